@@ -1,0 +1,89 @@
+# Shared build rules: compiler settings, one static library per subsystem
+# folder, one test executable per library.
+
+set(QEL_MARIADB_TEST_DIR ${CMAKE_BINARY_DIR}/mariadb)
+
+find_program(QEL_CCACHE ccache)
+if(QEL_CCACHE)
+  # Fresh clones (CI) reuse the objects of earlier builds on the same machine.
+  set(_qel_launcher ${CMAKE_COMMAND} -E env
+      CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${QEL_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_qel_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_qel_launcher})
+endif()
+
+set(QEL_PCH_HEADERS
+  <QString> <QStringList> <QVariant> <QByteArray> <QList> <QHash> <QMap>
+  <QDateTime> <QFile> <QDir> <QFileInfo>
+  <functional> <memory> <optional> <string> <vector> <cstdint>)
+
+function(qel_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(QEL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
+  target_compile_definitions(${target} PRIVATE
+    QT_USE_QSTRINGBUILDER
+    QEL_VERSION="${PROJECT_VERSION}"
+    QEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# qel_add_library(<target> [SUBDIRS dir...] DEPS <libs...>)
+# Takes every .cpp/.h of the current folder (and of the listed sub-folders).
+function(qel_add_library target)
+  cmake_parse_arguments(A "" "" "DEPS;SUBDIRS" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(d IN LISTS A_SUBDIRS)
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h)
+  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${globs})
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${A_DEPS})
+  qel_target_defaults(${target})
+  target_precompile_headers(${target} PRIVATE ${QEL_PCH_HEADERS})
+  set_property(GLOBAL APPEND PROPERTY QEL_ALL_LIBS ${target})
+endfunction()
+
+# qel_add_tests(<library> [GUI] [DEPS <libs...>])
+# One executable from <folder>/tests/*.cpp. Suites whose name begins with
+# "MariaDb" get the label "mariadb" and the private server fixture; the other
+# tests of GUI libraries get "gui", the rest the library's name.
+function(qel_add_tests lib)
+  cmake_parse_arguments(A "GUI" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+  if(NOT srcs)
+    return()
+  endif()
+  set(exe ${lib}_tests)
+  add_executable(${exe} ${srcs})
+  if(A_GUI)
+    target_link_libraries(${exe} PRIVATE ${lib} ${A_DEPS} qel_testsupport qel_testmain_gui)
+  else()
+    target_link_libraries(${exe} PRIVATE ${lib} ${A_DEPS} qel_testsupport qel_testmain)
+  endif()
+  qel_target_defaults(${exe})
+  target_precompile_headers(${exe} PRIVATE ${QEL_PCH_HEADERS} <gtest/gtest.h>)
+  # One variable only: gtest_discover_tests flattens lists. The test mains
+  # choose the offscreen platform themselves.
+  set(env "QEL_MARIADB_ENV=${QEL_MARIADB_TEST_DIR}/server.env")
+  # One label a test: gtest_discover_tests flattens list values.
+  set(label ${lib})
+  if(A_GUI)
+    set(label gui)
+  endif()
+  gtest_discover_tests(${exe}
+    TEST_FILTER "-MariaDb*:*/MariaDb*"
+    DISCOVERY_MODE POST_BUILD
+    PROPERTIES LABELS ${label} ENVIRONMENT "${env}" TIMEOUT 300)
+  gtest_discover_tests(${exe}
+    TEST_FILTER "MariaDb*:*/MariaDb*"
+    DISCOVERY_MODE POST_BUILD
+    PROPERTIES LABELS mariadb ENVIRONMENT "${env}" TIMEOUT 300 FIXTURES_REQUIRED mariadb)
+endfunction()

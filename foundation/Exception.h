@@ -1,0 +1,78 @@
+#pragma once
+// Root of the program's exception hierarchy. Messages embed class names, so
+// each class reports its own through ClassName(). Every exception records the
+// call stack of the code that created it (64 return addresses at most).
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+class Exception : public std::exception
+{
+public:
+    static constexpr int TaillePile = 64;
+    using PileAppel = std::array<std::uintptr_t, TaillePile>;
+
+    explicit Exception(const QString& Message);
+    ~Exception() override = default;
+
+    virtual QString ClassName() const { return QStringLiteral("Exception"); }
+    QString Message() const { return FMessage; }
+    void SetMessage(const QString& Message);
+
+    const char* what() const noexcept override { return FWhat.c_str(); }
+
+    // The captured return addresses; slots after the last frame hold 0.
+    const PileAppel& Pile() const { return FPile; }
+    // One line per address: "$" + the address in upper-case hexadecimal on
+    // the pointer width (16 digits on 64-bit) + CR LF; stops at the first 0.
+    QString StackTrace() const;
+    static QString PileEnTexte(const PileAppel& Pile);
+
+    // Fills Pile with the caller's return addresses, skipping Sauter frames.
+    static void CapturerPile(PileAppel& Pile, int Sauter);
+
+private:
+    QString FMessage;
+    std::string FWhat;
+    PileAppel FPile{};
+};
+
+// Conversion failures (text to number, dates, formats).
+class EConvertError : public Exception
+{
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EConvertError"); }
+};
+
+// A silent abort: handlers neither show nor log it.
+class EAbort : public Exception
+{
+public:
+    EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EAbort"); }
+};
+
+// Out-of-range values (integer conversions outside their width).
+class ERangeError : public Exception
+{
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("ERangeError"); }
+};
+
+// File and stream failures.
+class EInOutError : public Exception
+{
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EInOutError"); }
+};
+
+// Raises EAbort.
+[[noreturn]] void Abort();
