@@ -74,5 +74,33 @@ public:
     QString ClassName() const override { return QStringLiteral("EInOutError"); }
 };
 
+// Operating-system failures, with the system's error code.
+class EOSError : public Exception
+{
+public:
+    EOSError(const QString& Message, int ErrorCode) : Exception(Message), FErrorCode(ErrorCode) {}
+    QString ClassName() const override { return QStringLiteral("EOSError"); }
+    int ErrorCode() const { return FErrorCode; }
+
+private:
+    int FErrorCode = 0;
+};
+
+// Stream and file-stream failures.
+class EStreamError : public Exception
+{
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EStreamError"); }
+};
+
+// A file that cannot be opened (or created) for reading or writing.
+class EFOpenError : public EStreamError
+{
+public:
+    using EStreamError::EStreamError;
+    QString ClassName() const override { return QStringLiteral("EFOpenError"); }
+};
+
 // Raises EAbort.
 [[noreturn]] void Abort();
