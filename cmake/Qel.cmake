@@ -74,7 +74,8 @@ function(qel_add_tests lib)
     target_link_libraries(${exe} PRIVATE ${lib} ${A_DEPS} qel_testsupport qel_testmain)
   endif()
   qel_target_defaults(${exe})
-  target_precompile_headers(${exe} PRIVATE ${QEL_PCH_HEADERS} <gtest/gtest.h>)
+  target_precompile_headers(${exe} PRIVATE ${QEL_PCH_HEADERS} <gtest/gtest.h>
+    ${PROJECT_SOURCE_DIR}/testsupport/QtPrinters.h)
   # One variable only: gtest_discover_tests flattens lists. The test mains
   # choose the offscreen platform themselves.
   set(env "QEL_MARIADB_ENV=${QEL_MARIADB_TEST_DIR}/server.env")
