@@ -66,6 +66,43 @@ public:
     QString ClassName() const override { return QStringLiteral("ERangeError"); }
 };
 
+// Floating-point and arithmetic failures. Callers tell the division by zero
+// from the other kinds.
+class EMathError : public Exception
+{
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EMathError"); }
+};
+
+class EInvalidArgument : public EMathError
+{
+public:
+    using EMathError::EMathError;
+    QString ClassName() const override { return QStringLiteral("EInvalidArgument"); }
+};
+
+class EInvalidOp : public EMathError
+{
+public:
+    using EMathError::EMathError;
+    QString ClassName() const override { return QStringLiteral("EInvalidOp"); }
+};
+
+class EZeroDivide : public EMathError
+{
+public:
+    using EMathError::EMathError;
+    QString ClassName() const override { return QStringLiteral("EZeroDivide"); }
+};
+
+class EOverflow : public EMathError
+{
+public:
+    using EMathError::EMathError;
+    QString ClassName() const override { return QStringLiteral("EOverflow"); }
+};
+
 // File and stream failures.
 class EInOutError : public Exception
 {
