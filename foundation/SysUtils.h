@@ -6,6 +6,7 @@
 // host's locale. Names and behaviour follow the Delphi run-time library the
 // program was written against.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -199,3 +200,11 @@ QString StringReplace(const QString& S, const QString& Ancien, const QString& No
 // 'text' with inner quotes doubled.
 QString QuotedStr(const QString& S);
 QString AnsiQuotedStr(const QString& S, QChar Quote);
+
+// ---- Code pages -------------------------------------------------------------
+
+// The Windows ANSI code page (1252) in which the program's files, stored
+// passwords and peers write one byte per character. A character the code
+// page lacks becomes "?", as the Windows conversion does.
+QByteArray AnsiEncoder(const QString& S);
+QString AnsiDecoder(const QByteArray& Octets);
