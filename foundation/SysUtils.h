@@ -208,3 +208,26 @@ QString AnsiQuotedStr(const QString& S, QChar Quote);
 // page lacks becomes "?", as the Windows conversion does.
 QByteArray AnsiEncoder(const QString& S);
 QString AnsiDecoder(const QByteArray& Octets);
+
+// ---- File names -------------------------------------------------------------
+// Names may come in Windows form: "\" and "/" both separate folders and ":"
+// ends a drive letter. Names handed to this system's file functions go
+// through PathToNative, which writes every "\" as "/".
+
+inline constexpr QChar PathDelim = u'/';
+
+QString PathToNative(const QString& FileName);
+bool IsPathDelimiter(QChar C);
+// Up to and including the last "\", "/" or ":".
+QString ExtractFilePath(const QString& FileName);
+// The same without the trailing separator (kept for a root such as "C:\").
+QString ExtractFileDir(const QString& FileName);
+QString ExtractFileName(const QString& FileName);
+// From the last "." of the file name part, the point included; empty when none.
+QString ExtractFileExt(const QString& FileName);
+QString ChangeFileExt(const QString& FileName, const QString& Extension);
+QString IncludeTrailingPathDelimiter(const QString& S);
+QString ExcludeTrailingPathDelimiter(const QString& S);
+// A file (links followed), not a folder.
+bool FileExists(const QString& FileName);
+bool DirectoryExists(const QString& Directory);
