@@ -111,11 +111,16 @@ QString Format(const QString& Fmt, const TVarRecs& Args);
 QString Format(const QString& Fmt, const TVarRecs& Args, const TFormatSettings& Reglages);
 
 // Delphi FormatFloat: "0", "#", ".", ",", "E+", "E-", quoted text, up to
-// three ";"-separated sections.
+// three ";"-separated sections (positive; negative; zero). Numbers are first
+// written with 15 significant digits, then rounded half away from zero on
+// that decimal text, so 1.005 with two decimals gives "1,01".
 QString FormatFloat(const QString& Fmt, double Valeur);
 QString FormatFloat(const QString& Fmt, double Valeur, const TFormatSettings& Reglages);
 
 enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+// Precision is capped at 15 significant digits (double). ffGeneral switches
+// to the exponent form when the value has more integer digits than Precision
+// or is below 1E-4; "NAN", "INF" and "-INF" for the special values.
 QString FloatToStrF(double Valeur, TFloatFormat Fmt, int Precision, int Digits);
 QString FloatToStrF(double Valeur, TFloatFormat Fmt, int Precision, int Digits, const TFormatSettings& Reglages);
 // FloatToStrF(v, ffGeneral, 15, 0).
@@ -174,6 +179,10 @@ QString DateTimeToStr(TDateTime Valeur);
 // the window of 50 years around today, as Delphi does.
 bool TryStrToDate(const QString& S, TDateTime& Date);
 TDateTime StrToDate(const QString& S);
+// Times: h:n[:s[,zzz]] with an optional AM/PM.
+bool TryStrToTime(const QString& S, TDateTime& Heure);
+TDateTime StrToTime(const QString& S);
+// A date, then optionally blanks and a time; or a time alone.
 bool TryStrToDateTime(const QString& S, TDateTime& Valeur);
 TDateTime StrToDateTime(const QString& S);
 
