@@ -1,8 +1,17 @@
 #include "foundation/QELChaine.h"
 
+#include "foundation/CodePage.h"
 #include "foundation/Exception.h"
 #include "foundation/QELException.h"
+#include "foundation/QELType.h"
+#include "foundation/QELWPChaine.h"
 
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QLocale>
+#include <QStringDecoder>
+
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -89,6 +98,54 @@ int QELChaine::ConvertirEnEntier64(const QString& Chaine, bool RenvoyerException
 int QELChaine::ConvertirEnEntier64IgnorerEspace(const QString& Chaine, bool RenvoyerException)
 {
     return ConvertirEnEntier64(SansAucunEspace(Chaine), RenvoyerException);
+}
+
+double QELChaine::ConvertirEnDouble(const QString& Chaine, bool RenvoyerException)
+{
+    if (Chaine.isEmpty())
+        return 0.0;
+    double v = 0.0;
+    if (TryStrToFloat(Chaine, v, FormatSettings()))
+        return v;
+    if (RenvoyerException)
+        return StrToFloat(Chaine, FormatSettings()); // raises the platform's conversion error
+    return 0.0;
+}
+
+double QELChaine::ConvertirEnDoubleIgnorerEspace(const QString& Chaine, bool RenvoyerException)
+{
+    const QString separateur(FormatSettings().DecimalSeparator);
+    QString texte = SansAucunEspace(Chaine);
+    texte.replace(u'.', separateur);
+    texte.replace(u',', separateur);
+    return ConvertirEnDouble(texte, RenvoyerException);
+}
+
+Currency QELChaine::ConvertirChaineEnCurr(const QString& Chaine)
+{
+    if (Trim(Chaine).isEmpty())
+        return Currency::FromInt(0);
+    const TFormatSettings& reglages = FormatSettings();
+    QString texte = Chaine;
+    if (reglages.DecimalSeparator != u'.')
+        texte.replace(u'.', reglages.DecimalSeparator);
+    texte.remove(Blanc);
+    if (!reglages.ThousandSeparator.isNull())
+        texte.remove(reglages.ThousandSeparator);
+    // French amounts typed or pasted with the typographic thousands
+    // separators (no-break and narrow no-break spaces) read the same.
+    texte.remove(EspaceInsecable);
+    texte.remove(QChar(0x202F));
+    return StrToCurr(texte);
+}
+
+QByteArray QELChaine::ConvertirEnShortString(const QString& Chaine)
+{
+    try {
+        return TQELWPChaine::ConvertirEnShortString(Chaine);
+    } catch (const EQELWPTailleChaineException& e) {
+        throw EQELException(NomClasse + QStringLiteral(".ConvertirEnShortString()"), e.Message(), 0);
+    }
 }
 
 int QELChaine::CompterOccurences(const QString& Chaine, const QString& SousChaine)
@@ -234,6 +291,12 @@ bool QELChaine::EstUnEntier(const QString& Chaine)
     return TryStrToInt64(SupprimerEspaces(Chaine), v);
 }
 
+bool QELChaine::EstUnEntierFlottant(const QString& Chaine)
+{
+    double v = 0.0;
+    return TryStrToFloat(SupprimerEspaces(Chaine), v, FormatSettings());
+}
+
 QString QELChaine::ConvertirCodeNumSurNDigits(int Code, int NbDigits)
 {
     if (Code == -1)
@@ -346,4 +409,128 @@ QString QELChaine::ConvertirEnMajuscule(const QString& ChaineEntree)
         }
     }
     return UpperCase(r);
+}
+
+QString QELChaine::ConvertirEnOEM(const QString& Src)
+{
+    constexpr char32_t Euro = 0x20AC;
+    const QList<uint> caracteres = Src.toUcs4();
+    // One OEM byte per character, so the positions of the euro signs hold.
+    QString r = AnsiDecoder(OemEncoder(Src));
+    for (qsizetype i = 0; i < caracteres.size(); ++i)
+        if (caracteres.at(i) == Euro)
+            r[i] = QChar(char16_t(Euro));
+    return r;
+}
+
+void QELChaine::ConvertirListeOEMEnChar(QStringList& ListeOEM)
+{
+    // Line by line, so that a null character inside one line does not cut
+    // off the lines after it.
+    for (QString& ligne : ListeOEM)
+        ligne = QELOEM::ConvertirTexteEnChar(ligne);
+}
+
+QString QELChaine::ConvertirUTF8EnString(const QString& Ligne)
+{
+    static const QString MarqueUtf8 = QStringLiteral("\u00EF\u00BB\u00BF");
+    const QString reste = Ligne.startsWith(MarqueUtf8) ? Ligne.mid(MarqueUtf8.size()) : Ligne;
+    QStringDecoder decodeur(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString texte = decodeur.decode(AnsiEncoder(reste));
+    if (decodeur.hasError())
+        return QString();
+    return texte;
+}
+
+bool QELChaine::EstDebutJSON(const QString& Chaine)
+{
+    return Chaine.startsWith(QStringLiteral("{\"")) || Chaine.startsWith(QStringLiteral("[{\"")) || EstJSONVide(Chaine);
+}
+
+bool QELChaine::EstJSONVide(const QString& Chaine)
+{
+    return Chaine == u"{}" || Chaine == u"[]";
+}
+
+namespace {
+
+bool SuivreMembre(QJsonValue& Valeur, const QString& Nom)
+{
+    if (Nom.isEmpty() || !Valeur.isObject())
+        return false;
+    Valeur = Valeur.toObject().value(Nom);
+    return !Valeur.isUndefined();
+}
+
+// Walks Chemin from Valeur; false when it leads nowhere.
+bool SuivreChemin(QJsonValue& Valeur, const QString& Chemin)
+{
+    const qsizetype n = Chemin.size();
+    qsizetype i = 0;
+    for (;;) {
+        if (i < n && Chemin.at(i) != u'[') {
+            qsizetype f = i;
+            while (f < n && Chemin.at(f) != u'.' && Chemin.at(f) != u'[')
+                ++f;
+            if (!SuivreMembre(Valeur, Chemin.mid(i, f - i)))
+                return false;
+            i = f;
+        }
+        while (i < n && Chemin.at(i) == u'[') {
+            ++i;
+            if (i < n && (Chemin.at(i) == u'\'' || Chemin.at(i) == u'"')) {
+                const QChar quote = Chemin.at(i++);
+                const qsizetype f = Chemin.indexOf(quote, i);
+                if (f < 0 || f + 1 >= n || Chemin.at(f + 1) != u']' || !SuivreMembre(Valeur, Chemin.mid(i, f - i)))
+                    return false;
+                i = f + 2;
+                continue;
+            }
+            const qsizetype f = Chemin.indexOf(u']', i);
+            bool ok = false;
+            const int index = f < 0 ? -1 : Chemin.mid(i, f - i).toInt(&ok);
+            if (!ok || index < 0 || !Valeur.isArray())
+                return false;
+            const QJsonArray tableau = Valeur.toArray();
+            if (index >= tableau.size())
+                return false;
+            Valeur = tableau.at(index);
+            i = f + 1;
+        }
+        if (i == n)
+            return true;
+        if (Chemin.at(i) != u'.' || i + 1 == n)
+            return false;
+        ++i;
+    }
+}
+
+QString JsonEnTexte(const QJsonValue& Valeur)
+{
+    switch (Valeur.type()) {
+    case QJsonValue::String: return Valeur.toString();
+    case QJsonValue::Bool: return Valeur.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        const double d = Valeur.toDouble();
+        // Integers up to 2^53 are exact in a double: no exponent for them.
+        if (std::floor(d) == d && std::fabs(d) < 9007199254740992.0)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    default: return QString();
+    }
+}
+
+} // namespace
+
+QString QELChaine::RecupererValeurJSON(const QString& CleChercher, const QJsonObject& JsonObjectAChercher)
+{
+    QJsonValue valeur(JsonObjectAChercher);
+    return SuivreChemin(valeur, CleChercher) ? JsonEnTexte(valeur) : QString();
+}
+
+QString QELChaine::RecupererValeurJSON(const QString& CleChercher, const QJsonDocument& JsonAChercher)
+{
+    QJsonValue valeur = JsonAChercher.isArray() ? QJsonValue(JsonAChercher.array()) : QJsonValue(JsonAChercher.object());
+    return SuivreChemin(valeur, CleChercher) ? JsonEnTexte(valeur) : QString();
 }

@@ -31,6 +31,19 @@ public:
     static int ConvertirEnEntier64(const QString& Chaine, bool RenvoyerException = false);
     static int ConvertirEnEntier64IgnorerEspace(const QString& Chaine, bool RenvoyerException = false);
 
+    // Empty gives 0.0. The French format: decimal comma, no thousands
+    // separator. A failure gives 0.0, or raises when RenvoyerException.
+    static double ConvertirEnDouble(const QString& Chaine, bool RenvoyerException = false);
+    // Blanks and no-break spaces dropped, '.' and ',' both taken as the
+    // decimal separator.
+    static double ConvertirEnDoubleIgnorerEspace(const QString& Chaine, bool RenvoyerException = false);
+    // A blank text gives 0; '.' taken as the decimal separator, blanks and
+    // thousands separators dropped. Raises EConvertError on a bad text.
+    static Currency ConvertirChaineEnCurr(const QString& Chaine);
+    // Length byte + ANSI bytes, for fixed 255-byte text fields; a longer
+    // text raises EQELException.
+    static QByteArray ConvertirEnShortString(const QString& Chaine);
+
     static int CompterOccurences(const QString& Chaine, const QString& SousChaine);
     static bool PossedeOccurence(const QString& Chaine, const QString& SousChaine);
     static int PosIgnoreCase(const QString& SousChaine, const QString& Chaine);
@@ -61,6 +74,7 @@ public:
     static QString Tronquer(const QString& S, int TailleMax, bool DernierMotEntier = false);
 
     static bool EstUnEntier(const QString& Chaine);
+    static bool EstUnEntierFlottant(const QString& Chaine);
 
     // Code -1 gives an empty text; else zero-padded to NbDigits digits.
     static QString ConvertirCodeNumSurNDigits(int Code, int NbDigits);
@@ -73,4 +87,28 @@ public:
     static QString ConvertirCaracteresEtendus(const QString& Chaine);
     // Lower-case accented vowels lose their accent, then a-z are upper-cased.
     static QString ConvertirEnMajuscule(const QString& ChaineEntree);
+
+    // The text in the OEM code page, each OEM byte shown as the ANSI
+    // character of the same byte (what a DOS file holds, read as ANSI); the
+    // euro sign, which the OEM page lacks, is kept.
+    static QString ConvertirEnOEM(const QString& Src);
+    // Every line repaired from OEM with QELOEM::ConvertirEnChar.
+    static void ConvertirListeOEMEnChar(QStringList& ListeOEM);
+    // A UTF-8 text that was read as ANSI, repaired: a leading byte-order mark
+    // is dropped; an invalid UTF-8 sequence gives an empty text.
+    static QString ConvertirUTF8EnString(const QString& Ligne);
+
+    // Begins with {" or [{", or is an empty object or array.
+    static bool EstDebutJSON(const QString& Chaine);
+    // Exactly {} or [].
+    static bool EstJSONVide(const QString& Chaine);
+    // The value at a path as text, or an empty text when the path leads
+    // nowhere or to an object, an array or null. The path is a chain of
+    // member names separated by '.', each optionally followed by array
+    // indexes in brackets: "salarie.contrats[0].debut". A name holding a '.'
+    // or a '[' is written between quotes in brackets: "['a.b'].c".
+    // Strings give their text, numbers their shortest exact decimal form
+    // with a '.', Booleans "true" or "false".
+    static QString RecupererValeurJSON(const QString& CleChercher, const QJsonObject& JsonObjectAChercher);
+    static QString RecupererValeurJSON(const QString& CleChercher, const QJsonDocument& JsonAChercher);
 };

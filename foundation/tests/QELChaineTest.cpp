@@ -2,7 +2,10 @@
 
 #include "foundation/Exception.h"
 #include "foundation/QELException.h"
+#include "foundation/QELType.h"
+#include "testsupport/QtPrinters.h"
 
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -314,6 +317,246 @@ TEST(QELChaine, ConvertirEnMajusculeDropsTheAccentsOfSmallVowels)
               QStringLiteral("AAA EEEE II OO UUU"));
     EXPECT_EQ(QELChaine::ConvertirEnMajuscule(QStringLiteral("ça Été ñ á")), QStringLiteral("çA ÉTE ñ á"));
     EXPECT_EQ(QELChaine::ConvertirEnMajuscule(QStringLiteral("payé le 3/01")), QStringLiteral("PAYE LE 3/01"));
+}
+
+struct CasFlottant
+{
+    QString Chaine;
+    double Attendu;
+    bool Echec;
+};
+
+TEST(QELChaine, ConvertirEnDoubleReadsTheFrenchFormat)
+{
+    const CasFlottant cas[] = {
+        {"", 0.0, false},
+        {"1,5", 1.5, false},
+        {"-3,25", -3.25, false},
+        {"0", 0.0, false},
+        {"1E3", 1000.0, false},
+        {"1,5e-2", 0.015, false},
+        {" 2,5 ", 2.5, false},
+        {"1.5", 0.0, true},   // the decimal separator is the comma
+        {"1 234,5", 0.0, true},
+        {"abc", 0.0, true},
+        {",", 0.0, true},
+    };
+    for (const auto& c : cas) {
+        EXPECT_DOUBLE_EQ(QELChaine::ConvertirEnDouble(c.Chaine, false), c.Attendu) << c.Chaine.toStdString();
+        if (c.Echec)
+            EXPECT_THROW(QELChaine::ConvertirEnDouble(c.Chaine, true), EConvertError) << c.Chaine.toStdString();
+        else
+            EXPECT_DOUBLE_EQ(QELChaine::ConvertirEnDouble(c.Chaine, true), c.Attendu) << c.Chaine.toStdString();
+    }
+}
+
+TEST(QELChaine, ConvertirEnDoubleIgnorerEspaceAcceptsBothSeparators)
+{
+    const CasFlottant cas[] = {
+        {"1 234.5", 1234.5, false},
+        {"1 234,5", 1234.5, false},
+        {u" 1\u00A0234,5 "_qs, 1234.5, false},
+        {"-0.25", -0.25, false},
+        {"", 0.0, false},
+        {"   ", 0.0, false},
+        {"1.234,5", 0.0, true}, // two separators
+        {"12 abc", 0.0, true},
+    };
+    for (const auto& c : cas) {
+        EXPECT_DOUBLE_EQ(QELChaine::ConvertirEnDoubleIgnorerEspace(c.Chaine, false), c.Attendu)
+            << c.Chaine.toStdString();
+        if (c.Echec) {
+            EXPECT_THROW(QELChaine::ConvertirEnDoubleIgnorerEspace(c.Chaine, true), EConvertError)
+                << c.Chaine.toStdString();
+        }
+    }
+}
+
+TEST(QELChaine, ConvertirChaineEnCurrReadsAmounts)
+{
+    struct Cas
+    {
+        QString Chaine;
+        qint64 Brut; // ten-thousandths
+    };
+    const Cas cas[] = {
+        {"", 0},
+        {"   ", 0},
+        {"12", 120000},
+        {"1 234,56", 12345600},
+        {"1234.5", 12345000},
+        {"-0,01", -100},
+        {u"1\u00A0234,56"_qs, 12345600},
+        {u"1\u202F234,56"_qs, 12345600},
+        {" 7,1234 ", 71234},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(QELChaine::ConvertirChaineEnCurr(c.Chaine).Valeur, c.Brut) << c.Chaine.toStdString();
+    for (const QString& mauvais : {QStringLiteral("abc"), QStringLiteral("1,2,3"), QStringLiteral("12€")})
+        EXPECT_THROW(QELChaine::ConvertirChaineEnCurr(mauvais), EConvertError) << mauvais.toStdString();
+}
+
+TEST(QELChaine, EstUnEntierFlottant)
+{
+    EXPECT_TRUE(QELChaine::EstUnEntierFlottant(QStringLiteral("1 234,5")));
+    EXPECT_TRUE(QELChaine::EstUnEntierFlottant(QStringLiteral("12")));
+    EXPECT_FALSE(QELChaine::EstUnEntierFlottant(QStringLiteral("1.5")));
+    EXPECT_FALSE(QELChaine::EstUnEntierFlottant(QStringLiteral("")));
+    EXPECT_FALSE(QELChaine::EstUnEntierFlottant(QStringLiteral("x")));
+}
+
+TEST(QELChaine, ConvertirEnShortStringHoldsAtMost255Characters)
+{
+    const QByteArray court = QELChaine::ConvertirEnShortString(u"é€a"_qs);
+    EXPECT_EQ(court, QByteArray("\x03\xE9\x80" "a"));
+    EXPECT_EQ(QELChaine::ConvertirEnShortString(QString()), QByteArray(1, '\0'));
+
+    const QByteArray plein = QELChaine::ConvertirEnShortString(QString(255, u'x'));
+    ASSERT_EQ(plein.size(), 256);
+    EXPECT_EQ(static_cast<unsigned char>(plein.at(0)), 255);
+    EXPECT_EQ(plein.mid(1), QByteArray(255, 'x'));
+
+    try {
+        QELChaine::ConvertirEnShortString(QString(256, u'x'));
+        FAIL() << "256 characters must be refused";
+    } catch (const EQELException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("QELChaine.ConvertirEnShortString() : La chaine ne peut pas être "
+                                              "convertie car elle dépasse les 255 caractères."));
+        EXPECT_EQ(e.Code(), 0);
+    }
+}
+
+TEST(QELChaine, ConvertirEnOEMShowsOemBytesAsAnsiAndKeepsTheEuro)
+{
+    struct Cas
+    {
+        QString Entree, Attendu;
+    };
+    const Cas cas[] = {
+        {"Paie", "Paie"},
+        // é is 0x82 in OEM, which ANSI shows as a low quotation mark.
+        {u"Résumé"_qs, u"R\u201Asum\u201A"_qs},
+        {u"à ç"_qs, u"\u2026 \u2021"_qs},
+        {u"10 € et 5 €"_qs, u"10 € et 5 €"_qs},
+        {u"Œ€"_qs, u"?€"_qs},
+        {u"😀€"_qs, u"?€"_qs}, // one mark for a pair of UTF-16 units
+        {"", ""},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(QELChaine::ConvertirEnOEM(c.Entree), c.Attendu) << c.Entree.toStdString();
+}
+
+TEST(QELChaine, OemTextsRoundTripThroughTheRepair)
+{
+    const QString texte = u"Édition du bulletin n° 12 : congés payés à 10 €, total ½"_qs;
+    QString repare;
+    ASSERT_TRUE(QELOEM::ConvertirEnChar(QELChaine::ConvertirEnOEM(texte), repare));
+    EXPECT_EQ(repare, texte);
+}
+
+TEST(QELChaine, ConvertirListeOEMEnCharRepairsEveryLine)
+{
+    QStringList liste{u"R\u201Asum\u201A"_qs, u"\u2026 10 €"_qs, "", u"a\u0000\u201A"_qs};
+    QELChaine::ConvertirListeOEMEnChar(liste);
+    EXPECT_EQ(liste, QStringList({u"Résumé"_qs, u"à 10 €"_qs, "", u"a\u0000é"_qs}));
+}
+
+TEST(QELChaine, ConvertirUTF8EnStringRepairsMisreadUtf8)
+{
+    struct Cas
+    {
+        QString Ligne, Attendu;
+    };
+    const Cas cas[] = {
+        {u"Ã©tÃ©"_qs, u"été"_qs},
+        {u"ï»¿Ã©tÃ©"_qs, u"été"_qs},                  // byte-order mark dropped
+        {u"â‚¬"_qs, u"€"_qs},                           // E2 82 AC
+        {u"Ã\u0081"_qs, u"Á"_qs},                       // C3 81: 0x81 is undefined in ANSI
+        {"abc", "abc"},
+        {"", ""},
+        {u"ï»¿"_qs, ""},
+        {u"Ã"_qs, ""},                                  // a cut sequence
+        {u"été"_qs, ""},                                 // E9 74 E9 is not UTF-8
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(QELChaine::ConvertirUTF8EnString(c.Ligne), c.Attendu) << c.Ligne.toStdString();
+}
+
+TEST(QELChaine, RecognisesTheStartOfJson)
+{
+    struct Cas
+    {
+        QString Chaine;
+        bool Debut, Vide;
+    };
+    const Cas cas[] = {
+        {"{\"a\":1}", true, false}, {"[{\"a\":1}]", true, false}, {"{}", true, true},
+        {"[]", true, true},          {"[1,2]", false, false},      {" {\"a\":1}", false, false},
+        {"{ }", false, false},       {"", false, false},           {"{} ", false, false},
+    };
+    for (const auto& c : cas) {
+        EXPECT_EQ(QELChaine::EstDebutJSON(c.Chaine), c.Debut) << c.Chaine.toStdString();
+        EXPECT_EQ(QELChaine::EstJSONVide(c.Chaine), c.Vide) << c.Chaine.toStdString();
+    }
+}
+
+TEST(QELChaine, RecupererValeurJSONFollowsAPath)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(R"({
+        "etat": "TERMINE",
+        "avancement": 42,
+        "taux": 0.1,
+        "grand": 1e20,
+        "actif": true,
+        "vide": null,
+        "dossier": {"code": "D01", "salaries": [{"nom": "Martin"}, {"nom": "Durand", "ages": [30, 31]}]},
+        "a.b": {"c": "pointé"},
+        "liste": [[1, 2], [3]]
+    })");
+    ASSERT_TRUE(doc.isObject());
+    struct Cas
+    {
+        QString Chemin, Attendu;
+    };
+    const Cas cas[] = {
+        {"etat", "TERMINE"},
+        {"avancement", "42"},
+        {"taux", "0.1"},
+        {"grand", "1e+20"},
+        {"actif", "true"},
+        {"vide", ""},
+        {"dossier.code", "D01"},
+        {"dossier.salaries[1].nom", "Durand"},
+        {"dossier.salaries[1].ages[0]", "30"},
+        {"liste[0][1]", "2"},
+        {"['a.b'].c", u"pointé"_qs},
+        {"[\"a.b\"].c", u"pointé"_qs},
+        {"dossier", ""},             // an object is not a text
+        {"dossier.salaries", ""},    // nor an array
+        {"absent", ""},
+        {"dossier.absent", ""},
+        {"dossier.salaries[2].nom", ""},
+        {"dossier.salaries[-1].nom", ""},
+        {"dossier.salaries[x].nom", ""},
+        {"dossier.salaries[0", ""},
+        {"etat.x", ""},
+        {"dossier..code", ""},
+        {"dossier.", ""},
+        {".etat", ""},
+        {"", ""},
+        {"ETAT", ""},                // names are case-sensitive
+    };
+    for (const auto& c : cas) {
+        EXPECT_EQ(QELChaine::RecupererValeurJSON(c.Chemin, doc.object()), c.Attendu) << c.Chemin.toStdString();
+        EXPECT_EQ(QELChaine::RecupererValeurJSON(c.Chemin, doc), c.Attendu) << c.Chemin.toStdString();
+    }
+}
+
+TEST(QELChaine, RecupererValeurJSONStartsFromAnArrayDocument)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(R"([{"id": 7}, {"id": 8}])");
+    EXPECT_EQ(QELChaine::RecupererValeurJSON(QStringLiteral("[1].id"), doc), QStringLiteral("8"));
+    EXPECT_EQ(QELChaine::RecupererValeurJSON(QStringLiteral("id"), doc), QString());
 }
 
 } // namespace
