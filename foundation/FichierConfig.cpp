@@ -10,7 +10,7 @@
 TFichierConfig::TFichierConfig(const QString& nomFichier)
 {
     if (!FileExists(nomFichier))
-        throw EFOpenError(Format(QStringLiteral("Impossible d'ouvrir le fichier \"%s\""), {nomFichier}));
+        throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"") + nomFichier + u'"');
     FFichier = QELFichier::LireLignes(nomFichier);
     for (qsizetype i = FFichier.size() - 1; i >= 0; --i) {
         const QString& ligne = FFichier.at(i);

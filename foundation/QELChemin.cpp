@@ -158,7 +158,7 @@ QString QELChemin::ConvertirEnUNC(const QString& FichierOuRepertoire, bool Ignor
         return FichierOuRepertoire;
     // The code Windows gives for a path that is not on a network drive.
     constexpr int ErreurNonConnecte = 2250;
-    throw EOSError(Format(QStringLiteral("Echec de conversion de \"%s\" en UNC"), {FichierOuRepertoire}),
+    throw EOSError(QStringLiteral("Echec de conversion de \"") + FichierOuRepertoire + QStringLiteral("\" en UNC"),
                    ErreurNonConnecte);
 }
 

@@ -154,13 +154,15 @@ QString QELFichier::ExtraireNomSansExtension(const QString& Fichier)
 QStringList QELFichier::LireLignes(const QString& CheminFichier)
 {
     QFile f(PathToNative(CheminFichier));
+    const auto echec = [&] {
+        return EInOutError(QStringLiteral("Lecture du fichier \"") + CheminFichier + QStringLiteral("\" impossible : ")
+                           + f.errorString());
+    };
     if (!f.open(QIODevice::ReadOnly))
-        throw EInOutError(Format(QStringLiteral("Lecture du fichier \"%s\" impossible : %s"),
-                                 {CheminFichier, f.errorString()}));
+        throw echec();
     const QByteArray octets = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EInOutError(Format(QStringLiteral("Lecture du fichier \"%s\" impossible : %s"),
-                                 {CheminFichier, f.errorString()}));
+        throw echec();
     QString texte = QString::fromUtf8(octets);
     texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     QStringList lignes = texte.split(u'\n');
