@@ -1,6 +1,11 @@
 #include "OutilsProcessus.h"
 
-#include <QProcess>
+#include <QDeadlineTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -23,6 +28,61 @@ QByteArray ExecuterCommande(const QString& Programme, const QStringList& Argumen
         throw std::runtime_error(Programme.toStdString() + " " + Arguments.join(u' ').toStdString()
                                  + " failed: " + p.readAllStandardError().toStdString());
     return p.readAllStandardOutput();
+}
+
+ProcessusServeur::ProcessusServeur(const QString& Programme, const QStringList& Arguments,
+                                   const QRegularExpression& Pret, const QString& Dossier)
+{
+    if (!Dossier.isEmpty())
+        FProcessus.setWorkingDirectory(Dossier);
+    FProcessus.start(Programme, Arguments);
+    if (!FProcessus.waitForStarted(30000))
+        throw std::runtime_error("cannot start " + Programme.toStdString());
+    const QDeadlineTimer delai(30000);
+    QByteArray lu;
+    while (!delai.hasExpired()) {
+        while (FProcessus.canReadLine()) {
+            const QString ligne = QString::fromUtf8(FProcessus.readLine()).trimmed();
+            const auto m = Pret.match(ligne);
+            if (m.hasMatch()) {
+                FCapture = m.captured(1);
+                return;
+            }
+            lu += ligne.toUtf8() + '\n';
+        }
+        if (FProcessus.state() != QProcess::Running)
+            break;
+        FProcessus.waitForReadyRead(static_cast<int>(std::max<qint64>(1, delai.remainingTime())));
+    }
+    FProcessus.kill();
+    FProcessus.waitForFinished(5000);
+    throw std::runtime_error(Programme.toStdString() + " not ready: " + lu.toStdString()
+                             + FProcessus.readAllStandardError().toStdString());
+}
+
+ProcessusServeur::~ProcessusServeur()
+{
+    FProcessus.kill();
+    FProcessus.waitForFinished(5000);
+}
+
+PortFerme::PortFerme()
+{
+    FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t taille = sizeof adresse;
+    if (FSocket < 0 || ::bind(FSocket, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0
+        || ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&adresse), &taille) != 0)
+        throw std::runtime_error("cannot bind a loopback port");
+    FPort = ntohs(adresse.sin_port);
+}
+
+PortFerme::~PortFerme()
+{
+    if (FSocket >= 0)
+        ::close(FSocket);
 }
 
 } // namespace qeltest

@@ -1,7 +1,10 @@
 #pragma once
-// Running the command-line peers the tests compare with (openssl, python3).
+// Running the command-line peers the tests compare with or talk to
+// (openssl, python3).
 
 #include <QByteArray>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -11,5 +14,40 @@ namespace qeltest {
 // input and returns its standard output; raises std::runtime_error when
 // it cannot start, times out or exits with a non-zero code.
 QByteArray ExecuterCommande(const QString& Programme, const QStringList& Arguments, const QByteArray& Entree = {});
+
+// A server process started for one test: the constructor waits (with a
+// deadline) for a line of its standard output that matches Pret, whose
+// first captured group is kept as Capture(); the destructor kills it.
+class ProcessusServeur
+{
+public:
+    ProcessusServeur(const QString& Programme, const QStringList& Arguments, const QRegularExpression& Pret,
+                     const QString& Dossier = {});
+    ~ProcessusServeur();
+    ProcessusServeur(const ProcessusServeur&) = delete;
+    ProcessusServeur& operator=(const ProcessusServeur&) = delete;
+
+    QString Capture() const { return FCapture; }
+
+private:
+    QProcess FProcessus;
+    QString FCapture;
+};
+
+// A loopback port on which nothing listens: bound, never listening, so a
+// connection to it is refused. Kept bound for the object's lifetime.
+class PortFerme
+{
+public:
+    PortFerme();
+    ~PortFerme();
+    PortFerme(const PortFerme&) = delete;
+    PortFerme& operator=(const PortFerme&) = delete;
+    int Port() const { return FPort; }
+
+private:
+    int FSocket = -1;
+    int FPort = 0;
+};
 
 } // namespace qeltest
