@@ -1,5 +1,6 @@
 #include "data/WebPostService.h"
 
+#include "foundation/QELRegistre.h"
 #include "foundation/SysUtils.h"
 
 #include <QElapsedTimer>
@@ -7,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QSettings>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -402,9 +402,12 @@ void TWebPostService::LibererClientHTTP()
 
 QString TWebPostService::FichierCASupplementaire()
 {
-    QSettings reglages(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VORNE-SELKA"),
-                       QStringLiteral("QelConsole"));
-    return reglages.value(QStringLiteral("WebPostService/FichierCA")).toString().trimmed();
+    try {
+        return Trim(QELRegistre::Lire(HKEY_CURRENT_USER, CleReglages, QStringLiteral("FichierCA")));
+    } catch (const ERegistryException&) {
+        // A value of another type names no file: only the system's CAs.
+        return QString();
+    }
 }
 
 void TWebPostService::SetEncapsulerXML(bool V)

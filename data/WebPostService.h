@@ -82,6 +82,7 @@ public:
     // settings ("Software\VORNE-SELKA\WebPostService", value "FichierCA");
     // empty when none.
     static QString FichierCASupplementaire();
+    static inline const QString CleReglages = QStringLiteral("Software\\VORNE-SELKA\\WebPostService");
 
     // ---- Properties ----
     QString Server() const { return FServer; }

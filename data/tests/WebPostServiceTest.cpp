@@ -3,14 +3,13 @@
 #include "data/WebPostService.h"
 
 #include "OutilsProcessus.h"
+#include "foundation/QELRegistre.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -505,21 +504,14 @@ protected:
                         Dossier.filePath("cle.pem"), "-www"},
             QRegularExpression(QStringLiteral("^ACCEPT .*:(\\d+)$")));
         // The user's settings live in the test's own folder.
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Dossier.filePath("reglages"));
+        QELRegistre::DefinirRepertoire(Dossier.filePath("registre"));
     }
 
-    void TearDown() override
-    {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           QDir::homePath() + QStringLiteral("/.config"));
-    }
+    void TearDown() override { QELRegistre::DefinirRepertoire(QString()); }
 
     void ConfigurerCA(const QString& Chemin)
     {
-        QSettings reglages(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VORNE-SELKA"),
-                           QStringLiteral("QelConsole"));
-        reglages.setValue(QStringLiteral("WebPostService/FichierCA"), Chemin);
-        reglages.sync();
+        QELRegistre::Ecrire(HKEY_CURRENT_USER, TWebPostService::CleReglages, QStringLiteral("FichierCA"), Chemin);
     }
 
     std::unique_ptr<TWebPostService> Client()
