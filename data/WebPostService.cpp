@@ -528,6 +528,9 @@ void TWebPostService::Execute()
             const QStringList morceaux = ligne.split(u':');
             const QString nom = Trim(morceaux.value(0));
             const QString valeur = Trim(morceaux.value(1));
+            // A line of blanks names no header.
+            if (nom.isEmpty())
+                continue;
             const bool typeContenu = SameText(nom, QStringLiteral("Content-Type"));
             // The multipart content type carries the boundary: it wins.
             if (typeContenu && r.Multipart)

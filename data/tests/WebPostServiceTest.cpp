@@ -166,7 +166,7 @@ TEST_F(WebPostServiceTest, PostSendsTheBodyAndTheHeadersAsGiven)
 {
     auto c = Client(QStringLiteral("echo/action"));
     c->SetAgent(QStringLiteral("QelDalWS"));
-    c->SetHeader(QStringLiteral("Content-Type: application/json\r\n\r\nAccept-Encoding: gzip\r\nUUID:abc:def"));
+    c->SetHeader(QStringLiteral("Content-Type: application/json\r\n\r\nAccept-Encoding: gzip\r\n  \r\nUUID:abc:def"));
     c->SetBody(QStringLiteral("{\"Rq\":\"données é€\"}"));
     c->SetUrlParams(QStringLiteral("  LOG=1 "));
     c->Execute();
