@@ -46,79 +46,74 @@ const Valeurs& LesValeurs()
     return v;
 }
 
+// One call of Appel per value, cycling over the million values.
+template<typename F>
+void Parcourir(benchmark::State& state, F Appel)
+{
+    size_t i = 0;
+    for (auto _ : state) {
+        Appel(i);
+        i = (i + 1) % NbValeurs;
+    }
+}
+
+// snprintf into a local buffer, kept from being optimised away.
+template<typename... A>
+void Imprimer(const char* Masque, A... Args)
+{
+    char buf[128];
+    const int n = std::snprintf(buf, sizeof buf, Masque, Args...);
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(buf);
+}
+
 void BM_Format(benchmark::State& state)
 {
     const Valeurs& v = LesValeurs();
     const QString masque = QStringLiteral("%d %s %.2f");
-    size_t i = 0;
-    for (auto _ : state) {
+    Parcourir(state, [&](size_t i) {
         QString r = Format(masque, {v.Entiers[i], v.Textes[i % v.Textes.size()], v.Reels[i]});
         benchmark::DoNotOptimize(r);
-        i = (i + 1) % NbValeurs;
-    }
+    });
 }
 
 void BM_Format_snprintf(benchmark::State& state)
 {
     const Valeurs& v = LesValeurs();
-    char buf[128];
-    size_t i = 0;
-    for (auto _ : state) {
-        const int n = std::snprintf(buf, sizeof buf, "%d %s %.2f", v.Entiers[i],
-                                    v.TextesC[i % v.TextesC.size()].c_str(), v.Reels[i]);
-        benchmark::DoNotOptimize(n);
-        benchmark::DoNotOptimize(buf);
-        i = (i + 1) % NbValeurs;
-    }
+    Parcourir(state, [&](size_t i) {
+        Imprimer("%d %s %.2f", v.Entiers[i], v.TextesC[i % v.TextesC.size()].c_str(), v.Reels[i]);
+    });
 }
 
 void BM_FormatFloat(benchmark::State& state)
 {
     const Valeurs& v = LesValeurs();
     const QString masque = QStringLiteral("# ##0.00");
-    size_t i = 0;
-    for (auto _ : state) {
+    Parcourir(state, [&](size_t i) {
         QString r = FormatFloat(masque, v.Reels[i]);
         benchmark::DoNotOptimize(r);
-        i = (i + 1) % NbValeurs;
-    }
+    });
 }
 
 void BM_FormatFloat_snprintf(benchmark::State& state)
 {
     const Valeurs& v = LesValeurs();
-    char buf[64];
-    size_t i = 0;
-    for (auto _ : state) {
-        const int n = std::snprintf(buf, sizeof buf, "%.2f", v.Reels[i]);
-        benchmark::DoNotOptimize(n);
-        benchmark::DoNotOptimize(buf);
-        i = (i + 1) % NbValeurs;
-    }
+    Parcourir(state, [&](size_t i) { Imprimer("%.2f", v.Reels[i]); });
 }
 
 void BM_FloatToStr(benchmark::State& state)
 {
     const Valeurs& v = LesValeurs();
-    size_t i = 0;
-    for (auto _ : state) {
+    Parcourir(state, [&](size_t i) {
         QString r = FloatToStr(v.Reels[i]);
         benchmark::DoNotOptimize(r);
-        i = (i + 1) % NbValeurs;
-    }
+    });
 }
 
 void BM_FloatToStr_snprintf(benchmark::State& state)
 {
     const Valeurs& v = LesValeurs();
-    char buf[64];
-    size_t i = 0;
-    for (auto _ : state) {
-        const int n = std::snprintf(buf, sizeof buf, "%.15g", v.Reels[i]);
-        benchmark::DoNotOptimize(n);
-        benchmark::DoNotOptimize(buf);
-        i = (i + 1) % NbValeurs;
-    }
+    Parcourir(state, [&](size_t i) { Imprimer("%.15g", v.Reels[i]); });
 }
 
 } // namespace

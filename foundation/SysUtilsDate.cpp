@@ -356,9 +356,13 @@ bool LireHeure(Lecteur& L, const TFormatSettings& R, TDateTime& Heure)
     return TryEncodeTime(h, m, s, ms, Heure);
 }
 
-[[noreturn]] void ErreurDate(const QString& S)
+// The value read by Essai, or EConvertError "'S' n'est pas une <Quoi>".
+TDateTime LireOuLever(bool (*Essai)(const QString&, TDateTime&), const QString& S, const QString& Quoi)
 {
-    throw EConvertError(QStringLiteral("'%1' n'est pas une date correcte").arg(S));
+    TDateTime v = 0;
+    if (!Essai(S, v))
+        throw EConvertError(QStringLiteral("'%1' n'est pas une %2").arg(S, Quoi));
+    return v;
 }
 
 } // namespace
@@ -493,10 +497,7 @@ bool TryStrToDate(const QString& S, TDateTime& Date)
 
 TDateTime StrToDate(const QString& S)
 {
-    TDateTime d = 0;
-    if (!TryStrToDate(S, d))
-        ErreurDate(S);
-    return d;
+    return LireOuLever(TryStrToDate, S, QStringLiteral("date correcte"));
 }
 
 bool TryStrToTime(const QString& S, TDateTime& Heure)
@@ -511,10 +512,7 @@ bool TryStrToTime(const QString& S, TDateTime& Heure)
 
 TDateTime StrToTime(const QString& S)
 {
-    TDateTime t = 0;
-    if (!TryStrToTime(S, t))
-        throw EConvertError(QStringLiteral("'%1' n'est pas une heure correcte").arg(S));
-    return t;
+    return LireOuLever(TryStrToTime, S, QStringLiteral("heure correcte"));
 }
 
 bool TryStrToDateTime(const QString& S, TDateTime& Valeur)
@@ -541,8 +539,5 @@ bool TryStrToDateTime(const QString& S, TDateTime& Valeur)
 
 TDateTime StrToDateTime(const QString& S)
 {
-    TDateTime v = 0;
-    if (!TryStrToDateTime(S, v))
-        throw EConvertError(QStringLiteral("'%1' n'est pas une date et heure correcte").arg(S));
-    return v;
+    return LireOuLever(TryStrToDateTime, S, QStringLiteral("date et heure correcte"));
 }
