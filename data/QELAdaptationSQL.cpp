@@ -145,8 +145,13 @@ void QELAdaptationSQL::RemplacerTopEnLimit(QString& S)
     const qsizetype virgule = n.indexOf(u',');
     if (virgule >= 0)
         n.truncate(virgule);
-    const QString suite = fin < 0 ? QString() : TrimLeft(reste.mid(fin));
-    S = premier + u' ' + (entre.isEmpty() ? QString() : entre + u' ') + suite + QStringLiteral(" LIMIT ") + n;
+    QString suite = fin < 0 ? QString() : TrimLeft(reste.mid(fin));
+    // LIMIT goes before a closing semicolon, not after it.
+    const bool pointVirgule = TrimRight(suite).endsWith(u';');
+    if (pointVirgule)
+        suite = TrimRight(suite).chopped(1);
+    S = premier + u' ' + (entre.isEmpty() ? QString() : entre + u' ') + suite + QStringLiteral(" LIMIT ") + n
+        + (pointVirgule ? QStringLiteral(";") : QString());
 }
 
 void QELAdaptationSQL::RemplacerConcat(QString& S)

@@ -1,0 +1,167 @@
+// Every statement of the corpus, rewritten by the MySQL chains, is accepted
+// by the real server (prepared against tables made for it); text values
+// survive the MySQL chains byte for byte.
+#include "data/tests/CorpusSQL.h"
+
+#include "foundation/Exception.h"
+#include "testsupport/MariaDbTestServer.h"
+
+#include <gtest/gtest.h>
+#include <mysql.h>
+
+#include <iostream>
+
+namespace {
+
+// The error text, empty on success.
+QString Executer(MYSQL* M, const QString& S)
+{
+    const QByteArray texte = S.toUtf8();
+    if (mysql_real_query(M, texte.constData(), static_cast<unsigned long>(texte.size())) != 0)
+        return QString::fromUtf8(mysql_error(M));
+    if (MYSQL_RES* r = mysql_store_result(M))
+        mysql_free_result(r);
+    return QString();
+}
+
+// Prepares each statement of the text in turn (the server prepares one at a
+// time); the first error text, empty when all were accepted.
+QString Preparer(MYSQL* M, const QString& S)
+{
+    for (const QString& instruction : corpus::Instructions(S, TLitteraux::MySQL)) {
+        MYSQL_STMT* stmt = mysql_stmt_init(M);
+        const QByteArray texte = instruction.toUtf8();
+        const bool ok = mysql_stmt_prepare(stmt, texte.constData(), static_cast<unsigned long>(texte.size())) == 0;
+        const QString erreur = ok ? QString() : QString::fromUtf8(mysql_stmt_error(stmt));
+        mysql_stmt_close(stmt);
+        if (!ok)
+            return erreur;
+    }
+    return QString();
+}
+
+// The first column of the first row, read as UTF-8.
+QString Valeur(MYSQL* M, const QString& S, QString& Erreur)
+{
+    const QByteArray texte = S.toUtf8();
+    if (mysql_real_query(M, texte.constData(), static_cast<unsigned long>(texte.size())) != 0) {
+        Erreur = QString::fromUtf8(mysql_error(M));
+        return QString();
+    }
+    MYSQL_RES* r = mysql_store_result(M);
+    if (!r) {
+        Erreur = QStringLiteral("aucun résultat");
+        return QString();
+    }
+    QString v;
+    MYSQL_ROW ligne = mysql_fetch_row(r);
+    if (ligne && ligne[0])
+        v = QString::fromUtf8(ligne[0], static_cast<qsizetype>(mysql_fetch_lengths(r)[0]));
+    else
+        Erreur = QStringLiteral("aucune ligne");
+    mysql_free_result(r);
+    return v;
+}
+
+class MariaDbCorpusSQL : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FServeur = qeltest::MariaDbServer::FromEnvironment();
+        ASSERT_TRUE(FServeur.Valid()) << "QEL_MARIADB_ENV ne désigne aucun serveur démarré";
+        FBase = FServeur.CreateScratchDatabase(QStringLiteral("corpus"));
+        ASSERT_FALSE(FBase.isEmpty());
+        QString erreur;
+        FConnexion = FServeur.Connect(FBase, &erreur);
+        ASSERT_NE(FConnexion, nullptr) << erreur.toStdString();
+    }
+    void TearDown() override
+    {
+        if (FConnexion)
+            mysql_close(FConnexion);
+        FServeur.DropDatabase(FBase);
+    }
+
+    qeltest::MariaDbServer FServeur;
+    QString FBase;
+    MYSQL* FConnexion = nullptr;
+};
+
+TEST_F(MariaDbCorpusSQL, ChaqueRequetePasseLaPreparation)
+{
+    // Two statements name the common bases by name; they are made on this
+    // private server (and kept: another run may be using them).
+    for (const char* base : {"c_paieqel", "c_zovivivazud_paie"})
+        ASSERT_EQ(Executer(FConnexion, QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET utf8mb4")
+                                           .arg(QString::fromUtf8(base))),
+                  QString());
+    for (const QString& s : qeltest::ChargerSchemaCorpus())
+        ASSERT_EQ(Executer(FConnexion, s), QString()) << s.toStdString();
+
+    const QList<qeltest::TRequeteCorpus> requetes = qeltest::ChargerCorpusRequetes();
+    ASSERT_GT(requetes.size(), 250);
+    QStringList nonPreparees;
+    for (const qeltest::TRequeteCorpus& r : requetes) {
+        QString erreur;
+        const QString adaptee = corpus::Adapter(TMoteurSQL::MySQL, r, erreur);
+        if (erreur.isEmpty())
+            erreur = Preparer(FConnexion, adaptee);
+        if (r.RaisonMariaDb.isEmpty())
+            EXPECT_EQ(erreur, QString()) << "ligne " << r.Ligne << " : " << corpus::Apercu(r.Texte) << "\n  devient "
+                                         << corpus::Apercu(adaptee);
+        else {
+            EXPECT_NE(erreur, QString()) << "ligne " << r.Ligne << " est préparée : la raison « "
+                                         << r.RaisonMariaDb.toStdString() << " » ne tient plus";
+            nonPreparees << QStringLiteral("  ligne %1 (%2) : %3").arg(r.Ligne).arg(r.RaisonMariaDb, erreur);
+        }
+    }
+    std::cout << "Requêtes que MariaDB ne prépare pas, avec leur raison :\n"
+              << nonPreparees.join(u'\n').toStdString() << std::endl;
+}
+
+// Each generated value, written as the program writes literals (Jet forms for
+// the statements of the programs, MySQL-escaped for the data layer's own),
+// comes back unchanged from SELECT on the server after the MySQL chains.
+TEST_F(MariaDbCorpusSQL, LitterauxIntactsApresLesChainesMySQL)
+{
+    ASSERT_EQ(Executer(FConnexion, QStringLiteral("CREATE TABLE UNE_LIGNE (X INTEGER, Y VARCHAR(10))")), QString());
+    ASSERT_EQ(Executer(FConnexion, QStringLiteral("INSERT INTO UNE_LIGNE VALUES (1, NULL)")), QString());
+    const QString modeles[] = {
+        QStringLiteral("SELECT %1 AS V"),
+        QStringLiteral("SELECT %1 AS V FROM UNE_LIGNE WHERE X = 1 AND Y = NULL AND %1 = %1"),
+        // Only the statements of the programs use TOP.
+        QStringLiteral("SELECT TOP 1 %1 AS V FROM UNE_LIGNE WHERE X = 1"),
+    };
+    QStringList echecs;
+    for (const QString& valeur : corpus::ValeursGenerees()) {
+        const struct
+        {
+            bool Condition;
+            QString Litteral;
+        } formes[] = {
+            {false, corpus::LitteralGuillemets(valeur)},
+            {false, corpus::LitteralApostrophes(valeur)},
+            {true, corpus::LitteralMySQL(valeur)},
+        };
+        for (const auto& forme : formes)
+            for (int m = 0; m < (forme.Condition ? 2 : 3); ++m) {
+                QString s = modeles[m].arg(forme.Litteral);
+                QString erreur;
+                try {
+                    forme.Condition ? QELAdaptationMoteur::AdapterCondition(TMoteurSQL::MySQL, s)
+                                    : QELAdaptationMoteur::AdapterRequete(TMoteurSQL::MySQL, s);
+                } catch (const Exception& e) {
+                    erreur = e.Message();
+                }
+                const QString lu = erreur.isEmpty() ? Valeur(FConnexion, s, erreur) : QString();
+                if (!erreur.isEmpty() || lu != valeur)
+                    echecs << QString::fromStdString(corpus::Apercu(s)) + QStringLiteral(" -> ")
+                                  + QString::fromStdString(corpus::Apercu(erreur.isEmpty() ? lu : erreur));
+            }
+    }
+    EXPECT_TRUE(echecs.isEmpty()) << echecs.size() << " littéraux altérés, dont\n"
+                                  << echecs.mid(0, 8).join(u'\n').toStdString();
+}
+
+} // namespace
