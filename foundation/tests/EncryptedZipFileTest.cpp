@@ -1,0 +1,306 @@
+#include "foundation/EncryptedZipFile.h"
+
+#include "foundation/SysUtils.h"
+#include "foundation/tests/ArchivesOutils.h"
+
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace qeltest;
+
+namespace {
+
+struct CasAller
+{
+    TZipCompression Compression;
+    QString MotDePasse;
+};
+
+TEST(EncryptedZipFile, EntriesComeBackAsStoredWithOrWithoutPassword)
+{
+    TDossierEssai d;
+    const QList<QByteArray> contenus = {QByteArray(), Texte(2000), OctetsAleatoires(3 * 1024 * 1024 + 17, 1)};
+    const CasAller cas[] = {
+        {zcDeflate, QString()},
+        {zcStored, QString()},
+        {zcDeflate, QStringLiteral("secret")},
+        {zcStored, QStringLiteral("secret")},
+        {zcDeflate, QStringLiteral("mot de passe d'été")},
+        {zcDeflate, QStringLiteral("пароль")}, // no ANSI byte for these
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.MotDePasse.toStdString() + " méthode " + std::to_string(c.Compression));
+        const QString archive = d.Chemin(QStringLiteral("a.zip"));
+        {
+            TEncryptedZipFile zip(c.MotDePasse);
+            zip.Open(archive, zmWrite);
+            for (int i = 0; i < contenus.size(); ++i)
+                zip.Add(contenus[i], QStringLiteral("e%1.dat").arg(i), c.Compression);
+            zip.Close();
+        }
+        TEncryptedZipFile zip(c.MotDePasse);
+        zip.Open(archive, zmRead);
+        ASSERT_EQ(zip.FileCount(), contenus.size());
+        for (int i = 0; i < contenus.size(); ++i) {
+            QByteArray lu;
+            zip.Read(i, lu);
+            EXPECT_EQ(Empreinte(lu), Empreinte(contenus[i])) << "entrée " << i;
+            const TZipHeader& h = zip.FileInfo(i);
+            EXPECT_EQ(h.EstChiffre(), !c.MotDePasse.isEmpty());
+            EXPECT_EQ(h.CompressionMethod, c.Compression);
+            EXPECT_EQ(h.UncompressedSize, quint64(contenus[i].size()));
+            if (c.Compression == zcStored) {
+                EXPECT_EQ(h.CompressedSize, quint64(contenus[i].size()) + (c.MotDePasse.isEmpty() ? 0 : 12));
+            }
+        }
+    }
+}
+
+TEST(EncryptedZipFile, AnyWrongPasswordIsReportedAsSuchEvenWhenTheCheckBytePasses)
+{
+    TDossierEssai d;
+    const QString archive = d.Chemin(QStringLiteral("a.zip"));
+    const QByteArray contenu = Texte(500);
+    for (const TZipCompression methode : {zcStored, zcDeflate}) {
+        {
+            TEncryptedZipFile zip(QStringLiteral("secret"));
+            zip.Open(archive, zmWrite);
+            zip.Add(contenu, QStringLiteral("paie.txt"), methode);
+            zip.Close();
+        }
+        const QString trompeur = MotDePasseTrompeur(archive, QStringLiteral("secret"));
+        ASSERT_FALSE(trompeur.isEmpty());
+        for (const QString& faux : {QStringLiteral("Secret"), QStringLiteral("secret "), trompeur}) {
+            TEncryptedZipFile zip(faux);
+            zip.Open(archive, zmRead);
+            QByteArray lu;
+            EXPECT_THROW(zip.Read(0, lu), EZipInvalidPassword) << faux.toStdString() << " méthode " << methode;
+        }
+        TEncryptedZipFile sans;
+        sans.Open(archive, zmRead);
+        QByteArray lu;
+        EXPECT_THROW(sans.Read(0, lu), EZipNoPassword);
+    }
+}
+
+TEST(EncryptedZipFile, EncryptionHeaderIsDrawnAnewForEachArchive)
+{
+    TDossierEssai d;
+    EcrireFichier(d.Chemin(QStringLiteral("src.txt")), Texte(100));
+    QList<QByteArray> archives;
+    for (int i = 0; i < 2; ++i) {
+        const QString archive = d.Chemin(QStringLiteral("a%1.zip").arg(i));
+        TEncryptedZipFile zip(QStringLiteral("secret"));
+        zip.Open(archive, zmWrite);
+        zip.Add(d.Chemin(QStringLiteral("src.txt")));
+        zip.Close();
+        archives.append(LireFichier(archive));
+    }
+    ASSERT_EQ(archives[0].size(), archives[1].size());
+    EXPECT_NE(archives[0], archives[1]);
+}
+
+TEST(EncryptedZipFile, NamesBeyondAsciiAreFlaggedUtf8AndOldAnsiNamesStillRead)
+{
+    TDossierEssai d;
+    const QString archive = d.Chemin(QStringLiteral("a.zip"));
+    struct CasNom
+    {
+        QString Donne;
+        QString Lu;
+        QByteArray Octets;
+        bool Utf8;
+    };
+    const CasNom cas[] = {
+        {QStringLiteral("été/œuvre.txt"), QStringLiteral("été/œuvre.txt"), QByteArray("\xC3\xA9t\xC3\xA9/\xC5\x93uvre.txt"), true},
+        {QStringLiteral("Ωmega.txt"), QStringLiteral("Ωmega.txt"), QByteArray("\xCE\xA9mega.txt"), true},
+        {QStringLiteral("dossier\\a.txt"), QStringLiteral("dossier/a.txt"), QByteArray("dossier/a.txt"), false},
+    };
+    {
+        TEncryptedZipFile zip;
+        zip.Open(archive, zmWrite);
+        for (const auto& c : cas)
+            zip.Add(QByteArray("x"), c.Donne);
+        zip.Close();
+    }
+    TEncryptedZipFile zip;
+    zip.Open(archive, zmRead);
+    ASSERT_EQ(zip.FileCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(zip.FileName(i), cas[i].Lu);
+        EXPECT_EQ(zip.FileInfo(i).FileName, cas[i].Octets);
+        EXPECT_EQ(bool(zip.FileInfo(i).Flag & TZipHeader::FlagUtf8), cas[i].Utf8);
+    }
+}
+
+TEST(EncryptedZipFile, UnflaggedNamesReadAsUtf8WhenValidElseAsAnsi)
+{
+    // Old archives of the program hold ANSI names; Info-ZIP on Linux writes
+    // UTF-8 without the flag.
+    TDossierEssai d;
+    const QString archive = d.Chemin(QStringLiteral("a.zip"));
+    const QByteArray noms[] = {QByteArray("\xE9t\xE9\\r\xE9sum\xE9.txt"), QByteArray("\xC3\xA9t\xC3\xA9.txt")};
+    zipFile z = zipOpen64(QFile::encodeName(archive).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(z, nullptr);
+    for (const QByteArray& nom : noms) {
+        zip_fileinfo info{};
+        ASSERT_EQ(zipOpenNewFileInZip(z, nom.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(z, "x", 1), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
+    TEncryptedZipFile zip;
+    zip.Open(archive, zmRead);
+    EXPECT_EQ(zip.FileNames(), (QStringList{QStringLiteral("été\\résumé.txt"), QStringLiteral("été.txt")}));
+    zip.Extract(0, d.Chemin(QStringLiteral("out")), true);
+    EXPECT_EQ(Arborescence(d.Chemin(QStringLiteral("out"))), QStringList{QStringLiteral("été/résumé.txt")});
+}
+
+TEST(EncryptedZipFile, CommentComesBackWhateverItsCharacters)
+{
+    TDossierEssai d;
+    const QString archive = d.Chemin(QStringLiteral("a.zip"));
+    for (const QString& commentaire : {QStringLiteral("Sauvegarde d'été"), QStringLiteral("Ωmega"), QString()}) {
+        {
+            TEncryptedZipFile zip;
+            zip.Open(archive, zmWrite);
+            zip.SetComment(commentaire);
+            zip.Add(QByteArray("x"), QStringLiteral("x"));
+            zip.Close();
+        }
+        TEncryptedZipFile zip;
+        zip.Open(archive, zmRead);
+        EXPECT_EQ(zip.ObtenirCommentaire(), commentaire);
+    }
+}
+
+TEST(EncryptedZipFile, FailedArchiveLeavesThePreviousFileUntouched)
+{
+    TDossierEssai d;
+    const QString archive = d.Chemin(QStringLiteral("a.zip"));
+    EcrireFichier(archive, "ancienne archive");
+    {
+        TEncryptedZipFile zip(QStringLiteral("secret"));
+        zip.Open(archive, zmWrite);
+        zip.Add(Texte(10), QStringLiteral("a.txt"));
+        EXPECT_THROW(zip.Add(d.Chemin(QStringLiteral("absent.txt"))), Exception);
+    }
+    {
+        // A failure in the middle of an entry makes the archive unusable.
+        TEncryptedZipFile zip;
+        zip.OnProgress = [](TEncryptedZipFile*, const QString&, const TZipHeader&, qint64) {
+            throw EAbort();
+        };
+        zip.Open(archive, zmWrite);
+        EXPECT_THROW(zip.Add(Texte(10), QStringLiteral("a.txt")), EAbort);
+        EXPECT_THROW(zip.Add(Texte(10), QStringLiteral("b.txt")), EZipException);
+        EXPECT_THROW(zip.Close(), EZipException);
+    }
+    EXPECT_EQ(LireFichier(archive), QByteArray("ancienne archive"));
+    EXPECT_EQ(Arborescence(d.Chemin()), QStringList{QStringLiteral("a.zip")});
+}
+
+TEST(EncryptedZipFile, ExtractionRefusesNamesThatLeaveTheTargetFolder)
+{
+    TDossierEssai d;
+    const QString cible = d.Chemin(QStringLiteral("cible/sous"));
+    QDir().mkpath(cible);
+    const QString absolu = d.Chemin(QStringLiteral("hors/x"));
+    const QString noms[] = {
+        QStringLiteral("../evil"),        QStringLiteral("../../evil"), QStringLiteral("a/../../evil"),
+        QStringLiteral("..\\evil"),       absolu,                       QStringLiteral("\\evil"),
+        QStringLiteral("C:/evil"),        QStringLiteral("c:evil"),
+    };
+    for (const QString& nom : noms) {
+        for (const bool arborescence : {true, false}) {
+            SCOPED_TRACE(nom.toStdString() + (arborescence ? " arborescence" : " à plat"));
+            const QString archive = d.Chemin(QStringLiteral("a.zip"));
+            {
+                TEncryptedZipFile zip;
+                zip.Open(archive, zmWrite);
+                zip.Add(QByteArray("malveillant"), nom);
+                zip.Close();
+            }
+            TEncryptedZipFile zip;
+            zip.Open(archive, zmRead);
+            EXPECT_FALSE(TEncryptedZipFile::EstNomSur(zip.FileName(0)));
+            EXPECT_THROW(zip.Extract(0, cible, arborescence), EZipException);
+            EXPECT_EQ(Arborescence(d.Chemin()), QStringList{QStringLiteral("a.zip")});
+        }
+    }
+    for (const QString& sur : {QStringLiteral("a.txt"), QStringLiteral("a/b/c.txt"), QStringLiteral("a..b/..c"),
+                               QStringLiteral("./a.txt")})
+        EXPECT_TRUE(TEncryptedZipFile::EstNomSur(sur)) << sur.toStdString();
+}
+
+TEST(EncryptedZipFile, DamagedEntryIsAnErrorAndNeverReplacesAnExistingFile)
+{
+    TDossierEssai d;
+    const QString archive = d.Chemin(QStringLiteral("a.zip"));
+    for (const TZipCompression methode : {zcStored, zcDeflate}) {
+        SCOPED_TRACE(methode);
+        {
+            TEncryptedZipFile zip;
+            zip.Open(archive, zmWrite);
+            zip.Add(Texte(300), QStringLiteral("doc.txt"), methode);
+            zip.Close();
+        }
+        QByteArray octets = LireFichier(archive);
+        octets[30 + 7 + 100] = static_cast<char>(octets[30 + 7 + 100] ^ 0x55); // inside the data
+        EcrireFichier(archive, octets);
+        const QString cible = d.Chemin(QStringLiteral("cible"));
+        EcrireFichier(cible + QStringLiteral("/doc.txt"), "version d'avant");
+        TEncryptedZipFile zip;
+        zip.Open(archive, zmRead);
+        EXPECT_THROW(zip.Extract(0, cible, true), EZipException);
+        EXPECT_EQ(LireFichier(cible + QStringLiteral("/doc.txt")), QByteArray("version d'avant"));
+        EXPECT_EQ(Arborescence(cible), QStringList{QStringLiteral("doc.txt")});
+    }
+}
+
+TEST(EncryptedZipFile, FileGrowingWhileItIsAddedGivesAConsistentEntry)
+{
+    TDossierEssai d;
+    const QString source = d.Chemin(QStringLiteral("journal.log"));
+    const QByteArray debut = Texte(40000);
+    EcrireFichier(source, debut);
+    for (const QString& motDePasse : {QString(), QStringLiteral("secret")}) {
+        SCOPED_TRACE(motDePasse.toStdString());
+        // Another program keeps the file open and appends to it.
+        QFile ecrivain(source);
+        ASSERT_TRUE(ecrivain.open(QIODevice::WriteOnly | QIODevice::Append));
+        std::atomic<bool> arret{false};
+        std::thread t([&] {
+            const QByteArray ligne = Texte(50);
+            for (int i = 0; i < 1000 && !arret; ++i) {
+                ecrivain.write(ligne);
+                ecrivain.flush();
+            }
+        });
+        const QString archive = d.Chemin(QStringLiteral("a.zip"));
+        {
+            TEncryptedZipFile zip(motDePasse);
+            zip.Open(archive, zmWrite);
+            zip.Add(source, QStringLiteral("journal.log"));
+            zip.Close();
+        }
+        arret = true;
+        t.join();
+        ecrivain.close();
+        TEncryptedZipFile zip(motDePasse);
+        zip.Open(archive, zmRead);
+        QByteArray lu;
+        zip.Read(0, lu); // checks length and CRC-32
+        EXPECT_GE(lu.size(), debut.size());
+        EXPECT_TRUE(LireFichier(source).startsWith(lu));
+        const auto test = Executer(QStringLiteral("unzip"), {QStringLiteral("-P"), motDePasse.isEmpty() ? QStringLiteral("x") : motDePasse,
+                                                             QStringLiteral("-t"), archive});
+        EXPECT_EQ(test.Code, 0) << test.Sortie.toStdString();
+        EXPECT_EQ(Arborescence(d.Chemin()), (QStringList{QStringLiteral("a.zip"), QStringLiteral("journal.log")}));
+    }
+}
+
+} // namespace

@@ -1,0 +1,393 @@
+#include "foundation/QELZip.h"
+
+#include "foundation/QelGestionFichier.h"
+#include "foundation/SysUtils.h"
+#include "foundation/tests/ArchivesOutils.h"
+#include "foundation/tests/MessagesCaptures.h"
+
+#include <gtest/gtest.h>
+
+using namespace qeltest;
+
+namespace {
+
+QStringList NomsDansArchive(const QString& Archive, const QString& MotDePasse = QString())
+{
+    TEncryptedZipFile zip(MotDePasse);
+    zip.Open(Archive, zmRead);
+    return zip.FileNames();
+}
+
+// A folder of sources: Data/a.txt, Data/b.TXT, Data/c.tmp, Data/.cache.txt,
+// Data/sous/d.txt.
+void CreerSources(const TDossierEssai& D)
+{
+    EcrireFichier(D.Chemin(QStringLiteral("Data/a.txt")), "a");
+    EcrireFichier(D.Chemin(QStringLiteral("Data/b.TXT")), "b");
+    EcrireFichier(D.Chemin(QStringLiteral("Data/c.tmp")), "c");
+    EcrireFichier(D.Chemin(QStringLiteral("Data/.cache.txt")), "caché");
+    EcrireFichier(D.Chemin(QStringLiteral("Data/sous/d.txt")), "d");
+}
+
+QString SansRacine(const QString& Chemin)
+{
+    QString r = Chemin;
+    while (r.startsWith(u'/'))
+        r.remove(0, 1);
+    return r;
+}
+
+struct CasArchivage
+{
+    QString Ligne;
+    bool ArchiverRepertoire;
+    std::optional<QStringList> Exclure;
+    QStringList Attendus; // "<D>/" stands for the sources' folder without its root
+};
+
+TEST(QELZip, ArchivingNamesEntriesAfterTheLinesMasksAndExclusions)
+{
+    TDossierEssai d;
+    CreerSources(d);
+    const QString data = d.Chemin(QStringLiteral("Data"));
+    const CasArchivage cas[] = {
+        {data + QStringLiteral("/*.txt"), true, QStringList(), {QStringLiteral("<D>/a.txt"), QStringLiteral("<D>/b.TXT")}},
+        {data + QStringLiteral("/*.txt"), true, std::nullopt, {QStringLiteral("a.txt"), QStringLiteral("b.TXT")}},
+        {data + QStringLiteral("/*.txt"), false, QStringList(), {QStringLiteral("a.txt"), QStringLiteral("b.TXT")}},
+        {data + QStringLiteral("/*.*"), false, QStringList{QStringLiteral("*.tmp")},
+         {QStringLiteral("a.txt"), QStringLiteral("b.TXT")}},
+        {data + QStringLiteral("/*.*"), false, std::nullopt,
+         {QStringLiteral("a.txt"), QStringLiteral("b.TXT"), QStringLiteral("c.tmp")}},
+        {data + QStringLiteral("/?.tmp"), false, std::nullopt, {QStringLiteral("c.tmp")}},
+        {data + QStringLiteral("\\sous\\d.txt"), false, std::nullopt, {QStringLiteral("d.txt")}},
+        {data + QStringLiteral("/absent/*.*"), false, std::nullopt, {}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Ligne.toStdString());
+        const QString archive = d.Chemin(QStringLiteral("a.zip"));
+        ASSERT_TRUE(QELZip::ArchiverFichiers(archive, {c.Ligne}, QString(), QString(), c.ArchiverRepertoire, c.Exclure));
+        QStringList attendus = c.Attendus;
+        attendus.replaceInStrings(QStringLiteral("<D>"), SansRacine(data));
+        EXPECT_EQ(NomsDansArchive(archive), attendus);
+    }
+}
+
+TEST(QELZip, FilesOfTheTemporaryFolderKeepTheirBareName)
+{
+    const QString temporaire = RepertoireTemporaire();
+    ASSERT_FALSE(temporaire.isEmpty());
+    QTemporaryDir dossier(PathToNative(temporaire) + QStringLiteral("zipessai-XXXXXX"));
+    ASSERT_TRUE(dossier.isValid());
+    EcrireFichier(dossier.filePath(QStringLiteral("sauvegarde.sql")), "INSERT");
+    TDossierEssai d;
+    const QString archive = d.Chemin(QStringLiteral("a.zip"));
+    ASSERT_TRUE(QELZip::ArchiverFichiers(archive, {dossier.filePath(QStringLiteral("*.*"))}, QString(), QString(),
+                                         true, QStringList()));
+    EXPECT_EQ(NomsDansArchive(archive), QStringList{QStringLiteral("sauvegarde.sql")});
+}
+
+TEST(QELZip, ArchiveCannotBeCreated)
+{
+    TDossierEssai d;
+    EcrireFichier(d.Chemin(QStringLiteral("a.txt")), "a");
+    try {
+        QELZip::ArchiverFichier(d.Chemin(QStringLiteral("absent/a.zip")), d.Chemin(QStringLiteral("a.txt")));
+        FAIL() << "l'archive ne peut être créée";
+    } catch (const EZipException&) {
+        FAIL() << "attendu : l'exception de base";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Création de l'archive zip impossible !"));
+    }
+}
+
+TEST(QELZip, FailureWhileArchivingKeepsThePreviousArchive)
+{
+    TDossierEssai d;
+    CreerSources(d);
+    const QString archive = d.Chemin(QStringLiteral("sauvegarde.zip"));
+    ASSERT_TRUE(QELZip::ArchiverFichiers(archive, {d.Chemin(QStringLiteral("Data/*.txt"))}, QStringLiteral("pw"),
+                                         QString(), false));
+    const QByteArray avant = LireFichier(archive);
+    int appels = 0;
+    const TZipProgressEvent echec = [&](TEncryptedZipFile*, const QString& Nom, const TZipHeader&, qint64) {
+        if (Nom == u"b.TXT")
+            throw EInOutError(QStringLiteral("disque plein"));
+        ++appels;
+    };
+    try {
+        QELZip::ArchiverFichiers(archive, {d.Chemin(QStringLiteral("Data/*.*"))}, QStringLiteral("pw"), QString(),
+                                 false, std::nullopt, echec);
+        FAIL() << "l'archivage doit échouer";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Compression du fichier impossible !"));
+    }
+    EXPECT_GT(appels, 0);
+    EXPECT_EQ(LireFichier(archive), avant);
+    EXPECT_EQ(QDir(d.Chemin()).entryList(QDir::Files), QStringList{QStringLiteral("sauvegarde.zip")});
+}
+
+TEST(QELZip, ProtectedArchivePassesInfoZipAndExtractsIdentically)
+{
+    TDossierEssai d;
+    EcrireFichier(d.Chemin(QStringLiteral("src/paie.txt")), Texte(5000));
+    EcrireFichier(d.Chemin(QStringLiteral("src/image.bin")), OctetsAleatoires(300000, 3));
+    const QString archive = d.Chemin(QStringLiteral("sauvegarde.zip"));
+    ASSERT_TRUE(QELZip::ArchiverFichiers(archive, {d.Chemin(QStringLiteral("src/*.*"))}, QStringLiteral("pw"),
+                                         QStringLiteral("Sauvegarde de septembre"), false));
+    auto r = Executer(QStringLiteral("unzip"), {QStringLiteral("-P"), QStringLiteral("pw"), QStringLiteral("-t"), archive});
+    EXPECT_EQ(r.Code, 0) << r.Sortie.toStdString();
+    r = Executer(QStringLiteral("unzip"), {QStringLiteral("-P"), QStringLiteral("pw"), QStringLiteral("-d"),
+                                           d.Chemin(QStringLiteral("out")), archive});
+    ASSERT_EQ(r.Code, 0) << r.Sortie.toStdString();
+    for (const QString& nom : {QStringLiteral("paie.txt"), QStringLiteral("image.bin")})
+        EXPECT_EQ(Empreinte(LireFichier(d.Chemin(QStringLiteral("out/") + nom))),
+                  Empreinte(LireFichier(d.Chemin(QStringLiteral("src/") + nom))));
+    TEncryptedZipFile zip(QStringLiteral("pw"));
+    zip.Open(archive, zmRead);
+    EXPECT_EQ(zip.ObtenirCommentaire(), QStringLiteral("Sauvegarde de septembre"));
+}
+
+TEST(QELZip, InfoZipArchiveExtractsFlatAndAsATree)
+{
+    TDossierEssai d;
+    const QMap<QString, QByteArray> fichiers = {
+        {QStringLiteral("racine.txt"), Texte(10)},
+        {QStringLiteral("a/premier.txt"), Texte(2000)},
+        {QStringLiteral("a/b/second.bin"), OctetsAleatoires(100000, 9)},
+    };
+    for (auto it = fichiers.cbegin(); it != fichiers.cend(); ++it)
+        EcrireFichier(d.Chemin(QStringLiteral("src/") + it.key()), it.value());
+    const QString archive = d.Chemin(QStringLiteral("infozip.zip"));
+    const auto r = Executer(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("pw"),
+                                                    QStringLiteral("-r"), archive, QStringLiteral(".")},
+                            d.Chemin(QStringLiteral("src")));
+    ASSERT_EQ(r.Code, 0) << r.Sortie.toStdString();
+
+    TMessagesCaptures messages;
+    ASSERT_TRUE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("arbre")), QStringLiteral("pw"), true));
+    ASSERT_TRUE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("plat")), QStringLiteral("pw"), false));
+    EXPECT_TRUE(messages.Textes().isEmpty()) << messages.Textes().join(u'\n').toStdString();
+    for (auto it = fichiers.cbegin(); it != fichiers.cend(); ++it) {
+        EXPECT_EQ(Empreinte(LireFichier(d.Chemin(QStringLiteral("arbre/") + it.key()))), Empreinte(it.value()));
+        EXPECT_EQ(Empreinte(LireFichier(d.Chemin(QStringLiteral("plat/") + QFileInfo(it.key()).fileName()))),
+                  Empreinte(it.value()));
+    }
+    EXPECT_EQ(Arborescence(d.Chemin(QStringLiteral("plat"))),
+              (QStringList{QStringLiteral("premier.txt"), QStringLiteral("racine.txt"), QStringLiteral("second.bin")}));
+}
+
+TEST(QELZip, WrongPasswordIsReportedAndNothingIsWritten)
+{
+    TDossierEssai d;
+    EcrireFichier(d.Chemin(QStringLiteral("src/paie.txt")), Texte(300));
+    const QString archive = d.Chemin(QStringLiteral("a.zip"));
+    ASSERT_TRUE(QELZip::ArchiverFichier(archive, d.Chemin(QStringLiteral("src/paie.txt")), QStringLiteral("pw")));
+    const QString trompeur = MotDePasseTrompeur(archive, QStringLiteral("pw"));
+    ASSERT_FALSE(trompeur.isEmpty());
+    for (const QString& faux : {QStringLiteral("PW"), trompeur}) {
+        SCOPED_TRACE(faux.toStdString());
+        TMessagesCaptures messages;
+        EXPECT_FALSE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("out")), faux, true));
+        EXPECT_EQ(messages.Textes(), QStringList{QStringLiteral("Mot de passe de l'archive incorrect !")});
+        ASSERT_EQ(messages.Messages.size(), 1);
+        EXPECT_EQ(messages.Messages[0].Type, mtWarning);
+        EXPECT_EQ(messages.Messages[0].Boutons, TMsgDlgButtons(mbOK));
+        EXPECT_EQ(Arborescence(d.Chemin(QStringLiteral("out"))), QStringList());
+    }
+    // Without any password the encrypted entry cannot be read either.
+    TMessagesCaptures messages;
+    EXPECT_FALSE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("out")), QString(), true));
+    EXPECT_EQ(messages.Textes(), QStringList{QStringLiteral("Mot de passe de l'archive incorrect !")});
+    EXPECT_EQ(Arborescence(d.Chemin(QStringLiteral("out"))), QStringList());
+}
+
+TEST(QELZip, PasswordTestChecksThePasswordItself)
+{
+    TDossierEssai d;
+    EcrireFichier(d.Chemin(QStringLiteral("paie.txt")), Texte(300));
+    const QString protegee = d.Chemin(QStringLiteral("protegee.zip"));
+    const QString ouverte = d.Chemin(QStringLiteral("ouverte.zip"));
+    const QString vide = d.Chemin(QStringLiteral("vide.zip"));
+    ASSERT_TRUE(QELZip::ArchiverFichier(protegee, d.Chemin(QStringLiteral("paie.txt")), QStringLiteral("pw")));
+    ASSERT_TRUE(QELZip::ArchiverFichier(ouverte, d.Chemin(QStringLiteral("paie.txt"))));
+    ASSERT_TRUE(QELZip::ArchiverFichiers(vide, {}, QString(), QString(), false));
+    const QString trompeur = MotDePasseTrompeur(protegee, QStringLiteral("pw"));
+    ASSERT_FALSE(trompeur.isEmpty());
+    struct Cas
+    {
+        QString Archive;
+        QString MotDePasse;
+        bool Attendu;
+    };
+    const Cas cas[] = {
+        {protegee, QStringLiteral("pw"), true},   {protegee, QStringLiteral("pW"), false},
+        {protegee, trompeur, false},               {protegee, QString(), false},
+        {ouverte, QStringLiteral("pw"), false},    {vide, QStringLiteral("pw"), false},
+        {d.Chemin(QStringLiteral("absente.zip")), QStringLiteral("pw"), false},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(QELZip::TesterMotDePasseZip(c.Archive, c.MotDePasse), c.Attendu)
+            << QFileInfo(c.Archive).fileName().toStdString() << " / " << c.MotDePasse.toStdString();
+}
+
+TEST(QELZip, ExtractionRefusesEntriesLeavingTheTargetAndWritesNothing)
+{
+    TDossierEssai d;
+    const QString hors = d.Chemin(QStringLiteral("hors.txt"));
+    for (const QString& nom : {QStringLiteral("../evil"), hors, QStringLiteral("ok/../../evil")}) {
+        for (const bool arborescence : {true, false}) {
+            SCOPED_TRACE(nom.toStdString());
+            const QString archive = d.Chemin(QStringLiteral("a.zip"));
+            {
+                TEncryptedZipFile zip;
+                zip.Open(archive, zmWrite);
+                zip.Add(QByteArray("sain"), QStringLiteral("sain.txt"));
+                zip.Add(QByteArray("malveillant"), nom);
+                zip.Close();
+            }
+            TMessagesCaptures messages;
+            EXPECT_FALSE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("cible")), QString(), arborescence));
+            EXPECT_EQ(messages.Textes(),
+                      QStringList{Format(QStringLiteral("L'archive \"%s\" contient un nom de fichier interdit : \"%s\" !"),
+                                         {archive, nom})});
+            EXPECT_EQ(Arborescence(d.Chemin()), QStringList{QStringLiteral("a.zip")});
+        }
+    }
+}
+
+TEST(QELZip, ExtractionWarnsOnMissingFilesFoldersAndNonArchives)
+{
+    TDossierEssai d;
+    EcrireFichier(d.Chemin(QStringLiteral("texte.zip")), "PK mais pas une archive");
+    EcrireFichier(d.Chemin(QStringLiteral("fichier")), "x");
+    EcrireFichier(d.Chemin(QStringLiteral("src.txt")), "x");
+    const QString archive = d.Chemin(QStringLiteral("a.zip"));
+    ASSERT_TRUE(QELZip::ArchiverFichier(archive, d.Chemin(QStringLiteral("src.txt"))));
+    struct Cas
+    {
+        QString Archive;
+        QString Cible;
+        QString Message;
+    };
+    const Cas cas[] = {
+        {d.Chemin(QStringLiteral("absente.zip")), d.Chemin(QStringLiteral("out")),
+         QStringLiteral("Le fichier de compression \"%s\" n'existe pas !")},
+        {d.Chemin(QStringLiteral("texte.zip")), d.Chemin(QStringLiteral("out")),
+         QStringLiteral("Le fichier \"%s\" n'est pas une archive !")},
+        {archive, d.Chemin(QStringLiteral("fichier/out")),
+         QStringLiteral("Impossible de créer le répertoire de décompression \"%s\" !")},
+    };
+    for (const auto& c : cas) {
+        TMessagesCaptures messages;
+        EXPECT_FALSE(QELZip::ExtraireArchive(c.Archive, c.Cible, QString(), true));
+        const QString sujet = c.Message.contains(QStringLiteral("répertoire")) ? c.Cible : c.Archive;
+        EXPECT_EQ(messages.Textes(), QStringList{Format(c.Message, {sujet})});
+    }
+    TMessagesCaptures messages;
+    EXPECT_FALSE(QELZip::ExtraireArchiveEnMemoire(archive, nullptr));
+    EXPECT_EQ(messages.Textes(), QStringList{QStringLiteral("Code non pris en charge !")});
+}
+
+TEST(QELZip, ZipSignatureIsTheFirstTwoBytes)
+{
+    TDossierEssai d;
+    struct Cas
+    {
+        QByteArray Contenu;
+        bool Attendu;
+    };
+    const Cas cas[] = {{"", false}, {"P", false}, {"PK", true}, {"PKpas une archive", true}, {"pk", false}, {"xPK", false}};
+    for (const auto& c : cas) {
+        EcrireFichier(d.Chemin(QStringLiteral("f")), c.Contenu);
+        EXPECT_EQ(QELZip::EstFichierZip(d.Chemin(QStringLiteral("f"))), c.Attendu) << c.Contenu.toStdString();
+    }
+    EXPECT_THROW(QELZip::EstFichierZip(d.Chemin(QStringLiteral("absent"))), EFOpenError);
+}
+
+TEST(QELZip, NameOfTheFirstFileAndPresenceOfGzipEntries)
+{
+    TDossierEssai d;
+    const QString archive = d.Chemin(QStringLiteral("a.zip"));
+    {
+        TEncryptedZipFile zip;
+        zip.Open(archive, zmWrite);
+        zip.Add(QByteArray(), QStringLiteral("sous/"), zcStored);
+        zip.Add(QByteArray("x"), QStringLiteral("sous\\doc.txt"));
+        zip.Add(QByteArray("x"), QStringLiteral("base.GZ"));
+        zip.Close();
+    }
+    EXPECT_EQ(QELZip::RetournerNomFichierDansZip(archive), QStringLiteral("doc.txt"));
+    EXPECT_EQ(QELZip::RetournerNomFichierDansZip(d.Chemin(QStringLiteral("absente.zip"))), QString());
+    EXPECT_FALSE(QELZip::VerifierPresenceGZ(archive)); // the case counts
+    {
+        TEncryptedZipFile zip;
+        zip.Open(archive, zmWrite);
+        zip.Add(QByteArray("x"), QStringLiteral("base.cds.gz"));
+        zip.Close();
+    }
+    EXPECT_TRUE(QELZip::VerifierPresenceGZ(archive));
+    EXPECT_FALSE(QELZip::VerifierPresenceGZ(d.Chemin(QStringLiteral("absente.zip"))));
+
+    EcrireFichier(d.Chemin(QStringLiteral("texte.zip")), "rien");
+    TMessagesCaptures messages;
+    EXPECT_EQ(QELZip::RetournerNomFichierDansZip(d.Chemin(QStringLiteral("texte.zip"))), QString());
+    EXPECT_FALSE(QELZip::VerifierPresenceGZ(d.Chemin(QStringLiteral("texte.zip"))));
+    const QString attendu = Format(QStringLiteral("Le fichier \"%s\" n'est pas une archive !"), {d.Chemin(QStringLiteral("texte.zip"))});
+    EXPECT_EQ(messages.Textes(), (QStringList{attendu, attendu}));
+}
+
+TEST(QELZip, GzipFilePassesGzipAndGivesTheInputBack)
+{
+    TDossierEssai d;
+    const QByteArray contenu = Texte(40000) + OctetsAleatoires(1500000, 5);
+    EcrireFichier(d.Chemin(QStringLiteral("base.cds")), contenu);
+    EcrireFichier(d.Chemin(QStringLiteral("base.cds.gz")), "ancien");
+    QELZip::CompresserFichierGZIP(d.Chemin(QStringLiteral("base.cds")), d.Chemin(QStringLiteral("base.cds.gz")));
+    auto r = Executer(QStringLiteral("gzip"), {QStringLiteral("-t"), d.Chemin(QStringLiteral("base.cds.gz"))});
+    EXPECT_EQ(r.Code, 0) << r.Sortie.toStdString();
+    r = Executer(QStringLiteral("zcat"), {d.Chemin(QStringLiteral("base.cds.gz"))});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(Empreinte(r.Sortie), Empreinte(contenu));
+    EXPECT_THROW(QELZip::CompresserFichierGZIP(d.Chemin(QStringLiteral("absent")), d.Chemin(QStringLiteral("x.gz"))),
+                 EFOpenError);
+    EXPECT_FALSE(QFileInfo::exists(d.Chemin(QStringLiteral("x.gz"))));
+}
+
+TEST(QELZip, CompressedFileHoldsTheSourceUnderItsOwnName)
+{
+    TDossierEssai d;
+    EcrireFichier(d.Chemin(QStringLiteral("modele.veq")), Texte(100));
+    QELZip::CompresserFichier(d.Chemin(QStringLiteral("modele.veq")), nullptr, QELZip::GetZipExtension());
+    const QString archive = QELZip::AjouterExtensionZip(d.Chemin(QStringLiteral("modele.veq")));
+    EXPECT_EQ(NomsDansArchive(archive), QStringList{QStringLiteral("modele.veq")});
+    TEncryptedZipFile zip;
+    zip.Open(archive, zmRead);
+    EXPECT_FALSE(zip.FileInfo(0).EstChiffre());
+    EXPECT_EQ(zip.FileInfo(0).CompressionMethod, zcDeflate);
+}
+
+TEST(QELZip, MasksMatchWholePathsWithoutRegardToCase)
+{
+    struct Cas
+    {
+        QString Chemin;
+        QStringList Masques;
+        bool Attendu;
+    };
+    const Cas cas[] = {
+        {QStringLiteral("/data/a.TMP"), {QStringLiteral("*.tmp")}, true},
+        {QStringLiteral("/data/a.tmp.txt"), {QStringLiteral("*.tmp")}, false},
+        {QStringLiteral("/data/sous/a.txt"), {QStringLiteral("/data/*.txt")}, true},
+        {QStringLiteral("/data/a.txt"), {QStringLiteral("*.log"), QStringLiteral("*a.t?t")}, true},
+        {QStringLiteral("/data/ab.txt"), {QStringLiteral("*/a?.txt")}, true},
+        {QStringLiteral("/data/a.txt"), {QStringLiteral("*/a?.txt")}, false},
+        {QStringLiteral("LISEZMOI"), {QStringLiteral("*.*")}, true},
+        {QStringLiteral("x"), {}, false},
+        {QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaab"), {QStringLiteral("*a*a*a*a*a*a*a*a*c")}, false},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(QELZip::VerifierCorrespondanceDansMasques(c.Chemin, c.Masques), c.Attendu)
+            << c.Chemin.toStdString() << " / " << c.Masques.join(u',').toStdString();
+}
+
+} // namespace
