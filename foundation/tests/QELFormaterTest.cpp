@@ -258,6 +258,18 @@ TEST(QELFormater, RoundingRules)
     EXPECT_EQ(QELFormater::ArrondiMonnetaire(-1234.5678), Currency::FromRaw(-12345700));
 }
 
+// The double nearest to -/+ Mantisse x 10^-Echelle.
+double Decimal(bool Negatif, quint64 Mantisse, int Echelle)
+{
+    char texte[64];
+    char* fin = std::to_chars(texte, texte + 40, Mantisse).ptr;
+    *fin++ = 'e';
+    fin = std::to_chars(fin, texte + sizeof texte, -Echelle).ptr;
+    double v = 0;
+    std::from_chars(texte, fin, v);
+    return Negatif ? -v : v;
+}
+
 // ArrondiDecimal against exact rounding of the decimal text. Values are drawn
 // as integer mantissa x 10^-scale, so their decimal value is known exactly;
 // the digits past the kept places are at most six, which keeps every value
@@ -283,20 +295,16 @@ TEST(QELFormater, ArrondiDecimalMatchesExactDecimalRounding)
                        + static_cast<quint64>(puissance / 2);
         const bool negatif = alea() % 2 == 0;
 
-        const std::string texte = (negatif ? "-" : "") + std::to_string(mantisse) + "e-" + std::to_string(echelle);
-        double valeur = 0;
-        std::from_chars(texte.data(), texte.data() + texte.size(), valeur);
+        const double valeur = Decimal(negatif, mantisse, echelle);
 
         quint64 garde = mantisse / static_cast<quint64>(puissance);
         if ((mantisse % static_cast<quint64>(puissance)) * 2 >= static_cast<quint64>(puissance))
             ++garde;
-        const std::string attenduTexte =
-            (negatif ? "-" : "") + std::to_string(garde) + "e-" + std::to_string(decimales);
-        double attendu = 0;
-        std::from_chars(attenduTexte.data(), attenduTexte.data() + attenduTexte.size(), attendu);
+        const double attendu = Decimal(negatif, garde, decimales);
 
         const double obtenu = QELFormater::ArrondiDecimal(valeur, decimales);
-        EXPECT_NEAR(obtenu, attendu, std::fabs(attendu) * 1e-15) << texte << " to " << decimales;
+        EXPECT_NEAR(obtenu, attendu, std::fabs(attendu) * 1e-15)
+            << (negatif ? "-" : "") << mantisse << "e-" << echelle << " to " << decimales;
         if (HasFailure())
             break;
     }
