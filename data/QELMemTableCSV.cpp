@@ -64,14 +64,16 @@ std::vector<std::vector<Cellule>> Decouper(const QString& Texte, const QString& 
     qsizetype i = 0;
     const qsizetype n = Texte.size();
     int numeroLigne = 1;
-    bool celluleCommencee = false;
+    bool contenu = false;   // characters read into the current cell
+    bool enAttente = false; // a ';' announced one more cell
     auto finCellule = [&] {
         ligne.push_back(cellule);
         cellule = Cellule{};
-        celluleCommencee = false;
+        contenu = false;
+        enAttente = false;
     };
     auto finLigne = [&] {
-        if (celluleCommencee || !ligne.empty())
+        if (contenu || enAttente || !ligne.empty())
             finCellule();
         if (!ligne.empty())
             lignes.push_back(std::move(ligne));
@@ -80,9 +82,9 @@ std::vector<std::vector<Cellule>> Decouper(const QString& Texte, const QString& 
     };
     while (i < n) {
         const QChar c = Texte.at(i);
-        if (c == u'"' && !celluleCommencee) {
+        if (c == u'"' && !contenu) {
             cellule.Guillemets = true;
-            celluleCommencee = true;
+            contenu = true;
             ++i;
             for (;;) {
                 if (i >= n)
@@ -110,7 +112,7 @@ std::vector<std::vector<Cellule>> Decouper(const QString& Texte, const QString& 
         }
         if (c == u';') {
             finCellule();
-            celluleCommencee = true; // the next cell exists, even empty
+            enAttente = true;
             ++i;
             continue;
         }
@@ -121,7 +123,7 @@ std::vector<std::vector<Cellule>> Decouper(const QString& Texte, const QString& 
             finLigne();
             continue;
         }
-        celluleCommencee = true;
+        contenu = true;
         cellule.Texte += c;
         ++i;
     }

@@ -1,0 +1,671 @@
+#include "data/QELMemTable.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Personne
+{
+    int Id;
+    const char* Nom;
+    const char* Ville; // nullptr: null
+    int Age;
+    double Salaire;
+    bool Actif;
+};
+
+const Personne Personnes[] = {
+    {1, "Dupont", "Paris", 34, 2500.5, true},
+    {2, "durand", "Lyon", 28, 1800, false},
+    {3, "Martin", nullptr, 45, 3200, true},
+    {4, "Bernard", "Paris", 52, 4100.25, true},
+    {5, "O'Neil", "Nantes", 19, 1500, false},
+    {6, "Dupond", "Lyon", 34, 2200, true},
+};
+
+void Definir(TQELMemTable& T)
+{
+    T.FieldDefs().Add("ID", ftInteger);
+    T.FieldDefs().Add("NOM", ftString, 30);
+    T.FieldDefs().Add("VILLE", ftString, 30);
+    T.FieldDefs().Add("AGE", ftInteger);
+    T.FieldDefs().Add("SALAIRE", ftFloat);
+    T.FieldDefs().Add("ACTIF", ftBoolean);
+}
+
+void Remplir(TQELMemTable& T)
+{
+    for (const Personne& p : Personnes)
+        T.AppendRecord({p.Id, QString::fromUtf8(p.Nom), p.Ville ? QVariant(QString::fromUtf8(p.Ville)) : QVariant(), p.Age,
+                        p.Salaire, p.Actif});
+}
+
+// The ids of the visible rows, in order, read by walking the cursor.
+std::vector<int> Ids(TQELMemTable& T)
+{
+    std::vector<int> ids;
+    T.First();
+    while (!T.Eof()) {
+        ids.push_back(T.FieldByName("ID")->AsInteger());
+        T.Next();
+    }
+    return ids;
+}
+
+class MemTable : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Definir(T);
+        T.Open();
+        Remplir(T);
+    }
+    TQELMemTable T;
+};
+
+TEST_F(MemTable, KeepsRowsInInsertionOrderWithRealNulls)
+{
+    EXPECT_EQ(Ids(T), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(T.RecordCount(), 6);
+    ASSERT_TRUE(T.Locate("ID", 3));
+    EXPECT_TRUE(T.FieldByName("VILLE")->IsNull());
+    EXPECT_EQ(T.FieldByName("VILLE")->AsString(), "");
+    ASSERT_TRUE(T.Locate("ID", 2));
+    EXPECT_FALSE(T.FieldByName("VILLE")->IsNull());
+    EXPECT_EQ(T.FieldByName("SALAIRE")->AsString(), "1800");
+    ASSERT_TRUE(T.Locate("ID", 1));
+    EXPECT_EQ(T.FieldByName("SALAIRE")->AsString(), "2500,5");
+    EXPECT_EQ(T.FieldByName("ACTIF")->AsString(), "True");
+}
+
+TEST_F(MemTable, DescendingAndMultiFieldIndexesOrderTheRows)
+{
+    T.AddIndex("PAR_AGE_DESC", "AGE", ixDescending);
+    T.SetIndexName("PAR_AGE_DESC");
+    EXPECT_EQ(Ids(T), (std::vector<int>{4, 3, 1, 6, 2, 5}));
+    // Ages equal (1 and 6): the second field decides, descending only there.
+    T.AddIndex("AGE_NOM", "AGE;NOM", ixDescending, "NOM");
+    T.SetIndexName("AGE_NOM");
+    EXPECT_EQ(Ids(T), (std::vector<int>{5, 2, 1, 6, 3, 4}));
+    T.SetIndexFieldNames("VILLE;NOM:D");
+    // A null sorts first; ordinal order puts "durand" after "Dupond".
+    EXPECT_EQ(Ids(T), (std::vector<int>{3, 2, 6, 5, 1, 4}));
+    T.SetIndexFieldNames("");
+    EXPECT_EQ(Ids(T), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(MemTable, CaseInsensitiveIndexFindsKeysWhateverTheirCase)
+{
+    T.AddIndex("NOM_CS", "NOM", 0);
+    T.AddIndex("NOM_CI", "NOM", ixCaseInsensitive);
+    T.SetIndexName("NOM_CS");
+    // Ordinal order puts upper case first.
+    EXPECT_EQ(Ids(T), (std::vector<int>{4, 6, 1, 3, 5, 2}));
+    EXPECT_FALSE(T.FindKey({"DURAND"}));
+    T.SetIndexName("NOM_CI");
+    EXPECT_EQ(Ids(T), (std::vector<int>{4, 6, 1, 2, 3, 5}));
+    ASSERT_TRUE(T.FindKey({"DURAND"}));
+    EXPECT_EQ(T.FieldByName("ID")->AsInteger(), 2);
+}
+
+TEST_F(MemTable, UniqueIndexRefusesDuplicateKeysOnInsertEditAndRebuild)
+{
+    T.AddIndex("PK", "ID", ixPrimary | ixUnique);
+    T.Append();
+    T.FieldByName("ID")->SetAsInteger(4);
+    try {
+        T.Post();
+        FAIL() << "duplicate accepted";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("Violation de clé")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("\"PK\"")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(T.State(), dsInsert); // the user's input stays for correction
+    T.FieldByName("ID")->SetAsInteger(7);
+    T.Post();
+    EXPECT_EQ(T.RecordCount(), 7);
+
+    ASSERT_TRUE(T.Locate("ID", 2));
+    T.Edit();
+    T.FieldByName("ID")->SetAsInteger(1);
+    EXPECT_THROW(T.Post(), EDatabaseError);
+    T.Cancel();
+    // Editing a record without changing its key is no violation.
+    T.Edit();
+    T.FieldByName("NOM")->SetAsString("Durand");
+    T.Post();
+
+    // Rows loaded with maintenance off are checked when it comes back.
+    T.SetEnableIndexes(false);
+    T.AppendRecord({1, "Double"});
+    EXPECT_THROW(T.SetEnableIndexes(true), EDatabaseError);
+    // A composite unique key compares all its fields.
+    TQELMemTable u;
+    Definir(u);
+    u.Open();
+    u.AddIndex("VILLE_AGE", "VILLE;AGE", ixUnique);
+    u.AppendRecord({1, "a", "Lyon", 30});
+    u.AppendRecord({2, "b", "Lyon", 31});
+    EXPECT_THROW(u.AppendRecord({3, "c", "Lyon", 30}), EDatabaseError);
+    EXPECT_EQ(u.RecordCount(), 2);
+}
+
+TEST_F(MemTable, FindKeyHitsAndMissesOnOneToFourValues)
+{
+    T.AddIndex("I4", "VILLE;AGE;ACTIF;NOM", 0);
+    T.SetIndexName("I4");
+    struct Cas
+    {
+        QVariantList Cle;
+        int Attendu; // 0: not found
+    };
+    const Cas cas[] = {
+        {{"Lyon"}, 2},
+        {{"Lyon", 34}, 6},
+        {{"Paris", 34, true}, 1},
+        {{"Paris", 52, true, "Bernard"}, 4},
+        {{"Paris", 52, false}, 0},
+        {{"Marseille"}, 0},
+        {{"Lyon", "34"}, 6}, // texts are converted to the field's type
+    };
+    for (const Cas& c : cas) {
+        ASSERT_TRUE(T.Locate("ID", 5));
+        const bool trouve = T.FindKey(c.Cle);
+        EXPECT_EQ(trouve, c.Attendu != 0);
+        EXPECT_EQ(T.FieldByName("ID")->AsInteger(), c.Attendu ? c.Attendu : 5) << "the cursor does not move on a miss";
+    }
+    EXPECT_THROW(T.FindKey({"Lyon", 1, true, "x", "trop"}), EDatabaseError);
+    EXPECT_THROW(T.FindKey({"Lyon", "abc"}), EConvertError);
+    T.FindNearest({"M"});
+    EXPECT_EQ(T.FieldByName("ID")->AsInteger(), 5);
+    // No current index: refused with a clear message.
+    T.SetIndexName("");
+    EXPECT_THROW(T.FindKey({1}), EDatabaseError);
+}
+
+TEST_F(MemTable, SetKeyAndGotoKeyUseTheKeyBuffer)
+{
+    T.SetIndexFieldNames("NOM");
+    T.SetKey();
+    EXPECT_EQ(T.State(), dsSetKey);
+    T.FieldByName("NOM")->SetAsString("Martin");
+    EXPECT_TRUE(T.GotoKey());
+    EXPECT_EQ(T.State(), dsBrowse);
+    EXPECT_EQ(T.FieldByName("ID")->AsInteger(), 3);
+    T.SetKey();
+    T.FieldByName("NOM")->SetAsString("Dupo");
+    T.GotoNearest();
+    EXPECT_EQ(T.FieldByName("NOM")->AsString(), "Dupond");
+}
+
+TEST_F(MemTable, LocateAndLookupHitAndMissWithOptions)
+{
+    struct Cas
+    {
+        QString Champs;
+        QVariant Valeurs;
+        TLocateOptions Options;
+        int Attendu;
+    };
+    const Cas cas[] = {
+        {"NOM", "Martin", 0, 3},
+        {"NOM", "martin", 0, 0},
+        {"NOM", "martin", loCaseInsensitive, 3},
+        {"NOM", "Dup", 0, 0},
+        {"NOM", "Dup", loPartialKey, 1},
+        {"NOM", "dUpOnD", loCaseInsensitive, 6},
+        {"VILLE;AGE", QVariantList{"Lyon", 34}, 0, 6},
+        {"VILLE;AGE", QVariantList{"Lyon", 35}, 0, 0},
+        {"VILLE", QVariant(), 0, 3}, // null finds the null
+        {"SALAIRE", 4100.25, 0, 4},
+        {"ACTIF", false, 0, 2},
+    };
+    for (const Cas& c : cas) {
+        T.First();
+        EXPECT_EQ(T.Locate(c.Champs, c.Valeurs, c.Options), c.Attendu != 0) << c.Champs.toStdString();
+        EXPECT_EQ(T.FieldByName("ID")->AsInteger(), c.Attendu ? c.Attendu : 1) << c.Champs.toStdString();
+    }
+    EXPECT_EQ(T.Lookup("NOM", "Bernard", "VILLE").toString(), "Paris");
+    EXPECT_TRUE(T.Lookup("NOM", "Personne", "VILLE").isNull());
+    EXPECT_EQ(T.Lookup("ID", 6, "NOM;AGE").toList(), (QVariantList{"Dupond", 34}));
+    EXPECT_THROW(T.Locate("VILLE;AGE", "Lyon"), EDatabaseError);
+    EXPECT_THROW(T.Locate("INCONNU", 1), EDatabaseError);
+}
+
+TEST_F(MemTable, RepeatedLocatesStayRightWhenRowsChangeBetweenThem)
+{
+    // Build enough rows for the search cache to engage.
+    for (int i = 10; i < 300; ++i)
+        T.AppendRecord({i, QStringLiteral("N%1").arg(i % 50), "X", i % 7});
+    for (int tour = 0; tour < 3; ++tour) {
+        ASSERT_TRUE(T.Locate("AGE", 3));
+        EXPECT_EQ(T.FieldByName("ID")->AsInteger(), 10); // 10 % 7 == 3, first in order
+    }
+    ASSERT_TRUE(T.Locate("ID", 10));
+    T.Delete();
+    ASSERT_TRUE(T.Locate("AGE", 3));
+    EXPECT_EQ(T.FieldByName("ID")->AsInteger(), 17);
+    ASSERT_TRUE(T.Locate("NOM", "n1", loCaseInsensitive | loPartialKey));
+    EXPECT_EQ(T.FieldByName("ID")->AsInteger(), 11);
+    ASSERT_TRUE(T.Locate("NOM", "n1", loCaseInsensitive | loPartialKey));
+    EXPECT_EQ(T.FieldByName("ID")->AsInteger(), 11);
+    T.Edit();
+    T.FieldByName("AGE")->SetAsInteger(3);
+    T.Post();
+    ASSERT_TRUE(T.Locate("AGE", 3));
+    EXPECT_EQ(T.FieldByName("ID")->AsInteger(), 11);
+}
+
+struct CasFiltre
+{
+    const char* Filtre;
+    std::vector<int> Attendu;
+    TFilterOptions Options = 0;
+};
+
+TEST_F(MemTable, FilterTextsKeepTheExpectedRows)
+{
+    const CasFiltre cas[] = {
+        {"VILLE = 'Paris'", {1, 4}},
+        {"ville = \"Lyon\"", {2, 6}},
+        {"VILLE <> 'Paris'", {2, 5, 6}}, // null is not different
+        {"VILLE != 'Paris'", {2, 5, 6}},
+        {"AGE > 34", {3, 4}},
+        {"AGE >= 34", {1, 3, 4, 6}},
+        {"AGE < 28", {5}},
+        {"AGE <= 28", {2, 5}},
+        {"34 < AGE", {3, 4}},
+        {"AGE > 33.5 AND AGE < 34.5", {1, 6}},
+        {"SALAIRE > 2500", {1, 3, 4}},
+        {"VILLE = 'Paris' AND AGE > 40", {4}},
+        {"VILLE = 'Paris' OR VILLE = 'Nantes'", {1, 4, 5}},
+        {"VILLE = 'Lyon' or AGE > 50 and ACTIF", {2, 4, 6}},
+        {"(VILLE = 'Lyon' OR AGE > 50) AND ACTIF", {4, 6}},
+        {"NOT ACTIF", {2, 5}},
+        {"ACTIF", {1, 3, 4, 6}},
+        {"ACTIF = FALSE", {2, 5}},
+        {"ACTIF = 'True'", {1, 3, 4, 6}},
+        {"NOT (VILLE = 'Paris' OR VILLE IS NULL)", {2, 5, 6}},
+        {"VILLE IS NULL", {3}},
+        {"VILLE IS NOT NULL", {1, 2, 4, 5, 6}},
+        {"VILLE = NULL", {3}},
+        {"VILLE <> NULL", {1, 2, 4, 5, 6}},
+        {"NOM = 'O''Neil'", {5}},
+        {"NOM = 'Dup*'", {1, 6}},
+        {"NOM <> 'Dup*'", {2, 3, 4, 5}},
+        {"NOM = 'Dup*'", {}, foNoPartialCompare},
+        {"NOM = 'DURAND'", {}},
+        {"NOM = 'DURAND'", {2}, foCaseInsensitive},
+        {"[NOM] = 'Martin'", {3}},
+        {"TRUE", {1, 2, 3, 4, 5, 6}},
+        {"FALSE", {}},
+        {"AGE = ID", {}},
+        {"((AGE = 19))", {5}},
+    };
+    for (const CasFiltre& c : cas) {
+        T.SetFiltered(false);
+        T.SetFilterOptions(c.Options);
+        T.SetFilter(QString::fromUtf8(c.Filtre));
+        T.SetFiltered(true);
+        EXPECT_EQ(Ids(T), c.Attendu) << c.Filtre;
+        EXPECT_EQ(T.RecordCount(), static_cast<int>(c.Attendu.size())) << c.Filtre;
+    }
+}
+
+TEST_F(MemTable, MalformedFiltersRaiseAClearErrorAndKeepThePreviousFilter)
+{
+    struct Cas
+    {
+        const char* Filtre;
+        const char* Raison;
+    };
+    const Cas cas[] = {
+        {"VILLE = ", "valeur ou champ attendu en fin de texte"},
+        {"VILLE = 'Paris", "non terminée"},
+        {"(VILLE = 'Paris'", "non fermée"},
+        {"VILLE = 'Paris')", "inattendu"},
+        {"INCONNU = 1", "champ « INCONNU » inconnu"},
+        {"AGE = 'abc'", "incompatible"},
+        {"VILLE 'Paris'", "opérateur attendu"},
+        {"AGE > NULL", "NULL ne se compare"},
+        {"VILLE = 'a' AND", "fin de texte"},
+        {"AGE = 12x", "mal formé"},
+        {"()", "parenthèses vides"},
+        {"AGE # 3", "caractère"},
+        {"VILLE IS 3", "NULL attendu"},
+    };
+    T.SetFilter("VILLE = 'Lyon'");
+    T.SetFiltered(true);
+    for (const Cas& c : cas) {
+        try {
+            T.SetFilter(QString::fromUtf8(c.Filtre));
+            ADD_FAILURE() << "accepted: " << c.Filtre;
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Raison))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith("Filtre incorrect")) << e.Message().toStdString();
+        }
+        EXPECT_EQ(T.Filter(), "VILLE = 'Lyon'");
+        EXPECT_EQ(Ids(T), (std::vector<int>{2, 6}));
+    }
+    // Switching a bad filter on, or opening with it, fails the same way.
+    T.SetFiltered(false);
+    T.SetFilter("AGE >");
+    EXPECT_THROW(T.SetFiltered(true), EDatabaseError);
+    EXPECT_FALSE(T.Filtered());
+}
+
+TEST_F(MemTable, FilterCallbackAndTextCombine)
+{
+    T.OnFilterRecord = [](TDataSet& D, bool& Accepter) { Accepter = D.FieldByName("AGE")->AsInteger() % 2 == 0; };
+    T.SetFiltered(true);
+    EXPECT_EQ(Ids(T), (std::vector<int>{1, 2, 4, 6}));
+    T.SetFilter("ACTIF");
+    EXPECT_EQ(Ids(T), (std::vector<int>{1, 4, 6}));
+    // A record edited out of the filter leaves the view; the cursor takes the next one.
+    ASSERT_TRUE(T.Locate("ID", 4));
+    T.Edit();
+    T.FieldByName("ACTIF")->SetAsBoolean(false);
+    T.Post();
+    EXPECT_EQ(T.FieldByName("ID")->AsInteger(), 6);
+    EXPECT_EQ(Ids(T), (std::vector<int>{1, 6}));
+}
+
+TEST_F(MemTable, BookmarksSurviveInsertsAndDeletesOfOtherRows)
+{
+    T.SetIndexFieldNames("NOM");
+    ASSERT_TRUE(T.Locate("ID", 3));
+    const TBookmark martin = T.GetBookmark();
+    ASSERT_TRUE(T.Locate("ID", 5));
+    const TBookmark oneil = T.GetBookmark();
+    T.AppendRecord({7, "Aaron"});
+    T.AppendRecord({8, "Zola"});
+    ASSERT_TRUE(T.Locate("ID", 1));
+    T.Delete();
+    ASSERT_TRUE(T.Locate("ID", 4));
+    T.Delete();
+    T.GotoBookmark(martin);
+    EXPECT_EQ(T.FieldByName("ID")->AsInteger(), 3);
+    T.GotoBookmark(oneil);
+    EXPECT_EQ(T.FieldByName("ID")->AsInteger(), 5);
+    // Its own record deleted: the bookmark is no longer valid.
+    T.Delete();
+    EXPECT_FALSE(T.BookmarkValid(oneil));
+    EXPECT_THROW(T.GotoBookmark(oneil), EDatabaseError);
+    EXPECT_TRUE(T.BookmarkValid(martin));
+    // A bookmark of a filtered-out record is refused with a clear error.
+    T.SetFilter("ID <> 3");
+    T.SetFiltered(true);
+    EXPECT_THROW(T.GotoBookmark(martin), EDatabaseError);
+}
+
+TEST_F(MemTable, DeletingWhileWalkingEndsAtEof)
+{
+    T.First();
+    while (!T.Eof()) {
+        if (T.FieldByName("ACTIF")->AsBoolean())
+            T.Delete();
+        else
+            T.Next();
+    }
+    EXPECT_EQ(Ids(T), (std::vector<int>{2, 5}));
+    T.Last();
+    T.Delete();
+    EXPECT_TRUE(T.Eof());
+    T.Delete();
+    EXPECT_TRUE(T.IsEmpty());
+    EXPECT_TRUE(T.Eof());
+    EXPECT_TRUE(T.Bof());
+    EXPECT_THROW(T.Delete(), EDatabaseError);
+}
+
+TEST_F(MemTable, RangesLimitTheRowsOfTheCurrentIndex)
+{
+    T.SetIndexFieldNames("AGE");
+    T.SetRange({28}, {45});
+    EXPECT_EQ(Ids(T), (std::vector<int>{2, 1, 6, 3}));
+    T.SetRangeStart();
+    T.FieldByName("AGE")->SetAsInteger(40);
+    T.SetRangeEnd();
+    T.FieldByName("AGE")->SetAsInteger(60);
+    T.ApplyRange();
+    EXPECT_EQ(Ids(T), (std::vector<int>{3, 4}));
+    T.CancelRange();
+    EXPECT_EQ(T.RecordCount(), 6);
+}
+
+TEST_F(MemTable, EditCancelAndStatesFollowTheCycle)
+{
+    ASSERT_TRUE(T.Locate("ID", 2));
+    EXPECT_THROW(T.FieldByName("NOM")->SetAsString("x"), EDatabaseError); // browse: not editable
+    T.Edit();
+    EXPECT_EQ(T.State(), dsEdit);
+    T.FieldByName("NOM")->SetAsString("Modifié");
+    EXPECT_TRUE(T.Modified());
+    T.Cancel();
+    EXPECT_EQ(T.FieldByName("NOM")->AsString(), "durand");
+    T.Insert();
+    EXPECT_EQ(T.State(), dsInsert);
+    T.Cancel();
+    EXPECT_EQ(T.RecordCount(), 6);
+    // Moving away posts a modified record.
+    T.Edit();
+    T.FieldByName("AGE")->SetAsInteger(29);
+    T.Next();
+    ASSERT_TRUE(T.Locate("ID", 2));
+    EXPECT_EQ(T.FieldByName("AGE")->AsInteger(), 29);
+    T.SetReadOnly(true);
+    EXPECT_THROW(T.Edit(), EDatabaseError);
+    T.SetReadOnly(false);
+    T.FieldByName("NOM")->SetReadOnly(true);
+    T.Edit();
+    EXPECT_THROW(T.FieldByName("NOM")->SetAsString("x"), EDatabaseError);
+    T.SetIgnoreReadOnly(true);
+    T.FieldByName("NOM")->SetAsString("x");
+    T.Post();
+    EXPECT_EQ(T.FieldByName("NOM")->AsString(), "x");
+    T.Close();
+    EXPECT_THROW(T.RecordCount(), EDatabaseError);
+}
+
+TEST_F(MemTable, TagsBelongToEachRecord)
+{
+    ASSERT_TRUE(T.Locate("ID", 2));
+    T.SetRecordTag(1);
+    T.SetIndexFieldNames("NOM:D");
+    ASSERT_TRUE(T.Locate("ID", 4));
+    EXPECT_EQ(T.RecordTag(), 0);
+    ASSERT_TRUE(T.Locate("ID", 2));
+    EXPECT_EQ(T.RecordTag(), 1);
+}
+
+TEST(MemTableSeule, NewRecordsTakeDefaultsAndAutoIncrements)
+{
+    TQELMemTable t;
+    t.FieldDefs().Add("NUM", ftAutoInc);
+    t.FieldDefs().Add("CODE", ftString, 10);
+    t.FieldDefs().Add("FLAG", ftBoolean);
+    t.FieldDefs().Add("QTE", ftInteger);
+    t.FieldDefs().Add("GROS", ftLargeint);
+    t.Open();
+    t.FieldByName("CODE")->SetDefaultExpression("ABC");
+    t.FieldByName("FLAG")->SetDefaultExpression("True");
+    t.FieldByName("QTE")->SetDefaultExpression("NULL");
+    t.FieldByName("GROS")->SetDefaultExpression("5");
+    t.Append();
+    EXPECT_EQ(t.FieldByName("CODE")->AsString(), "ABC");
+    EXPECT_TRUE(t.FieldByName("FLAG")->AsBoolean());
+    EXPECT_TRUE(t.FieldByName("QTE")->IsNull());
+    EXPECT_TRUE(t.FieldByName("GROS")->IsNull()); // large integers take no default
+    t.Post();
+    EXPECT_EQ(t.FieldByName("NUM")->AsInteger(), 1);
+    t.Append();
+    t.FieldByName("NUM")->SetAsInteger(10);
+    t.Post();
+    t.AppendRecord({});
+    EXPECT_EQ(t.FieldByName("NUM")->AsInteger(), 11);
+    t.SetIgnorerAjoutValeurParDefaut(true);
+    t.Append();
+    EXPECT_TRUE(t.FieldByName("CODE")->IsNull());
+    t.Cancel();
+}
+
+TEST(MemTableSeule, MasterDetailShowsTheRowsOfTheCurrentMaster)
+{
+    TQELMemTable maitre, detail;
+    maitre.FieldDefs().Add("ETAB", ftInteger);
+    maitre.Open();
+    for (int e : {1, 2, 3})
+        maitre.AppendRecord({e});
+    detail.FieldDefs().Add("ETAB", ftInteger);
+    detail.FieldDefs().Add("SAL", ftString, 10);
+    detail.Open();
+    detail.AppendRecord({2, "b1"});
+    detail.AppendRecord({1, "a1"});
+    detail.AppendRecord({2, "b2"});
+    detail.AppendRecord({1, "a2"});
+    TDataSource source;
+    source.SetDataSet(&maitre);
+    detail.SetMasterFields("ETAB");
+    detail.SetMasterSource(&source);
+
+    auto sals = [&] {
+        QStringList s;
+        for (detail.First(); !detail.Eof(); detail.Next())
+            s << detail.FieldByName("SAL")->AsString();
+        return s;
+    };
+    for (bool indexe : {false, true}) {
+        // Without an index the link filters; with one on ETAB it is a range.
+        detail.SetIndexFieldNames(indexe ? "ETAB;SAL" : "");
+        maitre.First();
+        EXPECT_EQ(sals(), (QStringList{"a1", "a2"}));
+        maitre.Next();
+        EXPECT_EQ(sals(), (QStringList{"b1", "b2"}));
+        maitre.Next();
+        EXPECT_TRUE(detail.IsEmpty());
+        // A detail row added for the current master appears at once.
+        detail.AppendRecord({3, indexe ? "c2" : "c1"});
+        EXPECT_EQ(detail.RecordCount(), 1);
+        detail.First();
+        detail.Delete();
+    }
+    // The master's key changes while edited: the detail follows.
+    maitre.First();
+    maitre.Edit();
+    maitre.FieldByName("ETAB")->SetAsInteger(2);
+    EXPECT_EQ(sals(), (QStringList{"b1", "b2"}));
+    maitre.Cancel();
+    EXPECT_EQ(sals(), (QStringList{"a1", "a2"}));
+    // Unlinked: every row.
+    detail.SetMasterSource(nullptr);
+    EXPECT_EQ(detail.RecordCount(), 4);
+}
+
+TEST(MemTableSeule, LoadFromDataSetCopiesStructureRowsAndKeepsTheSourcePosition)
+{
+    TQELMemTable source;
+    Definir(source);
+    source.Open();
+    Remplir(source);
+    source.FieldByName("NOM")->SetDisplayLabel("Nom de famille");
+    source.FieldByName("SALAIRE")->SetVisible(false);
+    ASSERT_TRUE(source.Locate("ID", 4));
+    source.SetFilter("AGE > 30");
+    source.SetFiltered(true);
+    ASSERT_TRUE(source.Locate("ID", 4));
+
+    TQELMemTable copie;
+    copie.LoadFromDataSet(&source, mtcpoStructure | mtcpoOnlyActiveFields | mtcpoProperties);
+    EXPECT_EQ(source.FieldByName("ID")->AsInteger(), 4);
+    EXPECT_EQ(copie.FieldNames(), (QStringList{"ID", "NOM", "VILLE", "AGE", "ACTIF"}));
+    EXPECT_EQ(copie.FieldByName("NOM")->DisplayLabel(), "Nom de famille");
+    EXPECT_EQ(Ids(copie), (std::vector<int>{1, 3, 4, 6}));
+    ASSERT_TRUE(copie.Locate("ID", 3));
+    EXPECT_TRUE(copie.FieldByName("VILLE")->IsNull());
+
+    // Without the structure: fields matched by name, rows appended on request.
+    TQELMemTable cible;
+    cible.FieldDefs().Add("NOM", ftString, 30);
+    cible.FieldDefs().Add("AGE", ftString, 5);
+    cible.Open();
+    cible.AppendRecord({"déjà là", "1"});
+    cible.LoadFromDataSet(&source, mtcpoAppend);
+    EXPECT_EQ(cible.RecordCount(), 5);
+    ASSERT_TRUE(cible.Locate("NOM", "Bernard"));
+    EXPECT_EQ(cible.FieldByName("AGE")->AsString(), "52");
+}
+
+TEST(MemTableSeule, CsvRoundTripKeepsTypesNullsAndAwkwardTexts)
+{
+    TQELMemTable t;
+    t.FieldDefs().Add("ID", ftInteger);
+    t.FieldDefs().Add("TEXTE", ftString, 40);
+    t.FieldDefs().Add("MONTANT", ftFloat);
+    t.FieldDefs().Add("LE", ftDateTime);
+    t.FieldDefs().Add("OK", ftBoolean);
+    t.FieldDefs().Add("NOTE", ftWideMemo);
+    t.FieldDefs().Add("DONNEES", ftBlob);
+    t.Open();
+    const QString difficile = QStringLiteral("a;b \"cité\"\r\nligne 2\tfin");
+    t.AppendRecord({1, difficile, 1234.5, VariantDepuisDateHeure(EncodeDate(2024, 2, 29) + EncodeTime(13, 45, 10, 0)), true,
+                    "mémo", QByteArray("\x00\x01\xFF", 3)});
+    t.AppendRecord({2, "", QVariant(), QVariant(), false, QVariant(), QVariant()});
+    t.AppendRecord({3});
+
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath("table.csv");
+    t.SaveToCSVFile(fichier);
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString texte = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(texte.contains("\"1234,5\"")) << texte.toStdString();
+    EXPECT_TRUE(texte.contains("29/02/2024 13:45:10")) << texte.toStdString();
+    f.close();
+
+    TQELMemTable lue;
+    lue.LoadFromCSVFile(fichier);
+    ASSERT_EQ(lue.FieldCount(), t.FieldCount());
+    for (int i = 0; i < t.FieldCount(); ++i) {
+        EXPECT_EQ(lue.Fields(i)->DataType(), t.Fields(i)->DataType());
+        EXPECT_EQ(lue.Fields(i)->Size(), t.Fields(i)->Size());
+    }
+    ASSERT_EQ(lue.RecordCount(), 3);
+    for (t.First(), lue.First(); !t.Eof(); t.Next(), lue.Next())
+        for (int i = 0; i < t.FieldCount(); ++i)
+            EXPECT_EQ(lue.Fields(i)->Value(), t.Fields(i)->Value()) << i;
+    ASSERT_TRUE(lue.Locate("ID", 2));
+    EXPECT_FALSE(lue.FieldByName("TEXTE")->IsNull()); // "" stays an empty text
+    EXPECT_TRUE(lue.FieldByName("MONTANT")->IsNull());
+}
+
+TEST(MemTableSeule, MalformedCsvIsRefusedWithTheRecordNumber)
+{
+    const struct
+    {
+        const char* Texte;
+        const char* Raison;
+    } cas[] = {
+        {"ID;NOM\r\nInteger;String(5)\r\n1;\"a\"\r\nx;\"b\"\r\n", "enregistrement 2"},
+        {"ID;NOM\r\nInteger;String(5)\r\n1\r\n", "1 valeurs au lieu de 2"},
+        {"ID;NOM\r\nInteger;Truc\r\n", "type de champ \"Truc\" inconnu"},
+        {"ID\r\nInteger\r\n\"1\r\n", "guillemet non fermé"},
+        {"ID\r\n", "noms et types"},
+    };
+    for (const auto& c : cas) {
+        QByteArray octets(c.Texte);
+        QBuffer b(&octets);
+        b.open(QIODevice::ReadOnly);
+        TQELMemTable t;
+        try {
+            t.LoadFromCSV(b);
+            ADD_FAILURE() << c.Texte;
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Raison))) << e.Message().toStdString();
+        }
+    }
+}
+
+} // namespace
