@@ -1,0 +1,49 @@
+#include "data/QELDALJournal.h"
+
+#include <QDebug>
+#include <QMutex>
+
+namespace {
+
+QMutex& Verrou()
+{
+    static QMutex verrou;
+    return verrou;
+}
+
+QELDALJournal::TRecepteur& Recepteur()
+{
+    static QELDALJournal::TRecepteur recepteur;
+    return recepteur;
+}
+
+void Transmettre(bool Erreur, const QString& Methode, const QString& Texte)
+{
+    QELDALJournal::TRecepteur r;
+    {
+        QMutexLocker verrou(&Verrou());
+        r = Recepteur();
+    }
+    if (r)
+        r(Erreur, Methode, Texte);
+}
+
+} // namespace
+
+void QELDALJournal::Signaler(const QString& Texte)
+{
+    qWarning().noquote() << Texte;
+    Transmettre(true, QString(), Texte);
+}
+
+void QELDALJournal::Ecrire(const QString& Methode, const QString& Texte)
+{
+    qDebug().noquote() << Methode << "->" << Texte;
+    Transmettre(false, Methode, Texte);
+}
+
+void QELDALJournal::SetRecepteur(TRecepteur R)
+{
+    QMutexLocker verrou(&Verrou());
+    Recepteur() = std::move(R);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Shared pieces of the data layer's tests: recording engines registered for
+// every kind, log capture and the structure fixtures.
+
+#include "data/QELDALJournal.h"
+#include "data/QELDataBase.h"
+#include "testsupport/data/MoteurFactice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace qeltest {
+
+inline QString DossierFixtures()
+{
+    return QStringLiteral(QEL_SOURCE_DIR "/data/tests/fixtures");
+}
+
+inline QByteArray LireOctets(const QString& Chemin)
+{
+    QFile f(Chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+inline void EcrireOctets(const QString& Chemin, const QByteArray& Octets)
+{
+    QFile f(Chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << Chemin.toStdString();
+    f.write(Octets);
+}
+
+// Error lines written to the data layer's log while it lives.
+class TCaptureJournal
+{
+public:
+    TCaptureJournal()
+    {
+        QELDALJournal::SetRecepteur([this](bool Erreur, const QString& Methode, const QString& Texte) {
+            (Erreur ? Erreurs : Traces) << (Methode.isEmpty() ? Texte : Methode + u'|' + Texte);
+        });
+    }
+    ~TCaptureJournal() { QELDALJournal::SetRecepteur({}); }
+    QStringList Erreurs;
+    QStringList Traces;
+};
+
+// Every kind of engine creates recording engines; the ones made are listed.
+class TestAvecMoteursFactices : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TQELMoteurFactice::EnregistrerTous([this](TQELMoteurFactice* m) { Crees << m; });
+    }
+    void TearDown() override { TQELMoteurFactice::RetirerTous(); }
+
+    // A database of that name on a new recording engine of the kind.
+    std::unique_ptr<TQELDataBase> NouvelleBase(const QString& Nom, TGenreMoteur Genre = gmMySQL)
+    {
+        auto base = std::make_unique<TQELDataBase>();
+        base->SetName(Nom);
+        base->SetDatabaseName(Nom);
+        base->SetRepertoireStructure(Dossier.path());
+        base->CreerMoteur(QELClassesMoteur::Classe(Genre), QStringLiteral("serveur"));
+        return base;
+    }
+    static TQELMoteurFactice* Factice(TQELDataBase& Base) { return static_cast<TQELMoteurFactice*>(Base.Moteur()); }
+
+    QTemporaryDir Dossier;
+    QList<QPointer<TQELMoteurFactice>> Crees;
+};
+
+} // namespace qeltest
