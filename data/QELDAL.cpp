@@ -1,5 +1,7 @@
 #include "data/QELDAL.h"
 
+#include "data/QELAdaptationMoteur.h"
+#include "data/QELAdaptationSQL.h"
 #include "data/QELDataBase.h"
 
 int TimeOutEnMs(TTimeOut TimeOut)
@@ -51,6 +53,27 @@ TQELDataBase* TQELDAL::QELDatabaseSynchro() const
 void TQELDAL::SetQELDatabaseSynchro(TQELDataBase* DataBase)
 {
     FQELDatabaseSynchro = DataBase;
+}
+
+void TQELDAL::AdapterCondition(QString& Requete)
+{
+    // Generated statements carry MySQL-escaped literals on MySQL bases.
+    QELAdaptationSQL::RemplacerConditionNull(Requete, EstSurBaseMySQL() ? TLitteraux::MySQL : TLitteraux::Jet);
+}
+
+void TQELDAL::AdapterRequeteJet(QString& Requete)
+{
+    QELAdaptationMoteur::AdapterRequeteJet(Requete);
+}
+
+void TQELDAL::AdapterRequeteSQLite(QString& Requete)
+{
+    QELAdaptationMoteur::AdapterRequeteSQLite(Requete);
+}
+
+void TQELDAL::AdapterRequeteMySQL(QString& Requete, bool Convertir)
+{
+    QELAdaptationMoteur::AdapterRequeteMySQL(Requete, Convertir, FGestionCaractereEchappement);
 }
 
 void TQELDAL::SetTimeOut(TTimeOut TimeOut)

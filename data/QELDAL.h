@@ -94,9 +94,9 @@ public:
     // Moves the rows of the last result into the dataset, creating the
     // fields first when asked. Always called through RemplirDataSetProtege.
     virtual void RemplirDataSet(TQELDataSet* DataSet, bool CreerChamps) = 0;
-    // Rewrites a generated statement or a condition ("= NULL" becomes
-    // "IS NULL" on every engine).
-    virtual void AdapterCondition(QString& Requete) = 0;
+    // Rewrites a generated statement or a condition; the base turns "= NULL"
+    // into "IS NULL". Engines add their rewrites and call the base.
+    virtual void AdapterCondition(QString& Requete);
     // The engine's literal for a date or date-time; year, month and day are
     // all 0 for a time alone.
     virtual QString DateHeureVersSQL(int Annee, int Mois, TDateTime DateHeure, int Jour) = 0;

@@ -533,3 +533,32 @@ TEST_F(MoteurBase, ReglesDIntegriteSurUneBaseOuverteSeulement)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ContratMoteur, AdaptationsCommunes)
+{
+    struct Cas
+    {
+        TGenreMoteur Genre;
+        const char* Avant;
+        const char* Apres;
+    };
+    const Cas cas[] = {
+        {gmJet, "sELECT * FROM [T] WHERE [A] = NULL", "sELECT * FROM [T] WHERE [A]  IS NULL"},
+        {gmMySQL, "sELECT * FROM `T` WHERE `A` = NULL AND B = 'x = NULL'",
+         "sELECT * FROM `T` WHERE `A`  IS NULL AND B = 'x = NULL'"},
+    };
+    for (const Cas& c : cas) {
+        qeltest::TQELMoteurFactice m(c.Genre);
+        QString s = QString::fromUtf8(c.Avant);
+        m.AdapterCondition(s);
+        EXPECT_EQ(s, QString::fromUtf8(c.Apres));
+    }
+    qeltest::TQELMoteurFactice mysql(gmMySQL);
+    QString s = QStringLiteral("SELECT A.X, B.x FROM A, B");
+    mysql.AdapterRequeteMySQL(s, false);
+    EXPECT_EQ(s, QStringLiteral("SELECT A.X AS 'A.X', B.x AS 'B.x' FROM A, B"));
+}
+
+} // namespace

@@ -99,6 +99,7 @@ void TQELMoteurFactice::AdapterRequete(QString& Requete)
 
 void TQELMoteurFactice::AdapterCondition(QString& Requete)
 {
+    TQELDAL::AdapterCondition(Requete);
     if (Adaptation)
         Adaptation(Requete);
 }
