@@ -694,9 +694,17 @@ int ComparerValeursStockees(const QVariant& A, const QVariant& B, bool SansCasse
             break;
         }
     }
-    bool okA = false, okB = false;
-    const double a = A.toDouble(&okA), b = B.toDouble(&okB);
-    if (okA && okB && ta != QMetaType::QString && tb != QMetaType::QString)
+    // Mixed numbers (an integer literal against a float field...) by value.
+    auto nombre = [](const QVariant& V, int Type, double& D) {
+        switch (Type) {
+        case QMetaType::Int: D = *static_cast<const int*>(V.constData()); return true;
+        case QMetaType::LongLong: D = static_cast<double>(*static_cast<const qlonglong*>(V.constData())); return true;
+        case QMetaType::Double: D = *static_cast<const double*>(V.constData()); return true;
+        default: return false;
+        }
+    };
+    double a = 0, b = 0;
+    if (nombre(A, ta, a) && nombre(B, tb, b))
         return a < b ? -1 : (a > b ? 1 : 0);
     const int r = A.toString().compare(B.toString(), SansCasse ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);

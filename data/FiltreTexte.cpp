@@ -1,5 +1,7 @@
 #include "data/FiltreTexte.h"
 
+#include <limits>
+
 namespace {
 
 enum class Jeton { Fin, Nom, Texte, Nombre, ParOuv, ParFerm, Egal, Different, Inf, Sup, InfEgal, SupEgal, Et, Ou, Non, Est, Nul, Vrai, Faux };
@@ -311,8 +313,18 @@ private:
             const bool champNumerique = EstTypeEntier(champ->DataType()) || EstTypeFlottant(champ->DataType())
                                         || champ->DataType() == ftLargeint;
             // 30.5 against an integer field compares as 30.5, not rounded.
-            if (champNumerique && !Valeur.Texte && Valeur.Valeur.typeId() != QMetaType::Bool)
+            if (champNumerique && !Valeur.Texte && Valeur.Valeur.typeId() != QMetaType::Bool) {
+                // Same type as the stored values when exact: the fast comparisons apply.
+                const int stockage = TField::TypeStockage(champ->DataType());
+                if (stockage == QMetaType::Double)
+                    return QVariant(Valeur.Valeur.toDouble());
+                if (Valeur.Valeur.typeId() == QMetaType::LongLong && stockage == QMetaType::Int) {
+                    const qlonglong n = Valeur.Valeur.toLongLong();
+                    if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+                        return QVariant(static_cast<int>(n));
+                }
                 return Valeur.Valeur;
+            }
             if (Valeur.Valeur.typeId() == QMetaType::QString && !EstTypeTexte(champ->DataType())
                 && !EstTypeMemo(champ->DataType()) && champ->DataType() != ftBoolean)
                 return champ->ConvertirPourStockage(Valeur.Valeur);

@@ -6,6 +6,16 @@
 
 // ---- Orderings ---------------------------------------------------------------
 
+// One place in an ordering: the record and a copy of its first two key
+// values, so that searches and sorts read the key from the ordering itself
+// and touch the record only for further fields or ties.
+struct EntreeIndex
+{
+    TEnregMem* E = nullptr;
+    QVariant Cle;
+    QVariant Cle2;
+};
+
 struct TQELMemTable::Index
 {
     QString Nom;
@@ -14,7 +24,7 @@ struct TQELMemTable::Index
     std::vector<int> Champs;
     std::vector<char> Desc, SansCasse;
     bool Unique = false;
-    std::vector<TEnregMem*> Ordre;
+    std::vector<EntreeIndex> Ordre;
     std::vector<TEnregMem*> EnAttente; // added since the last sort
     bool Invalide = true;
 
@@ -38,25 +48,88 @@ struct TQELMemTable::Index
         return c != 0 ? c < 0 : A->Id < B->Id;
     }
 
+    EntreeIndex Entree(TEnregMem* E) const
+    {
+        return EntreeIndex{E, E->Valeurs[static_cast<size_t>(Champs[0])],
+                           Champs.size() > 1 ? E->Valeurs[static_cast<size_t>(Champs[1])] : QVariant()};
+    }
+
+    const QVariant& ValeurEntree(const EntreeIndex& A, int K) const
+    {
+        if (K == 0)
+            return A.Cle;
+        if (K == 1)
+            return A.Cle2;
+        return A.E->Valeurs[static_cast<size_t>(Champs[static_cast<size_t>(K)])];
+    }
+
+    // An entry against a key (stored values by field index) on N fields.
+    int ComparerCle(const EntreeIndex& A, const std::vector<QVariant>& Cle, int N) const
+    {
+        if (N <= 0)
+            return 0;
+        const int c = ComparerValeursStockees(A.Cle, Cle[static_cast<size_t>(Champs[0])], SansCasse[0] != 0);
+        if (c != 0)
+            return Desc[0] ? -c : c;
+        for (int k = 1; k < N; ++k) {
+            const size_t f = static_cast<size_t>(Champs[static_cast<size_t>(k)]);
+            const int r = ComparerValeursStockees(ValeurEntree(A, k), Cle[f], SansCasse[static_cast<size_t>(k)] != 0);
+            if (r != 0)
+                return Desc[static_cast<size_t>(k)] ? -r : r;
+        }
+        return 0;
+    }
+
+    bool AvantEntree(const EntreeIndex& A, const EntreeIndex& B) const
+    {
+        int c = ComparerValeursStockees(A.Cle, B.Cle, SansCasse[0] != 0);
+        if (c != 0)
+            return Desc[0] ? c > 0 : c < 0;
+        for (int k = 1; k < NbChamps(); ++k) {
+            c = ComparerValeursStockees(ValeurEntree(A, k), ValeurEntree(B, k), SansCasse[static_cast<size_t>(k)] != 0);
+            if (c != 0)
+                return Desc[static_cast<size_t>(k)] ? c > 0 : c < 0;
+        }
+        return A.E->Id < B.E->Id;
+    }
+
     void Trier()
     {
-        std::sort(Ordre.begin(), Ordre.end(), [this](const TEnregMem* a, const TEnregMem* b) { return Avant(a, b); });
+        std::sort(Ordre.begin(), Ordre.end(), [this](const EntreeIndex& a, const EntreeIndex& b) { return AvantEntree(a, b); });
     }
 
     // The position of a record in the ordering, or -1.
-    qsizetype Position(const TEnregMem* Enreg) const
+    qsizetype Position(TEnregMem* Enreg) const
     {
-        auto it = std::lower_bound(Ordre.begin(), Ordre.end(), Enreg,
-                                   [this](const TEnregMem* a, const TEnregMem* b) { return Avant(a, b); });
-        if (it != Ordre.end() && *it == Enreg)
+        const EntreeIndex cherche = Entree(Enreg);
+        auto it = std::lower_bound(Ordre.begin(), Ordre.end(), cherche,
+                                   [this](const EntreeIndex& a, const EntreeIndex& b) { return AvantEntree(a, b); });
+        if (it != Ordre.end() && it->E == Enreg)
             return it - Ordre.begin();
         return -1;
+    }
+
+    // First entry not before the key (N fields).
+    qsizetype BorneInf(const std::vector<QVariant>& Cle, int N, size_t Debut, size_t Fin) const
+    {
+        auto it = std::lower_bound(Ordre.begin() + static_cast<qsizetype>(Debut), Ordre.begin() + static_cast<qsizetype>(Fin), Cle,
+                                   [&](const EntreeIndex& e, const std::vector<QVariant>& c) { return ComparerCle(e, c, N) < 0; });
+        return it - Ordre.begin();
+    }
+
+    // First entry after the key (N fields).
+    qsizetype BorneSup(const std::vector<QVariant>& Cle, int N, size_t Debut, size_t Fin) const
+    {
+        auto it = std::upper_bound(Ordre.begin() + static_cast<qsizetype>(Debut), Ordre.begin() + static_cast<qsizetype>(Fin), Cle,
+                                   [&](const std::vector<QVariant>& c, const EntreeIndex& e) { return ComparerCle(e, c, N) > 0; });
+        return it - Ordre.begin();
     }
 };
 
 struct TQELMemTable::Vue
 {
-    const std::vector<TEnregMem*>* Base = nullptr;
+    const std::vector<TEnregMem*>* Base = nullptr;  // physical order
+    const std::vector<EntreeIndex>* BaseIndex = nullptr;
     size_t Debut = 0, Fin = 0;
     std::vector<TEnregMem*> Propre;
     bool UtilisePropre = false;
@@ -65,7 +138,11 @@ struct TQELMemTable::Vue
     int Taille() const { return static_cast<int>(UtilisePropre ? Propre.size() : Fin - Debut); }
     TEnregMem* At(int i) const
     {
-        return UtilisePropre ? Propre[static_cast<size_t>(i)] : (*Base)[Debut + static_cast<size_t>(i)];
+        if (UtilisePropre)
+            return Propre[static_cast<size_t>(i)];
+        if (BaseIndex)
+            return (*BaseIndex)[Debut + static_cast<size_t>(i)].E;
+        return (*Base)[Debut + static_cast<size_t>(i)];
     }
     // First position whose record is not before the given one.
     template<typename Avant>
@@ -202,24 +279,16 @@ void TQELMemTable::ConstruireVue()
     if (idx)
         AssurerIndex(*idx);
     v.Ordre = idx;
-    v.Base = idx ? &idx->Ordre : &FEnregs;
+    v.Base = idx ? nullptr : &FEnregs;
+    v.BaseIndex = idx ? &idx->Ordre : nullptr;
     v.Debut = 0;
-    v.Fin = v.Base->size();
+    v.Fin = idx ? idx->Ordre.size() : FEnregs.size();
 
     auto resserrer = [&](const std::vector<QVariant>& Cle, int N, bool Debut) {
-        const auto premier = v.Base->begin() + static_cast<qsizetype>(v.Debut);
-        const auto dernier = v.Base->begin() + static_cast<qsizetype>(v.Fin);
-        if (Debut) {
-            auto it = std::lower_bound(premier, dernier, Cle, [&](const TEnregMem* e, const std::vector<QVariant>& c) {
-                return idx->Comparer(e->Valeurs, c, N) < 0;
-            });
-            v.Debut = static_cast<size_t>(it - v.Base->begin());
-        } else {
-            auto it = std::upper_bound(premier, dernier, Cle, [&](const std::vector<QVariant>& c, const TEnregMem* e) {
-                return idx->Comparer(c, e->Valeurs, N) < 0;
-            });
-            v.Fin = static_cast<size_t>(it - v.Base->begin());
-        }
+        if (Debut)
+            v.Debut = static_cast<size_t>(idx->BorneInf(Cle, N, v.Debut, v.Fin));
+        else
+            v.Fin = static_cast<size_t>(idx->BorneSup(Cle, N, v.Debut, v.Fin));
         if (v.Fin < v.Debut)
             v.Fin = v.Debut;
     };
@@ -279,7 +348,7 @@ void TQELMemTable::ConstruireVue()
         return;
     v.Propre.reserve(v.Fin - v.Debut);
     for (size_t i = v.Debut; i < v.Fin; ++i) {
-        TEnregMem* e = (*v.Base)[i];
+        TEnregMem* e = v.BaseIndex ? (*v.BaseIndex)[i].E : (*v.Base)[i];
         if (lienParFiltre) {
             bool egal = true;
             for (int f : champsDetail)
@@ -770,10 +839,9 @@ void TQELMemTable::VerifierUnicite(const std::vector<QVariant>& Valeurs, const T
             continue;
         AssurerIndex(idx);
         const int n = idx.NbChamps();
-        auto it = std::lower_bound(idx.Ordre.begin(), idx.Ordre.end(), Valeurs,
-                                   [&](const TEnregMem* e, const std::vector<QVariant>& v) { return idx.Comparer(e->Valeurs, v, n) < 0; });
-        for (; it != idx.Ordre.end() && idx.Comparer((*it)->Valeurs, Valeurs, n) == 0; ++it) {
-            if (*it == Exclu)
+        for (size_t i = static_cast<size_t>(idx.BorneInf(Valeurs, n, 0, idx.Ordre.size()));
+             i < idx.Ordre.size() && idx.ComparerCle(idx.Ordre[i], Valeurs, n) == 0; ++i) {
+            if (idx.Ordre[i].E == Exclu)
                 continue;
             QStringList cle;
             for (int f : idx.Champs)
@@ -1033,7 +1101,10 @@ TQELMemTable::Index* TQELMemTable::IndexPourChamps(const QString& Specification)
 void TQELMemTable::AssurerIndex(Index& Idx)
 {
     if (Idx.Invalide) {
-        Idx.Ordre = FEnregs;
+        Idx.Ordre.clear();
+        Idx.Ordre.reserve(FEnregs.size());
+        for (TEnregMem* e : FEnregs)
+            Idx.Ordre.push_back(Idx.Entree(e));
         Idx.EnAttente.clear();
         Idx.Trier();
         Idx.Invalide = false;
@@ -1041,14 +1112,21 @@ void TQELMemTable::AssurerIndex(Index& Idx)
     }
     if (Idx.EnAttente.empty())
         return;
-    auto avant = [&Idx](const TEnregMem* a, const TEnregMem* b) { return Idx.Avant(a, b); };
+    auto avant = [&Idx](const EntreeIndex& a, const EntreeIndex& b) { return Idx.AvantEntree(a, b); };
     if (Idx.EnAttente.size() <= 16) {
-        for (TEnregMem* e : Idx.EnAttente)
-            Idx.Ordre.insert(std::upper_bound(Idx.Ordre.begin(), Idx.Ordre.end(), e, avant), e);
+        for (TEnregMem* e : Idx.EnAttente) {
+            EntreeIndex entree = Idx.Entree(e);
+            auto ou = std::upper_bound(Idx.Ordre.begin(), Idx.Ordre.end(), entree, avant);
+            Idx.Ordre.insert(ou, std::move(entree));
+        }
     } else {
-        std::sort(Idx.EnAttente.begin(), Idx.EnAttente.end(), avant);
+        std::vector<EntreeIndex> nouvelles;
+        nouvelles.reserve(Idx.EnAttente.size());
+        for (TEnregMem* e : Idx.EnAttente)
+            nouvelles.push_back(Idx.Entree(e));
+        std::sort(nouvelles.begin(), nouvelles.end(), avant);
         const auto milieu = static_cast<qsizetype>(Idx.Ordre.size());
-        Idx.Ordre.insert(Idx.Ordre.end(), Idx.EnAttente.begin(), Idx.EnAttente.end());
+        Idx.Ordre.insert(Idx.Ordre.end(), std::make_move_iterator(nouvelles.begin()), std::make_move_iterator(nouvelles.end()));
         std::inplace_merge(Idx.Ordre.begin(), Idx.Ordre.begin() + milieu, Idx.Ordre.end(), avant);
     }
     Idx.EnAttente.clear();
@@ -1115,6 +1193,7 @@ void TQELMemTable::DeleteIndex(const QString& Nom)
     }
     FIndexDefs.Delete(i);
     InvaliderVue();
+    SynchroniserIndex();
 }
 
 void TQELMemTable::SetIndexName(const QString& Nom)
@@ -1204,10 +1283,10 @@ void TQELMemTable::UpdateIndexes()
             continue;
         const int n = idx.NbChamps();
         for (size_t i = 1; i < idx.Ordre.size(); ++i)
-            if (idx.Comparer(idx.Ordre[i - 1]->Valeurs, idx.Ordre[i]->Valeurs, n) == 0) {
+            if (idx.Comparer(idx.Ordre[i - 1].E->Valeurs, idx.Ordre[i].E->Valeurs, n) == 0) {
                 QStringList cle;
                 for (int f : idx.Champs)
-                    cle << Fields(f)->TexteDeStockage(idx.Ordre[i]->Valeurs[static_cast<size_t>(f)]);
+                    cle << Fields(f)->TexteDeStockage(idx.Ordre[i].E->Valeurs[static_cast<size_t>(f)]);
                 throw EDatabaseError(QStringLiteral("%1: Violation de clé : la valeur (%2) existe déjà dans l'index unique \"%3\"")
                                          .arg(NomPourMessage(), cle.join(QStringLiteral(", ")), idx.Nom));
             }
@@ -1240,6 +1319,13 @@ int TQELMemTable::ChercherCle(const std::vector<QVariant>& Cle, int Nombre, bool
     AssurerVue();
     Index* idx = IndexCourant();
     const Vue& v = *FVue;
+    if (v.Ordre == idx && idx && !v.UtilisePropre) {
+        // Straight on the ordering's entries: the first key value is there.
+        const int p = static_cast<int>(idx->BorneInf(Cle, Nombre, v.Debut, v.Fin) - static_cast<qsizetype>(v.Debut));
+        if (Exacte)
+            return p < v.Taille() && idx->ComparerCle(idx->Ordre[v.Debut + static_cast<size_t>(p)], Cle, Nombre) == 0 ? p : -1;
+        return p < v.Taille() ? p : v.Taille() - 1;
+    }
     if (v.Ordre == idx && idx) {
         const int p = v.BorneInf([&](const TEnregMem* e) { return idx->Comparer(e->Valeurs, Cle, Nombre) < 0; });
         if (Exacte)
