@@ -1,0 +1,37 @@
+// The retry dialog's interface and its headless form.
+#include "data/FormErreurServeur.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FormeEnregistree : public TFormErreurServeurSansFenetre
+{
+public:
+    int ShowModal(const QString&) override { return TFormErreurServeur::ResultatFermerApplication; }
+};
+
+TEST(FormErreurServeur, LaFormeSansFenetreReessaieEtCompteLesEssais)
+{
+    TFormErreurServeurSansFenetre F;
+    F.SetAttenteMs(0);
+    EXPECT_EQ(F.NbEssai(), 1);
+    EXPECT_EQ(F.MaxEssais(), 5);
+    EXPECT_NE(F.ShowModal(QStringLiteral("délai dépassé")), TFormErreurServeur::ResultatFermerApplication);
+    EXPECT_NE(F.ShowModal(QStringLiteral("délai dépassé")), TFormErreurServeur::ResultatFermerApplication);
+    EXPECT_EQ(F.NbEssai(), 3);
+    F.Reinitialiser();
+    EXPECT_EQ(F.NbEssai(), 1);
+}
+
+TEST(FormErreurServeur, LaFenetreEnregistreeRemplaceLaFormeSansFenetre)
+{
+    EXPECT_NE(dynamic_cast<TFormErreurServeurSansFenetre*>(TFormErreurServeur::Creer().get()), nullptr);
+    TFormErreurServeur::EnregistrerFabrique([] { return std::make_unique<FormeEnregistree>(); });
+    const auto F = TFormErreurServeur::Creer();
+    EXPECT_EQ(F->ShowModal(QString()), TFormErreurServeur::ResultatFermerApplication);
+    TFormErreurServeur::EnregistrerFabrique({});
+    EXPECT_EQ(dynamic_cast<FormeEnregistree*>(TFormErreurServeur::Creer().get()), nullptr);
+}
+
+} // namespace
