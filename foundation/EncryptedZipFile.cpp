@@ -17,6 +17,10 @@
 #include <minizip/zip.h>
 #include <zlib.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -418,12 +422,43 @@ QString TEncryptedZipFile::ObtenirCommentaire() const
     return AnsiDecoder(FCommentaire);
 }
 
+namespace {
+
+// Same file (links and other names included).
+bool MemeFichier(int Descripteur1, int Descripteur2)
+{
+#ifdef Q_OS_UNIX
+    struct stat a{}, b{};
+    return Descripteur1 >= 0 && Descripteur2 >= 0 && fstat(Descripteur1, &a) == 0 && fstat(Descripteur2, &b) == 0
+        && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+#else
+    Q_UNUSED(Descripteur1);
+    Q_UNUSED(Descripteur2);
+    return false;
+#endif
+}
+
+} // namespace
+
+bool TEncryptedZipFile::EstArchiveEnCours(const QString& FileName) const
+{
+    if (FMode != zmWrite || !d->Sortie)
+        return false;
+    const QString chemin = QFileInfo(PathToNative(FileName)).absoluteFilePath();
+    if (QDir::cleanPath(chemin) == QDir::cleanPath(QFileInfo(PathToNative(d->NomArchive)).absoluteFilePath()))
+        return true;
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) && MemeFichier(f.handle(), d->Sortie->handle());
+}
+
 void TEncryptedZipFile::Add(const QString& FileName, const QString& ArchiveFileName, TZipCompression Compression)
 {
     VerifierMode(zmWrite);
     const QString nom = ArchiveFileName.isEmpty() ? ExtractFileName(FileName) : ArchiveFileName;
     QFile source(PathToNative(FileName));
     if (source.open(QIODevice::ReadOnly)) {
+        if (MemeFichier(source.handle(), d->Sortie->handle()))
+            throw EZipException(Format(QStringLiteral("L'archive \"%s\" ne peut se contenir elle-même"), {d->NomArchive}));
         const QDateTime date = QFileInfo(source).lastModified();
         AjouterFlux(
             [&](char* Tampon, qint64 Max) {

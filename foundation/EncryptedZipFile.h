@@ -128,6 +128,11 @@ public:
     void Add(const QString& FileName, const QString& ArchiveFileName = QString(),
              TZipCompression Compression = zcDeflate);
     void Add(const QByteArray& Data, const QString& ArchiveFileName, TZipCompression Compression = zcDeflate);
+    // While writing: FileName is this archive, under its own name or as the
+    // temporary file being written (which Add refuses: it would read what
+    // it writes). The temporary file has no name at all where the system
+    // allows; it has one on file systems without unnamed files.
+    bool EstArchiveEnCours(const QString& FileName) const;
 
     // zlib's levels; -1 is the default (6).
     int CompressionLevel() const { return FCompressionLevel; }

@@ -146,13 +146,14 @@ bool QELZip::ArchiverFichiers(const QString& FichierZip, const QStringList& List
             QDir(dossier).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& fichier : fichiers) {
             const QString nom = fichier.fileName();
-            if (!VerifierCorrespondanceDansMasques(nom, {masque}))
+            // The archive never goes into itself, old or being written.
+            if (!VerifierCorrespondanceDansMasques(nom, {masque}) || zip.EstArchiveEnCours(dossier + nom))
                 continue;
             QString nomArchive = nom;
             if (FichiersAExclure) {
                 if (VerifierCorrespondanceDansMasques(dossier + nom, *FichiersAExclure))
                     continue;
-                if (ArchiverRepertoire && !dossier.contains(temporaire))
+                if (ArchiverRepertoire && (temporaire.isEmpty() || !dossier.contains(temporaire)))
                     nomArchive = SansRacine(dossier) + nom;
             }
             try {

@@ -86,6 +86,18 @@ TEST(QELZip, FilesOfTheTemporaryFolderKeepTheirBareName)
     EXPECT_EQ(NomsDansArchive(archive), QStringList{QStringLiteral("sauvegarde.sql")});
 }
 
+TEST(QELZip, ArchiveInTheFolderItArchivesLeavesItselfOut)
+{
+    TDossierEssai d;
+    EcrireFichier(d.Chemin(QStringLiteral("a.txt")), Texte(20000));
+    EcrireFichier(d.Chemin(QStringLiteral("sauvegarde.zip")), "version précédente");
+    for (const QString& motDePasse : {QString(), QStringLiteral("pw")}) {
+        ASSERT_TRUE(QELZip::ArchiverFichiers(d.Chemin(QStringLiteral("sauvegarde.zip")), {d.Chemin(QStringLiteral("*.*"))},
+                                             motDePasse, QString(), false));
+        EXPECT_EQ(NomsDansArchive(d.Chemin(QStringLiteral("sauvegarde.zip")), motDePasse), QStringList{QStringLiteral("a.txt")});
+    }
+}
+
 TEST(QELZip, ArchiveCannotBeCreated)
 {
     TDossierEssai d;
