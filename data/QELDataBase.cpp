@@ -1,6 +1,7 @@
 #include "data/QELDataBase.h"
 
 #include "data/QELDALJournal.h"
+#include "data/QELMemTable.h"
 #include "data/TableIntegrite.h"
 #include "foundation/SysUtils.h"
 
@@ -96,6 +97,7 @@ TQELDataBase::~TQELDataBase()
     }
     FBaseSynchronisation.reset();
     FRelationsIntegrites.reset();
+    ViderCache();
     LibererMoteur();
 
     TRegistreBases& r = Registre();
@@ -320,6 +322,7 @@ void TQELDataBase::Close()
             AnnulerBlocTransactionnel();
         moteur->FermerConnexion();
     }
+    ViderCache();
     FConnected = false;
     FermerStructure();
     FRelationsIntegrites.reset();

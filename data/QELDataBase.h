@@ -20,8 +20,11 @@
 #include <memory>
 #include <vector>
 
+class TDataSet;
+class TField;
 class TIntegritesBase;
 class TQELDataSet;
+class TQELMemTable;
 
 // The kind of engine a database string calls for:
 // - blank: the Access engine;
@@ -144,6 +147,32 @@ public:
     // False when the table or "*" is listed in TablesPasMettreEnCache.
     bool AutoriserCache(const QString& Table) const;
 
+    // An index table is a small memory table holding, for one table, the
+    // columns of its indexes for every row, keyed by the primary key.
+    // Builds and registers one from the rows of DataSet (its table Table).
+    void AjouterTableIndexEnCache(TDataSet* DataSet, const QString& Table, const QStringList& ListeIndex,
+                                  const QString& ChampsClePrimaire);
+    // Whether the table has a cached index table (its position in Idx); one
+    // that was closed meanwhile is dropped and reported absent.
+    bool TableIndexEnCache(const QString& Table, int& Idx);
+    TQELMemTable* ObtenirTableIndexEnCache(int Idx) const;
+    int NbTablesIndexEnCache() const { return static_cast<int>(ListeTableIndexEnCache.size()); }
+    // Adds the dataset's current record (or these values by field index).
+    void AjouterEnregTableEnCache(TDataSet* DataSet, const QString& Table);
+    void AjouterEnregTableEnCache(TDataSet* DataSet, const QString& Table, const TValeursChamps& Valeurs);
+    // The cached record of these key values takes the dataset's values.
+    void ModifierEnregTableEnCache(TDataSet* DataSet, const QString& Table, const QStringList& ValeurClePrimaire);
+    void SupprimerEnregTableEnCache(const QString& Table, const QStringList& ValeurClePrimaire);
+    // Raises when the cached table lacks the record.
+    void VerifierEnregCacheExiste(const QString& Table, const QStringList& ValeurClePrimaire);
+    // Drops the index tables of the comma-separated tables.
+    void SupprimerTableIndexEnCache(const QString& Tables);
+
+    // The key search on a memory table: the texts match the fields of its
+    // current index in order ("VRAI"/"FAUX" for Boolean fields); 1 to 4
+    // values. True when found (the table is then on the record).
+    static bool ChercherCle(TQELMemTable* Table, const QStringList& Valeurs);
+
     // ---- Integrity ----------------------------------------------------------------
     // True when connected, else raises "La base de données n'est pas connectée !".
     bool AutoriserGestionRelations() const;
@@ -188,6 +217,35 @@ public:
     std::vector<TEnregStructureChamp> EnregistrementsStructure();
     std::vector<TEnregStructureIndex> EnregistrementsIndex();
 
+    // ---- Fields and indexes of datasets, from the structure ------------------------
+    // Table: the dataset's table. Fields are named and labelled by their
+    // structure name and sized by its TAILLE.
+    // One field of the class serving the type (a string of 256 characters
+    // or more is a wide memo); it joins the (closed) dataset.
+    TField* CreerChamp(TDataSet* DataSet, TFieldType TypeChamp, const QString& Libelle, const QString& Nom,
+                       int Taille, bool ChampVisible, bool Requis);
+    // Every field of the table, in file order.
+    void CreerChampsPersistantsTable(TDataSet* DataSet, const QString& Table);
+    // The named fields in that order; an unknown name raises.
+    void CreerChampsPersistantsTable(TDataSet* DataSet, const QString& Table, const std::vector<QString>& Champs);
+    // The names of the list (';' or ',' separated lines); unknown ones are skipped.
+    void CreerChampsPersistantsTable(TDataSet* DataSet, const QString& Table, const QStringList& ListeChamps);
+    // Hidden fields for the index (or key) fields the dataset lacks.
+    void AjouterChampsIndexInvisible(TDataSet* DataSet, const QString& Table);
+    void AjouterChampsClePrimaireInvisible(TDataSet* DataSet, const QString& Table);
+    // Index definitions of the table's indexes whose fields the dataset has.
+    void AjouterIndex(TQELMemTable* DataSet, const QString& Table, bool DeclarerPropUnique);
+    // Default expressions from DEFAUT.
+    void AjouterValeursParDefaut(TDataSet* DataSet, const QString& Table);
+    // Text fields sized by TAILLE: a wrong size raises unless AutoTailleChamp,
+    // which takes TAILLE.
+    void AttribuerTailleChamps(TDataSet* DataSet, const QString& Table, bool AutoTailleChamp);
+    void VerifierNomChampsCalcule(TDataSet* DataSet, const QString& Table);
+    // The distinct fields of the primary and unique indexes (of every index)
+    // that the dataset has.
+    QStringList ObtenirListeCleUnique(TDataSet* DataSet, const QString& Table);
+    QStringList ObtenirListeChampsIndex(TDataSet* DataSet, const QString& Table);
+
     // ---- Called by engines -------------------------------------------------------
     // An engine linked to this database is being destroyed.
     void MoteurDetruit(TQELDAL* Moteur);
@@ -201,6 +259,11 @@ private:
     TTableStructure& ObtenirTableStruct();
     TTableIndexStructure& ObtenirTableIndex();
     const TEnregStructureChamp* TrouverChamp(const QString& Table, const QString& Champ);
+    TField* CreerChampStructure(TDataSet* DataSet, const TEnregStructureChamp& E, bool Visible);
+    QStringList ChampsDesIndex(TDataSet* DataSet, const QString& Table, bool ClesSeulement);
+    // The cached table positioned on these key values (raises when absent).
+    TQELMemTable* LocaliserEnregCache(const QString& Table, const QStringList& ValeurClePrimaire);
+    void ViderCache();
 
     QPointer<TQELDAL> FMoteur;
     bool FConnected = false;
@@ -224,6 +287,8 @@ private:
     int FNumVersionFichierStruct = -1;
     QString FNomTableVersion = QStringLiteral("VERSION");
     std::unique_ptr<TQELDataBase> FBaseSynchronisation;
+    // Sorted by table name without regard to case.
+    std::vector<std::pair<QString, std::unique_ptr<TQELMemTable>>> ListeTableIndexEnCache;
 };
 
 // The registry of logical databases, in order of creation.
