@@ -192,6 +192,8 @@ void QELAdaptationSQL::RemplacerConcat(QString& S)
 void QELAdaptationSQL::CompacterEspaces(QString& S, TLitteraux Mode)
 {
     S = Trim(S);
+    if (!S.contains(QStringLiteral("  ")))
+        return;
     QString r;
     r.reserve(S.size());
     TLecteurLitteraux lecteur(S, Mode);
@@ -590,6 +592,9 @@ void Jet2SQLite::RemplacerBooleens(QString& S)
         {u", TRUE", u", 1"},  {u",TRUE", u", 1"},  {u", FALSE", u", 0"}, {u",FALSE", u", 0"},
         {u"TRUE,", u"1 ,"},   {u"TRUE ,", u"1 ,"}, {u"FALSE,", u"0 ,"},  {u"FALSE ,", u"0 ,"},
     };
+    if (QELTexteSQL::Trouver(S, QStringLiteral("TRUE"), 0, true) < 0
+        && QELTexteSQL::Trouver(S, QStringLiteral("FALSE"), 0, true) < 0)
+        return;
     for (const auto& p : paires)
         QELTexteSQL::RemplacerSur(S, QString::fromUtf16(p.Ancien), QString::fromUtf16(p.Nouveau));
 }

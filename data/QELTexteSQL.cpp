@@ -2,6 +2,8 @@
 
 #include "foundation/SysUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 char16_t Majuscule(char16_t C)
@@ -29,27 +31,6 @@ bool SansQuote(const QString& Motif)
 }
 
 } // namespace
-
-bool TLecteurLitteraux::Lire(qsizetype I)
-{
-    const QChar c = FS.at(I);
-    if (FEchappe) {
-        FEchappe = false;
-        return true;
-    }
-    if (FQuote.isNull()) {
-        if (QELTexteSQL::EstQuote(c)) {
-            FQuote = c;
-            return true;
-        }
-        return false;
-    }
-    if (FMode == TLitteraux::MySQL && c == u'\\')
-        FEchappe = true;
-    else if (c == FQuote)
-        FQuote = QChar();
-    return true;
-}
 
 bool QELTexteSQL::MemeLettre(QChar A, QChar B)
 {
@@ -85,17 +66,66 @@ qsizetype QELTexteSQL::FinLitteral(const QString& S, qsizetype Ouverture, TLitte
     return -1;
 }
 
+qsizetype QELTexteSQL::Trouver(const QString& S, const QString& Motif, qsizetype Depuis, bool IgnorerCasse)
+{
+    const qsizetype m = Motif.size();
+    if (m == 0)
+        return -1;
+    const char16_t* d = reinterpret_cast<const char16_t*>(S.constData());
+    const char16_t* motif = reinterpret_cast<const char16_t*>(Motif.constData());
+    // The scan looks for the motif's first letter, rarer in SQL text than the
+    // blanks, commas and signs that begin many motifs.
+    qsizetype ancre = 0;
+    while (ancre < m && !((motif[ancre] >= u'A' && motif[ancre] <= u'Z') || (motif[ancre] >= u'a' && motif[ancre] <= u'z')))
+        ++ancre;
+    if (ancre == m)
+        ancre = 0;
+    const char16_t haut = IgnorerCasse ? Majuscule(motif[ancre]) : motif[ancre];
+    const char16_t bas = (IgnorerCasse && haut >= u'A' && haut <= u'Z') ? static_cast<char16_t>(haut + 32) : haut;
+    const QStringView texte(S);
+    const qsizetype fin = S.size() - m + ancre;
+    // Next occurrences of the anchor in each case (the library's search is
+    // vectorised).
+    qsizetype prochainHaut = texte.indexOf(QChar(haut), std::max<qsizetype>(Depuis, 0) + ancre);
+    qsizetype prochainBas = bas == haut ? -1 : texte.indexOf(QChar(bas), std::max<qsizetype>(Depuis, 0) + ancre);
+    for (;;) {
+        qsizetype i;
+        if (prochainHaut >= 0 && (prochainBas < 0 || prochainHaut < prochainBas)) {
+            i = prochainHaut;
+            prochainHaut = texte.indexOf(QChar(haut), i + 1);
+        } else if (prochainBas >= 0) {
+            i = prochainBas;
+            prochainBas = texte.indexOf(QChar(bas), i + 1);
+        } else
+            return -1;
+        if (i > fin)
+            return -1;
+        const qsizetype debut = i - ancre;
+        qsizetype k = 0;
+        if (IgnorerCasse)
+            while (k < m && Majuscule(d[debut + k]) == Majuscule(motif[k]))
+                ++k;
+        else
+            while (k < m && d[debut + k] == motif[k])
+                ++k;
+        if (k == m)
+            return debut;
+    }
+}
+
 qsizetype QELTexteSQL::Chercher(const QString& S, const QString& Motif, qsizetype Depuis, bool IgnorerCasse,
                                 TLitteraux Mode, bool MotEntier)
 {
     if (Motif.isEmpty() || !SansQuote(Motif))
         return -1;
     TLecteurLitteraux lecteur(S, Mode);
-    for (qsizetype i = 0; i < S.size(); ++i) {
-        if (lecteur.Lire(i) || i < Depuis)
-            continue;
-        if (CommencePar(S, i, Motif, IgnorerCasse) && (!MotEntier || BornesMot(S, i, Motif.size(), Motif)))
-            return i;
+    qsizetype lu = 0;
+    bool dedans = false;
+    for (qsizetype p = Trouver(S, Motif, Depuis, IgnorerCasse); p >= 0; p = Trouver(S, Motif, p + 1, IgnorerCasse)) {
+        while (lu <= p)
+            dedans = lecteur.Lire(lu++);
+        if (!dedans && (!MotEntier || BornesMot(S, p, Motif.size(), Motif)))
+            return p;
     }
     return -1;
 }
@@ -103,24 +133,35 @@ qsizetype QELTexteSQL::Chercher(const QString& S, const QString& Motif, qsizetyp
 QString QELTexteSQL::Remplacer(const QString& S, const QString& Ancien, const QString& Nouveau, bool IgnorerCasse,
                                TLitteraux Mode, bool MotEntier)
 {
-    if (Ancien.isEmpty() || !SansQuote(Ancien) || !S.contains(Ancien, IgnorerCasse ? Qt::CaseInsensitive : Qt::CaseSensitive))
+    if (Ancien.isEmpty() || !SansQuote(Ancien))
+        return S;
+    qsizetype p = Trouver(S, Ancien, 0, IgnorerCasse);
+    if (p < 0)
         return S;
     QString r;
-    r.reserve(S.size() + 16);
     TLecteurLitteraux lecteur(S, Mode);
-    for (qsizetype i = 0; i < S.size();) {
-        if (!lecteur.Lire(i) && CommencePar(S, i, Ancien, IgnorerCasse)
-            && (!MotEntier || BornesMot(S, i, Ancien.size(), Ancien))) {
-            r += Nouveau;
-            // The motif holds no quote: the characters skipped are all outside.
-            for (qsizetype k = 1; k < Ancien.size(); ++k)
-                lecteur.Lire(i + k);
-            i += Ancien.size();
+    qsizetype lu = 0;    // characters read so far
+    qsizetype copie = 0; // characters copied (or replaced) so far
+    bool dedans = false;
+    for (; p >= 0; p = Trouver(S, Ancien, p, IgnorerCasse)) {
+        while (lu <= p)
+            dedans = lecteur.Lire(lu++);
+        if (dedans || (MotEntier && !BornesMot(S, p, Ancien.size(), Ancien))) {
+            ++p;
             continue;
         }
-        r += S.at(i);
-        ++i;
+        if (r.isEmpty())
+            r.reserve(S.size() + 16);
+        r += QStringView(S).mid(copie, p - copie);
+        r += Nouveau;
+        // The motif holds no quote and starts outside: its characters are all
+        // outside and leave the reader's state as it is.
+        p += Ancien.size();
+        copie = lu = p;
     }
+    if (copie == 0)
+        return S;
+    r += QStringView(S).mid(copie);
     return r;
 }
 

@@ -25,12 +25,31 @@ public:
     explicit TLecteurLitteraux(const QString& S, TLitteraux Mode = TLitteraux::Jet) : FS(S), FMode(Mode) {}
 
     // Reads the next character, which must be the one at I.
-    bool Lire(qsizetype I);
+    bool Lire(qsizetype I)
+    {
+        const char16_t c = FS.at(I).unicode();
+        if (FEchappe) {
+            FEchappe = false;
+            return true;
+        }
+        if (FQuote == 0) {
+            if (c == u'\'' || c == u'"') {
+                FQuote = c;
+                return true;
+            }
+            return false;
+        }
+        if (c == u'\\' && FMode == TLitteraux::MySQL)
+            FEchappe = true;
+        else if (c == FQuote)
+            FQuote = 0;
+        return true;
+    }
 
 private:
     const QString& FS;
     TLitteraux FMode;
-    QChar FQuote;
+    char16_t FQuote = 0;
     bool FEchappe = false;
 };
 
@@ -47,6 +66,9 @@ public:
     // Motif found at Position (0-based) of S, compared as MemeLettre does when
     // IgnorerCasse.
     static bool CommencePar(const QString& S, qsizetype Position, const QString& Motif, bool IgnorerCasse);
+    // 0-based index of the first occurrence of Motif at or after Depuis,
+    // literals or not; -1 when none.
+    static qsizetype Trouver(const QString& S, const QString& Motif, qsizetype Depuis, bool IgnorerCasse);
 
     // 0-based index of the quote that closes the literal opened at Ouverture,
     // -1 when the literal is not closed. With QuotesDoublees, a doubled quote
