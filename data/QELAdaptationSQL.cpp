@@ -60,67 +60,51 @@ bool TroisEntiers(const QStringList& Args)
 
 // ---- QELAdaptationSQL -----------------------------------------------------------
 
-QStringList QELAdaptationSQL::ArgumentsAppel(const QString& S, qsizetype Debut, qsizetype& Fin)
+QStringList QELAdaptationSQL::ArgumentsAppel(const QString& Appel)
 {
-    const qsizetype ouvrante = S.indexOf(u'(', Debut);
-    Fin = ouvrante < 0 ? -1 : S.indexOf(u')', ouvrante);
-    if (Fin < 0)
-        return {};
+    const qsizetype ouvrante = Appel.indexOf(u'(');
     // Cut twice at a comma: the third argument keeps any further comma.
-    QString reste = S.mid(ouvrante + 1, Fin - ouvrante - 1);
+    QString reste = Appel.mid(ouvrante + 1, Appel.size() - ouvrante - 2);
     QStringList args;
     for (int k = 0; k < 2; ++k) {
         const qsizetype virgule = reste.indexOf(u',');
-        if (virgule < 0) {
-            args << Trim(reste);
-            reste.clear();
+        if (virgule < 0)
             break;
-        }
         args << Trim(reste.left(virgule));
         reste = reste.mid(virgule + 1);
     }
-    while (args.size() < 3) {
-        args << Trim(reste);
-        reste.clear();
-    }
+    args << Trim(reste);
+    while (args.size() < 3)
+        args << QString();
     return args;
 }
 
-void QELAdaptationSQL::RemplacerAppels(QString& S, const QString& Fonction, TLitteraux Mode,
-                                       const std::function<QString(const QStringList&)>& Construire)
+void QELAdaptationSQL::RemplacerAppels(QString& S, const QString& Motif, TLitteraux Mode,
+                                       const std::function<QString(const QString&)>& Construire)
 {
     for (;;) {
-        const qsizetype p = QELTexteSQL::Chercher(S, Fonction, 0, true, Mode);
-        if (p < 0)
-            return;
-        qsizetype fin = -1;
-        const QStringList args = ArgumentsAppel(S, p, fin);
-        if (fin < 0)
-            return;
-        S.replace(p, fin - p + 1, Construire(args));
-    }
-}
-
-void QELAdaptationSQL::RemplacerDateValue(QString& S, TLitteraux Mode)
-{
-    for (;;) {
-        const qsizetype p = QELTexteSQL::Chercher(S, QStringLiteral("DATEVALUE("), 0, true, Mode);
+        const qsizetype p = QELTexteSQL::Chercher(S, Motif, 0, true, Mode);
         if (p < 0)
             return;
         const qsizetype fin = S.indexOf(u')', p);
         if (fin < 0)
             return;
-        // The date is the literal of the call, day/month/year.
-        const QString appel = S.mid(p, fin - p + 1);
-        const QChar quote = appel.contains(u'"') ? u'"' : u'\'';
-        const qsizetype ouverture = appel.indexOf(quote);
-        const qsizetype fermeture = ouverture < 0 ? -1 : appel.indexOf(quote, ouverture + 1);
-        const QString date = fermeture < 0 ? QString() : Trim(appel.mid(ouverture + 1, fermeture - ouverture - 1));
-        const QStringList parties = date.split(u'/');
-        S.replace(p, fin - p + 1,
-                  QStringLiteral("DATESERIAL(") + parties.value(2) + u',' + parties.value(1) + u',' + parties.value(0)
-                      + u')');
+        S.replace(p, fin - p + 1, Construire(S.mid(p, fin - p + 1)));
     }
+}
+
+void QELAdaptationSQL::RemplacerDateValue(QString& S, TLitteraux Mode)
+{
+    RemplacerAppels(S, QStringLiteral("DATEVALUE("), Mode, [](const QString& Appel) -> QString {
+        // The date is the literal of the call, day/month/year.
+        const QChar quote = Appel.contains(u'"') ? u'"' : u'\'';
+        const qsizetype ouverture = Appel.indexOf(quote);
+        const qsizetype fermeture = ouverture < 0 ? -1 : Appel.indexOf(quote, ouverture + 1);
+        const QString date = fermeture < 0 ? QString() : Trim(Appel.mid(ouverture + 1, fermeture - ouverture - 1));
+        const QStringList parties = date.split(u'/');
+        return QStringLiteral("DATESERIAL(") + parties.value(2) + u',' + parties.value(1) + u',' + parties.value(0)
+               + u')';
+    });
 }
 
 void QELAdaptationSQL::RemplacerTopEnLimit(QString& S)
@@ -311,39 +295,32 @@ void Jet2MySQL::Transformer(QString& S)
     RemplacerTimeSerial(S);
 }
 
-void Jet2MySQL::GererCaractereEchappement(QString& S)
+QString Jet2MySQL::EchapperTexte(QStringView Texte)
 {
     QString r;
-    r.reserve(S.size() + 16);
-    for (qsizetype i = 0; i < S.size(); ++i) {
-        const QChar c = S.at(i);
-        if (!QELTexteSQL::EstQuote(c)) {
-            r += c;
-            continue;
+    r.reserve(Texte.size() + 8);
+    for (const QChar d : Texte) {
+        switch (d.unicode()) {
+        case u'\'': r += QStringLiteral("\\'"); break;
+        case u'"': r += QStringLiteral("\\\""); break;
+        case u'\\': r += QStringLiteral("\\\\"); break;
+        case u'\t': r += QStringLiteral("\\t"); break;
+        case u'\n': r += QStringLiteral("\\n"); break;
+        case u'\r': r += QStringLiteral("\\r"); break;
+        case 0: r += QStringLiteral("\\0"); break;
+        default: r += d;
         }
-        const qsizetype fermeture = QELTexteSQL::FinLitteral(S, i);
-        if (fermeture < 0) {
-            r += QStringView(S).mid(i);
-            break;
-        }
-        r += c;
-        for (qsizetype k = i + 1; k < fermeture; ++k) {
-            const QChar d = S.at(k);
-            switch (d.unicode()) {
-            case u'\'': r += QStringLiteral("\\'"); break;
-            case u'"': r += QStringLiteral("\\\""); break;
-            case u'\\': r += QStringLiteral("\\\\"); break;
-            case u'\t': r += QStringLiteral("\\t"); break;
-            case u'\n': r += QStringLiteral("\\n"); break;
-            case u'\r': r += QStringLiteral("\\r"); break;
-            case 0: r += QStringLiteral("\\0"); break;
-            default: r += d;
-            }
-        }
-        r += c;
-        i = fermeture;
     }
-    S = r;
+    return r;
+}
+
+void Jet2MySQL::GererCaractereEchappement(QString& S)
+{
+    // A doubled quote closes and reopens the literal: it stays as it is,
+    // which MySQL reads as one quote.
+    S = QELTexteSQL::TransformerLitteraux(S, false, [](QChar Quote, QStringView Contenu) -> QString {
+        return Quote + EchapperTexte(Contenu) + Quote;
+    });
 }
 
 void Jet2MySQL::RetirerEtoileDelete(QString& S)
@@ -413,10 +390,10 @@ void Jet2MySQL::RemplacerDateSerial(QString& S, TLitteraux Mode)
                 }
             }
         }
-        qsizetype fin = -1;
-        QStringList args = ArgumentsAppel(S, p, fin);
+        const qsizetype fin = S.indexOf(u')', p);
         if (fin < 0)
             return;
+        QStringList args = ArgumentsAppel(S.mid(p, fin - p + 1));
         QString remplacement;
         if (TroisEntiers(args)) {
             if (args.at(0) == u"1899" && args.at(1) == u"12" && args.at(2) == u"30")
@@ -432,10 +409,11 @@ void Jet2MySQL::RemplacerDateSerial(QString& S, TLitteraux Mode)
 
 void Jet2MySQL::RemplacerTimeSerial(QString& S, TLitteraux Mode)
 {
-    RemplacerAppels(S, QStringLiteral("TIMESERIAL("), Mode, [](const QStringList& Args) -> QString {
-        if (!TroisEntiers(Args))
+    RemplacerAppels(S, QStringLiteral("TIMESERIAL("), Mode, [](const QString& Appel) -> QString {
+        const QStringList args = ArgumentsAppel(Appel);
+        if (!TroisEntiers(args))
             throw Exception(MsgTimeSerial);
-        return QStringLiteral("'0-0-0 ") + Args.at(0) + u':' + Args.at(1) + u':' + Args.at(2) + u'\'';
+        return QStringLiteral("'0-0-0 ") + args.at(0) + u':' + args.at(1) + u':' + args.at(2) + u'\'';
     });
 }
 
@@ -445,30 +423,14 @@ void Jet2SQLite::RemplacerGuillemets(QString& S)
 {
     if (!S.contains(u'"'))
         return;
-    QString r;
-    r.reserve(S.size() + 8);
-    for (qsizetype i = 0; i < S.size(); ++i) {
-        const QChar c = S.at(i);
-        if (!QELTexteSQL::EstQuote(c)) {
-            r += c;
-            continue;
-        }
-        const qsizetype fermeture = QELTexteSQL::FinLitteral(S, i, TLitteraux::Jet, c == u'"');
-        if (fermeture < 0) {
-            r += QStringView(S).mid(i);
-            break;
-        }
-        if (c == u'\'')
-            r += QStringView(S).mid(i, fermeture - i + 1);
-        else {
-            QString contenu = S.mid(i + 1, fermeture - i - 1);
+    S = QELTexteSQL::TransformerLitteraux(S, true, [](QChar Quote, QStringView Contenu) -> QString {
+        QString contenu = Contenu.toString();
+        if (Quote == u'"') {
             contenu.replace(QStringLiteral("\"\""), QStringLiteral("\""));
             contenu.replace(QStringLiteral("'"), QStringLiteral("''"));
-            r += u'\'' + contenu + u'\'';
         }
-        i = fermeture;
-    }
-    S = r;
+        return u'\'' + contenu + u'\'';
+    });
 }
 
 void Jet2SQLite::RemplacerTypeColonne(QString& S, const QString& Ancien, const QString& Nouveau)
@@ -501,60 +463,47 @@ void Jet2SQLite::AdapterTypesColonnes(QString& S)
 void Jet2SQLite::RemplacerFonctionsDate(QString& S)
 {
     RemplacerDateValue(S);
-    RemplacerAppels(
-        S, QStringLiteral("DATESERIAL("), TLitteraux::Jet,
-        [](const QStringList& Args) -> QString {
-            if (!TroisEntiers(Args))
-                throw Exception(MsgDateSerial);
-            return QStringLiteral("DATETIME('") + Chiffres(Args.at(0).toLongLong(), 4) + u'-'
-                   + Chiffres(Args.at(1).toLongLong(), 2) + u'-' + Chiffres(Args.at(2).toLongLong(), 2)
-                   + QStringLiteral(" 00:00:00')");
-        });
-    RemplacerAppels(
-        S, QStringLiteral("TIMESERIAL("), TLitteraux::Jet,
-        [](const QStringList& Args) -> QString {
-            if (!TroisEntiers(Args))
-                throw Exception(MsgTimeSerial);
-            // A time of day, as Jet keeps it: hours past 23 and negative parts
-            // carry over, whole days are dropped.
-            qint64 secondes =
-                (Args.at(0).toLongLong() * 3600 + Args.at(1).toLongLong() * 60 + Args.at(2).toLongLong()) % 86400;
-            if (secondes < 0)
-                secondes += 86400;
-            return QStringLiteral("DATETIME('") + Chiffres(secondes / 3600, 2) + u':'
-                   + Chiffres(secondes / 60 % 60, 2) + u':' + Chiffres(secondes % 60, 2) + QStringLiteral("')");
-        });
+    RemplacerAppels(S, QStringLiteral("DATESERIAL("), TLitteraux::Jet, [](const QString& Appel) -> QString {
+        const QStringList args = ArgumentsAppel(Appel);
+        if (!TroisEntiers(args))
+            throw Exception(MsgDateSerial);
+        return QStringLiteral("DATETIME('") + Chiffres(args.at(0).toLongLong(), 4) + u'-'
+               + Chiffres(args.at(1).toLongLong(), 2) + u'-' + Chiffres(args.at(2).toLongLong(), 2)
+               + QStringLiteral(" 00:00:00')");
+    });
+    RemplacerAppels(S, QStringLiteral("TIMESERIAL("), TLitteraux::Jet, [](const QString& Appel) -> QString {
+        const QStringList args = ArgumentsAppel(Appel);
+        if (!TroisEntiers(args))
+            throw Exception(MsgTimeSerial);
+        // A time of day, as Jet keeps it: hours past 23 and negative parts
+        // carry over, whole days are dropped.
+        qint64 secondes =
+            (args.at(0).toLongLong() * 3600 + args.at(1).toLongLong() * 60 + args.at(2).toLongLong()) % 86400;
+        if (secondes < 0)
+            secondes += 86400;
+        return QStringLiteral("DATETIME('") + Chiffres(secondes / 3600, 2) + u':' + Chiffres(secondes / 60 % 60, 2)
+               + u':' + Chiffres(secondes % 60, 2) + QStringLiteral("')");
+    });
 }
 
 void Jet2SQLite::RemplacerFonction(QString& S, const QString& Motif, const QString& Remplacement)
 {
-    qsizetype depuis = 0;
-    for (;;) {
-        const qsizetype p = QELTexteSQL::Chercher(S, Motif, depuis);
-        if (p < 0)
-            return;
-        const qsizetype fin = S.indexOf(u')', p);
-        if (fin < 0)
-            return;
-        const QString appel = S.mid(p, fin - p + 1);
+    RemplacerAppels(S, Motif, TLitteraux::Jet, [&Remplacement](const QString& Appel) -> QString {
+        // The arguments follow the function's name as written, else the
+        // first parenthesis.
         qsizetype debutArgs = -1;
         for (const QString& nom : {QStringLiteral("mid("), QStringLiteral("Mid("), QStringLiteral("MID(")}) {
-            const qsizetype k = appel.indexOf(nom);
+            const qsizetype k = Appel.indexOf(nom);
             if (k >= 0) {
-                debutArgs = k + nom.size();
+                debutArgs = k + nom.size() - 1;
                 break;
             }
         }
-        if (debutArgs < 0)
-            debutArgs = appel.indexOf(u'(') + 1;
-        qsizetype finAppel = -1;
-        const QStringList args = ArgumentsAppel(appel, debutArgs - 1, finAppel);
-        if (args.size() != 3 || args.at(0).isEmpty() || args.at(1).isEmpty() || args.at(2).isEmpty())
+        const QStringList args = ArgumentsAppel(Appel.mid(debutArgs < 0 ? Appel.indexOf(u'(') : debutArgs));
+        if (args.at(0).isEmpty() || args.at(1).isEmpty() || args.at(2).isEmpty())
             throw Exception(MsgMid);
-        const QString nouveau = Remplacement + args.at(0) + u',' + args.at(1) + u',' + args.at(2) + u')';
-        S.replace(p, fin - p + 1, nouveau);
-        depuis = p + nouveau.size();
-    }
+        return Remplacement + args.at(0) + u',' + args.at(1) + u',' + args.at(2) + u')';
+    });
 }
 
 void Jet2SQLite::RemplacerMid(QString& S)

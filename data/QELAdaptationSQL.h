@@ -41,15 +41,15 @@ public:
     static void RemplacerDateValue(QString& S, TLitteraux Mode = TLitteraux::Jet);
 
 protected:
-    // The arguments of the call that opens at Debut (0-based index of the
-    // function name) and ends at the first closing parenthesis; Fin receives
-    // the index of that parenthesis (-1 when none).
-    static QStringList ArgumentsAppel(const QString& S, qsizetype Debut, qsizetype& Fin);
-    // Every call of Fonction (searched again after each rewrite) replaced by
-    // what Construire makes of its arguments; a call without its closing
-    // parenthesis stops the rewriting.
-    static void RemplacerAppels(QString& S, const QString& Fonction, TLitteraux Mode,
-                                const std::function<QString(const QStringList&)>& Construire);
+    // The three arguments of a call's text (from the function name to its
+    // closing parenthesis), cut at commas and trimmed; the third keeps any
+    // further comma, missing ones are empty.
+    static QStringList ArgumentsAppel(const QString& Appel);
+    // Every call found by Motif (searched again after each rewrite), up to the
+    // first closing parenthesis, replaced by what Construire makes of its
+    // text; a call without its closing parenthesis stops the rewriting.
+    static void RemplacerAppels(QString& S, const QString& Motif, TLitteraux Mode,
+                                const std::function<QString(const QString&)>& Construire);
 };
 
 class Jet2MySQL : public QELAdaptationSQL
@@ -59,6 +59,10 @@ public:
     static void Transformer(QString& S);
     // The content of every literal escaped as the MySQL client does.
     static void GererCaractereEchappement(QString& S);
+    // A text escaped as the MySQL client does: a backslash before the
+    // apostrophe, the double quote and the backslash; tab, line feed,
+    // carriage return and NUL as \t, \n, \r and \0.
+    static QString EchapperTexte(QStringView Texte);
     // DELETE * FROM becomes DELETE FROM.
     static void RetirerEtoileDelete(QString& S);
     // DATEVALUE and DATESERIAL (also under MAX) become the MySQL DATE function.

@@ -165,6 +165,28 @@ QString QELTexteSQL::Remplacer(const QString& S, const QString& Ancien, const QS
     return r;
 }
 
+QString QELTexteSQL::TransformerLitteraux(const QString& S, bool QuotesDoublees,
+                                         const std::function<QString(QChar, QStringView)>& Nouveau)
+{
+    QString r;
+    r.reserve(S.size() + 16);
+    for (qsizetype i = 0; i < S.size(); ++i) {
+        const QChar c = S.at(i);
+        if (!EstQuote(c)) {
+            r += c;
+            continue;
+        }
+        const qsizetype fermeture = FinLitteral(S, i, TLitteraux::Jet, QuotesDoublees);
+        if (fermeture < 0) {
+            r += QStringView(S).mid(i);
+            break;
+        }
+        r += Nouveau(c, QStringView(S).mid(i + 1, fermeture - i - 1));
+        i = fermeture;
+    }
+    return r;
+}
+
 bool QELTexteSQL::EstEntierDecimal(const QString& S)
 {
     const QString t = Trim(S);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // How the literals of a text are written.
 enum class TLitteraux
 {
@@ -91,6 +93,12 @@ public:
     {
         S = Remplacer(S, Ancien, Nouveau, IgnorerCasse, Mode, MotEntier);
     }
+
+    // Every literal of S (program's dialect) replaced, quotes included, by
+    // what Nouveau makes of its quote and content; an unclosed literal stays
+    // as it is. QuotesDoublees as for FinLitteral.
+    static QString TransformerLitteraux(const QString& S, bool QuotesDoublees,
+                                        const std::function<QString(QChar Quote, QStringView Contenu)>& Nouveau);
 
     // True when the text (trimmed) is a whole number written in decimal with
     // an optional sign.

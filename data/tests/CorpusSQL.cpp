@@ -1,8 +1,12 @@
 #include "data/tests/CorpusSQL.h"
 
+#include "data/QELAdaptationSQL.h"
+
 #include "foundation/Exception.h"
 #include "foundation/FieldType.h"
 #include "foundation/QELValSQL.h"
+
+#include <gtest/gtest.h>
 
 #include <random>
 
@@ -76,20 +80,7 @@ QString LitteralApostrophes(const QString& Valeur)
 
 QString LitteralMySQL(const QString& Valeur)
 {
-    QString r = QStringLiteral("'");
-    for (QChar c : Valeur) {
-        switch (c.unicode()) {
-        case u'\'': r += QStringLiteral("\\'"); break;
-        case u'"': r += QStringLiteral("\\\""); break;
-        case u'\\': r += QStringLiteral("\\\\"); break;
-        case u'\t': r += QStringLiteral("\\t"); break;
-        case u'\n': r += QStringLiteral("\\n"); break;
-        case u'\r': r += QStringLiteral("\\r"); break;
-        case 0: r += QStringLiteral("\\0"); break;
-        default: r += c;
-        }
-    }
-    return r + u'\'';
+    return u'\'' + Jet2MySQL::EchapperTexte(Valeur) + u'\'';
 }
 
 std::string Apercu(const QString& Texte)
@@ -97,6 +88,53 @@ std::string Apercu(const QString& Texte)
     QString t = Texte;
     t.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n")).replace(u'\t', QStringLiteral("\\t"));
     return (t.size() > 300 ? t.left(300) + QStringLiteral("...") : t).toStdString();
+}
+
+QStringList VerifierCorpus(TMoteurSQL Moteur, QString qeltest::TRequeteCorpus::*Raison,
+                           const std::function<QString(const QString&)>& Preparer)
+{
+    const QList<qeltest::TRequeteCorpus> requetes = qeltest::ChargerCorpusRequetes();
+    EXPECT_GT(requetes.size(), 250);
+    QStringList nonPreparees;
+    for (const qeltest::TRequeteCorpus& r : requetes) {
+        QString erreur;
+        const QString adaptee = Adapter(Moteur, r, erreur);
+        if (erreur.isEmpty())
+            erreur = Preparer(adaptee);
+        const QString& raison = r.*Raison;
+        if (raison.isEmpty())
+            EXPECT_EQ(erreur, QString()) << "ligne " << r.Ligne << " : " << Apercu(r.Texte) << "\n  devient "
+                                         << Apercu(adaptee);
+        else {
+            EXPECT_NE(erreur, QString()) << "ligne " << r.Ligne << " est préparée : la raison « "
+                                         << raison.toStdString() << " » ne tient plus";
+            nonPreparees << QStringLiteral("  ligne %1 (%2) : %3").arg(r.Ligne).arg(raison, erreur);
+        }
+    }
+    return nonPreparees;
+}
+
+QStringList VerifierLitteraux(const std::function<void(QString&)>& Chaine, const QList<TForme>& Formes,
+                              const QStringList& Modeles,
+                              const std::function<QString(const QString&, QString&)>& Lire)
+{
+    QStringList echecs;
+    for (const QString& valeur : ValeursGenerees())
+        for (const TForme forme : Formes)
+            for (const QString& modele : Modeles) {
+                QString s = modele.arg(forme(valeur));
+                QString erreur;
+                try {
+                    Chaine(s);
+                } catch (const Exception& e) {
+                    erreur = e.Message();
+                }
+                const QString lu = erreur.isEmpty() ? Lire(s, erreur) : QString();
+                if (!erreur.isEmpty() || lu != valeur)
+                    echecs << QString::fromStdString(Apercu(s)) + QStringLiteral(" -> ")
+                                  + QString::fromStdString(Apercu(erreur.isEmpty() ? lu : erreur));
+            }
+    return echecs;
 }
 
 } // namespace corpus

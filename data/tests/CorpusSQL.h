@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <string>
+
 namespace corpus {
 
 // The chain an engine runs on the statement; an exception of a rule becomes
@@ -32,5 +35,22 @@ QString LitteralMySQL(const QString& Valeur);
 
 // Shortens a text for a failure message.
 std::string Apercu(const QString& Texte);
+
+// Rewrites every statement of the corpus with the engine's chain and hands
+// the result to Preparer (which gives the engine's error text, empty when it
+// accepts). A statement without a reason for this engine must be accepted;
+// one with a reason must be refused, so that a stale reason is noticed.
+// Returns one line per refused statement with its reason and the error.
+QStringList VerifierCorpus(TMoteurSQL Moteur, QString qeltest::TRequeteCorpus::*Raison,
+                           const std::function<QString(const QString&)>& Preparer);
+
+using TForme = QString (*)(const QString&);
+// Writes each generated value in each literal form into each model (%1
+// stands for the literal), rewrites it with Chaine and reads the statement's
+// first value with Lire (which fills its error text). Returns the statements
+// whose value did not come back unchanged.
+QStringList VerifierLitteraux(const std::function<void(QString&)>& Chaine, const QList<TForme>& Formes,
+                              const QStringList& Modeles,
+                              const std::function<QString(const QString&, QString&)>& Lire);
 
 } // namespace corpus

@@ -3,7 +3,6 @@
 #include "data/tests/CorpusSQL.h"
 
 #include "data/QELSQLite.h"
-#include "foundation/Exception.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -99,23 +98,9 @@ TEST(CorpusSQL, SQLiteAccepteChaqueRequete)
 {
     TBaseSQLite base(false);
     ASSERT_NO_FATAL_FAILURE(CreerSchema(base));
-    const QList<qeltest::TRequeteCorpus> requetes = qeltest::ChargerCorpusRequetes();
-    ASSERT_GT(requetes.size(), 250);
-    QStringList nonPreparees;
-    for (const qeltest::TRequeteCorpus& r : requetes) {
-        QString erreur;
-        const QString adaptee = corpus::Adapter(TMoteurSQL::SQLite, r, erreur);
-        if (erreur.isEmpty())
-            erreur = base.Preparer(adaptee);
-        if (r.RaisonSQLite.isEmpty())
-            EXPECT_EQ(erreur, QString()) << "ligne " << r.Ligne << " : " << corpus::Apercu(r.Texte) << "\n  devient "
-                                         << corpus::Apercu(adaptee);
-        else {
-            EXPECT_NE(erreur, QString()) << "ligne " << r.Ligne << " est préparée : la raison « "
-                                         << r.RaisonSQLite.toStdString() << " » ne tient plus";
-            nonPreparees << QStringLiteral("  ligne %1 (%2) : %3").arg(r.Ligne).arg(r.RaisonSQLite, erreur);
-        }
-    }
+    const QStringList nonPreparees =
+        corpus::VerifierCorpus(TMoteurSQL::SQLite, &qeltest::TRequeteCorpus::RaisonSQLite,
+                               [&base](const QString& S) { return base.Preparer(S); });
     std::cout << "Requêtes que SQLite ne prépare pas, avec leur raison :\n"
               << nonPreparees.join(u'\n').toStdString() << std::endl;
 }
@@ -126,7 +111,7 @@ TEST(CorpusSQL, SQLiteAccepteChaqueRequete)
 // words as strings).
 TEST(CorpusSQL, LitterauxIntactsApresLesChainesSQLiteEtAccess)
 {
-    const QString modeles[] = {
+    const QStringList modeles = {
         QStringLiteral("SELECT %1 AS V"),
         QStringLiteral("SELECT %1 AS V FROM UNE_LIGNE WHERE X = 1 AND Y = NULL AND %1 = %1"),
         QStringLiteral("SELECT TOP 1 %1 AS V FROM UNE_LIGNE WHERE X = 1"),
@@ -149,23 +134,13 @@ TEST(CorpusSQL, LitterauxIntactsApresLesChainesSQLiteEtAccess)
         ASSERT_EQ(base.Executer(QStringLiteral("CREATE TABLE UNE_LIGNE (X INTEGER, Y VARCHAR(10));"
                                                "INSERT INTO UNE_LIGNE VALUES (1, NULL)")),
                   QString());
-        QStringList echecs;
-        for (const QString& valeur : corpus::ValeursGenerees())
-            for (const QString& litteral : {corpus::LitteralGuillemets(valeur), corpus::LitteralApostrophes(valeur)})
-                for (int m = 0; m < chaine.NbModeles; ++m) {
-                    QString s = modeles[m].arg(litteral);
-                    QString erreur;
-                    try {
-                        chaine.Condition ? QELAdaptationMoteur::AdapterCondition(chaine.Moteur, s)
-                                         : QELAdaptationMoteur::AdapterRequete(chaine.Moteur, s);
-                    } catch (const Exception& e) {
-                        erreur = e.Message();
-                    }
-                    const QString lu = erreur.isEmpty() ? base.Valeur(s, erreur) : QString();
-                    if (!erreur.isEmpty() || lu != valeur)
-                        echecs << QString::fromStdString(corpus::Apercu(s)) + QStringLiteral(" -> ")
-                                      + QString::fromStdString(corpus::Apercu(erreur.isEmpty() ? lu : erreur));
-                }
+        const QStringList echecs = corpus::VerifierLitteraux(
+            [&chaine](QString& S) {
+                chaine.Condition ? QELAdaptationMoteur::AdapterCondition(chaine.Moteur, S)
+                                 : QELAdaptationMoteur::AdapterRequete(chaine.Moteur, S);
+            },
+            {corpus::LitteralGuillemets, corpus::LitteralApostrophes}, modeles.mid(0, chaine.NbModeles),
+            [&base](const QString& S, QString& Erreur) { return base.Valeur(S, Erreur); });
         EXPECT_TRUE(echecs.isEmpty()) << chaine.Nom << " : " << echecs.size() << " littéraux altérés, dont\n"
                                       << echecs.mid(0, 8).join(u'\n').toStdString();
     }

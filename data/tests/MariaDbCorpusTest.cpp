@@ -3,7 +3,6 @@
 // survive the MySQL chains byte for byte.
 #include "data/tests/CorpusSQL.h"
 
-#include "foundation/Exception.h"
 #include "testsupport/MariaDbTestServer.h"
 
 #include <gtest/gtest.h>
@@ -99,23 +98,9 @@ TEST_F(MariaDbCorpusSQL, ChaqueRequetePasseLaPreparation)
     for (const QString& s : qeltest::ChargerSchemaCorpus())
         ASSERT_EQ(Executer(FConnexion, s), QString()) << s.toStdString();
 
-    const QList<qeltest::TRequeteCorpus> requetes = qeltest::ChargerCorpusRequetes();
-    ASSERT_GT(requetes.size(), 250);
-    QStringList nonPreparees;
-    for (const qeltest::TRequeteCorpus& r : requetes) {
-        QString erreur;
-        const QString adaptee = corpus::Adapter(TMoteurSQL::MySQL, r, erreur);
-        if (erreur.isEmpty())
-            erreur = Preparer(FConnexion, adaptee);
-        if (r.RaisonMariaDb.isEmpty())
-            EXPECT_EQ(erreur, QString()) << "ligne " << r.Ligne << " : " << corpus::Apercu(r.Texte) << "\n  devient "
-                                         << corpus::Apercu(adaptee);
-        else {
-            EXPECT_NE(erreur, QString()) << "ligne " << r.Ligne << " est préparée : la raison « "
-                                         << r.RaisonMariaDb.toStdString() << " » ne tient plus";
-            nonPreparees << QStringLiteral("  ligne %1 (%2) : %3").arg(r.Ligne).arg(r.RaisonMariaDb, erreur);
-        }
-    }
+    const QStringList nonPreparees =
+        corpus::VerifierCorpus(TMoteurSQL::MySQL, &qeltest::TRequeteCorpus::RaisonMariaDb,
+                               [this](const QString& S) { return Preparer(FConnexion, S); });
     std::cout << "Requêtes que MariaDB ne prépare pas, avec leur raison :\n"
               << nonPreparees.join(u'\n').toStdString() << std::endl;
 }
@@ -127,39 +112,19 @@ TEST_F(MariaDbCorpusSQL, LitterauxIntactsApresLesChainesMySQL)
 {
     ASSERT_EQ(Executer(FConnexion, QStringLiteral("CREATE TABLE UNE_LIGNE (X INTEGER, Y VARCHAR(10))")), QString());
     ASSERT_EQ(Executer(FConnexion, QStringLiteral("INSERT INTO UNE_LIGNE VALUES (1, NULL)")), QString());
-    const QString modeles[] = {
+    const QStringList modeles = {
         QStringLiteral("SELECT %1 AS V"),
         QStringLiteral("SELECT %1 AS V FROM UNE_LIGNE WHERE X = 1 AND Y = NULL AND %1 = %1"),
         // Only the statements of the programs use TOP.
         QStringLiteral("SELECT TOP 1 %1 AS V FROM UNE_LIGNE WHERE X = 1"),
     };
-    QStringList echecs;
-    for (const QString& valeur : corpus::ValeursGenerees()) {
-        const struct
-        {
-            bool Condition;
-            QString Litteral;
-        } formes[] = {
-            {false, corpus::LitteralGuillemets(valeur)},
-            {false, corpus::LitteralApostrophes(valeur)},
-            {true, corpus::LitteralMySQL(valeur)},
-        };
-        for (const auto& forme : formes)
-            for (int m = 0; m < (forme.Condition ? 2 : 3); ++m) {
-                QString s = modeles[m].arg(forme.Litteral);
-                QString erreur;
-                try {
-                    forme.Condition ? QELAdaptationMoteur::AdapterCondition(TMoteurSQL::MySQL, s)
-                                    : QELAdaptationMoteur::AdapterRequete(TMoteurSQL::MySQL, s);
-                } catch (const Exception& e) {
-                    erreur = e.Message();
-                }
-                const QString lu = erreur.isEmpty() ? Valeur(FConnexion, s, erreur) : QString();
-                if (!erreur.isEmpty() || lu != valeur)
-                    echecs << QString::fromStdString(corpus::Apercu(s)) + QStringLiteral(" -> ")
-                                  + QString::fromStdString(corpus::Apercu(erreur.isEmpty() ? lu : erreur));
-            }
-    }
+    const auto lire = [this](const QString& S, QString& Erreur) { return Valeur(FConnexion, S, Erreur); };
+    QStringList echecs = corpus::VerifierLitteraux(
+        [](QString& S) { QELAdaptationMoteur::AdapterRequete(TMoteurSQL::MySQL, S); },
+        {corpus::LitteralGuillemets, corpus::LitteralApostrophes}, modeles, lire);
+    echecs += corpus::VerifierLitteraux(
+        [](QString& S) { QELAdaptationMoteur::AdapterCondition(TMoteurSQL::MySQL, S); }, {corpus::LitteralMySQL},
+        modeles.mid(0, 2), lire);
     EXPECT_TRUE(echecs.isEmpty()) << echecs.size() << " littéraux altérés, dont\n"
                                   << echecs.mid(0, 8).join(u'\n').toStdString();
 }
