@@ -79,6 +79,52 @@ bool EstFonctionUnaire(QChar C)
     }
 }
 
+// From Depart in direction Pas (1 rightwards, -1 leftwards), over balanced
+// parentheses, to the parenthesis that closes the enclosing group or, at
+// depth 0, to a character that Arret accepts; the text's end (size or -1)
+// when neither comes.
+template <typename F>
+qsizetype Balayer(const QString& Texte, qsizetype Depart, int Pas, F Arret)
+{
+    const QChar entrante = Pas > 0 ? u'(' : u')';
+    const QChar sortante = Pas > 0 ? u')' : u'(';
+    int profondeur = 0;
+    qsizetype j = Depart;
+    for (; j >= 0 && j < Texte.size(); j += Pas) {
+        const QChar d = Texte.at(j);
+        if (d == entrante) {
+            ++profondeur;
+        } else if (d == sortante) {
+            if (profondeur == 0)
+                break;
+            --profondeur;
+        } else if (profondeur == 0 && Arret(d)) {
+            break;
+        }
+    }
+    return j;
+}
+
+// Replaces De by Vers inside square brackets ("[" opens, "]" closes, no
+// nesting), where the characters of a bracketed name are no syntax.
+void RemplacerDansCrochets(QString& Texte, QChar De, QChar Vers)
+{
+    bool crochet = false;
+    for (QChar& c : Texte) {
+        if (c == u'[')
+            crochet = true;
+        else if (c == u']')
+            crochet = false;
+        else if (c == De && crochet)
+            c = Vers;
+    }
+}
+
+bool EstPlusOuMoins(QChar C)
+{
+    return C == u'+' || C == u'-';
+}
+
 const QString FinLigne = QStringLiteral("\r\n");
 
 // Formulas typed on this platform end their lines with LF alone; the
@@ -220,15 +266,7 @@ double TEvaluateur::Calculer(const QString& VariableAffect)
     double valeur = 0;
 
     // Semicolons inside bracketed names do not end a statement.
-    bool crochet = false;
-    for (QChar& c : reste) {
-        if (c == u'[')
-            crochet = true;
-        else if (c == u']')
-            crochet = false;
-        else if (c == u';' && crochet)
-            c = u'£';
-    }
+    RemplacerDansCrochets(reste, u';', u'£');
 
     int nbSauts = 0;
     while (!reste.isEmpty()) {
@@ -438,16 +476,7 @@ QString TEvaluateur::TraduireFormule(const QString& Expression)
 QString TEvaluateur::Parentheser(const QString& Texte) const
 {
     QString t = Texte;
-
-    bool crochet = false;
-    for (QChar& c : t) {
-        if (c == u'[')
-            crochet = true;
-        else if (c == u']')
-            crochet = false;
-        else if (c == u'-' && crochet)
-            c = QChar(CodeMoinsCrochet);
-    }
+    RemplacerDansCrochets(t, u'-', QChar(CodeMoinsCrochet));
 
     // Unary minus after an operator: 2*-3 becomes 2*(-3).
     bool guillemets = false;
@@ -460,21 +489,7 @@ QString TEvaluateur::Parentheser(const QString& Texte) const
         if (guillemets || c != u'-' || i == 0 || !EstOperateur(t.at(i - 1)))
             continue;
         t.insert(i, u'(');
-        qsizetype j = i + 2;
-        int profondeur = 0;
-        for (; j < t.size(); ++j) {
-            const QChar d = t.at(j);
-            if (d == u'(') {
-                ++profondeur;
-            } else if (d == u')') {
-                if (profondeur == 0)
-                    break;
-                --profondeur;
-            } else if (profondeur == 0 && EstOperateur(d)) {
-                break;
-            }
-        }
-        t.insert(j, u')');
+        t.insert(Balayer(t, i + 2, 1, EstOperateur), u')');
         ++i; // on the minus; the scan goes on after it
     }
 
@@ -491,40 +506,14 @@ QString TEvaluateur::Parentheser(const QString& Texte) const
             continue;
         }
         const bool unaire = EstFonctionUnaire(c);
-        if (unaire) {
+        if (unaire)
             t.insert(i, u'(');
-        } else {
-            qsizetype k = i - 1;
-            int profondeur = 0;
-            for (; k >= 0; --k) {
-                const QChar d = t.at(k);
-                if (d == u')') {
-                    ++profondeur;
-                } else if (d == u'(') {
-                    if (profondeur == 0)
-                        break;
-                    --profondeur;
-                } else if (profondeur == 0 && (d == u'+' || d == u'-')) {
-                    break;
-                }
-            }
-            t.insert(k + 1, u'(');
-        }
-        // The operator is now at i + 1; its right operand starts at i + 2.
-        qsizetype j = i + 2;
-        int profondeur = 0;
-        for (; j < t.size(); ++j) {
-            const QChar d = t.at(j);
-            if (d == u'(') {
-                ++profondeur;
-            } else if (d == u')') {
-                if (profondeur == 0)
-                    break;
-                --profondeur;
-            } else if (profondeur == 0 && (unaire || d == u'+' || d == u'-')) {
-                break;
-            }
-        }
+        else
+            t.insert(Balayer(t, i - 1, -1, EstPlusOuMoins) + 1, u'(');
+        // The operator is now at i + 1; its right operand starts at i + 2. A
+        // unary function takes the parenthesised groups that follow it.
+        const qsizetype j =
+            unaire ? Balayer(t, i + 2, 1, [](QChar) { return true; }) : Balayer(t, i + 2, 1, EstPlusOuMoins);
         t.insert(j, u')');
         i += 2;
     }

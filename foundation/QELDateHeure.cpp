@@ -98,36 +98,53 @@ QString QELDateHeure::ConvertirChaineDateEnChaineBase(const QString& Valeur)
     return Copy(chiffres, 5, 4) + Copy(chiffres, 3, 2) + Copy(chiffres, 1, 2);
 }
 
+namespace {
+
+// The three numbers of a base text ("yyyymmdd" or "hhnnss"), whose first part
+// has LongueurPremier digits and the others two, checked as the base-text
+// conversions report their failures.
+struct TroisParties
+{
+    int Valeurs[3] = {0, 0, 0};
+};
+
+TroisParties LireParties(const QString& Texte, int LongueurPremier, const QString& Fonction,
+                         bool (*Coherent)(const TroisParties&))
+{
+    if (Texte.size() != LongueurPremier + 4)
+        Lever(Fonction, Entre(QStringLiteral("Le format donné est invalide (\"%s\")"), Texte));
+    TroisParties p;
+    if (!TryStrToInt(Texte.left(LongueurPremier), p.Valeurs[0])
+        || !TryStrToInt(Texte.mid(LongueurPremier, 2), p.Valeurs[1])
+        || !TryStrToInt(Texte.mid(LongueurPremier + 2, 2), p.Valeurs[2]))
+        Lever(Fonction, Entre(QStringLiteral("La date donnée est invalide (\"%s\")"), Texte));
+    if (!Coherent(p))
+        Lever(Fonction, Entre(QStringLiteral("La date donnée est incohérente (\"%s\")"), Texte));
+    return p;
+}
+
+} // namespace
+
 TDateTime QELDateHeure::ConvertirChaineDateBaseEnDateTime(const QString& ChaineDate)
 {
-    static const QString fonction = QStringLiteral(".ConvertirChaineDateBaseEnDateTime(ChaineDate)");
     if (ChaineDate.isEmpty())
         return 0;
-    if (ChaineDate.size() != 8)
-        Lever(fonction, Entre(QStringLiteral("Le format donné est invalide (\"%s\")"), ChaineDate));
-    int annee = 0, mois = 0, jour = 0;
-    if (!TryStrToInt(ChaineDate.left(4), annee) || !TryStrToInt(ChaineDate.mid(4, 2), mois)
-        || !TryStrToInt(ChaineDate.mid(6, 2), jour))
-        Lever(fonction, Entre(QStringLiteral("La date donnée est invalide (\"%s\")"), ChaineDate));
-    if (mois < 1 || mois > 12 || jour < 1 || jour > 31)
-        Lever(fonction, Entre(QStringLiteral("La date donnée est incohérente (\"%s\")"), ChaineDate));
-    return EncodeDate(annee, mois, jour);
+    const TroisParties p =
+        LireParties(ChaineDate, 4, QStringLiteral(".ConvertirChaineDateBaseEnDateTime(ChaineDate)"),
+                    [](const TroisParties& d) {
+                        return d.Valeurs[1] >= 1 && d.Valeurs[1] <= 12 && d.Valeurs[2] >= 1 && d.Valeurs[2] <= 31;
+                    });
+    return EncodeDate(p.Valeurs[0], p.Valeurs[1], p.Valeurs[2]);
 }
 
 TDateTime QELDateHeure::ConvertirChaineHeureBaseEnDateTime(const QString& ChaineHeure)
 {
-    static const QString fonction = QStringLiteral(".ConvertirChaineHeureBaseEnDateTime(ChaineHeure)");
     if (ChaineHeure.isEmpty())
         return 0;
-    if (ChaineHeure.size() != 6)
-        Lever(fonction, Entre(QStringLiteral("Le format donné est invalide (\"%s\")"), ChaineHeure));
-    int heures = 0, minutes = 0, secondes = 0;
-    if (!TryStrToInt(ChaineHeure.left(2), heures) || !TryStrToInt(ChaineHeure.mid(2, 2), minutes)
-        || !TryStrToInt(ChaineHeure.mid(4, 2), secondes))
-        Lever(fonction, Entre(QStringLiteral("La date donnée est invalide (\"%s\")"), ChaineHeure));
-    if (heures >= 24 || minutes >= 60 || secondes >= 60)
-        Lever(fonction, Entre(QStringLiteral("La date donnée est incohérente (\"%s\")"), ChaineHeure));
-    return EncodeTime(heures, minutes, secondes, 0);
+    const TroisParties p =
+        LireParties(ChaineHeure, 2, QStringLiteral(".ConvertirChaineHeureBaseEnDateTime(ChaineHeure)"),
+                    [](const TroisParties& h) { return h.Valeurs[0] < 24 && h.Valeurs[1] < 60 && h.Valeurs[2] < 60; });
+    return EncodeTime(p.Valeurs[0], p.Valeurs[1], p.Valeurs[2], 0);
 }
 
 TDateTime QELDateHeure::ConvertirChaineDateHeureBaseEnDateTime(const QString& ChaineDateHeure)
