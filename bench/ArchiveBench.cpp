@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -101,95 +102,82 @@ TJeu& Jeu()
     return *jeu;
 }
 
-std::map<std::string, double> Secondes; // last mean time of each benchmark
+std::map<std::string, double> Secondes; // mean time of each measure
 
-void Noter(benchmark::State& State, const std::string& Nom, double Total)
+// Times Operation over the iterations, Preparer left out of the time.
+void Mesurer(benchmark::State& State, const std::string& Nom, const std::function<void()>& Preparer,
+             const std::function<bool()>& Operation)
 {
+    double total = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        Preparer();
+        State.ResumeTiming();
+        const auto debut = std::chrono::steady_clock::now();
+        if (!Operation())
+            State.SkipWithError((Nom + " a échoué").c_str());
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    }
     State.SetBytesProcessed(State.iterations() * Jeu().Octets);
-    Secondes[Nom] = Total / static_cast<double>(State.iterations());
+    Secondes[Nom] = total / static_cast<double>(State.iterations());
 }
 
-using Horloge = std::chrono::steady_clock;
-
-double Duree(Horloge::time_point Debut)
+QString MotDePasseDe(const benchmark::State& State)
 {
-    return std::chrono::duration<double>(Horloge::now() - Debut).count();
+    return State.range(0) ? QString::fromLatin1(MotDePasse) : QString();
+}
+
+QStringList ArgumentsInfoZip(const benchmark::State& State)
+{
+    QStringList arguments{QStringLiteral("-q")};
+    if (State.range(0))
+        arguments << QStringLiteral("-P") << QString::fromLatin1(MotDePasse);
+    return arguments;
 }
 
 void BM_Archiver_QELZip(benchmark::State& State)
 {
     TJeu& j = Jeu();
-    const int p = static_cast<int>(State.range(0));
-    double total = 0;
-    for (auto _ : State) {
-        const auto debut = Horloge::now();
-        QELZip::ArchiverFichiers(j.ArchiveQel[p], {j.Source + QStringLiteral("/*.*")},
-                                 p ? QString::fromLatin1(MotDePasse) : QString(), QString(), false);
-        total += Duree(debut);
-    }
-    Noter(State, "archiver " + std::to_string(p), total);
+    const auto p = State.range(0);
+    Mesurer(State, "archiver " + std::to_string(p), [] {}, [&] {
+        return QELZip::ArchiverFichiers(j.ArchiveQel[p], {j.Source + QStringLiteral("/*.*")}, MotDePasseDe(State),
+                                        QString(), false);
+    });
 }
 
 void BM_Archiver_InfoZip(benchmark::State& State)
 {
     TJeu& j = Jeu();
-    const int p = static_cast<int>(State.range(0));
-    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-r")};
-    if (p)
-        arguments << QStringLiteral("-P") << QString::fromLatin1(MotDePasse);
-    arguments << j.ArchiveInfoZip[p] << QStringLiteral(".");
-    double total = 0;
-    for (auto _ : State) {
-        State.PauseTiming();
-        QFile::remove(j.ArchiveInfoZip[p]); // zip would update it otherwise
-        State.ResumeTiming();
-        const auto debut = Horloge::now();
-        if (!Executer(QStringLiteral("zip"), arguments, j.Source))
-            State.SkipWithError("zip a échoué");
-        total += Duree(debut);
-    }
-    Noter(State, "archiver " + std::to_string(p) + " infozip", total);
+    const auto p = State.range(0);
+    const QStringList arguments = ArgumentsInfoZip(State) << QStringLiteral("-r") << j.ArchiveInfoZip[p]
+                                                          << QStringLiteral(".");
+    Mesurer(
+        State, "archiver " + std::to_string(p) + " infozip",
+        [&] { QFile::remove(j.ArchiveInfoZip[p]); }, // zip would update it otherwise
+        [&] { return Executer(QStringLiteral("zip"), arguments, j.Source); });
 }
 
 // Both extract the archive QELZip wrote.
 void BM_Extraire_QELZip(benchmark::State& State)
 {
     TJeu& j = Jeu();
-    const int p = static_cast<int>(State.range(0));
+    const auto p = State.range(0);
     const QString cible = j.Racine.filePath(QStringLiteral("extrait_qel"));
-    double total = 0;
-    for (auto _ : State) {
-        State.PauseTiming();
-        QDir(cible).removeRecursively();
-        State.ResumeTiming();
-        const auto debut = Horloge::now();
-        if (!QELZip::ExtraireArchive(j.ArchiveQel[p], cible, p ? QString::fromLatin1(MotDePasse) : QString(), true))
-            State.SkipWithError("extraction impossible");
-        total += Duree(debut);
-    }
-    Noter(State, "extraire " + std::to_string(p), total);
+    Mesurer(
+        State, "extraire " + std::to_string(p), [&] { QDir(cible).removeRecursively(); },
+        [&] { return QELZip::ExtraireArchive(j.ArchiveQel[p], cible, MotDePasseDe(State), true); });
 }
 
 void BM_Extraire_InfoZip(benchmark::State& State)
 {
     TJeu& j = Jeu();
-    const int p = static_cast<int>(State.range(0));
+    const auto p = State.range(0);
     const QString cible = j.Racine.filePath(QStringLiteral("extrait_infozip"));
-    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-o")};
-    if (p)
-        arguments << QStringLiteral("-P") << QString::fromLatin1(MotDePasse);
-    arguments << j.ArchiveQel[p] << QStringLiteral("-d") << cible;
-    double total = 0;
-    for (auto _ : State) {
-        State.PauseTiming();
-        QDir(cible).removeRecursively();
-        State.ResumeTiming();
-        const auto debut = Horloge::now();
-        if (!Executer(QStringLiteral("unzip"), arguments, j.Racine.path()))
-            State.SkipWithError("unzip a échoué");
-        total += Duree(debut);
-    }
-    Noter(State, "extraire " + std::to_string(p) + " infozip", total);
+    const QStringList arguments = ArgumentsInfoZip(State) << QStringLiteral("-o") << j.ArchiveQel[p]
+                                                          << QStringLiteral("-d") << cible;
+    Mesurer(
+        State, "extraire " + std::to_string(p) + " infozip", [&] { QDir(cible).removeRecursively(); },
+        [&] { return Executer(QStringLiteral("unzip"), arguments, j.Racine.path()); });
 }
 
 BENCHMARK(BM_Archiver_QELZip)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -32,15 +32,18 @@ void TCryptor::MettreAJour(quint8 Clair)
     FCles[2] = crc[(FCles[2] ^ (FCles[1] >> 24)) & 0xFFu] ^ (FCles[2] >> 8);
 }
 
-void TCryptor::Crypter(char* Donnees, qsizetype Taille)
+template <bool Chiffrer>
+void TCryptor::Traiter(char* Donnees, qsizetype Taille)
 {
     // Keys in locals: the loop is the cost of every encrypted byte.
     const z_crc_t* crc = TableCrc();
     quint32 k0 = FCles[0], k1 = FCles[1], k2 = FCles[2];
     for (qsizetype i = 0; i < Taille; ++i) {
-        const auto clair = static_cast<quint8>(Donnees[i]);
         const quint32 t = k2 | 2u;
-        Donnees[i] = static_cast<char>(clair ^ static_cast<quint8>((t * (t ^ 1u)) >> 8));
+        const auto flux = static_cast<quint8>((t * (t ^ 1u)) >> 8);
+        const auto octet = static_cast<quint8>(Donnees[i]);
+        const quint8 clair = Chiffrer ? octet : static_cast<quint8>(octet ^ flux);
+        Donnees[i] = static_cast<char>(octet ^ flux);
         k0 = crc[(k0 ^ clair) & 0xFFu] ^ (k0 >> 8);
         k1 = (k1 + (k0 & 0xFFu)) * 134775813u + 1u;
         k2 = crc[(k2 ^ (k1 >> 24)) & 0xFFu] ^ (k2 >> 8);
@@ -50,21 +53,14 @@ void TCryptor::Crypter(char* Donnees, qsizetype Taille)
     FCles[2] = k2;
 }
 
+void TCryptor::Crypter(char* Donnees, qsizetype Taille)
+{
+    Traiter<true>(Donnees, Taille);
+}
+
 void TCryptor::Decrypter(char* Donnees, qsizetype Taille)
 {
-    const z_crc_t* crc = TableCrc();
-    quint32 k0 = FCles[0], k1 = FCles[1], k2 = FCles[2];
-    for (qsizetype i = 0; i < Taille; ++i) {
-        const quint32 t = k2 | 2u;
-        const auto clair = static_cast<quint8>(static_cast<quint8>(Donnees[i]) ^ static_cast<quint8>((t * (t ^ 1u)) >> 8));
-        Donnees[i] = static_cast<char>(clair);
-        k0 = crc[(k0 ^ clair) & 0xFFu] ^ (k0 >> 8);
-        k1 = (k1 + (k0 & 0xFFu)) * 134775813u + 1u;
-        k2 = crc[(k2 ^ (k1 >> 24)) & 0xFFu] ^ (k2 >> 8);
-    }
-    FCles[0] = k0;
-    FCles[1] = k1;
-    FCles[2] = k2;
+    Traiter<false>(Donnees, Taille);
 }
 
 QByteArray TCryptor::CreerEntete(quint8 Controle)

@@ -57,6 +57,8 @@ public:
 
 private:
     void MettreAJour(quint8 Clair);
+    template <bool Chiffrer>
+    void Traiter(char* Donnees, qsizetype Taille);
 
     quint32 FCles[3] = {};
 };

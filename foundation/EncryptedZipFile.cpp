@@ -199,27 +199,20 @@ private:
     std::unique_ptr<QTemporaryFile> FFichier;
 };
 
-struct TDeflateur
+// A zlib stream ended (deflateEnd or inflateEnd) when it goes.
+template <int (*Terminer)(z_streamp)>
+struct TFluxZlib
 {
     z_stream Flux{};
     bool Actif = false;
-    ~TDeflateur()
+    ~TFluxZlib()
     {
         if (Actif)
-            deflateEnd(&Flux);
+            Terminer(&Flux);
     }
 };
-
-struct TInflateur
-{
-    z_stream Flux{};
-    bool Actif = false;
-    ~TInflateur()
-    {
-        if (Actif)
-            inflateEnd(&Flux);
-    }
-};
+using TDeflateur = TFluxZlib<deflateEnd>;
+using TInflateur = TFluxZlib<inflateEnd>;
 
 } // namespace
 

@@ -81,6 +81,19 @@ QString MessageDe(const std::exception& E)
     return QString::fromUtf8(E.what());
 }
 
+// Opens FichierZip for reading; false after the warning that it is no
+// archive.
+bool OuvrirArchive(TEncryptedZipFile& Zip, const QString& FichierZip)
+{
+    try {
+        Zip.Open(FichierZip, zmRead);
+        return true;
+    } catch (const std::exception& e) {
+        Signaler(MessageDe(e));
+        return AvertirFmt(QStringLiteral("Le fichier \"%s\" n'est pas une archive !"), {FichierZip});
+    }
+}
+
 // "*" any run of characters (folder delimiters too), "?" any one; case
 // ignored. Backtracks to the last "*" only, so the cost stays linear-ish.
 bool CorrespondAuMasque(const QString& Texte, const QString& Masque)
@@ -189,16 +202,10 @@ bool QELZip::ExtraireArchive(const QString& FichierZip, const QString& CheminDec
     if (!existe && !QDir().mkpath(destination))
         return AvertirFmt(QStringLiteral("Impossible de créer le répertoire de décompression \"%s\" !"),
                           {CheminDecompression});
-    if (!TEncryptedZipFile::IsValid(FichierZip))
-        return AvertirFmt(QStringLiteral("Le fichier \"%s\" n'est pas une archive !"), {FichierZip});
 
     TEncryptedZipFile zip(MotDePasse);
-    try {
-        zip.Open(FichierZip, zmRead);
-    } catch (const std::exception& e) {
-        Signaler(MessageDe(e));
-        return AvertirFmt(QStringLiteral("Le fichier \"%s\" n'est pas une archive !"), {FichierZip});
-    }
+    if (!OuvrirArchive(zip, FichierZip))
+        return false;
     // Every name is checked before anything is written.
     for (const QString& nom : zip.FileNames())
         if (!TEncryptedZipFile::EstNomSur(nom))
@@ -243,13 +250,8 @@ QString QELZip::RetournerNomFichierDansZip(const QString& FichierZip)
     if (!FileExists(FichierZip))
         return QString();
     TEncryptedZipFile zip;
-    try {
-        zip.Open(FichierZip, zmRead);
-    } catch (const std::exception& e) {
-        Signaler(MessageDe(e));
-        AvertirFmt(QStringLiteral("Le fichier \"%s\" n'est pas une archive !"), {FichierZip});
+    if (!OuvrirArchive(zip, FichierZip))
         return QString();
-    }
     for (const QString& nom : zip.FileNames()) {
         const QString partie = TEncryptedZipFile::NomSansChemin(nom);
         if (!partie.isEmpty() && VerifierCorrespondanceDansMasques(partie, {QStringLiteral("*.*")}))
@@ -336,12 +338,8 @@ bool QELZip::VerifierPresenceGZ(const QString& FichierCDS)
     if (!FileExists(FichierCDS))
         return false;
     TEncryptedZipFile zip;
-    try {
-        zip.Open(FichierCDS, zmRead);
-    } catch (const std::exception& e) {
-        Signaler(MessageDe(e));
-        return AvertirFmt(QStringLiteral("Le fichier \"%s\" n'est pas une archive !"), {FichierCDS});
-    }
+    if (!OuvrirArchive(zip, FichierCDS))
+        return false;
     for (const QString& nom : zip.FileNames())
         if (nom.endsWith(QStringLiteral(".gz")))
             return true;
