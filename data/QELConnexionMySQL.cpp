@@ -5,6 +5,9 @@
 #include <errmsg.h>
 
 #include <map>
+#include <vector>
+
+#include <QDateTime>
 
 // ---- EMySQLErreur -------------------------------------------------------------
 
@@ -355,6 +358,7 @@ void TQELConnexionMySQL::Deconnecter()
         FLectureEnCours->Detacher();
         FLectureEnCours = nullptr;
     }
+    LibererCommande();
     mysql_close(FMySQL);
     FMySQL = nullptr;
     FEnTransaction = false;
@@ -465,6 +469,180 @@ QList<QStringList> TQELConnexionMySQL::Lignes(const QString& Requete, QList<QLis
     }
     L->Terminer();
     return Resultat;
+}
+
+void TQELConnexionMySQL::LibererCommande()
+{
+    if (FCommande)
+        mysql_stmt_close(FCommande);
+    FCommande = nullptr;
+    FTexteCommande.clear();
+}
+
+void TQELConnexionMySQL::ErreurCommande()
+{
+    const unsigned int Code = mysql_stmt_errno(FCommande);
+    const QString Etat = QString::fromLatin1(mysql_stmt_sqlstate(FCommande));
+    const QString Message = QString::fromUtf8(mysql_stmt_error(FCommande));
+    // A statement that failed to prepare or to run is prepared afresh next
+    // time.
+    LibererCommande();
+    if (Code == CR_SERVER_GONE_ERROR || Code == CR_SERVER_LOST)
+        Deconnecter();
+    throw EMySQLErreur(Code, Etat, Message);
+}
+
+namespace {
+
+// The bytes behind one bound value; they must live until execution.
+struct TValeurLiee
+{
+    QByteArray Octets;
+    long long Entier = 0;
+    double Reel = 0;
+    signed char Booleen = 0;
+    MYSQL_TIME Temps{};
+    my_bool Null = 0;
+    unsigned long Longueur = 0;
+};
+
+void Lier(const QVariant& V, TValeurLiee& Valeur, MYSQL_BIND& Lien)
+{
+    Lien = MYSQL_BIND{};
+    if (V.isNull() || !V.isValid()) {
+        Lien.buffer_type = MYSQL_TYPE_NULL;
+        return;
+    }
+    switch (V.typeId()) {
+    case QMetaType::Bool:
+        Valeur.Booleen = V.toBool() ? 1 : 0;
+        Lien.buffer_type = MYSQL_TYPE_TINY;
+        Lien.buffer = &Valeur.Booleen;
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        Valeur.Entier = V.toLongLong();
+        Lien.buffer_type = MYSQL_TYPE_LONGLONG;
+        Lien.buffer = &Valeur.Entier;
+        return;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        Valeur.Entier = static_cast<long long>(V.toULongLong());
+        Lien.buffer_type = MYSQL_TYPE_LONGLONG;
+        Lien.is_unsigned = 1;
+        Lien.buffer = &Valeur.Entier;
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        Valeur.Reel = V.toDouble();
+        Lien.buffer_type = MYSQL_TYPE_DOUBLE;
+        Lien.buffer = &Valeur.Reel;
+        return;
+    case QMetaType::QDate: {
+        const QDate D = V.toDate();
+        Valeur.Temps.year = static_cast<unsigned int>(D.year());
+        Valeur.Temps.month = static_cast<unsigned int>(D.month());
+        Valeur.Temps.day = static_cast<unsigned int>(D.day());
+        Valeur.Temps.time_type = MYSQL_TIMESTAMP_DATE;
+        Lien.buffer_type = MYSQL_TYPE_DATE;
+        Lien.buffer = &Valeur.Temps;
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime DT = V.toDateTime();
+        Valeur.Temps.year = static_cast<unsigned int>(DT.date().year());
+        Valeur.Temps.month = static_cast<unsigned int>(DT.date().month());
+        Valeur.Temps.day = static_cast<unsigned int>(DT.date().day());
+        Valeur.Temps.hour = static_cast<unsigned int>(DT.time().hour());
+        Valeur.Temps.minute = static_cast<unsigned int>(DT.time().minute());
+        Valeur.Temps.second = static_cast<unsigned int>(DT.time().second());
+        Valeur.Temps.second_part = static_cast<unsigned long>(DT.time().msec()) * 1000;
+        Valeur.Temps.time_type = MYSQL_TIMESTAMP_DATETIME;
+        Lien.buffer_type = MYSQL_TYPE_DATETIME;
+        Lien.buffer = &Valeur.Temps;
+        return;
+    }
+    case QMetaType::QTime: {
+        const QTime T = V.toTime();
+        Valeur.Temps.hour = static_cast<unsigned int>(T.hour());
+        Valeur.Temps.minute = static_cast<unsigned int>(T.minute());
+        Valeur.Temps.second = static_cast<unsigned int>(T.second());
+        Valeur.Temps.time_type = MYSQL_TIMESTAMP_TIME;
+        Lien.buffer_type = MYSQL_TYPE_TIME;
+        Lien.buffer = &Valeur.Temps;
+        return;
+    }
+    case QMetaType::QByteArray:
+        Valeur.Octets = V.toByteArray();
+        Lien.buffer_type = MYSQL_TYPE_BLOB;
+        break;
+    default:
+        Valeur.Octets = V.toString().toUtf8();
+        Lien.buffer_type = MYSQL_TYPE_STRING;
+        break;
+    }
+    Valeur.Longueur = static_cast<unsigned long>(Valeur.Octets.size());
+    Lien.buffer = Valeur.Octets.data();
+    Lien.buffer_length = Valeur.Longueur;
+    Lien.length = &Valeur.Longueur;
+}
+
+} // namespace
+
+qint64 TQELConnexionMySQL::ExecuterParametree(const QString& Requete, const QVariantList& Valeurs)
+{
+    Connecter();
+    if (FLectureEnCours)
+        FLectureEnCours->Terminer();
+    if (!FCommande || FTexteCommande.compare(Requete, Qt::CaseInsensitive) != 0) {
+        LibererCommande();
+        FCommande = mysql_stmt_init(FMySQL);
+        if (!FCommande)
+            Erreur();
+        const QByteArray Texte = Requete.toUtf8();
+        if (mysql_stmt_prepare(FCommande, Texte.constData(), static_cast<unsigned long>(Texte.size())) != 0)
+            ErreurCommande();
+        FTexteCommande = Requete;
+    }
+    const unsigned long Attendus = mysql_stmt_param_count(FCommande);
+    if (Attendus != static_cast<unsigned long>(Valeurs.size()))
+        throw EMySQLErreur(ER_WRONG_VALUE_COUNT, QStringLiteral("21S01"),
+                           QStringLiteral("%1 paramètres attendus, %2 valeurs données").arg(Attendus).arg(Valeurs.size()));
+    std::vector<TValeurLiee> Liees(Valeurs.size());
+    std::vector<MYSQL_BIND> Liens(Valeurs.size());
+    for (qsizetype i = 0; i < Valeurs.size(); ++i)
+        Lier(Valeurs.at(i), Liees[i], Liens[i]);
+    if (!Liens.empty() && mysql_stmt_bind_param(FCommande, Liens.data()) != 0)
+        ErreurCommande();
+    if (mysql_stmt_execute(FCommande) != 0)
+        ErreurCommande();
+    const qint64 Nombre = static_cast<qint64>(mysql_stmt_affected_rows(FCommande));
+    // A statement that returns rows (a procedure call) leaves nothing behind.
+    if (mysql_stmt_field_count(FCommande) != 0)
+        mysql_stmt_free_result(FCommande);
+    while (mysql_stmt_more_results(FCommande)) {
+        if (mysql_stmt_next_result(FCommande) > 0)
+            ErreurCommande();
+        mysql_stmt_free_result(FCommande);
+    }
+    return Nombre;
+}
+
+QString TQELConnexionMySQL::Litteral(const QString& Texte)
+{
+    Connecter();
+    const QByteArray Source = Texte.toUtf8();
+    QByteArray Echappe(Source.size() * 2 + 1, Qt::Uninitialized);
+    const unsigned long N = mysql_real_escape_string(FMySQL, Echappe.data(), Source.constData(),
+                                                     static_cast<unsigned long>(Source.size()));
+    return u'\'' + QString::fromUtf8(Echappe.constData(), static_cast<qsizetype>(N)) + u'\'';
 }
 
 qint64 TQELConnexionMySQL::DernierIdInsere() const

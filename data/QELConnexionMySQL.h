@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 #include <mutex>
@@ -20,6 +21,7 @@
 struct st_mysql;
 struct st_mysql_res;
 struct st_mysql_field;
+struct st_mysql_stmt;
 
 // A failure reported by the client library or by the server. The message is
 // French: what went wrong, the error number, and the server's own text.
@@ -169,6 +171,18 @@ public:
     // Every row's texts, or null, of a single statement (small results).
     QList<QStringList> Lignes(const QString& Requete, QList<QList<bool>>* Nulls = nullptr);
 
+    // Runs a statement whose values are bound to its "?" markers, in order:
+    // null, Booleans, integers, floats, dates and times, byte arrays and
+    // texts keep their type. The prepared statement is kept and prepared
+    // again only when the text changes (case ignored). Rows affected.
+    qint64 ExecuterParametree(const QString& Requete, const QVariantList& Valeurs);
+
+    // A read is open (its rows not all consumed).
+    bool LectureEnCours() const { return FLectureEnCours != nullptr; }
+    // The text as a MySQL string literal, between single quotes, escaped
+    // for the connection's character set (connects first).
+    QString Litteral(const QString& Texte);
+
     // The auto-increment value of the last INSERT run on this connection.
     qint64 DernierIdInsere() const;
 
@@ -199,6 +213,8 @@ private:
     // Consumes the remaining results of the current exchange; raises the
     // first failure met.
     void ConsommerResultats();
+    [[noreturn]] void ErreurCommande();
+    void LibererCommande();
 
     st_mysql* FMySQL = nullptr;
     QString FHote;
@@ -209,4 +225,6 @@ private:
     int FDelaiConnexion = 10;
     bool FEnTransaction = false;
     TQELLectureMySQL* FLectureEnCours = nullptr;
+    st_mysql_stmt* FCommande = nullptr;
+    QString FTexteCommande;
 };
