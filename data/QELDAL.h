@@ -19,6 +19,7 @@
 
 #include <optional>
 
+class TField;
 class TQELDataBase;
 class TQELDataSet;
 
@@ -196,6 +197,38 @@ public:
     // Engine side of the synchronisation blocks (the MySQL engine only).
     void ActiverBlocSynchronisation();
     void DesactiverBlocSynchronisation();
+
+    // ---- Statements built from a dataset's fields (shared by every engine) -----
+    // Every value reaches the statement through QELValSQL.ValeurChamp, the
+    // engine's date literal or, on MySQL, the MySQL escaping of texts.
+    // The SQL literal of the text Valeur for the field F.
+    QString ValeurChamp(TField* F, const QString& Valeur, bool GererCaractereEchap);
+    // The literal of the field's current value.
+    QString RecupererValeurChamp(TField* F, bool GererCaractereEchap);
+    // "null" for a null variant, else the literal of its text.
+    QString ValeurChampVariant(TField* F, const QVariant& V, bool GererCaractereEchap);
+    // Stores a value received as text (web service, batch copy) into a field.
+    void AttribuerValeurChamp(TField* Field, const QString& Valeur);
+    // "sELECT fields FROM table" (every data field, or "*" without persistent fields).
+    QString RequeteSelect(TQELDataSet* DataSet, const QString& Champs, bool Adapter);
+    // The select of the records whose ';'-separated key fields equal the values.
+    QString RequeteSelectCle(TQELDataSet* DataSet, const QString& ChampsCle, const QVariantList& ValeursCle);
+    // The select of several records, one line of "£¤"-joined key values each.
+    QString RequeteSelectCles(TQELDataSet* DataSet, const QString& ChampsClePrimaire, const QStringList& ValeurClesPrimaires);
+    // Values: by field index; empty: the fields' current values.
+    QString RequeteInsert(TQELDataSet* DataSet, const TValeursChamps& Valeurs);
+    QString RequeteUpdate(TQELDataSet* DataSet, const QString& ChampsModifies, const TValeursChamps& Valeurs,
+                          const QStringList& ChampsClePrimaireModifies);
+    QString RequeteDelete(TQELDataSet* DataSet);
+    // Fills chosen columns of the dataset's rows from its table.
+    void RemplirChamps(TQELDataSet* DataSet, const QString& ChampsARemplir);
+    void EnvoyerRequeteInsert(TQELDataSet* DataSet, const TValeursChamps& Valeurs);
+    void EnvoyerRequeteUpdate(TQELDataSet* DataSet, const QString& ChampsModifies,
+                              const QStringList& ChampsClePrimaireModifies, const TValeursChamps& Valeurs);
+    void EnvoyerRequeteDelete(TQELDataSet* DataSet);
+    // MySQL escaping: a backslash before ' " and \; tab, line feed, carriage
+    // return and NUL written \t \n \r \0.
+    static QString EchapperMySQL(const QString& Texte);
 
 protected:
     // The web-service engine tells whether it is connected and whether its
