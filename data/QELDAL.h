@@ -226,9 +226,6 @@ public:
     void EnvoyerRequeteUpdate(TQELDataSet* DataSet, const QString& ChampsModifies,
                               const QStringList& ChampsClePrimaireModifies, const TValeursChamps& Valeurs);
     void EnvoyerRequeteDelete(TQELDataSet* DataSet);
-    // MySQL escaping: a backslash before ' " and \; tab, line feed, carriage
-    // return and NUL written \t \n \r \0.
-    static QString EchapperMySQL(const QString& Texte);
 
 protected:
     // The web-service engine tells whether it is connected and whether its

@@ -2,6 +2,7 @@
 // engine's text values into fields, and the protected filling of a dataset.
 #include "data/QELDAL.h"
 
+#include "data/QELAdaptationSQL.h"
 #include "data/QELDataBase.h"
 #include "data/QELDataSet.h"
 #include "foundation/QELType.h"
@@ -48,25 +49,6 @@ QVariant ValeurDe(const TValeursChamps& Valeurs, TField* F)
 
 } // namespace
 
-QString TQELDAL::EchapperMySQL(const QString& Texte)
-{
-    QString r;
-    r.reserve(Texte.size() + 8);
-    for (const QChar c : Texte) {
-        switch (c.unicode()) {
-        case u'\'': r += QStringLiteral("\\'"); break;
-        case u'"': r += QStringLiteral("\\\""); break;
-        case u'\\': r += QStringLiteral("\\\\"); break;
-        case u'\t': r += QStringLiteral("\\t"); break;
-        case u'\n': r += QStringLiteral("\\n"); break;
-        case u'\r': r += QStringLiteral("\\r"); break;
-        case 0: r += QStringLiteral("\\0"); break;
-        default: r += c;
-        }
-    }
-    return r;
-}
-
 QString TQELDAL::ValeurChamp(TField* F, const QString& Valeur, bool GererCaractereEchap)
 {
     TQELDataSet* ds = DataSetDe(F);
@@ -93,7 +75,7 @@ QString TQELDAL::ValeurChamp(TField* F, const QString& Valeur, bool GererCaracte
         return DateHeureVersSQL(annee, mois, dt, jour);
     }
     if (Genre() == gmMySQL && EstTexteOuMemo(F) && GererCaractereEchap)
-        return u'\'' + EchapperMySQL(Valeur) + u'\'';
+        return u'\'' + Jet2MySQL::EchapperTexte(Valeur) + u'\'';
     return QELValSQL::ValeurChamp(F->DataType(), Valeur);
 }
 
