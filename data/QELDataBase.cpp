@@ -1,6 +1,7 @@
 #include "data/QELDataBase.h"
 
 #include "data/QELDALJournal.h"
+#include "data/QELDataSet.h"
 #include "data/QELMemTable.h"
 #include "data/TableIntegrite.h"
 #include "foundation/SysUtils.h"
@@ -88,6 +89,7 @@ TQELDataBase::TQELDataBase(QObject* Owner) : QObject(Owner)
 
 TQELDataBase::~TQELDataBase()
 {
+    FDestruction = true;
     try {
         if (FConnected)
             Close();
@@ -322,6 +324,7 @@ void TQELDataBase::Close()
             AnnulerBlocTransactionnel();
         moteur->FermerConnexion();
     }
+    SupprimerQELDataSetRelie();
     ViderCache();
     FConnected = false;
     FermerStructure();

@@ -138,6 +138,18 @@ public:
     // The names of the structure file's "#TABLES" section, or the engine's.
     void GetTableNames(QStringList& Liste, bool LireFichierStruct);
 
+    // Runs a SELECT through the engine into a new dataset bound to this
+    // database, positioned on its first row (the database opened first).
+    std::unique_ptr<TQELDataSet> OuvrirLecture(const QString& Requete);
+
+    // ---- Datasets open on this database -----------------------------------------
+    // Each dataset once, the latest at the end.
+    void AjouterQELDataSetRelie(TQELDataSet* QELDataSet);
+    void RetirerQELDataSet(TQELDataSet* QELDataSet);
+    // Closes every bound dataset.
+    void SupprimerQELDataSetRelie();
+    int NbQELDataSetRelies() const { return static_cast<int>(ListeQELDataSetRelie.size()); }
+
     // ---- Tables instantiated in one place only -----------------------------------
     void InterdireInstanciationTable(const QString& Table);
     void RetirerInterdireInstanciationTable(const QString& Table);
@@ -174,6 +186,18 @@ public:
     static bool ChercherCle(TQELMemTable* Table, const QStringList& Valeurs);
 
     // ---- Integrity ----------------------------------------------------------------
+    // After a post: the modified fields go to the engine, and a changed key
+    // goes through the table's integrity rules to every table that refers
+    // to it, all inside one transactional block (opened here unless one is
+    // open). A failure rolls the whole block back and leaves none open.
+    // ChampsModifies: names of the modified fields; ChampsClePrimaireModifies:
+    // name=old value of each modified key field; ValeurChamps: the record's
+    // new values by field index.
+    void ModificationCascade(TQELDataSet* Table, QStringList ChampsModifies, QStringList ChampsClePrimaireModifies,
+                             const TValeursChamps& ValeurChamps);
+    // On delete: the table's rules delete the record and what refers to it,
+    // inside one block as above; without rules, the engine deletes it.
+    void SuppressionCascade(TQELDataSet* Table);
     // True when connected, else raises "La base de données n'est pas connectée !".
     bool AutoriserGestionRelations() const;
 
@@ -264,6 +288,9 @@ private:
     // The cached table positioned on these key values (raises when absent).
     TQELMemTable* LocaliserEnregCache(const QString& Table, const QStringList& ValeurClePrimaire);
     void ViderCache();
+    // Runs Travail inside the open block or one opened here; a failure rolls
+    // back the whole block.
+    void DansUnBloc(const std::function<void()>& Travail);
 
     QPointer<TQELDAL> FMoteur;
     bool FConnected = false;
@@ -287,6 +314,8 @@ private:
     int FNumVersionFichierStruct = -1;
     QString FNomTableVersion = QStringLiteral("VERSION");
     std::unique_ptr<TQELDataBase> FBaseSynchronisation;
+    QList<QPointer<TQELDataSet>> ListeQELDataSetRelie;
+    bool FDestruction = false;
     // Sorted by table name without regard to case.
     std::vector<std::pair<QString, std::unique_ptr<TQELMemTable>>> ListeTableIndexEnCache;
 };

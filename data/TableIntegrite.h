@@ -40,7 +40,8 @@ public:
     // Deletes the rows of these keys and, depth first, every row that refers
     // to them.
     void Supprimer(const QStringList& ValeursASupp, TTableIntegrite* Parent = nullptr);
-    // Changes a key and every column that refers to it, at every level.
+    // Changes a key and every column that refers to it: the tables below
+    // follow at every level where their own keys hold the changed columns.
     void Modifier(const QString& ValeurOrigine, const QString& NouvelleValeur, TTableIntegrite* Parent = nullptr);
 
 private:

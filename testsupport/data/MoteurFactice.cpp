@@ -1,5 +1,9 @@
 #include "testsupport/data/MoteurFactice.h"
 
+#include "data/QELDataSet.h"
+
+#include <limits>
+
 namespace qeltest {
 
 namespace {
@@ -44,13 +48,50 @@ void TQELMoteurFactice::AjouterResultat(const QString& Motif, const TResultatFac
     FResultats.append({Motif, Resultat});
 }
 
-const TResultatFactice* TQELMoteurFactice::ResultatPour(const QString& Requete) const
+std::optional<TResultatFactice> TQELMoteurFactice::ResultatPour(const QString& Requete) const
 {
     for (qsizetype i = FResultats.size() - 1; i >= 0; --i)
         if (Requete.contains(FResultats[i].first, Qt::CaseInsensitive))
-            return &FResultats[i].second;
-    return nullptr;
+            return FResultats[i].second;
+    if (Fournisseur)
+        return Fournisseur(Requete);
+    return std::nullopt;
 }
+
+namespace {
+
+// The field type of a column from its values.
+TFieldType TypeColonne(const TResultatFactice& R, int Colonne, int& Taille)
+{
+    TFieldType type = ftUnknown;
+    Taille = 1;
+    for (const QVariantList& ligne : R.Lignes) {
+        const QVariant v = ligne.value(Colonne);
+        if (v.isNull())
+            continue;
+        TFieldType t = ftString;
+        switch (v.typeId()) {
+        case QMetaType::Int: t = ftInteger; break;
+        case QMetaType::LongLong:
+            t = v.toLongLong() > std::numeric_limits<int>::max() || v.toLongLong() < std::numeric_limits<int>::min()
+                ? ftLargeint
+                : ftInteger;
+            break;
+        case QMetaType::Double: t = ftFloat; break;
+        case QMetaType::Bool: t = ftBoolean; break;
+        default: Taille = std::max(Taille, static_cast<int>(v.toString().size())); break;
+        }
+        if (type == ftUnknown || (type == ftInteger && t == ftLargeint))
+            type = t;
+        else if (type != t && !(type == ftLargeint && t == ftInteger))
+            type = ftString;
+    }
+    if (type == ftUnknown || type == ftString)
+        return Taille > 255 ? ftWideMemo : ftString;
+    return type;
+}
+
+} // namespace
 
 void TQELMoteurFactice::Envoyer(const QString& Requete)
 {
@@ -107,6 +148,29 @@ void TQELMoteurFactice::AdapterCondition(QString& Requete)
 void TQELMoteurFactice::RemplirDataSet(TQELDataSet* DataSet, bool CreerChamps)
 {
     Noter(QStringLiteral("RemplirDataSet"));
+    if (!FResultatCourant)
+        return;
+    const TResultatFactice& r = *FResultatCourant;
+    if (!DataSet->Active()) {
+        if (DataSet->FieldCount() == 0)
+            for (int c = 0; c < r.Colonnes.size(); ++c) {
+                int taille = 0;
+                const TFieldType type = TypeColonne(r, c, taille);
+                DataSet->AjouterChamp(type, r.Colonnes[c], type == ftString ? taille : 0);
+            }
+        DataSet->Open();
+    }
+    for (const QVariantList& ligne : r.Lignes) {
+        DataSet->Append();
+        for (int c = 0; c < r.Colonnes.size(); ++c)
+            if (TField* f = DataSet->FindField(r.Colonnes[c])) {
+                if (ligne.value(c).isNull())
+                    f->Clear();
+                else
+                    f->SetValue(ligne.value(c));
+            }
+        DataSet->Post();
+    }
 }
 
 QString TQELMoteurFactice::DateHeureVersSQL(int Annee, int Mois, TDateTime DateHeure, int Jour)
@@ -194,12 +258,13 @@ void TQELMoteurFactice::Ajouter(TQELDataSet* DataSet, const TValeursChamps& Vale
 void TQELMoteurFactice::Modifier(TQELDataSet* DataSet, const QString& ChampsModifies,
                                  const QStringList& ChampsClePrimaireModifies, const TValeursChamps& Valeurs)
 {
-    Noter(QStringLiteral("Modifier"), ChampsModifies + u'|' + ChampsClePrimaireModifies.join(u','));
+    Noter(QStringLiteral("Modifier"), (DataSet ? DataSet->NomTable() : QString()) + u'|' + ChampsModifies + u'|'
+                                          + ChampsClePrimaireModifies.join(u','));
 }
 
 void TQELMoteurFactice::Supprimer(TQELDataSet* DataSet)
 {
-    Noter(QStringLiteral("Supprimer"));
+    Noter(QStringLiteral("Supprimer"), DataSet ? DataSet->NomTable() : QString());
 }
 
 void TQELMoteurFactice::EnvoyerRequete(const QString& Requete)
@@ -229,6 +294,10 @@ void TQELMoteurFactice::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete
         for (const TEchec& e : std::as_const(FEchecs))
             if (s.contains(e.Motif, Qt::CaseInsensitive))
                 throw TQELDALException(e.Message);
+        FResultatCourant = ResultatPour(s);
+        if (DataSet)
+            RemplirDataSetProtege(DataSet, CreerChampsPersistants);
+        FResultatCourant.reset();
         return;
     }
     Envoyer(s);

@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace qeltest {
 
@@ -69,8 +70,11 @@ public:
     // A SELECT containing Motif (without regard to case) gets this result;
     // the latest matching script wins.
     void AjouterResultat(const QString& Motif, const TResultatFactice& Resultat);
-    // The result a statement gets (none when no script matches).
-    const TResultatFactice* ResultatPour(const QString& Requete) const;
+    // The result a statement gets: the latest matching script, else the
+    // provider's answer; none when neither gives one.
+    std::optional<TResultatFactice> ResultatPour(const QString& Requete) const;
+    // Serves the SELECTs no script matches (a real server, for instance).
+    std::function<std::optional<TResultatFactice>(const QString& Requete)> Fournisseur;
     // A web-service engine serving a MySQL base.
     bool SurBaseMySQL = false;
     // Rewrites applied by AdapterRequete and AdapterCondition (none: unchanged).
@@ -145,6 +149,7 @@ private:
     QList<TEchec> FEchecs;
     QList<QPair<QString, TResultatFactice>> FResultats;
     QPointer<TQELDAL> FConnexionPartagee;
+    std::optional<TResultatFactice> FResultatCourant;
 };
 
 } // namespace qeltest
