@@ -346,6 +346,16 @@ void TQELDataBase::Loaded()
 
 // ---- Blocks ---------------------------------------------------------------------------------
 
+void TQELDataBase::AnnulerApresEchec() noexcept
+{
+    // The first failure is the one the caller sees; this one is only logged.
+    try {
+        AnnulerBlocTransactionnel();
+    } catch (const std::exception& e) {
+        QELDALJournal::Signaler(QString::fromUtf8(e.what()));
+    }
+}
+
 bool TQELDataBase::BlocTransactionnelActif() const
 {
     return FMoteur && FMoteur->BlocTransactionnelActif();
@@ -409,11 +419,7 @@ void TQELDataBase::BlocTransactionnel(const std::function<void()>& Travail, bool
     try {
         Travail();
     } catch (...) {
-        try {
-            AnnulerBlocTransactionnel();
-        } catch (const std::exception& e) {
-            QELDALJournal::Signaler(QString::fromUtf8(e.what()));
-        }
+        AnnulerApresEchec();
         throw;
     }
     FinBlocTransactionnel();

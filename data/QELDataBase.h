@@ -291,6 +291,8 @@ private:
     // Runs Travail inside the open block or one opened here; a failure rolls
     // back the whole block.
     void DansUnBloc(const std::function<void()>& Travail);
+    // Rolls the open block back after a failure, logging a second failure.
+    void AnnulerApresEchec() noexcept;
 
     QPointer<TQELDAL> FMoteur;
     bool FConnected = false;

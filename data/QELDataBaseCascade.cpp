@@ -75,11 +75,7 @@ void TQELDataBase::DansUnBloc(const std::function<void()>& Travail)
     try {
         Travail();
     } catch (...) {
-        try {
-            AnnulerBlocTransactionnel();
-        } catch (const std::exception& e) {
-            QELDALJournal::Signaler(QString::fromUtf8(e.what()));
-        }
+        AnnulerApresEchec();
         throw;
     }
     if (ouvert)

@@ -7,16 +7,6 @@ using namespace qeltest;
 
 namespace {
 
-QString MessageDe(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<aucune exception>");
-}
-
 class TTableEssai : public TQELDataSet
 {
 public:

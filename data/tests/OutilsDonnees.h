@@ -33,6 +33,17 @@ inline void EcrireOctets(const QString& Chemin, const QByteArray& Octets)
     f.write(Octets);
 }
 
+// The message of the exception the action raises.
+inline QString MessageDe(const std::function<void()>& Action)
+{
+    try {
+        Action();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<aucune exception>");
+}
+
 // Error lines written to the data layer's log while it lives.
 class TCaptureJournal
 {
@@ -72,6 +83,21 @@ protected:
 
     QTemporaryDir Dossier;
     QList<QPointer<TQELMoteurFactice>> Crees;
+};
+
+// An open database "paie" whose structure file is the fixture DB_ESSAI.STRUCT.
+class TestAvecStructure : public TestAvecMoteursFactices
+{
+protected:
+    void SetUp() override
+    {
+        TestAvecMoteursFactices::SetUp();
+        EcrireOctets(Dossier.filePath(QStringLiteral("DB_PAIE.STRUCT")),
+                     LireOctets(DossierFixtures() + QStringLiteral("/DB_ESSAI.STRUCT")));
+        Base = NouvelleBase(QStringLiteral("paie"));
+        Base->Open();
+    }
+    std::unique_ptr<TQELDataBase> Base;
 };
 
 } // namespace qeltest

@@ -4,28 +4,8 @@ using namespace qeltest;
 
 namespace {
 
-QString MessageDe(const std::function<void()>& Action)
+class Dictionnaire : public TestAvecStructure
 {
-    try {
-        Action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<aucune exception>");
-}
-
-class Dictionnaire : public TestAvecMoteursFactices
-{
-protected:
-    void SetUp() override
-    {
-        TestAvecMoteursFactices::SetUp();
-        EcrireOctets(Dossier.filePath(QStringLiteral("DB_PAIE.STRUCT")),
-                     LireOctets(DossierFixtures() + QStringLiteral("/DB_ESSAI.STRUCT")));
-        Base = NouvelleBase(QStringLiteral("paie"));
-        Base->Open();
-    }
-    std::unique_ptr<TQELDataBase> Base;
 };
 
 TEST(TypesDeChamp, NomsDuFichierVersTypes)
