@@ -399,37 +399,23 @@ void TDataSet::Edit()
 
 void TDataSet::Insert()
 {
-    CheckActive();
-    CheckBrowseMode();
-    VerifierNonLectureSeule();
-    DoBeforeInsert();
-    DoBeforeScroll();
-    FEnFin = false;
-    InternalInsert(false);
-    FTampon.assign(static_cast<size_t>(FieldCount()), QVariant());
-    SetState(dsInsert);
-    try {
-        DoOnNewRecord();
-    } catch (...) {
-        InternalCancel();
-        SetState(dsBrowse);
-        throw;
-    }
-    FModifie = false;
-    DataEvent(deDataSetChange);
-    DoAfterInsert();
-    DoAfterScroll();
+    DebuterInsertion(false);
 }
 
 void TDataSet::Append()
+{
+    DebuterInsertion(true);
+}
+
+void TDataSet::DebuterInsertion(bool EnFin)
 {
     CheckActive();
     CheckBrowseMode();
     VerifierNonLectureSeule();
     DoBeforeInsert();
     DoBeforeScroll();
-    FEnFin = true;
-    InternalInsert(true);
+    FEnFin = EnFin;
+    InternalInsert(EnFin);
     FTampon.assign(static_cast<size_t>(FieldCount()), QVariant());
     SetState(dsInsert);
     try {

@@ -255,6 +255,7 @@ protected:
 
 private:
     void VerifierChampsRequis();
+    void DebuterInsertion(bool EnFin);
 
     TFieldDefs FFieldDefs;
     std::vector<std::unique_ptr<TField>> FFields;

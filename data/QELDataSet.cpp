@@ -441,44 +441,62 @@ void TQELDataSet::DoAfterRefresh()
 
 // ---- Filter and count ----------------------------------------------------------------------------
 
+namespace {
+
+// While the filter changes: the refresh events held back, the dataset marked
+// as being filled and read-only ignored; all given back on leaving.
+class TGardeFiltrage
+{
+public:
+    explicit TGardeFiltrage(TQELDataSet& D)
+        : FD(D), FAvant(std::move(D.BeforeRefresh)), FApres(std::move(D.AfterRefresh)),
+          FAlimentation(D.EnAlimentation), FIgnorer(D.IgnoreReadOnly())
+    {
+        D.BeforeRefresh = nullptr;
+        D.AfterRefresh = nullptr;
+        D.EnAlimentation = true;
+    }
+    ~TGardeFiltrage()
+    {
+        FD.SetIgnoreReadOnly(FIgnorer);
+        FD.EnAlimentation = FAlimentation;
+        FD.BeforeRefresh = std::move(FAvant);
+        FD.AfterRefresh = std::move(FApres);
+    }
+    TGardeFiltrage(const TGardeFiltrage&) = delete;
+    TGardeFiltrage& operator=(const TGardeFiltrage&) = delete;
+    bool AlimentationAvant() const { return FAlimentation; }
+
+private:
+    TQELDataSet& FD;
+    TDataSetNotifyEvent FAvant, FApres;
+    bool FAlimentation;
+    bool FIgnorer;
+};
+
+} // namespace
+
 void TQELDataSet::SetFiltered(bool Filtre)
 {
     if (!Active() || Filtre == Filtered()) {
         TQELMemTable::SetFiltered(Filtre);
         return;
     }
-    TDataSetNotifyEvent avant = std::move(BeforeRefresh), apres = std::move(AfterRefresh);
-    BeforeRefresh = nullptr;
-    AfterRefresh = nullptr;
-    const bool alimentation = EnAlimentation;
-    const bool ignorer = IgnoreReadOnly();
-    EnAlimentation = true;
-    try {
-        if (State() == dsEdit || State() == dsInsert) {
-            if (Modified()) {
-                // The pending edit is written as any post: tracked.
-                EnAlimentation = alimentation;
-                Post();
-                EnAlimentation = true;
-            } else {
-                Cancel();
-            }
-        } else if (State() == dsSetKey) {
+    TGardeFiltrage garde(*this);
+    if (State() == dsEdit || State() == dsInsert) {
+        if (Modified()) {
+            // The pending edit is written as any post: tracked.
+            EnAlimentation = garde.AlimentationAvant();
             Post();
+            EnAlimentation = true;
+        } else {
+            Cancel();
         }
-        SetIgnoreReadOnly(true);
-        TQELMemTable::SetFiltered(Filtre);
-    } catch (...) {
-        SetIgnoreReadOnly(ignorer);
-        EnAlimentation = alimentation;
-        BeforeRefresh = std::move(avant);
-        AfterRefresh = std::move(apres);
-        throw;
+    } else if (State() == dsSetKey) {
+        Post();
     }
-    SetIgnoreReadOnly(ignorer);
-    EnAlimentation = alimentation;
-    BeforeRefresh = std::move(avant);
-    AfterRefresh = std::move(apres);
+    SetIgnoreReadOnly(true);
+    TQELMemTable::SetFiltered(Filtre);
 }
 
 void TQELDataSet::SetFilterText(const QString& Texte)
@@ -487,26 +505,9 @@ void TQELDataSet::SetFilterText(const QString& Texte)
         TQELMemTable::SetFilterText(Texte);
         return;
     }
-    TDataSetNotifyEvent avant = std::move(BeforeRefresh), apres = std::move(AfterRefresh);
-    BeforeRefresh = nullptr;
-    AfterRefresh = nullptr;
-    const bool alimentation = EnAlimentation;
-    const bool ignorer = IgnoreReadOnly();
-    EnAlimentation = true;
+    TGardeFiltrage garde(*this);
     SetIgnoreReadOnly(true);
-    try {
-        TQELMemTable::SetFilterText(Texte);
-    } catch (...) {
-        SetIgnoreReadOnly(ignorer);
-        EnAlimentation = alimentation;
-        BeforeRefresh = std::move(avant);
-        AfterRefresh = std::move(apres);
-        throw;
-    }
-    SetIgnoreReadOnly(ignorer);
-    EnAlimentation = alimentation;
-    BeforeRefresh = std::move(avant);
-    AfterRefresh = std::move(apres);
+    TQELMemTable::SetFilterText(Texte);
 }
 
 void TQELDataSet::CheckActive()

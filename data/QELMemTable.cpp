@@ -1379,55 +1379,46 @@ void TQELMemTable::VerifierEditionCle()
         throw EDatabaseError(QStringLiteral("%1: aucun index courant : recherche par clé impossible").arg(NomPourMessage()));
 }
 
-void TQELMemTable::SetKey()
+void TQELMemTable::EditerCle(CleEditee Cle, const std::vector<QVariant>* Depart)
 {
     VerifierEditionCle();
-    FCleEditee = CleEditee::Recherche;
-    FTamponCle.assign(static_cast<size_t>(FieldCount()), QVariant());
+    FCleEditee = Cle;
+    if (Depart)
+        FTamponCle = *Depart;
+    FTamponCle.resize(static_cast<size_t>(FieldCount()));
+    if (!Depart)
+        std::fill(FTamponCle.begin(), FTamponCle.end(), QVariant());
     SetState(dsSetKey);
+}
+
+void TQELMemTable::SetKey()
+{
+    EditerCle(CleEditee::Recherche, nullptr);
 }
 
 void TQELMemTable::EditKey()
 {
-    VerifierEditionCle();
-    FCleEditee = CleEditee::Recherche;
-    FTamponCle = FCleRecherche;
-    FTamponCle.resize(static_cast<size_t>(FieldCount()));
-    SetState(dsSetKey);
+    EditerCle(CleEditee::Recherche, &FCleRecherche);
 }
 
 void TQELMemTable::SetRangeStart()
 {
-    VerifierEditionCle();
-    FCleEditee = CleEditee::DebutPlage;
-    FTamponCle.assign(static_cast<size_t>(FieldCount()), QVariant());
-    SetState(dsSetKey);
+    EditerCle(CleEditee::DebutPlage, nullptr);
 }
 
 void TQELMemTable::SetRangeEnd()
 {
-    VerifierEditionCle();
-    FCleEditee = CleEditee::FinPlage;
-    FTamponCle.assign(static_cast<size_t>(FieldCount()), QVariant());
-    SetState(dsSetKey);
+    EditerCle(CleEditee::FinPlage, nullptr);
 }
 
 void TQELMemTable::EditRangeStart()
 {
-    VerifierEditionCle();
-    FCleEditee = CleEditee::DebutPlage;
-    FTamponCle = FDebutPlage;
-    FTamponCle.resize(static_cast<size_t>(FieldCount()));
-    SetState(dsSetKey);
+    EditerCle(CleEditee::DebutPlage, &FDebutPlage);
 }
 
 void TQELMemTable::EditRangeEnd()
 {
-    VerifierEditionCle();
-    FCleEditee = CleEditee::FinPlage;
-    FTamponCle = FFinPlage;
-    FTamponCle.resize(static_cast<size_t>(FieldCount()));
-    SetState(dsSetKey);
+    EditerCle(CleEditee::FinPlage, &FFinPlage);
 }
 
 void TQELMemTable::FinEditionCle(bool Valider)

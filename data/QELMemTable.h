@@ -243,6 +243,7 @@ private:
     int Chercher(const QString& Champs, const QVariant& Valeurs, TLocateOptions Options);
     void RetirerEnregistrement(TEnregMem* Enreg);
     void VerifierEditionCle();
+    void EditerCle(CleEditee Cle, const std::vector<QVariant>* Depart);
     void LireCSV(QIODevice& Flux);
 
     TIndexDefs FIndexDefs;
