@@ -276,6 +276,8 @@ void TQELDataSet::DoBeforeClose()
 {
     DebutOperationInterne();
     TQELMemTable::DoBeforeClose();
+    if (TQELDataBase* base = DataBase())
+        base->RetirerQELDataSet(this);
 }
 
 void TQELDataSet::DoAfterClose()
