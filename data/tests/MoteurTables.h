@@ -222,20 +222,11 @@ private:
             }
             lecture->Terminer();
         } else {
-            QString nom = Source->NomTable();
-            if (nom.isEmpty()) // a query's reading dataset: the table after FROM
-                nom = Requete.section(QStringLiteral(" FROM "), 1).section(u' ', 0, 0).remove(u'`');
-            const TTable& t = Donnees[nom.toUpper()];
+            const TTable& t = Donnees[Source->NomTable().toUpper()];
             lu.Colonnes = t.Colonnes;
             for (const QVariantList& l : t.Lignes)
                 if (!Garder || Garder(t, l))
                     lu.Lignes << l;
-        }
-        if (!Cible->Active()) {
-            if (Cible->FieldCount() == 0)
-                for (const QString& c : std::as_const(lu.Colonnes))
-                    Cible->AjouterChamp(ftString, c, 100);
-            Cible->Open();
         }
         const bool alimentation = Cible->EnAlimentation;
         Cible->EnAlimentation = true;
