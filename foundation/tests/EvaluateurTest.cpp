@@ -326,6 +326,18 @@ TEST(Evaluateur, ErrorsCarryTheStatementAndTheirKind)
               QStringLiteral("@SI0 TAUX%\r\nStructure @SI0 @ALORS0 @FSI0 incorrecte !"));
 }
 
+TEST(Evaluateur, VariableLinesAreReadAsNumbersOrLeftToTheEvents)
+{
+    TEvaluateur ev;
+    ev.Variables() = QStringList{QStringLiteral("A=abc"), QStringLiteral("B="), QStringLiteral("c=2,5")};
+    ev.SetFormule(QStringLiteral("A + 1"));
+    EXPECT_THROW(ev.Calculer(), EConvertError);
+    // An empty value is no value: the events are asked.
+    ev.SurErreurConversion = [](const QString& Nom) { return Nom == u"B" ? 40.0 : -1.0; };
+    ev.SetFormule(QStringLiteral("B + C"));
+    EXPECT_EQ(ev.Calculer(), 42.5);
+}
+
 TEST(Evaluateur, DivisionByZeroCanBeIgnored)
 {
     TEvaluateur ev;
