@@ -240,3 +240,5 @@ QString ExcludeTrailingPathDelimiter(const QString& S);
 // A file (links followed), not a folder.
 bool FileExists(const QString& FileName);
 bool DirectoryExists(const QString& Directory);
+// The file's last modification, local time; false when it cannot be read.
+bool FileAge(const QString& FileName, TDateTime& FileDateTime);

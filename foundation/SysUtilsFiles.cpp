@@ -1,6 +1,7 @@
 // File-name helpers of the Delphi-compatible module.
 #include "foundation/SysUtils.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace {
@@ -92,4 +93,18 @@ bool DirectoryExists(const QString& Directory)
     if (Directory.isEmpty())
         return false;
     return QFileInfo(PathToNative(Directory)).isDir();
+}
+
+bool FileAge(const QString& FileName, TDateTime& FileDateTime)
+{
+    const QFileInfo info(PathToNative(FileName));
+    if (!info.exists())
+        return false;
+    const QDateTime m = info.lastModified();
+    if (!m.isValid())
+        return false;
+    const QDate d = m.date();
+    const QTime t = m.time();
+    FileDateTime = EncodeDate(d.year(), d.month(), d.day()) + EncodeTime(t.hour(), t.minute(), t.second(), t.msec());
+    return true;
 }

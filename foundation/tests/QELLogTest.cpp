@@ -1,0 +1,245 @@
+#include "foundation/Exception.h"
+#include "foundation/QELLog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+const QString Horodatage = R"(\d{2}/\d{2}/\d{4} \d{2}:\d{2}:\d{2}:\d{3})";
+
+// The file's lines; each must end with CR LF.
+QStringList LignesFichier(const QString& Chemin)
+{
+    QFile f(Chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray octets = f.readAll();
+    EXPECT_TRUE(octets.isEmpty() || octets.endsWith("\r\n"));
+    QStringList lignes = QString::fromUtf8(octets).split(QStringLiteral("\r\n"));
+    lignes.removeLast();
+    for (const QString& l : lignes)
+        EXPECT_FALSE(l.contains('\r') || l.contains('\n')) << l.toStdString();
+    return lignes;
+}
+
+class Log : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dossier.isValid());
+        QELLog::Initialiser();
+        Fichier = Dossier.filePath("test.rpt");
+        ASSERT_TRUE(QELLog::CreerFichierLog(Dossier.path(), "test.rpt"));
+    }
+    void TearDown() override { QELLog::Finaliser(); }
+
+    QTemporaryDir Dossier;
+    QString Fichier;
+};
+
+TEST_F(Log, HeaderAndLinesHaveTheirFormat)
+{
+    EXPECT_TRUE(QELLog::EstFichierErreurActif());
+    EXPECT_EQ(QELLog::ObtenirNomFichierErreurEnCours(), Fichier);
+    QELLog::Signaler("Erreur de lecture\r\nsur deux lignes\net une de plus");
+    const QStringList lignes = LignesFichier(Fichier);
+    ASSERT_EQ(lignes.size(), 2);
+    EXPECT_TRUE(QRegularExpression("^" + Horodatage + R"( Rapport d'erreurs \([^/]+/[^/]+\)$)").match(lignes[0]).hasMatch())
+        << lignes[0].toStdString();
+    EXPECT_TRUE(QRegularExpression("^" + Horodatage + " Erreur de lecture sur deux lignes et une de plus$")
+                    .match(lignes[1])
+                    .hasMatch())
+        << lignes[1].toStdString();
+}
+
+TEST_F(Log, EachStartBeginsANewFileWithTheProgramsName)
+{
+    QELLog::Signaler("ancienne");
+    ASSERT_TRUE(QELLog::CreerFichierLog(Dossier.path() + "/", ""));
+    const QString defaut = Dossier.filePath("erreurs_qel_foundation_tests.rpt");
+    EXPECT_EQ(QDir::cleanPath(QELLog::ObtenirNomFichierErreurEnCours()), defaut);
+    ASSERT_TRUE(QELLog::CreerFichierLog(Dossier.path(), "test.rpt"));
+    EXPECT_EQ(LignesFichier(Fichier).size(), 1);
+}
+
+TEST_F(Log, TraceLinesGoToTheFileWhileTracing)
+{
+    QELLog::Activer();
+    EXPECT_TRUE(QELLog::EstActive());
+    QELLog::Ecrire("TQELTable.Open", "PAIE|sELECT *\r\nFROM SALARIE");
+    QELLog::Ecrire("Routine", "");
+    QELLog::Ecrire("Long", QString(300, 'x'));
+    QELLog::Ecrire("Unix", "a\nb");
+    const QStringList lignes = LignesFichier(Fichier);
+    ASSERT_EQ(lignes.size(), 5);
+    const QString trace = "^" + Horodatage + R"( TRACE\|\(\d+\)\|)";
+    EXPECT_TRUE(QRegularExpression(trace + R"(TQELTable\.Open -> PAIE\|sELECT \*<CRLF>FROM SALARIE$)").match(lignes[1]).hasMatch())
+        << lignes[1].toStdString();
+    EXPECT_TRUE(QRegularExpression(trace + "Routine$").match(lignes[2]).hasMatch()) << lignes[2].toStdString();
+    EXPECT_TRUE(QRegularExpression(trace + "Long -> x{256}\\[\\.\\.\\.\\]$").match(lignes[3]).hasMatch())
+        << lignes[3].toStdString();
+    EXPECT_TRUE(QRegularExpression(trace + "Unix -> a<CRLF>b$").match(lignes[4]).hasMatch()) << lignes[4].toStdString();
+    QStringList cache;
+    QELLog::AjouterErreursEnCache(cache);
+    EXPECT_TRUE(cache.isEmpty());
+}
+
+TEST_F(Log, WithoutTracingTheRingKeepsTheLastThirty)
+{
+    QELLog::DefinirSiActive(false);
+    for (int i = 1; i <= 35; ++i)
+        QELLog::Ecrire("Etape", QString::number(i));
+    QStringList cache{"avant"};
+    QELLog::AjouterErreursEnCache(cache);
+    ASSERT_EQ(cache.size(), 31);
+    EXPECT_EQ(cache[0], "avant");
+    for (int i = 1; i <= 30; ++i)
+        EXPECT_TRUE(QRegularExpression("^" + Horodatage + R"( TRACE\|Etape -> )" + QString::number(i + 5) + "$")
+                        .match(cache[i])
+                        .hasMatch())
+            << cache[i].toStdString();
+    EXPECT_EQ(LignesFichier(Fichier).size(), 1);
+}
+
+TEST_F(Log, EndOfTraceFromTheFileOrTheRing)
+{
+    QStringList fin{"reste"};
+    QELLog::RetournerFinTracer(fin, 10);
+    EXPECT_TRUE(fin.isEmpty());
+    for (int i = 0; i < 12; ++i)
+        QELLog::Ecrire("Anneau", QString::number(i));
+    QELLog::RetournerFinTracer(fin, 10);
+    ASSERT_EQ(fin.size(), 9);
+    EXPECT_TRUE(fin.back().endsWith("Anneau -> 11"));
+    EXPECT_TRUE(fin.front().endsWith("Anneau -> 3"));
+
+    QELLog::Activer();
+    for (int i = 1; i <= 9; ++i)
+        QELLog::Signaler("ligne " + QString::number(i));
+    QELLog::RetournerFinTracer(fin, 10);
+    EXPECT_EQ(fin.size(), 10);
+    QELLog::Signaler("ligne 10");
+    QELLog::RetournerFinTracer(fin, 10);
+    ASSERT_EQ(fin.size(), 9);
+    EXPECT_TRUE(fin.front().endsWith("ligne 2"));
+    EXPECT_TRUE(fin.back().endsWith("ligne 10"));
+}
+
+TEST_F(Log, ADeletedFileIsMadeAgainWithAWarningFirst)
+{
+    ASSERT_TRUE(QFile::remove(Fichier));
+    QELLog::Signaler("après effacement");
+    const QStringList lignes = LignesFichier(Fichier);
+    ASSERT_EQ(lignes.size(), 2);
+    EXPECT_TRUE(lignes[0].endsWith(" *** Droits insuffisants sur le répertoire (droit de listage) ou fichier de log "
+                                   "recréé suite à effacement !"));
+    EXPECT_TRUE(QRegularExpression("^" + Horodatage + " après effacement$").match(lignes[1]).hasMatch());
+}
+
+TEST_F(Log, AFailedWriteRaisesEFOpenError)
+{
+    // A file that exists but takes no byte.
+    ASSERT_TRUE(QFile::remove(Fichier));
+    ASSERT_TRUE(QFile::link("/dev/full", Fichier));
+    try {
+        QELLog::Signaler("texte perdu MDP=secret");
+        FAIL() << "the write cannot succeed";
+    } catch (const EFOpenError& e) {
+        EXPECT_TRUE(e.Message().startsWith("Ecriture dans le fichier de log impossible (\"")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("\"/\"" + Fichier + "\"/\"texte perdu MDP=****\"/\"")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().endsWith("\") !"));
+    }
+}
+
+TEST(LogSansFichier, NothingIsWrittenAndNothingRaised)
+{
+    QELLog::Initialiser();
+    QTemporaryDir d;
+    EXPECT_FALSE(QELLog::CreerFichierLog(d.filePath("absent/dossier"), "x.rpt"));
+    EXPECT_FALSE(QELLog::EstFichierErreurActif());
+    EXPECT_EQ(QELLog::ObtenirNomFichierErreurEnCours(), "");
+    EXPECT_NO_THROW(QELLog::Signaler("rien"));
+    QELLog::Activer();
+    EXPECT_NO_THROW(QELLog::Ecrire("rien", "non plus"));
+    QStringList fin;
+    QELLog::RetournerFinTracer(fin, 10);
+    EXPECT_TRUE(fin.isEmpty());
+    EXPECT_TRUE(QDir(d.path()).isEmpty());
+    QELLog::Finaliser();
+    EXPECT_FALSE(QELLog::EstActive());
+}
+
+TEST_F(Log, SecretsAreMaskedInEveryLine)
+{
+    const QString parametres = " COLLAB=dupont MDP=s3cr3tÿà PASSCRYPTE=#6162 -CONNEXION=QUJDREVG -QELID=42 "
+                               "mdp=minuscule XMDP=garde BASE=paie";
+    QELLog::Signaler(parametres);
+    QELLog::Ecrire("Paramètres", parametres);
+    QELLog::Activer();
+    QELLog::Ecrire("Paramètres", parametres);
+    QStringList lignes = LignesFichier(Fichier);
+    QELLog::AjouterErreursEnCache(lignes);
+    ASSERT_EQ(lignes.size(), 4);
+    for (const QString& l : lignes.mid(1)) {
+        for (const char* secret : {"s3cr3t", "6162", "QUJDREVG", "42", "minuscule"})
+            EXPECT_FALSE(l.contains(secret)) << l.toStdString();
+        EXPECT_TRUE(l.contains("COLLAB=dupont MDP=**** PASSCRYPTE=**** -CONNEXION=**** -QELID=**** mdp=**** XMDP=garde BASE=paie"))
+            << l.toStdString();
+    }
+}
+
+TEST_F(Log, ApplicationInformation)
+{
+    QELLog::EcrireInfoAppli();
+    const QStringList lignes = LignesFichier(Fichier);
+    ASSERT_EQ(lignes.size(), 4);
+    EXPECT_TRUE(QRegularExpression("^" + Horodatage + R"( Version du logiciel : \d+\.\d{2}\.\d{2}\.\d+$)").match(lignes[1]).hasMatch())
+        << lignes[1].toStdString();
+    EXPECT_TRUE(lignes[2].endsWith(" Nom du répertoire : " + QCoreApplication::applicationFilePath()));
+    EXPECT_TRUE(QRegularExpression("^" + Horodatage + R"( Date de l'exécutable : \d{2}/\d{2}/\d{4}( \d{2}:\d{2}:\d{2})?$)")
+                    .match(lignes[3])
+                    .hasMatch())
+        << lignes[3].toStdString();
+}
+
+TEST_F(Log, ConcurrentReportsGiveWholeLines)
+{
+    constexpr int Fils = 8;
+    constexpr int Lignes = 150;
+    std::vector<std::thread> fils;
+    for (int f = 0; f < Fils; ++f)
+        fils.emplace_back([f] {
+            for (int i = 0; i < Lignes; ++i) {
+                QELLog::Signaler(QString("fil %1 ligne %2 ").arg(f).arg(i) + QString(60, QChar('a' + f)));
+                QELLog::Ecrire("Fil", QString::number(f));
+            }
+        });
+    for (auto& t : fils)
+        t.join();
+    const QStringList lignes = LignesFichier(Fichier);
+    ASSERT_EQ(lignes.size(), 1 + Fils * Lignes);
+    const QRegularExpression forme("^" + Horodatage + R"( fil (\d) ligne (\d+) ([a-h])\3{59}$)");
+    QSet<QString> vues;
+    for (const QString& l : lignes.mid(1)) {
+        const auto m = forme.match(l);
+        ASSERT_TRUE(m.hasMatch()) << l.toStdString();
+        EXPECT_EQ(m.captured(3).at(0).unicode() - 'a', m.captured(1).toInt());
+        vues.insert(m.captured(1) + "/" + m.captured(2));
+    }
+    EXPECT_EQ(vues.size(), Fils * Lignes);
+    QStringList cache;
+    QELLog::AjouterErreursEnCache(cache);
+    EXPECT_EQ(cache.size(), QELLog::TailleCache);
+}
+
+} // namespace
