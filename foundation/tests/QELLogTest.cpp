@@ -181,7 +181,7 @@ TEST(LogSansFichier, NothingIsWrittenAndNothingRaised)
 
 TEST_F(Log, SecretsAreMaskedInEveryLine)
 {
-    const QString parametres = " COLLAB=dupont MDP=s3cr3tÿà PASSCRYPTE=#6162 -CONNEXION=QUJDREVG -QELID=42 "
+    const QString parametres = " COLLAB=dupont MDP=s3cr3tÿà PASSCRYPTE=#6162cafe -CONNEXION=QUJDREVG -QELID=cleqelid "
                                "mdp=minuscule XMDP=garde BASE=paie";
     QELLog::Signaler(parametres);
     QELLog::Ecrire("Paramètres", parametres);
@@ -191,7 +191,7 @@ TEST_F(Log, SecretsAreMaskedInEveryLine)
     QELLog::AjouterErreursEnCache(lignes);
     ASSERT_EQ(lignes.size(), 4);
     for (const QString& l : lignes.mid(1)) {
-        for (const char* secret : {"s3cr3t", "6162", "QUJDREVG", "42", "minuscule"})
+        for (const char* secret : {"s3cr3t", "6162cafe", "QUJDREVG", "cleqelid", "minuscule"})
             EXPECT_FALSE(l.contains(secret)) << l.toStdString();
         EXPECT_TRUE(l.contains("COLLAB=dupont MDP=**** PASSCRYPTE=**** -CONNEXION=**** -QELID=**** mdp=**** XMDP=garde BASE=paie"))
             << l.toStdString();
