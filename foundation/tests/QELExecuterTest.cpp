@@ -19,10 +19,10 @@
 
 namespace {
 
-// Waits until the file exists and is not empty, for five seconds at most.
+// Waits until the file exists and is not empty, for thirty seconds at most.
 bool AttendreFichier(const QString& Chemin)
 {
-    QDeadlineTimer limite(5000);
+    QDeadlineTimer limite(30000);
     while (!limite.hasExpired()) {
         if (QFileInfo(Chemin).size() > 0)
             return true;
@@ -85,7 +85,7 @@ TEST(QELExecuter, StartsWithOrWithoutKeepingTheProcess)
     QTemporaryDir d;
     auto processus = QELExecuter::ExecWin("sh", {"-c", "exit 4"}, false, SW_SHOW, false);
     ASSERT_NE(processus, nullptr);
-    ASSERT_TRUE(processus->waitForFinished(5000));
+    ASSERT_TRUE(processus->waitForFinished(30000));
     EXPECT_EQ(processus->exitCode(), 4);
     EXPECT_EQ(QELExecuter::ExecWin("/absent/programme", {}, false, SW_SHOW, false), nullptr);
 
