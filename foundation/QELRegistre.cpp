@@ -359,28 +359,28 @@ bool TRegistre::Existe(const QString& Nom) const
     return Trouver(Nom) != nullptr;
 }
 
-TValReg* TRegistre::Champ(const QString& Nom, const QString& Defaut)
+template <class TypeValeur, class Valeur>
+TValReg* TRegistre::ChampOuNouveau(const QString& Nom, const Valeur& Defaut)
 {
     if (TValReg* v = Trouver(Nom))
         return v;
-    FValeurs.push_back(std::make_unique<TValRegString>(Nom, Defaut));
+    FValeurs.push_back(std::make_unique<TypeValeur>(Nom, Defaut));
     return FValeurs.back().get();
+}
+
+TValReg* TRegistre::Champ(const QString& Nom, const QString& Defaut)
+{
+    return ChampOuNouveau<TValRegString>(Nom, Defaut);
 }
 
 TValReg* TRegistre::Champ(const QString& Nom, int Defaut)
 {
-    if (TValReg* v = Trouver(Nom))
-        return v;
-    FValeurs.push_back(std::make_unique<TValRegInteger>(Nom, Defaut));
-    return FValeurs.back().get();
+    return ChampOuNouveau<TValRegInteger>(Nom, Defaut);
 }
 
 TValReg* TRegistre::Champ(const QString& Nom, bool Defaut)
 {
-    if (TValReg* v = Trouver(Nom))
-        return v;
-    FValeurs.push_back(std::make_unique<TValRegBoolean>(Nom, Defaut));
-    return FValeurs.back().get();
+    return ChampOuNouveau<TValRegBoolean>(Nom, Defaut);
 }
 
 void TRegistre::ErreurOuverture() const

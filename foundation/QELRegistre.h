@@ -179,6 +179,9 @@ public:
 
 private:
     TValReg* Trouver(const QString& Nom) const;
+    // The value of that name, or a new TypeValeur holding Defaut.
+    template <class TypeValeur, class Valeur>
+    TValReg* ChampOuNouveau(const QString& Nom, const Valeur& Defaut);
     [[noreturn]] void ErreurOuverture() const;
 
     QString FChemin = CheminDefaut;
