@@ -2,24 +2,11 @@
 
 #include "foundation/QELChemin.h"
 #include "foundation/QELFichier.h"
-#include "foundation/QELLog.h"
+#include "foundation/QelMessageDlg.h"
 #include "foundation/SysUtils.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
-
-void QELExecuter::Afficher(TTypeMessageExecuter Type, const QString& Texte)
-{
-    if (SurMessage) {
-        SurMessage(Type, Texte);
-        return;
-    }
-    try {
-        QELLog::Signaler(Texte);
-    } catch (const Exception&) {
-        // Nobody to tell: the message is dropped rather than raised.
-    }
-}
 
 void QELExecuter::ControlerProgramme(const QString& Programme)
 {
@@ -82,10 +69,14 @@ void QELExecuter::ExecShellAttendre(const QString& Programme, const QStringList&
         processus.waitForFinished(-1);
     if (!AffMess)
         return;
-    if (demarre)
-        Afficher(TTypeMessageExecuter::Information, QStringLiteral("La commande été exécutée avec succès !"));
-    else
-        Afficher(TTypeMessageExecuter::Avertissement, QStringLiteral("Erreur à l'exécution de la commande !"));
+    try {
+        if (demarre)
+            QelMessageDlg::Afficher(QStringLiteral("La commande été exécutée avec succès !"), mtInformation, mbOK);
+        else
+            QelMessageDlg::Afficher(QStringLiteral("Erreur à l'exécution de la commande !"), mtWarning, mbOK);
+    } catch (const std::exception&) {
+        // Telling the user is all that is left to do: nothing is raised.
+    }
 }
 
 void QELExecuter::LancePrg(const QString& Programme, const QStringList& Parametres, bool VerifExistance)
@@ -93,7 +84,7 @@ void QELExecuter::LancePrg(const QString& Programme, const QStringList& Parametr
     const bool adresse = Programme.contains(QStringLiteral("://"));
     if (VerifExistance && !adresse && !QELFichier::Existe(Programme)) {
         const QString texte = Parametres.isEmpty() ? Programme : Programme + u' ' + Parametres.join(u' ');
-        Afficher(TTypeMessageExecuter::Avertissement, texte + QStringLiteral(" introuvable !"));
+        QelMessageDlg::Afficher(texte + QStringLiteral(" introuvable !"), mtWarning, mbOK);
         return;
     }
     const QString natif = PathToNative(Programme);

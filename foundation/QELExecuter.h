@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class EQELExecuter : public Exception
@@ -24,8 +23,6 @@ public:
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOW = 5;
-
-enum class TTypeMessageExecuter { Information, Avertissement };
 
 class QELExecuter
 {
@@ -46,21 +43,16 @@ public:
     static int ExecDOS(const QString& Programme, const QStringList& Arguments, bool ControlerExistance,
                        int Affichage, QByteArray* Sortie = nullptr);
     // Starts and waits for the end, with the administrator's rights when
-    // RunAdmin (through pkexec); with AffMess tells the user how it went.
-    // Never raises.
+    // RunAdmin (through pkexec); with AffMess tells the user how it went
+    // through the shared message dialog. Never raises.
     static void ExecShellAttendre(const QString& Programme, const QStringList& Parametres, bool RunAdmin,
                                   bool AffMess, int AffOption);
     // Starts a program (in its own folder unless its path is relative) or
     // opens a document or an address with its usual program, without
     // waiting. With VerifExistance a missing program or document is only
-    // reported: Programme + " " + Parametres + " introuvable !".
+    // reported as a warning: Programme + " " + Parametres + " introuvable !".
     static void LancePrg(const QString& Programme, const QStringList& Parametres, bool VerifExistance);
 
-    // How messages reach the user. The user interface sets it at start-up;
-    // until then messages go to the error log.
-    static inline std::function<void(TTypeMessageExecuter, const QString&)> SurMessage;
-
 private:
-    static void Afficher(TTypeMessageExecuter Type, const QString& Texte);
     static void ControlerProgramme(const QString& Programme);
 };

@@ -4,6 +4,7 @@
 #include "foundation/QELSysteme.h"
 #include "foundation/QELVersionFichier.h"
 #include "foundation/QELException.h"
+#include "foundation/QelMessageDlg.h"
 #include "foundation/SysUtils.h"
 #include "foundation/UTF8.h"
 
@@ -37,16 +38,19 @@ QByteArray Lire(const QString& Chemin)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-struct MessagesCaptures
+// The shared message dialog as the user interface would show it.
+struct MessagesCaptures : IQelMessageDlg
 {
-    MessagesCaptures()
+    MessagesCaptures() { QelMessageDlg::EnregistrerImplementation(this); }
+    ~MessagesCaptures() override { QelMessageDlg::EnregistrerImplementation(nullptr); }
+    int Afficher(const QString& AMessage, TMsgDlgType ADialogType, TMsgDlgButtons AButtons, int, quint16,
+                 QObject*) override
     {
-        QELExecuter::SurMessage = [this](TTypeMessageExecuter Type, const QString& Texte) {
-            Messages.append({Type, Texte});
-        };
+        EXPECT_EQ(AButtons, TMsgDlgButtons(mbOK));
+        Messages.append({ADialogType, AMessage});
+        return mrOk;
     }
-    ~MessagesCaptures() { QELExecuter::SurMessage = nullptr; }
-    QList<QPair<TTypeMessageExecuter, QString>> Messages;
+    QList<QPair<TMsgDlgType, QString>> Messages;
 };
 
 TEST(QELExecuter, ExitCodesAndOutput)
@@ -102,9 +106,9 @@ TEST(QELExecuter, ShellRunReportsHowItWent)
     QELExecuter::ExecShellAttendre("/absent/programme", {}, false, true, SW_SHOW);
     QELExecuter::ExecShellAttendre("true", {}, false, false, SW_SHOW);
     ASSERT_EQ(captures.Messages.size(), 2);
-    EXPECT_EQ(captures.Messages[0].first, TTypeMessageExecuter::Information);
+    EXPECT_EQ(captures.Messages[0].first, mtInformation);
     EXPECT_EQ(captures.Messages[0].second, "La commande été exécutée avec succès !");
-    EXPECT_EQ(captures.Messages[1].first, TTypeMessageExecuter::Avertissement);
+    EXPECT_EQ(captures.Messages[1].first, mtWarning);
     EXPECT_EQ(captures.Messages[1].second, "Erreur à l'exécution de la commande !");
 }
 
@@ -125,7 +129,7 @@ TEST(QELExecuter, LaunchesAProgramInItsOwnFolder)
 
     QELExecuter::LancePrg(d.filePath("absent.exe"), {"/a", "b"}, true);
     ASSERT_EQ(captures.Messages.size(), 1);
-    EXPECT_EQ(captures.Messages[0].first, TTypeMessageExecuter::Avertissement);
+    EXPECT_EQ(captures.Messages[0].first, mtWarning);
     EXPECT_EQ(captures.Messages[0].second, d.filePath("absent.exe") + " /a b introuvable !");
 }
 
