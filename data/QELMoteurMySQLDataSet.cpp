@@ -25,7 +25,11 @@ bool TQELMoteurMySQL::AutoIncARenseigner(TQELDataSet*)
 
 void TQELMoteurMySQL::EcrireAutoInc(TQELDataSet*, qint64) {}
 
-void TQELMoteurMySQL::OublierTable(const QString&) {}
+void TQELMoteurMySQL::OublierTable(const QString& Table)
+{
+    if (TQELDataBase* Base = QELDataBaseReliee())
+        Base->SupprimerTableIndexEnCache(Table);
+}
 
 void TQELMoteurMySQL::RemplirDataSet(TQELDataSet*, bool) { NonDisponible("RemplirDataSet"); }
 void TQELMoteurMySQL::DetruireTable(TQELDataSet*) { NonDisponible("DetruireTable"); }
