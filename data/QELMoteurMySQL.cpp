@@ -397,7 +397,7 @@ void TQELMoteurMySQL::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, 
 
     if (Ordre == u"SELECT" || Ordre == u"SHOW") {
         FTexteRequete = Texte;
-        RemplirDataSet(DataSet, CreerChampsPersistants);
+        RemplirDataSetProtege(DataSet, CreerChampsPersistants);
         return;
     }
 

@@ -158,6 +158,17 @@ private:
     static void EcrireAutoInc(TQELDataSet* DataSet, qint64 Id);
     // A dropped table's cached index table is forgotten.
     void OublierTable(const QString& Table);
+    // The database whose structure serves a dataset: its own, else the
+    // engine's.
+    TQELDataBase* BaseDe(TQELDataSet* DataSet) const;
+    // A forward-only read of a statement (rewritten by AdapterCondition)
+    // for a dataset; with CreerChamps, the dataset gets one field per
+    // column first.
+    std::unique_ptr<TQELLectureMySQL> CreerRequeteDirecte(TQELConnexionMySQL& Connexion, TQELDataSet* DataSet,
+                                                          QString Requete, bool CreerChamps);
+    // Appends every row of the read to the dataset, each field taking the
+    // column of its name.
+    void RemplirDepuisRequeteDirecte(TQELLectureMySQL& Lecture, TQELDataSet* DataSet);
 
     QString FNomUtilisateur;
     QString FMotDePasse;

@@ -1,0 +1,230 @@
+// The MySQL engine filling datasets and writing their records back, on the
+// private server: the statements the table and query datasets send.
+#include "BaseMariaDbTest.h"
+#include "data/Field.h"
+#include "data/QELDataBase.h"
+#include "data/QELDataSet.h"
+#include "data/QELMoteurMySQL.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using qeltest::BaseMariaDb;
+
+// A dataset bound to one table, as a table dataset is.
+class DataSetTable : public TQELDataSet
+{
+public:
+    explicit DataSetTable(QString Table) : FTable(std::move(Table)) {}
+    QString NomTable(bool) const override { return FTable; }
+
+private:
+    QString FTable;
+};
+
+class MariaDbMoteurMySQLDataSet : public BaseMariaDb
+{
+protected:
+    void SetUp() override
+    {
+        BaseMariaDb::SetUp();
+        ASSERT_TRUE(Dossier.isValid());
+        TQELMoteurMySQL::EnregistrerClasse();
+        QFile S(Dossier.filePath(QStringLiteral("DB_PAIE.STRUCT")));
+        ASSERT_TRUE(S.open(QIODevice::WriteOnly));
+        S.write("#STRUCTURE - VERSION:1\n"
+                "SALARIE;ID;AUTOINC;4;N;O;\n"
+                "SALARIE;MATRICULE;VARCHAR;10;N;O;\n"
+                "SALARIE;NOM;VARCHAR;40;O;N;\n"
+                "SALARIE;SALAIRE;FLOAT;8;O;N;0\n"
+                "SALARIE;ENTREE;DATETIME;8;O;N;\n"
+                "SALARIE;CADRE;BOOLEAN;1;O;N;FAUX\n"
+                "#INDEX\n"
+                "SALARIE;PK_SALARIE;P;ID;A\n"
+                "SALARIE;UK_MAT;U;MATRICULE;A\n"
+                "#TABLES\n"
+                "SALARIE\n");
+        S.close();
+        Db = std::make_unique<TQELDataBase>();
+        Db->SetDatabaseName(QStringLiteral("PAIE"));
+        Db->SetRepertoireStructure(Dossier.path());
+        Db->CreerMoteur(QELClassesMoteur::Classe(gmMySQL), Serveur.Host + u':' + QString::number(Serveur.Port),
+                        Serveur.Password, Base, QString(), Serveur.User);
+        Db->Open();
+        Moteur = dynamic_cast<TQELMoteurMySQL*>(Db->Moteur());
+        ASSERT_NE(Moteur, nullptr);
+        Moteur->EnvoyerRequete(QStringLiteral(
+            "CREATE TABLE SALARIE (ID INT AUTO_INCREMENT PRIMARY KEY, MATRICULE VARCHAR(10) NOT NULL, NOM VARCHAR(40),"
+            " SALAIRE DECIMAL(12,4), ENTREE DATETIME, CADRE BIGINT, UNIQUE KEY UK_MAT (MATRICULE))"));
+        Moteur->EnvoyerRequete(QStringLiteral(
+            "INSERT INTO SALARIE (MATRICULE, NOM, SALAIRE, ENTREE, CADRE) VALUES "
+            "('M001', 'Dupont  ', 2500.5, '2024-03-05 10:00:00', 1), "
+            "('M002', ' ', 1800, '0000-00-00 00:00:00', 0), "
+            "('M003', NULL, NULL, NULL, NULL)"));
+    }
+    void TearDown() override
+    {
+        Db.reset();
+        BaseMariaDb::TearDown();
+    }
+
+    std::unique_ptr<DataSetTable> TableSalarie()
+    {
+        auto T = std::make_unique<DataSetTable>(QStringLiteral("SALARIE"));
+        T->SetDataBase(Db.get());
+        Db->CreerChampsPersistantsTable(T.get(), QStringLiteral("SALARIE"));
+        T->SetChampAutoInc(Db->ObtenirChampAutoInc(QStringLiteral("SALARIE")));
+        T->SetChampsClePrimaire(Db->ObtenirChampsClePrimaire(QStringLiteral("SALARIE")));
+        return T;
+    }
+
+    QTemporaryDir Dossier;
+    std::unique_ptr<TQELDataBase> Db;
+    TQELMoteurMySQL* Moteur = nullptr;
+};
+
+TEST_F(MariaDbMoteurMySQLDataSet, UneRequeteCreeSesChampsEtLitSesLignes)
+{
+    TQELDataSet R;
+    R.SetDataBase(Db.get());
+    Moteur->ExecuterSQL(&R, QStringLiteral("SELECT ID, MATRICULE, NOM, SALAIRE, ENTREE, CADRE, 'x' AS X, NOW() AS N "
+                                           "FROM SALARIE ORDER BY ID"),
+                        true, false, false, false);
+    ASSERT_TRUE(R.Active());
+    ASSERT_EQ(R.RecordCount(), 3);
+    struct Attendu
+    {
+        const char* Nom;
+        TFieldType Type;
+        int Taille;
+        bool Requis;
+    };
+    const Attendu Champs[] = {
+        {"ID", ftInteger, 0, true},         {"MATRICULE", ftString, 10, true}, {"NOM", ftString, 40, false},
+        {"SALAIRE", ftFloat, 0, false},     {"ENTREE", ftDateTime, 0, false},
+        // A 64-bit column the structure declares Boolean.
+        {"CADRE", ftBoolean, 0, false},
+        {"X", ftString, 1, true},
+    };
+    for (const Attendu& A : Champs) {
+        TField* F = R.FindField(QString::fromLatin1(A.Nom));
+        ASSERT_NE(F, nullptr) << A.Nom;
+        EXPECT_EQ(F->DataType(), A.Type) << A.Nom;
+        if (A.Taille) {
+            EXPECT_EQ(F->Size(), A.Taille) << A.Nom;
+        }
+        EXPECT_EQ(F->Required(), A.Requis) << A.Nom;
+    }
+    R.First();
+    EXPECT_EQ(R.FieldByName(QStringLiteral("NOM"))->AsString(), QStringLiteral("Dupont"));
+    EXPECT_DOUBLE_EQ(R.FieldByName(QStringLiteral("SALAIRE"))->AsFloat(), 2500.5);
+    EXPECT_DOUBLE_EQ(R.FieldByName(QStringLiteral("ENTREE"))->AsDateTime(),
+                     EncodeDate(2024, 3, 5) + EncodeTime(10, 0, 0, 0));
+    EXPECT_TRUE(R.FieldByName(QStringLiteral("CADRE"))->AsBoolean());
+    R.Next();
+    // A single blank stays; a zero date is 0.
+    EXPECT_EQ(R.FieldByName(QStringLiteral("NOM"))->AsString(), QStringLiteral(" "));
+    EXPECT_DOUBLE_EQ(R.FieldByName(QStringLiteral("ENTREE"))->AsDateTime(), 0.0);
+    EXPECT_FALSE(R.FieldByName(QStringLiteral("CADRE"))->AsBoolean());
+    R.Next();
+    for (const char* Nom : {"NOM", "SALAIRE", "ENTREE", "CADRE"})
+        EXPECT_TRUE(R.FieldByName(QString::fromLatin1(Nom))->IsNull()) << Nom;
+}
+
+TEST_F(MariaDbMoteurMySQLDataSet, LesBlancsDeFinSontGardesQuandOnLeDemande)
+{
+    TQELDataSet R;
+    R.SetDataBase(Db.get());
+    R.SetListeChampsIgnorerTrimRight({QStringLiteral("NOM")});
+    Moteur->ExecuterSQL(&R, QStringLiteral("SELECT NOM, MATRICULE FROM SALARIE WHERE ID = 1"), true, false, false,
+                        false);
+    EXPECT_EQ(R.FieldByName(QStringLiteral("NOM"))->AsString(), QStringLiteral("Dupont  "));
+}
+
+TEST_F(MariaDbMoteurMySQLDataSet, UneTableSOuvreEtEcritSesEnregistrements)
+{
+    auto T = TableSalarie();
+    Moteur->OuvrirTable(T.get());
+    ASSERT_EQ(T->RecordCount(), 3);
+
+    // Insert: the new id comes back into the record.
+    T->Append();
+    T->FieldByName(QStringLiteral("MATRICULE"))->SetAsString(QStringLiteral("M004"));
+    T->FieldByName(QStringLiteral("NOM"))->SetAsString(QStringLiteral("O'Brien \"\\\""));
+    T->FieldByName(QStringLiteral("SALAIRE"))->SetAsFloat(1234.5);
+    T->FieldByName(QStringLiteral("ENTREE"))->SetAsDateTime(EncodeDate(2023, 12, 31) + EncodeTime(23, 59, 58, 0));
+    T->FieldByName(QStringLiteral("CADRE"))->SetAsBoolean(true);
+    Moteur->Ajouter(T.get(), {});
+    T->Post();
+    const int Id = T->FieldByName(QStringLiteral("ID"))->AsInteger();
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT MAX(ID) FROM SALARIE")), QStringList{QString::number(Id)});
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT NOM, SALAIRE, ENTREE, CADRE FROM SALARIE WHERE MATRICULE = 'M004'")),
+              QStringList{"O'Brien \"\\\"|1234.5000|2023-12-31 23:59:58|1"});
+
+    // Update of the changed fields by the old key.
+    T->Edit();
+    T->FieldByName(QStringLiteral("NOM"))->SetAsString(QStringLiteral("Martin"));
+    Moteur->Modifier(T.get(), QStringLiteral("NOM"), {}, {});
+    T->Post();
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT NOM FROM SALARIE WHERE ID = ") + QString::number(Id)),
+              QStringList{"Martin"});
+
+    Moteur->Supprimer(T.get());
+    EXPECT_TRUE(LireLignes(QStringLiteral("SELECT NOM FROM SALARIE WHERE ID = ") + QString::number(Id)).isEmpty());
+}
+
+TEST_F(MariaDbMoteurMySQLDataSet, ChargerEnregistrementParCle)
+{
+    auto T = TableSalarie();
+    T->Open();
+    EXPECT_TRUE(Moteur->ChargerEnregistrement(T.get(), QStringLiteral("MATRICULE"), {QStringLiteral("M002")}));
+    ASSERT_EQ(T->RecordCount(), 1);
+    EXPECT_EQ(T->FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
+    // None: false, nothing added.
+    EXPECT_FALSE(Moteur->ChargerEnregistrement(T.get(), QStringLiteral("MATRICULE"), {QStringLiteral("M' OR '1'='1")}));
+    EXPECT_EQ(T->RecordCount(), 1);
+    // Two: refused, nothing added.
+    Moteur->EnvoyerRequete(QStringLiteral("UPDATE SALARIE SET NOM = 'Double' WHERE ID < 3"));
+    try {
+        Moteur->ChargerEnregistrement(T.get(), QStringLiteral("NOM"), {QStringLiteral("Double")});
+        FAIL() << "plusieurs lignes acceptées";
+    } catch (const TQELDALException& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("La requête a renvoyé plus qu'un enregistrement !"));
+    }
+    EXPECT_EQ(T->RecordCount(), 1);
+}
+
+TEST_F(MariaDbMoteurMySQLDataSet, DetailEtReference)
+{
+    auto T = TableSalarie();
+    Moteur->RenseignerTableDetail(T.get(), QStringLiteral("ID"), {3});
+    ASSERT_EQ(T->RecordCount(), 1);
+    EXPECT_EQ(T->FieldByName(QStringLiteral("MATRICULE"))->AsString(), QStringLiteral("M003"));
+
+    auto Source = TableSalarie();
+    Source->Open();
+    std::unique_ptr<TQELDataSet> Reference(Moteur->ObtenirDataSetReference(Source.get(), QStringLiteral("ID")));
+    Moteur->RecupererEnregistrements(Source.get(), Reference.get(), QStringLiteral("ID"),
+                                     {QStringLiteral("1"), QStringLiteral("2")});
+    ASSERT_EQ(Reference->RecordCount(), 2);
+    Reference->First();
+    const int Nom = Source->FieldByName(QStringLiteral("NOM"))->Index();
+    const int NomRef = Reference->FieldByName(QStringLiteral("NOM"))->Index();
+    EXPECT_EQ(Moteur->ObtenirValeurChamp(Source.get(), Reference.get(), Nom, NomRef), QVariant(QStringLiteral("Dupont")));
+}
+
+TEST_F(MariaDbMoteurMySQLDataSet, DetruireLaTableDuJeuDeDonnees)
+{
+    Moteur->EnvoyerRequete(QStringLiteral("CREATE TABLE TMP_Y (X INT)"));
+    DataSetTable Y(QStringLiteral("TMP_Y"));
+    Moteur->DetruireTable(&Y);
+    // Absent: nothing happens.
+    Moteur->DetruireTable(&Y);
+    QStringList Tables;
+    Moteur->ObtenirListeTables(Tables);
+    EXPECT_EQ(Tables, QStringList{"salarie"});
+}
+
+} // namespace
