@@ -3,6 +3,7 @@
 #include "foundation/Exception.h"
 #include "foundation/QELChaine.h"
 #include "foundation/QELFormater.h"
+#include "foundation/QELLog.h"
 #include "foundation/SysUtils.h"
 
 #include <QHash>
@@ -544,7 +545,12 @@ QString TEvaluateur::RetirerEltStx(QString& Texte) const
     qsizetype i = 0;
     if (EstOperateur(Texte.at(0))) {
         if (Texte.size() == 1) {
-            // TODO log "TEvaluateur.RetirerEltStx : Erreur de syntaxe ..."
+            try {
+                QELLog::Signaler(u"TEvaluateur.RetirerEltStx : Erreur de syntaxe \"" + Texte + u"\" = "
+                                 + FFormuleTraduite + u" (\"" + FLigneEnCours + u"\")");
+            } catch (const Exception&) {
+                // The syntax error below is what the caller must see.
+            }
             throw EInvalidArgument(FLigneEnCours + u" \r\nErreur de syntaxe \"" + Texte + u"\" !");
         }
         i = Texte.at(1) == u'-' ? 2 : 1;

@@ -1,8 +1,11 @@
 #include "foundation/Evaluateur.h"
 
 #include "foundation/Exception.h"
+#include "foundation/QELLog.h"
 #include "foundation/SysUtils.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -336,6 +339,21 @@ TEST(Evaluateur, VariableLinesAreReadAsNumbersOrLeftToTheEvents)
     ev.SurErreurConversion = [](const QString& Nom) { return Nom == u"B" ? 40.0 : -1.0; };
     ev.SetFormule(QStringLiteral("B + C"));
     EXPECT_EQ(ev.Calculer(), 42.5);
+}
+
+TEST(Evaluateur, ALoneOperatorIsWrittenToTheErrorLog)
+{
+    QTemporaryDir dossier;
+    QELLog::Initialiser();
+    ASSERT_TRUE(QELLog::CreerFichierLog(dossier.path(), QStringLiteral("evaluateur.rpt")));
+    EXPECT_EQ(MessageErreur<EInvalidArgument>(QStringLiteral("X := 5 +")),
+              QStringLiteral("X := 5 + \r\nErreur de syntaxe \"+\" !"));
+    QELLog::Finaliser();
+    QFile journal(dossier.filePath(QStringLiteral("evaluateur.rpt")));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QString texte = QString::fromUtf8(journal.readAll());
+    EXPECT_TRUE(texte.contains(QStringLiteral(" TEvaluateur.RetirerEltStx : Erreur de syntaxe \"+\" = 5+ (\"X := 5 +\")")))
+        << texte.toStdString();
 }
 
 TEST(Evaluateur, DivisionByZeroCanBeIgnored)
