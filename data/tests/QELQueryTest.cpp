@@ -1,0 +1,152 @@
+#include "data/QELQuery.h"
+
+#include "data/QELDataBase.h"
+#include "data/tests/MoteurTables.h"
+#include "data/tests/OutilsDonnees.h"
+
+using namespace qeltest;
+
+namespace {
+
+QString MessageDe(const std::function<void()>& Action)
+{
+    try {
+        Action();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<aucune exception>");
+}
+
+class RequetesQuery : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EcrireOctets(Dossier.filePath(QStringLiteral("DB_PAIE.STRUCT")),
+                     LireOctets(DossierFixtures() + QStringLiteral("/DB_ESSAI.STRUCT")));
+        Moteur.Donnees[QStringLiteral("SALARIES")] = {
+            {"CODE_SAL", "NOM"}, {{"S1", "Martin"}, {"S2", "Bernard"}}, QString()};
+        Base.SetName(QStringLiteral("paie"));
+        Base.SetDatabaseName(QStringLiteral("paie"));
+        Base.SetRepertoireStructure(Dossier.path());
+        Base.SetMoteur(&Moteur);
+        Base.Open();
+        Requete.SetDataBase(&Base);
+        Moteur.Envoyees.clear();
+    }
+
+    QTemporaryDir Dossier;
+    TMoteurTables Moteur;
+    TQELDataBase Base;
+    TQELQuery Requete;
+};
+
+TEST_F(RequetesQuery, ParametersAreWholeNamesOutsideLiteralsAndTheirValuesCannotChangeTheStatement)
+{
+    Requete.SetSQL(QStringLiteral("UPDATE SALARIES SET NOM = :NOM, COMMENTAIRE = ':ID reste'\r\n"
+                                  "WHERE NUM = :ID OR NUM = :IDX OR DATE_ENTREE = :D"));
+    ASSERT_EQ(Requete.GetParamsCount(), 4);
+    EXPECT_EQ(Requete.Params()[1].Name, QStringLiteral("ID"));
+    Requete.ParamByName("NOM").SetAsString("O'Brien \" ; DROP TABLE SALARIES; --");
+    Requete.ParamByName("id").SetAsInteger(7);
+    Requete.ParamByName("IDX").SetAsInteger(12);
+    Requete.ParamByName("D").SetAsString("01/02/2024\" OR \"1\"=\"1");
+    EXPECT_EQ(Requete.SubstituerParametres(),
+              QStringLiteral("UPDATE SALARIES SET NOM = \"O'Brien \"\" ; DROP TABLE SALARIES; --\", COMMENTAIRE = ':ID reste' "
+                             "WHERE NUM = 7 OR NUM = 12 OR DATE_ENTREE = \"01/02/2024\"\" OR \"\"1\"\"=\"\"1\""));
+    Requete.ExecSQL();
+    ASSERT_EQ(Moteur.Envoyees.size(), 1);
+    EXPECT_EQ(Moteur.Envoyees[0], Requete.SubstituerParametres());
+
+    // An integer parameter only takes an integer.
+    Requete.ParamByName("ID").DataType = ftInteger;
+    Requete.ParamByName("ID").Value = QStringLiteral("1 OR 1=1");
+    EXPECT_THROW(Requete.SubstituerParametres(), EConvertError);
+    Requete.ParamByName("ID").DataType = ftUnknown;
+    EXPECT_EQ(MessageDe([&] { Requete.SubstituerParametres(); }),
+              QStringLiteral("Le type de paramètre du champ \"ID\" n'est pas affecté !"));
+}
+
+TEST_F(RequetesQuery, ValuesOfParametersSurviveAChangeOfText)
+{
+    Requete.SetSQL(QStringLiteral("SELECT * FROM SALARIES WHERE CODE_SAL = :CODE"));
+    Requete.ParamByName("CODE").SetAsString("S2");
+    Requete.SetSQL(QStringLiteral("SELECT * FROM SALARIES WHERE CODE_SAL = :CODE AND NOM = :NOM"));
+    EXPECT_EQ(Requete.ParamByName("CODE").Value.toString(), QStringLiteral("S2"));
+    EXPECT_EQ(MessageDe([&] { Requete.ParamByName("ABSENT"); }), QStringLiteral("Paramètre 'ABSENT' non trouvé"));
+}
+
+TEST_F(RequetesQuery, TablesNamedByTheStatement)
+{
+    struct Cas
+    {
+        QString Sql;
+        QString Tables; // or the message
+    };
+    const Cas cas[] = {
+        {"SELECT S.NOM, C.TAUX FROM Salaries S INNER JOIN CONTRATS C ON S.CODE_SAL = C.CODE_SAL WHERE C.TAUX > 1",
+         "CONTRATS,SALARIES"},
+        {"(SELECT NOM FROM salaries) ORDER BY NOM", "salaries"},
+        {"UPDATE CONTRATS SET TAUX = 1", "CONTRATS"},
+        {"INSERT INTO SALARIES (CODE_SAL) VALUES (\"x\")", "SALARIES"},
+        {"DELETE FROM SALARIES WHERE NOM = \"a\"", "SALARIES"},
+        {"CREATE INDEX IDX ON SALARIES (NOM)", "SALARIES"},
+        {"SHOW TABLES", ""},
+        {"SELECT LAST_INSERT_ID()", "LAST_INSERT_ID"},
+        {"GRANT ALL ON X", "Ordre SQL non reconnu !"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Sql.toStdString());
+        TQELQuery q;
+        q.SetDataBase(&Base);
+        const QString message = MessageDe([&] { q.SetSQL(c.Sql); });
+        if (message != QStringLiteral("<aucune exception>"))
+            EXPECT_EQ(message, c.Tables);
+        else
+            EXPECT_EQ(q.NomTable(true), c.Tables);
+    }
+}
+
+TEST_F(RequetesQuery, ALiveQueryOnTwoTablesIsRefused)
+{
+    const QString deux = QStringLiteral("SELECT * FROM SALARIES S, CONTRATS C WHERE S.CODE_SAL = C.CODE_SAL");
+    const QString message = QStringLiteral("La clause \"FROM\" contient plusieurs tables !");
+    Requete.SetSQL(deux);
+    EXPECT_EQ(MessageDe([&] { Requete.SetRequestLive(true); }), message);
+    EXPECT_FALSE(Requete.RequestLive());
+    EXPECT_EQ(MessageDe([&] { Requete.NomTable(); }), message);
+
+    TQELQuery live;
+    live.SetDataBase(&Base);
+    live.SetSQL(QStringLiteral("SELECT * FROM SALARIES"));
+    live.SetRequestLive(true);
+    EXPECT_EQ(MessageDe([&] { live.SetSQL(deux); }), message);
+    EXPECT_EQ(live.SQL(), QStringList{"SELECT * FROM SALARIES"});
+}
+
+TEST_F(RequetesQuery, ASelectFillsTheQueryAndAnInsertIsCheckedFirst)
+{
+    Requete.SetSQL(QStringLiteral("SELECT * FROM SALARIES WHERE CODE_SAL = :C"));
+    Requete.ParamByName("C").SetAsString("S2");
+    Requete.Open();
+    EXPECT_EQ(Moteur.Selects(), QStringList{"SELECT * FROM SALARIES WHERE CODE_SAL = \"S2\""});
+    EXPECT_EQ(Requete.RecordCount(), 2); // the recording engine does not filter
+    EXPECT_EQ(Requete.FieldByName("NOM")->AsString(), QStringLiteral("Martin"));
+    Requete.Close();
+    Requete.SetSQL(QStringLiteral("UPDATE SALARIES SET NOM = \"x\""));
+    EXPECT_EQ(MessageDe([&] { Requete.ExecSQLInsert(false); }),
+              QStringLiteral("La requête indiquée ne correspond pas à une insertion !"));
+    TQELQuery vide;
+    vide.SetName("QVide");
+    vide.SetDataBase(&Base);
+    EXPECT_EQ(MessageDe([&] { vide.Open(); }), QStringLiteral("QVide: Propriété SQL manquante !"));
+}
+
+TEST_F(RequetesQuery, LineBreaksInsideLiteralsStay)
+{
+    Requete.SetSQL(QStringList{"SELECT * FROM SALARIES", "WHERE NOM = \"a", "b\""});
+    EXPECT_EQ(Requete.TexteSQL(), QStringLiteral("SELECT * FROM SALARIES WHERE NOM = \"a\r\nb\""));
+}
+
+} // namespace
