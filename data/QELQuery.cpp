@@ -5,6 +5,8 @@
 #include "data/QELDataBase.h"
 #include "foundation/QELValSQL.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 bool CaractereNom(QChar C)
@@ -161,6 +163,12 @@ void TQELQuery::SetSQL(const QStringList& Lignes)
         throw;
     }
     ChangementSQL();
+}
+
+void TQELQuery::SetSQL(const QString& Texte)
+{
+    static const QRegularExpression FinDeLigne(QStringLiteral("\\r\\n|\\r|\\n"));
+    SetSQL(Texte.split(FinDeLigne));
 }
 
 void TQELQuery::SetQ(const QStringList& Lignes)

@@ -41,7 +41,8 @@ public:
     // Closes the query, identifies the tables (its refusals apply at once),
     // then takes the lines and their parameters.
     void SetSQL(const QStringList& Lignes);
-    void SetSQL(const QString& Texte) { SetSQL(Texte.split(u'\n')); }
+    // A text of several lines: CR/LF, CR and LF all end a line.
+    void SetSQL(const QString& Texte);
     // Takes the lines without identifying the tables.
     void SetQ(const QStringList& Lignes);
     // The statement as one line: line breaks outside literals become blanks.

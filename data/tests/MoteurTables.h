@@ -60,6 +60,14 @@ public:
 
     void ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, bool, bool, bool, bool) override
     {
+        // Only a SELECT fills the dataset; any other statement is sent.
+        if (!Requete.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive)) {
+            Noter(QStringLiteral("ExecuterSQL"), Requete);
+            Envoyer(Requete);
+            if (Connexion)
+                Connexion->Executer(Requete);
+            return;
+        }
         // The column load of a partial table: "select A,B FROM T".
         const qsizetype from = Requete.indexOf(QStringLiteral(" FROM "), 0, Qt::CaseInsensitive);
         QStringList colonnes;
