@@ -7,6 +7,8 @@
 // The server's address comes from QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/MySQLBench
+#include "data/QELDataBase.h"
+#include "data/QELDataSet.h"
 #include "data/QELMoteurMySQL.h"
 #include "testsupport/MariaDbTestServer.h"
 
@@ -22,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,7 +82,63 @@ struct Banc
         QFile F(FichierInsertions);
         F.open(QIODevice::WriteOnly);
         F.write(Script);
+
+        // 100,000 rows of 20 columns of the kinds a payroll base holds.
+        M->EnvoyerRequete(QStringLiteral(
+            "CREATE TABLE LIGNES (ID INT PRIMARY KEY, MATRICULE VARCHAR(10), NOM VARCHAR(40), PRENOM VARCHAR(30),"
+            " RUBRIQUE VARCHAR(8), LIBELLE VARCHAR(60), BASE DECIMAL(14,4), TAUX DECIMAL(10,6), MONTANT DECIMAL(14,4),"
+            " QUANTITE DOUBLE, PERIODE CHAR(6), DATE_DEBUT DATE, DATE_FIN DATE, MAJ DATETIME, VALIDE TINYINT(1),"
+            " ORDRE SMALLINT, ETABLISSEMENT INT, CONTRAT BIGINT, CODE CHAR(3), COMMENTAIRE VARCHAR(100)) ENGINE=InnoDB"));
+        M->EnvoyerRequeteSansAdaptation(QStringLiteral(
+            "INSERT INTO LIGNES SELECT seq, CONCAT('M', LPAD(seq MOD 5000, 6, '0')), CONCAT('Nom ', seq MOD 977),"
+            " CONCAT('Prénom ', seq MOD 313), CONCAT('R', seq MOD 400), CONCAT('Libellé de la rubrique ', seq MOD 400),"
+            " seq * 1.25, (seq MOD 1000) / 1000, seq * 0.0125, seq / 7, CONCAT('2024', LPAD(seq MOD 12 + 1, 2, '0')),"
+            " '2024-01-01' + INTERVAL (seq MOD 365) DAY, '2024-12-31', '2024-06-15 08:30:00' + INTERVAL seq SECOND,"
+            " seq MOD 2, seq MOD 100, seq MOD 37, seq * 1000003, 'ABC', IF(seq MOD 3 = 0, NULL, 'Commentaire libre')"
+            " FROM seq_1_to_100000"));
     }
+    // A logical database on the scratch base, its structure file describing
+    // LIGNES, as the program's bases are.
+    std::unique_ptr<TQELDataBase> BaseLogique() const
+    {
+        TQELMoteurMySQL::EnregistrerClasse();
+        QFile S(Dossier.filePath(QStringLiteral("DB_BENCH.STRUCT")));
+        S.open(QIODevice::WriteOnly);
+        S.write("#STRUCTURE - VERSION:1\n"
+                "LIGNES;ID;INTEGER;4;N;O;\n"
+                "LIGNES;MATRICULE;VARCHAR;10;O;N;\n"
+                "LIGNES;NOM;VARCHAR;40;O;N;\n"
+                "LIGNES;PRENOM;VARCHAR;30;O;N;\n"
+                "LIGNES;RUBRIQUE;VARCHAR;8;O;N;\n"
+                "LIGNES;LIBELLE;VARCHAR;60;O;N;\n"
+                "LIGNES;BASE;DECIMAL;8;O;N;\n"
+                "LIGNES;TAUX;DECIMAL;8;O;N;\n"
+                "LIGNES;MONTANT;DECIMAL;8;O;N;\n"
+                "LIGNES;QUANTITE;DOUBLE;8;O;N;\n"
+                "LIGNES;PERIODE;VARCHAR;6;O;N;\n"
+                "LIGNES;DATE_DEBUT;DATE;8;O;N;\n"
+                "LIGNES;DATE_FIN;DATE;8;O;N;\n"
+                "LIGNES;MAJ;DATETIME;8;O;N;\n"
+                "LIGNES;VALIDE;BOOLEAN;1;O;N;\n"
+                "LIGNES;ORDRE;SMALLINT;2;O;N;\n"
+                "LIGNES;ETABLISSEMENT;INTEGER;4;O;N;\n"
+                "LIGNES;CONTRAT;BIGINT;8;O;N;\n"
+                "LIGNES;CODE;VARCHAR;3;O;N;\n"
+                "LIGNES;COMMENTAIRE;VARCHAR;100;O;N;\n"
+                "#INDEX\n"
+                "LIGNES;PK_LIGNES;P;ID;A\n"
+                "#TABLES\n"
+                "LIGNES\n");
+        S.close();
+        auto Db = std::make_unique<TQELDataBase>();
+        Db->SetDatabaseName(QStringLiteral("BENCH"));
+        Db->SetRepertoireStructure(Dossier.path());
+        Db->CreerMoteur(QELClassesMoteur::Classe(gmMySQL), Serveur.Host + u':' + QString::number(Serveur.Port),
+                        Serveur.Password, Base, QString(), Serveur.User);
+        Db->Open();
+        return Db;
+    }
+
     ~Banc()
     {
         if (!Base.isEmpty())
@@ -128,19 +187,24 @@ Banc& LeBanc()
     return B;
 }
 
-// Best time (seconds) of each measured path, for the ratios at the end.
-std::map<std::string, double>& Meilleurs()
+// Every time (seconds) measured on each path, for the ratios at the end.
+std::map<std::string, std::vector<double>>& Temps()
 {
-    static std::map<std::string, double> M;
+    static std::map<std::string, std::vector<double>> M;
     return M;
 }
 
 void Noter(benchmark::State& State, const std::string& Nom, double Secondes)
 {
     State.SetIterationTime(Secondes);
-    auto& M = Meilleurs();
-    const auto It = M.find(Nom);
-    M[Nom] = It == M.end() ? Secondes : std::min(It->second, Secondes);
+    Temps()[Nom].push_back(Secondes);
+}
+
+double Mediane(std::vector<double> V)
+{
+    std::sort(V.begin(), V.end());
+    const size_t N = V.size();
+    return N % 2 ? V[N / 2] : (V[N / 2 - 1] + V[N / 2]) / 2;
 }
 
 bool Pret(benchmark::State& State)
@@ -218,20 +282,67 @@ void BM_Insertions_ClientMariadb(benchmark::State& State)
 }
 BENCHMARK(BM_Insertions_ClientMariadb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The ratios to the command-line client, from the best times above.
+void BM_Chargement_DataSet(benchmark::State& State)
+{
+    if (!Pret(State))
+        return;
+    auto M = LeBanc().Moteur();
+    M->OuvrirConnexion();
+    int Lignes = 0;
+    for (auto _ : State) {
+        TQELDataSet D;
+        QElapsedTimer T;
+        T.start();
+        M->ExecuterSQL(&D, QStringLiteral("SELECT * FROM LIGNES"), true, false, false, false);
+        Noter(State, "chargement", T.nsecsElapsed() / 1e9);
+        Lignes = D.RecordCount();
+        if (Lignes != NombreLignes || D.FieldCount() != 20) {
+            State.SkipWithError("chargement incomplet");
+            return;
+        }
+    }
+    State.SetItemsProcessed(State.iterations() * Lignes);
+}
+BENCHMARK(BM_Chargement_DataSet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Chargement_ClientMariadb(benchmark::State& State)
+{
+    if (!Pret(State))
+        return;
+    for (auto _ : State) {
+        QElapsedTimer T;
+        T.start();
+        if (!LeBanc().Client({QStringLiteral("-N"), QStringLiteral("-e"), QStringLiteral("SELECT * FROM LIGNES"),
+                              LeBanc().Base},
+                             QString())) {
+            State.SkipWithError("mariadb -N -e 'SELECT * ...' a échoué");
+            return;
+        }
+        Noter(State, "client_select", T.nsecsElapsed() / 1e9);
+    }
+    State.SetItemsProcessed(State.iterations() * NombreLignes);
+}
+BENCHMARK(BM_Chargement_ClientMariadb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The median time of each path (ms) and the ratios of the medians to the
+// command-line client.
 void BM_Rapports(benchmark::State& State)
 {
     for (auto _ : State) {
     }
-    const auto& M = Meilleurs();
+    const auto& M = Temps();
+    for (const auto& [Nom, V] : M)
+        if (!V.empty())
+            State.counters["mediane_ms_" + Nom] = Mediane(V) * 1000;
     auto Rapport = [&](const char* Nom, const char* Reference) {
         const auto A = M.find(Nom), B = M.find(Reference);
-        if (A != M.end() && B != M.end() && B->second > 0)
-            State.counters[std::string(Nom) + "/" + Reference] = A->second / B->second;
+        if (A != M.end() && B != M.end() && !A->second.empty() && !B->second.empty())
+            State.counters[std::string(Nom) + "/" + Reference] = Mediane(A->second) / Mediane(B->second);
     };
     Rapport("en_bloc", "client_insertions");
     Rapport("une_par_une", "client_insertions");
     Rapport("chargement", "client_select");
+    Rapport("chargement_table", "client_select");
 }
 BENCHMARK(BM_Rapports)->Iterations(1);
 

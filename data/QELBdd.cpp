@@ -2,10 +2,18 @@
 
 #include "data/QELClassesMoteur.h"
 #include "data/QELDALJournal.h"
+#include "data/Field.h"
 #include "data/QELDataBase.h"
+#include "data/QELDataSet.h"
+#include "data/QELMemTable.h"
 #include "data/QELMoteurMySQL.h"
 #include "foundation/QELChaine.h"
 #include "foundation/QELFichier.h"
+#include "foundation/QELValSQL.h"
+
+#include <QThread>
+
+#include <algorithm>
 
 QString QELBdd::ExtraireOrdre(const QString& Requete)
 {
@@ -277,4 +285,345 @@ void QELBdd::DetruireTableTemp(TQELDataBase* Base, const QString& NomTable)
 {
     Tracer(QStringLiteral("DetruireTableTemp (QEL)"), (Base ? Base->DatabaseName() : QString()) + u'|' + NomTable);
     ExecuterSQL(Base, QStringLiteral("DROP TABLE IF EXISTS ") + NomTableTemp(Base, NomTable));
+}
+
+// ---- Names and reads ---------------------------------------------------------------------
+
+QString QELBdd::NomSQL(TQELDAL* Moteur, const QString& Nom, bool EstChamp)
+{
+    static const QString Interdits = QStringLiteral("`[]\"';");
+    const QString N = Trim(Nom);
+    bool Correct = !N.isEmpty();
+    for (const QChar C : N)
+        if (C.unicode() < 0x20 || Interdits.contains(C))
+            Correct = false;
+    const QStringList Parties = N.split(u'.');
+    for (const QString& Partie : Parties)
+        if (Trim(Partie).isEmpty())
+            Correct = false;
+    if (!Correct)
+        throw TQELDALException(QStringLiteral("Nom incorrect \"%s\" !"), {Nom});
+    QStringList Quotees;
+    for (int i = 0; i < Parties.size(); ++i) {
+        const QString Partie = Trim(Parties.at(i));
+        Quotees.append(EstChamp && i == Parties.size() - 1 ? Moteur->NomChampMotReserve(Partie)
+                                                           : Moteur->NomTableMotReserve(Partie));
+    }
+    return Quotees.join(u'.');
+}
+
+namespace {
+
+TQELDataBase* BaseParNom(const QString& Nom)
+{
+    TQELDataBase* Base = TrouverBaseParNom(Nom);
+    if (!Base)
+        throw TQELDALException(QStringLiteral("Base de données \"%s\" manquante !"), {Nom});
+    return Base;
+}
+
+// The rows of a statement in the program's dialect, read into a dataset
+// positioned on the first one.
+std::unique_ptr<TQELDataSet> Lire(TQELDataBase* Base, const QString& Requete)
+{
+    MoteurDe(Base);
+    return Base->OuvrirLecture(Requete);
+}
+
+int NbLignes(TQELDataBase* Base, const QString& Requete)
+{
+    return Lire(Base, Requete)->RecordCount();
+}
+
+// The whole number of one column of the first row (0 when no row).
+int Nombre(TQELDataBase* Base, const QString& Requete, const QString& Champ)
+{
+    auto L = Lire(Base, Requete);
+    return L->IsEmpty() ? 0 : StrToInt(Trim(L->FieldByName(Champ)->AsString()));
+}
+
+QString Table(TQELDataBase* Base, const QString& Nom)
+{
+    return QELBdd::NomSQL(MoteurDe(Base), Nom);
+}
+
+QString Champ(TQELDataBase* Base, const QString& Nom)
+{
+    return QELBdd::NomSQL(MoteurDe(Base), Nom, true);
+}
+
+QString ValeurChamp(TQELDataBase* Base, const QString& NomTable, const QString& Cle, const QString& LitteralCle,
+                    const QString& NomChamp)
+{
+    auto L = Lire(Base, QStringLiteral("SELECT ") + Champ(Base, NomChamp) + QStringLiteral(" FROM ")
+                            + Table(Base, NomTable) + QStringLiteral(" WHERE (") + Champ(Base, Cle)
+                            + QStringLiteral(" = ") + LitteralCle + u')');
+    return L->IsEmpty() ? QString() : L->Fields(0)->AsString();
+}
+
+QString Entier(int Valeur)
+{
+    return QString::number(Valeur);
+}
+
+} // namespace
+
+// ---- Existence tests -------------------------------------------------------------------------
+
+bool QELBdd::ExisteTable(const QString& Base, const QString& NomTable)
+{
+    Tracer(QStringLiteral("ExisteTable"), Base + u' ' + NomTable);
+    try {
+        TQELDataBase* B = BaseParNom(Base);
+        Lire(B, QStringLiteral("SELECT TOP 1 * FROM ") + Table(B, NomTable));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool QELBdd::ExisteTable(TQELDataBase* Base, const QString& NomTable)
+{
+    Tracer(QStringLiteral("ExisteTable (QEL)"), (Base ? Base->DatabaseName() : QString()) + u' ' + NomTable);
+    return NbLignes(Base, QStringLiteral("SHOW TABLES LIKE ") + QELValSQLJet::Texte(NomTable)) >= 1;
+}
+
+bool QELBdd::ExisteChamp(TQELDataBase* Base, const QString& NomTable, const QString& NomChamp)
+{
+    Tracer(QStringLiteral("ExisteChamp (QEL)"),
+           (Base ? Base->DatabaseName() : QString()) + u' ' + NomTable + u' ' + NomChamp);
+    return NbLignes(Base, QStringLiteral("SHOW COLUMNS FROM ") + Table(Base, NomTable) + QStringLiteral(" LIKE ")
+                              + QELValSQLJet::Texte(NomChamp))
+           == 1;
+}
+
+bool QELBdd::ExisteIndex(TQELDataBase* Base, const QString& NomTable, const QString& Index)
+{
+    Tracer(QStringLiteral("ExisteIndex (QEL)"),
+           (Base ? Base->DatabaseName() : QString()) + u' ' + NomTable + u' ' + Index);
+    // One row per column of the index: an index on several columns exists
+    // as much as one on a single column.
+    return NbLignes(Base, QStringLiteral("show index from ") + Table(Base, NomTable)
+                              + QStringLiteral(" where Key_Name = ") + QELValSQLJet::Texte(Index))
+           >= 1;
+}
+
+bool QELBdd::ExisteClause(TQELDataBase* Base, const QString& NomTable, const QString& ClauseWhere)
+{
+    return NbLignes(Base, QStringLiteral("SELECT TOP 1 TRUE FROM ") + Table(Base, NomTable) + u' ' + ClauseWhere) >= 1;
+}
+
+bool QELBdd::ExisteClause(const QString& Base, const QString& NomTable, const QString& ClauseWhere)
+{
+    return ExisteClause(BaseParNom(Base), NomTable, ClauseWhere);
+}
+
+bool QELBdd::ExisteValeur(TQELDataBase* Base, const QString& NomTable, const QString& NomChamp, const QString& Valeur)
+{
+    return NbLignes(Base, QStringLiteral("SELECT TOP 1 TRUE FROM ") + Table(Base, NomTable) + QStringLiteral(" WHERE (")
+                              + Champ(Base, NomChamp) + QStringLiteral(" = ") + QELValSQLJet::Texte(Valeur) + u')')
+           >= 1;
+}
+
+bool QELBdd::ExisteValeur(const QString& Base, const QString& NomTable, const QString& NomChamp, const QString& Valeur)
+{
+    TQELDataBase* B = BaseParNom(Base);
+    return NbLignes(B, QStringLiteral("SELECT TOP 1 'TRUE' FROM ") + Table(B, NomTable) + QStringLiteral(" WHERE (")
+                           + Champ(B, NomChamp) + QStringLiteral(" = ") + QELValSQLJet::Texte(Valeur) + u')')
+           >= 1;
+}
+
+bool QELBdd::ExisteValeur(TQELDataBase* Base, const QString& NomTable, const QString& NomChamp, int Valeur)
+{
+    return NbLignes(Base, QStringLiteral("SELECT TOP 1 TRUE FROM ") + Table(Base, NomTable) + QStringLiteral(" WHERE (")
+                              + Champ(Base, NomChamp) + QStringLiteral(" = ") + Entier(Valeur) + u')')
+           >= 1;
+}
+
+bool QELBdd::ExisteValeur(const QString& Base, const QString& NomTable, const QString& NomChamp, int Valeur)
+{
+    return ExisteValeur(BaseParNom(Base), NomTable, NomChamp, Valeur);
+}
+
+// ---- Counts ------------------------------------------------------------------------------------
+
+int QELBdd::CompterNbEnregTable(const QString& BDD, const QString& NomTable)
+{
+    Tracer(QStringLiteral("CompterNbEnregTable"), BDD + u'|' + NomTable);
+    TQELDataBase* Base = BaseParNom(BDD);
+    int Nb = 0;
+    int Idx = -1;
+    if (Base->TableIndexEnCache(NomTable, Idx))
+        Nb = Base->ObtenirTableIndexEnCache(Idx)->RecordCount();
+    if (Nb == 0)
+        Nb = Nombre(Base, QStringLiteral("SELECT COUNT(*) AS NB_ENREG FROM ") + Table(Base, NomTable),
+                    QStringLiteral("NB_ENREG"));
+    return Nb;
+}
+
+int QELBdd::CompterNbEnregTable(TQELDataBase* Base, const QString& NomTable)
+{
+    Tracer(QStringLiteral("CompterNbEnregTable (QEL)"), (Base ? Base->DatabaseName() : QString()) + u'|' + NomTable);
+    return Nombre(Base, QStringLiteral("SELECT COUNT(*) AS NB_ENREG FROM ") + Table(Base, NomTable),
+                  QStringLiteral("NB_ENREG"));
+}
+
+int QELBdd::CompterNbEnregRequete(TQELDataBase* Base, const QString& Requete)
+{
+    return NbLignes(Base, Requete);
+}
+
+int QELBdd::CompterNbEnregRequete(const QString& BDD, const QString& Requete)
+{
+    return NbLignes(BaseParNom(BDD), Requete);
+}
+
+// ---- Single values --------------------------------------------------------------------------
+
+QString QELBdd::RecupererValeurChampStr(TQELDataBase* Base, const QString& NomTable, const QString& Cle,
+                                        const QString& ValeurCle, const QString& NomChamp)
+{
+    return ValeurChamp(Base, NomTable, Cle, QELValSQLJet::Texte(ValeurCle), NomChamp);
+}
+
+QString QELBdd::RecupererValeurChampStr(TQELDataBase* Base, const QString& NomTable, const QString& Cle,
+                                        int ValeurCle, const QString& NomChamp)
+{
+    return ValeurChamp(Base, NomTable, Cle, Entier(ValeurCle), NomChamp);
+}
+
+QString QELBdd::RecupererValeurChampStr(const QString& Base, const QString& NomTable, const QString& Cle,
+                                        const QString& ValeurCle, const QString& NomChamp)
+{
+    return RecupererValeurChampStr(BaseParNom(Base), NomTable, Cle, ValeurCle, NomChamp);
+}
+
+QString QELBdd::RecupererValeurChampStr(const QString& Base, const QString& NomTable, const QString& Cle,
+                                        int ValeurCle, const QString& NomChamp)
+{
+    return RecupererValeurChampStr(BaseParNom(Base), NomTable, Cle, ValeurCle, NomChamp);
+}
+
+Currency QELBdd::RecupererValeurChampCurr(const QString& Base, const QString& NomTable, const QString& Cle,
+                                          const QString& ValeurCle, const QString& NomChamp)
+{
+    const QString Texte = RecupererValeurChampStr(Base, NomTable, Cle, ValeurCle, NomChamp);
+    return Texte.isEmpty() ? Currency() : StrToCurr(Texte);
+}
+
+int QELBdd::RecupererValeurChampInteger(const QString& Base, const QString& NomTable, const QString& Cle,
+                                        const QString& ValeurCle, const QString& NomChamp)
+{
+    const QString Texte = RecupererValeurChampStr(Base, NomTable, Cle, ValeurCle, NomChamp);
+    return Texte.isEmpty() ? 0 : StrToInt(Texte);
+}
+
+bool QELBdd::ValeurEstChampBoolean(const QString& Base, const QString& NomTable, const QString& Cle,
+                                   const QString& ValeurCle, const QString& NomChamp)
+{
+    return UpperCase(RecupererValeurChampStr(Base, NomTable, Cle, ValeurCle, NomChamp))
+           == QELValSQL::BooleenFrancais(true);
+}
+
+bool QELBdd::ValeurEstChampBoolean(const QString& Base, const QString& NomTable, const QString& Cle, int ValeurCle,
+                                   const QString& NomChamp)
+{
+    return UpperCase(RecupererValeurChampStr(Base, NomTable, Cle, ValeurCle, NomChamp))
+           == QELValSQL::BooleenFrancais(true);
+}
+
+// ---- Server connections -------------------------------------------------------------------------
+
+int QELBdd::CompterNbUtilisateurConnecteDossierWeb(TQELDataBase* Base)
+{
+    MoteurDe(Base);
+    const QString NomBase = Base->DatabaseName();
+    if (Nombre(Base,
+               QStringLiteral("SELECT COUNT(*) AS NB FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = \"PROCESSLIST\""),
+               QStringLiteral("NB"))
+        >= 1)
+        return Nombre(Base,
+                      QStringLiteral("SELECT COUNT(*) AS NB FROM INFORMATION_SCHEMA.PROCESSLIST WHERE DB = ")
+                          + QELValSQLJet::Texte(NomBase) + QStringLiteral(" AND COMMAND <> \"Sleep\""),
+                      QStringLiteral("NB"));
+    auto L = Lire(Base, QStringLiteral("SHOW PROCESSLIST"));
+    TField* Db = L->FindField(QStringLiteral("db"));
+    TField* Commande = L->FindField(QStringLiteral("command"));
+    int Nb = 0;
+    if (Db && Commande)
+        for (L->First(); !L->Eof(); L->Next())
+            if (Db->AsString() == NomBase && UpperCase(Commande->AsString()) != u"SLEEP")
+                ++Nb;
+    return Nb;
+}
+
+bool QELBdd::UtilisateurEstConnecteWeb(TQELDataBase* Base)
+{
+    return CompterNbUtilisateurConnecteDossierWeb(Base) > 1;
+}
+
+// ---- Statements by name ---------------------------------------------------------------------------
+
+int QELBdd::ExecuterSQLInsert(const QString& BDD, const QString& Requete, bool RenvoyerAutoInc)
+{
+    Tracer(QStringLiteral("ExecuterSQLInsert"), BDD + u'|' + Requete);
+    if (!UpperCase(Trim(Requete)).startsWith(QLatin1String("INSERT ")))
+        throw Exception(QStringLiteral("ExecuterSQLInsert: Requête ne correspond pas à une requête d'insertion !"));
+    TQELDataBase* Base = BaseParNom(BDD);
+    TQELDAL* Moteur = MoteurDe(Base);
+    if (!Base->Connected())
+        Base->Open();
+    // Written in the program's dialect, like every statement of a query.
+    QString Texte = Requete;
+    Moteur->AdapterRequete(Texte);
+    return static_cast<int>(Moteur->ExecuterSQLInsert(nullptr, Texte, RenvoyerAutoInc));
+}
+
+bool QELBdd::DetruireTableTemp(const QString& NomBDD, const QString& NomTable)
+{
+    Tracer(QStringLiteral("DetruireTableTemp"), NomBDD + u'|' + NomTable);
+    if (!NomTable.startsWith(QLatin1String("TMP_")))
+        throw EDetruireTableTemp(Format(QStringLiteral("Nom de table temporaire incorrect \"%s\" ! "), {NomTable}));
+    try {
+        TQELDataBase* Base = BaseParNom(NomBDD);
+        ExecuterSQL(Base, QStringLiteral("DROP TABLE ") + NomTableTemp(Base, NomTable));
+        Base->SupprimerTableIndexEnCache(NomTable);
+        return true;
+    } catch (const EDetruireTableTemp&) {
+        throw;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ---- Records ------------------------------------------------------------------------------------
+
+void QELBdd::EditerEnreg(TDataSet* DataSet)
+{
+    Tracer(QStringLiteral("EditerEnreg (DataSet)"), DataSet->Name());
+    if (DataSet->State() != dsEdit && DataSet->State() != dsInsert)
+        DataSet->Edit();
+}
+
+void QELBdd::EditerEnreg(TDataSet* DataSet, int NbEssais, int Delai)
+{
+    Tracer(QStringLiteral("EditerEnreg (DataSet + Essais)"), DataSet->Name());
+    if (NbEssais <= 0 || DataSet->State() == dsEdit || DataSet->State() == dsInsert)
+        return;
+    for (int Essai = 1;; ++Essai) {
+        try {
+            DataSet->Edit();
+            if (DataSet->State() == dsEdit)
+                return;
+            if (Essai >= NbEssais)
+                throw EDatabaseError(Format(QStringLiteral("Modification de l'enregistrement impossible après %d essais !"),
+                                            {NbEssais}));
+        } catch (const std::exception&) {
+            // Giving up is the caller's to know: it must not write into a
+            // record it could not lock.
+            if (Essai >= NbEssais)
+                throw;
+        }
+        QThread::msleep(static_cast<unsigned long>(std::max(0, Delai)));
+    }
 }

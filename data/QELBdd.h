@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class TDataSet;
+class TQELDAL;
 class TQELDataBase;
 
 // A temporary-table name refused: temporary tables are named "TMP_...".
@@ -68,8 +70,78 @@ public:
     // Drops a temporary table when it exists. Only names beginning with
     // "TMP_" are accepted (EDetruireTableTemp otherwise).
     static void DetruireTableTemp(TQELDataBase* Base, const QString& NomTable);
+    // By the database's name: False when the drop failed.
+    static bool DetruireTableTemp(const QString& NomBDD, const QString& NomTable);
     // The name checked as a temporary table's and quoted for the engine.
     static QString NomTableTemp(TQELDataBase* Base, const QString& NomTable);
+    // Runs an INSERT on the named database; with RenvoyerAutoInc, the
+    // auto-increment value the server gave this very insert, else -1.
+    static int ExecuterSQLInsert(const QString& BDD, const QString& Requete, bool RenvoyerAutoInc);
+
+    // ---- Existence tests, counts, single values -----------------------------
+    // Table, field and index names reach the statement quoted for the
+    // engine (a name holding quotes or brackets is refused); values reach it
+    // as literals. ExisteClause's clause is SQL by intent and goes as given.
+    // By name: the table opens without error (any error gives False).
+    static bool ExisteTable(const QString& Base, const QString& Table);
+    static bool ExisteTable(TQELDataBase* Base, const QString& Table);
+    static bool ExisteChamp(TQELDataBase* Base, const QString& Table, const QString& Champ);
+    static bool ExisteIndex(TQELDataBase* Base, const QString& Table, const QString& Index);
+    static bool ExisteClause(const QString& Base, const QString& Table, const QString& ClauseWhere);
+    static bool ExisteClause(TQELDataBase* Base, const QString& Table, const QString& ClauseWhere);
+    static bool ExisteValeur(TQELDataBase* Base, const QString& Table, const QString& Champ, const QString& Valeur);
+    static bool ExisteValeur(const QString& Base, const QString& Table, const QString& Champ, const QString& Valeur);
+    static bool ExisteValeur(TQELDataBase* Base, const QString& Table, const QString& Champ, int Valeur);
+    static bool ExisteValeur(const QString& Base, const QString& Table, const QString& Champ, int Valeur);
+
+    // Rows of the table: by name, the record count of its cached index
+    // table when it has one, else counted by the server.
+    static int CompterNbEnregTable(const QString& BDD, const QString& Table);
+    static int CompterNbEnregTable(TQELDataBase* Base, const QString& Table);
+    // Rows the statement returns.
+    static int CompterNbEnregRequete(TQELDataBase* Base, const QString& Requete);
+    static int CompterNbEnregRequete(const QString& BDD, const QString& Requete);
+
+    // The text of field Champ in the first row whose key field Cle holds
+    // ValeurCle; empty when there is none.
+    static QString RecupererValeurChampStr(TQELDataBase* Base, const QString& Table, const QString& Cle,
+                                           const QString& ValeurCle, const QString& Champ);
+    static QString RecupererValeurChampStr(TQELDataBase* Base, const QString& Table, const QString& Cle,
+                                           int ValeurCle, const QString& Champ);
+    static QString RecupererValeurChampStr(const QString& Base, const QString& Table, const QString& Cle,
+                                           const QString& ValeurCle, const QString& Champ);
+    static QString RecupererValeurChampStr(const QString& Base, const QString& Table, const QString& Cle,
+                                           int ValeurCle, const QString& Champ);
+    // The same read as an amount (0 for an empty text).
+    static Currency RecupererValeurChampCurr(const QString& Base, const QString& Table, const QString& Cle,
+                                             const QString& ValeurCle, const QString& Champ);
+    // The same read as a whole number (0 for an empty text; another text
+    // that is no number raises EConvertError).
+    static int RecupererValeurChampInteger(const QString& Base, const QString& Table, const QString& Cle,
+                                           const QString& ValeurCle, const QString& Champ);
+    // The field's text, upper-cased, is "VRAI".
+    static bool ValeurEstChampBoolean(const QString& Base, const QString& Table, const QString& Cle,
+                                      const QString& ValeurCle, const QString& Champ);
+    static bool ValeurEstChampBoolean(const QString& Base, const QString& Table, const QString& Cle, int ValeurCle,
+                                      const QString& Champ);
+
+    // Server connections working on the base (sleeping ones left out).
+    static int CompterNbUtilisateurConnecteDossierWeb(TQELDataBase* Base);
+    // Someone besides this connection works on the base.
+    static bool UtilisateurEstConnecteWeb(TQELDataBase* Base);
+
+    // ---- Records ------------------------------------------------------------------
+    // Edit unless the dataset is editing or inserting already.
+    static void EditerEnreg(TDataSet* DataSet);
+    // Up to NbEssais attempts of Edit, Delai milliseconds apart; the
+    // failure of the last attempt is raised (nothing when NbEssais <= 0 or
+    // the dataset is editing or inserting already).
+    static void EditerEnreg(TDataSet* DataSet, int NbEssais, int Delai);
+
+    // A name given by a caller, quoted for the base's engine ("base.table"
+    // allowed, each part quoted). A name holding a quote, a back-quote, a
+    // bracket, a semicolon or a control character is refused.
+    static QString NomSQL(TQELDAL* Moteur, const QString& Nom, bool EstChamp = false);
 
     // The order word of a statement: leading blanks and control characters
     // removed, then each leading "(", then the text up to the first blank,

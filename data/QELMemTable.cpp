@@ -372,8 +372,11 @@ int TQELMemTable::PositionDans(const TEnregMem* Enreg)
     const int taille = v.Taille();
     if (!Enreg || taille == 0)
         return -1;
-    if (FPosition >= 0 && FPosition < taille && v.At(FPosition) == Enreg)
-        return FPosition;
+    // Where the record usually is: where it was, one step away, or at the
+    // end where an append puts it; a load of many rows never scans.
+    for (const int p : {FPosition, FPosition + 1, taille - 1, FPosition - 1})
+        if (p >= 0 && p < taille && v.At(p) == Enreg)
+            return p;
     if (v.Ordre) {
         const Index* idx = v.Ordre;
         const int p = v.BorneInf([&](const TEnregMem* e) { return idx->Avant(e, Enreg); });

@@ -145,8 +145,10 @@ std::unique_ptr<TQELConnexionMySQL> TQELMoteurMySQL::ConnexionServeur() const
 void TQELMoteurMySQL::PartagerConnexion(TQELDAL* Reference)
 {
     auto* R = qobject_cast<TQELMoteurMySQL*>(Reference);
-    if (!R)
+    if (!R) {
         TQELDAL::PartagerConnexion(Reference);
+        return;
+    }
     R->MySQLDataBase();
     // The same server and base as the reference, so that the shared
     // connection is the one this engine keeps using.

@@ -402,8 +402,9 @@ void TQELMoteurMySQL::EcrireAutoInc(TQELDataSet* DataSet, qint64 Id)
 
 void TQELMoteurMySQL::OublierTable(const QString& Table)
 {
+    // The cache knows tables by their own name, without their base's.
     if (TQELDataBase* Base = QELDataBaseReliee())
-        Base->SupprimerTableIndexEnCache(Table);
+        Base->SupprimerTableIndexEnCache(Table.section(u'.', -1));
 }
 
 void TQELMoteurMySQL::OuvrirTable(TQELDataSet* DataSet)

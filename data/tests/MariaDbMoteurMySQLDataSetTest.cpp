@@ -227,4 +227,35 @@ TEST_F(MariaDbMoteurMySQLDataSet, DetruireLaTableDuJeuDeDonnees)
     EXPECT_EQ(Tables, QStringList{"salarie"});
 }
 
+TEST_F(MariaDbMoteurMySQLDataSet, UneTableDetruiteQuitteLeCacheDesTablesIndex)
+{
+    auto Lecture = Db->OuvrirLecture(QStringLiteral("SELECT ID, MATRICULE FROM SALARIE"));
+    auto EnCache = [&](const QString& Table) {
+        int Idx = -1;
+        return Db->TableIndexEnCache(Table, Idx);
+    };
+    const QString Tables[] = {"TMP_A", "TMP_B", "TMP_C", "SALARIE"};
+    for (const QString& T : Tables) {
+        if (T != u"SALARIE")
+            Moteur->EnvoyerRequete(QStringLiteral("CREATE TABLE ") + T + QStringLiteral(" (X INT)"));
+        Db->AjouterTableIndexEnCache(Lecture.get(), T, {QStringLiteral("ID"), QStringLiteral("MATRICULE")},
+                                     QStringLiteral("ID"));
+        ASSERT_TRUE(EnCache(T)) << T.toStdString();
+    }
+    // By a statement, the base's name before the table's, or by the dataset.
+    Moteur->ExecuterSQL(nullptr, QStringLiteral("DROP TABLE TMP_A"), false, false, false, false);
+    Moteur->ExecuterSQL(nullptr, QStringLiteral("DROP TABLE IF EXISTS `") + Base + QStringLiteral("`.`TMP_B`"), false,
+                        false, false, false);
+    DataSetTable C(QStringLiteral("TMP_C"));
+    Moteur->DetruireTable(&C);
+    EXPECT_FALSE(EnCache(QStringLiteral("TMP_A")));
+    EXPECT_FALSE(EnCache(QStringLiteral("TMP_B")));
+    EXPECT_FALSE(EnCache(QStringLiteral("TMP_C")));
+    // The other tables keep theirs.
+    EXPECT_TRUE(EnCache(QStringLiteral("SALARIE")));
+    QStringList Restantes;
+    Moteur->ObtenirListeTables(Restantes);
+    EXPECT_EQ(Restantes, QStringList{"salarie"});
+}
+
 } // namespace

@@ -5,9 +5,12 @@
 #include "data/QELDataBase.h"
 #include "data/QELMoteurMySQL.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <thread>
 
 namespace {
 
@@ -47,6 +50,21 @@ protected:
             Resultat.append(C->Lignes(QStringLiteral("SHOW CREATE TABLE `") + T.first() + u'`').first().value(1));
         Resultat.sort();
         return Resultat;
+    }
+
+    // A database registered under the name PAIE_QELBDD, open, with a few
+    // rows holding the characters that matter to a statement.
+    std::unique_ptr<TQELDataBase> BasePaie()
+    {
+        auto B = Connexion(this->Base, false);
+        B->SetDatabaseName(QStringLiteral("PAIE_QELBDD"));
+        B->Open();
+        NouvelleConnexion()->Executer(QStringLiteral(
+            "CREATE TABLE SALARIE (ID INT AUTO_INCREMENT PRIMARY KEY, NOM VARCHAR(40), SALAIRE DECIMAL(12,4),"
+            " CADRE TINYINT(1), CODE VARCHAR(10), KEY IX_NOM_SALAIRE (NOM, SALAIRE));"
+            "INSERT INTO SALARIE (NOM, SALAIRE, CADRE, CODE) VALUES"
+            " ('d''Artagnan', 2500.5, 1, '12'), ('C:\\\\temp\\\\', 1800, 0, 'abc'), ('\"guillemets\"', NULL, NULL, NULL)"));
+        return B;
     }
 
     QTemporaryDir Dossier;
@@ -172,6 +190,183 @@ TEST_F(MariaDbQELBdd, SeulesLesTablesTemporairesSontDetruites)
         }
     }
     EXPECT_EQ(LireLignes(QStringLiteral("SHOW TABLES")), QStringList{"salarie"});
+}
+
+TEST_F(MariaDbQELBdd, LesTestsDExistenceLisentLesValeursSansQuEllesChangentLaRequete)
+{
+    auto B = BasePaie();
+    struct Cas
+    {
+        QString Champ;
+        QString Valeur;
+        bool Existe;
+    };
+    const Cas Table[] = {
+        {"NOM", "d'Artagnan", true},
+        {"NOM", "C:\\temp\\", true},
+        {"NOM", "\"guillemets\"", true},
+        {"nom", "D'ARTAGNAN", true},
+        {"NOM", "x\") OR (\"1\"=\"1", false},
+        {"NOM", "x') OR ('1'='1", false},
+        {"NOM", "\\", false},
+        {"NOM", "C:\\temp\\\\", false},
+        {"NOM", "", false},
+    };
+    for (const Cas& c : Table) {
+        EXPECT_EQ(QELBdd::ExisteValeur(B.get(), QStringLiteral("SALARIE"), c.Champ, c.Valeur), c.Existe)
+            << c.Valeur.toStdString();
+        EXPECT_EQ(QELBdd::ExisteValeur(QStringLiteral("PAIE_QELBDD"), QStringLiteral("SALARIE"), c.Champ, c.Valeur),
+                  c.Existe)
+            << c.Valeur.toStdString();
+    }
+    EXPECT_TRUE(QELBdd::ExisteValeur(B.get(), QStringLiteral("SALARIE"), QStringLiteral("ID"), 2));
+    EXPECT_FALSE(QELBdd::ExisteValeur(QStringLiteral("PAIE_QELBDD"), QStringLiteral("SALARIE"), QStringLiteral("ID"), 9));
+
+    // Names are quoted: one made to carry SQL is refused, not run.
+    const QString NomsPieges[] = {"NOM`) OR (1=1) OR (`NOM", "NOM) OR (1=1", "NOM\" OR \"1\"=\"1", "SALARIE; DROP",
+                                  "[NOM]", ""};
+    for (const QString& Nom : NomsPieges) {
+        EXPECT_THROW(QELBdd::ExisteValeur(B.get(), QStringLiteral("SALARIE"), Nom, QStringLiteral("x")),
+                     TQELDALException)
+            << Nom.toStdString();
+        EXPECT_THROW(QELBdd::ExisteValeur(B.get(), Nom, QStringLiteral("NOM"), 1), TQELDALException)
+            << Nom.toStdString();
+    }
+    // A quoted name may hold blanks and a reserved word.
+    NouvelleConnexion()->Executer(QStringLiteral("CREATE TABLE `MA TABLE` (`ORDER` INT); INSERT INTO `MA TABLE` VALUES (4)"));
+    EXPECT_TRUE(QELBdd::ExisteValeur(B.get(), QStringLiteral("MA TABLE"), QStringLiteral("ORDER"), 4));
+    EXPECT_TRUE(QELBdd::ExisteValeur(B.get(), this->Base + QStringLiteral(".SALARIE"), QStringLiteral("ID"), 1));
+
+    EXPECT_TRUE(QELBdd::ExisteTable(B.get(), QStringLiteral("SALARIE")));
+    EXPECT_FALSE(QELBdd::ExisteTable(B.get(), QStringLiteral("ABSENTE")));
+    EXPECT_FALSE(QELBdd::ExisteTable(B.get(), QStringLiteral("x' OR '1'='1")));
+    EXPECT_TRUE(QELBdd::ExisteTable(QStringLiteral("PAIE_QELBDD"), QStringLiteral("SALARIE")));
+    EXPECT_FALSE(QELBdd::ExisteTable(QStringLiteral("PAIE_QELBDD"), QStringLiteral("ABSENTE")));
+    EXPECT_FALSE(QELBdd::ExisteTable(QStringLiteral("PAIE_QELBDD"), QStringLiteral("SALARIE; DROP TABLE SALARIE")));
+    EXPECT_FALSE(QELBdd::ExisteTable(QStringLiteral("BASE_INCONNUE"), QStringLiteral("SALARIE")));
+    EXPECT_TRUE(QELBdd::ExisteChamp(B.get(), QStringLiteral("SALARIE"), QStringLiteral("SALAIRE")));
+    EXPECT_FALSE(QELBdd::ExisteChamp(B.get(), QStringLiteral("SALARIE"), QStringLiteral("PRENOM")));
+    // An index on two columns exists as much as the primary key.
+    EXPECT_TRUE(QELBdd::ExisteIndex(B.get(), QStringLiteral("SALARIE"), QStringLiteral("IX_NOM_SALAIRE")));
+    EXPECT_TRUE(QELBdd::ExisteIndex(B.get(), QStringLiteral("SALARIE"), QStringLiteral("PRIMARY")));
+    EXPECT_FALSE(QELBdd::ExisteIndex(B.get(), QStringLiteral("SALARIE"), QStringLiteral("IX_ABSENT")));
+    EXPECT_TRUE(QELBdd::ExisteClause(B.get(), QStringLiteral("SALARIE"), QStringLiteral("WHERE SALAIRE > 2000")));
+    EXPECT_FALSE(QELBdd::ExisteClause(QStringLiteral("PAIE_QELBDD"), QStringLiteral("SALARIE"),
+                                      QStringLiteral("WHERE SALAIRE > 3000")));
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT COUNT(*) FROM SALARIE")), QStringList{"3"});
+}
+
+TEST_F(MariaDbQELBdd, CompteursEtValeursDeChamps)
+{
+    auto B = BasePaie();
+    EXPECT_EQ(QELBdd::CompterNbEnregTable(B.get(), QStringLiteral("SALARIE")), 3);
+    EXPECT_EQ(QELBdd::CompterNbEnregTable(QStringLiteral("PAIE_QELBDD"), QStringLiteral("SALARIE")), 3);
+    EXPECT_EQ(QELBdd::CompterNbEnregRequete(B.get(), QStringLiteral("SELECT * FROM SALARIE WHERE ID < 3")), 2);
+    EXPECT_EQ(QELBdd::CompterNbEnregRequete(QStringLiteral("PAIE_QELBDD"), QStringLiteral("SELECT * FROM SALARIE WHERE 1 = 0")),
+              0);
+    EXPECT_THROW(QELBdd::CompterNbEnregTable(QStringLiteral("BASE_INCONNUE"), QStringLiteral("SALARIE")),
+                 TQELDALException);
+
+    const QString P = QStringLiteral("PAIE_QELBDD"), T = QStringLiteral("SALARIE");
+    EXPECT_EQ(QELBdd::RecupererValeurChampStr(B.get(), T, QStringLiteral("NOM"), QStringLiteral("d'Artagnan"),
+                                              QStringLiteral("CODE")),
+              QStringLiteral("12"));
+    EXPECT_EQ(QELBdd::RecupererValeurChampStr(P, T, QStringLiteral("ID"), 2, QStringLiteral("NOM")),
+              QStringLiteral("C:\\temp\\"));
+    EXPECT_EQ(QELBdd::RecupererValeurChampStr(P, T, QStringLiteral("NOM"), QStringLiteral("x\") OR (\"1\"=\"1"),
+                                              QStringLiteral("CODE")),
+              QString());
+    EXPECT_EQ(QELBdd::RecupererValeurChampCurr(P, T, QStringLiteral("CODE"), QStringLiteral("12"),
+                                               QStringLiteral("SALAIRE")),
+              Currency::FromRaw(25005000));
+    EXPECT_EQ(QELBdd::RecupererValeurChampCurr(P, T, QStringLiteral("ID"), QStringLiteral("3"),
+                                               QStringLiteral("SALAIRE")),
+              Currency());
+    EXPECT_EQ(QELBdd::RecupererValeurChampInteger(P, T, QStringLiteral("ID"), QStringLiteral("1"),
+                                                  QStringLiteral("CODE")),
+              12);
+    EXPECT_EQ(QELBdd::RecupererValeurChampInteger(P, T, QStringLiteral("ID"), QStringLiteral("9"),
+                                                  QStringLiteral("CODE")),
+              0);
+    EXPECT_THROW(QELBdd::RecupererValeurChampInteger(P, T, QStringLiteral("ID"), QStringLiteral("2"),
+                                                     QStringLiteral("CODE")),
+                 EConvertError);
+    EXPECT_TRUE(QELBdd::ValeurEstChampBoolean(P, T, QStringLiteral("ID"), 1, QStringLiteral("CADRE")));
+    EXPECT_FALSE(QELBdd::ValeurEstChampBoolean(P, T, QStringLiteral("ID"), 2, QStringLiteral("CADRE")));
+    EXPECT_FALSE(QELBdd::ValeurEstChampBoolean(P, T, QStringLiteral("NOM"), QStringLiteral("\"guillemets\""),
+                                               QStringLiteral("CADRE")));
+}
+
+TEST_F(MariaDbQELBdd, ExecuterSQLInsertParLeNomDeLaBase)
+{
+    auto B = BasePaie();
+    const QString P = QStringLiteral("PAIE_QELBDD");
+    // Written in the program's dialect: double-quoted texts, brackets.
+    EXPECT_EQ(QELBdd::ExecuterSQLInsert(P, QStringLiteral(" insert into [SALARIE] (NOM) VALUES (\"C:\\x\")"), true), 4);
+    EXPECT_EQ(QELBdd::ExecuterSQLInsert(P, QStringLiteral("INSERT INTO SALARIE (NOM) VALUES ('cinq')"), false), -1);
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT NOM FROM SALARIE WHERE ID >= 4 ORDER BY ID")),
+              (QStringList{"C:\\x", "cinq"}));
+    const QString Refusees[] = {"INSERT", "INSERTINTO SALARIE (NOM) VALUES ('x')", "UPDATE SALARIE SET NOM = 'x'",
+                                "SELECT 1", ""};
+    for (const QString& R : Refusees) {
+        try {
+            QELBdd::ExecuterSQLInsert(P, R, true);
+            ADD_FAILURE() << R.toStdString() << " : accepté";
+        } catch (const Exception& E) {
+            EXPECT_EQ(E.Message(), QStringLiteral("ExecuterSQLInsert: Requête ne correspond pas à une requête d'insertion !"));
+        }
+    }
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT COUNT(*) FROM SALARIE")), QStringList{"5"});
+}
+
+TEST_F(MariaDbQELBdd, DetruireTableTempParLeNomDeLaBase)
+{
+    auto B = BasePaie();
+    NouvelleConnexion()->Executer(QStringLiteral("CREATE TABLE TMP_B (X INT)"));
+    EXPECT_TRUE(QELBdd::DetruireTableTemp(QStringLiteral("PAIE_QELBDD"), QStringLiteral("TMP_B")));
+    EXPECT_FALSE(QELBdd::DetruireTableTemp(QStringLiteral("PAIE_QELBDD"), QStringLiteral("TMP_B")));
+    for (const QString& Nom : {QStringLiteral("tmp_b"), QStringLiteral("SALARIE"), QStringLiteral("TMP_B`, `SALARIE")}) {
+        if (Nom.startsWith(QLatin1String("TMP_")))
+            EXPECT_FALSE(QELBdd::DetruireTableTemp(QStringLiteral("PAIE_QELBDD"), Nom)) << Nom.toStdString();
+        else
+            EXPECT_THROW(QELBdd::DetruireTableTemp(QStringLiteral("PAIE_QELBDD"), Nom), EDetruireTableTemp)
+                << Nom.toStdString();
+    }
+    EXPECT_EQ(LireLignes(QStringLiteral("SHOW TABLES")), QStringList{"salarie"});
+}
+
+TEST_F(MariaDbQELBdd, UnAutreUtilisateurAuTravailSurLaBaseEstVu)
+{
+    auto B = Connexion(this->Base, false);
+    // The connections are counted by the base's name on the server.
+    B->SetDatabaseName(this->Base);
+    B->Open();
+    // This connection alone (the counting statement is its own work).
+    EXPECT_EQ(QELBdd::CompterNbUtilisateurConnecteDossierWeb(B.get()), 1);
+    EXPECT_FALSE(QELBdd::UtilisateurEstConnecteWeb(B.get()));
+    // An idle connection on the base does not count.
+    auto Oisive = NouvelleConnexion();
+    Oisive->Connecter();
+    EXPECT_FALSE(QELBdd::UtilisateurEstConnecteWeb(B.get()));
+
+    // A connection running a long statement on the base does.
+    auto Occupee = NouvelleConnexion();
+    Occupee->Connecter();
+    const qint64 Id = Occupee->IdSession();
+    std::thread Fil([&] {
+        try {
+            Occupee->Executer(QStringLiteral("SELECT SLEEP(60)"));
+        } catch (const std::exception&) {
+        }
+    });
+    QElapsedTimer Chrono;
+    Chrono.start();
+    bool Vu = false;
+    while (!Vu && Chrono.elapsed() < 20000)
+        Vu = QELBdd::UtilisateurEstConnecteWeb(B.get());
+    NouvelleConnexion()->Executer(QStringLiteral("KILL QUERY %1").arg(Id));
+    Fil.join();
+    EXPECT_TRUE(Vu);
 }
 
 } // namespace

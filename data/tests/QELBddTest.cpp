@@ -1,8 +1,11 @@
 // The text helpers of the procedural interface and the connection record.
 #include "data/QELBdd.h"
 #include "data/QELBddConnexion.h"
+#include "data/QELDataSet.h"
 
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 
 namespace {
 
@@ -60,6 +63,63 @@ TEST(QELBdd, TDateTimeToStr)
 {
     EXPECT_EQ(QELBdd::TDateTimeToStr(EncodeDate(2024, 1, 5) + 0.5), QStringLiteral("DATE('2024-1-5')"));
     EXPECT_EQ(QELBdd::TDateTimeToStr(EncodeDate(1999, 12, 31)), QStringLiteral("DATE('1999-12-31')"));
+}
+
+// A record that stays locked for a number of attempts of Edit.
+TEST(QELBdd, EditerEnregAvecEssais)
+{
+    struct Cas
+    {
+        int NbEssais;
+        int Refus;      // attempts of Edit refused before one succeeds
+        bool Edition;   // the record ends up being edited
+        bool Exception; // the giving up is raised
+        int Tentatives;
+    };
+    const Cas Table[] = {
+        {3, 0, true, false, 1},
+        {3, 2, true, false, 3},
+        {3, 3, false, true, 3},
+        {1, 1, false, true, 1},
+        {0, 0, false, false, 0},
+        {-1, 0, false, false, 0},
+    };
+    constexpr int Delai = 15;
+    for (const Cas& c : Table) {
+        TQELDataSet D;
+        D.AjouterChamp(ftInteger, QStringLiteral("ID"));
+        D.Open();
+        D.AppendRecord({1});
+        int Tentatives = 0;
+        D.BeforeEdit = [&](TDataSet&) {
+            if (++Tentatives <= c.Refus)
+                throw EDatabaseError(QStringLiteral("Enregistrement verrouillé par un autre utilisateur"));
+        };
+        QElapsedTimer Chrono;
+        Chrono.start();
+        bool Leve = false;
+        try {
+            QELBdd::EditerEnreg(&D, c.NbEssais, Delai);
+        } catch (const EDatabaseError& E) {
+            Leve = true;
+            EXPECT_EQ(E.Message(), QStringLiteral("Enregistrement verrouillé par un autre utilisateur"));
+        }
+        const QString Nom = QStringLiteral("%1 essais, %2 refus").arg(c.NbEssais).arg(c.Refus);
+        EXPECT_EQ(Leve, c.Exception) << Nom.toStdString();
+        EXPECT_EQ(D.State() == dsEdit, c.Edition) << Nom.toStdString();
+        EXPECT_EQ(Tentatives, c.Tentatives) << Nom.toStdString();
+        // A pause between two attempts, none after the last.
+        const int Pauses = std::max(0, std::min(c.Refus, c.NbEssais - 1));
+        EXPECT_GE(Chrono.elapsed(), Pauses * Delai) << Nom.toStdString();
+    }
+
+    // A record being edited already is left as it is.
+    TQELDataSet D;
+    D.AjouterChamp(ftInteger, QStringLiteral("ID"));
+    D.Open();
+    D.Append();
+    QELBdd::EditerEnreg(&D, 3, Delai);
+    EXPECT_EQ(D.State(), dsInsert);
 }
 
 TEST(QELBddConnexion, Adresses)
