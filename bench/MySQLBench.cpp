@@ -2,7 +2,8 @@
 // the same run:
 // - 10,000 inserts sent one by one, sent as one transactional block, and
 //   `mariadb < inserts.sql` (the same statements);
-// - a 100,000-row, 20-column table loaded into an in-memory dataset, and
+// - a 100,000-row, 20-column table loaded into an in-memory dataset by the
+//   engine and into a table dataset (complete load), and
 //   `mariadb -N -e 'SELECT * FROM ...' > /dev/null`.
 // The server's address comes from QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
@@ -10,6 +11,7 @@
 #include "data/QELDataBase.h"
 #include "data/QELDataSet.h"
 #include "data/QELMoteurMySQL.h"
+#include "data/QELTable.h"
 #include "testsupport/MariaDbTestServer.h"
 
 #include <benchmark/benchmark.h>
@@ -304,6 +306,32 @@ void BM_Chargement_DataSet(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * Lignes);
 }
 BENCHMARK(BM_Chargement_DataSet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Chargement_Table(benchmark::State& State)
+{
+    if (!Pret(State))
+        return;
+    auto Db = LeBanc().BaseLogique();
+    int Lignes = 0;
+    for (auto _ : State) {
+        TQELTable T;
+        T.SetDataBase(Db.get());
+        T.SetTableName(QStringLiteral("LIGNES"));
+        T.SetModeChargement(mcComplet);
+        T.SetSauvEnCache(false);
+        QElapsedTimer Chrono;
+        Chrono.start();
+        T.Open();
+        Noter(State, "chargement_table", Chrono.nsecsElapsed() / 1e9);
+        Lignes = T.RecordCount();
+        if (Lignes != NombreLignes || T.FieldCount() != 20) {
+            State.SkipWithError("chargement de la table incomplet");
+            return;
+        }
+    }
+    State.SetItemsProcessed(State.iterations() * Lignes);
+}
+BENCHMARK(BM_Chargement_Table)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Chargement_ClientMariadb(benchmark::State& State)
 {

@@ -6,6 +6,7 @@
 #include "data/QELDALJournal.h"
 #include "data/QELDataBase.h"
 #include "data/QELDataSet.h"
+#include "data/QELQuery.h"
 #include "foundation/QELType.h"
 
 #include <mysql.h>
@@ -366,9 +367,10 @@ void TQELMoteurMySQL::RemplirDataSet(TQELDataSet* DataSet, bool CreerChamps)
 
 // ---- Statements for datasets -------------------------------------------------------------------
 
-bool TQELMoteurMySQL::RequeteAAdapter(TQELDataSet*)
+bool TQELMoteurMySQL::RequeteAAdapter(TQELDataSet* DataSet)
 {
-    return false;
+    const auto* Requete = qobject_cast<const TQELQuery*>(DataSet);
+    return Requete && !Requete->RequestLive();
 }
 
 bool TQELMoteurMySQL::AutoIncARenseigner(TQELDataSet* DataSet)

@@ -5,6 +5,7 @@
 #include "data/QELDataBase.h"
 #include "data/QELDataSet.h"
 #include "data/QELMoteurMySQL.h"
+#include "data/QELQuery.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -256,6 +257,18 @@ TEST_F(MariaDbMoteurMySQLDataSet, UneTableDetruiteQuitteLeCacheDesTablesIndex)
     QStringList Restantes;
     Moteur->ObtenirListeTables(Restantes);
     EXPECT_EQ(Restantes, QStringList{"salarie"});
+}
+
+TEST_F(MariaDbMoteurMySQLDataSet, UneInsertionDUneRequeteEstReecriteEtRenvoieSonId)
+{
+    // Written in the program's dialect: brackets, a double-quoted text
+    // holding a backslash.
+    TQELQuery Q;
+    Q.SetDataBase(Db.get());
+    Q.SetSQL(QStringLiteral("INSERT INTO [SALARIE] (MATRICULE, NOM) VALUES (\"M004\", \"C:\\x\")"));
+    EXPECT_EQ(Q.ExecSQLInsert(true), 4);
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT ID, NOM FROM SALARIE WHERE MATRICULE = 'M004'")),
+              QStringList{"4|C:\\x"});
 }
 
 } // namespace

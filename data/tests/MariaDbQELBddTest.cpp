@@ -61,9 +61,9 @@ protected:
         B->Open();
         NouvelleConnexion()->Executer(QStringLiteral(
             "CREATE TABLE SALARIE (ID INT AUTO_INCREMENT PRIMARY KEY, NOM VARCHAR(40), SALAIRE DECIMAL(12,4),"
-            " CADRE TINYINT(1), CODE VARCHAR(10), KEY IX_NOM_SALAIRE (NOM, SALAIRE));"
+            " CADRE VARCHAR(5), CODE VARCHAR(10), KEY IX_NOM_SALAIRE (NOM, SALAIRE));"
             "INSERT INTO SALARIE (NOM, SALAIRE, CADRE, CODE) VALUES"
-            " ('d''Artagnan', 2500.5, 1, '12'), ('C:\\\\temp\\\\', 1800, 0, 'abc'), ('\"guillemets\"', NULL, NULL, NULL)"));
+            " ('d''Artagnan', 2500.5, 'vrai', '12'), ('C:\\\\temp\\\\', 1800, 'FAUX', 'abc'), ('\"guillemets\"', NULL, NULL, NULL)"));
         return B;
     }
 
@@ -222,16 +222,18 @@ TEST_F(MariaDbQELBdd, LesTestsDExistenceLisentLesValeursSansQuEllesChangentLaReq
     EXPECT_TRUE(QELBdd::ExisteValeur(B.get(), QStringLiteral("SALARIE"), QStringLiteral("ID"), 2));
     EXPECT_FALSE(QELBdd::ExisteValeur(QStringLiteral("PAIE_QELBDD"), QStringLiteral("SALARIE"), QStringLiteral("ID"), 9));
 
-    // Names are quoted: one made to carry SQL is refused, not run.
+    // Names are quoted: one made to carry SQL is refused, or names no
+    // column or table at all; its SQL never runs (it would find a row).
     const QString NomsPieges[] = {"NOM`) OR (1=1) OR (`NOM", "NOM) OR (1=1", "NOM\" OR \"1\"=\"1", "SALARIE; DROP",
                                   "[NOM]", ""};
     for (const QString& Nom : NomsPieges) {
-        EXPECT_THROW(QELBdd::ExisteValeur(B.get(), QStringLiteral("SALARIE"), Nom, QStringLiteral("x")),
-                     TQELDALException)
+        EXPECT_THROW(QELBdd::ExisteValeur(B.get(), QStringLiteral("SALARIE"), Nom, QStringLiteral("x")), Exception)
             << Nom.toStdString();
-        EXPECT_THROW(QELBdd::ExisteValeur(B.get(), Nom, QStringLiteral("NOM"), 1), TQELDALException)
-            << Nom.toStdString();
+        EXPECT_THROW(QELBdd::ExisteValeur(B.get(), Nom, QStringLiteral("NOM"), 1), Exception) << Nom.toStdString();
     }
+    EXPECT_THROW(QELBdd::ExisteValeur(B.get(), QStringLiteral("SALARIE"), QStringLiteral("NOM`) OR (1=1) OR (`NOM"),
+                                      QStringLiteral("x")),
+                 TQELDALException);
     // A quoted name may hold blanks and a reserved word.
     NouvelleConnexion()->Executer(QStringLiteral("CREATE TABLE `MA TABLE` (`ORDER` INT); INSERT INTO `MA TABLE` VALUES (4)"));
     EXPECT_TRUE(QELBdd::ExisteValeur(B.get(), QStringLiteral("MA TABLE"), QStringLiteral("ORDER"), 4));
@@ -325,13 +327,9 @@ TEST_F(MariaDbQELBdd, DetruireTableTempParLeNomDeLaBase)
     NouvelleConnexion()->Executer(QStringLiteral("CREATE TABLE TMP_B (X INT)"));
     EXPECT_TRUE(QELBdd::DetruireTableTemp(QStringLiteral("PAIE_QELBDD"), QStringLiteral("TMP_B")));
     EXPECT_FALSE(QELBdd::DetruireTableTemp(QStringLiteral("PAIE_QELBDD"), QStringLiteral("TMP_B")));
-    for (const QString& Nom : {QStringLiteral("tmp_b"), QStringLiteral("SALARIE"), QStringLiteral("TMP_B`, `SALARIE")}) {
-        if (Nom.startsWith(QLatin1String("TMP_")))
-            EXPECT_FALSE(QELBdd::DetruireTableTemp(QStringLiteral("PAIE_QELBDD"), Nom)) << Nom.toStdString();
-        else
-            EXPECT_THROW(QELBdd::DetruireTableTemp(QStringLiteral("PAIE_QELBDD"), Nom), EDetruireTableTemp)
-                << Nom.toStdString();
-    }
+    for (const QString& Nom : {QStringLiteral("tmp_b"), QStringLiteral("SALARIE"), QStringLiteral("TMP_B`, `SALARIE")})
+        EXPECT_THROW(QELBdd::DetruireTableTemp(QStringLiteral("PAIE_QELBDD"), Nom), EDetruireTableTemp)
+            << Nom.toStdString();
     EXPECT_EQ(LireLignes(QStringLiteral("SHOW TABLES")), QStringList{"salarie"});
 }
 
