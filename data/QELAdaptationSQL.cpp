@@ -271,7 +271,8 @@ void QELAdaptationSQL::RemplacerLen(QString& S)
 {
     if (!QELTexteSQL::CommencePar(TrimLeft(S), 0, QStringLiteral("SELECT"), true))
         return;
-    QELTexteSQL::RemplacerSur(S, QStringLiteral("LEN("), QStringLiteral("LENGTH("));
+    // Jet counts characters; MySQL's LENGTH counts bytes ("é" is two).
+    QELTexteSQL::RemplacerSur(S, QStringLiteral("LEN("), QStringLiteral("CHAR_LENGTH("));
 }
 
 // ---- Jet2MySQL -------------------------------------------------------------------

@@ -35,7 +35,7 @@ public:
     static void CompacterEspaces(QString& S, TLitteraux Mode = TLitteraux::Jet);
     // 1-based position of Motif outside literals (case ignored), 0 when none.
     static int PosHorsChaines(const QString& Motif, const QString& S, TLitteraux Mode = TLitteraux::Jet);
-    // In a SELECT, LEN( becomes LENGTH(.
+    // In a SELECT, LEN( becomes CHAR_LENGTH(.
     static void RemplacerLen(QString& S);
     // The date inside a DATEVALUE call, as DATESERIAL(year,month,day).
     static void RemplacerDateValue(QString& S, TLitteraux Mode = TLitteraux::Jet);

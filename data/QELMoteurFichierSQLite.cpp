@@ -254,7 +254,7 @@ void TQELMoteurFichierSQLite::ExecuterSQL(TQELDataSet* DataSet, const QString& R
     if (ordre == u"SELECT") {
         if (!DataSet) {
             // Nothing to fill: the statement is still checked by running it.
-            ObtenirConnexion().Lignes(texte);
+            ObtenirConnexion().Lignes(TexteLecture(texte));
             return;
         }
         FRequeteCourante = texte;

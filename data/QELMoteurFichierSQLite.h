@@ -89,6 +89,9 @@ protected:
     virtual TQELConnexionSQLite& ObtenirConnexion() = 0;
     // Runs one statement of the engine's dialect on the file.
     virtual void ExecuterStockage(const QString& Requete);
+    // A statement that reads rows, as the file runs it (each engine's
+    // provider; SQLite's own statements as they are).
+    virtual QString TexteLecture(const QString& Requete) const { return Requete; }
     // A DDL statement of ExecuterSQL, before it is run (rules of each engine).
     virtual void PreparerDDL(QString& Requete) {}
     // What the INSERT of ExecuterSQL needs to read the new key back.
@@ -152,6 +155,9 @@ protected:
     // their text, numbers from texts with a point, trailing blanks of texts
     // removed unless the dataset keeps them.
     QVariant ValeurPourChamp(const QVariant& Brute, TField* Champ, TQELDataSet* DataSet) const;
+    // The reference dataset's statement could not be read: each engine
+    // tells it its own way (by default, SQLite's error as it is).
+    virtual void SignalerEchecReference(const QString& Requete, const QString& Table, const ESQLiteErreur& Erreur);
     // "A = 1 AND B = 'x'" on key values.
     QString ConditionCle(TQELDataSet* DataSet, const QString& ChampsIndex, const QVariantList& Valeurs);
 

@@ -61,8 +61,12 @@ QString TQELMoteurFichierSQLite::NomTableDe(TQELDataSet* DataSet, bool Plusieurs
 
 bool TQELMoteurFichierSQLite::RequeteAAdapter(TQELDataSet* DataSet)
 {
-    // Queries that are not live hold the program's statement as written.
-    return DataSet && DataSet->inherits("TQELQuery") && !DataSet->property("RequestLive").toBool();
+    // Queries that are not live hold the program's statement as written;
+    // a query tells through its RequestLive property.
+    if (!DataSet || !DataSet->inherits("TQELQuery"))
+        return false;
+    const QVariant live = DataSet->property("RequestLive");
+    return live.isValid() && !live.toBool();
 }
 
 QString TQELMoteurFichierSQLite::ChampAutoIncDe(TQELDataSet* DataSet)
@@ -144,7 +148,7 @@ std::unique_ptr<TQELRequeteSQLite> TQELMoteurFichierSQLite::CreerRequeteLite(TQE
         AdapterCondition(Requete);
     QElapsedTimer chrono;
     chrono.start();
-    std::unique_ptr<TQELRequeteSQLite> requete = ObtenirConnexion().Preparer(Requete);
+    std::unique_ptr<TQELRequeteSQLite> requete = ObtenirConnexion().Preparer(TexteLecture(Requete));
     Ligne = requete->Suivant();
     const qint64 ms = chrono.elapsed();
     Tracer(QStringLiteral("CreerSQLiteAlimentation (tps ouverture TLiteQuery)"),
@@ -278,7 +282,7 @@ bool TQELMoteurFichierSQLite::ChargerEnregistrement(TQELDataSet* DataSet, const 
     QString requete = RequeteSelect(DataSet, QString(), false) + QStringLiteral(" WHERE ")
                       + ConditionCle(DataSet, ChampsIndex, Valeurs);
     AdapterCondition(requete);
-    std::unique_ptr<TQELRequeteSQLite> lecture = ObtenirConnexion().Preparer(requete);
+    std::unique_ptr<TQELRequeteSQLite> lecture = ObtenirConnexion().Preparer(TexteLecture(requete));
     if (!lecture->Suivant())
         return false;
     QVariantList ligne;
@@ -325,7 +329,7 @@ TQELDataSet* TQELMoteurFichierSQLite::ObtenirDataSetReference(TQELDataSet* DataS
     QString requete = RequeteSelect(DataSet, QString(), false) + QStringLiteral(" WHERE ")
                       + groupes.join(QStringLiteral(" OR "));
     AdapterCondition(requete);
-    auto* reference = new TQELReferenceSQLite(requete, DataSet->NomTable(false), NbEnregLecture());
+    auto* reference = new TQELReferenceSQLite(TexteLecture(requete), DataSet->NomTable(false), NbEnregLecture());
     reference->SetDataBase(DataSet->DataBase());
     return reference;
 }
@@ -339,7 +343,13 @@ void TQELMoteurFichierSQLite::RecupererEnregistrements(TQELDataSet* DataSet, TQE
                                {ClassName()});
     QMutexLocker verrou(&Verrou());
     reference->Close();
-    std::unique_ptr<TQELRequeteSQLite> requete = ObtenirConnexion().Preparer(reference->Requete());
+    std::unique_ptr<TQELRequeteSQLite> requete;
+    try {
+        requete = ObtenirConnexion().Preparer(reference->Requete());
+    } catch (const ESQLiteErreur& e) {
+        SignalerEchecReference(reference->Requete(), DataSet->NomTable(false), e);
+        throw;
+    }
     const QStringList champs = ChampsCle.split(u';', Qt::SkipEmptyParts);
     for (int i = 1; i <= ValeursCles.size() && i <= reference->NbGroupes(); ++i) {
         const QStringList valeurs = ValeursCles[i - 1].split(QStringLiteral("£¤"));
@@ -357,7 +367,13 @@ void TQELMoteurFichierSQLite::RecupererEnregistrements(TQELDataSet* DataSet, TQE
                 requete->Lier(index, valeur);
         }
     }
-    const bool ligne = requete->Suivant();
+    bool ligne = false;
+    try {
+        ligne = requete->Suivant();
+    } catch (const ESQLiteErreur& e) {
+        SignalerEchecReference(reference->Requete(), DataSet->NomTable(false), e);
+        throw;
+    }
     if (reference->FieldCount() == 0)
         for (int i = 0; i < requete->NbColonnes() && i < NbChampsMax; ++i) {
             int taille = 0;
@@ -368,6 +384,8 @@ void TQELMoteurFichierSQLite::RecupererEnregistrements(TQELDataSet* DataSet, TQE
     RemplirDepuisRequeteLite(*requete, reference, ligne);
     reference->First();
 }
+
+void TQELMoteurFichierSQLite::SignalerEchecReference(const QString&, const QString&, const ESQLiteErreur&) {}
 
 QVariant TQELMoteurFichierSQLite::ObtenirValeurChamp(TQELDataSet* DataSet, TQELDataSet* Reference, int NumChamp,
                                                      int NumChampReference)

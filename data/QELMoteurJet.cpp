@@ -201,6 +201,11 @@ void TQELMoteurJet::ExecuterStockage(const QString& Requete)
     });
 }
 
+QString TQELMoteurJet::TexteLecture(const QString& Requete) const
+{
+    return QELDialecteJet::Traduire(Requete).Texte;
+}
+
 void TQELMoteurJet::PreparerDDL(QString& Requete)
 {
     // The table names, column names and literals that hold TEXT are no
@@ -221,7 +226,7 @@ int TQELMoteurJet::Executer(const QString& Requete)
 {
     QMutexLocker verrou(&Verrou());
     if (QELBdd::ExtraireOrdre(Requete) == u"SELECT")
-        return static_cast<int>(ObtenirConnexion().Lignes(QELDialecteJet::Traduire(Requete).Texte).size());
+        return static_cast<int>(ObtenirConnexion().Lignes(TexteLecture(Requete)).size());
     ExecuterStockage(Requete);
     return static_cast<int>(ObtenirConnexion().NbModifications());
 }
@@ -470,6 +475,14 @@ void TQELMoteurJet::EnvoyerRequeteParametree(const TQELQueryInfos& Infos)
         FCommande->Lier(p + 1, Infos.ChampsValeurs[index].Valeur);
     }
     FCommande->Executer();
+}
+
+void TQELMoteurJet::SignalerEchecReference(const QString& Requete, const QString& Table, const ESQLiteErreur& Erreur)
+{
+    QELDALJournal::Signaler(QStringLiteral("Erreur récupération d'enregistrements : ") + Requete + QStringLiteral("\r\n")
+                            + Erreur.Message());
+    throw TQELDALException(QStringLiteral("Une erreur est survenue lors de la récupération des données de la table \"%s\" !"),
+                           {Table});
 }
 
 // ---- Field properties ----------------------------------------------------------------

@@ -89,10 +89,14 @@ protected:
     // Through the provider: Jet's spelling turned into SQLite's, a primary
     // key added by a rebuild, COUNTER columns numbered.
     void ExecuterStockage(const QString& Requete) override;
+    QString TexteLecture(const QString& Requete) const override;
     // A TEXT column without a size is refused.
     void PreparerDDL(QString& Requete) override;
     bool LireAutoIncApresInsert(TQELDataSet* DataSet) const override;
     QString CleTableModifiee(const QString& Table) const override { return UpperCase(Table); }
+    // Logged with the statement and raised as the data layer's error
+    // naming the table.
+    void SignalerEchecReference(const QString& Requete, const QString& Table, const ESQLiteErreur& Erreur) override;
 
 private:
     // Inserts a block's record through the prepared INSERT of its table.

@@ -47,6 +47,8 @@ TEST(AdaptationSQL, ExemplesDonnentLeTexteAnnonce)
         {"MySQL: TOP, crochets, booléen, NULL, point-virgule", Requete(TMoteurSQL::MySQL),
          "SELECT TOP 5 [NOM], [PRENOM] FROM [SALARIE] WHERE [ACTIF] = TRUE AND [DATE_SORTIE] = NULL ORDER BY [NOM];",
          "SELECT NOM, PRENOM FROM SALARIE WHERE ACTIF = 1 AND DATE_SORTIE  IS NULL ORDER BY NOM LIMIT 5"},
+        {"MySQL: LEN compte les caractères, pas les octets", Requete(TMoteurSQL::MySQL),
+         "SELECT LEN(NOM) AS L FROM T WHERE LEN(PRENOM) = 5", "SELECT CHAR_LENGTH(NOM) AS L FROM T WHERE CHAR_LENGTH(PRENOM) = 5"},
         {"INSERT INTO ... SELECT TOP garde son TOP", QELAdaptationSQL::RemplacerTopEnLimit,
          "INSERT INTO T SELECT TOP 1 A FROM U", "INSERT INTO T SELECT TOP 1 A FROM U"},
         {"from en minuscules: TOP gardé", QELAdaptationSQL::RemplacerTopEnLimit, "select top 5 x from t",

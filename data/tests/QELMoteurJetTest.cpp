@@ -5,10 +5,9 @@
 #include "data/QELDataSet.h"
 #include "data/QELMoteurJet.h"
 #include "data/tests/OutilsDonnees.h"
+#include "data/tests/OutilsProcessus.h"
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -317,23 +316,62 @@ TEST_F(MoteurJet, RequetesParametrees)
 // program gave its key and indexes.
 TEST_F(MoteurJet, LeSchemaQueMontreSqlite3)
 {
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (sqlite3.isEmpty())
-        GTEST_SKIP() << "sqlite3 absent";
     Executer(QStringLiteral("CREATE TABLE SALARIE (SAL_ID COUNTER, SAL_NOM TEXT(40), SAL_CODE TEXT(10))"));
     Executer(QStringLiteral("ALTER TABLE SALARIE ADD CONSTRAINT PK_SALARIE PRIMARY KEY (SAL_ID)"));
     Executer(QStringLiteral("CREATE UNIQUE INDEX IX_CODE ON SALARIE (SAL_CODE)"));
     Executer(QStringLiteral("CREATE INDEX IX_NOM ON SALARIE (SAL_NOM DESC)"));
+    // A table made from a dataset's definitions, its key and index with it.
+    TDataSetTable source(QStringLiteral("CONTRAT"));
+    source.FieldDefs().Add(QStringLiteral("CTT_ID"), ftInteger);
+    source.FieldDefs().Add(QStringLiteral("SAL_ID"), ftInteger);
+    source.IndexDefs().Add(QStringLiteral("PK_CONTRAT"), QStringLiteral("CTT_ID"), ixPrimary);
+    source.IndexDefs().Add(QStringLiteral("IX_SAL"), QStringLiteral("SAL_ID;CTT_ID"), ixUnique);
+    Moteur->CreerTable(true, &source, nullptr);
     Base->Close();
-    QProcess p;
-    p.start(sqlite3, {Chemin, QStringLiteral(".schema")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString schema = QString::fromUtf8(p.readAllStandardOutput());
-    EXPECT_TRUE(schema.contains(QStringLiteral("CONSTRAINT \"PK_SALARIE\" PRIMARY KEY(SAL_ID)"))) << schema.toStdString();
-    EXPECT_TRUE(schema.contains(QStringLiteral("CREATE UNIQUE INDEX \"SALARIE_IX_CODE\" ON \"SALARIE\" (SAL_CODE);")))
-        << schema.toStdString();
-    EXPECT_TRUE(schema.contains(QStringLiteral("CREATE INDEX \"SALARIE_IX_NOM\" ON \"SALARIE\" (SAL_NOM DESC);")))
-        << schema.toStdString();
+    const QString schema = QString::fromUtf8(
+        qeltest::ExecuterCommande(QStringLiteral("sqlite3"), {Chemin, QStringLiteral(".schema")}));
+    for (const char* attendu : {
+             "CONSTRAINT \"PK_SALARIE\" PRIMARY KEY(SAL_ID)",
+             "CREATE UNIQUE INDEX \"SALARIE_IX_CODE\" ON \"SALARIE\" (SAL_CODE);",
+             "CREATE INDEX \"SALARIE_IX_NOM\" ON \"SALARIE\" (SAL_NOM DESC);",
+             "CONSTRAINT \"PK_CONTRAT\" PRIMARY KEY(CTT_ID)",
+             "CREATE UNIQUE INDEX \"CONTRAT_IX_SAL\" ON \"CONTRAT\" (SAL_ID,CTT_ID);",
+         })
+        EXPECT_TRUE(schema.contains(QString::fromUtf8(attendu))) << attendu << "\n" << schema.toStdString();
+}
+
+// Partial loads: the records of the keys given come through the reference
+// dataset; when its statement cannot be read the failure names the table
+// and the statement goes to the error log.
+TEST_F(MoteurJet, LeDataSetDeReferenceLitLesClesDonnees)
+{
+    Executer(QStringLiteral("CREATE TABLE T (ID LONG, NOM TEXT(20), ACTIF YESNO)"));
+    Executer(QStringLiteral("INSERT INTO T VALUES (1, \"Un\", TRUE)"));
+    Executer(QStringLiteral("INSERT INTO T VALUES (2, \"Deux\", FALSE)"));
+    Executer(QStringLiteral("INSERT INTO T VALUES (3, \"Trois\", TRUE)"));
+    TDataSetTable t(QStringLiteral("T"));
+    t.SetDataBase(Base.get());
+    Moteur->ExecuterSQL(&t, QStringLiteral("SELECT * FROM T WHERE ID = 0"), true, false, false, false);
+    std::unique_ptr<TQELDataSet> reference(Moteur->ObtenirDataSetReference(&t, QStringLiteral("ID;ACTIF")));
+    Moteur->RecupererEnregistrements(&t, reference.get(), QStringLiteral("ID;ACTIF"),
+                                     {QStringLiteral("3£¤VRAI"), QStringLiteral("2£¤VRAI"),
+                                      QStringLiteral("1£¤vrai")});
+    QStringList noms;
+    for (reference->First(); !reference->Eof(); reference->Next())
+        noms << reference->FieldByName(QStringLiteral("NOM"))->AsString();
+    noms.sort();
+    EXPECT_EQ(noms, (QStringList{QStringLiteral("Trois"), QStringLiteral("Un")}));
+
+    Executer(QStringLiteral("DROP TABLE T"));
+    qeltest::TCaptureJournal journal;
+    EXPECT_EQ(MessageDe([&] {
+                  Moteur->RecupererEnregistrements(&t, reference.get(), QStringLiteral("ID;ACTIF"),
+                                                   {QStringLiteral("1£¤VRAI")});
+              }),
+              QStringLiteral("Une erreur est survenue lors de la récupération des données de la table \"T\" !"));
+    ASSERT_FALSE(journal.Erreurs.isEmpty());
+    EXPECT_TRUE(journal.Erreurs.join(u'\n').contains(QStringLiteral("Erreur récupération d'enregistrements : sELECT")))
+        << journal.Erreurs.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "data/QELDataSet.h"
 #include "data/QELMoteurSQLite.h"
 #include "data/tests/OutilsDonnees.h"
+#include "data/tests/OutilsProcessus.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -370,6 +371,37 @@ TEST_F(MoteurSQLite, LesEnregistrementsVontEtViennentParLeDataSet)
                                          reference->FieldByName(QStringLiteral("NOM"))->Index())
                   .toString(),
               QStringLiteral("Dupont"));
+}
+
+// What sqlite3 itself shows of a base the engine made: every index carries
+// its table's name, the primary key is the constraint named by the program,
+// whether it came with the table or by rebuilding it.
+TEST_F(MoteurSQLite, LeSchemaQueMontreSqlite3)
+{
+    TDataSetTable source(QStringLiteral("SALARIE"));
+    source.FieldDefs().Add(QStringLiteral("SAL_ID"), ftAutoInc);
+    source.FieldDefs().Add(QStringLiteral("SAL_CODE"), ftString, 10);
+    source.FieldDefs().Add(QStringLiteral("SAL_NOM"), ftString, 40);
+    source.IndexDefs().Add(QStringLiteral("PK_SALARIE"), QStringLiteral("SAL_ID"), ixPrimary);
+    source.IndexDefs().Add(QStringLiteral("IX_CODE"), QStringLiteral("SAL_CODE"), ixUnique);
+    Moteur->CreerTable(true, &source, nullptr);
+    Executer(QStringLiteral("CREATE INDEX IX_NOM ON SALARIE (SAL_NOM DESC)"));
+    Executer(QStringLiteral("CREATE TABLE CONTRAT (CTT_ID INTEGER, SAL_ID INTEGER)"));
+    Executer(QStringLiteral("CREATE INDEX IX_SAL ON CONTRAT (SAL_ID)"));
+    Executer(QStringLiteral("CREATE INDEX PK_CONTRAT ON CONTRAT (CTT_ID) WITH PRIMARY"));
+    Base->Close();
+
+    const QString schema = QString::fromUtf8(
+        qeltest::ExecuterCommande(QStringLiteral("sqlite3"), {Chemin, QStringLiteral(".schema")}));
+    for (const char* attendu : {
+             "CREATE TABLE [SALARIE] (SAL_ID INTEGER,SAL_CODE VARCHAR(10),SAL_NOM VARCHAR(40), "
+             "CONSTRAINT \"PK_SALARIE\" PRIMARY KEY (SAL_ID));",
+             "CREATE UNIQUE INDEX SALARIE_IX_CODE ON SALARIE (SAL_CODE);",
+             "CREATE INDEX SALARIE_IX_NOM ON SALARIE (SAL_NOM DESC);",
+             "CREATE TABLE CONTRAT (CTT_ID INTEGER, SAL_ID INTEGER, CONSTRAINT \"PK_CONTRAT\" PRIMARY KEY(CTT_ID));",
+             "CREATE INDEX CONTRAT_IX_SAL ON CONTRAT (SAL_ID);",
+         })
+        EXPECT_TRUE(schema.contains(QString::fromUtf8(attendu))) << attendu << "\n" << schema.toStdString();
 }
 
 } // namespace

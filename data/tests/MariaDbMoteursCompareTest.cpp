@@ -1,0 +1,249 @@
+// One script of the program's statements (Access dialect) run through the
+// logical database on MariaDB, on an SQLite base and on an Access base: the
+// rows read back are the same everywhere, and the Jet-only constructs give
+// on the Access engine what their MySQL rewriting gives on MariaDB.
+#include "BaseMariaDbTest.h"
+#include "data/QELBdd.h"
+#include "data/QELDataBase.h"
+#include "data/QELDataSet.h"
+#include "data/QELMoteurJet.h"
+#include "data/QELMoteurMySQL.h"
+#include "data/QELMoteurSQLite.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+namespace {
+
+using qeltest::BaseMariaDb;
+
+// The script: tables, indexes, rows, changes, deletions.
+const char* const Script[] = {
+    "CREATE TABLE SALARIE (SAL_ID INTEGER NOT NULL, SAL_MATRICULE VARCHAR(10), SAL_NOM VARCHAR(40), "
+    "SAL_PRENOM VARCHAR(40), SAL_SALAIRE DECIMAL(10,2), SAL_ACTIF SMALLINT, SAL_DATE_ENTREE VARCHAR(8), "
+    "CONSTRAINT PK_SALARIE PRIMARY KEY (SAL_ID))",
+    "CREATE UNIQUE INDEX IX_MATRICULE ON SALARIE (SAL_MATRICULE)",
+    "CREATE TABLE CONTRAT (CTT_ID INTEGER NOT NULL, SAL_ID INTEGER, CTT_LIBELLE VARCHAR(60), CTT_HEURES FLOAT, "
+    "CONSTRAINT PK_CONTRAT PRIMARY KEY (CTT_ID))",
+    "CREATE INDEX IX_SALARIE ON CONTRAT (SAL_ID)",
+    "INSERT INTO SALARIE (SAL_ID, SAL_MATRICULE, SAL_NOM, SAL_PRENOM, SAL_SALAIRE, SAL_ACTIF, SAL_DATE_ENTREE) "
+    "VALUES (1, \"S001\", \"Dupont\", \"Jean\", 2500.5, 1, \"20200115\")",
+    "INSERT INTO SALARIE (SAL_ID, SAL_MATRICULE, SAL_NOM, SAL_PRENOM, SAL_SALAIRE, SAL_ACTIF, SAL_DATE_ENTREE) "
+    "VALUES (2, \"S002\", \"L'Hôte\", NULL, 1800, 1, \"20210301\")",
+    "INSERT INTO SALARIE (SAL_ID, SAL_MATRICULE, SAL_NOM, SAL_PRENOM, SAL_SALAIRE, SAL_ACTIF, SAL_DATE_ENTREE) "
+    "VALUES (3, \"S003\", \"Durand\", \"Élise \"\"Lili\"\"\", 3100.25, 0, \"20190901\")",
+    "INSERT INTO SALARIE (SAL_ID, SAL_MATRICULE, SAL_NOM, SAL_PRENOM, SAL_SALAIRE, SAL_ACTIF, SAL_DATE_ENTREE) "
+    "VALUES (4, \"S004\", \"Martin\", \"Paul\", 2000, 1, \"20220110\")",
+    "INSERT INTO SALARIE (SAL_ID, SAL_MATRICULE, SAL_NOM, SAL_PRENOM, SAL_SALAIRE, SAL_ACTIF, SAL_DATE_ENTREE) "
+    "VALUES (5, \"S005\", \"Bernard\", \"Zoé\", 2200.75, 1, \"20230515\")",
+    "INSERT INTO CONTRAT (CTT_ID, SAL_ID, CTT_LIBELLE, CTT_HEURES) VALUES (1, 1, \"Comptable\", 151.5)",
+    "INSERT INTO CONTRAT (CTT_ID, SAL_ID, CTT_LIBELLE, CTT_HEURES) VALUES (2, 2, \"Stagiaire\", 35)",
+    "INSERT INTO CONTRAT (CTT_ID, SAL_ID, CTT_LIBELLE, CTT_HEURES) VALUES (3, 3, \"Directrice\", 169)",
+    "INSERT INTO CONTRAT (CTT_ID, SAL_ID, CTT_LIBELLE, CTT_HEURES) VALUES (4, 5, \"Stagiaire d'été\", 20.5)",
+    "INSERT INTO CONTRAT (CTT_ID, SAL_ID, CTT_LIBELLE, CTT_HEURES) VALUES (5, 5, \"Assistante\", 151.5)",
+    "UPDATE SALARIE SET SAL_SALAIRE = SAL_SALAIRE + 100 WHERE SAL_ACTIF = 1",
+    "UPDATE SALARIE SET SAL_PRENOM = \"?\" WHERE SAL_PRENOM = NULL",
+    "UPDATE CONTRAT SET CTT_LIBELLE = CONCAT(CTT_LIBELLE, \" (CDI)\") WHERE CTT_ID IN (1, 5)",
+    "DELETE * FROM CONTRAT WHERE CTT_LIBELLE LIKE \"Stag*\"",
+    "DELETE FROM SALARIE WHERE SAL_ID = 4",
+    "ALTER TABLE SALARIE ADD COLUMN SAL_SERVICE VARCHAR(20)",
+    "UPDATE SALARIE SET SAL_SERVICE = \"Paie\" WHERE SAL_ID IN (1, 3)",
+    "DROP INDEX IX_SALARIE ON CONTRAT",
+    "CREATE TABLE TEMPO (T_ID INTEGER)",
+    "INSERT INTO TEMPO (T_ID) VALUES (1)",
+    "DROP TABLE TEMPO",
+};
+
+const char* const Lectures[] = {
+    "SELECT SAL_ID, SAL_MATRICULE, SAL_NOM, SAL_PRENOM, SAL_SALAIRE, SAL_ACTIF, SAL_DATE_ENTREE, SAL_SERVICE "
+    "FROM SALARIE ORDER BY SAL_ID",
+    "SELECT CTT_ID, SAL_ID, CTT_LIBELLE, CTT_HEURES FROM CONTRAT ORDER BY CTT_ID",
+    "SELECT TOP 2 SAL_NOM FROM SALARIE ORDER BY SAL_NOM DESC",
+    "SELECT S.SAL_NOM, C.CTT_LIBELLE FROM SALARIE S INNER JOIN CONTRAT C ON S.SAL_ID = C.SAL_ID ORDER BY C.CTT_ID",
+    "SELECT S.SAL_NOM, C.CTT_ID FROM SALARIE S LEFT JOIN CONTRAT C ON S.SAL_ID = C.SAL_ID "
+    "ORDER BY S.SAL_ID, C.CTT_ID",
+    "SELECT COUNT(*) AS NB, SUM(SAL_ACTIF) AS ACTIFS FROM SALARIE",
+    "SELECT SAL_ACTIF, COUNT(*) AS NB FROM SALARIE GROUP BY SAL_ACTIF ORDER BY SAL_ACTIF",
+    "SELECT SAL_NOM FROM SALARIE WHERE SAL_NOM LIKE \"D*\" AND SAL_PRENOM <> NULL ORDER BY SAL_NOM",
+    "SELECT SAL_NOM FROM SALARIE WHERE SAL_MATRICULE LIKE \"S00?\" AND SAL_SERVICE = NULL ORDER BY SAL_NOM",
+    "SELECT SAL_MATRICULE FROM SALARIE WHERE SAL_PRENOM = \"?\"",
+    "SELECT SAL_ID FROM SALARIE WHERE SAL_ID IN (SELECT SAL_ID FROM CONTRAT) ORDER BY SAL_ID",
+};
+
+// The same database statement, written for Access and for MySQL: with no
+// MySQL text, the program's one statement goes through each engine's
+// rewriting; with one, the statement the program writes for MySQL where the
+// Access one has no MySQL rewriting (NZ, the & operator).
+struct TCasJet
+{
+    const char* Access;
+    const char* MySQL;
+};
+
+const TCasJet CasJet[] = {
+    {"SELECT ID, IIF(ACTIF = 1, \"actif\", \"inactif\") AS ETAT FROM PERSONNE ORDER BY ID", nullptr},
+    {"SELECT ID, IIF(SURNOM = NULL, 0, 1) AS A_SURNOM FROM PERSONNE ORDER BY ID", nullptr},
+    {"SELECT ID, LEN(NOM) AS L, LEN(PRENOM) AS LP, MID(NOM, 2, 3) AS M, MID(PRENOM, 2) AS MP, LEFT(PRENOM, 2) AS G, "
+     "RIGHT(NOM, 3) AS D FROM PERSONNE ORDER BY ID",
+     nullptr},
+    {"SELECT NOM FROM PERSONNE WHERE LEN(PRENOM) = 5 ORDER BY NOM", nullptr},
+    {"SELECT ID, NAISSANCE FROM PERSONNE ORDER BY ID", nullptr},
+    {"SELECT ID, HEURE FROM PERSONNE ORDER BY ID", nullptr},
+    {"SELECT NOM FROM PERSONNE WHERE NAISSANCE < DATESERIAL(1990, 1, 1) ORDER BY NOM", nullptr},
+    {"SELECT NOM FROM PERSONNE WHERE NAISSANCE = DATESERIAL(2001, 12, 31)", nullptr},
+    {"SELECT NOM FROM PERSONNE WHERE NAISSANCE = DATEVALUE(\"31/12/2001\")", nullptr},
+    {"SELECT NOM FROM PERSONNE WHERE NAISSANCE BETWEEN DATESERIAL(1975, 11, 3) AND DATESERIAL(1980, 5, 17) "
+     "ORDER BY NOM",
+     nullptr},
+    {"SELECT TOP 2 NOM FROM PERSONNE ORDER BY NAISSANCE DESC", nullptr},
+    {"SELECT NOM FROM PERSONNE WHERE NOM LIKE \"?u*\" ORDER BY NOM", nullptr},
+    {"SELECT COUNT(*) AS NB FROM [PERSONNE] WHERE [PRENOM] <> NULL AND ACTIF = TRUE", nullptr},
+    {"SELECT CONCAT(PRENOM, \" \", NOM) AS COMPLET FROM PERSONNE ORDER BY ID", nullptr},
+    {"SELECT PRENOM & \" \" & NOM AS COMPLET FROM PERSONNE ORDER BY ID",
+     "SELECT CONCAT(PRENOM, \" \", NOM) AS COMPLET FROM PERSONNE ORDER BY ID"},
+    // Arithmetic binds tighter than &, and a null operand counts as "".
+    {"SELECT ID + 1 & \"-\" & ID * 2 AS CALCUL, \"<\" & SURNOM & \">\" AS ENTOURE FROM PERSONNE ORDER BY ID",
+     "SELECT CONCAT(ID + 1, \"-\", ID * 2) AS CALCUL, CONCAT(\"<\", IFNULL(SURNOM, \"\"), \">\") AS ENTOURE "
+     "FROM PERSONNE ORDER BY ID"},
+    {"SELECT NOM FROM PERSONNE WHERE NOM & PRENOM = \"DupontJean\"",
+     "SELECT NOM FROM PERSONNE WHERE CONCAT(NOM, PRENOM) = \"DupontJean\""},
+    {"SELECT ID, NZ(SURNOM, \"-\") AS S, NZ(SURNOM) & \"|\" AS T FROM PERSONNE ORDER BY ID",
+     "SELECT ID, IFNULL(SURNOM, \"-\") AS S, CONCAT(IFNULL(SURNOM, \"\"), \"|\") AS T FROM PERSONNE ORDER BY ID"},
+    {"SELECT SUM(NZ(PRIME, 0)) AS TOTAL FROM PERSONNE", "SELECT SUM(IFNULL(PRIME, 0)) AS TOTAL FROM PERSONNE"},
+};
+
+class MariaDbMoteursCompare : public BaseMariaDb
+{
+protected:
+    void SetUp() override
+    {
+        BaseMariaDb::SetUp();
+        ASSERT_TRUE(Dossier.isValid());
+        TQELMoteurMySQL::EnregistrerClasse();
+        TQELMoteurSQLite::EnregistrerClasse();
+        TQELMoteurJet::EnregistrerClasse();
+
+        MariaDb = std::make_unique<TQELDataBase>();
+        MariaDb->SetDatabaseName(QStringLiteral("DB_COMPARE_MARIADB"));
+        MariaDb->CreerMoteur(QELClassesMoteur::Classe(gmMySQL),
+                             Serveur.Host + u':' + QString::number(Serveur.Port), Serveur.Password, Base, QString(),
+                             Serveur.User);
+        MariaDb->Open();
+
+        const QString cheminSQLite = Dossier.filePath(QStringLiteral("compare.db"));
+        TQELMoteurSQLite::CreerBase(cheminSQLite);
+        SQLite = OuvrirFichier(QStringLiteral("DB_COMPARE_SQLITE"), cheminSQLite);
+        const QString cheminAccess = Dossier.filePath(QStringLiteral("compare.mdb"));
+        TQELMoteurJet::CreerBase(cheminAccess);
+        Access = OuvrirFichier(QStringLiteral("DB_COMPARE_ACCESS"), cheminAccess);
+        ASSERT_EQ(MariaDb->Moteur()->Genre(), gmMySQL);
+        ASSERT_EQ(SQLite->Moteur()->Genre(), gmSQLite);
+        ASSERT_EQ(Access->Moteur()->Genre(), gmJet);
+    }
+    void TearDown() override
+    {
+        MariaDb.reset();
+        SQLite.reset();
+        Access.reset();
+        for (TGenreMoteur g : {gmMySQL, gmSQLite, gmJet})
+            QELClassesMoteur::Retirer(g);
+        BaseMariaDb::TearDown();
+    }
+
+    std::unique_ptr<TQELDataBase> OuvrirFichier(const QString& Nom, const QString& Chemin) const
+    {
+        auto base = std::make_unique<TQELDataBase>();
+        base->SetDatabaseName(Nom);
+        base->CreerMoteur(ChoisirClasseMoteur(Chemin), Chemin);
+        base->Open();
+        return base;
+    }
+
+    // A statement of the program, rewritten by the engine as the program's
+    // queries have it; a failure is reported with the engine and the
+    // statement. A MySQL engine takes structure statements through the
+    // procedural interface only (its ExecuterSQL refuses them).
+    static void Executer(TQELDataBase* Base, const char* Requete)
+    {
+        const QString texte = QString::fromUtf8(Requete);
+        const QString ordre = QELBdd::ExtraireOrdre(texte);
+        try {
+            if (Base->Moteur()->Genre() == gmMySQL && ordre != u"SELECT" && ordre != u"INSERT" && ordre != u"UPDATE"
+                && ordre != u"DELETE")
+                QELBdd::ExecuterSQL(Base, texte);
+            else
+                Base->Moteur()->ExecuterSQL(nullptr, texte, false, true, false, false);
+        } catch (const Exception& e) {
+            ADD_FAILURE() << Base->DatabaseName().toStdString() << ": " << Requete << "\n"
+                          << e.Message().toStdString();
+        }
+    }
+
+    // The rows of a statement as the dataset writes them to CSV, less the
+    // line of column types (each engine types its columns its own way).
+    static QString Lire(TQELDataBase* Base, const char* Requete)
+    {
+        TQELDataSet ds;
+        ds.SetDataBase(Base);
+        try {
+            Base->Moteur()->ExecuterSQL(&ds, QString::fromUtf8(Requete), true, true, false, false);
+        } catch (const Exception& e) {
+            return QStringLiteral("<erreur> ") + e.Message();
+        }
+        QBuffer tampon;
+        tampon.open(QIODevice::WriteOnly);
+        ds.SaveToCSV(tampon);
+        QStringList lignes = QString::fromUtf8(tampon.data()).split(QStringLiteral("\r\n"));
+        if (lignes.size() > 1)
+            lignes.removeAt(1);
+        return lignes.join(u'\n');
+    }
+
+    QTemporaryDir Dossier;
+    std::unique_ptr<TQELDataBase> MariaDb, SQLite, Access;
+};
+
+TEST_F(MariaDbMoteursCompare, LeMemeScriptDonneLesMemesLignes)
+{
+    for (const char* s : Script)
+        for (TQELDataBase* base : {MariaDb.get(), SQLite.get(), Access.get()})
+            Executer(base, s);
+    for (const char* l : Lectures) {
+        const QString attendu = Lire(MariaDb.get(), l);
+        // A header and at least one row: the comparison compares something.
+        EXPECT_GE(attendu.count(u'\n'), 2) << l << "\n" << attendu.toStdString();
+        EXPECT_EQ(Lire(SQLite.get(), l), attendu) << l;
+        EXPECT_EQ(Lire(Access.get(), l), attendu) << l;
+    }
+}
+
+// Statements written with Jet's own functions: their MySQL rewriting on
+// MariaDB and the Access engine give the same values.
+TEST_F(MariaDbMoteursCompare, LesConstructionsDeJetValentLeurReecritureMySQL)
+{
+    const char* const tables[] = {
+        "CREATE TABLE PERSONNE (ID INTEGER NOT NULL, NOM VARCHAR(30), PRENOM VARCHAR(30), SURNOM VARCHAR(30), "
+        "ACTIF SMALLINT, PRIME FLOAT, NAISSANCE DATETIME, HEURE DATETIME, CONSTRAINT PK_PERSONNE PRIMARY KEY (ID))",
+        "INSERT INTO PERSONNE (ID, NOM, PRENOM, SURNOM, ACTIF, PRIME, NAISSANCE) VALUES (1, \"Dupont\", \"Jean\", "
+        "\"Jeannot\", 1, 100.5, DATESERIAL(1980, 5, 17))",
+        "INSERT INTO PERSONNE (ID, NOM, PRENOM, SURNOM, ACTIF, PRIME, NAISSANCE) VALUES (2, \"Martin\", \"Hélène\", "
+        "NULL, 0, NULL, DATEVALUE(\"03/11/1975\"))",
+        "INSERT INTO PERSONNE (ID, NOM, PRENOM, SURNOM, ACTIF, PRIME, NAISSANCE) VALUES (3, \"Durand\", \"Élise\", "
+        "NULL, 1, 20, DATESERIAL(2001, 12, 31))",
+        "INSERT INTO PERSONNE (ID, NOM, PRENOM, SURNOM, ACTIF, PRIME, NAISSANCE) VALUES (4, \"Lefèvre\", \"Luc\", "
+        "\"Lulu\", 1, 0.25, DATESERIAL(1990, 1, 1))",
+        "UPDATE PERSONNE SET HEURE = TIMESERIAL(8, 5, 0) WHERE ID = 1",
+        "UPDATE PERSONNE SET HEURE = TIMESERIAL(17, 45, 30) WHERE ID = 3",
+    };
+    for (const char* t : tables)
+        for (TQELDataBase* base : {MariaDb.get(), Access.get()})
+            Executer(base, t);
+
+    for (const TCasJet& c : CasJet) {
+        const QString attendu = Lire(MariaDb.get(), c.MySQL ? c.MySQL : c.Access);
+        EXPECT_GE(attendu.count(u'\n'), 2) << c.Access << "\n" << attendu.toStdString();
+        EXPECT_EQ(Lire(Access.get(), c.Access), attendu) << c.Access;
+    }
+}
+
+} // namespace
