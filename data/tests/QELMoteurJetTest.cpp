@@ -374,4 +374,37 @@ TEST_F(MoteurJet, LeDataSetDeReferenceLitLesClesDonnees)
         << journal.Erreurs.join(u'\n').toStdString();
 }
 
+// Datasets read through the Jet provider as well: TOP, the & operator,
+// LEFT and RIGHT, and a double-quoted text that is also a column's name.
+TEST_F(MoteurJet, LesDataSetsSeLisentAvecLeDialecteJet)
+{
+    Executer(QStringLiteral("CREATE TABLE T (ID LONG, NOM TEXT(20), CODE TEXT(5))"));
+    Executer(QStringLiteral("INSERT INTO T VALUES (1, \"Dupont\", \"NOM\")"));
+    Executer(QStringLiteral("INSERT INTO T VALUES (2, \"Martin\", \"X\")"));
+    Executer(QStringLiteral("INSERT INTO T VALUES (3, \"Durand\", \"Y\")"));
+    const struct
+    {
+        const char* Requete;
+        const char* Attendu;
+    } cas[] = {
+        {"SELECT TOP 2 NOM FROM T ORDER BY NOM", "Dupont|Durand"},
+        {"SELECT NOM FROM T WHERE CODE = \"NOM\"", "Dupont"},
+        {"SELECT LEFT(NOM, 2) & \"-\" & RIGHT(NOM, 1) AS X FROM T WHERE ID = 2", "Ma-n"},
+        {"SELECT ID * 10 & NOM AS X FROM [T] WHERE NOM LIKE \"D*\" ORDER BY ID", "10Dupont|30Durand"},
+    };
+    for (const auto& c : cas) {
+        TDataSetTable t(QStringLiteral("T"));
+        t.SetDataBase(Base.get());
+        QStringList valeurs;
+        try {
+            Moteur->ExecuterSQL(&t, QString::fromUtf8(c.Requete), true, true, false, false);
+            for (t.First(); !t.Eof(); t.Next())
+                valeurs << t.Fields(0)->AsString();
+        } catch (const Exception& e) {
+            valeurs << e.Message();
+        }
+        EXPECT_EQ(valeurs.join(u'|'), QString::fromUtf8(c.Attendu)) << c.Requete;
+    }
+}
+
 } // namespace
