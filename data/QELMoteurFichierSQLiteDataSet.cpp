@@ -7,6 +7,7 @@
 #include "data/QELDataBase.h"
 #include "data/QELDataSet.h"
 #include "data/QELDialecteJet.h"
+#include "data/QELQuery.h"
 #include "foundation/QELType.h"
 
 #include <QElapsedTimer>
@@ -61,12 +62,9 @@ QString TQELMoteurFichierSQLite::NomTableDe(TQELDataSet* DataSet, bool Plusieurs
 
 bool TQELMoteurFichierSQLite::RequeteAAdapter(TQELDataSet* DataSet)
 {
-    // Queries that are not live hold the program's statement as written;
-    // a query tells through its RequestLive property.
-    if (!DataSet || !DataSet->inherits("TQELQuery"))
-        return false;
-    const QVariant live = DataSet->property("RequestLive");
-    return live.isValid() && !live.toBool();
+    // Queries that are not live hold the program's statement as written.
+    const auto* requete = dynamic_cast<const TQELQuery*>(DataSet);
+    return requete && !requete->RequestLive();
 }
 
 QString TQELMoteurFichierSQLite::ChampAutoIncDe(TQELDataSet* DataSet)

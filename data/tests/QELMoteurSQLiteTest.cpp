@@ -4,6 +4,7 @@
 #include "data/QELDataBase.h"
 #include "data/QELDataSet.h"
 #include "data/QELMoteurSQLite.h"
+#include "data/QELQuery.h"
 #include "data/tests/OutilsDonnees.h"
 #include "data/tests/OutilsProcessus.h"
 
@@ -402,6 +403,31 @@ TEST_F(MoteurSQLite, LeSchemaQueMontreSqlite3)
              "CREATE INDEX CONTRAT_IX_SAL ON CONTRAT (SAL_ID);",
          })
         EXPECT_TRUE(schema.contains(QString::fromUtf8(attendu))) << attendu << "\n" << schema.toStdString();
+}
+
+// A query that is not live holds the program's statement as written: the
+// engine rewrites it even unasked; a live query's statement is the
+// engine's own and runs as it is.
+TEST_F(MoteurSQLite, UneRequeteNonVivanteEstReecrite)
+{
+    Executer(QStringLiteral("CREATE TABLE T (A INTEGER, B VARCHAR(10))"));
+    const QString requete = QStringLiteral("UPDATE T SET A = 0 WHERE B LIKE 'x*'");
+    const struct
+    {
+        bool Vivante;
+        int Restants;
+    } cas[] = {{false, 0}, {true, 1}};
+    for (const auto& c : cas) {
+        Executer(QStringLiteral("DELETE FROM T"));
+        Executer(QStringLiteral("INSERT INTO T VALUES (1, 'x*'), (2, 'xy')"));
+        TQELQuery q;
+        q.SetDataBase(Base.get());
+        q.SetSQL(requete);
+        q.SetRequestLive(c.Vivante);
+        Moteur->ExecuterSQL(&q, requete, false, false, false, false);
+        EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM T WHERE A <> 0")).toInt(), c.Restants)
+            << "vivante: " << c.Vivante;
+    }
 }
 
 } // namespace
