@@ -28,7 +28,7 @@ using TFieldGetTextEvent = std::function<void(TField&, QString& Texte, bool Disp
 using TFieldSetTextEvent = std::function<void(TField&, const QString& Texte)>;
 
 // Date and time values travel in variants as QDateTime carrying the wall-clock
-// date and time (UTC spec, so that no daylight-saving gap can shift them).
+// date and time (held in UTC, so that no daylight-saving gap can shift them).
 QVariant VariantDepuisDateHeure(TDateTime Valeur);
 // A QDateTime, QDate or QTime variant as TDateTime; numbers are taken as days.
 TDateTime DateHeureDepuisVariant(const QVariant& Valeur);

@@ -1,6 +1,7 @@
 #include "data/QELDALJournal.h"
 
-#include <QDebug>
+#include "foundation/QELLog.h"
+
 #include <QMutex>
 
 namespace {
@@ -32,13 +33,18 @@ void Transmettre(bool Erreur, const QString& Methode, const QString& Texte)
 
 void QELDALJournal::Signaler(const QString& Texte)
 {
-    qWarning().noquote() << Texte;
+    // Callers are usually reporting a database failure already: the log must
+    // not replace it with its own.
+    QELLog::SignalerSansEchec(Texte);
     Transmettre(true, QString(), Texte);
 }
 
 void QELDALJournal::Ecrire(const QString& Methode, const QString& Texte)
 {
-    qDebug().noquote() << Methode << "->" << Texte;
+    try {
+        QELLog::Ecrire(Methode, Texte);
+    } catch (const std::exception&) {
+    }
     Transmettre(false, Methode, Texte);
 }
 

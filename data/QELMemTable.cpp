@@ -173,10 +173,10 @@ struct TQELMemTable::CacheRecherche
 
 namespace {
 
-QString NomsIndexDepuisSpecification(const QString& Specification, std::vector<char>& Desc, std::vector<char>& SansCasse)
+QString NomsIndexDepuisDescription(const QString& Description, std::vector<char>& Desc, std::vector<char>& SansCasse)
 {
     QStringList noms;
-    for (const QString& element : Specification.split(u';')) {
+    for (const QString& element : Description.split(u';')) {
         QString nom = Trim(element);
         if (nom.isEmpty())
             continue;
@@ -1069,10 +1069,10 @@ TQELMemTable::Index* TQELMemTable::IndexCourant()
     return nullptr;
 }
 
-TQELMemTable::Index* TQELMemTable::IndexPourChamps(const QString& Specification)
+TQELMemTable::Index* TQELMemTable::IndexPourChamps(const QString& Description)
 {
     std::vector<char> desc, sansCasse;
-    const QString noms = NomsIndexDepuisSpecification(Specification, desc, sansCasse);
+    const QString noms = NomsIndexDepuisDescription(Description, desc, sansCasse);
     std::vector<int> champs;
     for (const QString& n : noms.split(u';')) {
         const TField* champ = FindField(n);
@@ -1097,7 +1097,7 @@ TQELMemTable::Index* TQELMemTable::IndexPourChamps(const QString& Specification)
             listeSansCasse << liste[static_cast<qsizetype>(k)];
         }
     }
-    return CreerIndex(QStringLiteral("__") + Specification, noms, options, listeDesc.join(u';'),
+    return CreerIndex(QStringLiteral("__") + Description, noms, options, listeDesc.join(u';'),
                       listeSansCasse.join(u';'), true);
 }
 
@@ -1260,7 +1260,7 @@ QString TQELMemTable::ChampsIndexCourant() const
         return i >= 0 ? FIndexDefs[i].Fields : QString();
     }
     std::vector<char> d, s;
-    return NomsIndexDepuisSpecification(FIndexFieldNames, d, s);
+    return NomsIndexDepuisDescription(FIndexFieldNames, d, s);
 }
 
 void TQELMemTable::SetEnableIndexes(bool Actifs)

@@ -230,7 +230,7 @@ private:
     Index* IndexCourant();
     Index* CreerIndex(const QString& Nom, const QString& Champs, TIndexOptions Options, const QString& ChampsDesc,
                       const QString& ChampsSansCasse, bool Auto);
-    Index* IndexPourChamps(const QString& Specification);
+    Index* IndexPourChamps(const QString& Description);
     void AssurerIndex(Index& Idx);
     void RetirerDesIndex(TEnregMem* Enreg);
     void AjouterAuxIndex(TEnregMem* Enreg);

@@ -17,7 +17,7 @@ QString Guillemets(const QString& Texte)
     return u'"' + r + u'"';
 }
 
-QString SpecificationType(const TField* Champ)
+QString DescriptionType(const TField* Champ)
 {
     const TFieldType t = Champ->DataType();
     const QString nom = FieldTypeName(t);
@@ -26,7 +26,7 @@ QString SpecificationType(const TField* Champ)
     return nom;
 }
 
-bool LireSpecificationType(const QString& Texte, TFieldType& Type, int& Taille)
+bool LireDescriptionType(const QString& Texte, TFieldType& Type, int& Taille)
 {
     QString nom = Trim(Texte);
     Taille = 0;
@@ -141,7 +141,7 @@ void TQELMemTable::SaveToCSV(QIODevice& Flux)
     QStringList noms, types;
     for (int i = 0; i < FieldCount(); ++i) {
         noms << Guillemets(Fields(i)->FieldName());
-        types << SpecificationType(Fields(i));
+        types << DescriptionType(Fields(i));
     }
     sortie += noms.join(u';') + QStringLiteral("\r\n") + types.join(u';') + QStringLiteral("\r\n");
     DisableControls();
@@ -230,7 +230,7 @@ void TQELMemTable::LireCSV(QIODevice& Flux)
     for (size_t i = 0; i < noms.size(); ++i) {
         TFieldType type = ftUnknown;
         int taille = 0;
-        if (!LireSpecificationType(types[i].Texte, type, taille))
+        if (!LireDescriptionType(types[i].Texte, type, taille))
             throw EDatabaseError(QStringLiteral("%1: fichier CSV incorrect : type de champ \"%2\" inconnu")
                                      .arg(NomPourMessage(), types[i].Texte));
         FieldDefs().Add(noms[i].Texte, type, taille);

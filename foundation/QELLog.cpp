@@ -6,6 +6,7 @@
 #include "foundation/QELVersionFichier.h"
 #include "foundation/SysUtils.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -143,6 +144,17 @@ void QELLog::Signaler(const QString& Chaine)
                       QIODevice::Append, erreur))
         throw EFOpenError(Format(QStringLiteral("Ecriture dans le fichier de log impossible (\"%s\"/\"%s\"/\"%s\"/\"%s\") !"),
                                  {QELSysteme::ObtenirNomUtilisateur(), e.NomFichier, texte, erreur}));
+}
+
+void QELLog::SignalerSansEchec(const QString& Chaine) noexcept
+{
+    try {
+        Signaler(Chaine);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << MasquerSecrets(Chaine) << "(" << e.what() << ")";
+    } catch (...) {
+        qWarning().noquote() << MasquerSecrets(Chaine);
+    }
 }
 
 void QELLog::Ecrire(const QString& Methode, const QString& Chaine)

@@ -34,6 +34,9 @@ public:
     // without a log file; a file deleted meanwhile is made again with a
     // warning line first. A failed write raises EFOpenError.
     static void Signaler(const QString& Chaine);
+    // Signaler for callers that are already reporting another failure: a
+    // failed write goes to the standard error output instead of raising.
+    static void SignalerSansEchec(const QString& Chaine) noexcept;
     // One trace line: Methode + " -> " + Chaine (Chaine cut at 256
     // characters, its line breaks written "<CRLF>"), to the file while
     // tracing is on, else to the ring.

@@ -2,6 +2,7 @@
 
 #include "foundation/QELChemin.h"
 #include "foundation/QELFichier.h"
+#include "foundation/QELLog.h"
 #include "foundation/QelGestionFichier.h"
 #include "foundation/QelMessageDlg.h"
 #include "foundation/SysUtils.h"
@@ -21,7 +22,7 @@ constexpr qint64 TailleMorceau = 1 << 20;
 // The reason behind a fixed user message goes to the log.
 void Signaler(const QString& Texte)
 {
-    qWarning().noquote() << Texte;
+    QELLog::SignalerSansEchec(Texte);
 }
 
 QString RepertoireTemporaireUtilisateur()

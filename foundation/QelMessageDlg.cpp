@@ -1,6 +1,7 @@
 #include "foundation/QelMessageDlg.h"
 
 #include "foundation/Exception.h"
+#include "foundation/QELLog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -11,15 +12,18 @@
 
 namespace {
 
-// The log is reached through these two functions only.
 void Tracer(const QString& Methode, const QString& Chaine)
 {
-    qInfo().noquote() << Methode << "->" << Chaine;
+    // Showing the message matters more than tracing it.
+    try {
+        QELLog::Ecrire(Methode, Chaine);
+    } catch (const std::exception&) {
+    }
 }
 
 void Signaler(const QString& Texte)
 {
-    qWarning().noquote() << Texte;
+    QELLog::SignalerSansEchec(Texte);
 }
 
 bool EstThreadPrincipal()

@@ -526,7 +526,7 @@ QString Format(const QString& Fmt, const TVarRecs& Args, const TFormatSettings& 
     qsizetype i = 0;
     qsizetype indexArg = 0;
 
-    // A number of the specification, or "*" taken from the arguments.
+    // A number written in the format item, or "*" taken from the arguments.
     auto lireNombre = [&](int& Valeur) -> bool {
         if (i < n && f[i] == u'*') {
             ++i;

@@ -161,6 +161,16 @@ TEST_F(Log, AFailedWriteRaisesEFOpenError)
     }
 }
 
+TEST_F(Log, ReportsMadeWhileAnotherFailureIsReportedNeverRaise)
+{
+    // The data layer and the archive helpers log while they report their own
+    // failure: a log that cannot be written must not replace it.
+    ASSERT_TRUE(QFile::remove(Fichier));
+    ASSERT_TRUE(QFile::link("/dev/full", Fichier));
+    EXPECT_NO_THROW(QELLog::SignalerSansEchec("texte perdu"));
+    EXPECT_THROW(QELLog::Signaler("texte perdu"), EFOpenError);
+}
+
 TEST(LogSansFichier, NothingIsWrittenAndNothingRaised)
 {
     QELLog::Initialiser();
