@@ -7,6 +7,7 @@
 #include "data/QELDataSet.h"
 #include "data/QELMemTable.h"
 #include "data/QELMoteurMySQL.h"
+#include "data/QELQuery.h"
 #include "foundation/QELChaine.h"
 #include "foundation/QELFichier.h"
 #include "foundation/QELValSQL.h"
@@ -626,4 +627,263 @@ void QELBdd::EditerEnreg(TDataSet* DataSet, int NbEssais, int Delai)
         }
         QThread::msleep(static_cast<unsigned long>(std::max(0, Delai)));
     }
+}
+
+// ---- Queries and tables ----------------------------------------------------------------------
+
+std::unique_ptr<TQELQuery> QELBdd::CreerRequete(const QString& BDD, const QString& Requete, bool Ouvrir, bool PCheck,
+                                                bool VolImportant, bool ForcerSynchrone, bool ForcerEnvoiRequete)
+{
+    Tracer(QStringLiteral("CreerRequete (Début)"),
+           BDD + QStringLiteral("|Ouvrir=") + (Ouvrir ? QStringLiteral("OUI") : QStringLiteral("NON")) + u'|' + Requete);
+    auto Q = std::make_unique<TQELQuery>();
+    Q->SetParamCheck(PCheck);
+    Q->SetDatabaseName(BDD);
+    Q->SetSQL(QStringList{DesEchapperJokers(Requete)});
+    Q->SetVolumeImportant(VolImportant);
+    Q->SetSynchrone(ForcerSynchrone);
+    Q->SetForcerEnvoi(ForcerEnvoiRequete);
+    if (Ouvrir) {
+        try {
+            Q->Open();
+        } catch (const std::exception& E) {
+            QELDALJournal::Signaler(BDD + u' ' + Requete);
+            QELDALJournal::Signaler(MessageDe(E));
+            throw;
+        }
+    }
+    Tracer(QStringLiteral("CreerRequete (Fin)"), BDD + u'|' + Requete);
+    return Q;
+}
+
+std::unique_ptr<TQELQuery> QELBdd::CreerRequete(TQELDataBase* Base, const QString& Requete, bool Ouvrir)
+{
+    MoteurDe(Base);
+    auto Q = CreerRequete(Base->DatabaseName(), Requete, false, true);
+    Q->SetDataBase(Base);
+    if (Ouvrir) {
+        Q->Open();
+        Tracer(QStringLiteral("CreerRequete (QEL)"), Base->DatabaseName() + u'|' + Requete);
+    }
+    return Q;
+}
+
+void QELBdd::ExecuterSQL(const QString& BDD, const QString& Requete, bool ForcerSynchrone)
+{
+    auto Q = CreerRequete(BDD, Requete, false, false, false, ForcerSynchrone);
+    Tracer(QStringLiteral("Executer"), BDD + u'|' + Requete);
+    Q->ExecSQL();
+}
+
+void QELBdd::Executer(const QString& BDD, const QString& Requete, bool ForcerSynchrone)
+{
+    ExecuterSQL(BDD, Requete, ForcerSynchrone);
+}
+
+namespace {
+
+QString TexteTable(const QString& Base, const QString& Table, const QString& Index)
+{
+    return Base + u'|' + Table + u'|' + Index;
+}
+
+std::unique_ptr<TQELTable> NouvelleTable(const QString& Table, const QString& Index, TQELModeChargement MChargement,
+                                         bool VolImportant)
+{
+    auto T = std::make_unique<TQELTable>();
+    T->SetTableName(Table);
+    T->SetIndexName(Index);
+    T->SetModeChargement(MChargement);
+    T->SetVolumeImportant(VolImportant);
+    return T;
+}
+
+} // namespace
+
+std::unique_ptr<TQELTable> QELBdd::CreerTable(TQELDataBase* Base, const QString& Table, const QString& Index,
+                                              bool Ouvrir, TQELModeChargement MChargement, bool VolImportant)
+{
+    MoteurDe(Base);
+    const QString Texte = TexteTable(Base->DatabaseName(), Table, Index);
+    Tracer(QStringLiteral("CreerTable (Début)"), Texte);
+    auto T = NouvelleTable(Table, Index, MChargement, VolImportant);
+    T->SetDataBase(Base);
+    if (Ouvrir)
+        T->Open();
+    Tracer(QStringLiteral("CreerTable (Fin)"), Texte);
+    return T;
+}
+
+std::unique_ptr<TQELTable> QELBdd::CreerTable(const QString& BDD, const QString& Table, const QString& Index,
+                                              bool Ouvrir, TQELModeChargement MChargement, bool VolImportant)
+{
+    const QString Texte = TexteTable(BDD, Table, Index);
+    Tracer(QStringLiteral("CreerTable (Début)"), Texte);
+    auto T = NouvelleTable(Table, Index, MChargement, VolImportant);
+    T->SetDatabaseName(BDD);
+    if (Ouvrir)
+        T->Open();
+    Tracer(QStringLiteral("CreerTable (Fin)"), Texte);
+    return T;
+}
+
+std::unique_ptr<TQELTable> QELBdd::CreerTable(const QString& BDD, const QString& Table, const QString& Index,
+                                              const std::vector<QString>& Champs, bool Ouvrir,
+                                              TQELModeChargement MChargement, bool VolImportant)
+{
+    const QString Texte = TexteTable(BDD, Table, Index);
+    Tracer(QStringLiteral("CreerTable (Début)"), Texte);
+    auto T = NouvelleTable(Table, Index, MChargement, VolImportant);
+    T->SetDatabaseName(BDD);
+    BaseParNom(BDD)->CreerChampsPersistantsTable(T.get(), Table, Champs);
+    if (Ouvrir)
+        T->Open();
+    Tracer(QStringLiteral("CreerTable (Fin)"), Texte);
+    return T;
+}
+
+void QELBdd::RafraichirTables(const QList<TQELTable*>& Tables)
+{
+    Tracer(QStringLiteral("RafraichirTables"), QString::number(Tables.size()));
+    for (TQELTable* T : Tables) {
+        if (TQELDataBase* Base = T->DataBase())
+            Base->SupprimerTableIndexEnCache(T->TableName());
+        if (!T->Active()) {
+            T->Open();
+        } else if (T->IsEmpty()) {
+            T->Close();
+            T->Open();
+        } else {
+            try {
+                T->Refresh();
+            } catch (const std::exception&) {
+                // A table that cannot refresh in place is read again whole.
+                T->Close();
+                T->Open();
+            }
+        }
+    }
+}
+
+void QELBdd::RafraichirDataSets(const QList<TQELDataSet*>& DataSets)
+{
+    Tracer(QStringLiteral("RafraichirDataSets (QEL)"), QString::number(DataSets.size()));
+    for (TQELDataSet* D : DataSets) {
+        if (D->Active())
+            D->Refresh();
+        else
+            D->Open();
+    }
+}
+
+void QELBdd::AssignerDataBase(TQELDataBase* Base, const QList<TQELDataSet*>& DataSets)
+{
+    Tracer(QStringLiteral("AssignerDataBase (QEL)"), QString::number(DataSets.size()));
+    for (TQELDataSet* D : DataSets) {
+        if (D->Active())
+            D->Close();
+        D->SetDataBase(Base);
+    }
+}
+
+void QELBdd::RafraichirRequete(TQELQuery* Query, const QString& Champ)
+{
+    Tracer(QStringLiteral("RafraichirRequete"), Query->Name() + u' ' + Query->TexteSQL());
+    Query->DisableControls();
+    try {
+        QString Valeur;
+        const bool Noter = !Champ.isEmpty() && Query->Active() && !Query->IsEmpty();
+        if (Noter)
+            Valeur = Query->FieldByName(Champ)->AsString();
+        Query->Close();
+        Query->Open();
+        if (Noter)
+            Query->Locate(Champ, Valeur, loPartialKey);
+        else
+            Query->First();
+    } catch (...) {
+        Query->EnableControls();
+        throw;
+    }
+    Query->EnableControls();
+}
+
+// ---- Tables and their records ----------------------------------------------------------------
+
+int QELBdd::CompterNbEnregTable(TQELTable* Table)
+{
+    const int Nb = Table->Active() ? Table->RecordCount() : CompterNbEnregTable(Table->DatabaseName(), Table->TableName());
+    Tracer(Format(QStringLiteral("CompterNbEnregTable (%s)"), {Table->TableName()}),
+           Format(QStringLiteral("RecordCount=%d"), {Nb}));
+    return Nb;
+}
+
+bool QELBdd::EstTableVide(TQELTable* Table)
+{
+    Tracer(QStringLiteral("EstTableVide"), Table->TableName());
+    return CompterNbEnregTable(Table) == 0;
+}
+
+void QELBdd::ViderTable(TQELTable* Table)
+{
+    Tracer(QStringLiteral("ViderTable"), Table->TableName());
+    Table->Close();
+    if (!EstTableVide(Table))
+        Table->EmptyTable();
+    Table->Open();
+}
+
+void QELBdd::AjouterEnreg(TQELTable* Table, int NbEnregTables)
+{
+    Tracer(QStringLiteral("AjouterEnreg"), Table->TableName());
+    if ((Table->Filtered() || Table->MasterSource())
+        && (NbEnregTables == 0 || (NbEnregTables == -1 && EstTableVide(Table))))
+        Table->Insert();
+    else
+        Table->Append();
+}
+
+void QELBdd::ValiderEnreg(TDataSet* Table)
+{
+    Tracer(QStringLiteral("ValiderEnreg"), Table->Name());
+    if (Table->State() != dsEdit && Table->State() != dsInsert)
+        return;
+    try {
+        Table->Post();
+    } catch (const std::exception& E) {
+        auto* T = qobject_cast<TQELTable*>(Table);
+        QELDALJournal::Signaler(QStringLiteral("ValiderEnreg | ") + (T ? T->TableName() : Table->Name()));
+        QELDALJournal::Signaler(MessageDe(E));
+        throw;
+    }
+}
+
+void QELBdd::SupprimerEnreg(TDataSet* Table)
+{
+    Tracer(QStringLiteral("SupprimerEnreg"), Table->Name());
+    if (Table->State() == dsInsert)
+        Table->Cancel();
+    else
+        Table->Delete();
+}
+
+void QELBdd::AllerDernierEnreg(TDataSet* Table)
+{
+    Tracer(QStringLiteral("AllerDernierEnreg"), Table->Name());
+    if (Table->RecordCount() > 0)
+        Table->Last();
+}
+
+void QELBdd::ForcerDernierEnreg(TDataSet* Table)
+{
+    Tracer(QStringLiteral("ForcerDernierEnreg"), Table->Name());
+    Table->DisableControls();
+    try {
+        while (!Table->Eof())
+            Table->Next();
+    } catch (...) {
+        Table->EnableControls();
+        throw;
+    }
+    Table->EnableControls();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Procedural helpers over the program's logical databases.
 
+#include "data/QELTable.h"
 #include "foundation/Exception.h"
 #include "foundation/SysUtils.h"
 
@@ -12,6 +13,8 @@
 class TDataSet;
 class TQELDAL;
 class TQELDataBase;
+class TQELDataSet;
+class TQELQuery;
 
 // A temporary-table name refused: temporary tables are named "TMP_...".
 class EDetruireTableTemp : public Exception
@@ -60,7 +63,43 @@ public:
     static QString CreerBase(TQELDataBase* MySQLDataBasePourCreation, TQELDataBase* MySQLDataBaseDestination,
                              const QString& Base, const QString& FichierSQL);
 
+    // ---- Queries and tables (the objects belong to the caller) ----------------
+    // A query on the named database. Its wildcard escapes are undone as
+    // DesEchapperJokers says. When Ouvrir, it is opened; a failure is
+    // written to the log (base and statement, then the message) and raised.
+    static std::unique_ptr<TQELQuery> CreerRequete(const QString& BDD, const QString& Requete, bool Ouvrir,
+                                                   bool PCheck = true, bool VolImportant = false,
+                                                   bool ForcerSynchrone = false, bool ForcerEnvoiRequete = false);
+    // The same bound to the database object (parameters checked).
+    static std::unique_ptr<TQELQuery> CreerRequete(TQELDataBase* Base, const QString& Requete, bool Ouvrir);
+    // A table of the database with that index, load mode and volume flag;
+    // with Champs, only those fields (in that order); opened when Ouvrir.
+    static std::unique_ptr<TQELTable> CreerTable(TQELDataBase* Base, const QString& Table, const QString& Index,
+                                                 bool Ouvrir, TQELModeChargement MChargement = mcPartiel,
+                                                 bool VolImportant = false);
+    static std::unique_ptr<TQELTable> CreerTable(const QString& BDD, const QString& Table, const QString& Index,
+                                                 bool Ouvrir, TQELModeChargement MChargement = mcPartiel,
+                                                 bool VolImportant = false);
+    static std::unique_ptr<TQELTable> CreerTable(const QString& BDD, const QString& Table, const QString& Index,
+                                                 const std::vector<QString>& Champs, bool Ouvrir,
+                                                 TQELModeChargement MChargement = mcPartiel,
+                                                 bool VolImportant = false);
+    // Each table: its cached index table dropped; opened when closed;
+    // closed and opened when empty; else refreshed (closed and opened when
+    // the refresh fails).
+    static void RafraichirTables(const QList<TQELTable*>& Tables);
+    // Each open dataset refreshed, each closed one opened.
+    static void RafraichirDataSets(const QList<TQELDataSet*>& DataSets);
+    // Each dataset closed and bound to the database.
+    static void AssignerDataBase(TQELDataBase* Base, const QList<TQELDataSet*>& DataSets);
+    // Closed and opened again, back on the record whose Champ held the same
+    // text (the first record when none is given).
+    static void RafraichirRequete(TQELQuery* Query, const QString& Champ);
+
     // ---- Statements ------------------------------------------------------------
+    // Through a query on the named database (parameters not checked).
+    static void ExecuterSQL(const QString& BDD, const QString& Requete, bool ForcerSynchrone);
+    static void Executer(const QString& BDD, const QString& Requete, bool ForcerSynchrone = false);
     // Sent at once by the engine (no query object).
     static void ExecuterSQL(TQELDataBase* Base, const QString& Requete);
     // Runs a script file statement by statement (see DecouperScript). Each
@@ -130,7 +169,23 @@ public:
     // Someone besides this connection works on the base.
     static bool UtilisateurEstConnecteWeb(TQELDataBase* Base);
 
+    // The open table's record count, else counted by the server.
+    static int CompterNbEnregTable(TQELTable* Table);
+    static bool EstTableVide(TQELTable* Table);
+    // Every row of the table deleted (nothing sent for an empty one).
+    static void ViderTable(TQELTable* Table);
+
     // ---- Records ------------------------------------------------------------------
+    // Insert on a filtered table or a detail table (when NbEnregTables is 0,
+    // or -1 and the table is empty), Append otherwise.
+    static void AjouterEnreg(TQELTable* Table, int NbEnregTables = -1);
+    // Post when editing or inserting; a failure is logged and raised.
+    static void ValiderEnreg(TDataSet* Table);
+    // Cancel while inserting, else Delete.
+    static void SupprimerEnreg(TDataSet* Table);
+    static void AllerDernierEnreg(TDataSet* Table);
+    // Next until the end: a deferred load completes.
+    static void ForcerDernierEnreg(TDataSet* Table);
     // Edit unless the dataset is editing or inserting already.
     static void EditerEnreg(TDataSet* DataSet);
     // Up to NbEssais attempts of Edit, Delai milliseconds apart; the

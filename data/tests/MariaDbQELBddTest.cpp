@@ -2,6 +2,9 @@
 // temporary tables, base creation.
 #include "BaseMariaDbTest.h"
 #include "data/QELBdd.h"
+#include "data/QELDALJournal.h"
+#include "data/QELQuery.h"
+#include "data/Field.h"
 #include "data/QELDataBase.h"
 #include "data/QELMoteurMySQL.h"
 
@@ -56,12 +59,23 @@ protected:
     // rows holding the characters that matter to a statement.
     std::unique_ptr<TQELDataBase> BasePaie()
     {
+        EcrireFichier(QStringLiteral("DB_") + this->Base + QStringLiteral(".STRUCT"),
+                      "#STRUCTURE - VERSION:1\n"
+                      "SALARIE;ID;AUTOINC;4;N;O;\n"
+                      "SALARIE;NOM;VARCHAR;40;O;N;\n"
+                      "SALARIE;SALAIRE;DECIMAL;8;O;N;\n"
+                      "SALARIE;CADRE;VARCHAR;5;O;N;\n"
+                      "SALARIE;CODE;VARCHAR;10;O;N;\n"
+                      "#INDEX\n"
+                      "SALARIE;PK_SALARIE;P;ID;A\n"
+                      "#TABLES\n"
+                      "SALARIE\n");
         auto B = Connexion(this->Base, false);
         B->SetDatabaseName(QStringLiteral("PAIE_QELBDD"));
         B->Open();
         NouvelleConnexion()->Executer(QStringLiteral(
             "CREATE TABLE SALARIE (ID INT AUTO_INCREMENT PRIMARY KEY, NOM VARCHAR(40), SALAIRE DECIMAL(12,4),"
-            " CADRE VARCHAR(5), CODE VARCHAR(10), KEY IX_NOM_SALAIRE (NOM, SALAIRE));"
+            " CADRE VARCHAR(5), CODE VARCHAR(10), KEY IX_NOM_SALAIRE (NOM, SALAIRE), UNIQUE KEY UK_CODE (CODE));"
             "INSERT INTO SALARIE (NOM, SALAIRE, CADRE, CODE) VALUES"
             " ('d''Artagnan', 2500.5, 'vrai', '12'), ('C:\\\\temp\\\\', 1800, 'FAUX', 'abc'), ('\"guillemets\"', NULL, NULL, NULL)"));
         return B;
@@ -365,6 +379,97 @@ TEST_F(MariaDbQELBdd, UnAutreUtilisateurAuTravailSurLaBaseEstVu)
     NouvelleConnexion()->Executer(QStringLiteral("KILL QUERY %1").arg(Id));
     Fil.join();
     EXPECT_TRUE(Vu);
+}
+
+// The error lines the data layer writes while it lives.
+class ErreursJournal
+{
+public:
+    ErreursJournal()
+    {
+        QELDALJournal::SetRecepteur([this](bool Erreur, const QString&, const QString& Texte) {
+            if (Erreur)
+                Lignes.append(Texte);
+        });
+    }
+    ~ErreursJournal() { QELDALJournal::SetRecepteur({}); }
+    QStringList Lignes;
+};
+
+TEST_F(MariaDbQELBdd, LesRequetesDuProgrammeSOuvrentEtSExecutentParLeNomDeLaBase)
+{
+    auto B = BasePaie();
+    const QString P = QStringLiteral("PAIE_QELBDD");
+    auto Q = QELBdd::CreerRequete(P, QStringLiteral("SELECT NOM FROM [SALARIE] WHERE ID = 1"), true);
+    ASSERT_EQ(Q->RecordCount(), 1);
+    EXPECT_EQ(Q->FieldByName(QStringLiteral("NOM"))->AsString(), QStringLiteral("d'Artagnan"));
+    EXPECT_EQ(QELBdd::CreerRequete(B.get(), QStringLiteral("SELECT * FROM SALARIE"), true)->RecordCount(), 3);
+    // Not opened: the escapes of the SET part are undone, nothing is sent.
+    auto U = QELBdd::CreerRequete(P, QStringLiteral("UPDATE SALARIE SET CODE = '[*]' WHERE NOM LIKE '[*]x'"), false);
+    EXPECT_FALSE(U->Active());
+    EXPECT_EQ(U->SQL(), QStringList{"UPDATE SALARIE SET CODE = '*' WHERE NOM LIKE '[*]x'"});
+
+    {
+        ErreursJournal Journal;
+        EXPECT_THROW(QELBdd::CreerRequete(P, QStringLiteral("SELECT * FROM ABSENTE"), true), Exception);
+        ASSERT_EQ(Journal.Lignes.size(), 2) << Journal.Lignes.join(u'\n').toStdString();
+        EXPECT_EQ(Journal.Lignes.at(0), QStringLiteral("PAIE_QELBDD SELECT * FROM ABSENTE"));
+        EXPECT_TRUE(Journal.Lignes.at(1).startsWith(QStringLiteral("Table inexistante"))) << Journal.Lignes.at(1).toStdString();
+    }
+
+    // Statements by name are rewritten: brackets, double quotes, backslash.
+    QELBdd::Executer(P, QStringLiteral("UPDATE [SALARIE] SET CODE = \"x\\y\" WHERE ID = 3"));
+    QELBdd::ExecuterSQL(P, QStringLiteral("DELETE * FROM SALARIE WHERE ID = 2"), false);
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT ID, CODE FROM SALARIE ORDER BY ID")), (QStringList{"1|12", "3|x\\y"}));
+}
+
+TEST_F(MariaDbQELBdd, UneTableSeCreeSeRemplitSeValideEtSeVide)
+{
+    auto B = BasePaie();
+    const QString P = QStringLiteral("PAIE_QELBDD");
+    auto T = QELBdd::CreerTable(P, QStringLiteral("SALARIE"), QString(), true, mcComplet);
+    EXPECT_EQ(QELBdd::CompterNbEnregTable(T.get()), 3);
+    EXPECT_FALSE(QELBdd::EstTableVide(T.get()));
+
+    QELBdd::AjouterEnreg(T.get());
+    EXPECT_EQ(T->State(), dsInsert);
+    T->FieldByName(QStringLiteral("NOM"))->SetAsString(QStringLiteral("Nouveau"));
+    T->FieldByName(QStringLiteral("CODE"))->SetAsString(QStringLiteral("N4"));
+    QELBdd::ValiderEnreg(T.get());
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT NOM FROM SALARIE WHERE CODE = 'N4'")), QStringList{"Nouveau"});
+
+    // A post the server refuses is logged with the table's name and raised.
+    QELBdd::AjouterEnreg(T.get());
+    T->FieldByName(QStringLiteral("CODE"))->SetAsString(QStringLiteral("12"));
+    {
+        ErreursJournal Journal;
+        EXPECT_THROW(QELBdd::ValiderEnreg(T.get()), Exception);
+        ASSERT_GE(Journal.Lignes.size(), 2) << Journal.Lignes.join(u'\n').toStdString();
+        EXPECT_TRUE(Journal.Lignes.contains(QStringLiteral("ValiderEnreg | SALARIE")))
+            << Journal.Lignes.join(u'\n').toStdString();
+    }
+    // The record being inserted is dropped, not deleted on the server.
+    QELBdd::SupprimerEnreg(T.get());
+    EXPECT_EQ(T->State(), dsBrowse);
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT COUNT(*) FROM SALARIE")), QStringList{"4"});
+
+    // A row added elsewhere shows after the refresh.
+    NouvelleConnexion()->Executer(QStringLiteral("INSERT INTO SALARIE (NOM, CODE) VALUES ('Ailleurs', 'A5')"));
+    QELBdd::RafraichirTables({T.get()});
+    EXPECT_EQ(T->RecordCount(), 5);
+    QELBdd::AllerDernierEnreg(T.get());
+    EXPECT_EQ(T->RecNo(), 5);
+
+    QELBdd::ViderTable(T.get());
+    EXPECT_TRUE(T->Active());
+    EXPECT_TRUE(QELBdd::EstTableVide(T.get()));
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT COUNT(*) FROM SALARIE")), QStringList{"0"});
+
+    // Only the fields asked for, in that order.
+    auto C = QELBdd::CreerTable(P, QStringLiteral("SALARIE"), QString(), {QStringLiteral("CODE"), QStringLiteral("ID")},
+                                true, mcComplet);
+    ASSERT_EQ(C->FieldCount(), 2);
+    EXPECT_EQ(C->Fields(0)->FieldName(), QStringLiteral("CODE"));
 }
 
 } // namespace
