@@ -717,14 +717,7 @@ std::unique_ptr<TQELTable> QELBdd::CreerTable(TQELDataBase* Base, const QString&
 std::unique_ptr<TQELTable> QELBdd::CreerTable(const QString& BDD, const QString& Table, const QString& Index,
                                               bool Ouvrir, TQELModeChargement MChargement, bool VolImportant)
 {
-    const QString Texte = TexteTable(BDD, Table, Index);
-    Tracer(QStringLiteral("CreerTable (Début)"), Texte);
-    auto T = NouvelleTable(Table, Index, MChargement, VolImportant);
-    T->SetDatabaseName(BDD);
-    if (Ouvrir)
-        T->Open();
-    Tracer(QStringLiteral("CreerTable (Fin)"), Texte);
-    return T;
+    return CreerTable(BDD, Table, Index, {}, Ouvrir, MChargement, VolImportant);
 }
 
 std::unique_ptr<TQELTable> QELBdd::CreerTable(const QString& BDD, const QString& Table, const QString& Index,
@@ -735,7 +728,9 @@ std::unique_ptr<TQELTable> QELBdd::CreerTable(const QString& BDD, const QString&
     Tracer(QStringLiteral("CreerTable (Début)"), Texte);
     auto T = NouvelleTable(Table, Index, MChargement, VolImportant);
     T->SetDatabaseName(BDD);
-    BaseParNom(BDD)->CreerChampsPersistantsTable(T.get(), Table, Champs);
+    // Without a list, the table takes every field of its structure.
+    if (!Champs.empty())
+        BaseParNom(BDD)->CreerChampsPersistantsTable(T.get(), Table, Champs);
     if (Ouvrir)
         T->Open();
     Tracer(QStringLiteral("CreerTable (Fin)"), Texte);

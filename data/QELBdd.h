@@ -73,7 +73,8 @@ public:
     // The same bound to the database object (parameters checked).
     static std::unique_ptr<TQELQuery> CreerRequete(TQELDataBase* Base, const QString& Requete, bool Ouvrir);
     // A table of the database with that index, load mode and volume flag;
-    // with Champs, only those fields (in that order); opened when Ouvrir.
+    // with Champs (not empty), only those fields in that order; opened when
+    // Ouvrir.
     static std::unique_ptr<TQELTable> CreerTable(TQELDataBase* Base, const QString& Table, const QString& Index,
                                                  bool Ouvrir, TQELModeChargement MChargement = mcPartiel,
                                                  bool VolImportant = false);
