@@ -14,6 +14,12 @@ struct CasChoix
     TGenreMoteur Attendu;
 };
 
+// Readable test names: the setting and the engine expected.
+void PrintTo(const CasChoix& Cas, std::ostream* Flux)
+{
+    *Flux << '"' << Cas.Chaine << "\" " << static_cast<int>(Cas.Attendu);
+}
+
 class ChoixMoteur : public ::testing::TestWithParam<CasChoix>
 {
 };
