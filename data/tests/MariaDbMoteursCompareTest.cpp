@@ -11,6 +11,7 @@
 #include "data/QELMoteurSQLite.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -112,6 +113,17 @@ const TCasJet CasJet[] = {
     {"SELECT SUM(NZ(PRIME, 0)) AS TOTAL FROM PERSONNE", "SELECT SUM(IFNULL(PRIME, 0)) AS TOTAL FROM PERSONNE"},
 };
 
+// A dataset on one table of its base.
+class TDataSetTable : public TQELDataSet
+{
+public:
+    explicit TDataSetTable(const QString& Table) : FTable(Table) {}
+    QString NomTable(bool) const override { return FTable; }
+
+private:
+    QString FTable;
+};
+
 class MariaDbMoteursCompare : public BaseMariaDb
 {
 protected:
@@ -119,12 +131,30 @@ protected:
     {
         BaseMariaDb::SetUp();
         ASSERT_TRUE(Dossier.isValid());
+        // The structure the three bases share (the table of the dataset test).
+        QFile structure(Dossier.filePath(QStringLiteral("COMPARE.STRUCT")));
+        ASSERT_TRUE(structure.open(QIODevice::WriteOnly));
+        structure.write("#STRUCTURE - VERSION:1\n"
+                        "EMPLOYE;ID;AUTOINC;4;N;O;\n"
+                        "EMPLOYE;MATRICULE;VARCHAR;10;N;O;\n"
+                        "EMPLOYE;NOM;VARCHAR;40;O;N;\n"
+                        "EMPLOYE;SALAIRE;FLOAT;8;O;N;\n"
+                        "EMPLOYE;ENTREE;DATETIME;8;O;N;\n"
+                        "EMPLOYE;CADRE;BOOLEAN;1;O;N;\n"
+                        "#INDEX\n"
+                        "EMPLOYE;PK_EMPLOYE;P;ID;A\n"
+                        "EMPLOYE;UK_MATRICULE;U;MATRICULE;A\n"
+                        "#TABLES\n"
+                        "EMPLOYE\n");
+        structure.close();
         TQELMoteurMySQL::EnregistrerClasse();
         TQELMoteurSQLite::EnregistrerClasse();
         TQELMoteurJet::EnregistrerClasse();
 
         MariaDb = std::make_unique<TQELDataBase>();
         MariaDb->SetDatabaseName(QStringLiteral("DB_COMPARE_MARIADB"));
+        MariaDb->SetRepertoireStructure(Dossier.path());
+        MariaDb->SetNomFichierStruct(QStringLiteral("COMPARE.STRUCT"));
         MariaDb->CreerMoteur(QELClassesMoteur::Classe(gmMySQL),
                              Serveur.Host + u':' + QString::number(Serveur.Port), Serveur.Password, Base, QString(),
                              Serveur.User);
@@ -154,6 +184,8 @@ protected:
     {
         auto base = std::make_unique<TQELDataBase>();
         base->SetDatabaseName(Nom);
+        base->SetRepertoireStructure(Dossier.path());
+        base->SetNomFichierStruct(QStringLiteral("COMPARE.STRUCT"));
         base->CreerMoteur(ChoisirClasseMoteur(Chemin), Chemin);
         base->Open();
         return base;
@@ -244,6 +276,96 @@ TEST_F(MariaDbMoteursCompare, LesConstructionsDeJetValentLeurReecritureMySQL)
         EXPECT_GE(attendu.count(u'\n'), 2) << c.Access << "\n" << attendu.toStdString();
         EXPECT_EQ(Lire(Access.get(), c.Access), attendu) << c.Access;
     }
+}
+
+// Records written through datasets: each engine's INSERT, UPDATE and DELETE
+// builders with its own literals (dates with and without a time, a time
+// alone, Booleans, texts with quotes and backslashes, nulls). The new ids
+// come back into the records alike, the rows read back are the same, and a
+// record is found again by its date on every engine.
+TEST_F(MariaDbMoteursCompare, LesEnregistrementsDesDataSetsSontLesMemes)
+{
+    QELBdd::ExecuterSQL(MariaDb.get(),
+                        QStringLiteral("CREATE TABLE EMPLOYE (ID INT AUTO_INCREMENT, MATRICULE VARCHAR(10) NOT NULL, "
+                                       "NOM VARCHAR(40), SALAIRE DOUBLE, ENTREE DATETIME, CADRE TINYINT, "
+                                       "CONSTRAINT PK_EMPLOYE PRIMARY KEY (ID), UNIQUE KEY UK_MATRICULE (MATRICULE))"));
+    for (TQELDataBase* base : {SQLite.get(), Access.get()}) {
+        // File bases make their tables from the dataset's definitions.
+        TDataSetTable source(QStringLiteral("EMPLOYE"));
+        base->CreerChampsPersistantsTable(&source, QStringLiteral("EMPLOYE"));
+        source.IndexDefs().Add(QStringLiteral("PK_EMPLOYE"), QStringLiteral("ID"), ixPrimary);
+        source.IndexDefs().Add(QStringLiteral("UK_MATRICULE"), QStringLiteral("MATRICULE"), ixUnique);
+        base->Moteur()->CreerTable(true, &source, nullptr);
+        base->Moteur()->Rafraichir();
+    }
+
+    const TDateTime date = EncodeDate(2024, 1, 5);
+    const TDateTime dateHeure = EncodeDate(2023, 12, 31) + EncodeTime(23, 59, 58, 0);
+    const TDateTime heure = EncodeTime(8, 5, 0, 0);
+    const struct
+    {
+        const char* Matricule;
+        const char* Nom;
+        QVariant Salaire;
+        QVariant Entree;
+        QVariant Cadre;
+    } lignes[] = {
+        {"M001", "Dupont", 2500.5, date, true},
+        {"M002", "O'Brien \"\\\" l'été", 1800.25, dateHeure, false},
+        {"M003", "Heure seule", 0.0, heure, true},
+        {"M004", "", QVariant(), QVariant(), QVariant()},
+        {"M005", "Supprimé", 1.0, date, false},
+    };
+    for (TQELDataBase* base : {MariaDb.get(), SQLite.get(), Access.get()}) {
+        SCOPED_TRACE(base->DatabaseName().toStdString());
+        TQELDAL* moteur = base->Moteur();
+        TDataSetTable t(QStringLiteral("EMPLOYE"));
+        t.SetDataBase(base);
+        base->CreerChampsPersistantsTable(&t, QStringLiteral("EMPLOYE"));
+        t.SetChampAutoInc(base->ObtenirChampAutoInc(QStringLiteral("EMPLOYE")));
+        t.SetChampsClePrimaire(base->ObtenirChampsClePrimaire(QStringLiteral("EMPLOYE")));
+        ASSERT_EQ(t.ChampAutoInc(), QStringLiteral("ID"));
+        moteur->OuvrirTable(&t);
+        QList<int> ids;
+        for (const auto& l : lignes) {
+            t.Append();
+            t.FieldByName(QStringLiteral("MATRICULE"))->SetAsString(QString::fromUtf8(l.Matricule));
+            t.FieldByName(QStringLiteral("NOM"))->SetAsString(QString::fromUtf8(l.Nom));
+            t.FieldByName(QStringLiteral("SALAIRE"))->SetValue(l.Salaire);
+            t.FieldByName(QStringLiteral("ENTREE"))->SetValue(l.Entree);
+            t.FieldByName(QStringLiteral("CADRE"))->SetValue(l.Cadre);
+            moteur->Ajouter(&t, {});
+            t.Post();
+            ids << t.FieldByName(QStringLiteral("ID"))->AsInteger();
+        }
+        EXPECT_EQ(ids, (QList<int>{1, 2, 3, 4, 5}));
+
+        ASSERT_TRUE(t.Locate(QStringLiteral("MATRICULE"), QStringLiteral("M001")));
+        t.Edit();
+        t.FieldByName(QStringLiteral("NOM"))->SetAsString(QStringLiteral("Dupont-Martin"));
+        t.FieldByName(QStringLiteral("ENTREE"))->SetAsDateTime(date + EncodeTime(12, 30, 0, 0));
+        moteur->Modifier(&t, QStringLiteral("NOM,ENTREE"), {}, {});
+        t.Post();
+        ASSERT_TRUE(t.Locate(QStringLiteral("MATRICULE"), QStringLiteral("M005")));
+        moteur->Supprimer(&t);
+        t.Delete();
+
+        // Found again by a date alone, a date and a time, a time alone.
+        for (const TDateTime d : {dateHeure, date + EncodeTime(12, 30, 0, 0), heure}) {
+            TDataSetTable c(QStringLiteral("EMPLOYE"));
+            c.SetDataBase(base);
+            base->CreerChampsPersistantsTable(&c, QStringLiteral("EMPLOYE"));
+            c.Open();
+            const QString texte = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), d);
+            EXPECT_TRUE(moteur->ChargerEnregistrement(&c, QStringLiteral("ENTREE"), {texte})) << texte.toStdString();
+        }
+    }
+
+    const char* const lecture = "SELECT ID, MATRICULE, NOM, SALAIRE, ENTREE, CADRE FROM EMPLOYE ORDER BY ID";
+    const QString attendu = Lire(MariaDb.get(), lecture);
+    EXPECT_EQ(attendu.count(u'\n'), 5) << attendu.toStdString();
+    EXPECT_EQ(Lire(SQLite.get(), lecture), attendu);
+    EXPECT_EQ(Lire(Access.get(), lecture), attendu);
 }
 
 } // namespace
