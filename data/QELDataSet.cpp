@@ -2,6 +2,7 @@
 
 #include "data/QELDALJournal.h"
 #include "data/QELDataBase.h"
+#include "foundation/QELHachage.h"
 
 TQELDataSet::TQELDataSet(QObject* Owner) : TQELMemTable(Owner)
 {
@@ -144,6 +145,27 @@ void TQELDataSet::RestaurerEvenements(std::unique_ptr<TEvenementsQELDataSet> Eve
 #undef QEL_EVENEMENTS_DATASET
 
 // ---- Values of the edit -----------------------------------------------------------------
+
+void TQELDataSet::NoterValeursMemo()
+{
+    ListeValeursChampsMemo.clear();
+    for (int i = 0; i < FieldCount(); ++i) {
+        TField* f = Fields(i);
+        if (f->FieldKind() == fkData && (EstTypeMemo(f->DataType()) || EstTypeBlob(f->DataType())))
+            ListeValeursChampsMemo << f->FieldName() + u'=' + QELHachage::MD5(f->AsString());
+    }
+}
+
+void TQELDataSet::AjouterMemosModifies()
+{
+    for (const QString& ligne : std::as_const(ListeValeursChampsMemo)) {
+        const qsizetype egal = ligne.indexOf(u'=');
+        TField* f = FindField(ligne.left(egal));
+        if (f && QELHachage::MD5(f->AsString()) != ligne.mid(egal + 1)
+            && !ListeChampsModifies.contains(f->FieldName(), Qt::CaseInsensitive))
+            ListeChampsModifies << f->FieldName();
+    }
+}
 
 void TQELDataSet::PreparerNouvellesValeurs(bool Forcer)
 {

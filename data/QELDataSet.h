@@ -120,6 +120,12 @@ public:
     // change, get-text, set-text and validate events.
     TEvenementsChamps SauverEvenementsChamps(int Drapeaux);
     void RestaurerEvenementsChamps(const TEvenementsChamps& Evenements);
+    // ListeValeursChampsMemo := one "name=MD5 of its text" line per memo and
+    // blob field (MD5 of the UTF-8 bytes: a change of accents alone counts).
+    void NoterValeursMemo();
+    // Adds to ListeChampsModifies each memo or blob whose text no longer has
+    // the MD5 noted (a stream written without the change tracking).
+    void AjouterMemosModifies();
     void PreparerNouvellesValeurs(bool Forcer);
     void SauverAnciennesValeursCle(bool Forcer);
     const QStringList& ObtenirValeursClePrimaire();

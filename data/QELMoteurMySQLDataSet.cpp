@@ -369,8 +369,10 @@ void TQELMoteurMySQL::RemplirDataSet(TQELDataSet* DataSet, bool CreerChamps)
 
 bool TQELMoteurMySQL::RequeteAAdapter(TQELDataSet* DataSet)
 {
-    const auto* Requete = qobject_cast<const TQELQuery*>(DataSet);
-    return Requete && !Requete->RequestLive();
+    // A query's statement is in the program's dialect, its parameters made
+    // Jet literals: only the rewriting makes them MySQL literals (a
+    // backslash in a value must not end the literal), live queries included.
+    return qobject_cast<TQELQuery*>(DataSet) != nullptr;
 }
 
 bool TQELMoteurMySQL::AutoIncARenseigner(TQELDataSet* DataSet)
@@ -535,7 +537,8 @@ void TQELMoteurMySQL::RecupererEnregistrements(TQELDataSet* DataSet, TQELDataSet
     const QString Requete = RequeteSelectCles(DataSet, ChampsCle, ValeursCles);
     auto V = ObtenirRequete();
     FTexteRequete = Requete;
-    RemplirDataSetProtege(Reference, true);
+    // The reference keeps its fields from one batch to the next.
+    RemplirDataSetProtege(Reference, Reference->FieldCount() == 0);
 }
 
 QVariant TQELMoteurMySQL::ObtenirValeurChamp(TQELDataSet* DataSet, TQELDataSet* Reference, int NumChamp,

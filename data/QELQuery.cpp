@@ -60,8 +60,33 @@ QString LitteralEntier(const QVariant& V)
     return t;
 }
 
+// The engine's literal of a date, a time or a date-time; a text is read as
+// a date first.
+QString LitteralDate(TQELDAL* Moteur, const TParam& P)
+{
+    const QVariant& v = P.Value;
+    if (v.isNull() || (v.typeId() == QMetaType::QString && Trim(v.toString()).isEmpty()))
+        return QStringLiteral("NULL");
+    TDateTime d = v.typeId() == QMetaType::QString ? StrToDateTime(v.toString()) : v.toDouble();
+    if (P.DataType == ftDate)
+        d = static_cast<double>(static_cast<qint64>(d));
+    else if (P.DataType == ftTime)
+        d = d - static_cast<double>(static_cast<qint64>(d));
+    if (!Moteur) {
+        if (P.DataType == ftDate)
+            return QELValSQLJet::LaDate(d);
+        if (P.DataType == ftTime)
+            return QELValSQLJet::Heure(d);
+        return QELValSQLJet::DateHeure(d);
+    }
+    int annee = 0, mois = 0, jour = 0;
+    if (static_cast<qint64>(d) != 0)
+        DecodeDate(d, annee, mois, jour);
+    return Moteur->DateHeureVersSQL(annee, mois, d, jour);
+}
+
 // The literal of a parameter value, in the program's dialect.
-QString LitteralParametre(const TParam& P)
+QString LitteralParametre(const TParam& P, TQELDAL* Moteur)
 {
     const QVariant& v = P.Value;
     switch (P.DataType) {
@@ -88,15 +113,7 @@ QString LitteralParametre(const TParam& P)
     case ftDate:
     case ftTime:
     case ftDateTime:
-        if (!v.isNull() && v.typeId() == QMetaType::Double) {
-            const TDateTime d = v.toDouble();
-            if (P.DataType == ftDate)
-                return QELValSQLJet::LaDate(d);
-            if (P.DataType == ftTime)
-                return QELValSQLJet::Heure(d);
-            return QELValSQLJet::DateHeure(d);
-        }
-        return QELValSQLJet::Texte(v.toString());
+        return LitteralDate(Moteur, P);
     default:
         return QELValSQLJet::Texte(v.toString());
     }
@@ -215,13 +232,15 @@ TParam& TQELQuery::ParamByName(const QString& Nom)
 QString TQELQuery::SubstituerParametres() const
 {
     const QString texte = TexteSQL();
+    TQELDataBase* base = DataBase();
+    TQELDAL* moteur = base ? base->Moteur() : nullptr;
     QString r;
     qsizetype copie = 0;
     ParcourirParametres(texte, [&](qsizetype Position, const QString& Nom) {
         const qsizetype fin = Position + 1 + Nom.size();
         for (const TParam& p : FParams)
             if (p.Name.compare(Nom, Qt::CaseInsensitive) == 0) {
-                r += texte.mid(copie, Position - copie) + LitteralParametre(p);
+                r += texte.mid(copie, Position - copie) + LitteralParametre(p, moteur);
                 copie = fin;
                 break;
             }
@@ -515,12 +534,7 @@ void TQELQuery::DoBeforeEdit()
     TQELDataSet::DoBeforeEdit();
     if (EnAlimentation)
         return;
-    ListeValeursChampsMemo.clear();
-    for (int i = 0; i < FieldCount(); ++i) {
-        TField* f = Fields(i);
-        if (f->FieldKind() == fkData && (EstTypeMemo(f->DataType()) || EstTypeBlob(f->DataType())))
-            ListeValeursChampsMemo << f->FieldName() + u'=' + f->AsString();
-    }
+    NoterValeursMemo();
 }
 
 void TQELQuery::DoAfterEdit()
@@ -544,13 +558,7 @@ void TQELQuery::DoBeforePost()
     PostEnCours = true;
     StatePrecedent = State();
     try {
-        // A memo changed without the tracking (a stream written directly).
-        for (const QString& ligne : std::as_const(ListeValeursChampsMemo)) {
-            const qsizetype egal = ligne.indexOf(u'=');
-            TField* f = FindField(ligne.left(egal));
-            if (f && f->AsString() != ligne.mid(egal + 1) && !ListeChampsModifies.contains(f->FieldName(), Qt::CaseInsensitive))
-                ListeChampsModifies << f->FieldName();
-        }
+        AjouterMemosModifies();
         if (NouvellesValeurChamps.isEmpty())
             PreparerNouvellesValeurs(true);
         for (int i = 0; i < FieldCount(); ++i)

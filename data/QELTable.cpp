@@ -3,7 +3,6 @@
 #include "data/QELDALJournal.h"
 #include "data/QELDataBase.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QPointer>
 
@@ -18,13 +17,6 @@ QList<QPointer<TQELTable>>& ListeTablesAncrees()
 {
     static QList<QPointer<TQELTable>> liste;
     return liste;
-}
-
-// The MD5 of the text's UTF-8 bytes: an edit that only changes accents
-// changes it.
-QString MD5Texte(const QString& Texte)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(Texte.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 bool EstMemoOuBlob(const TField* F)
@@ -252,17 +244,6 @@ QString TQELTable::ValeurCleEnreg()
         texte += TexteCle(f, LireValeurStockee(f)) + SeparateurCle;
     }
     return texte;
-}
-
-QStringList TQELTable::LignesMemo()
-{
-    QStringList lignes;
-    for (int i = 0; i < FieldCount(); ++i) {
-        TField* f = Fields(i);
-        if (f->FieldKind() == fkData && EstMemoOuBlob(f))
-            lignes << f->FieldName() + u'=' + MD5Texte(f->AsString());
-    }
-    return lignes;
 }
 
 std::vector<QVariant> TQELTable::ValeursBaseCourantes()
@@ -1011,7 +992,7 @@ void TQELTable::DoBeforeEdit()
                 CleEdition = cle;
             }
         }
-        ListeValeursChampsMemo = LignesMemo();
+        NoterValeursMemo();
         EnAlimentation = false;
     } catch (...) {
         EnAlimentation = false;
@@ -1043,13 +1024,7 @@ void TQELTable::DoBeforePost()
     PostEnCours = true;
     StatePrecedent = State();
     try {
-        for (const QString& ligne : std::as_const(ListeValeursChampsMemo)) {
-            const qsizetype egal = ligne.indexOf(u'=');
-            TField* f = FindField(ligne.left(egal));
-            if (f && MD5Texte(f->AsString()) != ligne.mid(egal + 1)
-                && !ListeChampsModifies.contains(f->FieldName(), Qt::CaseInsensitive))
-                ListeChampsModifies << f->FieldName();
-        }
+        AjouterMemosModifies();
         if (State() == dsEdit && !ValeursBaseEdition.empty() && !moteur->BlocTransactionnelActif()) {
             // Someone else may have changed or deleted the record since the
             // edit began: nothing is written over their change, and the
@@ -1089,7 +1064,9 @@ void TQELTable::DoBeforePost()
             if (!ChampAutoInc().isEmpty() && !ChampAutoIncForce() && base->TableIndexEnCache(FTableName, idx))
                 base->AjouterEnregTableEnCache(this, FTableName, NouvellesValeurChamps);
         } else if (State() == dsEdit && !ListeChampsModifies.isEmpty()) {
-            moteur->Modifier(this, ListeChampsModifies.join(u','), ListeChampsClePrimaireModifies, NouvellesValeurChamps);
+            // Through the integrity rules: a changed key follows in the
+            // tables that refer to it.
+            base->ModificationCascade(this, ListeChampsModifies, ListeChampsClePrimaireModifies, NouvellesValeurChamps);
         }
         if (MasterSource() && !FDesactiverChargementDetail) {
             FDesactiverChargementDetail = true;
@@ -1158,7 +1135,7 @@ void TQELTable::InternalDelete()
             throw TQELDALException(QStringLiteral("Opération interne en cours !"));
         if (TQELDataBase* base = DataBase()) {
             VerifierConnexion();
-            Moteur()->Supprimer(this);
+            base->SuppressionCascade(this);
             int idx = -1;
             if (base->TableIndexEnCache(FTableName, idx))
                 base->SupprimerEnregTableEnCache(FTableName, ObtenirValeursClePrimaire());

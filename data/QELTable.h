@@ -140,7 +140,6 @@ private:
     // reference dataset; false when the base has it no more.
     bool RelireEnregistrement(const QString& CleTexte);
     void ChargerDetail();
-    QStringList LignesMemo();
     std::vector<QVariant> ValeursBaseCourantes();
     void TerminerPost();
 
