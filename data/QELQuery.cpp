@@ -424,6 +424,7 @@ void TQELQuery::DoBeforeOpen()
             }
             SetChampsPersistantsExiste(false);
         }
+        base->AjouterQELDataSetRelie(this);
         TQELDataSet::DoBeforeOpen();
     } catch (...) {
         FLecture.reset();

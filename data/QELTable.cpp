@@ -1,5 +1,6 @@
 #include "data/QELTable.h"
 
+#include "data/QELBdd.h"
 #include "data/QELDALJournal.h"
 #include "data/QELDataBase.h"
 
@@ -300,6 +301,7 @@ void TQELTable::DoBeforeOpen()
         if (FieldCount() > NbChampsMax)
             throw ERangeError(QStringLiteral("Table \"%1\" : plus de %2 champs !").arg(FTableName).arg(NbChampsMax));
         base->AjouterValeursParDefaut(this, FTableName);
+        base->AjouterQELDataSetRelie(this);
         TQELDataSet::DoBeforeOpen();
     } catch (...) {
         EnAlimentation = false;
@@ -738,8 +740,7 @@ bool TQELTable::FindKey(const QVariantList& Valeurs, bool ForcerRafraichissement
 {
     bool trouve = FindKey(Valeurs);
     if (!trouve && ForcerRafraichissement) {
-        Moteur()->Rafraichir();
-        Refresh();
+        QELBdd::RafraichirTables({this});
         trouve = FindKey(Valeurs);
     }
     return trouve;

@@ -120,6 +120,18 @@ TEST_F(Tables, SearchModeSendsOneKeyedSelectPerFindKeyAndForbidsBrowsing)
     EXPECT_NO_THROW(Table.First());
 }
 
+TEST_F(Tables, AForcedFindKeyReadsTheTableAgainWhenTheKeyIsMissing)
+{
+    Table.SetModeChargement(mcComplet);
+    Table.Open();
+    Moteur.Donnees["SALARIES"].Lignes << QVariantList{"S6", "Ajouté ailleurs", true, QVariant(), "six", 6};
+    EXPECT_FALSE(Table.FindKey({"S6"}, false));
+    EXPECT_EQ(Moteur.Selects().size(), 1);
+    ASSERT_TRUE(Table.FindKey({"S6"}, true));
+    EXPECT_EQ(Table.FieldByName("NOM")->AsString(), QStringLiteral("Ajouté ailleurs"));
+    EXPECT_EQ(Table.RecordCount(), 6);
+}
+
 TEST_F(Tables, WritesAreKeyedOnTheOldKey)
 {
     Table.SetModeChargement(mcComplet);
