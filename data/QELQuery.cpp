@@ -410,6 +410,8 @@ void TQELQuery::DoBeforeOpen()
         }
         base->SetConnected(true);
         FLecture.reset();
+        if (RenvoieEnregistrements() && MasterSource())
+            PreparerParametresMaitre();
         if (RenvoieEnregistrements() && FieldCount() == 0) {
             if (FRequestLive)
                 SetChampAutoInc(base->ObtenirChampAutoInc(NomTable()));
@@ -487,6 +489,54 @@ void TQELQuery::DoAfterOpen()
         throw;
     }
     FinOperationInterne();
+}
+
+void TQELQuery::PreparerParametresMaitre()
+{
+    TDataSource* source = MasterSource();
+    TDataSet* maitre = source->DataSet();
+    if (!maitre)
+        throw TQELDALException(QStringLiteral("La propriété \"DataSet\" du DataSource \"%s\" n'est pas affectée !"),
+                               {source->Name()});
+    if (!maitre->Active())
+        throw TQELDALException(QStringLiteral("Le dataset \"%s\" n'est pas ouvert !"), {maitre->Name()});
+    for (TParam& p : FParams) {
+        TField* f = maitre->FindField(p.Name);
+        if (!f)
+            throw TQELDALException(QStringLiteral("%s: Champ '%s' non trouvé."), {maitre->Name(), p.Name});
+        if (p.DataType == ftUnknown)
+            p.DataType = f->DataType();
+    }
+    // The statement keeps only the rows of the master's record: no memory
+    // link on fields (the parameters need not be columns of the result).
+    CopierParametresMaitre();
+}
+
+void TQELQuery::CopierParametresMaitre()
+{
+    TDataSet* maitre = MasterSource() ? MasterSource()->DataSet() : nullptr;
+    if (!maitre)
+        return;
+    const bool vide = !maitre->Active() || maitre->IsEmpty();
+    for (TParam& p : FParams)
+        if (TField* f = maitre->FindField(p.Name))
+            p.Value = vide || f->IsNull() ? QVariant() : f->Value();
+}
+
+void TQELQuery::MasterChanged()
+{
+    if (MasterSource() && MasterSource()->DataSet() && Active() && !EnAlimentation && State() == dsBrowse) {
+        QList<QVariant> avant;
+        for (const TParam& p : std::as_const(FParams))
+            avant << p.Value;
+        CopierParametresMaitre();
+        bool change = false;
+        for (qsizetype i = 0; i < FParams.size() && !change; ++i)
+            change = FParams[i].Value != avant[i];
+        if (change)
+            Refresh();
+    }
+    TQELDataSet::MasterChanged();
 }
 
 void TQELQuery::DoBeforeClose()

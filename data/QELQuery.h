@@ -73,6 +73,11 @@ public:
     // "SELECT" and "SHOW" return rows.
     bool RenvoieEnregistrements() const;
 
+    // The master data source: each parameter takes the value of the master's
+    // field of the same name, and the query runs again when the master moves.
+    TDataSource* DataSource() const { return MasterSource(); }
+    void SetDataSource(TDataSource* Source) { SetMasterSource(Source); }
+
     void ExecSQL();
     // An INSERT; with RenvoyerAutoInc, the auto-increment value of the new row.
     int ExecSQLInsert(bool RenvoyerAutoInc);
@@ -86,10 +91,14 @@ protected:
     void DoBeforePost() override;
     void DoAfterPost() override;
     void InternalDelete() override;
+    void MasterChanged() override;
     bool ChampAutoIncDepuisStructure() const override { return FRequestLive; }
 
 private:
     void ChangementSQL();
+    // Checks the master link and gives each parameter the master field's value.
+    void PreparerParametresMaitre();
+    void CopierParametresMaitre();
     void IdentifierTables(const QString& Texte) const;
     TQELDataBase* BaseVerifiee() const;
     bool EcritureLive() const;

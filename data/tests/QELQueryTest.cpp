@@ -143,6 +143,40 @@ TEST_F(RequetesQuery, ASelectFillsTheQueryAndAnInsertIsCheckedFirst)
     EXPECT_EQ(MessageDe([&] { vide.Open(); }), QStringLiteral("QVide: Propriété SQL manquante !"));
 }
 
+TEST_F(RequetesQuery, AMasterSourceGivesTheParametersAndRunsTheQueryAgainWhenItMoves)
+{
+    TQELDataSet maitre;
+    maitre.SetName("Maitre");
+    maitre.AjouterChamp(ftString, "CODE_SAL", 10);
+    maitre.Open();
+    for (const char* code : {"S1", "S2"}) {
+        maitre.Append();
+        maitre.FieldByName("CODE_SAL")->SetAsString(code);
+        maitre.Post();
+    }
+    maitre.First();
+    TDataSource source;
+    source.SetName("SourceMaitre");
+    Requete.SetSQL(QStringLiteral("SELECT NOM FROM SALARIES WHERE CODE_SAL = :CODE_SAL"));
+    Requete.SetDataSource(&source);
+    EXPECT_EQ(MessageDe([&] { Requete.Open(); }),
+              QStringLiteral("La propriété \"DataSet\" du DataSource \"SourceMaitre\" n'est pas affectée !"));
+    TQELDataSet ferme;
+    ferme.SetName("Ferme");
+    source.SetDataSet(&ferme);
+    EXPECT_EQ(MessageDe([&] { Requete.Open(); }), QStringLiteral("Le dataset \"Ferme\" n'est pas ouvert !"));
+    source.SetDataSet(&maitre);
+    Requete.Open();
+    maitre.Next();
+    maitre.Next(); // at the end already: the same record, no new read
+    EXPECT_EQ(Moteur.Selects(), (QStringList{"SELECT NOM FROM SALARIES WHERE CODE_SAL = \"S1\"",
+                                             "SELECT NOM FROM SALARIES WHERE CODE_SAL = \"S2\""}));
+    EXPECT_EQ(Requete.RecordCount(), 2); // the recording engine does not filter
+    Requete.Close();
+    Requete.SetSQL(QStringLiteral("SELECT NOM FROM SALARIES WHERE CODE_SAL = :CODE"));
+    EXPECT_EQ(MessageDe([&] { Requete.Open(); }), QStringLiteral("Maitre: Champ 'CODE' non trouvé."));
+}
+
 TEST_F(RequetesQuery, LineBreaksInsideLiteralsStay)
 {
     Requete.SetSQL(QStringList{"SELECT * FROM SALARIES", "WHERE NOM = \"a", "b\""});
