@@ -417,6 +417,24 @@ TEST_F(MariaDbQELBdd, LesRequetesDuProgrammeSOuvrentEtSExecutentParLeNomDeLaBase
         EXPECT_TRUE(Journal.Lignes.at(1).startsWith(QStringLiteral("Table inexistante"))) << Journal.Lignes.at(1).toStdString();
     }
 
+    // Read again, back on the same record; a row added meanwhile is there.
+    auto R = QELBdd::CreerRequete(P, QStringLiteral("SELECT ID, NOM FROM SALARIE ORDER BY ID"), true);
+    ASSERT_TRUE(R->Locate(QStringLiteral("ID"), 2));
+    NouvelleConnexion()->Executer(QStringLiteral("INSERT INTO SALARIE (NOM) VALUES ('Ailleurs')"));
+    QELBdd::RafraichirRequete(R.get(), QStringLiteral("ID"));
+    EXPECT_EQ(R->RecordCount(), 4);
+    EXPECT_EQ(R->FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
+    R->Last();
+    QELBdd::RafraichirRequete(R.get(), QString());
+    EXPECT_EQ(R->RecNo(), 1);
+    // Bound to a database, closed; opened again by the refresh.
+    QELBdd::AssignerDataBase(B.get(), {R.get()});
+    EXPECT_FALSE(R->Active());
+    EXPECT_EQ(R->DataBase(), B.get());
+    QELBdd::RafraichirDataSets({R.get()});
+    EXPECT_EQ(R->RecordCount(), 4);
+    NouvelleConnexion()->Executer(QStringLiteral("DELETE FROM SALARIE WHERE NOM = 'Ailleurs'"));
+
     // Statements by name are rewritten: brackets, double quotes, backslash.
     QELBdd::Executer(P, QStringLiteral("UPDATE [SALARIE] SET CODE = \"x\\y\" WHERE ID = 3"));
     QELBdd::ExecuterSQL(P, QStringLiteral("DELETE * FROM SALARIE WHERE ID = 2"), false);
