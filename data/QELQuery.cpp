@@ -425,6 +425,8 @@ void TQELQuery::DoBeforeOpen()
                 AjouterChamp(f->DataType(), f->FieldName(), f->Size());
             }
             SetChampsPersistantsExiste(false);
+        } else if (RenvoieEnregistrements() && FRequestLive && AjouterIndexInvisible()) {
+            base->AjouterChampsIndexInvisible(this, NomTable());
         }
         base->AjouterQELDataSetRelie(this);
         TQELDataSet::DoBeforeOpen();

@@ -3,6 +3,7 @@
 #include "data/QELBdd.h"
 #include "data/QELDALJournal.h"
 #include "data/QELDataBase.h"
+#include "foundation/QELSysteme.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -36,6 +37,13 @@ QString TexteCle(const TField* F, const QVariant& Stocke)
     while (n > 0 && t[n - 1] <= QChar(u' '))
         --n;
     return t.left(n);
+}
+
+// Checks meant for the developer only run under a debugger (asked once).
+bool SousDebogueur()
+{
+    static const bool debogueur = QELSysteme::EstTorvaneEnExecution(false);
+    return debogueur;
 }
 
 QStringList NomsChamps(const QString& Liste)
@@ -107,11 +115,17 @@ void TQELTable::SetTableName(const QString& Nom)
         return;
     if (Active())
         throw TQELDALException(QStringLiteral("Impossible d'effectuer cette opération sur un ensemble de données ouvert !"));
+    if (TQELDataBase* base = DataBase(); base && SousDebogueur() && base->InstanciationInterdite(Nom))
+        throw TQELDALException(QStringLiteral("Instanciation de \"%s\" interdite ! Il faut utiliser celle du DataModule."),
+                               {Nom});
     FTableName = Nom;
 }
 
 void TQELTable::SetModeChargement(TQELModeChargement Mode)
 {
+    if (Active() && Mode != FModeChargement && SousDebogueur())
+        throw TQELDALException(QStringLiteral(
+            "Attention ! Le mode de chargement de la table ne peut être modifié lorsqu'elle est ouverte."));
     if (Mode == mcRecherche) {
         if (MasterSource())
             throw TQELDALException(QStringLiteral("Mode de chargement non autorisé avec une liaison maître/détail !"));
@@ -656,7 +670,10 @@ bool TQELTable::Locate(const QString& Champs, const QVariant& Valeurs, TLocateOp
     if (!trouve && FModeChargement == mcPartiel)
         for (const QString& nom : NomsChamps(Champs))
             if (!ListeChampsCharges.contains(nom, Qt::CaseInsensitive))
-                throw TQELDALException(QStringLiteral("Recherche effectuée sur un champ qui n'est pas un index !"));
+                throw TQELDALException(
+                    QStringLiteral("Recherche effectuée sur un champ qui n'est pas un index !")
+                    + (SousDebogueur() ? QStringLiteral("\r\nCommentaire dev. : vous devez charger la table en complet.")
+                                       : QString()));
     return trouve;
 }
 
@@ -1143,6 +1160,14 @@ void TQELTable::InternalDelete()
         }
     }
     TQELDataSet::InternalDelete();
+}
+
+void TQELTable::CheckLoadFromDataSet()
+{
+    if (SousDebogueur() && FModeChargement != mcComplet && !RemplissageCache)
+        throw TQELDALException(
+            QStringLiteral("Source QELTable \"%s\" du LoadFromDataSet doit être en ModeChargement complet !"),
+            {Name().isEmpty() ? FTableName : Name()});
 }
 
 QString TQELTable::ChampsPourRetrouver() const

@@ -86,7 +86,9 @@ public:
     void CreateTable();
     // Empties the table here and in the base.
     void EmptyTable();
-    void CheckLoadFromDataSet() override {}
+    // Under a debugger, a source that is neither complete nor filling the
+    // cache is refused: it may hold only its index columns.
+    void CheckLoadFromDataSet() override;
     void InitialiserAjoutEnMasse() {}
     void FinaliserAjoutEnMasse() {}
 
