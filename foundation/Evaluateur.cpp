@@ -325,7 +325,8 @@ double TEvaluateur::Calculer(const QString& VariableAffect)
         }
 
         if (trace) {
-            if (!condition)
+            // The trace follows the statement: "X := @SI ..." shows what X gets.
+            if (!instruction.startsWith(u"@SI"))
                 FListeMessages.append(u"Résultat : " + variable + u" := " + FloatToStr(valeur));
             else if (!FAllerA.isEmpty())
                 FListeMessages.append(u"Résultat : Déplacement vers l'étiquette \"" + FAllerA + u'"');

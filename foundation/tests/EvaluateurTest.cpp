@@ -313,6 +313,10 @@ TEST(Evaluateur, ErrorsCarryTheStatementAndTheirKind)
               QStringLiteral("5+ \r\nErreur de syntaxe \"+\" !"));
     EXPECT_EQ(MessageErreur<EOverflow>(QStringLiteral("@LN(0)")),
               QStringLiteral("@LN(0)\r\nOpération entrainant un calcul d'infini !"));
+    // A result that is no number is refused, not written as a text that
+    // cannot be read back.
+    EXPECT_EQ(MessageErreur<EInvalidOp>(QStringLiteral("@LN(-1)")),
+              QStringLiteral("@LN(-1)\r\nOpération au résultat indéterminé !"));
     EXPECT_EQ(MessageErreur<EInvalidOp>(QStringLiteral("@SI 1 @SINON 2 @FSI")),
               QStringLiteral("@SI0 1\r\nStructure @SI0 @ALORS0 @FSI0 incorrecte !"));
     EXPECT_EQ(MessageErreur<EInvalidOp>(QStringLiteral("X := @SI 1=1 @ALORS @@L @FSI;\r\n1;\r\n@@L\r\n")),
@@ -453,6 +457,20 @@ TEST(Evaluateur, DebugModeTracesStatementsOperandsAndResults)
                                       "\r\n* @SI X>5 @ALORS 1 @FSI",
                                       "X = 6",
                                       "Résultat : La condition est vérifiée",
+                                  }));
+
+    // A statement that assigns a condition's value traces the value assigned;
+    // one that only jumps traces the jump.
+    ev.SetFormule(QStringLiteral("Y := @SI X>5 @ALORS 7 @SINON 8 @FSI;\r\n@SI X>5 @ALORS @@FIN @FSI;\r\n0;\r\n@@FIN"));
+    ev.Calculer();
+    EXPECT_EQ(ev.ListeMessages(), (QStringList{
+                                      "\r\n* Y := @SI X>5 @ALORS 7 @SINON 8 @FSI",
+                                      "X = 6",
+                                      "Résultat : Y := 7",
+                                      "\r\n* @SI X>5 @ALORS @@FIN @FSI",
+                                      "X = 6",
+                                      "Résultat : Déplacement vers l'étiquette \"@@FIN\"",
+                                      "Reprise sur l'étiquette \"@@FIN\"",
                                   }));
 }
 
