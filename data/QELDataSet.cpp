@@ -146,6 +146,24 @@ void TQELDataSet::RestaurerEvenements(std::unique_ptr<TEvenementsQELDataSet> Eve
 
 // ---- Values of the edit -----------------------------------------------------------------
 
+TQELDataBase* TQELDataSet::BaseVerifiee() const
+{
+    TQELDataBase* base = DataBase();
+    if (!base && Trim(DatabaseName()).isEmpty())
+        throw TQELDALException(QStringLiteral("Connexion manquante !"));
+    if (!base)
+        throw TQELDALException(QStringLiteral("Base de données \"%s\" inconnue !"), {DatabaseName()});
+    if (!base->Moteur())
+        throw TQELDALException(QStringLiteral("Aucun moteur est relié à la base de données \"%s\" !"), {base->Name()});
+    return base;
+}
+
+void TQELDataSet::VerifierConnexion() const
+{
+    if (TQELDataBase* base = DataBase(); base && !base->Connected())
+        throw TQELDALException(QStringLiteral("La base de données n'est pas connectée !"));
+}
+
 void TQELDataSet::NoterValeursMemo()
 {
     ListeValeursChampsMemo.clear();

@@ -156,6 +156,12 @@ protected:
     void InternalRefresh() override;
     void DoAfterRefresh() override;
 
+    // The database object, which must exist and have an engine ("Connexion
+    // manquante !", unknown base, base without engine).
+    TQELDataBase* BaseVerifiee() const;
+    // "La base de données n'est pas connectée !" when the base is closed.
+    void VerifierConnexion() const;
+
     // Tables and live queries take the auto-increment field from the structure.
     virtual bool ChampAutoIncDepuisStructure() const { return false; }
     // The fields that find the current record again after a refresh: by

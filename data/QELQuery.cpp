@@ -357,24 +357,6 @@ void TQELQuery::SetRequestLive(bool Live)
 
 // ---- Opening -------------------------------------------------------------------------------
 
-TQELDataBase* TQELQuery::BaseVerifiee() const
-{
-    TQELDataBase* base = DataBase();
-    if (!base && Trim(DatabaseName()).isEmpty())
-        throw TQELDALException(QStringLiteral("Connexion manquante !"));
-    if (!base)
-        throw TQELDALException(QStringLiteral("Base de données \"%s\" inconnue !"), {DatabaseName()});
-    if (!base->Moteur())
-        throw TQELDALException(QStringLiteral("Aucun moteur est relié à la base de données \"%s\" !"), {base->Name()});
-    return base;
-}
-
-void TQELQuery::VerifierConnexion() const
-{
-    if (TQELDataBase* base = DataBase(); base && !base->Connected())
-        throw TQELDALException(QStringLiteral("La base de données n'est pas connectée !"));
-}
-
 void TQELQuery::TracerRequete(const QString& Operation) const
 {
     QString texte = Format(QStringLiteral("%s.%s"), {NomPourMessage(), Operation});

@@ -100,9 +100,7 @@ private:
     void PreparerParametresMaitre();
     void CopierParametresMaitre();
     void IdentifierTables(const QString& Texte) const;
-    TQELDataBase* BaseVerifiee() const;
     bool EcritureLive() const;
-    void VerifierConnexion() const;
     void TracerRequete(const QString& Operation) const;
 
     QStringList FSQL;

@@ -201,27 +201,9 @@ void TQELTable::SetFiltered(bool Filtre)
 
 // ---- Helpers --------------------------------------------------------------------------
 
-TQELDataBase* TQELTable::BaseVerifiee() const
-{
-    TQELDataBase* base = DataBase();
-    if (!base && Trim(DatabaseName()).isEmpty())
-        throw TQELDALException(QStringLiteral("Connexion manquante !"));
-    if (!base)
-        throw TQELDALException(QStringLiteral("Base de données \"%s\" inconnue !"), {DatabaseName()});
-    if (!base->Moteur())
-        throw TQELDALException(QStringLiteral("Aucun moteur est relié à la base de données \"%s\" !"), {base->Name()});
-    return base;
-}
-
 TQELDAL* TQELTable::Moteur() const
 {
     return BaseVerifiee()->Moteur();
-}
-
-void TQELTable::VerifierConnexion() const
-{
-    if (TQELDataBase* base = DataBase(); base && !base->Connected())
-        throw TQELDALException(QStringLiteral("La base de données n'est pas connectée !"));
 }
 
 void TQELTable::Tracer(const QString& Operation, const QString& Detail)

@@ -124,7 +124,6 @@ protected:
     bool ChampAutoIncDepuisStructure() const override { return true; }
 
 private:
-    TQELDataBase* BaseVerifiee() const;
     TQELDAL* Moteur() const;
     void Tracer(const QString& Operation, const QString& Detail = QString());
     void ChargerEnregistrements();
@@ -134,7 +133,6 @@ private:
     void CopierDepuisCache(int Idx);
     void DefinirIndexChampsIndex();
     void VerifierModeRecherche();
-    void VerifierConnexion() const;
     void ConstruireMappage(TQELDataSet* Reference, bool ToutesLesColonnes);
     void CompleterEnregistrements(bool VersArriere);
     QString ValeurCleDe(const TEnregMem* Enreg) const;

@@ -7,6 +7,7 @@
 #include "data/QELMoteurMySQL.h"
 #include "data/QELQuery.h"
 #include "data/QELTable.h"
+#include "data/tests/OutilsDonnees.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,16 +15,7 @@
 namespace {
 
 using qeltest::BaseMariaDb;
-
-QString MessageDe(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<aucune exception>");
-}
+using qeltest::MessageDe;
 
 const QString ModifieSupprime = QStringLiteral("Enregistrement/Clé de la table \"SALARIE\" a été modifié/supprimé !");
 

@@ -8,16 +8,6 @@ using namespace qeltest;
 
 namespace {
 
-QString MessageDe(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<aucune exception>");
-}
-
 class RequetesQuery : public ::testing::Test
 {
 protected:
