@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <mutex>
 
 QString QELBdd::ExtraireOrdre(const QString& Requete)
 {
@@ -881,4 +882,41 @@ void QELBdd::ForcerDernierEnreg(TDataSet* Table)
         throw;
     }
     Table->EnableControls();
+}
+
+// ---- Table locks --------------------------------------------------------------------------------
+
+namespace {
+
+// Two locks: a caller waiting to lock a table never keeps another from
+// unlocking it.
+std::mutex& VerrouBloquer()
+{
+    static std::mutex Verrou;
+    return Verrou;
+}
+
+std::mutex& VerrouDebloquer()
+{
+    static std::mutex Verrou;
+    return Verrou;
+}
+
+} // namespace
+
+void QELBdd::BloquerTables(const QList<TQELMemTable*>& Tables)
+{
+    std::lock_guard Garde(VerrouBloquer());
+    for (TQELMemTable* T : Tables) {
+        while (T->State() != dsBrowse)
+            QThread::msleep(25);
+        T->Lock();
+    }
+}
+
+void QELBdd::DebloquerTables(const QList<TQELMemTable*>& Tables)
+{
+    std::lock_guard Garde(VerrouDebloquer());
+    for (TQELMemTable* T : Tables)
+        T->Unlock();
 }

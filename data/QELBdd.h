@@ -176,6 +176,12 @@ public:
     // Every row of the table deleted (nothing sent for an empty one).
     static void ViderTable(TQELTable* Table);
 
+    // Under its own process-wide lock, waits (looking every 25 ms) until
+    // each table is browsing, then takes the table's lock.
+    static void BloquerTables(const QList<TQELMemTable*>& Tables);
+    // Under another process-wide lock, releases each table's lock.
+    static void DebloquerTables(const QList<TQELMemTable*>& Tables);
+
     // ---- Records ------------------------------------------------------------------
     // Insert on a filtered table or a detail table (when NbEnregTables is 0,
     // or -1 and the table is empty), Append otherwise.

@@ -14,6 +14,7 @@
 #include <QIODevice>
 
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -138,6 +139,10 @@ public:
 
     // ---- Storage ---------------------------------------------------------------------
     void EmptyTable();
+    // The table's own lock, for callers that share the table between
+    // threads; the table itself does not take it.
+    void Lock() { FVerrouTable.lock(); }
+    void Unlock() { FVerrouTable.unlock(); }
     // Closes and forgets fields, definitions, indexes and rows.
     void Reset();
     // Creates the table from its field definitions (open and empty).
@@ -199,6 +204,7 @@ protected:
     void FinEditionCle(bool Valider) override;
 
 private:
+    std::recursive_mutex FVerrouTable;
     struct Index;
     struct Vue;
     struct CacheRecherche;

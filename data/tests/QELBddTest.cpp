@@ -7,6 +7,9 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 TEST(QELBdd, DesEchapperJokers)
@@ -120,6 +123,49 @@ TEST(QELBdd, EditerEnregAvecEssais)
     D.Append();
     QELBdd::EditerEnreg(&D, 3, Delai);
     EXPECT_EQ(D.State(), dsInsert);
+}
+
+// True when Condition holds before the deadline.
+template <class TCondition>
+bool Attendre(TCondition Condition, int Ms)
+{
+    QElapsedTimer Chrono;
+    Chrono.start();
+    while (!Condition())
+        if (Chrono.elapsed() > Ms)
+            return false;
+    return true;
+}
+
+TEST(QELBdd, BloquerTablesAttendLaNavigationEtNeLaisseQuUnBloqueur)
+{
+    TQELMemTable T;
+    T.AjouterChamp(ftInteger, QStringLiteral("ID"));
+    T.Open();
+    T.AppendRecord({1});
+    T.Edit();
+    std::atomic<bool> ABloque{false}, ALibere{false}, BBloque{false};
+    std::thread A([&] {
+        QELBdd::BloquerTables({&T});
+        ABloque = true;
+        Attendre([&] { return ALibere.load(); }, 20000);
+        QELBdd::DebloquerTables({&T});
+    });
+    // Not while the record is being edited.
+    EXPECT_FALSE(Attendre([&] { return ABloque.load(); }, 200));
+    T.Post();
+    EXPECT_TRUE(Attendre([&] { return ABloque.load(); }, 20000));
+    // A second caller waits for the first to unlock.
+    std::thread B([&] {
+        QELBdd::BloquerTables({&T});
+        BBloque = true;
+        QELBdd::DebloquerTables({&T});
+    });
+    EXPECT_FALSE(Attendre([&] { return BBloque.load(); }, 200));
+    ALibere = true;
+    EXPECT_TRUE(Attendre([&] { return BBloque.load(); }, 20000));
+    A.join();
+    B.join();
 }
 
 TEST(QELBddConnexion, Adresses)
