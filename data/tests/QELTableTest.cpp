@@ -1,6 +1,7 @@
 #include "data/QELTable.h"
 
 #include "data/QELDataBase.h"
+#include "data/TableIntegrite.h"
 #include "data/tests/MoteurTables.h"
 #include "data/tests/OutilsDonnees.h"
 
@@ -138,16 +139,44 @@ TEST_F(Tables, WritesAreKeyedOnTheOldKey)
     EXPECT_EQ(Table.FieldByName("NUM")->AsInteger(), 6);
     ASSERT_TRUE(Table.FindKey({"S1"}));
     Table.Delete();
-    const QStringList ecritures = Moteur.Ecritures();
-    ASSERT_EQ(ecritures.size(), 3);
-    EXPECT_TRUE(ecritures[0].startsWith("uPDATE `SALARIES` SET ")) << ecritures[0].toStdString();
-    EXPECT_TRUE(ecritures[0].contains("`CODE_SAL` = 'S7'")) << ecritures[0].toStdString();
-    EXPECT_TRUE(ecritures[0].contains("`NOM` = 'L\\'Hôte \\\"dit\\\"'")) << ecritures[0].toStdString();
-    EXPECT_TRUE(ecritures[0].endsWith("WHERE CODE_SAL = 'S2'")) << ecritures[0].toStdString();
-    EXPECT_TRUE(ecritures[1].startsWith("iNSERT INTO `SALARIES`")) << ecritures[1].toStdString();
-    EXPECT_EQ(ecritures[2], QStringLiteral("dELETE FROM `SALARIES` WHERE CODE_SAL = 'S1'"));
+    // The update names the record by its key before the edit.
+    EXPECT_EQ(Moteur.Ecritures(),
+              (QStringList{
+                  "uPDATE `SALARIES` SET `CODE_SAL` = 'S7',`NOM` = 'L\\'Hôte \\\"dit\\\"' WHERE CODE_SAL = 'S2'",
+                  "iNSERT INTO `SALARIES` (`CODE_SAL`,`NOM`,`ACTIF`,`DATE_ENTREE`,`COMMENTAIRE`) "
+                  "VALUES ('S8','Neuf',TRUE,null,null)",
+                  "dELETE FROM `SALARIES` WHERE CODE_SAL = 'S1'"}));
     EXPECT_EQ(Colonne("CODE_SAL"), (QStringList{"S7", "S3", "S4", "S5", "S8"}));
     EXPECT_EQ(Colonne("NOM").first(), QStringLiteral("L'Hôte \"dit\""));
+}
+
+TEST_F(Tables, KeyChangesAndDeletesFollowTheIntegrityRulesOfTheBase)
+{
+    auto contrats = std::make_unique<TTableIntegrite>("paie", "CONTRATS", "CODE_SAL;NUM_CONTRAT", QString(),
+                                                      std::vector<TFieldType>{ftString, ftInteger},
+                                                      QList<TTableIntegrite*>{});
+    auto salaries = std::make_unique<TTableIntegrite>("paie", "SALARIES", "CODE_SAL", QString(),
+                                                      std::vector<TFieldType>{ftString},
+                                                      QList<TTableIntegrite*>{contrats.get()});
+    TIntegritesBase* regles = TIntegritesBase::Create(&Base);
+    regles->Ajouter(std::move(salaries));
+    regles->Ajouter(std::move(contrats));
+    Moteur.AjouterResultat("FROM CONTRATS", {{"CODE_SAL", "NUM_CONTRAT"}, {{"S2", "1"}}});
+    Table.SetModeChargement(mcComplet);
+    Table.Open();
+    ASSERT_TRUE(Table.FindKey({"S2"}));
+    Table.Edit();
+    Table.FieldByName("CODE_SAL")->SetAsString("S7");
+    Table.Post();
+    ASSERT_TRUE(Table.FindKey({"S1"}));
+    Table.Delete();
+    // The changes go through the rules only, each in one block.
+    EXPECT_EQ(Moteur.Validees, (QStringList{"UPDATE SALARIES SET CODE_SAL='S7' WHERE (CODE_SAL='S2')",
+                                            "UPDATE CONTRATS SET CODE_SAL='S7' WHERE (CODE_SAL='S2')",
+                                            "DELETE * FROM CONTRATS WHERE (CODE_SAL='S1')",
+                                            "DELETE * FROM SALARIES WHERE (CODE_SAL='S1')"}));
+    EXPECT_EQ(Moteur.Ecritures(), Moteur.Validees);
+    EXPECT_FALSE(Moteur.BlocTransactionnelActif());
 }
 
 TEST_F(Tables, EditReadsTheLatestVersionOfTheRecord)
