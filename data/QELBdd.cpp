@@ -138,35 +138,38 @@ std::unique_ptr<TQELDataBase> QELBdd::CreerConnexionMariaDB(const QString& NomCo
                                                             const QString& MdpConnexion, const QString& RepBase,
                                                             const QString& NomFicStruct, bool Connecter)
 {
-    auto Base = std::make_unique<TQELDataBase>();
-    Base->SetRepertoireStructure(RepBase);
     TConfigurationMoteur C;
     C.NomBaseDeDonnees = NomConnexion;
     C.Hote = HostConnexion;
     C.Port = QELChaine::ConvertirEnEntier(PortConnexion, true);
     C.Utilisateur = UtilConnexion;
     C.MotDePasse = MdpConnexion;
-    Base->CreerMoteur(QELClassesMoteur::Classe(gmMySQL));
-    Base->Moteur()->Configurer(C);
-    Base->SetNomFichierStruct(NomFicStruct.isEmpty() ? QStringLiteral("DB_%1.STRUCT").arg(NomConnexion)
-                                                     : NomFicStruct);
-    Base->SetConnected(Connecter);
-    return Base;
+    return CreerConnexionMoteur(gmMySQL, RepBase, NomFicStruct, NomConnexion, Connecter,
+                                [&](TQELDAL& Moteur) { Moteur.Configurer(C); });
 }
 
 std::unique_ptr<TQELDataBase> QELBdd::CreerConnexionWebService(const QString& UrlConnexion,
                                                                const QString& NomConnexion, const QString& RepBase,
                                                                const QString& NomFicStruct, bool Connecter)
 {
-    auto Base = std::make_unique<TQELDataBase>();
-    Base->SetRepertoireStructure(RepBase);
     TConfigurationMoteur C;
     C.Url = UrlConnexion;
     C.NomBaseDeDonnees = NomConnexion;
-    Base->CreerMoteur(QELClassesMoteur::Classe(gmWebService));
-    Base->Moteur()->Configurer(C);
-    Base->Moteur()->SetTimeOut(tmLong);
-    Base->SetNomFichierStruct(NomFicStruct.isEmpty() ? QStringLiteral("DB_%1.STRUCT").arg(NomConnexion)
+    return CreerConnexionMoteur(gmWebService, RepBase, NomFicStruct, NomConnexion, Connecter, [&](TQELDAL& Moteur) {
+        Moteur.Configurer(C);
+        Moteur.SetTimeOut(tmLong);
+    });
+}
+
+std::unique_ptr<TQELDataBase> QELBdd::CreerConnexionMoteur(TGenreMoteur Genre, const QString& RepBase,
+                                                           const QString& NomFicStruct, const QString& NomStructure,
+                                                           bool Connecter, const std::function<void(TQELDAL&)>& Regler)
+{
+    auto Base = std::make_unique<TQELDataBase>();
+    Base->SetRepertoireStructure(RepBase);
+    Base->CreerMoteur(QELClassesMoteur::Classe(Genre));
+    Regler(*Base->Moteur());
+    Base->SetNomFichierStruct(NomFicStruct.isEmpty() ? QStringLiteral("DB_%1.STRUCT").arg(NomStructure)
                                                      : NomFicStruct);
     Base->SetConnected(Connecter);
     return Base;

@@ -1,6 +1,7 @@
 #pragma once
 // Procedural helpers over the program's logical databases.
 
+#include "data/QELDAL.h"
 #include "data/QELTable.h"
 #include "foundation/Exception.h"
 #include "foundation/SysUtils.h"
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class TDataSet;
@@ -52,6 +54,12 @@ public:
                                                                   const QString& NomConnexion,
                                                                   const QString& RepBase,
                                                                   const QString& NomFicStruct, bool Connecter);
+    // A database on a new engine of the kind, set by Regler. Structure file
+    // NomFicStruct, else "DB_<NomStructure>.STRUCT"; connected when asked.
+    static std::unique_ptr<TQELDataBase> CreerConnexionMoteur(TGenreMoteur Genre, const QString& RepBase,
+                                                              const QString& NomFicStruct,
+                                                              const QString& NomStructure, bool Connecter,
+                                                              const std::function<void(TQELDAL&)>& Regler);
     // The registered database of that name, which must exist, have an
     // engine and run on the Access engine.
     static TQELDataBase* ObtenirDataBase(const QString& Base);

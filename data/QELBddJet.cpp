@@ -1,6 +1,7 @@
 #include "data/QELBddJet.h"
 
 #include "data/DataSet.h"
+#include "data/QELBdd.h"
 #include "data/QELClassesMoteur.h"
 #include "data/QELConnexionSQLite.h"
 #include "data/QELDALJournal.h"
@@ -63,18 +64,11 @@ std::unique_ptr<TQELDataBase> QELBddJet::CreerConnexion(const QString& SrcConnex
                                                         const QString& RepBase, const QString& NomFicStruct,
                                                         bool Connecter)
 {
-    auto Base = std::make_unique<TQELDataBase>();
-    Base->SetRepertoireStructure(RepBase);
     TConfigurationMoteur C;
     C.Source = SrcConnexion;
     C.MotDePasse = MdpConnexion;
-    Base->CreerMoteur(QELClassesMoteur::Classe(gmJet));
-    Base->Moteur()->Configurer(C);
-    Base->SetNomFichierStruct(NomFicStruct.isEmpty()
-                                  ? QStringLiteral("DB_%1.STRUCT").arg(QFileInfo(SrcConnexion).completeBaseName())
-                                  : NomFicStruct);
-    Base->SetConnected(Connecter);
-    return Base;
+    return QELBdd::CreerConnexionMoteur(gmJet, RepBase, NomFicStruct, QFileInfo(SrcConnexion).completeBaseName(),
+                                        Connecter, [&](TQELDAL& Moteur) { Moteur.Configurer(C); });
 }
 
 QString QELBddJet::CheminBaseJet(TQELDataBase* Base)

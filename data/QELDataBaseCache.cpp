@@ -6,6 +6,8 @@
 #include "data/QELMemTable.h"
 #include "foundation/SysUtils.h"
 
+#include <functional>
+
 namespace {
 
 using TEntreeCache = std::pair<QString, std::unique_ptr<TQELMemTable>>;
@@ -13,6 +15,18 @@ using TEntreeCache = std::pair<QString, std::unique_ptr<TQELMemTable>>;
 bool AvantSansCasse(const TEntreeCache& Entree, const QString& Nom)
 {
     return Entree.first.compare(Nom, Qt::CaseInsensitive) < 0;
+}
+
+// Appends a record to the cache; each of its fields takes the value Valeur
+// gives for the dataset's field of the same name.
+void AjouterAuCache(TQELMemTable& Cache, TDataSet* DataSet, const std::function<QVariant(const TField&)>& Valeur)
+{
+    Cache.Append();
+    for (int i = 0; i < Cache.FieldCount(); ++i) {
+        TField* champ = Cache.Fields(i);
+        champ->SetValue(Valeur(*DataSet->FieldByName(champ->FieldName())));
+    }
+    Cache.Post();
 }
 
 } // namespace
@@ -92,13 +106,7 @@ void TQELDataBase::AjouterEnregTableEnCache(TDataSet* DataSet, const QString& Ta
     int idx = 0;
     if (!TableIndexEnCache(Table, idx))
         return;
-    TQELMemTable* cache = ObtenirTableIndexEnCache(idx);
-    cache->Append();
-    for (int i = 0; i < cache->FieldCount(); ++i) {
-        TField* champ = cache->Fields(i);
-        champ->SetValue(DataSet->FieldByName(champ->FieldName())->Value());
-    }
-    cache->Post();
+    AjouterAuCache(*ObtenirTableIndexEnCache(idx), DataSet, [](const TField& Source) { return Source.Value(); });
 }
 
 void TQELDataBase::AjouterEnregTableEnCache(TDataSet* DataSet, const QString& Table, const TValeursChamps& Valeurs)
@@ -106,13 +114,8 @@ void TQELDataBase::AjouterEnregTableEnCache(TDataSet* DataSet, const QString& Ta
     int idx = 0;
     if (!TableIndexEnCache(Table, idx))
         return;
-    TQELMemTable* cache = ObtenirTableIndexEnCache(idx);
-    cache->Append();
-    for (int i = 0; i < cache->FieldCount(); ++i) {
-        TField* champ = cache->Fields(i);
-        champ->SetValue(Valeurs.value(DataSet->FieldByName(champ->FieldName())->Index()));
-    }
-    cache->Post();
+    AjouterAuCache(*ObtenirTableIndexEnCache(idx), DataSet,
+                   [&](const TField& Source) { return Valeurs.value(Source.Index()); });
 }
 
 TQELMemTable* TQELDataBase::LocaliserEnregCache(const QString& Table, const QStringList& ValeurClePrimaire)

@@ -112,13 +112,21 @@ QDate DateSerie(qint64 Annee, qint64 Mois, qint64 Jour)
     return date.year() >= 100 && date.year() <= 9999 ? date : QDate();
 }
 
-bool ArgumentsEntiers(sqlite3_context* Contexte, int N, sqlite3_value** Valeurs, qint64* Resultats,
-                      const char* Fonction, bool& Null)
+// Hours, minutes and seconds as seconds; false beyond what a date holds.
+bool SecondesSerie(qint64 Heures, qint64 Minutes, qint64 Secondes, qint64& Resultat)
 {
-    Null = false;
+    Resultat = Heures * 3600 + Minutes * 60 + Secondes;
+    return std::llabs(Resultat) <= 86400LL * 3000000;
+}
+
+// The whole-number arguments of a function; false when the result is
+// already given: null for a null argument, an error for a text.
+bool ArgumentsEntiers(sqlite3_context* Contexte, int N, sqlite3_value** Valeurs, qint64* Resultats,
+                      const char* Fonction)
+{
     for (int i = 0; i < N; ++i) {
         if (EstNull(Valeurs[i])) {
-            Null = true;
+            sqlite3_result_null(Contexte);
             return false;
         }
         if (!Entier(Valeurs[i], Resultats[i])) {
@@ -134,12 +142,8 @@ bool ArgumentsEntiers(sqlite3_context* Contexte, int N, sqlite3_value** Valeurs,
 void DateSerial(sqlite3_context* Contexte, int N, sqlite3_value** Valeurs)
 {
     qint64 a[3];
-    bool null = false;
-    if (!ArgumentsEntiers(Contexte, N, Valeurs, a, "DATESERIAL", null)) {
-        if (null)
-            sqlite3_result_null(Contexte);
+    if (!ArgumentsEntiers(Contexte, N, Valeurs, a, "DATESERIAL"))
         return;
-    }
     const QDate date = DateSerie(a[0], a[1], a[2]);
     if (!date.isValid()) {
         ResultatErreur(Contexte, QStringLiteral("DATESERIAL : date hors limites !"));
@@ -151,14 +155,10 @@ void DateSerial(sqlite3_context* Contexte, int N, sqlite3_value** Valeurs)
 void TimeSerial(sqlite3_context* Contexte, int N, sqlite3_value** Valeurs)
 {
     qint64 a[3];
-    bool null = false;
-    if (!ArgumentsEntiers(Contexte, N, Valeurs, a, "TIMESERIAL", null)) {
-        if (null)
-            sqlite3_result_null(Contexte);
+    if (!ArgumentsEntiers(Contexte, N, Valeurs, a, "TIMESERIAL"))
         return;
-    }
-    const qint64 secondes = a[0] * 3600 + a[1] * 60 + a[2];
-    if (std::llabs(secondes) > 86400LL * 3000000)
+    qint64 secondes = 0;
+    if (!SecondesSerie(a[0], a[1], a[2], secondes))
         return ResultatErreur(Contexte, QStringLiteral("TIMESERIAL : heure hors limites !"));
     ResultatTexte(Contexte, TexteDate(DateZero().startOfDay(Qt::UTC).addSecs(secondes)));
 }
@@ -166,15 +166,11 @@ void TimeSerial(sqlite3_context* Contexte, int N, sqlite3_value** Valeurs)
 void DateHeure(sqlite3_context* Contexte, int N, sqlite3_value** Valeurs)
 {
     qint64 a[6];
-    bool null = false;
-    if (!ArgumentsEntiers(Contexte, N, Valeurs, a, "DATESERIAL", null)) {
-        if (null)
-            sqlite3_result_null(Contexte);
+    if (!ArgumentsEntiers(Contexte, N, Valeurs, a, "DATESERIAL"))
         return;
-    }
     const QDate date = DateSerie(a[0], a[1], a[2]);
-    const qint64 secondes = a[3] * 3600 + a[4] * 60 + a[5];
-    if (!date.isValid() || std::llabs(secondes) > 86400LL * 3000000)
+    qint64 secondes = 0;
+    if (!date.isValid() || !SecondesSerie(a[3], a[4], a[5], secondes))
         return ResultatErreur(Contexte, QStringLiteral("DATESERIAL : date hors limites !"));
     ResultatTexte(Contexte, TexteDate(date.startOfDay(Qt::UTC).addSecs(secondes)));
 }

@@ -785,7 +785,7 @@ void TQELMemTable::EmptyTable()
         DataEvent(deDataSetChange);
 }
 
-void TQELMemTable::Reset()
+void TQELMemTable::OublierStructure()
 {
     Close();
     DetruireChamps();
@@ -793,6 +793,11 @@ void TQELMemTable::Reset()
     FIndexDefs.Clear();
     FIndexName.clear();
     FIndexFieldNames.clear();
+}
+
+void TQELMemTable::Reset()
+{
+    OublierStructure();
     FAutoIncMax = 0;
 }
 
@@ -1347,32 +1352,37 @@ int TQELMemTable::ChercherCle(const std::vector<QVariant>& Cle, int Nombre, bool
     return Exacte ? -1 : (meilleur >= 0 ? meilleur : v.Taille() - 1);
 }
 
-bool TQELMemTable::FindKey(const QVariantList& Valeurs)
+TQELMemTable::Index& TQELMemTable::IndexDeRecherche()
 {
-    CheckBrowseMode();
     Index* idx = IndexCourant();
     if (!idx)
         throw EDatabaseError(QStringLiteral("%1: aucun index courant : recherche par clé impossible").arg(NomPourMessage()));
-    int n = 0;
-    const std::vector<QVariant> cle = CleStockee(*idx, Valeurs, n);
-    const int p = ChercherCle(cle, n, true);
+    return *idx;
+}
+
+bool TQELMemTable::AllerACle(const std::vector<QVariant>& Cle, int Nombre, bool Exacte)
+{
+    const int p = ChercherCle(Cle, Nombre, Exacte);
     if (p < 0)
         return false;
     Deplacer(p, p < FPosition, true);
     return true;
 }
 
+bool TQELMemTable::FindKey(const QVariantList& Valeurs)
+{
+    CheckBrowseMode();
+    int n = 0;
+    const std::vector<QVariant> cle = CleStockee(IndexDeRecherche(), Valeurs, n);
+    return AllerACle(cle, n, true);
+}
+
 void TQELMemTable::FindNearest(const QVariantList& Valeurs)
 {
     CheckBrowseMode();
-    Index* idx = IndexCourant();
-    if (!idx)
-        throw EDatabaseError(QStringLiteral("%1: aucun index courant : recherche par clé impossible").arg(NomPourMessage()));
     int n = 0;
-    const std::vector<QVariant> cle = CleStockee(*idx, Valeurs, n);
-    const int p = ChercherCle(cle, n, false);
-    if (p >= 0)
-        Deplacer(p, p < FPosition, true);
+    const std::vector<QVariant> cle = CleStockee(IndexDeRecherche(), Valeurs, n);
+    AllerACle(cle, n, false);
 }
 
 void TQELMemTable::VerifierEditionCle()
@@ -1439,13 +1449,11 @@ void TQELMemTable::FinEditionCle(bool Valider)
 
 std::vector<QVariant> TQELMemTable::CleDepuisTampon(const std::vector<QVariant>& Tampon, int& Nombre)
 {
-    Index* idx = IndexCourant();
-    if (!idx)
-        throw EDatabaseError(QStringLiteral("%1: aucun index courant : recherche par clé impossible").arg(NomPourMessage()));
+    const Index& idx = IndexDeRecherche();
     std::vector<QVariant> cle(static_cast<size_t>(FieldCount()));
     Nombre = 0;
     // The key is made of the leading index fields that were given a value.
-    for (int f : idx->Champs) {
+    for (int f : idx.Champs) {
         if (static_cast<size_t>(f) >= Tampon.size() || Tampon[static_cast<size_t>(f)].isNull())
             break;
         cle[static_cast<size_t>(f)] = Tampon[static_cast<size_t>(f)];
@@ -1454,32 +1462,28 @@ std::vector<QVariant> TQELMemTable::CleDepuisTampon(const std::vector<QVariant>&
     return cle;
 }
 
-bool TQELMemTable::GotoKey()
+std::vector<QVariant> TQELMemTable::CleDeRecherche(int& Nombre)
 {
     if (State() == dsSetKey)
         Post();
-    int n = 0;
-    const std::vector<QVariant> cle = CleDepuisTampon(FCleRecherche, n);
-    if (n == 0)
+    std::vector<QVariant> cle = CleDepuisTampon(FCleRecherche, Nombre);
+    if (Nombre == 0)
         throw EDatabaseError(QStringLiteral("%1: aucune valeur de clé").arg(NomPourMessage()));
-    const int p = ChercherCle(cle, n, true);
-    if (p < 0)
-        return false;
-    Deplacer(p, p < FPosition, true);
-    return true;
+    return cle;
+}
+
+bool TQELMemTable::GotoKey()
+{
+    int n = 0;
+    const std::vector<QVariant> cle = CleDeRecherche(n);
+    return AllerACle(cle, n, true);
 }
 
 void TQELMemTable::GotoNearest()
 {
-    if (State() == dsSetKey)
-        Post();
     int n = 0;
-    const std::vector<QVariant> cle = CleDepuisTampon(FCleRecherche, n);
-    if (n == 0)
-        throw EDatabaseError(QStringLiteral("%1: aucune valeur de clé").arg(NomPourMessage()));
-    const int p = ChercherCle(cle, n, false);
-    if (p >= 0)
-        Deplacer(p, p < FPosition, true);
+    const std::vector<QVariant> cle = CleDeRecherche(n);
+    AllerACle(cle, n, false);
 }
 
 // ---- Ranges --------------------------------------------------------------------------------

@@ -243,7 +243,16 @@ private:
     void VerifierUnicite(const std::vector<QVariant>& Valeurs, const TEnregMem* Exclu);
     std::vector<QVariant> CleStockee(const Index& Idx, const QVariantList& Valeurs, int& Nombre) const;
     int ChercherCle(const std::vector<QVariant>& Cle, int Nombre, bool Exacte);
+    // The current index; without one a search on a key is refused.
+    Index& IndexDeRecherche();
+    // Moves to the record of the key (exact, or the nearest); false when
+    // there is none.
+    bool AllerACle(const std::vector<QVariant>& Cle, int Nombre, bool Exacte);
     std::vector<QVariant> CleDepuisTampon(const std::vector<QVariant>& Tampon, int& Nombre);
+    // The search key being edited, posted; refused when it holds no value.
+    std::vector<QVariant> CleDeRecherche(int& Nombre);
+    // Closes and drops the fields, their definitions and the indexes.
+    void OublierStructure();
 
     // Searches.
     int Chercher(const QString& Champs, const QVariant& Valeurs, TLocateOptions Options);

@@ -221,12 +221,7 @@ void TQELMemTable::LireCSV(QIODevice& Flux)
                                  .arg(NomPourMessage())
                                  .arg(noms.size())
                                  .arg(types.size()));
-    Close();
-    DetruireChamps();
-    FieldDefs().Clear();
-    FIndexDefs.Clear();
-    FIndexName.clear();
-    FIndexFieldNames.clear();
+    OublierStructure();
     for (size_t i = 0; i < noms.size(); ++i) {
         TFieldType type = ftUnknown;
         int taille = 0;

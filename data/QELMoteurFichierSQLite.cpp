@@ -1,8 +1,10 @@
 #include "data/QELMoteurFichierSQLite.h"
 
+#include "data/QELAdaptationMoteur.h"
 #include "data/QELBdd.h"
 #include "data/QELDALJournal.h"
 #include "data/QELDataBase.h"
+#include "data/QELDataSet.h"
 #include "data/QELDialecteJet.h"
 #include "foundation/QELFichier.h"
 #include "foundation/QELType.h"
@@ -130,6 +132,15 @@ void TQELMoteurFichierSQLite::FermerSiNonConservee()
         FermerConnexion();
 }
 
+TQELMoteurFichierSQLite::TFermetureEnFin::~TFermetureEnFin()
+{
+    try {
+        FMoteur->FermerSiNonConservee();
+    } catch (const std::exception& e) {
+        QELDALJournal::Signaler(QString::fromUtf8(e.what()));
+    }
+}
+
 // ---- Connection and blocks ------------------------------------------------------------------
 
 void TQELMoteurFichierSQLite::OuvrirConnexion()
@@ -197,6 +208,36 @@ void TQELMoteurFichierSQLite::ExecuterStockage(const QString& Requete)
     ObtenirConnexion().Executer(Requete);
 }
 
+void TQELMoteurFichierSQLite::CreerTable(bool AjouterIndex, TQELDataSet* Source, TQELDataSet* Destination)
+{
+    if (!Destination)
+        Destination = Source;
+    Tracer(QStringLiteral("CreerTable"), Destination->NomTable(false));
+    QMutexLocker verrou(&Verrou());
+    const TFermetureEnFin fin(this);
+
+    QStringList colonnes;
+    if (Source->FieldDefs().Count() > 0) {
+        for (int i = 0; i < Source->FieldDefs().Count(); ++i) {
+            const TFieldDef& d = Source->FieldDefs()[i];
+            colonnes << DefinitionColonne(d.Name, d.DataType, d.Size);
+        }
+    } else {
+        for (int i = 0; i < Source->FieldCount(); ++i) {
+            const TField* f = Source->Fields(i);
+            colonnes << DefinitionColonne(f->FieldName(), f->DataType(), f->Size());
+        }
+    }
+    const QString table = Destination->NomTable(false);
+    if (colonnes.isEmpty())
+        throw TQELDALException(QStringLiteral("Aucun champ n'a été indiqué pour la création de la table \"%s\" !"),
+                               {table});
+    if (ObtenirConnexion().TableExiste(table))
+        throw TQELDALException(QStringLiteral("Table: \"%s\" existe déjà !"), {table});
+    CreerTableEtIndex(table, colonnes, Source->IndexDefs(), AjouterIndex);
+    MarquerTableModifiee(table);
+}
+
 void TQELMoteurFichierSQLite::ExecuterAtomique(const std::function<void()>& Travail)
 {
     TQELConnexionSQLite& connexion = ObtenirConnexion();
@@ -214,6 +255,26 @@ void TQELMoteurFichierSQLite::ExecuterAtomique(const std::function<void()>& Trav
     connexion.Executer(QStringLiteral("RELEASE QEL_ATOMIQUE"));
 }
 
+void TQELMoteurFichierSQLite::NonGere(const QString& Operation) const
+{
+    throw TQELDALException(QStringLiteral("\"%s\" - n'est pas géré par le moteur \"%s\" !"), {Operation, ClassName()});
+}
+
+int TQELMoteurFichierSQLite::Executer(const QString& Requete, QStringList& Liste)
+{
+    NonGere(QStringLiteral("Executer"));
+}
+
+void TQELMoteurFichierSQLite::AdapterRequete(QString& Requete)
+{
+    QELAdaptationMoteur::AdapterRequete(DialecteSQL(), Requete);
+}
+
+void TQELMoteurFichierSQLite::AdapterCondition(QString& Requete)
+{
+    QELAdaptationMoteur::AdapterCondition(DialecteSQL(), Requete);
+}
+
 void TQELMoteurFichierSQLite::EnvoyerRequete(const QString& Requete)
 {
     QMutexLocker verrou(&Verrou());
@@ -225,18 +286,7 @@ void TQELMoteurFichierSQLite::ExecuterSQL(TQELDataSet* DataSet, const QString& R
                                          bool ForcerAdaptation, bool ForcerSynchrone, bool ForcerEnvoi)
 {
     QMutexLocker verrou(&Verrou());
-    struct TFin
-    {
-        TQELMoteurFichierSQLite* Moteur;
-        ~TFin()
-        {
-            try {
-                Moteur->FermerSiNonConservee();
-            } catch (const std::exception& e) {
-                QELDALJournal::Signaler(QString::fromUtf8(e.what()));
-            }
-        }
-    } fin{this};
+    const TFermetureEnFin fin(this);
 
     Tracer(QStringLiteral("ExecuterSQL"), Requete);
     const QString ordre = QELBdd::ExtraireOrdre(Requete);

@@ -6,6 +6,7 @@
 // table's structure back from the SQLite catalogue into the logical database.
 // Each engine adds its dialect, its column types and its own rules.
 
+#include "data/QELAdaptationMoteur.h"
 #include "data/QELConnexionSQLite.h"
 #include "data/QELDAL.h"
 #include "foundation/FieldType.h"
@@ -13,9 +14,11 @@
 #include <QRecursiveMutex>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class TField;
+class TIndexDefs;
 
 class TQELMoteurFichierSQLite : public TQELDAL
 {
@@ -42,6 +45,12 @@ public:
 
     // ---- Contract operations both engines do alike ---------------------------------
     void SetTimeOutMs(int Ms) override {}
+    using TQELDAL::Executer;
+    // Refused: neither engine fills a list from a statement.
+    int Executer(const QString& Requete, QStringList& Liste) override;
+    // The program's statements get the rewriting of the engine's dialect.
+    void AdapterRequete(QString& Requete) override;
+    void AdapterCondition(QString& Requete) override;
     void OuvrirConnexion() override;
     // A block is a real transaction: opened here, committed by
     // FinBlocTransactionnel (rolled back, closed and raised on failure),
@@ -71,6 +80,9 @@ public:
                                 int NumChampReference) override;
     int NbEnregFindKey(TQELDataSet* DataSet) override { return 1; }
     void DetruireTable(TQELDataSet* DataSet) override;
+    // The table of Destination (Source when null) with Source's fields,
+    // and its indexes when asked; refused when it exists already.
+    void CreerTable(bool AjouterIndex, TQELDataSet* Source, TQELDataSet* Destination) override;
 
     // ---- Structure --------------------------------------------------------------------
     // Tables whose structure changed and is to be read again by Rafraichir.
@@ -87,6 +99,8 @@ public:
 protected:
     // The engine's connection, opened when needed.
     virtual TQELConnexionSQLite& ObtenirConnexion() = 0;
+    // The dialect the engine's statements are rewritten for.
+    virtual TMoteurSQL DialecteSQL() const = 0;
     // Runs one statement of the engine's dialect on the file.
     virtual void ExecuterStockage(const QString& Requete);
     // A statement that reads rows, as the file runs it (each engine's
@@ -98,6 +112,9 @@ protected:
     virtual bool LireAutoIncApresInsert(TQELDataSet* DataSet) const;
     // Names in ListeTablesModifie: as given, or upper-cased.
     virtual QString CleTableModifiee(const QString& Table) const { return Table; }
+
+    // Raises "<Operation> - n'est pas géré par le moteur <ClassName()>".
+    [[noreturn]] void NonGere(const QString& Operation) const;
 
     // The engine's lock: every use of the connection by the engine holds it.
     QRecursiveMutex& Verrou() { return ObtenirConnexion().Verrou(); }
@@ -138,10 +155,29 @@ protected:
     // that holds a row is refused; otherwise its rows are copied.
     void ReconstruireAvecClePrimaire(const QString& Table, const QString& Nom, const QString& Champs,
                                      bool ExigerTableVide);
+    // The clause of a column of a new table (each engine's types).
+    virtual QString DefinitionColonne(const QString& Nom, TFieldType Type, int Taille) const = 0;
+    // Creates the table with those column clauses, and the indexes when
+    // asked, all or nothing.
+    virtual void CreerTableEtIndex(const QString& Table, const QStringList& Colonnes, const TIndexDefs& Index,
+                                   bool AjouterIndex) = 0;
     // Runs a statement under a savepoint: all of it or nothing.
     void ExecuterAtomique(const std::function<void()>& Travail);
     // Closes the connection when it is not to be kept.
     void FermerSiNonConservee();
+    // Calls FermerSiNonConservee when the scope ends, however it ends; a
+    // failure to close is logged, not raised.
+    class TFermetureEnFin
+    {
+    public:
+        explicit TFermetureEnFin(TQELMoteurFichierSQLite* Moteur) : FMoteur(Moteur) {}
+        ~TFermetureEnFin();
+        TFermetureEnFin(const TFermetureEnFin&) = delete;
+        TFermetureEnFin& operator=(const TFermetureEnFin&) = delete;
+
+    private:
+        TQELMoteurFichierSQLite* FMoteur;
+    };
 
     // ---- Filling datasets --------------------------------------------------------------
     // Prepares a statement (rewritten by AdapterCondition when asked), reads

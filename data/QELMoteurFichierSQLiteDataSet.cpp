@@ -110,18 +110,7 @@ void TQELMoteurFichierSQLite::DetruireTable(TQELDataSet* DataSet)
     QMutexLocker verrou(&Verrou());
     const QString table = DataSet->NomTable(false);
     Tracer(QStringLiteral("DetruireTable"), table);
-    struct TFin
-    {
-        TQELMoteurFichierSQLite* Moteur;
-        ~TFin()
-        {
-            try {
-                Moteur->FermerSiNonConservee();
-            } catch (const std::exception& e) {
-                QELDALJournal::Signaler(QString::fromUtf8(e.what()));
-            }
-        }
-    } fin{this};
+    const TFermetureEnFin fin(this);
     if (!ObtenirConnexion().TableExiste(table))
         return;
     ExecuterStockage(QStringLiteral("DROP TABLE [") + table + u']');

@@ -231,22 +231,6 @@ int TQELMoteurJet::Executer(const QString& Requete)
     return static_cast<int>(ObtenirConnexion().NbModifications());
 }
 
-int TQELMoteurJet::Executer(const QString& Requete, QStringList& Liste)
-{
-    throw TQELDALException(QStringLiteral("\"%s\" - n'est pas géré par le moteur \"%s\" !"),
-                           {QStringLiteral("Executer"), QStringLiteral("TQELMoteurJet")});
-}
-
-void TQELMoteurJet::AdapterRequete(QString& Requete)
-{
-    QELAdaptationMoteur::AdapterRequete(TMoteurSQL::Access, Requete);
-}
-
-void TQELMoteurJet::AdapterCondition(QString& Requete)
-{
-    QELAdaptationMoteur::AdapterCondition(TMoteurSQL::Access, Requete);
-}
-
 QString TQELMoteurJet::DateHeureVersSQL(int Annee, int Mois, TDateTime DateHeure, int Jour)
 {
     int h, n, s, ms;
@@ -304,52 +288,22 @@ QString TQELMoteurJet::TypeSQL(TFieldType Type, int Taille)
     throw TQELDALException(QStringLiteral("%s n'est pas un DataType connue !"), {FieldTypeName(Type)});
 }
 
-void TQELMoteurJet::CreerTable(bool AjouterIndex, TQELDataSet* Source, TQELDataSet* Destination)
+QString TQELMoteurJet::DefinitionColonne(const QString& Nom, TFieldType Type, int Taille) const
 {
-    if (!Destination)
-        Destination = Source;
-    Tracer(QStringLiteral("CreerTable"), Destination->NomTable(false));
-    QMutexLocker verrou(&Verrou());
-    struct TFin
-    {
-        TQELMoteurJet* Moteur;
-        ~TFin()
-        {
-            try {
-                Moteur->FermerSiNonConservee();
-            } catch (const std::exception& e) {
-                QELDALJournal::Signaler(QString::fromUtf8(e.what()));
-            }
-        }
-    } fin{this};
+    const QString type = TypeSQL(Type, Taille);
+    // Text fields accept empty texts, are not required and default to an
+    // empty text (Access's field properties).
+    return Format(QStringLiteral("%s %s"), {Nom, type})
+           + (EstTexteJet(type) ? QStringLiteral(" DEFAULT ''") : QString());
+}
 
-    QStringList colonnes;
-    auto ajouter = [&](const QString& Nom, TFieldType Type, int Taille) {
-        const QString type = TypeSQL(Type, Taille);
-        // Text fields accept empty texts, are not required and default to
-        // an empty text (Access's field properties).
-        colonnes << Format(QStringLiteral("%s %s"), {Nom, type})
-                        + (EstTexteJet(type) ? QStringLiteral(" DEFAULT ''") : QString());
-    };
-    if (Source->FieldDefs().Count() > 0) {
-        for (int i = 0; i < Source->FieldDefs().Count(); ++i)
-            ajouter(Source->FieldDefs()[i].Name, Source->FieldDefs()[i].DataType, Source->FieldDefs()[i].Size);
-    } else {
-        for (int i = 0; i < Source->FieldCount(); ++i)
-            ajouter(Source->Fields(i)->FieldName(), Source->Fields(i)->DataType(), Source->Fields(i)->Size());
-    }
-    const QString table = Destination->NomTable(false);
-    if (colonnes.isEmpty())
-        throw TQELDALException(QStringLiteral("Aucun champ n'a été indiqué pour la création de la table \"%s\" !"),
-                               {table});
-    if (ObtenirConnexion().TableExiste(table))
-        throw TQELDALException(QStringLiteral("Table: \"%s\" existe déjà !"), {table});
-
+void TQELMoteurJet::CreerTableEtIndex(const QString& table, const QStringList& colonnes, const TIndexDefs& index,
+                                      bool AjouterIndex)
+{
     ExecuterAtomique([&] {
         ExecuterStockage(Format(QStringLiteral("CREATE TABLE [%s] (%s);"), {table, colonnes.join(u',')}));
         if (!AjouterIndex)
             return;
-        const TIndexDefs& index = Source->IndexDefs();
         for (int i = 0; i < index.Count(); ++i) {
             const QString champs = QString(index[i].Fields).replace(u';', u',');
             if (index[i].Options & ixPrimary)
@@ -362,7 +316,6 @@ void TQELMoteurJet::CreerTable(bool AjouterIndex, TQELDataSet* Source, TQELDataS
                 ExecuterStockage(Format(QStringLiteral("CREATE INDEX %s ON %s (%s)"), {index[i].Name, table, champs}));
         }
     });
-    MarquerTableModifiee(table);
 }
 
 void TQELMoteurJet::ViderTable(const QString& NomTable)

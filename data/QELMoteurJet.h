@@ -63,16 +63,12 @@ public:
     // ---- Contract -----------------------------------------------------------------
     // The rows changed (or found, for a SELECT); a failure is raised.
     int Executer(const QString& Requete) override;
-    // Refused.
-    int Executer(const QString& Requete, QStringList& Liste) override;
-    void AdapterRequete(QString& Requete) override;
-    void AdapterCondition(QString& Requete) override;
+    using TQELMoteurFichierSQLite::Executer;
     // DATESERIAL(y,m,d) for a date, TIMESERIAL(h,n,s) for a time, the text
     // 'yyyy-mm-dd hh:nn:ss' for both, "0" for neither.
     QString DateHeureVersSQL(int Annee, int Mois, TDateTime DateHeure, int Jour) override;
     void FermerConnexion() override;
     bool ConnexionOuverte() const override { return FConnexion && FConnexion->Ouverte(); }
-    void CreerTable(bool AjouterIndex, TQELDataSet* Source, TQELDataSet* Destination) override;
     void ViderTable(const QString& NomTable) override;
     // Inside a block, a record of a table with an auto-increment field is
     // refused (its value could not be read back), except on "DB_TEMP";
@@ -86,10 +82,16 @@ public:
 
 protected:
     TQELConnexionSQLite& ObtenirConnexion() override;
+    TMoteurSQL DialecteSQL() const override { return TMoteurSQL::Access; }
     // Through the provider: Jet's spelling turned into SQLite's, a primary
     // key added by a rebuild, COUNTER columns numbered.
     void ExecuterStockage(const QString& Requete) override;
     QString TexteLecture(const QString& Requete) const override;
+    // Text columns default to an empty text.
+    QString DefinitionColonne(const QString& Nom, TFieldType Type, int Taille) const override;
+    // The primary key is added by ALTER TABLE, as Jet does.
+    void CreerTableEtIndex(const QString& Table, const QStringList& Colonnes, const TIndexDefs& Index,
+                           bool AjouterIndex) override;
     // A TEXT column without a size is refused.
     void PreparerDDL(QString& Requete) override;
     bool LireAutoIncApresInsert(TQELDataSet* DataSet) const override;

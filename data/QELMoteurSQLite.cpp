@@ -78,18 +78,7 @@ void TQELMoteurSQLite::FermerConnexion()
         DesactiverBlocTransactionnel();
 }
 
-void TQELMoteurSQLite::NonGere(const QString& Operation) const
-{
-    throw TQELDALException(QStringLiteral("\"%s\" - n'est pas géré par le moteur \"%s\" !"),
-                           {Operation, QStringLiteral("TQELMoteurSQLite")});
-}
-
 int TQELMoteurSQLite::Executer(const QString& Requete)
-{
-    NonGere(QStringLiteral("Executer"));
-}
-
-int TQELMoteurSQLite::Executer(const QString& Requete, QStringList& Liste)
 {
     NonGere(QStringLiteral("Executer"));
 }
@@ -97,16 +86,6 @@ int TQELMoteurSQLite::Executer(const QString& Requete, QStringList& Liste)
 void TQELMoteurSQLite::EnvoyerRequeteParametree(const TQELQueryInfos& Infos)
 {
     NonGere(QStringLiteral("EnvoyerRequeteParametree"));
-}
-
-void TQELMoteurSQLite::AdapterRequete(QString& Requete)
-{
-    QELAdaptationMoteur::AdapterRequete(TMoteurSQL::SQLite, Requete);
-}
-
-void TQELMoteurSQLite::AdapterCondition(QString& Requete)
-{
-    QELAdaptationMoteur::AdapterCondition(TMoteurSQL::SQLite, Requete);
 }
 
 QString TQELMoteurSQLite::DateHeureVersSQL(int Annee, int Mois, TDateTime DateHeure, int Jour)
@@ -145,46 +124,15 @@ QString TQELMoteurSQLite::TypeSQL(TFieldType Type, int Taille)
     throw TQELDALException(QStringLiteral("%s n'est pas un DataType connue !"), {FieldTypeName(Type)});
 }
 
-void TQELMoteurSQLite::CreerTable(bool AjouterIndex, TQELDataSet* Source, TQELDataSet* Destination)
+QString TQELMoteurSQLite::DefinitionColonne(const QString& Nom, TFieldType Type, int Taille) const
 {
-    if (!Destination)
-        Destination = Source;
-    Tracer(QStringLiteral("CreerTable"), Destination->NomTable(false));
-    QMutexLocker verrou(&Verrou());
-    struct TFin
-    {
-        TQELMoteurSQLite* Moteur;
-        ~TFin()
-        {
-            try {
-                Moteur->FermerSiNonConservee();
-            } catch (const std::exception& e) {
-                QELDALJournal::Signaler(QString::fromUtf8(e.what()));
-            }
-        }
-    } fin{this};
+    return Format(QStringLiteral("%s %s"), {Nom, TypeSQL(Type, Taille)});
+}
 
-    QStringList colonnes;
-    if (Source->FieldDefs().Count() > 0) {
-        for (int i = 0; i < Source->FieldDefs().Count(); ++i) {
-            const TFieldDef& d = Source->FieldDefs()[i];
-            colonnes << Format(QStringLiteral("%s %s"), {d.Name, TypeSQL(d.DataType, d.Size)});
-        }
-    } else {
-        for (int i = 0; i < Source->FieldCount(); ++i) {
-            const TField* f = Source->Fields(i);
-            colonnes << Format(QStringLiteral("%s %s"), {f->FieldName(), TypeSQL(f->DataType(), f->Size())});
-        }
-    }
-    const QString table = Destination->NomTable(false);
-    if (colonnes.isEmpty())
-        throw TQELDALException(QStringLiteral("Aucun champ n'a été indiqué pour la création de la table \"%s\" !"),
-                               {table});
-    if (ObtenirConnexion().TableExiste(table))
-        throw TQELDALException(QStringLiteral("Table: \"%s\" existe déjà !"), {table});
-
+void TQELMoteurSQLite::CreerTableEtIndex(const QString& table, const QStringList& colonnes, const TIndexDefs& index,
+                                         bool AjouterIndex)
+{
     QString cle;
-    const TIndexDefs& index = Source->IndexDefs();
     int primaire = -1;
     if (AjouterIndex)
         for (int i = 0; i < index.Count() && primaire < 0; ++i)
@@ -208,7 +156,6 @@ void TQELMoteurSQLite::CreerTable(bool AjouterIndex, TQELDataSet* Source, TQELDa
                                              QString(index[i].Fields).replace(u';', u',')}));
         }
     });
-    MarquerTableModifiee(table);
 }
 
 void TQELMoteurSQLite::ViderTable(const QString& NomTable)

@@ -38,17 +38,15 @@ public:
     static QString TypeSQL(TFieldType Type, int Taille);
 
     // ---- Contract -----------------------------------------------------------------
-    // Both forms refuse: the engine runs no server-level statement.
+    // Refused, as the form that fills a list: the engine runs no
+    // server-level statement.
     int Executer(const QString& Requete) override;
-    int Executer(const QString& Requete, QStringList& Liste) override;
-    void AdapterRequete(QString& Requete) override;
-    void AdapterCondition(QString& Requete) override;
+    using TQELMoteurFichierSQLite::Executer;
     // DATETIME('yyyy-mm-dd hh:nn:ss') with a date; a time alone on
     // 30/12/1899; "0" with neither.
     QString DateHeureVersSQL(int Annee, int Mois, TDateTime DateHeure, int Jour) override;
     void FermerConnexion() override;
     bool ConnexionOuverte() const override { return FConnexion && FConnexion->Ouverte(); }
-    void CreerTable(bool AjouterIndex, TQELDataSet* Source, TQELDataSet* Destination) override;
     void ViderTable(const QString& NomTable) override;
     void Ajouter(TQELDataSet* DataSet, const TValeursChamps& Valeurs) override;
     // Refused: nothing sends parameterised statements to this engine.
@@ -56,13 +54,17 @@ public:
 
 protected:
     TQELConnexionSQLite& ObtenirConnexion() override;
+    TMoteurSQL DialecteSQL() const override { return TMoteurSQL::SQLite; }
+    QString DefinitionColonne(const QString& Nom, TFieldType Type, int Taille) const override;
+    // The primary key is declared in the CREATE TABLE; each index is named
+    // after its table.
+    void CreerTableEtIndex(const QString& Table, const QStringList& Colonnes, const TIndexDefs& Index,
+                           bool AjouterIndex) override;
     // CREATE INDEX: the index is named after its table; with WITH PRIMARY
     // the (empty) table is rebuilt with the key instead.
     void PreparerDDL(QString& Requete) override;
 
 private:
-    [[noreturn]] void NonGere(const QString& Operation) const;
-
     std::unique_ptr<TQELConnexionSQLite> FConnexion;
     QString FNomBaseDeDonnees;
 };

@@ -4,9 +4,13 @@
 #include "data/QELConnexionMySQL.h"
 #include "testsupport/MariaDbTestServer.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace qeltest {
 
@@ -45,6 +49,37 @@ protected:
         for (const QStringList& L : C->Lignes(Requete))
             Resultat.append(L.join(u'|'));
         return Resultat;
+    }
+
+    // Inserer adds a row QUI = 'moi' to T and gives its id while another
+    // thread runs InsererAutre over and over, until each has inserted 200
+    // rows (30 s at most): the ids given are those of the rows 'moi', each
+    // connection's own whatever the other inserted meanwhile.
+    void VerifierIdsMalgreUnAutreInserteur(const std::function<qint64()>& Inserer,
+                                          const std::function<void()>& InsererAutre) const
+    {
+        std::atomic<bool> Fin{false};
+        std::atomic<int> InsertionsAutre{0};
+        std::thread Fil([&] {
+            while (!Fin.load()) {
+                InsererAutre();
+                InsertionsAutre.fetch_add(1);
+            }
+        });
+        QList<qint64> Ids;
+        QElapsedTimer Chrono;
+        Chrono.start();
+        // Go on until the other connection has really interleaved its inserts.
+        while ((Ids.size() < 200 || InsertionsAutre.load() < 200) && Chrono.elapsed() < 30000)
+            Ids.append(Inserer());
+        Fin = true;
+        Fil.join();
+        ASSERT_GE(InsertionsAutre.load(), 200);
+
+        QStringList Attendu;
+        for (qint64 Id : Ids)
+            Attendu.append(QString::number(Id));
+        EXPECT_EQ(LireLignes(QStringLiteral("SELECT ID FROM T WHERE QUI = 'moi' ORDER BY ID")), Attendu);
     }
 
     MariaDbServer Serveur;

@@ -7,15 +7,6 @@ using namespace qeltest;
 
 namespace {
 
-class TTableEssai : public TQELDataSet
-{
-public:
-    explicit TTableEssai(const QString& Table) : FTable(Table) {}
-    QString NomTable(bool) const override { return FTable; }
-
-private:
-    QString FTable;
-};
 
 // SALARIES (CODE_SAL) <- CONTRATS (CODE_SAL, NUM_CONTRAT) <- AVENANTS
 // (CODE_SAL, NUM_CONTRAT, NUM_AV).
@@ -58,7 +49,7 @@ protected:
 
     std::unique_ptr<TQELDataBase> Base;
     TQELMoteurFactice* M = nullptr;
-    TTableEssai Salaries{QStringLiteral("Salaries")};
+    TDataSetTable Salaries{QStringLiteral("Salaries")};
 };
 
 TEST_F(Cascades, UneCleModifieeAtteintChaqueNiveau)
@@ -115,7 +106,7 @@ TEST_F(Cascades, SansCleModifieeLeMoteurEcritSeul)
     EXPECT_FALSE(Base->BlocTransactionnelActif());
 
     // A table without rules goes straight to the engine.
-    TTableEssai autre(QStringLiteral("AUTRE"));
+    TDataSetTable autre(QStringLiteral("AUTRE"));
     autre.AjouterChamp(ftString, QStringLiteral("X"), 5);
     autre.Open();
     Base->ModificationCascade(&autre, {QStringLiteral("X")}, {QStringLiteral("X=a")}, {});

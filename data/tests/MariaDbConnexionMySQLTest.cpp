@@ -204,33 +204,15 @@ TEST_F(MariaDbConnexionMySQL, LeDernierIdEstCeluiDeLaConnexionMalgreUnAutreInser
     auto Prep = NouvelleConnexion();
     Prep->Executer(QStringLiteral("CREATE TABLE T (ID INT AUTO_INCREMENT PRIMARY KEY, QUI VARCHAR(10))"));
 
-    std::atomic<bool> Fin{false};
-    std::atomic<int> InsertionsAutre{0};
     auto Autre = NouvelleConnexion();
     Autre->Connecter();
-    std::thread Fil([&] {
-        while (!Fin.load()) {
-            Autre->Executer(QStringLiteral("INSERT INTO T (QUI) VALUES ('autre')"));
-            InsertionsAutre.fetch_add(1);
-        }
-    });
     auto C = NouvelleConnexion();
-    QList<qint64> Ids;
-    QElapsedTimer Chrono;
-    Chrono.start();
-    // Go on until the other connection has really interleaved its inserts.
-    while ((Ids.size() < 200 || InsertionsAutre.load() < 200) && Chrono.elapsed() < 30000) {
-        C->Executer(QStringLiteral("INSERT INTO T (QUI) VALUES ('moi')"));
-        Ids.append(C->DernierIdInsere());
-    }
-    Fin = true;
-    Fil.join();
-    ASSERT_GE(InsertionsAutre.load(), 200);
-
-    QStringList Attendu;
-    for (qint64 Id : Ids)
-        Attendu.append(QString::number(Id));
-    EXPECT_EQ(LireLignes(QStringLiteral("SELECT ID FROM T WHERE QUI = 'moi' ORDER BY ID")), Attendu);
+    VerifierIdsMalgreUnAutreInserteur(
+        [&] {
+            C->Executer(QStringLiteral("INSERT INTO T (QUI) VALUES ('moi')"));
+            return C->DernierIdInsere();
+        },
+        [&] { Autre->Executer(QStringLiteral("INSERT INTO T (QUI) VALUES ('autre')")); });
 }
 
 } // namespace

@@ -174,27 +174,10 @@ TEST_F(MariaDbMoteurMySQL, ExecuterSQLInsertRenvoieLIdDeSaPropreInsertion)
     auto M = NouveauMoteur();
     M->EnvoyerRequete(QStringLiteral("CREATE TABLE T (ID INT AUTO_INCREMENT PRIMARY KEY, QUI VARCHAR(10))"));
     auto Autre = NouveauMoteur();
-    std::atomic<bool> Fin{false};
-    std::atomic<int> InsertionsAutre{0};
     Autre->OuvrirConnexion();
-    std::thread Fil([&] {
-        while (!Fin.load()) {
-            Autre->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO T (QUI) VALUES (\"autre\")"), true);
-            InsertionsAutre.fetch_add(1);
-        }
-    });
-    QList<qint64> Ids;
-    QElapsedTimer Chrono;
-    Chrono.start();
-    while ((Ids.size() < 200 || InsertionsAutre.load() < 200) && Chrono.elapsed() < 30000)
-        Ids.append(M->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO T (QUI) VALUES (\"moi\")"), true));
-    Fin = true;
-    Fil.join();
-    ASSERT_GE(InsertionsAutre.load(), 200);
-    QStringList Attendu;
-    for (qint64 Id : Ids)
-        Attendu.append(QString::number(Id));
-    EXPECT_EQ(LireLignes(QStringLiteral("SELECT ID FROM T WHERE QUI = 'moi' ORDER BY ID")), Attendu);
+    ASSERT_NO_FATAL_FAILURE(VerifierIdsMalgreUnAutreInserteur(
+        [&] { return M->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO T (QUI) VALUES (\"moi\")"), true); },
+        [&] { Autre->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO T (QUI) VALUES (\"autre\")"), true); }));
 
     // Without asking for it: -1. During a block: refused.
     EXPECT_EQ(M->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO T (QUI) VALUES ('x')"), false), -1);

@@ -9,6 +9,7 @@
 #include "data/QELMoteurJet.h"
 #include "data/QELMoteurMySQL.h"
 #include "data/QELMoteurSQLite.h"
+#include "data/tests/OutilsDonnees.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -17,6 +18,7 @@
 namespace {
 
 using qeltest::BaseMariaDb;
+using qeltest::TDataSetTable;
 
 // The script: tables, indexes, rows, changes, deletions.
 const char* const Script[] = {
@@ -111,17 +113,6 @@ const TCasJet CasJet[] = {
     {"SELECT ID, NZ(SURNOM, \"-\") AS S, NZ(SURNOM) & \"|\" AS T FROM PERSONNE ORDER BY ID",
      "SELECT ID, IFNULL(SURNOM, \"-\") AS S, CONCAT(IFNULL(SURNOM, \"\"), \"|\") AS T FROM PERSONNE ORDER BY ID"},
     {"SELECT SUM(NZ(PRIME, 0)) AS TOTAL FROM PERSONNE", "SELECT SUM(IFNULL(PRIME, 0)) AS TOTAL FROM PERSONNE"},
-};
-
-// A dataset on one table of its base.
-class TDataSetTable : public TQELDataSet
-{
-public:
-    explicit TDataSetTable(const QString& Table) : FTable(Table) {}
-    QString NomTable(bool) const override { return FTable; }
-
-private:
-    QString FTable;
 };
 
 class MariaDbMoteursCompare : public BaseMariaDb

@@ -4,6 +4,7 @@
 
 #include "data/QELDALJournal.h"
 #include "data/QELDataBase.h"
+#include "data/QELDataSet.h"
 #include "testsupport/data/MoteurFactice.h"
 
 #include <QDir>
@@ -43,6 +44,17 @@ inline QString MessageDe(const std::function<void()>& Action)
     }
     return QStringLiteral("<aucune exception>");
 }
+
+// A dataset reading one table of the base.
+class TDataSetTable : public TQELDataSet
+{
+public:
+    explicit TDataSetTable(const QString& Table) : FTable(Table) {}
+    QString NomTable(bool) const override { return FTable; }
+
+private:
+    QString FTable;
+};
 
 // Error lines written to the data layer's log while it lives.
 class TCaptureJournal

@@ -7,17 +7,6 @@ using namespace qeltest;
 
 namespace {
 
-// A dataset of one table of the test structure.
-class TDataSetTable : public TQELDataSet
-{
-public:
-    explicit TDataSetTable(const QString& Table) : FTable(Table) {}
-    QString NomTable(bool) const override { return FTable; }
-
-private:
-    QString FTable;
-};
-
 // A dataset that the "engine" (a list of rows) fills at every open, as
 // tables and queries are filled.
 class TDataSetRecharge : public TQELDataSet
@@ -37,16 +26,6 @@ protected:
         TQELDataSet::DoAfterOpen();
     }
 };
-
-QString MessageDe(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<aucune exception>");
-}
 
 void DefinirCles(TQELDataSet& D)
 {

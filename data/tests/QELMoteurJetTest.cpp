@@ -4,76 +4,23 @@
 #include "data/QELDataBase.h"
 #include "data/QELDataSet.h"
 #include "data/QELMoteurJet.h"
-#include "data/tests/OutilsDonnees.h"
+#include "data/tests/BaseMoteurFichier.h"
 #include "data/tests/OutilsProcessus.h"
 
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using namespace qeltest;
 
 namespace {
 
-QString MessageDe(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<aucune exception>");
-}
-
-class TDataSetTable : public TQELDataSet
-{
-public:
-    explicit TDataSetTable(const QString& Table) : FTable(Table) {}
-    QString NomTable(bool) const override { return FTable; }
-
-private:
-    QString FTable;
-};
-
-class MoteurJet : public ::testing::Test
+class MoteurJet : public TestMoteurFichier<TQELMoteurJet, gmJet>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Dossier.isValid());
-        TQELMoteurJet::EnregistrerClasse();
-        Chemin = Dossier.filePath(QStringLiteral("paie.mdb"));
-        TQELMoteurJet::CreerBase(Chemin);
-        Base = OuvrirBase(QStringLiteral("DB_PAIE"), Chemin);
-        Moteur = static_cast<TQELMoteurJet*>(Base->Moteur());
-    }
-    void TearDown() override
-    {
-        Base.reset();
-        QELClassesMoteur::Retirer(gmJet);
-    }
+    void SetUp() override { OuvrirNouvelleBase(QStringLiteral("paie.mdb"), QStringLiteral("DB_PAIE")); }
 
-    std::unique_ptr<TQELDataBase> OuvrirBase(const QString& Nom, const QString& Fichier) const
-    {
-        auto base = std::make_unique<TQELDataBase>();
-        base->SetDatabaseName(Nom);
-        base->SetRepertoireStructure(Dossier.path());
-        base->CreerMoteur(ChoisirClasseMoteur(Fichier), Fichier);
-        base->Open();
-        return base;
-    }
-
+    // Through the logical database's rewriting, as the program's statements.
     void Executer(const QString& Requete) { Moteur->ExecuterSQL(nullptr, Requete, false, true, false, false); }
-    QVariant Valeur(const QString& Requete) { return Moteur->Connexion().Valeur(Requete); }
-    QString Catalogue(const QString& Nom)
-    {
-        auto r = Moteur->Connexion().Preparer(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?1"));
-        r->Lier(1, Nom);
-        return r->Suivant() ? r->Texte(0) : QStringLiteral("<absent>");
-    }
-
-    QTemporaryDir Dossier;
-    QString Chemin;
-    std::unique_ptr<TQELDataBase> Base;
-    TQELMoteurJet* Moteur = nullptr;
 };
 
 TEST_F(MoteurJet, DeuxBasesSurLeMemeFichierPartagentUneConnexion)

@@ -5,72 +5,21 @@
 #include "data/QELDataSet.h"
 #include "data/QELMoteurSQLite.h"
 #include "data/QELQuery.h"
-#include "data/tests/OutilsDonnees.h"
+#include "data/tests/BaseMoteurFichier.h"
 #include "data/tests/OutilsProcessus.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace qeltest;
 
 namespace {
 
-QString MessageDe(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<aucune exception>");
-}
-
-// A dataset reading one table of the base.
-class TDataSetTable : public TQELDataSet
-{
-public:
-    explicit TDataSetTable(const QString& Table) : FTable(Table) {}
-    QString NomTable(bool) const override { return FTable; }
-
-private:
-    QString FTable;
-};
-
-class MoteurSQLite : public ::testing::Test
+class MoteurSQLite : public TestMoteurFichier<TQELMoteurSQLite, gmSQLite>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Dossier.isValid());
-        TQELMoteurSQLite::EnregistrerClasse();
-        Chemin = Dossier.filePath(QStringLiteral("cache.db"));
-        TQELMoteurSQLite::CreerBase(Chemin);
-        Base = OuvrirBase(QStringLiteral("DB_CACHE"));
-        Moteur = static_cast<TQELMoteurSQLite*>(Base->Moteur());
-    }
-    void TearDown() override
-    {
-        Base.reset();
-        QELClassesMoteur::Retirer(gmSQLite);
-    }
-
-    std::unique_ptr<TQELDataBase> OuvrirBase(const QString& Nom) const
-    {
-        auto base = std::make_unique<TQELDataBase>();
-        base->SetDatabaseName(Nom);
-        base->SetRepertoireStructure(Dossier.path());
-        base->CreerMoteur(ChoisirClasseMoteur(Chemin), Chemin);
-        base->Open();
-        return base;
-    }
+    void SetUp() override { OuvrirNouvelleBase(QStringLiteral("cache.db"), QStringLiteral("DB_CACHE")); }
 
     void Executer(const QString& Requete) { Moteur->ExecuterSQL(nullptr, Requete, false, false, false, false); }
-    QVariant Valeur(const QString& Requete) { return Moteur->Connexion().Valeur(Requete); }
-    QString Catalogue(const QString& Nom)
-    {
-        auto r = Moteur->Connexion().Preparer(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?1"));
-        r->Lier(1, Nom);
-        return r->Suivant() ? r->Texte(0) : QStringLiteral("<absent>");
-    }
     QStringList IndexDe(const QString& Table)
     {
         QStringList r;
@@ -79,11 +28,6 @@ protected:
                 r << e.Index + u'|' + e.Prop + u'|' + e.Champs + u'|' + e.Tri;
         return r;
     }
-
-    QTemporaryDir Dossier;
-    QString Chemin;
-    std::unique_ptr<TQELDataBase> Base;
-    TQELMoteurSQLite* Moteur = nullptr;
 };
 
 TEST_F(MoteurSQLite, ChaqueIndexPorteLeNomDeSaTableEtSeRelit)
@@ -216,7 +160,7 @@ TEST_F(MoteurSQLite, UnBlocEstUneVraieTransaction)
                  ESQLiteErreur);
     EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
 
-    auto autre = OuvrirBase(QStringLiteral("DB_AUTRE"));
+    auto autre = OuvrirBase(QStringLiteral("DB_AUTRE"), Chemin);
     Moteur->DebutBlocTransactionnel();
     Moteur->EnvoyerRequete(QStringLiteral("INSERT INTO T (NOM) VALUES ('c')"));
     Moteur->EnvoyerRequete(QStringLiteral("INSERT INTO T (NOM) VALUES ('d')"));

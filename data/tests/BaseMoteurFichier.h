@@ -1,0 +1,63 @@
+#pragma once
+// The fixture of the engines that keep their base in an SQLite file: a new
+// file in a temporary folder and an open logical database on it.
+
+#include "data/QELClassesMoteur.h"
+#include "data/QELDataBase.h"
+#include "data/tests/OutilsDonnees.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qeltest {
+
+template <class TMoteur, TGenreMoteur Genre>
+class TestMoteurFichier : public ::testing::Test
+{
+protected:
+    // Registers the engine, creates the file Fichier and opens the logical
+    // database NomBase on it.
+    void OuvrirNouvelleBase(const QString& Fichier, const QString& NomBase)
+    {
+        ASSERT_TRUE(Dossier.isValid());
+        TMoteur::EnregistrerClasse();
+        Chemin = Dossier.filePath(Fichier);
+        TMoteur::CreerBase(Chemin);
+        Base = OuvrirBase(NomBase, Chemin);
+        Moteur = static_cast<TMoteur*>(Base->Moteur());
+    }
+    void TearDown() override
+    {
+        Base.reset();
+        QELClassesMoteur::Retirer(Genre);
+    }
+
+    // Another logical database, on the engine the file's name chooses.
+    std::unique_ptr<TQELDataBase> OuvrirBase(const QString& Nom, const QString& Fichier) const
+    {
+        auto base = std::make_unique<TQELDataBase>();
+        base->SetDatabaseName(Nom);
+        base->SetRepertoireStructure(Dossier.path());
+        base->CreerMoteur(ChoisirClasseMoteur(Fichier), Fichier);
+        base->Open();
+        return base;
+    }
+
+    QVariant Valeur(const QString& Requete) { return Moteur->Connexion().Valeur(Requete); }
+    // The statement that created the object Nom, as the catalogue keeps it.
+    QString Catalogue(const QString& Nom)
+    {
+        auto r = Moteur->Connexion().Preparer(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?1"));
+        r->Lier(1, Nom);
+        return r->Suivant() ? r->Texte(0) : QStringLiteral("<absent>");
+    }
+
+    QTemporaryDir Dossier;
+    QString Chemin;
+    std::unique_ptr<TQELDataBase> Base;
+    TMoteur* Moteur = nullptr;
+};
+
+} // namespace qeltest
