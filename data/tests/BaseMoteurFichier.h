@@ -5,10 +5,12 @@
 #include "data/QELClassesMoteur.h"
 #include "data/QELDataBase.h"
 #include "data/tests/OutilsDonnees.h"
+#include "data/tests/OutilsProcessus.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 namespace qeltest {
@@ -52,6 +54,17 @@ protected:
         auto r = Moteur->Connexion().Preparer(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?1"));
         r->Lier(1, Nom);
         return r->Suivant() ? r->Texte(0) : QStringLiteral("<absent>");
+    }
+
+    // Closes the base: what sqlite3 itself shows of its schema holds each
+    // of the texts.
+    void VerifierSchemaSqlite3(std::initializer_list<const char*> Attendus)
+    {
+        Base->Close();
+        const QString schema =
+            QString::fromUtf8(ExecuterCommande(QStringLiteral("sqlite3"), {Chemin, QStringLiteral(".schema")}));
+        for (const char* attendu : Attendus)
+            EXPECT_TRUE(schema.contains(QString::fromUtf8(attendu))) << attendu << "\n" << schema.toStdString();
     }
 
     QTemporaryDir Dossier;

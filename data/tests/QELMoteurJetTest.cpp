@@ -274,17 +274,13 @@ TEST_F(MoteurJet, LeSchemaQueMontreSqlite3)
     source.IndexDefs().Add(QStringLiteral("PK_CONTRAT"), QStringLiteral("CTT_ID"), ixPrimary);
     source.IndexDefs().Add(QStringLiteral("IX_SAL"), QStringLiteral("SAL_ID;CTT_ID"), ixUnique);
     Moteur->CreerTable(true, &source, nullptr);
-    Base->Close();
-    const QString schema = QString::fromUtf8(
-        qeltest::ExecuterCommande(QStringLiteral("sqlite3"), {Chemin, QStringLiteral(".schema")}));
-    for (const char* attendu : {
-             "CONSTRAINT \"PK_SALARIE\" PRIMARY KEY(SAL_ID)",
-             "CREATE UNIQUE INDEX \"SALARIE_IX_CODE\" ON \"SALARIE\" (SAL_CODE);",
-             "CREATE INDEX \"SALARIE_IX_NOM\" ON \"SALARIE\" (SAL_NOM DESC);",
-             "CONSTRAINT \"PK_CONTRAT\" PRIMARY KEY(CTT_ID)",
-             "CREATE UNIQUE INDEX \"CONTRAT_IX_SAL\" ON \"CONTRAT\" (SAL_ID,CTT_ID);",
-         })
-        EXPECT_TRUE(schema.contains(QString::fromUtf8(attendu))) << attendu << "\n" << schema.toStdString();
+    VerifierSchemaSqlite3({
+        "CONSTRAINT \"PK_SALARIE\" PRIMARY KEY(SAL_ID)",
+        "CREATE UNIQUE INDEX \"SALARIE_IX_CODE\" ON \"SALARIE\" (SAL_CODE);",
+        "CREATE INDEX \"SALARIE_IX_NOM\" ON \"SALARIE\" (SAL_NOM DESC);",
+        "CONSTRAINT \"PK_CONTRAT\" PRIMARY KEY(CTT_ID)",
+        "CREATE UNIQUE INDEX \"CONTRAT_IX_SAL\" ON \"CONTRAT\" (SAL_ID,CTT_ID);",
+    });
 }
 
 // Partial loads: the records of the keys given come through the reference

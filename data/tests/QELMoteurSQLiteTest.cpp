@@ -334,19 +334,14 @@ TEST_F(MoteurSQLite, LeSchemaQueMontreSqlite3)
     Executer(QStringLiteral("CREATE TABLE CONTRAT (CTT_ID INTEGER, SAL_ID INTEGER)"));
     Executer(QStringLiteral("CREATE INDEX IX_SAL ON CONTRAT (SAL_ID)"));
     Executer(QStringLiteral("CREATE INDEX PK_CONTRAT ON CONTRAT (CTT_ID) WITH PRIMARY"));
-    Base->Close();
-
-    const QString schema = QString::fromUtf8(
-        qeltest::ExecuterCommande(QStringLiteral("sqlite3"), {Chemin, QStringLiteral(".schema")}));
-    for (const char* attendu : {
-             "CREATE TABLE [SALARIE] (SAL_ID INTEGER,SAL_CODE VARCHAR(10),SAL_NOM VARCHAR(40), "
-             "CONSTRAINT \"PK_SALARIE\" PRIMARY KEY (SAL_ID));",
-             "CREATE UNIQUE INDEX SALARIE_IX_CODE ON SALARIE (SAL_CODE);",
-             "CREATE INDEX SALARIE_IX_NOM ON SALARIE (SAL_NOM DESC);",
-             "CREATE TABLE CONTRAT (CTT_ID INTEGER, SAL_ID INTEGER, CONSTRAINT \"PK_CONTRAT\" PRIMARY KEY(CTT_ID));",
-             "CREATE INDEX CONTRAT_IX_SAL ON CONTRAT (SAL_ID);",
-         })
-        EXPECT_TRUE(schema.contains(QString::fromUtf8(attendu))) << attendu << "\n" << schema.toStdString();
+    VerifierSchemaSqlite3({
+        "CREATE TABLE [SALARIE] (SAL_ID INTEGER,SAL_CODE VARCHAR(10),SAL_NOM VARCHAR(40), "
+        "CONSTRAINT \"PK_SALARIE\" PRIMARY KEY (SAL_ID));",
+        "CREATE UNIQUE INDEX SALARIE_IX_CODE ON SALARIE (SAL_CODE);",
+        "CREATE INDEX SALARIE_IX_NOM ON SALARIE (SAL_NOM DESC);",
+        "CREATE TABLE CONTRAT (CTT_ID INTEGER, SAL_ID INTEGER, CONSTRAINT \"PK_CONTRAT\" PRIMARY KEY(CTT_ID));",
+        "CREATE INDEX CONTRAT_IX_SAL ON CONTRAT (SAL_ID);",
+    });
 }
 
 // A query that is not live holds the program's statement as written: the
