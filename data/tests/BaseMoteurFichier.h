@@ -47,6 +47,27 @@ protected:
         return base;
     }
 
+    // A date-time by its parts (no date: year 0), and the literal the
+    // engine is expected to write of it.
+    struct TCasLitteral
+    {
+        int Annee, Mois, Jour, H, N, S;
+        const char* Attendu;
+        TDateTime Valeur() const
+        {
+            const TDateTime heure = EncodeTime(H, N, S, 0);
+            return Annee ? EncodeDate(Annee, Mois, Jour) + heure : heure;
+        }
+    };
+    // The literal the engine writes of the case, checked against the one
+    // expected.
+    QString LitteralVerifie(const TCasLitteral& Cas)
+    {
+        const QString litteral = Moteur->DateHeureVersSQL(Cas.Annee, Cas.Mois, Cas.Valeur(), Cas.Jour);
+        EXPECT_EQ(litteral, QString::fromLatin1(Cas.Attendu));
+        return litteral;
+    }
+
     QVariant Valeur(const QString& Requete) { return Moteur->Connexion().Valeur(Requete); }
     // The statement that created the object Nom, as the catalogue keeps it.
     QString Catalogue(const QString& Nom)

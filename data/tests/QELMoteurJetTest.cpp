@@ -153,12 +153,7 @@ TEST_F(MoteurJet, LesColonnesNumeroteesEtLaClePrimaireAjoutee)
 
 TEST_F(MoteurJet, LitterauxDeDatesEtFonctionsDeJet)
 {
-    struct TCas
-    {
-        int Annee, Mois, Jour, H, N, S;
-        const char* Attendu;
-    };
-    const TCas cas[] = {
+    const TCasLitteral cas[] = {
         {2024, 1, 5, 8, 5, 0, "'2024-01-05 08:05:00'"},
         {2024, 1, 5, 0, 0, 0, "DATESERIAL(2024,1,5)"},
         {0, 0, 0, 8, 5, 0, "TIMESERIAL(8,5,0)"},
@@ -166,13 +161,8 @@ TEST_F(MoteurJet, LitterauxDeDatesEtFonctionsDeJet)
     };
     Executer(QStringLiteral("CREATE TABLE T (N LONG, D DATETIME)"));
     int n = 0;
-    for (const TCas& c : cas) {
-        const TDateTime heure = EncodeTime(c.H, c.N, c.S, 0);
-        const TDateTime valeur = c.Annee ? EncodeDate(c.Annee, c.Mois, c.Jour) + heure : heure;
-        const QString litteral = Moteur->DateHeureVersSQL(c.Annee, c.Mois, valeur, c.Jour);
-        EXPECT_EQ(litteral, QString::fromLatin1(c.Attendu));
-        Executer(QStringLiteral("INSERT INTO T VALUES (%1, %2)").arg(++n).arg(litteral));
-    }
+    for (const TCasLitteral& c : cas)
+        Executer(QStringLiteral("INSERT INTO T VALUES (%1, %2)").arg(++n).arg(LitteralVerifie(c)));
     // Stored so that they compare and read back as dates.
     TDataSetTable t(QStringLiteral("T"));
     Moteur->ExecuterSQL(&t, QStringLiteral("SELECT * FROM T WHERE D >= DATESERIAL(2024, 1, 5) ORDER BY D"), true,

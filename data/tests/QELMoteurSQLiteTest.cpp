@@ -119,26 +119,18 @@ TEST_F(MoteurSQLite, ExecuterNEstPasGere)
 
 TEST_F(MoteurSQLite, LitterauxDeDates)
 {
-    struct TCas
-    {
-        int Annee, Mois, Jour, H, N, S;
-        const char* Attendu;
-    };
-    const TCas cas[] = {
+    const TCasLitteral cas[] = {
         {2024, 1, 5, 8, 5, 0, "DATETIME('2024-01-05 08:05:00')"},
         {2024, 1, 5, 0, 0, 0, "DATETIME('2024-01-05 00:00:00')"},
         {0, 0, 0, 14, 30, 5, "DATETIME('1899-12-30 14:30:05')"},
         {0, 0, 0, 0, 0, 0, "0"},
     };
-    for (const TCas& c : cas) {
-        const TDateTime heure = EncodeTime(c.H, c.N, c.S, 0);
-        const TDateTime valeur = c.Annee ? EncodeDate(c.Annee, c.Mois, c.Jour) + heure : heure;
-        const QString litteral = Moteur->DateHeureVersSQL(c.Annee, c.Mois, valeur, c.Jour);
-        EXPECT_EQ(litteral, QString::fromLatin1(c.Attendu));
+    for (const TCasLitteral& c : cas) {
+        const QString litteral = LitteralVerifie(c);
         // What the base stores reads back as the same date-time.
         TDateTime relu = -1;
         ASSERT_TRUE(QELDatesSQLite::Lire(Valeur(QStringLiteral("SELECT ") + litteral).toString(), relu)) << c.Attendu;
-        EXPECT_NEAR(relu, valeur, 1e-6) << c.Attendu;
+        EXPECT_NEAR(relu, c.Valeur(), 1e-6) << c.Attendu;
     }
 }
 
