@@ -74,9 +74,7 @@ void TDataSet::SetFieldValue(const QString& Nom, const QVariant& Valeur)
 
 TField* TDataSet::AjouterChamp(std::unique_ptr<TField> Champ)
 {
-    if (Active())
-        throw EDatabaseError(QStringLiteral("%1: Impossible d'effectuer cette opération sur un ensemble de données ouvert !")
-                                 .arg(NomPourMessage()));
+    CheckInactive();
     if (FindField(Champ->FieldName()))
         throw EDatabaseError(QStringLiteral("%1: Nom de champ en double : '%2'").arg(NomPourMessage(), Champ->FieldName()));
     Champ->FDataSet = this;
@@ -107,9 +105,7 @@ void TDataSet::RemplacerChamp(TField* Ancien, std::unique_ptr<TField> Nouveau)
 
 void TDataSet::SupprimerChamp(TField* Champ)
 {
-    if (Active())
-        throw EDatabaseError(QStringLiteral("%1: Impossible d'effectuer cette opération sur un ensemble de données ouvert !")
-                                 .arg(NomPourMessage()));
+    CheckInactive();
     const int i = IndexDuChamp(Champ);
     if (i < 0)
         return;
@@ -121,9 +117,7 @@ void TDataSet::SupprimerChamp(TField* Champ)
 
 void TDataSet::DetruireChamps()
 {
-    if (Active())
-        throw EDatabaseError(QStringLiteral("%1: Impossible d'effectuer cette opération sur un ensemble de données ouvert !")
-                                 .arg(NomPourMessage()));
+    CheckInactive();
     FFields.clear();
     FDefaultFields = false;
     ChampsModifies();
@@ -138,9 +132,7 @@ int TDataSet::IndexDuChamp(const TField* Champ) const
 
 void TDataSet::DeplacerChamp(TField* Champ, int Position)
 {
-    if (Active())
-        throw EDatabaseError(QStringLiteral("%1: Impossible d'effectuer cette opération sur un ensemble de données ouvert !")
-                                 .arg(NomPourMessage()));
+    CheckInactive();
     const int i = IndexDuChamp(Champ);
     if (i < 0)
         return;
@@ -177,6 +169,13 @@ void TDataSet::SetState(TDataSetState Etat)
     FEtat = Etat;
     FModifie = false;
     DataEvent(deUpdateState);
+}
+
+void TDataSet::CheckInactive()
+{
+    if (Active())
+        throw EDatabaseError(QStringLiteral("%1: Impossible d'effectuer cette opération sur un ensemble de données ouvert !")
+                                 .arg(NomPourMessage()));
 }
 
 void TDataSet::CheckActive()

@@ -173,6 +173,8 @@ public:
     virtual void CheckLoadFromDataSet() {}
     // Raises unless the dataset is open.
     virtual void CheckActive();
+    // Raises while the dataset is open (its fields are fixed then).
+    void CheckInactive();
 
     // ---- Used by fields and data sources -------------------------------------
     // The stored value of a field for the record the state designates.

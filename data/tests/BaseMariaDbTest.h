@@ -1,7 +1,11 @@
 #pragma once
 // A fresh base on the private server for each test, and connections to it.
 
+#include "data/QELClassesMoteur.h"
 #include "data/QELConnexionMySQL.h"
+#include "data/QELDataBase.h"
+#include "data/QELMoteurMySQL.h"
+#include "data/tests/OutilsDonnees.h"
 #include "testsupport/MariaDbTestServer.h"
 
 #include <QElapsedTimer>
@@ -25,6 +29,22 @@ protected:
         ASSERT_FALSE(Base.isEmpty());
     }
     void TearDown() override { Serveur.DropDatabase(Base); }
+
+    // A logical database on the test base through the MySQL engine, opened,
+    // its structure file written first in Dossier as DB_<Nom>.STRUCT.
+    std::unique_ptr<TQELDataBase> OuvrirBaseLogique(const QString& Nom, const QString& Dossier,
+                                                    const QByteArray& Structure) const
+    {
+        EcrireOctets(Dossier + u"/DB_" + Nom + u".STRUCT", Structure);
+        TQELMoteurMySQL::EnregistrerClasse();
+        auto Db = std::make_unique<TQELDataBase>();
+        Db->SetDatabaseName(Nom);
+        Db->SetRepertoireStructure(Dossier);
+        Db->CreerMoteur(QELClassesMoteur::Classe(gmMySQL), Serveur.Host + u':' + QString::number(Serveur.Port),
+                        Serveur.Password, Base, QString(), Serveur.User);
+        Db->Open();
+        return Db;
+    }
 
     // A connection to the test base (or to the server alone with an empty
     // name), not yet opened.

@@ -13,17 +13,7 @@
 namespace {
 
 using qeltest::BaseMariaDb;
-
-// A dataset bound to one table, as a table dataset is.
-class DataSetTable : public TQELDataSet
-{
-public:
-    explicit DataSetTable(QString Table) : FTable(std::move(Table)) {}
-    QString NomTable(bool) const override { return FTable; }
-
-private:
-    QString FTable;
-};
+using qeltest::TDataSetTable;
 
 class MariaDbMoteurMySQLDataSet : public BaseMariaDb
 {
@@ -32,28 +22,19 @@ protected:
     {
         BaseMariaDb::SetUp();
         ASSERT_TRUE(Dossier.isValid());
-        TQELMoteurMySQL::EnregistrerClasse();
-        QFile S(Dossier.filePath(QStringLiteral("DB_PAIE.STRUCT")));
-        ASSERT_TRUE(S.open(QIODevice::WriteOnly));
-        S.write("#STRUCTURE - VERSION:1\n"
-                "SALARIE;ID;AUTOINC;4;N;O;\n"
-                "SALARIE;MATRICULE;VARCHAR;10;N;O;\n"
-                "SALARIE;NOM;VARCHAR;40;O;N;\n"
-                "SALARIE;SALAIRE;FLOAT;8;O;N;0\n"
-                "SALARIE;ENTREE;DATETIME;8;O;N;\n"
-                "SALARIE;CADRE;BOOLEAN;1;O;N;FAUX\n"
-                "#INDEX\n"
-                "SALARIE;PK_SALARIE;P;ID;A\n"
-                "SALARIE;UK_MAT;U;MATRICULE;A\n"
-                "#TABLES\n"
-                "SALARIE\n");
-        S.close();
-        Db = std::make_unique<TQELDataBase>();
-        Db->SetDatabaseName(QStringLiteral("PAIE"));
-        Db->SetRepertoireStructure(Dossier.path());
-        Db->CreerMoteur(QELClassesMoteur::Classe(gmMySQL), Serveur.Host + u':' + QString::number(Serveur.Port),
-                        Serveur.Password, Base, QString(), Serveur.User);
-        Db->Open();
+        Db = OuvrirBaseLogique(QStringLiteral("PAIE"), Dossier.path(),
+                               "#STRUCTURE - VERSION:1\n"
+                               "SALARIE;ID;AUTOINC;4;N;O;\n"
+                               "SALARIE;MATRICULE;VARCHAR;10;N;O;\n"
+                               "SALARIE;NOM;VARCHAR;40;O;N;\n"
+                               "SALARIE;SALAIRE;FLOAT;8;O;N;0\n"
+                               "SALARIE;ENTREE;DATETIME;8;O;N;\n"
+                               "SALARIE;CADRE;BOOLEAN;1;O;N;FAUX\n"
+                               "#INDEX\n"
+                               "SALARIE;PK_SALARIE;P;ID;A\n"
+                               "SALARIE;UK_MAT;U;MATRICULE;A\n"
+                               "#TABLES\n"
+                               "SALARIE\n");
         Moteur = dynamic_cast<TQELMoteurMySQL*>(Db->Moteur());
         ASSERT_NE(Moteur, nullptr);
         Moteur->EnvoyerRequete(QStringLiteral(
@@ -71,9 +52,9 @@ protected:
         BaseMariaDb::TearDown();
     }
 
-    std::unique_ptr<DataSetTable> TableSalarie()
+    std::unique_ptr<TDataSetTable> TableSalarie()
     {
-        auto T = std::make_unique<DataSetTable>(QStringLiteral("SALARIE"));
+        auto T = std::make_unique<TDataSetTable>(QStringLiteral("SALARIE"));
         T->SetDataBase(Db.get());
         Db->CreerChampsPersistantsTable(T.get(), QStringLiteral("SALARIE"));
         T->SetChampAutoInc(Db->ObtenirChampAutoInc(QStringLiteral("SALARIE")));
@@ -219,7 +200,7 @@ TEST_F(MariaDbMoteurMySQLDataSet, DetailEtReference)
 TEST_F(MariaDbMoteurMySQLDataSet, DetruireLaTableDuJeuDeDonnees)
 {
     Moteur->EnvoyerRequete(QStringLiteral("CREATE TABLE TMP_Y (X INT)"));
-    DataSetTable Y(QStringLiteral("TMP_Y"));
+    TDataSetTable Y(QStringLiteral("TMP_Y"));
     Moteur->DetruireTable(&Y);
     // Absent: nothing happens.
     Moteur->DetruireTable(&Y);
@@ -247,7 +228,7 @@ TEST_F(MariaDbMoteurMySQLDataSet, UneTableDetruiteQuitteLeCacheDesTablesIndex)
     Moteur->ExecuterSQL(nullptr, QStringLiteral("DROP TABLE TMP_A"), false, false, false, false);
     Moteur->ExecuterSQL(nullptr, QStringLiteral("DROP TABLE IF EXISTS `") + Base + QStringLiteral("`.`TMP_B`"), false,
                         false, false, false);
-    DataSetTable C(QStringLiteral("TMP_C"));
+    TDataSetTable C(QStringLiteral("TMP_C"));
     Moteur->DetruireTable(&C);
     EXPECT_FALSE(EnCache(QStringLiteral("TMP_A")));
     EXPECT_FALSE(EnCache(QStringLiteral("TMP_B")));

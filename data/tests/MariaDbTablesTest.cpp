@@ -26,33 +26,24 @@ protected:
     {
         BaseMariaDb::SetUp();
         ASSERT_TRUE(Dossier.isValid());
-        TQELMoteurMySQL::EnregistrerClasse();
-        QFile S(Dossier.filePath(QStringLiteral("DB_PAIE.STRUCT")));
-        ASSERT_TRUE(S.open(QIODevice::WriteOnly));
-        S.write("#STRUCTURE - VERSION:1\n"
-                "SALARIE;MATRICULE;VARCHAR;10;N;O;\n"
-                "SALARIE;NOM;VARCHAR;40;O;N;\n"
-                "SALARIE;NOTE;MEMO;0;O;N;\n"
-                "SALARIE;ENTREE;DATETIME;8;O;N;\n"
-                "CONTRAT;NUM;AUTOINC;4;N;O;\n"
-                "CONTRAT;MATRICULE;VARCHAR;10;N;N;\n"
-                "CONTRAT;LIBELLE;VARCHAR;60;O;N;\n"
-                "CONTRAT;DEBUT;DATETIME;8;O;N;\n"
-                "#INDEX\n"
-                "SALARIE;PK_SALARIE;P;MATRICULE;A\n"
-                "SALARIE;IDX_NOM;I;NOM;A\n"
-                "CONTRAT;PK_CONTRAT;P;NUM;A\n"
-                "#TABLES\n"
-                "SALARIE\n"
-                "CONTRAT\n");
-        S.close();
-        Db = std::make_unique<TQELDataBase>();
+        Db = OuvrirBaseLogique(QStringLiteral("PAIE"), Dossier.path(),
+                               "#STRUCTURE - VERSION:1\n"
+                               "SALARIE;MATRICULE;VARCHAR;10;N;O;\n"
+                               "SALARIE;NOM;VARCHAR;40;O;N;\n"
+                               "SALARIE;NOTE;MEMO;0;O;N;\n"
+                               "SALARIE;ENTREE;DATETIME;8;O;N;\n"
+                               "CONTRAT;NUM;AUTOINC;4;N;O;\n"
+                               "CONTRAT;MATRICULE;VARCHAR;10;N;N;\n"
+                               "CONTRAT;LIBELLE;VARCHAR;60;O;N;\n"
+                               "CONTRAT;DEBUT;DATETIME;8;O;N;\n"
+                               "#INDEX\n"
+                               "SALARIE;PK_SALARIE;P;MATRICULE;A\n"
+                               "SALARIE;IDX_NOM;I;NOM;A\n"
+                               "CONTRAT;PK_CONTRAT;P;NUM;A\n"
+                               "#TABLES\n"
+                               "SALARIE\n"
+                               "CONTRAT\n");
         Db->SetName(QStringLiteral("paie"));
-        Db->SetDatabaseName(QStringLiteral("PAIE"));
-        Db->SetRepertoireStructure(Dossier.path());
-        Db->CreerMoteur(QELClassesMoteur::Classe(gmMySQL), Serveur.Host + u':' + QString::number(Serveur.Port),
-                        Serveur.Password, Base, QString(), Serveur.User);
-        Db->Open();
         Moteur = Db->Moteur();
         Moteur->SetNbEnregLecture(2);
         Moteur->EnvoyerRequete(QStringLiteral("CREATE TABLE SALARIE (MATRICULE VARCHAR(10) NOT NULL PRIMARY KEY,"
