@@ -426,31 +426,20 @@ void TField::SetAsStringImpl(const QString& Valeur)
 int TField::GetAsInteger() const
 {
     const QVariant v = Stocke();
-    if (v.isNull())
-        return 0;
-    switch (v.typeId()) {
-    case QMetaType::Int:
-        return v.toInt();
-    case QMetaType::LongLong:
-        return static_cast<int>(EntierBorne(v.toLongLong(), std::numeric_limits<qint32>::min(),
-                                            std::numeric_limits<qint32>::max()));
-    case QMetaType::Bool:
-        return v.toBool() ? 1 : 0;
-    case QMetaType::QString:
+    // A text beyond 32 bits is refused; stored numbers are brought in range.
+    if (v.typeId() == QMetaType::QString)
         return StrToInt(v.toString());
-    case QMetaType::Double:
-        if (EstTypeDate(FDataType))
-            ErreurAcces(QStringLiteral("Integer"));
-        return static_cast<int>(EntierBorne(ArrondiEntier(v.toDouble()), std::numeric_limits<qint32>::min(),
-                                            std::numeric_limits<qint32>::max()));
-    default:
-        ErreurAcces(QStringLiteral("Integer"));
-    }
+    return static_cast<int>(EntierBorne(EntierDe(v, QStringLiteral("Integer")), std::numeric_limits<qint32>::min(),
+                                        std::numeric_limits<qint32>::max()));
 }
 
 qint64 TField::GetAsLargeInt() const
 {
-    const QVariant v = Stocke();
+    return EntierDe(Stocke(), QStringLiteral("Largeint"));
+}
+
+qint64 TField::EntierDe(const QVariant& v, const QString& NomType) const
+{
     if (v.isNull())
         return 0;
     switch (v.typeId()) {
@@ -463,10 +452,10 @@ qint64 TField::GetAsLargeInt() const
         return StrToInt64(v.toString());
     case QMetaType::Double:
         if (EstTypeDate(FDataType))
-            ErreurAcces(QStringLiteral("Largeint"));
+            ErreurAcces(NomType);
         return ArrondiEntier(v.toDouble());
     default:
-        ErreurAcces(QStringLiteral("Largeint"));
+        ErreurAcces(NomType);
     }
 }
 

@@ -150,6 +150,9 @@ protected:
     // The raw stored value of the active record (null when there is none).
     QVariant Stocke() const;
     [[noreturn]] void ErreurAcces(const QString& NomType) const;
+    // A stored value as a whole number (0 when null); NomType names the
+    // access refused for dates and other kinds.
+    qint64 EntierDe(const QVariant& Valeur, const QString& NomType) const;
 
 private:
     friend class TDataSet;
