@@ -3,8 +3,8 @@
 // password, through QELZip beside Info-ZIP's zip -r and unzip at the same
 // (default) compression level, on the same folder in the same run. The
 // summary at the end gives each of ours over its Info-ZIP twin.
-#include "foundation/QELZip.h"
-#include "foundation/QelMessageDlg.h"
+#include "foundation/archive/QELZip.h"
+#include "foundation/log/QelMessageDlg.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // strtod over the same values in the same run. The values are amounts and
 // rates as the payroll writes them: ours read the French form (decimal comma),
 // strtod the C form (decimal point) of the same number.
-#include "foundation/QELChaine.h"
+#include "foundation/text/QELChaine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // run does), and the two halves on the same statements: the parsing alone
 // (operator translation and parenthesising) and the evaluation alone of the
 // already parenthesised texts.
-#include "foundation/Evaluateur.h"
+#include "foundation/formula/Evaluateur.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Format and FormatFloat against std::snprintf on the same million values.
 // Each benchmark runs exactly one call per value, so "Time" is the cost of
 // one call in nanoseconds.
-#include "foundation/SysUtils.h"
+#include "foundation/runtime/SysUtils.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,10 +8,10 @@
 // The server's address comes from QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/MySQLBench
-#include "data/QELDataBase.h"
-#include "data/QELDataSet.h"
-#include "data/QELMoteurMySQL.h"
-#include "data/QELTable.h"
+#include "data/database/QELDataBase.h"
+#include "data/database/QELDataSet.h"
+#include "data/engines/mysql/QELMoteurMySQL.h"
+#include "data/tables/QELTable.h"
 #include "testsupport/MariaDbTestServer.h"
 
 #include <benchmark/benchmark.h>

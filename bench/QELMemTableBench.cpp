@@ -1,7 +1,7 @@
 // The in-memory table on 100,000 rows of 20 fields, each operation printed
 // beside the same work on a plain std::vector of structs (std::sort,
 // std::lower_bound, std::find_if) in the same run.
-#include "data/QELMemTable.h"
+#include "data/datasets/QELMemTable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 //
 // Start the server first (bash scripts/mariadb start --dir <build>/mariadb)
 // and point QEL_MARIADB_ENV at <build>/mariadb/server.env.
-#include "data/QELAdaptationMoteur.h"
-#include "foundation/Exception.h"
+#include "data/sql/QELAdaptationMoteur.h"
+#include "foundation/runtime/Exception.h"
 #include "testsupport/CorpusRequetes.h"
 #include "testsupport/MariaDbTestServer.h"
 

@@ -1,8 +1,8 @@
 // The formula evaluator on arbitrary texts: any input ends with a value or
 // with one of the program's exceptions, never with a crash, a hang or a
 // memory error. The first byte chooses the options; the rest is the formula.
-#include "foundation/Evaluateur.h"
-#include "foundation/Exception.h"
+#include "foundation/formula/Evaluateur.h"
+#include "foundation/runtime/Exception.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #pragma once
 // A fresh base on the private server for each test, and connections to it.
 
-#include "data/QELClassesMoteur.h"
-#include "data/QELConnexionMySQL.h"
-#include "data/QELDataBase.h"
-#include "data/QELMoteurMySQL.h"
+#include "data/database/QELClassesMoteur.h"
+#include "data/engines/mysql/QELConnexionMySQL.h"
+#include "data/database/QELDataBase.h"
+#include "data/engines/mysql/QELMoteurMySQL.h"
 #include "data/tests/OutilsDonnees.h"
 #include "testsupport/MariaDbTestServer.h"
 

@@ -2,8 +2,8 @@
 // The fixture of the engines that keep their base in an SQLite file: a new
 // file in a temporary folder and an open logical database on it.
 
-#include "data/QELClassesMoteur.h"
-#include "data/QELDataBase.h"
+#include "data/database/QELClassesMoteur.h"
+#include "data/database/QELDataBase.h"
 #include "data/tests/OutilsDonnees.h"
 #include "data/tests/OutilsProcessus.h"
 

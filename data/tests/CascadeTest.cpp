@@ -1,7 +1,7 @@
 #include "data/tests/OutilsDonnees.h"
 
-#include "data/QELDataSet.h"
-#include "data/TableIntegrite.h"
+#include "data/database/QELDataSet.h"
+#include "data/database/TableIntegrite.h"
 
 using namespace qeltest;
 

@@ -1,10 +1,10 @@
 #include "data/tests/CorpusSQL.h"
 
-#include "data/QELAdaptationSQL.h"
+#include "data/sql/QELAdaptationSQL.h"
 
-#include "foundation/Exception.h"
-#include "foundation/FieldType.h"
-#include "foundation/QELValSQL.h"
+#include "foundation/runtime/Exception.h"
+#include "foundation/runtime/FieldType.h"
+#include "foundation/text/QELValSQL.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // Helpers of the corpus tests: the engines' chains on a statement of the
 // corpus, and generated text values for the literal tests.
 
-#include "data/QELAdaptationMoteur.h"
-#include "data/QELTexteSQL.h"
+#include "data/sql/QELAdaptationMoteur.h"
+#include "data/sql/QELTexteSQL.h"
 #include "testsupport/CorpusRequetes.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 // by SQLite; text values survive the SQLite and Access chains byte for byte.
 #include "data/tests/CorpusSQL.h"
 
-#include "data/QELSQLite.h"
+#include "data/engines/sqlite/QELSQLite.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,9 +1,9 @@
 // The AES forms checked against the openssl command line: same key, IV and
 // UTF-16LE (or Windows-1252) bytes, in both directions.
-#include "data/CryptageAES.h"
+#include "data/engines/web/CryptageAES.h"
 
 #include "OutilsProcessus.h"
-#include "foundation/SysUtils.h"
+#include "foundation/runtime/SysUtils.h"
 
 #include <QStringEncoder>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "data/CryptageMotDePasse.h"
+#include "data/bdd/CryptageMotDePasse.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The retry dialog's interface and its headless form.
-#include "data/FormErreurServeur.h"
+#include "data/engines/web/FormErreurServeur.h"
 
 #include <gtest/gtest.h>
 

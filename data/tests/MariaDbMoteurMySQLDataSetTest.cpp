@@ -1,11 +1,11 @@
 // The MySQL engine filling datasets and writing their records back, on the
 // private server: the statements the table and query datasets send.
 #include "BaseMariaDbTest.h"
-#include "data/Field.h"
-#include "data/QELDataBase.h"
-#include "data/QELDataSet.h"
-#include "data/QELMoteurMySQL.h"
-#include "data/QELQuery.h"
+#include "data/datasets/Field.h"
+#include "data/database/QELDataBase.h"
+#include "data/database/QELDataSet.h"
+#include "data/engines/mysql/QELMoteurMySQL.h"
+#include "data/tables/QELQuery.h"
 
 #include <QFile>
 #include <QTemporaryDir>

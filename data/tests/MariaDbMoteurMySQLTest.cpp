@@ -1,9 +1,9 @@
 // The MySQL engine on the private server: blocks, statements, server-level
 // reads, parameterised commands, synchronisation.
 #include "BaseMariaDbTest.h"
-#include "data/QELDALJournal.h"
-#include "data/QELDataBase.h"
-#include "data/QELMoteurMySQL.h"
+#include "data/journal/QELDALJournal.h"
+#include "data/database/QELDataBase.h"
+#include "data/engines/mysql/QELMoteurMySQL.h"
 #include "testsupport/data/MoteurFactice.h"
 
 #include <QElapsedTimer>

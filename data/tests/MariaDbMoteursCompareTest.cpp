@@ -3,12 +3,12 @@
 // rows read back are the same everywhere, and the Jet-only constructs give
 // on the Access engine what their MySQL rewriting gives on MariaDB.
 #include "BaseMariaDbTest.h"
-#include "data/QELBdd.h"
-#include "data/QELDataBase.h"
-#include "data/QELDataSet.h"
-#include "data/QELMoteurJet.h"
-#include "data/QELMoteurMySQL.h"
-#include "data/QELMoteurSQLite.h"
+#include "data/bdd/QELBdd.h"
+#include "data/database/QELDataBase.h"
+#include "data/database/QELDataSet.h"
+#include "data/engines/jet/QELMoteurJet.h"
+#include "data/engines/mysql/QELMoteurMySQL.h"
+#include "data/engines/sqlite/QELMoteurSQLite.h"
 #include "data/tests/OutilsDonnees.h"
 
 #include <QBuffer>

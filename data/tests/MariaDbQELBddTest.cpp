@@ -1,12 +1,12 @@
 // The procedural interface on the private server: connections, scripts,
 // temporary tables, base creation.
 #include "BaseMariaDbTest.h"
-#include "data/QELBdd.h"
-#include "data/QELDALJournal.h"
-#include "data/QELQuery.h"
-#include "data/Field.h"
-#include "data/QELDataBase.h"
-#include "data/QELMoteurMySQL.h"
+#include "data/bdd/QELBdd.h"
+#include "data/journal/QELDALJournal.h"
+#include "data/tables/QELQuery.h"
+#include "data/datasets/Field.h"
+#include "data/database/QELDataBase.h"
+#include "data/engines/mysql/QELMoteurMySQL.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Statements built from a dataset's fields, run on the private MariaDB
 // server: awkward texts come back byte for byte.
-#include "data/QELDataSet.h"
+#include "data/database/QELDataSet.h"
 #include "data/tests/BaseMariaDbTest.h"
 #include "testsupport/data/MoteurFactice.h"
 

@@ -2,11 +2,11 @@
 // MySQL engine: the three loads, the writes keyed on the old key, live
 // queries, parameters, and a change made by another connection during an edit.
 #include "BaseMariaDbTest.h"
-#include "data/Field.h"
-#include "data/QELDataBase.h"
-#include "data/QELMoteurMySQL.h"
-#include "data/QELQuery.h"
-#include "data/QELTable.h"
+#include "data/datasets/Field.h"
+#include "data/database/QELDataBase.h"
+#include "data/engines/mysql/QELMoteurMySQL.h"
+#include "data/tables/QELQuery.h"
+#include "data/tables/QELTable.h"
 #include "data/tests/OutilsDonnees.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 // The MySQL engine's text helpers (no server needed).
-#include "data/QELMoteurMySQL.h"
+#include "data/engines/mysql/QELMoteurMySQL.h"
 
 #include <gtest/gtest.h>
 

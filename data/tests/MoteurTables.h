@@ -4,8 +4,8 @@
 // from rows kept here (one list of rows per table) or from a real MariaDB
 // base when a connection is given.
 
-#include "data/QELConnexionMySQL.h"
-#include "data/QELDataSet.h"
+#include "data/engines/mysql/QELConnexionMySQL.h"
+#include "data/database/QELDataSet.h"
 #include "testsupport/data/MoteurFactice.h"
 
 #include <QMap>

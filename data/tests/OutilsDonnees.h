@@ -2,9 +2,9 @@
 // Shared pieces of the data layer's tests: recording engines registered for
 // every kind, log capture and the structure fixtures.
 
-#include "data/QELDALJournal.h"
-#include "data/QELDataBase.h"
-#include "data/QELDataSet.h"
+#include "data/journal/QELDALJournal.h"
+#include "data/database/QELDataBase.h"
+#include "data/database/QELDataSet.h"
 #include "testsupport/data/MoteurFactice.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // The rewriting rules and chains, on text alone.
-#include "data/QELAdaptationMoteur.h"
-#include "data/QELAdaptationSQL.h"
-#include "data/QELBdd.h"
-#include "foundation/Exception.h"
+#include "data/sql/QELAdaptationMoteur.h"
+#include "data/sql/QELAdaptationSQL.h"
+#include "data/bdd/QELBdd.h"
+#include "foundation/runtime/Exception.h"
 
 #include <gtest/gtest.h>
 

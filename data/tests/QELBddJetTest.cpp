@@ -1,8 +1,8 @@
 // Compaction of the Access bases (kept in SQLite files).
-#include "data/DataSet.h"
-#include "data/QELBddJet.h"
-#include "data/QELConnexionSQLite.h"
-#include "data/QELDataBase.h"
+#include "data/datasets/DataSet.h"
+#include "data/bdd/QELBddJet.h"
+#include "data/engines/sqlite/QELConnexionSQLite.h"
+#include "data/database/QELDataBase.h"
 #include "testsupport/data/MoteurFactice.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // The text helpers of the procedural interface and the connection record.
-#include "data/QELBdd.h"
-#include "data/QELBddConnexion.h"
-#include "data/QELDataSet.h"
+#include "data/bdd/QELBdd.h"
+#include "data/bdd/QELBddConnexion.h"
+#include "data/database/QELDataSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The SQLite connection layer: which files it opens, typed values, real
 // transactions, the rowid of each connection's own insert, French errors.
-#include "data/QELConnexionSQLite.h"
+#include "data/engines/sqlite/QELConnexionSQLite.h"
 #include "data/tests/OutilsDonnees.h"
 
 #include <QFileInfo>

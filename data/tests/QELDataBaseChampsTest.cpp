@@ -1,6 +1,6 @@
 #include "data/tests/OutilsDonnees.h"
 
-#include "data/QELMemTable.h"
+#include "data/datasets/QELMemTable.h"
 
 using namespace qeltest;
 

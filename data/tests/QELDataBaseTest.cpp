@@ -1,6 +1,6 @@
 #include "data/tests/OutilsDonnees.h"
 
-#include "data/TableIntegrite.h"
+#include "data/database/TableIntegrite.h"
 
 using namespace qeltest;
 

@@ -1,6 +1,6 @@
-#include "data/QELDataSet.h"
+#include "data/database/QELDataSet.h"
 
-#include "data/FieldSQLite.h"
+#include "data/datasets/FieldSQLite.h"
 #include "data/tests/OutilsDonnees.h"
 
 using namespace qeltest;

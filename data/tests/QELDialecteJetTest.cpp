@@ -1,8 +1,8 @@
 // The Access engine's provider: Jet statements as SQLite runs them.
-#include "data/QELConnexionSQLite.h"
-#include "data/QELDALException.h"
-#include "data/QELDialecteJet.h"
-#include "data/QELFonctionsJet.h"
+#include "data/engines/sqlite/QELConnexionSQLite.h"
+#include "data/journal/QELDALException.h"
+#include "data/engines/sqlite/QELDialecteJet.h"
+#include "data/engines/jet/QELFonctionsJet.h"
 
 #include <gtest/gtest.h>
 

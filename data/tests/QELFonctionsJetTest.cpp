@@ -1,6 +1,6 @@
 // The Jet functions as SQLite runs them for the Access engine.
-#include "data/QELConnexionSQLite.h"
-#include "data/QELFonctionsJet.h"
+#include "data/engines/sqlite/QELConnexionSQLite.h"
+#include "data/engines/jet/QELFonctionsJet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "data/QELMemTable.h"
+#include "data/datasets/QELMemTable.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // The Access engine through logical databases: shared connections, the Jet
 // dialect and its column types on SQLite files, field properties, numbered
 // columns, compaction, the refusal of real Access files.
-#include "data/QELDataBase.h"
-#include "data/QELDataSet.h"
-#include "data/QELMoteurJet.h"
+#include "data/database/QELDataBase.h"
+#include "data/database/QELDataSet.h"
+#include "data/engines/jet/QELMoteurJet.h"
 #include "data/tests/BaseMoteurFichier.h"
 #include "data/tests/OutilsProcessus.h"
 

@@ -1,10 +1,10 @@
 // The SQLite engine through a logical database: index statements, the
 // primary key made by rebuilding a table, the structure read back from the
 // catalogue, real blocks, the ids of each connection's own inserts.
-#include "data/QELDataBase.h"
-#include "data/QELDataSet.h"
-#include "data/QELMoteurSQLite.h"
-#include "data/QELQuery.h"
+#include "data/database/QELDataBase.h"
+#include "data/database/QELDataSet.h"
+#include "data/engines/sqlite/QELMoteurSQLite.h"
+#include "data/tables/QELQuery.h"
 #include "data/tests/BaseMoteurFichier.h"
 #include "data/tests/OutilsProcessus.h"
 

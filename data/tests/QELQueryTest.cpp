@@ -1,6 +1,6 @@
-#include "data/QELQuery.h"
+#include "data/tables/QELQuery.h"
 
-#include "data/QELDataBase.h"
+#include "data/database/QELDataBase.h"
 #include "data/tests/MoteurTables.h"
 #include "data/tests/OutilsDonnees.h"
 

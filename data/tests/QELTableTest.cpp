@@ -1,7 +1,7 @@
-#include "data/QELTable.h"
+#include "data/tables/QELTable.h"
 
-#include "data/QELDataBase.h"
-#include "data/TableIntegrite.h"
+#include "data/database/QELDataBase.h"
+#include "data/database/TableIntegrite.h"
 #include "data/tests/MoteurTables.h"
 #include "data/tests/OutilsDonnees.h"
 

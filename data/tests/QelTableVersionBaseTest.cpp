@@ -1,6 +1,6 @@
 #include "data/tests/OutilsDonnees.h"
 
-#include "data/QelTableVersionBase.h"
+#include "data/database/QelTableVersionBase.h"
 #include "testsupport/MariaDbTestServer.h"
 #include "testsupport/data/ResultatMariaDb.h"
 

@@ -1,9 +1,9 @@
 // The HTTP client against a small local peer (ServeurHttpTest.py) and, for
 // TLS, against openssl s_server with a self-signed certificate.
-#include "data/WebPostService.h"
+#include "data/engines/web/WebPostService.h"
 
 #include "OutilsProcessus.h"
-#include "foundation/QELRegistre.h"
+#include "foundation/platform/QELRegistre.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // Scratch folders, files and the outside zip tools for the archive tests.
 
-#include "foundation/Cryptor.h"
+#include "foundation/archive/Cryptor.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

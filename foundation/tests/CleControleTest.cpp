@@ -1,7 +1,7 @@
-#include "foundation/CleBancaire.h"
-#include "foundation/CodePays.h"
-#include "foundation/Exception.h"
-#include "foundation/NumeroSecu.h"
+#include "foundation/checks/CleBancaire.h"
+#include "foundation/checks/CodePays.h"
+#include "foundation/runtime/Exception.h"
+#include "foundation/checks/NumeroSecu.h"
 
 #include <gtest/gtest.h>
 

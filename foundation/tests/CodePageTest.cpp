@@ -1,5 +1,5 @@
-#include "foundation/CodePage.h"
-#include "foundation/SysUtils.h"
+#include "foundation/runtime/CodePage.h"
+#include "foundation/runtime/SysUtils.h"
 #include "testsupport/QtPrinters.h"
 
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "foundation/EncryptedZipFile.h"
+#include "foundation/archive/EncryptedZipFile.h"
 
-#include "foundation/SysUtils.h"
+#include "foundation/runtime/SysUtils.h"
 #include "foundation/tests/ArchivesOutils.h"
 
 #include <gtest/gtest.h>

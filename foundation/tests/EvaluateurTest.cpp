@@ -1,8 +1,8 @@
-#include "foundation/Evaluateur.h"
+#include "foundation/formula/Evaluateur.h"
 
-#include "foundation/Exception.h"
-#include "foundation/QELLog.h"
-#include "foundation/SysUtils.h"
+#include "foundation/runtime/Exception.h"
+#include "foundation/log/QELLog.h"
+#include "foundation/runtime/SysUtils.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // Captures what the shared message dialog is asked to show while it lives,
 // answering with a fixed result.
 
-#include "foundation/QelMessageDlg.h"
+#include "foundation/log/QelMessageDlg.h"
 
 #include <QStringList>
 

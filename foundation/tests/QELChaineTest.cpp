@@ -1,8 +1,8 @@
-#include "foundation/QELChaine.h"
+#include "foundation/text/QELChaine.h"
 
-#include "foundation/Exception.h"
-#include "foundation/QELException.h"
-#include "foundation/QELType.h"
+#include "foundation/runtime/Exception.h"
+#include "foundation/runtime/QELException.h"
+#include "foundation/runtime/QELType.h"
 #include "testsupport/QtPrinters.h"
 
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
-#include "foundation/QELDateHeure.h"
+#include "foundation/dates/QELDateHeure.h"
 
-#include "foundation/Exception.h"
-#include "foundation/QELException.h"
+#include "foundation/runtime/Exception.h"
+#include "foundation/runtime/QELException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/QELDecimal.h"
+#include "foundation/runtime/QELDecimal.h"
 
 #include <gtest/gtest.h>
 

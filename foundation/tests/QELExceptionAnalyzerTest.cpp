@@ -1,7 +1,7 @@
-#include "foundation/QELExceptionAnalyzer.h"
+#include "foundation/log/QELExceptionAnalyzer.h"
 
-#include "foundation/Exception.h"
-#include "foundation/QELException.h"
+#include "foundation/runtime/Exception.h"
+#include "foundation/runtime/QELException.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "foundation/QELException.h"
+#include "foundation/runtime/QELException.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
-#include "foundation/QELExecuter.h"
-#include "foundation/QELHachage.h"
-#include "foundation/QELRegistre.h"
-#include "foundation/QELSysteme.h"
-#include "foundation/QELVersionFichier.h"
-#include "foundation/QELException.h"
-#include "foundation/QelMessageDlg.h"
-#include "foundation/SysUtils.h"
-#include "foundation/UTF8.h"
+#include "foundation/process/QELExecuter.h"
+#include "foundation/text/QELHachage.h"
+#include "foundation/platform/QELRegistre.h"
+#include "foundation/platform/QELSysteme.h"
+#include "foundation/platform/QELVersionFichier.h"
+#include "foundation/runtime/QELException.h"
+#include "foundation/log/QelMessageDlg.h"
+#include "foundation/runtime/SysUtils.h"
+#include "foundation/text/UTF8.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,9 +1,9 @@
-#include "foundation/Exception.h"
-#include "foundation/FichierConfig.h"
-#include "foundation/QELChemin.h"
-#include "foundation/QELFichier.h"
-#include "foundation/QelGestionFichier.h"
-#include "foundation/SysUtils.h"
+#include "foundation/runtime/Exception.h"
+#include "foundation/files/FichierConfig.h"
+#include "foundation/files/QELChemin.h"
+#include "foundation/files/QELFichier.h"
+#include "foundation/files/QelGestionFichier.h"
+#include "foundation/runtime/SysUtils.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "foundation/QELFormater.h"
+#include "foundation/text/QELFormater.h"
 
-#include "foundation/Exception.h"
+#include "foundation/runtime/Exception.h"
 
 #include <gtest/gtest.h>
 

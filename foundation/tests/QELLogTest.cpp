@@ -1,5 +1,5 @@
-#include "foundation/Exception.h"
-#include "foundation/QELLog.h"
+#include "foundation/runtime/Exception.h"
+#include "foundation/log/QELLog.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "foundation/Exception.h"
-#include "foundation/QELLog.h"
-#include "foundation/QELParametre.h"
+#include "foundation/runtime/Exception.h"
+#include "foundation/log/QELLog.h"
+#include "foundation/process/QELParametre.h"
 
 #include <gtest/gtest.h>
 

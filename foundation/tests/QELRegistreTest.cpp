@@ -1,4 +1,4 @@
-#include "foundation/QELRegistre.h"
+#include "foundation/platform/QELRegistre.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "foundation/QELType.h"
+#include "foundation/runtime/QELType.h"
 
-#include "foundation/QELException.h"
-#include "foundation/QELWPChaine.h"
+#include "foundation/runtime/QELException.h"
+#include "foundation/text/QELWPChaine.h"
 #include "testsupport/QtPrinters.h"
 
 #include <QDateTime>

@@ -1,5 +1,5 @@
-#include "foundation/Exception.h"
-#include "foundation/QELValSQL.h"
+#include "foundation/runtime/Exception.h"
+#include "foundation/text/QELValSQL.h"
 
 #include <gtest/gtest.h>
 

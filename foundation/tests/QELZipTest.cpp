@@ -1,7 +1,7 @@
-#include "foundation/QELZip.h"
+#include "foundation/archive/QELZip.h"
 
-#include "foundation/QelGestionFichier.h"
-#include "foundation/SysUtils.h"
+#include "foundation/files/QelGestionFichier.h"
+#include "foundation/runtime/SysUtils.h"
 #include "foundation/tests/ArchivesOutils.h"
 #include "foundation/tests/MessagesCaptures.h"
 

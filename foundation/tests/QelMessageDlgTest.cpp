@@ -1,6 +1,6 @@
-#include "foundation/QelMessageDlg.h"
+#include "foundation/log/QelMessageDlg.h"
 
-#include "foundation/Exception.h"
+#include "foundation/runtime/Exception.h"
 #include "foundation/tests/MessagesCaptures.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "foundation/SysUtils.h"
+#include "foundation/runtime/SysUtils.h"
 
 #include <gtest/gtest.h>
 

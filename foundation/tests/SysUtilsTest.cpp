@@ -1,6 +1,6 @@
-#include "foundation/SysUtils.h"
+#include "foundation/runtime/SysUtils.h"
 
-#include "foundation/Exception.h"
+#include "foundation/runtime/Exception.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "foundation/UtilsDate.h"
+#include "foundation/dates/UtilsDate.h"
 
-#include "foundation/Exception.h"
+#include "foundation/runtime/Exception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Archives written here must open in Info-ZIP and 7-Zip, and theirs here.
-#include "foundation/EncryptedZipFile.h"
+#include "foundation/archive/EncryptedZipFile.h"
 
 #include "foundation/tests/ArchivesOutils.h"
 

@@ -1,6 +1,6 @@
 #include "testsupport/data/MoteurFactice.h"
 
-#include "data/QELDataSet.h"
+#include "data/database/QELDataSet.h"
 
 #include <limits>
 

@@ -5,8 +5,8 @@
 // block take effect at its end, or not at all), fails where a test tells it
 // to, and serves the result sets a test gives it.
 
-#include "data/QELClassesMoteur.h"
-#include "data/QELDAL.h"
+#include "data/database/QELClassesMoteur.h"
+#include "data/database/QELDAL.h"
 
 #include <QList>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // MySQL engine stands: each statement runs on the connection and its rows
 // come back as texts (null kept).
 
-#include "data/QELConnexionMySQL.h"
+#include "data/engines/mysql/QELConnexionMySQL.h"
 #include "testsupport/data/MoteurFactice.h"
 
 namespace qeltest {

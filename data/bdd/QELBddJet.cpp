@@ -1,0 +1,149 @@
+#include "data/bdd/QELBddJet.h"
+
+#include "data/datasets/DataSet.h"
+#include "data/bdd/QELBdd.h"
+#include "data/database/QELClassesMoteur.h"
+#include "data/engines/sqlite/QELConnexionSQLite.h"
+#include "data/journal/QELDALJournal.h"
+#include "data/database/QELDataBase.h"
+#include "foundation/files/QELChemin.h"
+#include "foundation/files/QELFichier.h"
+#include "foundation/runtime/SysUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString MessageDe(const std::exception& E)
+{
+    if (const auto* X = dynamic_cast<const Exception*>(&E))
+        return X->Message();
+    return QString::fromUtf8(E.what());
+}
+
+[[noreturn]] void Echec(const QString& Message, const TVarRecs& Args)
+{
+    throw EDatabaseError(Format(Message, Args));
+}
+
+// Copies Source over Destination through a temporary name, so that the
+// destination is either the old file or the whole copy.
+bool CopierFichier(const QString& Source, const QString& Destination)
+{
+    const QString Temporaire = Destination + QStringLiteral(".tmp");
+    QFile::remove(Temporaire);
+    if (!QFile::copy(Source, Temporaire))
+        return false;
+    if (QFile::exists(Destination) && !QFile::remove(Destination)) {
+        QFile::remove(Temporaire);
+        return false;
+    }
+    return QFile::rename(Temporaire, Destination);
+}
+
+void CopierOuEchouer(const QString& Source, const QString& Destination)
+{
+    if (!CopierFichier(Source, Destination))
+        Echec(QStringLiteral("Erreur : copie du fichier \"%s\" en fichier \"%s\" impossible !"),
+              {QFileInfo(Source).fileName(), QFileInfo(Destination).fileName()});
+}
+
+void Compacter(const QString& Fichier)
+{
+    TQELConnexionSQLite Connexion;
+    Connexion.Ouvrir(Fichier);
+    Connexion.Compacter();
+    Connexion.Fermer();
+}
+
+} // namespace
+
+std::unique_ptr<TQELDataBase> QELBddJet::CreerConnexion(const QString& SrcConnexion, const QString& MdpConnexion,
+                                                        const QString& RepBase, const QString& NomFicStruct,
+                                                        bool Connecter)
+{
+    TConfigurationMoteur C;
+    C.Source = SrcConnexion;
+    C.MotDePasse = MdpConnexion;
+    return QELBdd::CreerConnexionMoteur(gmJet, RepBase, NomFicStruct, QFileInfo(SrcConnexion).completeBaseName(),
+                                        Connecter, [&](TQELDAL& Moteur) { Moteur.Configurer(C); });
+}
+
+QString QELBddJet::CheminBaseJet(TQELDataBase* Base)
+{
+    if (!Base || !Base->Moteur() || Base->Moteur()->Genre() != gmJet)
+        throw TQELDALException(QStringLiteral("Moteur ne correspond pas à un moteur Jet !"));
+    return Base->Moteur()->Configuration().Source;
+}
+
+void QELBddJet::CompacterBase(const QString& NomFichierBase, const QString&)
+{
+    const QString CopieErreur = ChangeFileExt(NomFichierBase, QStringLiteral(".AER"));
+    const QString CopieTravail = ChangeFileExt(NomFichierBase, QStringLiteral(".AOK"));
+    const QString Verrou = ChangeFileExt(NomFichierBase, QStringLiteral(".ldb"));
+    if (QFile::exists(Verrou) && !QFile::remove(Verrou))
+        Echec(QStringLiteral("Erreur : compactage impossible : la base %s est verrouillée !"), {NomFichierBase});
+
+    const TDateTime Maintenant = Now();
+    const QString Dossier = QELChemin::GetCheminTemp() + QStringLiteral("/CompactageQEL")
+                            + FormatDateTime(QStringLiteral("yyyymmdd"), Maintenant) + u'_'
+                            + FormatDateTime(QStringLiteral("hhnnsszzz"), Maintenant);
+    if (!QDir().mkpath(Dossier))
+        Echec(QStringLiteral("Erreur : compactage impossible ! (Impossible de créer le répertoire temporaire \"%s\")"),
+              {Dossier});
+    const QString Cible = Dossier + u'/' + QFileInfo(CopieTravail).fileName();
+    if (QFile::exists(Cible) && !QFile::remove(Cible))
+        Echec(QStringLiteral("Erreur : compactage impossible ! (suppression fichier \"%s\" impossible)"), {Cible});
+
+    CopierOuEchouer(NomFichierBase, CopieTravail);
+    const QString Chemin = u'"' + CopieTravail + u'"';
+    auto Essayer = [&] {
+        CopierOuEchouer(CopieTravail, Cible);
+        Compacter(Cible);
+    };
+    try {
+        Essayer();
+        QELDALJournal::Signaler(QStringLiteral("Compactage de la base ") + Chemin + QStringLiteral(" réussi"));
+    } catch (const std::exception& Premier) {
+        QELDALJournal::Signaler(QStringLiteral("Compactage de la base ") + Chemin + QStringLiteral(" en échec : ")
+                                + MessageDe(Premier));
+        try {
+            // A second attempt on a fresh copy and a fresh connection.
+            Essayer();
+            QELDALJournal::Signaler(QStringLiteral("Réparation puis compactage de la base ") + Chemin
+                                    + QStringLiteral(" réussi"));
+        } catch (const std::exception&) {
+            QELDALJournal::Signaler(QStringLiteral("Echec de réparation puis compactage de la base ") + Chemin);
+            if (QFile::exists(CopieErreur))
+                QFile::remove(CopieTravail);
+            else if (!QFile::rename(CopieTravail, CopieErreur))
+                Echec(QStringLiteral("Erreur : renommage du fichier \"%s\" en fichier \"%s\" impossible !"),
+                      {QFileInfo(CopieTravail).fileName(), QFileInfo(CopieErreur).fileName()});
+            QELFichier::SupprimerFichiers(Dossier, QStringLiteral("*.*"), true);
+            throw;
+        }
+    }
+    // The compacted file replaces the working copy, then the base.
+    CopierOuEchouer(Cible, CopieTravail);
+    CopierOuEchouer(Cible, NomFichierBase);
+    QELFichier::SupprimerFichiers(Dossier, QStringLiteral("*.*"), true);
+}
+
+void QELBddJet::CompacterBase(TQELDataBase* Base, const QString& MotDePasse)
+{
+    const QString Fichier = CheminBaseJet(Base);
+    const bool Connecte = Base->Connected();
+    if (Connecte)
+        Base->SetConnected(false);
+    try {
+        CompacterBase(Fichier, MotDePasse);
+    } catch (...) {
+        if (Connecte)
+            Base->SetConnected(true);
+        throw;
+    }
+    if (Connecte)
+        Base->SetConnected(true);
+}

@@ -1,0 +1,46 @@
+#include "data/engines/web/FormErreurServeur.h"
+
+#include <QDebug>
+#include <QMutex>
+#include <QThread>
+
+namespace {
+
+QMutex GardeFabrique;
+TFormErreurServeur::TFabrique& Fabrique()
+{
+    static TFormErreurServeur::TFabrique F;
+    return F;
+}
+
+} // namespace
+
+void TFormErreurServeur::EnregistrerFabrique(TFabrique F)
+{
+    QMutexLocker Garde(&GardeFabrique);
+    Fabrique() = std::move(F);
+}
+
+std::unique_ptr<IFormErreurServeur> TFormErreurServeur::Creer()
+{
+    TFabrique F;
+    {
+        QMutexLocker Garde(&GardeFabrique);
+        F = Fabrique();
+    }
+    if (F)
+        if (auto Forme = F())
+            return Forme;
+    return std::make_unique<TFormErreurServeurSansFenetre>();
+}
+
+int TFormErreurServeurSansFenetre::ShowModal(const QString& Detail)
+{
+    qWarning().noquote() << QStringLiteral("Problème de connexion (%1) : %2 (nouvel essai sans fenêtre)")
+                                .arg(FNbEssai)
+                                .arg(Detail);
+    if (FAttenteMs > 0)
+        QThread::msleep(static_cast<unsigned long>(FAttenteMs));
+    ++FNbEssai;
+    return TFormErreurServeur::ResultatReessayer;
+}

@@ -1,0 +1,174 @@
+#pragma once
+// The program's small HTTP client: one request at a time to one server,
+// keeping the answer, its status and a failure flag for the caller. GET
+// (into text or a memory stream), POST (text body, form items, XML envelope
+// or a multipart upload of one file), PUT, DELETE and PATCH, over HTTP or
+// TLS, gzip answers decoded; a connection reset is retried once. Built on
+// libcurl; TLS peers are verified (system CAs, plus an optional extra CA
+// file named in the settings) and TLS 1.2 is the least version accepted.
+
+#include "foundation/runtime/Exception.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class EWebPostService : public Exception
+{
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EWebPostService"); }
+};
+
+enum class TMethode { GET, POST, PUT, DELETE, PATCH };
+
+struct TProxyInfo
+{
+    QString ProxyURL;
+    QString ProxyBypass;
+    bool ProxyAutoDetected = false;
+    quint32 ProxyError = 0;
+};
+
+// One name/value item of a form post.
+struct TWebPostItem
+{
+    QString Nom;
+    QString Valeur;
+};
+using TWebPostItems = QList<TWebPostItem>;
+
+class TTransportHTTP;
+
+class TWebPostService : public QObject
+{
+public:
+    static inline const QString PrefixeXML =
+        QStringLiteral("<?xml version='1.0' encoding='utf-8'?><iwservice><![CDATA[");
+    static inline const QString SuffixeXML = QStringLiteral("]]></iwservice>");
+    static inline const QString EnteteFormulaire =
+        QStringLiteral("Content-Type: application/x-www-form-urlencoded");
+    static inline const QString EnteteXML = QStringLiteral("Content-Type: text/xml, application/xml");
+
+    explicit TWebPostService(QObject* Owner = nullptr, bool ConnexionPersistante = false);
+    ~TWebPostService() override;
+    TWebPostService(const TWebPostService&) = delete;
+    TWebPostService& operator=(const TWebPostService&) = delete;
+
+    // Sends the request the properties describe. On return StatusCode,
+    // StatusTexte, PostErreur, PostResult, the content properties and
+    // QELError describe the answer. Raises EWebPostService on failure when
+    // GenererExceptionPost; a failed GET into MemoryStreamFichier whose
+    // content is a JSON object with a text "Message" raises that message.
+    void Execute();
+
+    // The answer text; unwrapped from the XML envelope when EncapsulerXML.
+    QString PostResult() const;
+    // Writes the raw answer text (not unwrapped), UTF-8, replacing the file.
+    void SaveToFile(const QString& NomFichier) const;
+
+    QString MethodeToString() const;
+    static QString MethodeToString(TMethode Methode);
+    static bool StrDansArrayErreur(const QString& Texte);
+
+    static QString AjouterEnveloppeXML(const QString& Texte);
+    static QString RetirerEnveloppeXML(const QString& Texte);
+
+    // The extra CA file (PEM) trusted besides the system's, from the user's
+    // settings ("Software\VORNE-SELKA\WebPostService", value "FichierCA");
+    // empty when none.
+    static QString FichierCASupplementaire();
+    static inline const QString CleReglages = QStringLiteral("Software\\VORNE-SELKA\\WebPostService");
+
+    // ---- Properties ----
+    QString Server() const { return FServer; }
+    void SetServer(const QString& V) { FServer = V; }
+    QString Action() const { return FAction; }
+    void SetAction(const QString& V) { FAction = V; }
+    const TWebPostItems& Items() const { return FItems; }
+    void SetItems(const TWebPostItems& V) { FItems = V; }
+    QString Body() const { return FBody; }
+    void SetBody(const QString& V) { FBody = V; }
+    QString UrlParams() const { return FUrlParams; }
+    void SetUrlParams(const QString& V) { FUrlParams = V; }
+    int Port() const { return FPort; }
+    void SetPort(int V) { FPort = V; }
+    QString Agent() const { return FAgent; }
+    void SetAgent(const QString& V) { FAgent = V; }
+    // Milliseconds; 0 = no limit.
+    int TimeOut() const { return FTimeOut; }
+    void SetTimeOut(int V) { FTimeOut = V; }
+    bool TimeOutConnect() const { return FTimeOutConnect; }
+    void SetTimeOutConnect(bool V) { FTimeOutConnect = V; }
+    bool WaitResponse() const { return FWaitResponse; }
+    void SetWaitResponse(bool V) { FWaitResponse = V; }
+    bool EncapsulerXML() const { return FEncapsulerXML; }
+    // Also replaces Header by the XML or the form content type.
+    void SetEncapsulerXML(bool V);
+    QString StatusCode() const { return FStatusCode; }
+    void SetStatusCode(const QString& V) { FStatusCode = V; }
+    QString StatusTexte() const { return FStatusTexte; }
+    void SetStatusTexte(const QString& V) { FStatusTexte = V; }
+    QString CheminFichier() const { return FCheminFichier; }
+    void SetCheminFichier(const QString& V) { FCheminFichier = V; }
+    bool RecuperationFichier() const { return FRecuperationFichier; }
+    void SetRecuperationFichier(bool V) { FRecuperationFichier = V; }
+    bool PostErreur() const { return FPostErreur; }
+    TMethode Methode() const { return FMethode; }
+    void SetMethode(TMethode V) { FMethode = V; }
+    // Extra request headers, "Name: value" lines separated by CR LF.
+    QString Header() const { return FHeader; }
+    void SetHeader(const QString& V) { FHeader = V; }
+    QString ContentType() const { return FContentType; }
+    QString ContentDisposition() const { return FContentDisposition; }
+    QString ContentEncoding() const { return FContentEncoding; }
+    QString QELError() const { return FQELError; }
+    bool GenererExceptionPost() const { return FGenererExceptionPost; }
+    void SetGenererExceptionPost(bool V) { FGenererExceptionPost = V; }
+    bool ModeHttps() const { return FModeHttps; }
+    void SetModeHttps(bool V) { FModeHttps = V; }
+    // When set, a GET answer is written into it; the component owns it.
+    QBuffer* MemoryStreamFichier() const { return FMemoryStreamFichier.get(); }
+    void SetMemoryStreamFichier(std::unique_ptr<QBuffer> V) { FMemoryStreamFichier = std::move(V); }
+
+private:
+    void CreerClientHTTP(bool Persistante);
+    void LibererClientHTTP();
+    [[noreturn]] void LeverErreurPost();
+    QString UrlRequete() const;
+
+    std::unique_ptr<TTransportHTTP> HTTPClient;
+    QHash<QString, TProxyInfo> ListeConfigsProxy;
+    QString FServer;
+    QString FAction;
+    TWebPostItems FItems;
+    QString FPostResult;
+    QString FBody;
+    QString FUrlParams;
+    int FPort = 0;
+    QString FAgent = QStringLiteral("WebPostService");
+    int FTimeOut = 0;
+    bool FTimeOutConnect = true;
+    bool FWaitResponse = true;
+    bool FEncapsulerXML = false;
+    QString FStatusCode;
+    QString FStatusTexte;
+    QString FCheminFichier;
+    bool FRecuperationFichier = false;
+    bool FPostErreur = false;
+    TMethode FMethode = TMethode::POST;
+    QString FHeader = EnteteFormulaire;
+    QString FContentType;
+    QString FContentDisposition;
+    QString FContentEncoding;
+    QString FQELError;
+    bool FGenererExceptionPost = true;
+    bool FModeHttps = false;
+    std::unique_ptr<QBuffer> FMemoryStreamFichier;
+    // Raw header lines of the last answer, for QELError.
+    QStringList FEntetesReponse;
+};

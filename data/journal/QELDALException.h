@@ -1,0 +1,17 @@
+#pragma once
+// The data layer's exception. Constructing one writes its message to the
+// error log at once, even when it is not raised: the data layer creates some
+// only to log a message without interrupting the caller.
+
+#include "foundation/runtime/Exception.h"
+#include "foundation/runtime/SysUtils.h"
+
+class TQELDALException : public Exception
+{
+public:
+    explicit TQELDALException(const QString& Message);
+    // Format(Message, Args).
+    TQELDALException(const QString& Message, const TVarRecs& Args);
+
+    QString ClassName() const override { return QStringLiteral("TQELDALException"); }
+};

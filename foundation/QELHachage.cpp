@@ -1,8 +1,0 @@
-#include "foundation/QELHachage.h"
-
-#include <QCryptographicHash>
-
-QString QELHachage::MD5(const QString& Chaine)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(Chaine.toUtf8(), QCryptographicHash::Md5).toHex());
-}

@@ -1,0 +1,852 @@
+#include "foundation/archive/EncryptedZipFile.h"
+
+#include "foundation/archive/Cryptor.h"
+#include "foundation/files/QelGestionFichier.h"
+#include "foundation/runtime/SysUtils.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+constexpr qint64 TailleMorceau = 1 << 20;        // reads of a source file
+constexpr uInt TailleSortie = 256 * 1024;          // deflate and inflate output
+constexpr qint64 SeuilMemoire = qint64(64) << 20;  // encrypted data kept in memory up to this
+constexpr qint64 SeuilZip64 = 0xF0000000LL;        // sources this large get Zip64 headers
+constexpr quint64 LimiteZip32 = 0xFFFFFFFEULL;
+
+QString RepertoireTemporaireUtilisateur()
+{
+    const QString dossier = RepertoireTemporaire();
+    return dossier.isEmpty() ? QDir::tempPath() : dossier;
+}
+
+// minizip reads and writes through the QIODevice given as its stream, so
+// that names are Qt paths and the archive can go to a QSaveFile.
+voidpf OuvrirES(voidpf Opaque, const void*, int)
+{
+    return Opaque;
+}
+
+uLong LireES(voidpf, voidpf Flux, void* Tampon, uLong Taille)
+{
+    const qint64 n = static_cast<QIODevice*>(Flux)->read(static_cast<char*>(Tampon), static_cast<qint64>(Taille));
+    return n < 0 ? 0 : static_cast<uLong>(n);
+}
+
+uLong EcrireES(voidpf, voidpf Flux, const void* Tampon, uLong Taille)
+{
+    const qint64 n =
+        static_cast<QIODevice*>(Flux)->write(static_cast<const char*>(Tampon), static_cast<qint64>(Taille));
+    return n < 0 ? 0 : static_cast<uLong>(n);
+}
+
+ZPOS64_T PositionES(voidpf, voidpf Flux)
+{
+    return static_cast<ZPOS64_T>(static_cast<QIODevice*>(Flux)->pos());
+}
+
+long DeplacerES(voidpf, voidpf Flux, ZPOS64_T Decalage, int Origine)
+{
+    auto* es = static_cast<QIODevice*>(Flux);
+    qint64 base = 0;
+    if (Origine == ZLIB_FILEFUNC_SEEK_CUR)
+        base = es->pos();
+    else if (Origine == ZLIB_FILEFUNC_SEEK_END)
+        base = es->size();
+    return es->seek(base + static_cast<qint64>(Decalage)) ? 0 : -1;
+}
+
+int FermerES(voidpf, voidpf)
+{
+    return 0;
+}
+
+int ErreurES(voidpf, voidpf)
+{
+    return 0;
+}
+
+zlib_filefunc64_def FonctionsES(QIODevice* Es)
+{
+    zlib_filefunc64_def f{};
+    f.zopen64_file = OuvrirES;
+    f.zread_file = LireES;
+    f.zwrite_file = EcrireES;
+    f.ztell64_file = PositionES;
+    f.zseek64_file = DeplacerES;
+    f.zclose_file = FermerES;
+    f.zerror_file = ErreurES;
+    f.opaque = Es;
+    return f;
+}
+
+// minizip refuses an archive without any entry (the end record alone, and
+// its comment): the comment when Es holds exactly that, else nullopt.
+std::optional<QByteArray> CommentaireArchiveVide(QIODevice& Es)
+{
+    constexpr qint64 TailleFin = 22;
+    const qint64 taille = Es.size();
+    if (taille < TailleFin || taille > TailleFin + 0xFFFF || !Es.seek(0))
+        return std::nullopt;
+    const QByteArray octets = Es.read(taille);
+    const auto u16 = [&](int i) { return quint16(quint8(octets[i]) | quint8(octets[i + 1]) << 8); };
+    if (octets.size() != taille || !octets.startsWith("PK\x05\x06") || u16(8) != 0 || u16(10) != 0
+        || TailleFin + u16(20) != taille)
+        return std::nullopt;
+    return octets.mid(TailleFin);
+}
+
+quint32 DateDos(const QDateTime& Moment)
+{
+    const QDate date = Moment.date();
+    const QTime heure = Moment.time();
+    if (!Moment.isValid() || date.year() < 1980)
+        return (1u << 21) | (1u << 16); // 01/01/1980
+    if (date.year() > 2107)
+        return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
+    return (static_cast<quint32>(date.year() - 1980) << 25) | (static_cast<quint32>(date.month()) << 21)
+         | (static_cast<quint32>(date.day()) << 16) | (static_cast<quint32>(heure.hour()) << 11)
+         | (static_cast<quint32>(heure.minute()) << 5) | static_cast<quint32>(heure.second() / 2);
+}
+
+QDateTime DepuisDateDos(quint32 Dos)
+{
+    const QDate date(static_cast<int>((Dos >> 25) & 0x7F) + 1980, static_cast<int>((Dos >> 21) & 0x0F),
+                     static_cast<int>((Dos >> 16) & 0x1F));
+    const QTime heure(static_cast<int>((Dos >> 11) & 0x1F), static_cast<int>((Dos >> 5) & 0x3F),
+                      static_cast<int>((Dos & 0x1F) * 2));
+    return QDateTime(date, heure);
+}
+
+QString DecoderNom(const QByteArray& Octets, quint16 Flag)
+{
+    if (Flag & TZipHeader::FlagUtf8)
+        return QString::fromUtf8(Octets);
+    // Zip tools on Linux store UTF-8 without the flag; an ANSI name with
+    // accents is almost never valid UTF-8.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString s = utf8(Octets);
+    if (!utf8.hasError())
+        return s;
+    return AnsiDecoder(Octets);
+}
+
+// The compressed data of an encrypted entry, held until its CRC-32 is known:
+// in memory, then in a temporary file past SeuilMemoire.
+class TTamponDonnees
+{
+public:
+    void Ajouter(const char* Donnees, qint64 Taille)
+    {
+        if (!FFichier && FMemoire.size() + Taille > SeuilMemoire) {
+            FFichier = std::make_unique<QTemporaryFile>(QDir(RepertoireTemporaireUtilisateur()).filePath(QStringLiteral("qelzip-XXXXXX")));
+            if (!FFichier->open() || FFichier->write(FMemoire) != FMemoire.size())
+                throw EInOutError(QStringLiteral("Écriture du fichier temporaire impossible"));
+            FMemoire.clear();
+            FMemoire.squeeze();
+        }
+        if (FFichier) {
+            if (FFichier->write(Donnees, Taille) != Taille)
+                throw EInOutError(QStringLiteral("Écriture du fichier temporaire impossible"));
+        } else {
+            FMemoire.append(Donnees, Taille);
+        }
+    }
+
+    // Hands out the data in writable pieces.
+    template <typename F>
+    void Parcourir(F&& Traiter)
+    {
+        if (!FFichier) {
+            for (qsizetype i = 0; i < FMemoire.size(); i += TailleMorceau)
+                Traiter(FMemoire.data() + i, std::min<qsizetype>(TailleMorceau, FMemoire.size() - i));
+            return;
+        }
+        if (!FFichier->seek(0))
+            throw EInOutError(QStringLiteral("Lecture du fichier temporaire impossible"));
+        QByteArray morceau(TailleMorceau, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = FFichier->read(morceau.data(), morceau.size());
+            if (n < 0)
+                throw EInOutError(QStringLiteral("Lecture du fichier temporaire impossible"));
+            if (n == 0)
+                break;
+            Traiter(morceau.data(), n);
+        }
+    }
+
+private:
+    QByteArray FMemoire;
+    std::unique_ptr<QTemporaryFile> FFichier;
+};
+
+// A zlib stream ended (deflateEnd or inflateEnd) when it goes.
+template <int (*Terminer)(z_streamp)>
+struct TFluxZlib
+{
+    z_stream Flux{};
+    bool Actif = false;
+    ~TFluxZlib()
+    {
+        if (Actif)
+            Terminer(&Flux);
+    }
+};
+using TDeflateur = TFluxZlib<deflateEnd>;
+using TInflateur = TFluxZlib<inflateEnd>;
+
+} // namespace
+
+struct TEncryptedZipFile::TPrive
+{
+    struct TEntree
+    {
+        TZipHeader Entete;
+        QString Nom;
+        unz64_file_pos Position{};
+    };
+
+    QString NomArchive;
+    std::unique_ptr<QSaveFile> Sortie;
+    std::unique_ptr<QFile> Entree;
+    zlib_filefunc64_def Fonctions{};
+    zipFile Zip = nullptr;
+    unzFile Unzip = nullptr;
+    // An entry failed half-way: the archive can only be abandoned.
+    bool Casse = false;
+    QList<TEntree> Entrees;
+
+    void Abandonner()
+    {
+        if (Zip != nullptr)
+            zipClose(Zip, nullptr);
+        Zip = nullptr;
+        if (Sortie)
+            Sortie->cancelWriting();
+        Sortie.reset();
+    }
+
+    void FermerLecture()
+    {
+        if (Unzip != nullptr)
+            unzClose(Unzip);
+        Unzip = nullptr;
+        Entree.reset();
+        Entrees.clear();
+    }
+};
+
+TEncryptedZipFile::TEncryptedZipFile(const QString& APassword)
+    : FPassword(APassword), d(std::make_unique<TPrive>())
+{
+}
+
+TEncryptedZipFile::~TEncryptedZipFile()
+{
+    d->Abandonner();
+    d->FermerLecture();
+}
+
+bool TEncryptedZipFile::HasPassword(const TEncryptedZipFile* ZipFile)
+{
+    return ZipFile != nullptr && !ZipFile->FPassword.isEmpty();
+}
+
+bool TEncryptedZipFile::IsValid(const QString& FileName)
+{
+    QFile f(PathToNative(FileName));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    zlib_filefunc64_def fonctions = FonctionsES(&f);
+    unzFile u = unzOpen2_64("", &fonctions);
+    if (u == nullptr)
+        return CommentaireArchiveVide(f).has_value();
+    unzClose(u);
+    return true;
+}
+
+void TEncryptedZipFile::VerifierMode(TZipMode Attendu) const
+{
+    if (FMode != Attendu)
+        throw EZipException(Attendu == zmWrite ? QStringLiteral("L'archive n'est pas ouverte en écriture")
+                                               : QStringLiteral("L'archive n'est pas ouverte en lecture"));
+    if (d->Casse)
+        throw EZipException(QStringLiteral("L'archive est inutilisable après une erreur d'écriture"));
+}
+
+void TEncryptedZipFile::Open(const QString& FileName, TZipMode Mode)
+{
+    if (FMode != zmClosed)
+        Close();
+    d->NomArchive = FileName;
+    d->Casse = false;
+    if (Mode == zmWrite) {
+        d->Sortie = std::make_unique<QSaveFile>(PathToNative(FileName));
+        if (!d->Sortie->open(QIODevice::WriteOnly)) {
+            const QString raison = d->Sortie->errorString();
+            d->Sortie.reset();
+            throw EInOutError(Format(QStringLiteral("Impossible de créer le fichier \"%s\" : %s"), {FileName, raison}));
+        }
+        d->Fonctions = FonctionsES(d->Sortie.get());
+        d->Zip = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &d->Fonctions);
+        if (d->Zip == nullptr) {
+            d->Abandonner();
+            throw EZipException(Format(QStringLiteral("Impossible de créer l'archive \"%s\""), {FileName}));
+        }
+        FMode = zmWrite;
+        return;
+    }
+    if (Mode != zmRead)
+        return;
+    d->Entree = std::make_unique<QFile>(PathToNative(FileName));
+    if (!d->Entree->open(QIODevice::ReadOnly)) {
+        const QString raison = d->Entree->errorString();
+        d->Entree.reset();
+        throw EInOutError(Format(QStringLiteral("Impossible d'ouvrir le fichier \"%s\" : %s"), {FileName, raison}));
+    }
+    d->Fonctions = FonctionsES(d->Entree.get());
+    d->Unzip = unzOpen2_64("", &d->Fonctions);
+    if (d->Unzip == nullptr) {
+        if (const auto commentaire = CommentaireArchiveVide(*d->Entree)) {
+            FCommentaire = *commentaire;
+            FMode = zmRead;
+            return;
+        }
+        d->FermerLecture();
+        throw EZipException(Format(QStringLiteral("Le fichier \"%s\" n'est pas une archive zip valide"), {FileName}));
+    }
+    unz_global_info64 global{};
+    unzGetGlobalInfo64(d->Unzip, &global);
+    FCommentaire = QByteArray(static_cast<qsizetype>(global.size_comment), '\0');
+    if (global.size_comment > 0
+        && unzGetGlobalComment(d->Unzip, FCommentaire.data(), static_cast<uLong>(FCommentaire.size())) < 0)
+        FCommentaire.clear();
+    int err = unzGoToFirstFile(d->Unzip);
+    while (err == UNZ_OK) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(d->Unzip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        QByteArray nom(static_cast<qsizetype>(info.size_filename), '\0');
+        unzGetCurrentFileInfo64(d->Unzip, &info, nom.data(), static_cast<uLong>(nom.size()), nullptr, 0,
+                                nullptr, 0);
+        TPrive::TEntree e;
+        e.Entete.MadeByVersion = static_cast<quint16>(info.version);
+        e.Entete.RequiredVersion = static_cast<quint16>(info.version_needed);
+        e.Entete.Flag = static_cast<quint16>(info.flag);
+        e.Entete.CompressionMethod = static_cast<quint16>(info.compression_method);
+        e.Entete.ModifiedDateTime = static_cast<quint32>(info.dosDate);
+        e.Entete.CRC32 = static_cast<quint32>(info.crc);
+        e.Entete.CompressedSize = info.compressed_size;
+        e.Entete.UncompressedSize = info.uncompressed_size;
+        e.Entete.FileName = nom;
+        e.Nom = DecoderNom(nom, e.Entete.Flag);
+        unzGetFilePos64(d->Unzip, &e.Position);
+        d->Entrees.append(e);
+        err = unzGoToNextFile(d->Unzip);
+    }
+    if (err != UNZ_END_OF_LIST_OF_FILE) {
+        d->FermerLecture();
+        throw EZipException(Format(QStringLiteral("Le répertoire de l'archive \"%s\" est endommagé"), {FileName}));
+    }
+    FMode = zmRead;
+}
+
+void TEncryptedZipFile::Close()
+{
+    const TZipMode mode = FMode;
+    FMode = zmClosed;
+    if (mode == zmRead) {
+        d->FermerLecture();
+        return;
+    }
+    if (mode != zmWrite)
+        return;
+    if (d->Casse) {
+        d->Abandonner();
+        throw EZipException(QStringLiteral("L'archive est inutilisable après une erreur d'écriture"));
+    }
+    const int err = zipClose(d->Zip, FCommentaire.isEmpty() ? nullptr : FCommentaire.constData());
+    d->Zip = nullptr;
+    if (err != ZIP_OK || !d->Sortie->commit()) {
+        const QString raison = d->Sortie->errorString();
+        d->Abandonner();
+        throw EInOutError(Format(QStringLiteral("Écriture de l'archive \"%s\" impossible : %s"),
+                                 {d->NomArchive, raison}));
+    }
+    d->Sortie.reset();
+}
+
+void TEncryptedZipFile::SetComment(const QString& Value)
+{
+    QString texte = Value;
+    texte.remove(QChar(0)); // the directory ends the comment at a NUL
+    bool ansi = true;
+    FCommentaire = OctetsTexte(texte, &ansi);
+    if (!ansi)
+        FCommentaire.prepend("\xEF\xBB\xBF"); // the byte-order mark tells readers it is UTF-8
+    FCommentaire.truncate(0xFFFF);
+}
+
+QString TEncryptedZipFile::ObtenirCommentaire() const
+{
+    if (const auto encodage = QStringConverter::encodingForData(FCommentaire)) {
+        QStringDecoder decodeur(*encodage);
+        return decodeur(FCommentaire);
+    }
+    return AnsiDecoder(FCommentaire);
+}
+
+namespace {
+
+// Same file (links and other names included).
+bool MemeFichier(int Descripteur1, int Descripteur2)
+{
+#ifdef Q_OS_UNIX
+    struct stat a{}, b{};
+    return Descripteur1 >= 0 && Descripteur2 >= 0 && fstat(Descripteur1, &a) == 0 && fstat(Descripteur2, &b) == 0
+        && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+#else
+    Q_UNUSED(Descripteur1);
+    Q_UNUSED(Descripteur2);
+    return false;
+#endif
+}
+
+} // namespace
+
+bool TEncryptedZipFile::EstArchiveEnCours(const QString& FileName) const
+{
+    if (FMode != zmWrite || !d->Sortie)
+        return false;
+    const QString chemin = QFileInfo(PathToNative(FileName)).absoluteFilePath();
+    if (QDir::cleanPath(chemin) == QDir::cleanPath(QFileInfo(PathToNative(d->NomArchive)).absoluteFilePath()))
+        return true;
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) && MemeFichier(f.handle(), d->Sortie->handle());
+}
+
+void TEncryptedZipFile::Add(const QString& FileName, const QString& ArchiveFileName, TZipCompression Compression)
+{
+    VerifierMode(zmWrite);
+    const QString nom = ArchiveFileName.isEmpty() ? ExtractFileName(FileName) : ArchiveFileName;
+    QFile source(PathToNative(FileName));
+    if (source.open(QIODevice::ReadOnly)) {
+        if (MemeFichier(source.handle(), d->Sortie->handle()))
+            throw EZipException(Format(QStringLiteral("L'archive \"%s\" ne peut se contenir elle-même"), {d->NomArchive}));
+        const QDateTime date = QFileInfo(source).lastModified();
+        AjouterFlux(
+            [&](char* Tampon, qint64 Max) {
+                const qint64 n = source.read(Tampon, Max);
+                if (n < 0)
+                    throw EInOutError(Format(QStringLiteral("Lecture du fichier \"%s\" impossible : %s"),
+                                             {FileName, source.errorString()}));
+                return n;
+            },
+            nom, Compression, DateDos(date), source.size());
+        return;
+    }
+    // Locked by another program: archive a copy.
+    const QString copie = QDir(RepertoireTemporaireUtilisateur()).filePath(ExtractFileName(FileName));
+    QFile::remove(copie);
+    if (!QFile::copy(PathToNative(FileName), copie))
+        throw Exception(QStringLiteral("Impossible de copier le fichier, compression impossible"));
+    QFile lu(copie);
+    if (!lu.open(QIODevice::ReadOnly)) {
+        QFile::remove(copie);
+        throw Exception(QStringLiteral("Impossible de copier le fichier, compression impossible"));
+    }
+    try {
+        AjouterFlux([&](char* Tampon, qint64 Max) {
+                        const qint64 n = lu.read(Tampon, Max);
+                        if (n < 0)
+                            throw EInOutError(Format(QStringLiteral("Lecture du fichier \"%s\" impossible"), {copie}));
+                        return n;
+                    },
+                    nom, Compression, DateDos(QFileInfo(PathToNative(FileName)).lastModified()), lu.size());
+    } catch (...) {
+        lu.close();
+        QFile::remove(copie);
+        throw;
+    }
+    lu.close();
+    if (!QFile::remove(copie))
+        throw Exception(QStringLiteral("Impossible de supprimer la copie du fichier, compression impossible"));
+}
+
+void TEncryptedZipFile::Add(const QByteArray& Data, const QString& ArchiveFileName, TZipCompression Compression)
+{
+    VerifierMode(zmWrite);
+    qint64 lu = 0;
+    AjouterFlux(
+        [&](char* Tampon, qint64 Max) {
+            const qint64 n = std::min<qint64>(Max, Data.size() - lu);
+            std::copy(Data.constData() + lu, Data.constData() + lu + n, Tampon);
+            lu += n;
+            return n;
+        },
+        ArchiveFileName, Compression, DateDos(QDateTime::currentDateTime()), Data.size());
+}
+
+void TEncryptedZipFile::AjouterFlux(const std::function<qint64(char*, qint64)>& Lire, const QString& ArchiveFileName,
+                                    TZipCompression Compression, quint32 DateDos, qint64 TailleConnue)
+{
+    VerifierMode(zmWrite);
+    if (Compression != zcStored && Compression != zcDeflate)
+        throw EZipException(Format(QStringLiteral("Méthode de compression %d non prise en charge"),
+                                   {static_cast<int>(Compression)}));
+    // Other zip tools expect "/" between folders.
+    const QString nom = QString(ArchiveFileName).replace(u'\\', u'/');
+    // A name beyond ASCII goes in UTF-8 with the flag that says so: every
+    // current tool honours it, whereas ANSI bytes come out as different,
+    // invalid names on systems whose file names are UTF-8.
+    bool ascii = true;
+    for (const QChar c : nom)
+        ascii = ascii && c.unicode() < 0x80;
+    const bool chiffre = HasPassword(this);
+
+    TZipHeader entete;
+    entete.Flag = static_cast<quint16>((chiffre ? TZipHeader::FlagChiffre : 0) | (ascii ? 0 : TZipHeader::FlagUtf8));
+    entete.CompressionMethod = Compression;
+    entete.ModifiedDateTime = DateDos;
+    entete.FileName = nom.toUtf8();
+
+    const int niveau = Compression == zcDeflate ? FCompressionLevel : 0;
+    const bool zip64 = TailleConnue >= SeuilZip64;
+    zip_fileinfo info{};
+    info.dosDate = DateDos;
+    info.external_fa = 0x20; // "archive", as every file written on Windows
+    // Raw mode: the data is deflated and encrypted here (minizip would draw
+    // the encryption header from rand()); minizip writes the headers.
+    if (zipOpenNewFileInZip4_64(d->Zip, entete.FileName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                Compression, niveau, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                entete.MadeByVersion, entete.Flag, zip64 ? 1 : 0)
+        != ZIP_OK) {
+        d->Casse = true;
+        throw EZipException(Format(QStringLiteral("Ajout de \"%s\" à l'archive impossible"), {nom}));
+    }
+    d->Casse = true; // until the entry is closed
+
+    quint64 ecrits = 0;
+    auto ecrire = [&](const char* Donnees, qint64 Taille) {
+        ecrits += static_cast<quint64>(Taille);
+        if (!zip64 && ecrits > LimiteZip32)
+            throw EZipException(Format(QStringLiteral("Le fichier \"%s\" a dépassé 4 Go pendant son ajout"), {nom}));
+        if (zipWriteInFileInZip(d->Zip, Donnees, static_cast<unsigned>(Taille)) != ZIP_OK)
+            throw EInOutError(Format(QStringLiteral("Écriture de l'archive \"%s\" impossible"), {d->NomArchive}));
+    };
+    TTamponDonnees tampon;
+    auto sortir = [&](const char* Donnees, qint64 Taille) {
+        if (Taille <= 0)
+            return;
+        if (chiffre)
+            tampon.Ajouter(Donnees, Taille);
+        else
+            ecrire(Donnees, Taille);
+    };
+
+    TDeflateur deflateur;
+    if (Compression == zcDeflate) {
+        if (deflateInit2(&deflateur.Flux, niveau, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw EZipException(QStringLiteral("Initialisation de la compression impossible"));
+        deflateur.Actif = true;
+    }
+    QByteArray entree(TailleMorceau, Qt::Uninitialized);
+    QByteArray sortie(Compression == zcDeflate ? TailleSortie : 0, Qt::Uninitialized);
+    auto deflater = [&](int Mode) {
+        int ret = Z_OK;
+        do {
+            deflateur.Flux.next_out = reinterpret_cast<Bytef*>(sortie.data());
+            deflateur.Flux.avail_out = TailleSortie;
+            ret = deflate(&deflateur.Flux, Mode);
+            if (ret == Z_STREAM_ERROR)
+                throw EZipException(QStringLiteral("Erreur de compression"));
+            sortir(sortie.constData(), TailleSortie - deflateur.Flux.avail_out);
+        } while (deflateur.Flux.avail_out == 0 || (Mode == Z_FINISH && ret != Z_STREAM_END));
+    };
+
+    uLong crc = crc32(0, nullptr, 0);
+    quint64 total = 0;
+    for (;;) {
+        const qint64 n = Lire(entree.data(), entree.size());
+        if (n <= 0)
+            break;
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(entree.constData()), static_cast<z_size_t>(n));
+        total += static_cast<quint64>(n);
+        if (Compression == zcDeflate) {
+            deflateur.Flux.next_in = reinterpret_cast<Bytef*>(entree.data());
+            deflateur.Flux.avail_in = static_cast<uInt>(n);
+            deflater(Z_NO_FLUSH);
+        } else {
+            sortir(entree.constData(), n);
+        }
+        if (OnProgress) {
+            entete.UncompressedSize = total;
+            OnProgress(this, nom, entete, static_cast<qint64>(total));
+        }
+    }
+    if (Compression == zcDeflate)
+        deflater(Z_FINISH);
+    entete.CRC32 = static_cast<quint32>(crc);
+    entete.UncompressedSize = total;
+
+    if (chiffre) {
+        TCryptor cryptor(TCryptor::OctetsMotDePasse(FPassword));
+        const QByteArray enTete = cryptor.CreerEntete(static_cast<quint8>(entete.CRC32 >> 24));
+        ecrire(enTete.constData(), enTete.size());
+        tampon.Parcourir([&](char* Donnees, qint64 Taille) {
+            cryptor.Crypter(Donnees, Taille);
+            ecrire(Donnees, Taille);
+        });
+    }
+    if (zipCloseFileInZipRaw64(d->Zip, total, crc) != ZIP_OK)
+        throw EInOutError(Format(QStringLiteral("Écriture de l'archive \"%s\" impossible"), {d->NomArchive}));
+    d->Casse = false;
+}
+
+int TEncryptedZipFile::FileCount() const
+{
+    return static_cast<int>(d->Entrees.size());
+}
+
+QStringList TEncryptedZipFile::FileNames() const
+{
+    QStringList noms;
+    for (const auto& e : d->Entrees)
+        noms.append(e.Nom);
+    return noms;
+}
+
+QString TEncryptedZipFile::FileName(int Index) const
+{
+    if (Index < 0 || Index >= FileCount())
+        throw ERangeError(Format(QStringLiteral("Index d'entrée hors limites (%d)"), {Index}));
+    return d->Entrees.at(Index).Nom;
+}
+
+const TZipHeader& TEncryptedZipFile::FileInfo(int Index) const
+{
+    if (Index < 0 || Index >= FileCount())
+        throw ERangeError(Format(QStringLiteral("Index d'entrée hors limites (%d)"), {Index}));
+    return d->Entrees.at(Index).Entete;
+}
+
+int TEncryptedZipFile::IndexOf(const QString& FileName) const
+{
+    for (int i = 0; i < FileCount(); ++i)
+        if (d->Entrees.at(i).Nom == FileName)
+            return i;
+    return -1;
+}
+
+void TEncryptedZipFile::Read(int Index, const TZipReceveur& Receveur)
+{
+    VerifierMode(zmRead);
+    const TZipHeader& entete = FileInfo(Index);
+    const QString nom = d->Entrees.at(Index).Nom;
+    unz64_file_pos position = d->Entrees.at(Index).Position;
+    int methode = 0;
+    int niveau = 0;
+    if (unzGoToFilePos64(d->Unzip, &position) != UNZ_OK
+        || unzOpenCurrentFile3(d->Unzip, &methode, &niveau, 1, nullptr) != UNZ_OK)
+        throw EZipException(Format(QStringLiteral("Lecture de \"%s\" dans l'archive impossible"), {nom}));
+    struct TFermeture
+    {
+        unzFile U;
+        ~TFermeture() { unzCloseCurrentFile(U); }
+    } fermeture{d->Unzip};
+
+    if (methode != zcStored && methode != zcDeflate)
+        throw EZipException(Format(QStringLiteral("Méthode de compression %d non prise en charge"), {methode}));
+
+    auto lireBrut = [&](char* Tampon, qint64 Max) -> qint64 {
+        const int n = unzReadCurrentFile(d->Unzip, Tampon, static_cast<unsigned>(Max));
+        if (n < 0)
+            throw EZipException(Format(QStringLiteral("Lecture de \"%s\" dans l'archive impossible"), {nom}));
+        return n;
+    };
+
+    const bool chiffre = entete.EstChiffre();
+    TCryptor cryptor;
+    if (chiffre) {
+        if (FPassword.isEmpty())
+            throw EZipNoPassword();
+        char enTete[TCryptor::TailleEntete];
+        qint64 lus = 0;
+        while (lus < TCryptor::TailleEntete) {
+            const qint64 n = lireBrut(enTete + lus, TCryptor::TailleEntete - lus);
+            if (n == 0)
+                throw EZipException(Format(QStringLiteral("Le fichier \"%s\" de l'archive est tronqué"), {nom}));
+            lus += n;
+        }
+        // Streamed entries (data descriptor) check against the time instead
+        // of the CRC, which was not known when their header was written.
+        const quint8 controle = (entete.Flag & TZipHeader::FlagDescripteur)
+                                    ? static_cast<quint8>(entete.ModifiedDateTime >> 8)
+                                    : static_cast<quint8>(entete.CRC32 >> 24);
+        cryptor.InitialiserCles(TCryptor::OctetsMotDePasse(FPassword));
+        if (!cryptor.VerifierEntete(enTete, controle))
+            throw EZipInvalidPassword();
+    }
+    // Past the check byte, bad data in an encrypted entry is what a wrong
+    // password that matched it by chance (1 in 256) gives.
+    auto donneesInvalides = [&](const QString& Message) {
+        if (chiffre)
+            throw EZipInvalidPassword();
+        throw EZipException(Format(Message, {nom}));
+    };
+
+    TInflateur inflateur;
+    if (methode == zcDeflate) {
+        if (inflateInit2(&inflateur.Flux, -MAX_WBITS) != Z_OK)
+            throw EZipException(QStringLiteral("Initialisation de la décompression impossible"));
+        inflateur.Actif = true;
+    }
+    QByteArray brut(TailleMorceau, Qt::Uninitialized);
+    QByteArray sortie(methode == zcDeflate ? TailleSortie : 0, Qt::Uninitialized);
+    uLong crc = crc32(0, nullptr, 0);
+    quint64 total = 0;
+    bool fin = methode == zcStored;
+    auto livrer = [&](const char* Donnees, qint64 Taille) {
+        if (Taille <= 0)
+            return;
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(Donnees), static_cast<z_size_t>(Taille));
+        total += static_cast<quint64>(Taille);
+        if (total > entete.UncompressedSize)
+            donneesInvalides(QStringLiteral("Le fichier \"%s\" de l'archive est plus long que prévu"));
+        Receveur(Donnees, Taille);
+    };
+    for (;;) {
+        const qint64 n = lireBrut(brut.data(), brut.size());
+        if (n == 0)
+            break;
+        if (chiffre)
+            cryptor.Decrypter(brut.data(), n);
+        if (methode == zcStored) {
+            livrer(brut.constData(), n);
+            continue;
+        }
+        if (fin)
+            continue; // bytes after the end of the deflate stream
+        inflateur.Flux.next_in = reinterpret_cast<Bytef*>(brut.data());
+        inflateur.Flux.avail_in = static_cast<uInt>(n);
+        do {
+            inflateur.Flux.next_out = reinterpret_cast<Bytef*>(sortie.data());
+            inflateur.Flux.avail_out = TailleSortie;
+            const int ret = inflate(&inflateur.Flux, Z_NO_FLUSH);
+            if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR)
+                donneesInvalides(QStringLiteral("Les données compressées de \"%s\" sont invalides"));
+            livrer(sortie.constData(), TailleSortie - inflateur.Flux.avail_out);
+            if (ret == Z_STREAM_END) {
+                fin = true;
+                break;
+            }
+        } while (inflateur.Flux.avail_out == 0);
+    }
+    if (!fin)
+        donneesInvalides(QStringLiteral("Les données compressées de \"%s\" sont tronquées"));
+    if (total != entete.UncompressedSize || static_cast<quint32>(crc) != entete.CRC32)
+        donneesInvalides(QStringLiteral("Erreur de CRC32 sur le fichier \"%s\" de l'archive"));
+}
+
+void TEncryptedZipFile::Read(int Index, QByteArray& Bytes)
+{
+    Bytes.clear();
+    Read(Index, [&](const char* Donnees, qsizetype Taille) { Bytes.append(Donnees, Taille); });
+}
+
+bool TEncryptedZipFile::EstNomSur(const QString& ArchiveFileName)
+{
+    const QString nom = QString(ArchiveFileName).replace(u'\\', u'/');
+    if (nom.isEmpty() || nom.startsWith(u'/'))
+        return false;
+    if (nom.size() >= 2 && nom.at(1) == u':')
+        return false;
+    const QStringList parties = nom.split(u'/');
+    return !parties.contains(QStringLiteral(".."));
+}
+
+QByteArray TEncryptedZipFile::OctetsTexte(const QString& Texte, bool* EstAnsi)
+{
+    const QByteArray ansi = AnsiEncoder(Texte);
+    const bool sansPerte = AnsiDecoder(ansi) == Texte;
+    if (EstAnsi != nullptr)
+        *EstAnsi = sansPerte;
+    return sansPerte ? ansi : Texte.toUtf8();
+}
+
+QString TEncryptedZipFile::NomSansChemin(const QString& ArchiveFileName)
+{
+    const qsizetype i = std::max(ArchiveFileName.lastIndexOf(u'/'), ArchiveFileName.lastIndexOf(u'\\'));
+    return ArchiveFileName.mid(i + 1);
+}
+
+void TEncryptedZipFile::Extract(int Index, const QString& Path, bool CreateSubdirs)
+{
+    VerifierMode(zmRead);
+    const QString nom = QString(FileName(Index)).replace(u'\\', u'/');
+    if (!EstNomSur(nom))
+        throw EZipException(Format(QStringLiteral("Nom de fichier refusé dans l'archive : \"%s\""), {nom}));
+    const QDir base(Path.isEmpty() ? QStringLiteral(".") : PathToNative(Path));
+    const QString partie = NomSansChemin(nom);
+    if (partie.isEmpty() || partie == u'.') { // a folder entry
+        if (CreateSubdirs && !base.mkpath(nom))
+            throw EInOutError(Format(QStringLiteral("Impossible de créer le répertoire \"%s\""), {base.filePath(nom)}));
+        return;
+    }
+    const QString cible = QDir::cleanPath(base.absoluteFilePath(CreateSubdirs ? nom : partie));
+    const QString dossier = QFileInfo(cible).absolutePath();
+    if (!QDir().mkpath(dossier))
+        throw EInOutError(Format(QStringLiteral("Impossible de créer le répertoire \"%s\""), {dossier}));
+
+    // Written aside and renamed once checked: a wrong password or damaged
+    // data never leaves a truncated file, nor spoils one already there.
+    QFile temporaire;
+    for (int essai = 0; essai < 100 && !temporaire.isOpen(); ++essai) {
+        temporaire.setFileName(cible + QStringLiteral(".~")
+                               + QString::number(QRandomGenerator::global()->generate(), 36));
+        temporaire.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    }
+    if (!temporaire.isOpen())
+        throw EInOutError(Format(QStringLiteral("Impossible de créer le fichier \"%s\""), {cible}));
+    try {
+        Read(Index, [&](const char* Donnees, qsizetype Taille) {
+            if (temporaire.write(Donnees, Taille) != Taille)
+                throw EInOutError(Format(QStringLiteral("Écriture du fichier \"%s\" impossible : %s"),
+                                         {cible, temporaire.errorString()}));
+        });
+        if (!temporaire.flush())
+            throw EInOutError(Format(QStringLiteral("Écriture du fichier \"%s\" impossible : %s"),
+                                     {cible, temporaire.errorString()}));
+        temporaire.setFileTime(DepuisDateDos(FileInfo(Index).ModifiedDateTime), QFileDevice::FileModificationTime);
+        temporaire.close();
+        std::error_code erreur;
+        std::filesystem::rename(std::filesystem::path(temporaire.fileName().toStdU16String()),
+                                std::filesystem::path(cible.toStdU16String()), erreur);
+        if (erreur)
+            throw EInOutError(Format(QStringLiteral("Impossible de créer le fichier \"%s\" : %s"),
+                                     {cible, QString::fromLocal8Bit(erreur.message())}));
+    } catch (...) {
+        temporaire.close();
+        temporaire.remove();
+        throw;
+    }
+}
