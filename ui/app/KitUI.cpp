@@ -1,0 +1,13 @@
+#include "ui/app/KitUI.h"
+
+namespace QELKitUI {
+
+void Demarrer()
+{
+}
+
+void Arreter()
+{
+}
+
+} // namespace QELKitUI
