@@ -1,0 +1,71 @@
+#include "console/base/InstallationBases.h"
+
+#include "data/engines/mysql/QELConnexionMySQL.h"
+#include "data/database/QELFichierStructure.h"
+#include "data/engines/mysql/QELStructureBase.h"
+#include "foundation/runtime/SysUtils.h"
+
+#include <QDir>
+
+namespace {
+
+QString Texte(const QStringList& Lignes)
+{
+    return Lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+// One version row of a type, unless that version is already recorded.
+void EnregistrerVersion(TQELConnexionMySQL& Cnx, const QString& Base, TypeBdd T, const QStringList& Lignes)
+{
+    const int Version = TInstallationBases::ExtraireVersionStruct(Lignes.value(0));
+    const QString Table = u'`' + Base + QStringLiteral("`.VERSION_BASE");
+    const QString Type = QString::number(static_cast<int>(T));
+    if (!Cnx.Lignes(QStringLiteral("SELECT 1 FROM ") + Table + QStringLiteral(" WHERE VB_I_TYPE = ") + Type
+                    + QStringLiteral(" AND VB_I_VERSION = ") + QString::number(Version))
+             .isEmpty())
+        return;
+    Cnx.ExecuterParametree(QStringLiteral("INSERT INTO ") + Table
+                               + QStringLiteral(" (VB_I_TYPE, VB_I_VERSION, VB_BLOB_STRUCT_DAL) VALUES (?, ?, ?)"),
+                           {static_cast<int>(T), Version, Texte(Lignes)});
+}
+
+} // namespace
+
+QString TInstallationBases::FichierStructure(const QString& Dossier, TypeBdd T)
+{
+    return QDir(Dossier).filePath(TQelTableVersionBase::GetNomFichier(T, QStringLiteral(".STRUCT")));
+}
+
+int TInstallationBases::ExtraireVersionStruct(const QString& Struct)
+{
+    const QString Ligne = Struct.section(u'\n', 0, 0).section(u'\r', 0, 0);
+    const qsizetype p = Ligne.indexOf(QStringLiteral(" - VERSION:"));
+    if (Struct.isEmpty() || p < 0)
+        return -1;
+    return StrToInt(Ligne.mid(p + 11));
+}
+
+void TInstallationBases::InstallerBasesCommunes(TQELConnexionMySQL& Cnx, const QString& Dossier, const QString& Prefixe)
+{
+    const QStringList Zovivivazud = QELFichierStructure::ChargerFichier(FichierStructure(Dossier, tbZovivivazud));
+    const QStringList CPaieQel = QELFichierStructure::ChargerFichier(FichierStructure(Dossier, tbCPaieQel));
+    const QStringList Paie = QELFichierStructure::ChargerFichier(FichierStructure(Dossier, tbPaie));
+
+    QELStructureBase::CreerOuCompleter(Cnx, Prefixe + NomBaseZovivivazud(), Zovivivazud);
+    const QString Commune = (Prefixe + NomBaseCPaieQel()).toLower();
+    QELStructureBase::CreerOuCompleter(Cnx, Commune, CPaieQel);
+
+    EnregistrerVersion(Cnx, Commune, tbZovivivazud, Zovivivazud);
+    EnregistrerVersion(Cnx, Commune, tbPaie, Paie);
+    const QString Version = QString::number(ExtraireVersionStruct(CPaieQel.value(0)));
+    Cnx.ExecuterParametree(QStringLiteral("INSERT INTO `") + Commune
+                               + QStringLiteral("`.PARAMETRE (PAR_SECTION, PAR_ENTREE, PAR_VAL) VALUES "
+                                                "('VERSION', 'VERSION_BASE', ?) ON DUPLICATE KEY UPDATE PAR_VAL = ?"),
+                           {Version, Version});
+}
+
+void TInstallationBases::InstallerBaseDossier(TQELConnexionMySQL& Cnx, const QString& Dossier, const QString& Code,
+                                              const QString& Prefixe)
+{
+    QELStructureBase::CreerOuCompleterFichier(Cnx, Prefixe + NomBaseDossier(Code), FichierStructure(Dossier, tbPaie));
+}

@@ -1,0 +1,124 @@
+// The program's bases made from their structure files on the private server.
+#include "console/base/InstallationBases.h"
+#include "data/database/QELFichierStructure.h"
+#include "data/database/QelTableVersionBase.h"
+#include "data/engines/mysql/QELConnexionMySQL.h"
+#include "data/engines/mysql/QELMoteurMySQL.h"
+#include "testsupport/data/ConnexionMariaDb.h"
+#include "testsupport/data/StructureMariaDb.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString DossierStructures()
+{
+    return QStringLiteral(QEL_SOURCE_DIR "/console/base");
+}
+
+QStringList Structure(TypeBdd T)
+{
+    return QELFichierStructure::ChargerFichier(TInstallationBases::FichierStructure(DossierStructures(), T));
+}
+
+// The three bases under a prefix of the test's own, dropped at the end.
+class MariaDbBases : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Serveur = qeltest::MariaDbServer::FromEnvironment();
+        ASSERT_TRUE(Serveur.Valid()) << "serveur MariaDB privé absent (QEL_MARIADB_ENV)";
+        Prefixe = QStringLiteral("t") + QUuid::createUuid().toString(QUuid::Id128).left(10) + u'_';
+        qeltest::ReglerConnexion(Cnx, Serveur);
+        TInstallationBases::InstallerBasesCommunes(Cnx, DossierStructures(), Prefixe);
+        TInstallationBases::InstallerBaseDossier(Cnx, DossierStructures(), QStringLiteral("DOS001"), Prefixe);
+    }
+    void TearDown() override
+    {
+        for (const QString& B : {TInstallationBases::NomBaseZovivivazud(), TInstallationBases::NomBaseCPaieQel(),
+                                 TInstallationBases::NomBaseDossier(QStringLiteral("DOS001"))})
+            Serveur.DropDatabase(Prefixe + B);
+    }
+
+    qeltest::MariaDbServer Serveur;
+    QString Prefixe;
+    TQELConnexionMySQL Cnx;
+};
+
+} // namespace
+
+TEST(Bases, VersionLueSurLaPremiereLigne)
+{
+    const struct
+    {
+        const char* Nom;
+        QString Texte;
+        int Version;
+    } Cas[] = {
+        {"fichier du programme", "#STRUCTURE - VERSION:12\r\nT;A;INTEGER;4;N;O;0\r\n", 12},
+        {"marqueur absent", "#STRUCTURE\r\nT;A;INTEGER;4;N;O;0", -1},
+        {"marqueur sur une autre ligne", "T;A;INTEGER;4;N;O;0\n#STRUCTURE - VERSION:3", -1},
+        {"texte vide", "", -1},
+    };
+    for (const auto& C : Cas) {
+        SCOPED_TRACE(C.Nom);
+        EXPECT_EQ(TInstallationBases::ExtraireVersionStruct(C.Texte), C.Version);
+    }
+    EXPECT_THROW(TInstallationBases::ExtraireVersionStruct(QStringLiteral("#STRUCTURE - VERSION:1a")), EConvertError);
+}
+
+// Each file starts with its version line, the one line the console reads.
+TEST(Bases, ChaqueFichierPorteSaVersion)
+{
+    for (TypeBdd T : {tbZovivivazud, tbCPaieQel, tbPaie}) {
+        const QStringList L = Structure(T);
+        ASSERT_FALSE(L.isEmpty());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^#STRUCTURE - VERSION:[0-9]+$")).match(L[0]).hasMatch())
+            << L[0].toStdString();
+    }
+}
+
+TEST_F(MariaDbBases, ChaqueBaseEstCelleDeSonFichier)
+{
+    const struct
+    {
+        QString Base;
+        TypeBdd Type;
+    } Cas[] = {
+        {TInstallationBases::NomBaseZovivivazud(), tbZovivivazud},
+        {TInstallationBases::NomBaseCPaieQel(), tbCPaieQel},
+        {TInstallationBases::NomBaseDossier(QStringLiteral("DOS001")), tbPaie},
+    };
+    for (const auto& C : Cas) {
+        SCOPED_TRACE(C.Base.toStdString());
+        const QStringList Ecarts = qeltest::EcartsStructure(Serveur, Prefixe + C.Base, Structure(C.Type));
+        EXPECT_TRUE(Ecarts.isEmpty()) << Ecarts.join(u'\n').toStdString();
+    }
+}
+
+// The versions recorded are those of the files, as the console compares
+// them at start-up; installing again records nothing twice.
+TEST_F(MariaDbBases, VersionsEnregistreesCommeLesFichiers)
+{
+    TQELMoteurMySQL::EnregistrerClasse();
+    QTemporaryDir Dossier;
+    TQelTableVersionBase Versions(Serveur.Host + u':' + QString::number(Serveur.Port),
+                                  Prefixe + TInstallationBases::NomBaseCPaieQel(), Serveur.Password, Serveur.User,
+                                  Dossier.path());
+    for (TypeBdd T : {tbZovivivazud, tbCPaieQel, tbPaie}) {
+        SCOPED_TRACE(static_cast<int>(T));
+        EXPECT_EQ(Versions.GetVersionBase(T), TInstallationBases::ExtraireVersionStruct(Structure(T).value(0)));
+    }
+    // The structure text kept for the client-file bases is the file itself.
+    EXPECT_EQ(QELFichierStructure::ChargerFichier(Versions.GetFichierStructureDal(tbPaie)), Structure(tbPaie));
+
+    TInstallationBases::InstallerBasesCommunes(Cnx, DossierStructures(), Prefixe);
+    EXPECT_EQ(Cnx.Lignes(QStringLiteral("SELECT VB_I_TYPE, COUNT(*) FROM `%1`.VERSION_BASE GROUP BY VB_I_TYPE "
+                                        "ORDER BY VB_I_TYPE")
+                             .arg(Prefixe + TInstallationBases::NomBaseCPaieQel())),
+              (QList<QStringList>{{"2", "1"}, {"4", "1"}}));
+}
