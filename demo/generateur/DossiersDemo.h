@@ -1,0 +1,54 @@
+#pragma once
+// The demo firm's client files, drawn once from the seed and shared by
+// every part of a run: the directory part files them in the
+// client-management base under these codes and address ids, the payroll
+// part gives each of them its payroll data, so that both agree.
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+struct TOptionsDemo
+{
+    std::uint64_t Graine = 1;
+    int NbDossiers = 2;
+    // Client files that get a payroll base (the first ones); the others
+    // have only their directory record and progress rows. -1: all.
+    int NbDossiersPaie = -1;
+    int NbSalaries = 8;
+    int NbPeriodes = 3;
+    // The open period, "YYYYMM"; the others come before it.
+    QString PeriodeOuverte = QStringLiteral("202403");
+    // Put before every base name (tests, several demos on one server).
+    QString Prefixe;
+    // Folder of the structure files.
+    QString DossierStructures;
+};
+
+struct TEtablissementDemo
+{
+    int Id = 0;
+    bool Siege = false;
+    QString Nom;
+    QString Nic;
+    QString Adresse;
+    QString CodePostal;
+    QString Ville;
+};
+
+struct TDossierDemo
+{
+    int Index = 0; // from 0
+    QString Code;  // "DOS001"
+    int AdrId = 0; // address id of the directory record
+    QString RaisonSociale;
+    QString Siren;
+    bool AvecPaie = false;
+    std::vector<TEtablissementDemo> Etablissements;
+};
+
+// The periods of the run, oldest first, the open one last.
+std::vector<QString> PeriodesDemo(const TOptionsDemo& Options);
+// The client files of the run. DOS001 has two establishments, DOS002 one.
+std::vector<TDossierDemo> DossiersDemo(const TOptionsDemo& Options);

@@ -1,0 +1,39 @@
+#pragma once
+// Rows of one table sent as multi-row INSERT statements of a few hundred
+// rows, so that a firm of thousands of files fills in minutes. Values are
+// given as they must be stored; texts become literals of the connection.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class TQELConnexionMySQL;
+
+class TInsertionsDemo
+{
+public:
+    TInsertionsDemo(TQELConnexionMySQL& Connexion, const QString& Base, const QString& Table,
+                    const QStringList& Colonnes);
+    ~TInsertionsDemo() noexcept(false);
+    TInsertionsDemo(const TInsertionsDemo&) = delete;
+    TInsertionsDemo& operator=(const TInsertionsDemo&) = delete;
+
+    // One row, in the order of the columns: QString texts, integers, and
+    // amounts as qint64 counts of ten-thousandths (TMontant).
+    void Ajouter(const QVariantList& Valeurs);
+    // Sends what is waiting.
+    void Envoyer();
+
+private:
+    TQELConnexionMySQL& FConnexion;
+    QString FDebut;
+    QStringList FLignes;
+    int FNbColonnes;
+};
+
+// An amount in ten-thousandths, written with its four decimals.
+struct TMontant
+{
+    qint64 DixMilliemes = 0;
+};
+Q_DECLARE_METATYPE(TMontant)
