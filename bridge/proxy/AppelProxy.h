@@ -1,0 +1,152 @@
+#pragma once
+// The calling convention of proxies, as templates: a proxy declares each
+// member from its table (name, parameter types in declaration order, result
+// type; property, type, access) and the templates make the one bridge call:
+//
+//     CT_METHODE(Connect, bool(QString, QString, QString, QString));
+//     CT_PROPRIETE(errmsg, QString, TAccesCT::Lecture);
+//
+// A call writes its arguments by declared type into a new writer (none
+// without parameters), hands it to the bridge with the member's signature
+// identifier, reads exactly one value of the declared result type and frees
+// the result holder on every path. An object result is a new proxy of the
+// declared class owned by the caller (std::unique_ptr); an object argument is
+// a borrowed proxy pointer (null passes a .NET null).
+
+#include "bridge/runtime/Right.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <type_traits>
+
+// Passing and reading the declared types on the calling side.
+template <class T, class Enable = void>
+struct TraitCT {
+    using Parametre = T;
+    using Resultat = T;
+    static void Ecrire(TCTStreamWriter& Flux, T Valeur) { Flux.Write(Valeur); }
+    static T Lire(TCTStreamReader& Flux);
+};
+template <> inline bool TraitCT<bool>::Lire(TCTStreamReader& Flux) { return Flux.ReadBoolean(); }
+template <> inline qint32 TraitCT<qint32>::Lire(TCTStreamReader& Flux) { return Flux.ReadInt32(); }
+template <> inline qint64 TraitCT<qint64>::Lire(TCTStreamReader& Flux) { return Flux.ReadInt64(); }
+template <> inline double TraitCT<double>::Lire(TCTStreamReader& Flux) { return Flux.ReadDouble(); }
+template <> inline long double TraitCT<long double>::Lire(TCTStreamReader& Flux) { return Flux.ReadDecimal(); }
+
+template <>
+struct TraitCT<QString> {
+    using Parametre = const QString&;
+    using Resultat = QString;
+    static void Ecrire(TCTStreamWriter& Flux, const QString& Valeur) { Flux.Write(Valeur); }
+    static QString Lire(TCTStreamReader& Flux) { return Flux.ReadString(); }
+};
+
+// An enumeration without type information: its ordinal as an Integer,
+// zero-extended from one byte.
+template <class E>
+struct TraitCT<E, std::enable_if_t<std::is_enum_v<E> && sizeof(E) == 1>> {
+    using Parametre = E;
+    using Resultat = E;
+    static void Ecrire(TCTStreamWriter& Flux, E Valeur) { Flux.Write(static_cast<qint32>(static_cast<quint8>(Valeur))); }
+    static E Lire(TCTStreamReader& Flux) { return static_cast<E>(static_cast<quint8>(Flux.ReadInt32())); }
+};
+
+template <class T>
+struct TraitCT<T*, std::enable_if_t<std::is_class_v<T>>> {
+    using Parametre = const T*;
+    using Resultat = std::unique_ptr<T>;
+    static void Ecrire(TCTStreamWriter& Flux, const T* Valeur) { Flux.Write(static_cast<const TCTBaseObject*>(Valeur)); }
+    static std::unique_ptr<T> Lire(TCTStreamReader& Flux) { return Flux.template ReadObject<T>(); }
+};
+
+template <>
+struct TraitCT<void> {
+    using Resultat = void;
+};
+
+namespace AppelCT {
+
+template <class R, class... P>
+typename TraitCT<R>::Resultat Appeler(TCTBaseObject& Objet, QStringView Nom, typename TraitCT<P>::Parametre... Arguments)
+{
+    std::unique_ptr<TCTStreamWriter> flux;
+    if constexpr (sizeof...(P) > 0) {
+        flux = std::make_unique<TCTStreamWriter>();
+        (TraitCT<P>::Ecrire(*flux, Arguments), ...);
+    }
+    const std::unique_ptr<TCallRight> resultat =
+        TRight::MethodCall(&Objet, QString(), Nom.toString(), IdSignatureCT<P...>, std::move(flux));
+    if constexpr (!std::is_void_v<R>)
+        return TraitCT<R>::Lire(resultat->Results());
+}
+
+} // namespace AppelCT
+
+// A member of a proxy; its owner is the proxy that holds it.
+template <class Sig>
+class TMethodeCT;
+
+template <class R, class... P>
+class TMethodeCT<R(P...)>
+{
+public:
+    static constexpr quint32 Signature = IdSignatureCT<P...>;
+
+    TMethodeCT(TCTBaseObject* Proprietaire, const char16_t* Nom) : FProprietaire(*Proprietaire), FNom(Nom) {}
+    TMethodeCT(const TMethodeCT&) = delete;
+    TMethodeCT& operator=(const TMethodeCT&) = delete;
+
+    typename TraitCT<R>::Resultat operator()(typename TraitCT<P>::Parametre... Arguments) const
+    {
+        return AppelCT::Appeler<R, P...>(FProprietaire, FNom, Arguments...);
+    }
+
+    QStringView Nom() const { return FNom; }
+
+private:
+    TCTBaseObject& FProprietaire;
+    QStringView FNom;
+};
+
+enum class TAccesCT { Lecture, Ecriture, LectureEcriture };
+
+template <class T, TAccesCT Acces>
+class TProprieteCT
+{
+public:
+    TProprieteCT(TCTBaseObject* Proprietaire, const char16_t* Nom) : FProprietaire(*Proprietaire), FNom(Nom) {}
+    TProprieteCT(const TProprieteCT&) = delete;
+    TProprieteCT& operator=(const TProprieteCT&) = delete;
+
+    typename TraitCT<T>::Resultat operator()() const
+        requires(Acces != TAccesCT::Ecriture)
+    {
+        const std::unique_ptr<TCallRight> resultat = TRight::GetPropValue(&FProprietaire, QString(), FNom.toString());
+        return TraitCT<T>::Lire(resultat->Results());
+    }
+
+    void Set(typename TraitCT<T>::Parametre Valeur) const
+        requires(Acces != TAccesCT::Lecture)
+    {
+        if constexpr (std::is_pointer_v<T>)
+            TRight::SetPropValue(&FProprietaire, QString(), FNom.toString(),
+                                 static_cast<const TCTBaseObject*>(Valeur), std::make_unique<TCTStreamWriter>());
+        else
+            TRight::SetPropValue(&FProprietaire, QString(), FNom.toString(), std::make_unique<TBoxCT<T>>(Valeur),
+                                 std::make_unique<TCTStreamWriter>());
+    }
+
+    QStringView Nom() const { return FNom; }
+
+private:
+    TCTBaseObject& FProprietaire;
+    QStringView FNom;
+};
+
+// A member whose .NET name is the C++ name.
+#define CT_METHODE(Nom, Sig) ::TMethodeCT<Sig> Nom{this, u"" #Nom}
+// A member whose C++ name differs from its .NET name.
+#define CT_METHODE_NET(Nom, NomNet, Sig) ::TMethodeCT<Sig> Nom{this, u"" NomNet}
+#define CT_PROPRIETE(Nom, Type, Acces) ::TProprieteCT<Type, Acces> Nom{this, u"" #Nom}

@@ -1,0 +1,193 @@
+#include "bridge/runtime/CTStream.h"
+
+#include "bridge/runtime/Right.h"
+
+#include <QtEndian>
+
+#include <charconv>
+#include <limits>
+#include <system_error>
+
+namespace {
+
+template <class T>
+QByteArray TexteInvariant(T Valeur)
+{
+    char tampon[64];
+    const std::to_chars_result r = std::to_chars(tampon, tampon + sizeof tampon, Valeur);
+    return QByteArray(tampon, r.ptr - tampon);
+}
+
+template <class T>
+T LireInvariant(const QByteArray& Texte)
+{
+    T valeur{};
+    const char* fin = Texte.constData() + Texte.size();
+    const std::from_chars_result r = std::from_chars(Texte.constData(), fin, valeur);
+    if (r.ec != std::errc() || r.ptr != fin)
+        throw ECTRightException(QStringLiteral("Nombre illisible sur le pont : \"%1\"").arg(QString::fromLatin1(Texte)),
+                                TStatutCT::TypeDonnee);
+    return valeur;
+}
+
+template <class T>
+void EcrireEntier(QByteArray& Donnees, T Valeur)
+{
+    char octets[sizeof(T)];
+    qToLittleEndian(Valeur, octets);
+    Donnees.append(octets, sizeof(T));
+}
+
+} // namespace
+
+void TCTStreamWriter::EcrireCode(TCodeTypeCT Code)
+{
+    FDonnees.append(static_cast<char>(Code));
+}
+
+void TCTStreamWriter::EcrireTexte(TCodeTypeCT Code, const QByteArray& Utf8)
+{
+    EcrireCode(Code);
+    EcrireEntier<qint32>(FDonnees, static_cast<qint32>(Utf8.size()));
+    FDonnees.append(Utf8);
+}
+
+void TCTStreamWriter::Write(const QString& Valeur)
+{
+    EcrireTexte(TCodeTypeCT::Chaine, Valeur.toUtf8());
+}
+
+void TCTStreamWriter::Write(qint32 Valeur)
+{
+    EcrireCode(TCodeTypeCT::Int32);
+    EcrireEntier(FDonnees, Valeur);
+}
+
+void TCTStreamWriter::Write(qint64 Valeur)
+{
+    EcrireCode(TCodeTypeCT::Int64);
+    EcrireEntier(FDonnees, Valeur);
+}
+
+void TCTStreamWriter::Write(bool Valeur)
+{
+    EcrireCode(TCodeTypeCT::Booleen);
+    FDonnees.append(Valeur ? '\1' : '\0');
+}
+
+void TCTStreamWriter::Write(double Valeur)
+{
+    EcrireTexte(TCodeTypeCT::Double, TexteInvariant(Valeur));
+}
+
+void TCTStreamWriter::Write(long double Valeur)
+{
+    EcrireTexte(TCodeTypeCT::Decimal, TexteInvariant(Valeur));
+}
+
+void TCTStreamWriter::Write(const TCTBaseObject* Objet)
+{
+    WriteObjetNet(Objet ? TRight::ObjetNetLie(*Objet) : nullptr);
+}
+
+void TCTStreamWriter::WriteObjetNet(std::shared_ptr<TObjetNet> Objet)
+{
+    if (!Objet) {
+        WriteNull();
+        return;
+    }
+    EcrireCode(TCodeTypeCT::Objet);
+    EcrireEntier<qint32>(FDonnees, static_cast<qint32>(FObjets.size()));
+    FObjets.push_back(std::move(Objet));
+}
+
+void TCTStreamWriter::WriteNull()
+{
+    EcrireCode(TCodeTypeCT::Vide);
+}
+
+TCTStreamReader::TCTStreamReader(TCTStreamWriter&& Source)
+    : FDonnees(std::move(Source.FDonnees)), FObjets(std::move(Source.FObjets))
+{
+}
+
+QByteArray TCTStreamReader::LireOctets(qsizetype Nombre)
+{
+    if (Nombre < 0 || Nombre > FDonnees.size() - FPosition)
+        throw ECTRightException(QStringLiteral("Flux du pont incomplet : valeur tronquée"), TStatutCT::TypeDonnee);
+    const QByteArray octets = FDonnees.mid(FPosition, Nombre);
+    FPosition += Nombre;
+    return octets;
+}
+
+bool TCTStreamReader::LireCode(TCodeTypeCT Attendu, bool NullPermis)
+{
+    if (EstFini())
+        throw ECTRightException(QStringLiteral("Flux du pont incomplet : aucune valeur à lire"),
+                                TStatutCT::TypeDonnee);
+    const auto code = static_cast<TCodeTypeCT>(static_cast<quint8>(FDonnees.at(FPosition)));
+    if (code == Attendu || (NullPermis && code == TCodeTypeCT::Vide)) {
+        ++FPosition;
+        return code != TCodeTypeCT::Vide;
+    }
+    throw ECTRightException::TypeDonnee(static_cast<int>(Attendu), static_cast<int>(code));
+}
+
+QByteArray TCTStreamReader::LireTexte()
+{
+    const qint32 taille = qFromLittleEndian<qint32>(LireOctets(sizeof(qint32)).constData());
+    return LireOctets(taille);
+}
+
+bool TCTStreamReader::ReadBoolean()
+{
+    LireCode(TCodeTypeCT::Booleen);
+    return LireOctets(1).at(0) != 0;
+}
+
+qint32 TCTStreamReader::ReadInt32()
+{
+    LireCode(TCodeTypeCT::Int32);
+    return qFromLittleEndian<qint32>(LireOctets(sizeof(qint32)).constData());
+}
+
+qint64 TCTStreamReader::ReadInt64()
+{
+    LireCode(TCodeTypeCT::Int64);
+    return qFromLittleEndian<qint64>(LireOctets(sizeof(qint64)).constData());
+}
+
+double TCTStreamReader::ReadDouble()
+{
+    LireCode(TCodeTypeCT::Double);
+    return LireInvariant<double>(LireTexte());
+}
+
+long double TCTStreamReader::ReadDecimal()
+{
+    LireCode(TCodeTypeCT::Decimal);
+    return LireInvariant<long double>(LireTexte());
+}
+
+QString TCTStreamReader::ReadString()
+{
+    if (!LireCode(TCodeTypeCT::Chaine, true))
+        return QStringLiteral("");
+    return QString::fromUtf8(LireTexte());
+}
+
+std::shared_ptr<TObjetNet> TCTStreamReader::ReadObjetNet()
+{
+    if (!LireCode(TCodeTypeCT::Objet, true))
+        return nullptr;
+    const qint32 indice = qFromLittleEndian<qint32>(LireOctets(sizeof(qint32)).constData());
+    if (indice < 0 || static_cast<std::size_t>(indice) >= FObjets.size())
+        throw ECTRightException(QStringLiteral("Flux du pont incohérent : objet %1 absent").arg(indice),
+                                TStatutCT::TypeDonnee);
+    return FObjets[static_cast<std::size_t>(indice)];
+}
+
+void TCTStreamReader::Lier(TCTBaseObject& Proxy, std::shared_ptr<TObjetNet> Net)
+{
+    TRight::Lier(Proxy, std::move(Net));
+}

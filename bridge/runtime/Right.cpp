@@ -1,0 +1,226 @@
+#include "bridge/runtime/Right.h"
+
+#include "bridge/runtime/Middle.h"
+#include "bridge/runtime/TypesSysteme.h"
+
+#include <QHash>
+
+#include <mutex>
+
+namespace {
+
+struct TTableObjets {
+    std::mutex Verrou;
+    QHash<const TCTBaseObject*, std::shared_ptr<TObjetNet>> Liens;
+    std::mutex VerrouObservateur;
+    std::function<void(const TRight::TAppelRoute&)> Observateur;
+};
+
+TTableObjets& Table()
+{
+    static TTableObjets table;
+    return table;
+}
+
+void Router(TRight::TGenreAppel Genre, const QString& Type, const QString& Membre, quint32 Id = 0)
+{
+    TTableObjets& t = Table();
+    std::lock_guard garde(t.VerrouObservateur);
+    if (t.Observateur)
+        t.Observateur({Genre, Type, Membre, Id});
+}
+
+std::shared_ptr<const TTypeNet> TypeDe(const TObjetNet& Objet)
+{
+    return TMiddle::TrouverType(Objet.NomTypeNet());
+}
+
+// Runs a component's code; what it raises reaches the caller as the
+// bridge's exception, with the reflection wrapper a .NET call adds.
+template <class F>
+void Invoquer(F&& Code)
+{
+    const ECTRightException::TMaillon enveloppe{ECTRightException::ClasseEnveloppe,
+                                                QStringLiteral("Exception has been thrown by the target of an invocation.")};
+    try {
+        Code();
+    } catch (const ECTRightException&) {
+        throw;
+    } catch (const EExceptionNet& e) {
+        throw ECTRightException::DepuisChaine(QList<ECTRightException::TMaillon>{enveloppe} + e.Chaine());
+    } catch (const Exception& e) {
+        throw ECTRightException::DepuisChaine({enveloppe, {e.ClassName(), e.Message()}});
+    } catch (const std::exception& e) {
+        throw ECTRightException::DepuisChaine({enveloppe, {QStringLiteral("System.Exception"), QString::fromLocal8Bit(e.what())}});
+    } catch (...) {
+        throw ECTRightException::DepuisChaine({enveloppe});
+    }
+}
+
+void RefuserAppelDeClasse(const QString& NomClasse, const QString& NomMembre)
+{
+    if (!NomClasse.isEmpty())
+        throw ECTRightException(QStringLiteral("Appel de classe non géré : %1.%2").arg(NomClasse, NomMembre),
+                                TStatutCT::MembreInconnu);
+}
+
+const TTypeNet::TPropriete& Propriete(const TObjetNet& Net, const QString& Nom)
+{
+    const std::shared_ptr<const TTypeNet> type = TypeDe(Net);
+    const TTypeNet::TPropriete* p = type ? type->TrouverPropriete(Nom) : nullptr;
+    if (!p)
+        throw ECTRightException(QStringLiteral("Propriété inconnue : %1.%2").arg(Net.NomTypeNet(), Nom),
+                                TStatutCT::MembreInconnu);
+    return *p;
+}
+
+void EcrirePropriete(TCTBaseObject* Objet, const QString& NomClasse, const QString& Nom, TCTStreamWriter&& Valeur)
+{
+    RefuserAppelDeClasse(NomClasse, Nom);
+    const std::shared_ptr<TObjetNet> net = TRight::ObjetNetLie(*Objet);
+    Router(TRight::TGenreAppel::EcriturePropriete, net->NomTypeNet(), Nom);
+    const TTypeNet::TPropriete& p = Propriete(*net, Nom);
+    if (!p.Ecrire)
+        throw ECTRightException(QStringLiteral("Propriété en lecture seule : %1.%2").arg(net->NomTypeNet(), Nom),
+                                TStatutCT::MembreInconnu);
+    TCTStreamReader lecteur(std::move(Valeur));
+    Invoquer([&] { p.Ecrire(*net, lecteur); });
+}
+
+} // namespace
+
+void TRight::CheckVersion(const QString& Module, const QString& VersionModule)
+{
+    if (VersionModule != Version)
+        throw ECTRightException(QStringLiteral("Le module %1 a été généré pour la version %2 du pont .NET, "
+                                               "qui est en version %3.")
+                                    .arg(Module, VersionModule, Version),
+                                TStatutCT::Version);
+}
+
+void TRight::ObjectCreate(TCTBaseObject* Objet, const QString& NomType, quint32 IdConstructeur,
+                          std::unique_ptr<TCTStreamWriter> Arguments)
+{
+    Router(TGenreAppel::Creation, NomType, QString(), IdConstructeur);
+    const std::shared_ptr<const TTypeNet> type = TMiddle::TrouverType(NomType);
+    if (!type)
+        throw ECTRightException(QStringLiteral("Type .NET inconnu du pont : %1").arg(NomType), TStatutCT::TypeInconnu);
+    const TTypeNet::TConstructeur* constructeur = type->TrouverConstructeur(IdConstructeur);
+    if (!constructeur)
+        throw ECTRightException(QStringLiteral("Constructeur inconnu : %1 (identifiant %2)").arg(NomType).arg(IdConstructeur),
+                                TStatutCT::MembreInconnu);
+    std::unique_ptr<TCTStreamReader> lecteur;
+    if (Arguments)
+        lecteur = std::make_unique<TCTStreamReader>(std::move(*Arguments));
+    std::shared_ptr<TObjetNet> net;
+    Invoquer([&] { net = (*constructeur)(lecteur.get()); });
+    if (!net)
+        throw ECTRightException(QStringLiteral("Le constructeur de %1 n'a rendu aucun objet").arg(NomType),
+                                TStatutCT::TypeInconnu);
+    Lier(*Objet, std::move(net));
+}
+
+std::unique_ptr<TCallRight> TRight::MethodCall(TCTBaseObject* Objet, const QString& NomClasse, const QString& NomMembre,
+                                               quint32 IdSignature, std::unique_ptr<TCTStreamWriter> Arguments)
+{
+    RefuserAppelDeClasse(NomClasse, NomMembre);
+    const std::shared_ptr<TObjetNet> net = ObjetNetLie(*Objet);
+    Router(TGenreAppel::Appel, net->NomTypeNet(), NomMembre, IdSignature);
+    const std::shared_ptr<const TTypeNet> type = TypeDe(*net);
+    const TTypeNet::TMethode* methode = type ? type->TrouverMethode(NomMembre, IdSignature) : nullptr;
+    if (!methode)
+        methode = TypesSysteme::MembreDeBase(NomMembre, IdSignature);
+    if (!methode)
+        throw ECTRightException(QStringLiteral("Membre inconnu : %1.%2 (signature %3)")
+                                    .arg(net->NomTypeNet(), NomMembre)
+                                    .arg(IdSignature),
+                                TStatutCT::MembreInconnu);
+    TCTStreamReader arguments(Arguments ? std::move(*Arguments) : TCTStreamWriter());
+    Arguments.reset();
+    TCTStreamWriter resultat;
+    Invoquer([&] { (*methode)(*net, arguments, resultat); });
+    return std::make_unique<TCallRight>(std::move(resultat));
+}
+
+std::unique_ptr<TCallRight> TRight::GetPropValue(TCTBaseObject* Objet, const QString& NomClasse,
+                                                 const QString& NomPropriete, std::unique_ptr<TCTStreamWriter> Index)
+{
+    RefuserAppelDeClasse(NomClasse, NomPropriete);
+    const std::shared_ptr<TObjetNet> net = ObjetNetLie(*Objet);
+    Router(TGenreAppel::LecturePropriete, net->NomTypeNet(), NomPropriete);
+    const TTypeNet::TPropriete& p = Propriete(*net, NomPropriete);
+    TCTStreamWriter valeur;
+    Invoquer([&] { p.Lire(*net, valeur); });
+    return std::make_unique<TCallRight>(std::move(valeur));
+}
+
+void TRight::SetPropValue(TCTBaseObject* Objet, const QString& NomClasse, const QString& NomPropriete,
+                          std::unique_ptr<TCTBox> Valeur, std::unique_ptr<TCTStreamWriter> Arguments)
+{
+    TCTStreamWriter flux = Arguments ? std::move(*Arguments) : TCTStreamWriter();
+    Arguments.reset();
+    Valeur->Ecrire(flux);
+    Valeur.reset();
+    EcrirePropriete(Objet, NomClasse, NomPropriete, std::move(flux));
+}
+
+void TRight::SetPropValue(TCTBaseObject* Objet, const QString& NomClasse, const QString& NomPropriete,
+                          const TCTBaseObject* Valeur, std::unique_ptr<TCTStreamWriter> Arguments)
+{
+    TCTStreamWriter flux = Arguments ? std::move(*Arguments) : TCTStreamWriter();
+    Arguments.reset();
+    flux.Write(Valeur);
+    EcrirePropriete(Objet, NomClasse, NomPropriete, std::move(flux));
+}
+
+void TRight::ObjectDestroy(TCTBaseObject* Objet) noexcept
+{
+    std::shared_ptr<TObjetNet> net;
+    {
+        TTableObjets& t = Table();
+        std::lock_guard garde(t.Verrou);
+        net = t.Liens.take(Objet);
+        Objet->FLie = false;
+    }
+    // The component's object may die here: outside the table's lock, so
+    // that its destructor may use the bridge.
+    if (net) {
+        try {
+            Router(TGenreAppel::Destruction, net->NomTypeNet(), QString());
+        } catch (...) {
+        }
+    }
+}
+
+void TRight::Lier(TCTBaseObject& Objet, std::shared_ptr<TObjetNet> Net)
+{
+    TTableObjets& t = Table();
+    std::lock_guard garde(t.Verrou);
+    t.Liens.insert(&Objet, std::move(Net));
+    Objet.FLie = true;
+}
+
+std::shared_ptr<TObjetNet> TRight::ObjetNetLie(const TCTBaseObject& Objet)
+{
+    TTableObjets& t = Table();
+    std::lock_guard garde(t.Verrou);
+    std::shared_ptr<TObjetNet> net = t.Liens.value(&Objet);
+    if (!net)
+        throw ECTRightException(QStringLiteral("Objet non lié au pont .NET (%1)").arg(Objet.TypeNetClasse()),
+                                TStatutCT::ObjetNonLie);
+    return net;
+}
+
+int TRight::NombreObjetsLies()
+{
+    TTableObjets& t = Table();
+    std::lock_guard garde(t.Verrou);
+    return static_cast<int>(t.Liens.size());
+}
+
+void TRight::DefinirObservateur(std::function<void(const TAppelRoute&)> Observateur)
+{
+    TTableObjets& t = Table();
+    std::lock_guard garde(t.VerrouObservateur);
+    t.Observateur = std::move(Observateur);
+}
