@@ -7,6 +7,7 @@
 #include "data/engines/mysql/QELMoteurMySQL.h"
 #include "data/tests/OutilsDonnees.h"
 #include "testsupport/MariaDbTestServer.h"
+#include "testsupport/data/ConnexionMariaDb.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -51,11 +52,7 @@ protected:
     std::unique_ptr<TQELConnexionMySQL> NouvelleConnexion(const QString& NomBase) const
     {
         auto C = std::make_unique<TQELConnexionMySQL>();
-        C->SetHote(Serveur.Host);
-        C->SetPort(Serveur.Port);
-        C->SetUtilisateur(Serveur.User);
-        C->SetMotDePasse(Serveur.Password);
-        C->SetBaseDeDonnees(NomBase);
+        ReglerConnexion(*C, Serveur, NomBase);
         return C;
     }
     std::unique_ptr<TQELConnexionMySQL> NouvelleConnexion() const { return NouvelleConnexion(Base); }

@@ -1,9 +1,15 @@
 // Every statement of the corpus, rewritten by the MySQL chains, is accepted
 // by the real server (prepared against tables made for it); text values
 // survive the MySQL chains byte for byte.
+#include "data/engines/mysql/QELConnexionMySQL.h"
+#include "data/engines/mysql/QELStructureBase.h"
 #include "data/tests/CorpusSQL.h"
 
 #include "testsupport/MariaDbTestServer.h"
+#include "testsupport/data/ConnexionMariaDb.h"
+
+#include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 #include <mysql.h>
@@ -103,6 +109,69 @@ TEST_F(MariaDbCorpusSQL, ChaqueRequetePasseLaPreparation)
                                [this](const QString& S) { return Preparer(FConnexion, S); });
     std::cout << "Requêtes que MariaDB ne prépare pas, avec leur raison :\n"
               << nonPreparees.join(u'\n').toStdString() << std::endl;
+}
+
+// The program's own bases, made from their structure files: every statement
+// on their tables prepares on one of them. The others name tables of bases
+// made elsewhere, listed here with where they live.
+TEST_F(MariaDbCorpusSQL, ChaqueRequetePrepareeSurLesBasesDuProgramme)
+{
+    const QString Prefixe = FBase + u'_';
+    const QStringList Bases = {"c_zovivivazud_paie", "c_paieqel", "paie_dos001"};
+    const QStringList Fichiers = {"DB_C_ZOVIVIVAZUD_PAIE", "DB_C_PAIEQEL", "DB_PAIE"};
+    TQELConnexionMySQL Cnx;
+    qeltest::ReglerConnexion(Cnx, FServeur);
+    QList<MYSQL*> Connexions;
+    auto Fermer = qScopeGuard([&] {
+        for (MYSQL* M : Connexions)
+            mysql_close(M);
+        for (const QString& B : Bases)
+            FServeur.DropDatabase(Prefixe + B);
+    });
+    for (qsizetype i = 0; i < Bases.size(); ++i) {
+        QELStructureBase::CreerOuCompleterFichier(Cnx, Prefixe + Bases[i],
+                                                  QStringLiteral(QEL_SOURCE_DIR "/console/base/") + Fichiers[i]
+                                                      + QStringLiteral(".STRUCT"));
+        QString Erreur;
+        Connexions << FServeur.Connect(Prefixe + Bases[i], &Erreur);
+        ASSERT_NE(Connexions.last(), nullptr) << Erreur.toStdString();
+    }
+
+    const QList<std::pair<QString, QString>> Ailleurs = {
+        {"DECLARATION_CAISSE", "base DSN du dossier, faite par le composant DSN"},
+        {"VERSEMENT_OPS", "base DSN du dossier, faite par le composant DSN"},
+        {"INFOS_FENETRE", "réglages des fenêtres, base locale du poste"},
+        {"PERSONNE", "table des essais du moteur"},
+        {"VERSION", "table des essais du moteur"},
+        {"TMP_EXPORT_SAL", "table temporaire faite par le programme"},
+        {"TMP_IMPORT", "table temporaire faite par le programme"},
+        {"TMP_NOUVELLE", "table temporaire faite par le programme"},
+    };
+    QStringList Ecartees;
+    for (const qeltest::TRequeteCorpus& R : qeltest::ChargerCorpusRequetes()) {
+        if (!R.RaisonMariaDb.isEmpty())
+            continue;
+        QString Erreur;
+        QString S = corpus::Adapter(TMoteurSQL::MySQL, R, Erreur);
+        ASSERT_TRUE(Erreur.isEmpty()) << Erreur.toStdString();
+        for (const QString& B : Bases.mid(0, 2))
+            S.replace(QRegularExpression(QStringLiteral("\\b%1\\.").arg(B), QRegularExpression::CaseInsensitiveOption),
+                      Prefixe + B + u'.');
+        QString Raison;
+        for (const auto& [Table, Ou] : Ailleurs)
+            if (S.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(Table), QRegularExpression::CaseInsensitiveOption)))
+                Raison = Table + QStringLiteral(" : ") + Ou;
+        QStringList Erreurs;
+        for (MYSQL* M : Connexions)
+            Erreurs << Preparer(M, S);
+        const bool Preparee = Erreurs.contains(QString());
+        if (Raison.isEmpty())
+            EXPECT_TRUE(Preparee) << "ligne " << R.Ligne << " : " << corpus::Apercu(S) << "\n  "
+                                  << Erreurs.join(QStringLiteral("\n  ")).toStdString();
+        else
+            Ecartees << QStringLiteral("  ligne %1 (%2)").arg(R.Ligne).arg(Raison);
+    }
+    std::cout << "Requêtes sur d'autres bases :\n" << Ecartees.join(u'\n').toStdString() << std::endl;
 }
 
 // Each generated value, written as the program writes literals (Jet forms for
