@@ -575,13 +575,14 @@ int QELBdd::ExecuterSQLInsert(const QString& BDD, const QString& Requete, bool R
     if (!UpperCase(Trim(Requete)).startsWith(QLatin1String("INSERT ")))
         throw Exception(QStringLiteral("ExecuterSQLInsert: Requête ne correspond pas à une requête d'insertion !"));
     TQELDataBase* Base = BaseParNom(BDD);
-    TQELDAL* Moteur = MoteurDe(Base);
+    MoteurDe(Base);
     if (!Base->Connected())
         Base->Open();
-    // Written in the program's dialect, like every statement of a query.
-    QString Texte = Requete;
-    Moteur->AdapterRequete(Texte);
-    return static_cast<int>(Moteur->ExecuterSQLInsert(nullptr, Texte, RenvoyerAutoInc));
+    // Through a query, as any statement: its parameters, the refusal of a
+    // table without auto-increment field and the cached index tables of the
+    // table written to, dropped so that a partial load sees the new row.
+    auto Q = CreerRequete(BDD, Requete, false, true);
+    return Q->ExecSQLInsert(RenvoyerAutoInc);
 }
 
 bool QELBdd::DetruireTableTemp(const QString& NomBDD, const QString& NomTable)

@@ -122,8 +122,10 @@ public:
     static bool DetruireTableTemp(const QString& NomBDD, const QString& NomTable);
     // The name checked as a temporary table's and quoted for the engine.
     static QString NomTableTemp(TQELDataBase* Base, const QString& NomTable);
-    // Runs an INSERT on the named database; with RenvoyerAutoInc, the
-    // auto-increment value the server gave this very insert, else -1.
+    // Runs an INSERT on the named database through a temporary query (its
+    // parameters, its cached index tables dropped); with RenvoyerAutoInc,
+    // the auto-increment value the engine gave this very insert (refused
+    // for a table without auto-increment field), else -1.
     static int ExecuterSQLInsert(const QString& BDD, const QString& Requete, bool RenvoyerAutoInc);
 
     // ---- Existence tests, counts, single values -----------------------------

@@ -1,13 +1,16 @@
 #include "data/bdd/QELBddJet.h"
 
 #include "data/datasets/DataSet.h"
+#include "data/bdd/MoteurDAO.h"
 #include "data/bdd/QELBdd.h"
 #include "data/database/QELClassesMoteur.h"
-#include "data/engines/sqlite/QELConnexionSQLite.h"
 #include "data/journal/QELDALJournal.h"
 #include "data/database/QELDataBase.h"
+#include "data/tables/QELQuery.h"
+#include "data/datasets/Field.h"
 #include "foundation/files/QELChemin.h"
 #include "foundation/files/QELFichier.h"
+#include "foundation/log/QelAttente.h"
 #include "foundation/runtime/SysUtils.h"
 
 #include <QDir>
@@ -50,14 +53,6 @@ void CopierOuEchouer(const QString& Source, const QString& Destination)
               {QFileInfo(Source).fileName(), QFileInfo(Destination).fileName()});
 }
 
-void Compacter(const QString& Fichier)
-{
-    TQELConnexionSQLite Connexion;
-    Connexion.Ouvrir(Fichier);
-    Connexion.Compacter();
-    Connexion.Fermer();
-}
-
 } // namespace
 
 std::unique_ptr<TQELDataBase> QELBddJet::CreerConnexion(const QString& SrcConnexion, const QString& MdpConnexion,
@@ -76,6 +71,24 @@ QString QELBddJet::CheminBaseJet(TQELDataBase* Base)
     if (!Base || !Base->Moteur() || Base->Moteur()->Genre() != gmJet)
         throw TQELDALException(QStringLiteral("Moteur ne correspond pas à un moteur Jet !"));
     return Base->Moteur()->Configuration().Source;
+}
+
+std::unique_ptr<TMoteurDAO> QELBddJet::CreerMoteur()
+{
+    if (!QELClassesMoteur::Classe(gmJet)->Disponible())
+        throw EDatabaseError(QStringLiteral("DAO non accessible !"));
+    return std::make_unique<TMoteurDAO>();
+}
+
+void QELBddJet::LibererMoteur(std::unique_ptr<TMoteurDAO>& Moteur)
+{
+    Moteur.reset();
+}
+
+int QELBddJet::RecupererLongueurChamp(const QString& CheminBase, const QString& Table, const QString& Champ)
+{
+    auto Moteur = CreerMoteur();
+    return Moteur->LongueurChamp(CheminBase, Table, Champ);
 }
 
 void QELBddJet::CompacterBase(const QString& NomFichierBase, const QString&)
@@ -99,19 +112,19 @@ void QELBddJet::CompacterBase(const QString& NomFichierBase, const QString&)
 
     CopierOuEchouer(NomFichierBase, CopieTravail);
     const QString Chemin = u'"' + CopieTravail + u'"';
-    auto Essayer = [&] {
-        CopierOuEchouer(CopieTravail, Cible);
-        Compacter(Cible);
-    };
+    auto Moteur = CreerMoteur();
     try {
-        Essayer();
+        Moteur->CompactDataBase(CopieTravail, Cible);
         QELDALJournal::Signaler(QStringLiteral("Compactage de la base ") + Chemin + QStringLiteral(" réussi"));
     } catch (const std::exception& Premier) {
-        QELDALJournal::Signaler(QStringLiteral("Compactage de la base ") + Chemin + QStringLiteral(" en échec : ")
-                                + MessageDe(Premier));
+        QELDALJournal::Signaler(QStringLiteral("Compactage de la base ") + Chemin + QStringLiteral(" en échec"));
+        QELDALJournal::Signaler(MessageDe(Premier));
         try {
-            // A second attempt on a fresh copy and a fresh connection.
-            Essayer();
+            LibererMoteur(Moteur);
+            Moteur = CreerMoteur();
+            Moteur->RepairDataBase(CopieTravail);
+            QFile::remove(Cible);
+            Moteur->CompactDataBase(CopieTravail, Cible);
             QELDALJournal::Signaler(QStringLiteral("Réparation puis compactage de la base ") + Chemin
                                     + QStringLiteral(" réussi"));
         } catch (const std::exception&) {
@@ -125,6 +138,7 @@ void QELBddJet::CompacterBase(const QString& NomFichierBase, const QString&)
             throw;
         }
     }
+    LibererMoteur(Moteur);
     // The compacted file replaces the working copy, then the base.
     CopierOuEchouer(Cible, CopieTravail);
     CopierOuEchouer(Cible, NomFichierBase);
@@ -139,6 +153,7 @@ void QELBddJet::CompacterBase(TQELDataBase* Base, const QString& MotDePasse)
         Base->SetConnected(false);
     try {
         CompacterBase(Fichier, MotDePasse);
+        CorrigerTableVersion(Base, MotDePasse);
     } catch (...) {
         if (Connecte)
             Base->SetConnected(true);
@@ -146,4 +161,51 @@ void QELBddJet::CompacterBase(TQELDataBase* Base, const QString& MotDePasse)
     }
     if (Connecte)
         Base->SetConnected(true);
+}
+
+bool QELBddJet::CompacterBaseAvecAttente(TQELDataBase* Base, const QString& MotDePasse)
+{
+    TOptionsAttente Options;
+    Options.Texte = Format(QStringLiteral("Compactage de la base \"%s\"..."), {ExtractFileName(CheminBaseJet(Base))});
+    bool Reussi = false;
+    QelAttente::Executer(Options, [&](IProgressionAttente&) {
+        try {
+            CompacterBase(Base, MotDePasse);
+            Reussi = true;
+        } catch (const std::exception& E) {
+            QELDALJournal::Signaler(MessageDe(E));
+        }
+    });
+    return Reussi;
+}
+
+void QELBddJet::CorrigerTableVersion(TQELDataBase* Base, const QString& MotDePasse)
+{
+    try {
+        if (!MotDePasse.isEmpty()) {
+            TConfigurationMoteur C = Base->Moteur()->Configuration();
+            C.MotDePasse = MotDePasse;
+            Base->Moteur()->Configurer(C);
+        }
+        Base->Open();
+        const QString Table = Base->NomTableVersion();
+        QStringList Tables;
+        Base->Moteur()->ObtenirListeTables(Tables);
+        if (Tables.contains(Table, Qt::CaseInsensitive) && QELBdd::CompterNbEnregTable(Base, Table) > 1) {
+            auto Max = QELBdd::CreerRequete(Base, QStringLiteral("SELECT MAX(VER_NUM) AS MAX_NUM FROM ") + Table, true);
+            const int Version = Max->FieldByName(QStringLiteral("MAX_NUM"))->AsInteger();
+            Base->BlocTransactionnel([&] {
+                QELBdd::ExecuterSQL(Base, QStringLiteral("DELETE * FROM ") + Table);
+                QELBdd::ExecuterSQL(Base, Format(QStringLiteral("INSERT INTO %s (VER_NUM) VALUES (%d)"), {Table, Version}));
+            });
+        }
+        Base->Close();
+    } catch (const std::exception& E) {
+        QELDALJournal::Signaler(MessageDe(E));
+        try {
+            Base->Close();
+        } catch (const std::exception& Fermeture) {
+            QELDALJournal::Signaler(MessageDe(Fermeture));
+        }
+    }
 }

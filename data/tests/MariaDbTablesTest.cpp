@@ -8,6 +8,7 @@
 #include "data/tables/QELQuery.h"
 #include "data/tables/QELTable.h"
 #include "data/tests/OutilsDonnees.h"
+#include "data/tests/ScenarioInsertion.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -245,6 +246,11 @@ TEST_F(MariaDbTables, ParameterValuesWithQuotesAndDatesReachTheBaseUnchanged)
         EXPECT_EQ(lecture.FieldByName("LIBELLE")->AsString(), libelle);
     }
     EXPECT_EQ(LireLignes("SELECT COUNT(*) FROM SALARIE"), QStringList{"5"});
+}
+
+TEST_F(MariaDbTables, AnInsertByTheBaseNameIsSeenByThePartialLoadThatFollows)
+{
+    qeltest::VerifierInsertionParNom(*Db);
 }
 
 } // namespace

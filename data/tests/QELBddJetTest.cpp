@@ -3,7 +3,12 @@
 #include "data/bdd/QELBddJet.h"
 #include "data/engines/sqlite/QELConnexionSQLite.h"
 #include "data/database/QELDataBase.h"
-#include "testsupport/data/MoteurFactice.h"
+#include "data/bdd/MoteurDAO.h"
+#include "data/journal/QELDALException.h"
+#include "data/engines/jet/QELMoteurJet.h"
+#include "data/tests/OutilsDonnees.h"
+#include "data/tests/OutilsProcessus.h"
+#include "testsupport/AttentesCaptures.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +23,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dossier.isValid());
+        // The program registers the Access engine at start-up.
+        TQELMoteurJet::EnregistrerClasse();
         Base = Dossier.filePath(QStringLiteral("PAIE.MDB"));
         TQELConnexionSQLite C;
         C.Ouvrir(Base, true);
@@ -29,6 +36,8 @@ protected:
         C.Executer(QStringLiteral("DELETE FROM T WHERE ID > 10"));
         C.Fermer();
     }
+
+    void TearDown() override { QELClassesMoteur::Retirer(gmJet); }
 
     qint64 Taille() const { return QFileInfo(Base).size(); }
     QList<QVariantList> Lignes() const
@@ -69,20 +78,96 @@ TEST_F(QELBddJetCompactage, UneBaseIllisibleResteIntacteEtSaCopieEstGardee)
     EXPECT_FALSE(QFile::exists(Dossier.filePath(QStringLiteral("PAIE.AOK"))));
 }
 
-TEST_F(QELBddJetCompactage, UneBaseConnecteeEstReconnecteeApres)
+TEST_F(QELBddJetCompactage, UnEchecEstJournaliseAvecSaCauseSurUneLigneASoi)
 {
-    qeltest::TQELMoteurFactice::Enregistrer(gmJet);
-    auto Db = QELBddJet::CreerConnexion(Base, QString(), Dossier.path(), QString(), true);
-    EXPECT_EQ(Db->NomFichierStruct(), QStringLiteral("DB_PAIE.STRUCT"));
-    auto* Moteur = dynamic_cast<qeltest::TQELMoteurFactice*>(Db->Moteur());
-    ASSERT_NE(Moteur, nullptr);
+    QFile F(Base);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(QByteArray(4096, 'z'));
+    F.close();
+    qeltest::TCaptureJournal Journal;
+    EXPECT_THROW(QELBddJet::CompacterBase(Base, QString()), std::exception);
+    const QString Chemin = u'"' + Dossier.filePath(QStringLiteral("PAIE.AOK")) + u'"';
+    const qsizetype Ligne = Journal.Erreurs.indexOf(QStringLiteral("Compactage de la base ") + Chemin
+                                                     + QStringLiteral(" en échec"));
+    ASSERT_GE(Ligne, 0) << Journal.Erreurs.join(u'\n').toStdString();
+    ASSERT_GT(Journal.Erreurs.size(), Ligne + 2);
+    EXPECT_FALSE(Journal.Erreurs[Ligne + 1].isEmpty());
+    EXPECT_FALSE(Journal.Erreurs[Ligne + 1].contains(QStringLiteral("Compactage")));
+    EXPECT_EQ(Journal.Erreurs.last(), QStringLiteral("Echec de réparation puis compactage de la base ") + Chemin);
+}
+
+// An Access base opened through its logical database, holding a version
+// table of three rows.
+class QELBddJetBaseOuverte : public QELBddJetCompactage
+{
+protected:
+    void SetUp() override
+    {
+        QELBddJetCompactage::SetUp();
+        TQELConnexionSQLite C;
+        C.Ouvrir(Base);
+        C.Executer(QStringLiteral("CREATE TABLE VERSION (VER_NUM INTEGER, VER_DATE DATETIME);"
+                                  "INSERT INTO VERSION (VER_NUM) VALUES (3), (7), (5);"
+                                  "CREATE TABLE SALARIE (MATRICULE VARCHAR(10), NOM VARCHAR(40), AGE LONG)"));
+        C.Fermer();
+        Db = QELBddJet::CreerConnexion(Base, QString(), Dossier.path(), QString(), true);
+    }
+    void TearDown() override
+    {
+        Db.reset();
+        QELBddJetCompactage::TearDown();
+    }
+
+    QString Versions() const
+    {
+        return QString::fromUtf8(
+                   qeltest::ExecuterCommande(QStringLiteral("sqlite3"), {Base, QStringLiteral("SELECT VER_NUM FROM VERSION")}))
+            .trimmed();
+    }
+
+    std::unique_ptr<TQELDataBase> Db;
+};
+
+TEST_F(QELBddJetBaseOuverte, LeCompactageNeGardeQueLaVersionLaPlusHauteEtReconnecteLaBase)
+{
     const qint64 Avant = Taille();
     QELBddJet::CompacterBase(Db.get(), QString());
-    EXPECT_LT(Taille(), Avant);
+    EXPECT_LT(Taille(), Avant / 10);
+    EXPECT_EQ(Versions(), QStringLiteral("7"));
     EXPECT_TRUE(Db->Connected());
-    EXPECT_EQ(Moteur->NbConnexions, 2);
-    Db.reset();
-    qeltest::TQELMoteurFactice::RetirerTous();
+    // A single row is left as it is.
+    QELBddJet::CompacterBase(Db.get(), QString());
+    EXPECT_EQ(Versions(), QStringLiteral("7"));
+}
+
+TEST_F(QELBddJetBaseOuverte, LeCompactageAvecAttenteMontreLeNomDuFichierEtDitSIlAReussi)
+{
+    TAttentesCaptures Attentes;
+    EXPECT_TRUE(QELBddJet::CompacterBaseAvecAttente(Db.get(), QString()));
+    ASSERT_EQ(Attentes.Attentes.size(), 1);
+    EXPECT_EQ(Attentes.Attentes[0].Options.Texte, QStringLiteral("Compactage de la base \"PAIE.MDB\"..."));
+    EXPECT_EQ(Versions(), QStringLiteral("7"));
+
+    // A base whose file went missing: logged, False, and the base still usable.
+    Db->SetConnected(false);
+    ASSERT_TRUE(QFile::rename(Base, Base + QStringLiteral(".ailleurs")));
+    qeltest::TCaptureJournal Journal;
+    EXPECT_FALSE(QELBddJet::CompacterBaseAvecAttente(Db.get(), QString()));
+    EXPECT_EQ(Attentes.Attentes.size(), 2);
+    EXPECT_FALSE(Journal.Erreurs.isEmpty());
+    EXPECT_FALSE(Db->Connected());
+}
+
+TEST_F(QELBddJetBaseOuverte, LaLongueurDUnChampEstCelleQueDeclareSaColonne)
+{
+    EXPECT_EQ(QELBddJet::RecupererLongueurChamp(Base, QStringLiteral("SALARIE"), QStringLiteral("NOM")), 40);
+    EXPECT_EQ(QELBddJet::RecupererLongueurChamp(Base, QStringLiteral("SALARIE"), QStringLiteral("matricule")), 10);
+    EXPECT_EQ(QELBddJet::RecupererLongueurChamp(Base, QStringLiteral("SALARIE"), QStringLiteral("AGE")), 0);
+    EXPECT_THROW(QELBddJet::RecupererLongueurChamp(Base, QStringLiteral("SALARIE"), QStringLiteral("ABSENT")),
+                 TQELDALException);
+
+    QELClassesMoteur::Retirer(gmJet);
+    EXPECT_EQ(qeltest::MessageDe([] { QELBddJet::CreerMoteur(); }), QStringLiteral("DAO non accessible !"));
 }
 
 } // namespace

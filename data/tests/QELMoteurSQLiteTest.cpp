@@ -7,6 +7,7 @@
 #include "data/tables/QELQuery.h"
 #include "data/tests/BaseMoteurFichier.h"
 #include "data/tests/OutilsProcessus.h"
+#include "data/tests/ScenarioInsertion.h"
 
 #include <gtest/gtest.h>
 
@@ -359,6 +360,26 @@ TEST_F(MoteurSQLite, UneRequeteNonVivanteEstReecrite)
         EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM T WHERE A <> 0")).toInt(), c.Restants)
             << "vivante: " << c.Vivante;
     }
+}
+
+class MoteurSQLiteInsertion : public TestMoteurFichier<TQELMoteurSQLite, gmSQLite>
+{
+protected:
+    void SetUp() override
+    {
+        EcrireOctets(Dossier.filePath(QStringLiteral("DB_PAIE.STRUCT")), StructureInsertion);
+        OuvrirNouvelleBase(QStringLiteral("paie.db"), QStringLiteral("DB_PAIE"));
+        Moteur->Connexion().Executer(QStringLiteral(
+            "CREATE TABLE SALARIE (MATRICULE VARCHAR(10) NOT NULL PRIMARY KEY, NOM VARCHAR(40));"
+            "INSERT INTO SALARIE VALUES ('M001', 'Dupont'), ('M002', 'Martin');"
+            "CREATE TABLE CONTRAT (NUM INTEGER PRIMARY KEY AUTOINCREMENT, MATRICULE VARCHAR(10) NOT NULL,"
+            " LIBELLE VARCHAR(60))"));
+    }
+};
+
+TEST_F(MoteurSQLiteInsertion, AnInsertByTheBaseNameIsSeenByThePartialLoadThatFollows)
+{
+    VerifierInsertionParNom(*Base);
 }
 
 } // namespace
