@@ -1,6 +1,7 @@
 #include "data/tests/OutilsDonnees.h"
 
 #include "data/database/QELDataSet.h"
+#include "data/database/DeclarationIntegrite.h"
 #include "data/database/TableIntegrite.h"
 
 using namespace qeltest;
@@ -16,22 +17,25 @@ protected:
     void SetUp() override
     {
         TestAvecMoteursFactices::SetUp();
+        EcrireOctets(Dossier.filePath(QStringLiteral("DB_PAIE_CASCADE.STRUCT")),
+                     "#STRUCTURE - VERSION:1\n"
+                     "SALARIES;CODE_SAL;VARCHAR;10;N;O;\n"
+                     "SALARIES;NOM;VARCHAR;30;O;N;\n"
+                     "CONTRATS;CODE_SAL;VARCHAR;10;N;O;\n"
+                     "CONTRATS;NUM_CONTRAT;INTEGER;4;N;O;\n"
+                     "AVENANTS;CODE_SAL;VARCHAR;10;N;O;\n"
+                     "AVENANTS;NUM_CONTRAT;INTEGER;4;N;O;\n"
+                     "AVENANTS;NUM_AV;INTEGER;4;N;O;\n"
+                     "#TABLES\n"
+                     "SALARIES\nCONTRATS\nAVENANTS\n");
         Base = NouvelleBase(QStringLiteral("PAIE_CASCADE"));
         Base->Open();
         M = Factice(*Base);
-        auto avenants = std::make_unique<TTableIntegrite>(
-            QStringLiteral("PAIE_CASCADE"), QStringLiteral("AVENANTS"), QStringLiteral("CODE_SAL;NUM_CONTRAT;NUM_AV"),
-            QString(), std::vector<TFieldType>{ftString, ftInteger, ftInteger}, QList<TTableIntegrite*>{});
-        auto contrats = std::make_unique<TTableIntegrite>(
-            QStringLiteral("PAIE_CASCADE"), QStringLiteral("CONTRATS"), QStringLiteral("CODE_SAL;NUM_CONTRAT"), QString(),
-            std::vector<TFieldType>{ftString, ftInteger}, QList<TTableIntegrite*>{avenants.get()});
-        auto salaries = std::make_unique<TTableIntegrite>(
-            QStringLiteral("PAIE_CASCADE"), QStringLiteral("SALARIES"), QStringLiteral("CODE_SAL"), QString(),
-            std::vector<TFieldType>{ftString}, QList<TTableIntegrite*>{contrats.get()});
-        TIntegritesBase* regles = TIntegritesBase::Create(Base.get());
-        regles->Ajouter(std::move(salaries));
-        regles->Ajouter(std::move(contrats));
-        regles->Ajouter(std::move(avenants));
+        TDeclarationIntegrite()
+            .Ajouter(QStringLiteral("SALARIES"), QStringLiteral("CODE_SAL"))
+            .Ajouter(QStringLiteral("CONTRATS"), QStringLiteral("CODE_SAL;NUM_CONTRAT"), QStringLiteral("SALARIES"))
+            .Ajouter(QStringLiteral("AVENANTS"), QStringLiteral("CODE_SAL;NUM_CONTRAT;NUM_AV"), QStringLiteral("CONTRATS"))
+            .Appliquer(Base.get());
 
         Salaries.AjouterChamp(ftString, QStringLiteral("CODE_SAL"), 10);
         Salaries.AjouterChamp(ftString, QStringLiteral("NOM"), 30);

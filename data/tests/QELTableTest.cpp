@@ -1,6 +1,7 @@
 #include "data/tables/QELTable.h"
 
 #include "data/database/QELDataBase.h"
+#include "data/database/DeclarationIntegrite.h"
 #include "data/database/TableIntegrite.h"
 #include "data/tests/MoteurTables.h"
 #include "data/tests/OutilsDonnees.h"
@@ -152,15 +153,10 @@ TEST_F(Tables, WritesAreKeyedOnTheOldKey)
 
 TEST_F(Tables, KeyChangesAndDeletesFollowTheIntegrityRulesOfTheBase)
 {
-    auto contrats = std::make_unique<TTableIntegrite>("paie", "CONTRATS", "CODE_SAL;NUM_CONTRAT", QString(),
-                                                      std::vector<TFieldType>{ftString, ftInteger},
-                                                      QList<TTableIntegrite*>{});
-    auto salaries = std::make_unique<TTableIntegrite>("paie", "SALARIES", "CODE_SAL", QString(),
-                                                      std::vector<TFieldType>{ftString},
-                                                      QList<TTableIntegrite*>{contrats.get()});
-    TIntegritesBase* regles = TIntegritesBase::Create(&Base);
-    regles->Ajouter(std::move(salaries));
-    regles->Ajouter(std::move(contrats));
+    TDeclarationIntegrite()
+        .Ajouter("SALARIES", "CODE_SAL")
+        .Ajouter("CONTRATS", "CODE_SAL;NUM_CONTRAT", "SALARIES")
+        .Appliquer(&Base);
     Moteur.AjouterResultat("FROM CONTRATS", {{"CODE_SAL", "NUM_CONTRAT"}, {{"S2", "1"}}});
     Table.SetModeChargement(mcComplet);
     Table.Open();
