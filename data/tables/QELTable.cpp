@@ -1181,6 +1181,17 @@ void TQELTable::EmptyTable()
     base->SupprimerTableIndexEnCache(FTableName);
 }
 
+QStringList TQELTable::BatchMove(TQELDataSet* Source, TQELBatchMode Mode)
+{
+    Tracer(QStringLiteral("BatchMove"));
+    TQELBatchMove Copie;
+    Copie.SetDestination(this);
+    Copie.SetSource(Source);
+    Copie.SetMode(Mode);
+    Copie.Execute();
+    return Copie.Erreurs();
+}
+
 void TQELTable::AjouterTableAncree(TQELTable* Table)
 {
     if (!ListeTablesAncrees().contains(QPointer<TQELTable>(Table)))

@@ -11,6 +11,7 @@
 // deleted the record meanwhile.
 
 #include "data/database/QELDataSet.h"
+#include "data/tables/QELBatchMove.h"
 
 #include <QStringList>
 
@@ -86,6 +87,9 @@ public:
     void CreateTable();
     // Empties the table here and in the base.
     void EmptyTable();
+    // Copies Source into this table (see TQELBatchMove); returns the
+    // problems met with single values.
+    QStringList BatchMove(TQELDataSet* Source, TQELBatchMode Mode);
     // Under a debugger, a source that is neither complete nor filling the
     // cache is refused: it may hold only its index columns.
     void CheckLoadFromDataSet() override;
