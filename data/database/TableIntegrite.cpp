@@ -77,7 +77,9 @@ void TTableIntegrite::ExecuterSQL(const QString& Requete) const
     TQELDataBase* base = TrouverBaseParNom(FNomBase);
     if (!base || !base->Moteur())
         throw TQELDALException(QStringLiteral("Aucun moteur d'assigné pour la base de données \"%s\" !"), {FNomBase});
-    base->Moteur()->EnvoyerRequete(Requete);
+    // Written in the program's dialect, rewritten for the engine like any
+    // statement ("DELETE *" is Jet's).
+    base->Moteur()->ExecuterSQL(nullptr, Requete, false, true, false, false);
 }
 
 QList<QStringList> TTableIntegrite::LireCles(const QString& Requete) const

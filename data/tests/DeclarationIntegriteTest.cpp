@@ -2,8 +2,11 @@
 // structure of an SQLite base before any rule exists.
 #include "data/database/DeclarationIntegrite.h"
 #include "data/database/TableIntegrite.h"
+#include "data/datasets/Field.h"
 #include "data/engines/sqlite/QELMoteurSQLite.h"
+#include "data/tables/QELTable.h"
 #include "data/tests/BaseMoteurFichier.h"
+#include "data/tests/OutilsProcessus.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,10 @@ protected:
                      "AVENANTS;CODE_SAL;VARCHAR;10;N;O;\n"
                      "AVENANTS;NUM_CONTRAT;INTEGER;4;N;O;\n"
                      "AVENANTS;NUM_AV;INTEGER;4;N;O;\n"
+                     "#INDEX\n"
+                     "SALARIES;PK_SALARIES;P;CODE_SAL;A\n"
+                     "CONTRATS;PK_CONTRATS;P;CODE_SAL;NUM_CONTRAT;A;A\n"
+                     "AVENANTS;PK_AVENANTS;P;CODE_SAL;NUM_CONTRAT;NUM_AV;A;A;A\n"
                      "#TABLES\n"
                      "SALARIES\nCONTRATS\nAVENANTS\n");
         OuvrirNouvelleBase(QStringLiteral("regles.db"), QStringLiteral("DB_REGLES"));
@@ -86,6 +93,80 @@ TEST_F(DeclarationIntegrite, ThreeLevelsDeclaredOnceReferToEachOther)
     ASSERT_EQ(Contrats->ListeTablesReliees().size(), 1);
     EXPECT_EQ(Contrats->ListeTablesReliees().first(), Regles->Regle(QStringLiteral("AVENANTS")));
     EXPECT_TRUE(Regles->Regle(QStringLiteral("AVENANTS"))->ListeTablesReliees().isEmpty());
+}
+
+// SALARIES <- CONTRATS <- AVENANTS on the file, declared once; 450
+// contracts under one employee.
+class CascadesSQLite : public DeclarationIntegrite
+{
+protected:
+    void SetUp() override
+    {
+        DeclarationIntegrite::SetUp();
+        Moteur->Connexion().Executer(QStringLiteral(
+            "CREATE TABLE SALARIES (CODE_SAL VARCHAR(10) PRIMARY KEY);"
+            "CREATE TABLE CONTRATS (CODE_SAL VARCHAR(10), NUM_CONTRAT INTEGER, PRIMARY KEY (CODE_SAL, NUM_CONTRAT));"
+            "CREATE TABLE AVENANTS (CODE_SAL VARCHAR(10), NUM_CONTRAT INTEGER, NUM_AV INTEGER,"
+            " PRIMARY KEY (CODE_SAL, NUM_CONTRAT, NUM_AV));"
+            "INSERT INTO SALARIES VALUES ('S1'), ('S2');"
+            "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 450)"
+            " INSERT INTO CONTRATS SELECT 'S1', I FROM N;"
+            "INSERT INTO CONTRATS VALUES ('S2', 1);"
+            "INSERT INTO AVENANTS SELECT CODE_SAL, NUM_CONTRAT, 1 FROM CONTRATS;"
+            "INSERT INTO AVENANTS SELECT CODE_SAL, NUM_CONTRAT, 2 FROM CONTRATS WHERE NUM_CONTRAT <= 10"));
+        TDeclarationIntegrite()
+            .Ajouter(QStringLiteral("SALARIES"), QStringLiteral("CODE_SAL"))
+            .Ajouter(QStringLiteral("CONTRATS"), QStringLiteral("CODE_SAL;NUM_CONTRAT"), QStringLiteral("SALARIES"))
+            .Ajouter(QStringLiteral("AVENANTS"), QStringLiteral("CODE_SAL;NUM_CONTRAT;NUM_AV"), QStringLiteral("CONTRATS"))
+            .Appliquer(Base.get());
+    }
+
+    std::string Sqlite3(const QString& Requete)
+    {
+        return QString::fromUtf8(ExecuterCommande(QStringLiteral("sqlite3"), {Chemin, Requete})).trimmed().toStdString();
+    }
+    std::string Etat()
+    {
+        return Sqlite3(QStringLiteral("SELECT (SELECT group_concat(CODE_SAL) FROM SALARIES) || ' ' ||"
+                                      " (SELECT COUNT(*) || ':' || SUM(NUM_CONTRAT) FROM CONTRATS) || ' ' ||"
+                                      " (SELECT COUNT(*) || ':' || group_concat(DISTINCT CODE_SAL) FROM AVENANTS)"));
+    }
+    std::unique_ptr<TQELTable> Salarie(const QString& Code)
+    {
+        auto T = std::make_unique<TQELTable>();
+        T->SetDataBase(Base.get());
+        T->SetTableName(QStringLiteral("SALARIES"));
+        T->Open();
+        EXPECT_TRUE(T->Locate(QStringLiteral("CODE_SAL"), Code));
+        return T;
+    }
+};
+
+TEST_F(CascadesSQLite, DeletingATopKeyRemovesEveryLevelBelow)
+{
+    EXPECT_EQ(Etat(), "S1,S2 451:101476 462:S1,S2");
+    Salarie(QStringLiteral("S1"))->Delete();
+    EXPECT_EQ(Etat(), "S2 1:1 2:S2");
+    EXPECT_FALSE(Base->BlocTransactionnelActif());
+}
+
+TEST_F(CascadesSQLite, ADeepRowTheBaseRefusesToDeleteLeavesEveryTableAsItWas)
+{
+    Moteur->Connexion().Executer(QStringLiteral("CREATE TRIGGER GARDE BEFORE DELETE ON AVENANTS"
+                                                " WHEN OLD.NUM_CONTRAT = 300 BEGIN SELECT RAISE(ABORT, 'protégé'); END"));
+    const std::string Avant = Etat();
+    EXPECT_THROW(Salarie(QStringLiteral("S1"))->Delete(), std::exception);
+    EXPECT_EQ(Etat(), Avant);
+    EXPECT_FALSE(Base->BlocTransactionnelActif());
+}
+
+TEST_F(CascadesSQLite, AChangedTopKeyReachesEveryLevel)
+{
+    auto T = Salarie(QStringLiteral("S2"));
+    T->Edit();
+    T->FieldByName(QStringLiteral("CODE_SAL"))->SetAsString(QStringLiteral("S9"));
+    T->Post();
+    EXPECT_EQ(Etat(), "S1,S9 451:101476 462:S1,S9");
 }
 
 } // namespace
