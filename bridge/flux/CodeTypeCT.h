@@ -54,9 +54,8 @@ constexpr quint32 Calculer(const std::array<TCodeTypeCT, N>& Codes)
 
 } // namespace SignatureCT
 
-// CodeCT<T>::Valeur: the code of a declared type. Each side of the bridge
-// specialises it for the types it carries (see CTStream.h and the typed
-// declarations of components).
+// CodeCT<T>::Valeur: the code of a declared type, the same on the calling
+// side (proxy pointers) and on the component side (shared objects).
 template <class T, class Enable = void>
 struct CodeCT;
 

@@ -150,3 +150,4 @@ private:
 // A member whose C++ name differs from its .NET name.
 #define CT_METHODE_NET(Nom, NomNet, Sig) ::TMethodeCT<Sig> Nom{this, u"" NomNet}
 #define CT_PROPRIETE(Nom, Type, Acces) ::TProprieteCT<Type, Acces> Nom{this, u"" #Nom}
+#define CT_LECTURE(Nom, Type) CT_PROPRIETE(Nom, Type, ::TAccesCT::Lecture)

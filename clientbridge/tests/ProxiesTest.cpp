@@ -3,7 +3,7 @@
 // base members, and the service classes reach their common members with the
 // signatures of their parameter lists.
 #include "bridge/runtime/DeclarationTypeNet.h"
-#include "bridge/runtime/Middle.h"
+#include "clientbridge/tests/ChargerComposant.h"
 #include "clientbridge/proxies/QELOrsaClientCOM.h"
 
 #include <gtest/gtest.h>
@@ -76,13 +76,7 @@ protected:
             });
             d.Propriete<QString>(u"errmsg"_s, [](TObjetFactice& O) { return O.Appels.join(u'|'); });
         }
-        TMiddle::EnregistrerComposant(composant);
-        ASSERT_TRUE(FDossier.isValid());
-        QFile manifeste(FDossier.filePath(u"QELOrsaClientCOM.dll"_s));
-        ASSERT_TRUE(manifeste.open(QIODevice::WriteOnly));
-        manifeste.write("Composant=Test.Factice\n");
-        manifeste.close();
-        TMiddle::AddAssembly(manifeste.fileName());
+        ChargerComposant(composant, FDossier);
         TRight::DefinirObservateur([this](const TRight::TAppelRoute& A) { FAppels << A; });
     }
     void TearDown() override
