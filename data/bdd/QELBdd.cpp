@@ -280,8 +280,10 @@ QString QELBdd::NomTableTemp(TQELDataBase* Base, const QString& NomTable)
 {
     // The name reaches the statement quoted: one made to escape its quotes
     // is refused with the others.
+    const bool Controle = std::any_of(NomTable.cbegin(), NomTable.cend(),
+                                      [](QChar C) { return C.unicode() < 0x20 || C.unicode() == 0x7F; });
     if (!NomTable.startsWith(QLatin1String("TMP_")) || NomTable.contains(u'`') || NomTable.contains(u'[')
-        || NomTable.contains(u']'))
+        || NomTable.contains(u']') || Controle)
         throw EDetruireTableTemp(Format(QStringLiteral("Nom de table temporaire incorrect \"%s\" ! "), {NomTable}));
     return MoteurDe(Base)->NomTableMotReserve(NomTable);
 }
@@ -390,15 +392,25 @@ bool QELBdd::ExisteTable(const QString& Base, const QString& NomTable)
 bool QELBdd::ExisteTable(TQELDataBase* Base, const QString& NomTable)
 {
     Tracer(QStringLiteral("ExisteTable (QEL)"), (Base ? Base->DatabaseName() : QString()) + u' ' + NomTable);
-    return NbLignes(Base, QStringLiteral("SHOW TABLES LIKE ") + QELValSQLJet::Texte(NomTable)) >= 1;
+    // Compared with "=" in the catalogue: LIKE would read "_", "%" (and, once
+    // rewritten, "?" and "*") in the name as wildcards.
+    return NbLignes(Base, QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                                         "DATABASE() AND TABLE_NAME = ")
+                              + QELValSQLJet::Texte(NomTable))
+           >= 1;
 }
 
 bool QELBdd::ExisteChamp(TQELDataBase* Base, const QString& NomTable, const QString& NomChamp)
 {
     Tracer(QStringLiteral("ExisteChamp (QEL)"),
            (Base ? Base->DatabaseName() : QString()) + u' ' + NomTable + u' ' + NomChamp);
-    return NbLignes(Base, QStringLiteral("SHOW COLUMNS FROM ") + Table(Base, NomTable) + QStringLiteral(" LIKE ")
-                              + QELValSQLJet::Texte(NomChamp))
+    Table(Base, NomTable); // refuses a name that is none
+    const QString Nom = Trim(NomTable);
+    const qsizetype Point = Nom.indexOf(u'.');
+    const QString Schema = Point < 0 ? QStringLiteral("DATABASE()") : QELValSQLJet::Texte(Trim(Nom.left(Point)));
+    return NbLignes(Base, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ")
+                              + Schema + QStringLiteral(" AND TABLE_NAME = ") + QELValSQLJet::Texte(Trim(Nom.mid(Point + 1)))
+                              + QStringLiteral(" AND COLUMN_NAME = ") + QELValSQLJet::Texte(NomChamp))
            == 1;
 }
 

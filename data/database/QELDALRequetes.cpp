@@ -74,8 +74,10 @@ QString TQELDAL::ValeurChamp(TField* F, const QString& Valeur, bool GererCaracte
             DecodeDate(dt, annee, mois, jour);
         return DateHeureVersSQL(annee, mois, dt, jour);
     }
-    if (Genre() == gmMySQL && EstTexteOuMemo(F) && GererCaractereEchap)
+    if (Genre() == gmMySQL && EstTexteOuMemo(F) && GererCaractereEchap) {
+        QELValSQL::VerifierTexte(Valeur);
         return u'\'' + Jet2MySQL::EchapperTexte(Valeur) + u'\'';
+    }
     return QELValSQL::ValeurChamp(F->DataType(), Valeur);
 }
 

@@ -1,5 +1,6 @@
 #include "data/datasets/FiltreTexte.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -20,7 +21,10 @@ enum class Operateur { Egal, Different, Inf, Sup, InfEgal, SupEgal };
 struct TFiltreTexte::Noeud
 {
     enum class Genre { Et, Ou, Non, Comparaison, EstNul, Constante } Type = Genre::Constante;
-    std::unique_ptr<Noeud> Gauche, Droite;
+    std::unique_ptr<Noeud> Gauche; // the operand of NOT
+    // The terms of AND and OR: a chain of conditions is one node, so that no
+    // length of filter makes the tree deep.
+    std::vector<std::unique_ptr<Noeud>> Termes;
     // Comparison: operands are a field (Champ >= 0) or a value.
     int ChampG = -1, ChampD = -1;
     QVariant ValeurG, ValeurD;
@@ -33,9 +37,9 @@ struct TFiltreTexte::Noeud
     {
         switch (Type) {
         case Genre::Et:
-            return Gauche->Evaluer(V) && Droite->Evaluer(V);
+            return std::all_of(Termes.cbegin(), Termes.cend(), [&V](const auto& t) { return t->Evaluer(V); });
         case Genre::Ou:
-            return Gauche->Evaluer(V) || Droite->Evaluer(V);
+            return std::any_of(Termes.cbegin(), Termes.cend(), [&V](const auto& t) { return t->Evaluer(V); });
         case Genre::Non:
             return !Gauche->Evaluer(V);
         case Genre::Constante:
@@ -207,42 +211,51 @@ private:
         Erreur(QStringLiteral("caractère « %1 » inattendu").arg(c), FCourant.Position);
     }
 
-    std::unique_ptr<Noeud> Binaire(Noeud::Genre Genre, std::unique_ptr<Noeud> G, std::unique_ptr<Noeud> D)
+    // Terms joined by the operator Lien, as one node when there are several.
+    template <class TLecture>
+    std::unique_ptr<Noeud> Chaine(Jeton Lien, Noeud::Genre Genre, TLecture Terme)
     {
+        auto premier = Terme();
+        if (FCourant.Type != Lien)
+            return premier;
         auto n = std::make_unique<Noeud>();
         n->Type = Genre;
-        n->Gauche = std::move(G);
-        n->Droite = std::move(D);
+        n->Termes.push_back(std::move(premier));
+        while (FCourant.Type == Lien) {
+            Lire();
+            n->Termes.push_back(Terme());
+        }
         return n;
     }
 
     std::unique_ptr<Noeud> Ou()
     {
-        auto n = Et();
-        while (FCourant.Type == Jeton::Ou) {
-            Lire();
-            n = Binaire(Noeud::Genre::Ou, std::move(n), Et());
-        }
-        return n;
+        return Chaine(Jeton::Ou, Noeud::Genre::Ou, [this] { return Et(); });
     }
 
     std::unique_ptr<Noeud> Et()
     {
-        auto n = Non();
-        while (FCourant.Type == Jeton::Et) {
-            Lire();
-            n = Binaire(Noeud::Genre::Et, std::move(n), Non());
-        }
-        return n;
+        return Chaine(Jeton::Et, Noeud::Genre::Et, [this] { return Non(); });
+    }
+
+    // Each parenthesis and each NOT is one level of the parser's recursion:
+    // a text nested deeper is refused before the stack runs out.
+    void Descendre()
+    {
+        if (++FProfondeur > ProfondeurMax)
+            Erreur(QStringLiteral("imbrication trop profonde (plus de %1 niveaux de parenthèses ou de NOT)")
+                       .arg(ProfondeurMax));
     }
 
     std::unique_ptr<Noeud> Non()
     {
         if (FCourant.Type == Jeton::Non) {
+            Descendre();
             Lire();
             auto n = std::make_unique<Noeud>();
             n->Type = Noeud::Genre::Non;
             n->Gauche = Non();
+            --FProfondeur;
             return n;
         }
         return Primaire();
@@ -343,6 +356,7 @@ private:
     {
         if (FCourant.Type == Jeton::ParOuv) {
             const int ouverture = FCourant.Position;
+            Descendre();
             Lire();
             if (FCourant.Type == Jeton::ParFerm)
                 Erreur(QStringLiteral("parenthèses vides"));
@@ -350,6 +364,7 @@ private:
             if (FCourant.Type != Jeton::ParFerm)
                 Erreur(QStringLiteral("parenthèse ouverte en position %1 non fermée").arg(ouverture));
             Lire();
+            --FProfondeur;
             return n;
         }
         const Operande gauche = LireOperande();
@@ -454,6 +469,8 @@ private:
     TFilterOptions FOptions;
     qsizetype FPos = 0;
     Lexeme FCourant;
+    static constexpr int ProfondeurMax = 256;
+    int FProfondeur = 0;
 };
 
 } // namespace

@@ -72,10 +72,12 @@ std::vector<std::vector<Cellule>> Decouper(const QString& Texte, const QString& 
         contenu = false;
         enAttente = false;
     };
-    auto finLigne = [&] {
+    // An empty line is kept as a row without cells: in a file of one field
+    // it is that field's null. Only the end of the text adds no row.
+    auto finLigne = [&](bool FinTexte) {
         if (contenu || enAttente || !ligne.empty())
             finCellule();
-        if (!ligne.empty())
+        if (!FinTexte || !ligne.empty())
             lignes.push_back(std::move(ligne));
         ligne.clear();
         ++numeroLigne;
@@ -120,14 +122,14 @@ std::vector<std::vector<Cellule>> Decouper(const QString& Texte, const QString& 
             if (c == u'\r' && i + 1 < n && Texte.at(i + 1) == u'\n')
                 ++i;
             ++i;
-            finLigne();
+            finLigne(false);
             continue;
         }
         contenu = true;
         cellule.Texte += c;
         ++i;
     }
-    finLigne();
+    finLigne(true);
     return lignes;
 }
 
@@ -157,8 +159,11 @@ void TQELMemTable::SaveToCSV(QIODevice& Flux)
                 const QVariant& v = e->Valeurs[static_cast<size_t>(i)];
                 if (v.isNull())
                     cellules << QString();
-                else if (EstTypeBlob(f->DataType()))
-                    cellules << QString::fromLatin1(v.toByteArray().toBase64());
+                else if (EstTypeBlob(f->DataType())) {
+                    // An empty blob is quoted: an empty cell is null.
+                    const QString base64 = QString::fromLatin1(v.toByteArray().toBase64());
+                    cellules << (base64.isEmpty() ? QStringLiteral("\"\"") : base64);
+                }
                 else if (EstTypeTexte(f->DataType()) || EstTypeMemo(f->DataType()))
                     cellules << Guillemets(v.toString());
                 else
@@ -211,8 +216,11 @@ void TQELMemTable::LireCSV(QIODevice& Flux)
     const QString texte = decodeur.decode(octets);
     if (decodeur.hasError())
         throw EDatabaseError(QStringLiteral("%1: fichier CSV incorrect : texte non UTF-8").arg(NomPourMessage()));
-    const auto lignes = Decouper(texte, NomPourMessage());
-    if (lignes.size() < 2)
+    auto lignes = Decouper(texte, NomPourMessage());
+    // Blank lines before the header mean nothing.
+    while (!lignes.empty() && lignes.front().empty())
+        lignes.erase(lignes.begin());
+    if (lignes.size() < 2 || lignes[1].empty())
         throw EDatabaseError(QStringLiteral("%1: fichier CSV incorrect : noms et types des champs attendus").arg(NomPourMessage()));
     const auto& noms = lignes[0];
     const auto& types = lignes[1];
@@ -235,7 +243,13 @@ void TQELMemTable::LireCSV(QIODevice& Flux)
     FIndexActifs = false;
     try {
         for (size_t l = 2; l < lignes.size(); ++l) {
-            const auto& cellules = lignes[l];
+            auto& cellules = lignes[l];
+            // A null in a file of one field is written as an empty line;
+            // with more fields an empty line holds no row.
+            if (cellules.empty() && noms.size() == 1)
+                cellules.push_back(Cellule{});
+            else if (cellules.empty())
+                continue;
             if (cellules.size() != noms.size())
                 throw EDatabaseError(QStringLiteral("%1: fichier CSV incorrect : %2 valeurs au lieu de %3 (enregistrement %4)")
                                          .arg(NomPourMessage())

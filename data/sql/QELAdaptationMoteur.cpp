@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 void QELAdaptationMoteur::AdapterRequeteJet(QString& S)
 {
     QELAdaptationSQL::RemplacerConditionLike(S, false);
@@ -135,7 +137,12 @@ void QELAdaptationMoteur::AliaserColonnes(QString& S)
         QString element = liste.mid(debut, (virgule ? i : i + 1) - debut);
         element.remove(u',');
         element = Trim(element);
-        if (element.contains(u'.') && QELTexteSQL::Chercher(element, QStringLiteral(" AS "), 0, true, TLitteraux::MySQL) < 0
+        // Only plain names get an alias: the alias is a literal made of the
+        // item's text, which must not carry a literal's quotes or escapes.
+        const bool nom = std::none_of(element.cbegin(), element.cend(),
+                                      [](QChar c) { return QELTexteSQL::EstQuote(c) || c == u'\\'; });
+        if (nom && element.contains(u'.')
+            && QELTexteSQL::Chercher(element, QStringLiteral(" AS "), 0, true, TLitteraux::MySQL) < 0
             && !element.contains(u'*'))
             candidats.append({element, UpperCase(element.mid(element.indexOf(u'.') + 1)), virgule ? i : i + 1});
         debut = i + 1;

@@ -4,7 +4,10 @@
 #include "foundation/runtime/Exception.h"
 #include "foundation/runtime/SysUtils.h"
 
+#include <QDate>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -13,6 +16,9 @@ const QString MsgFermetureLike =
 const QString MsgTimeSerial = QStringLiteral("Utilisation d'opérateurs dans la fonction TimeSerial non géré !");
 const QString MsgDateSerial = QStringLiteral("Utilisation d'opérateurs dans la fonction DateSerial non géré !");
 const QString MsgMid = QStringLiteral("Utilisation de la fonction MID sans paramètre non gérée !");
+const QString MsgDateValue =
+    QStringLiteral("La fonction DateValue attend une date littérale jour/mois/année en chiffres : %1 !");
+const QString MsgReecriture = QStringLiteral("Réécriture de la requête interrompue : appels %1 sans fin !");
 
 // A-Z or 0-9 after upper-casing: the character before a parenthesis that
 // makes it a function call.
@@ -60,20 +66,47 @@ bool TroisEntiers(const QStringList& Args)
 
 // ---- QELAdaptationSQL -----------------------------------------------------------
 
-QStringList QELAdaptationSQL::ArgumentsAppel(const QString& Appel)
+qsizetype QELAdaptationSQL::FinAppel(const QString& S, qsizetype Ouvrante, TLitteraux Mode)
+{
+    // The parenthesis lies outside the literals: the reader starts there.
+    TLecteurLitteraux lecteur(S, Mode);
+    int profondeur = 0;
+    for (qsizetype i = Ouvrante; i < S.size(); ++i) {
+        if (lecteur.Lire(i))
+            continue;
+        if (S.at(i) == u'(')
+            ++profondeur;
+        else if (S.at(i) == u')' && --profondeur == 0)
+            return i;
+    }
+    return -1;
+}
+
+QStringList QELAdaptationSQL::ArgumentsAppel(const QString& Appel, TLitteraux Mode)
 {
     const qsizetype ouvrante = Appel.indexOf(u'(');
-    // Cut twice at a comma: the third argument keeps any further comma.
-    QString reste = Appel.mid(ouvrante + 1, Appel.size() - ouvrante - 2);
+    // Cut twice at a comma that is neither in a literal nor in a nested call:
+    // a literal argument always stays one whole argument. The third keeps any
+    // further comma.
+    const QString reste = Appel.mid(ouvrante + 1, Appel.size() - ouvrante - 2);
     QStringList args;
-    for (int k = 0; k < 2; ++k) {
-        const qsizetype virgule = reste.indexOf(u',');
-        if (virgule < 0)
-            break;
-        args << Trim(reste.left(virgule));
-        reste = reste.mid(virgule + 1);
+    TLecteurLitteraux lecteur(reste, Mode);
+    int profondeur = 0;
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i < reste.size() && args.size() < 2; ++i) {
+        if (lecteur.Lire(i))
+            continue;
+        const QChar c = reste.at(i);
+        if (c == u'(')
+            ++profondeur;
+        else if (c == u')')
+            --profondeur;
+        else if (c == u',' && profondeur == 0) {
+            args << Trim(reste.mid(debut, i - debut));
+            debut = i + 1;
+        }
     }
-    args << Trim(reste);
+    args << Trim(reste.mid(debut));
     while (args.size() < 3)
         args << QString();
     return args;
@@ -82,28 +115,39 @@ QStringList QELAdaptationSQL::ArgumentsAppel(const QString& Appel)
 void QELAdaptationSQL::RemplacerAppels(QString& S, const QString& Motif, TLitteraux Mode,
                                        const std::function<QString(const QString&)>& Construire)
 {
-    for (;;) {
-        const qsizetype p = QELTexteSQL::Chercher(S, Motif, 0, true, Mode);
+    // Each rewrite consumes one call of the text: more rewrites than the text
+    // has characters means a rule feeds itself.
+    const qsizetype limite = S.size();
+    qsizetype depuis = 0;
+    for (qsizetype n = 0;; ++n) {
+        const qsizetype p = QELTexteSQL::Chercher(S, Motif, depuis, true, Mode);
         if (p < 0)
             return;
-        const qsizetype fin = S.indexOf(u')', p);
+        const qsizetype fin = FinAppel(S, p + Motif.size() - 1, Mode);
         if (fin < 0)
             return;
+        if (n > limite)
+            throw Exception(MsgReecriture.arg(Motif));
         S.replace(p, fin - p + 1, Construire(S.mid(p, fin - p + 1)));
+        // Calls nested in the arguments are rewritten in their turn.
+        depuis = p + 1;
     }
 }
 
 void QELAdaptationSQL::RemplacerDateValue(QString& S, TLitteraux Mode)
 {
-    RemplacerAppels(S, QStringLiteral("DATEVALUE("), Mode, [](const QString& Appel) -> QString {
-        // The date is the literal of the call, day/month/year.
-        const QChar quote = Appel.contains(u'"') ? u'"' : u'\'';
-        const qsizetype ouverture = Appel.indexOf(quote);
-        const qsizetype fermeture = ouverture < 0 ? -1 : Appel.indexOf(quote, ouverture + 1);
-        const QString date = fermeture < 0 ? QString() : Trim(Appel.mid(ouverture + 1, fermeture - ouverture - 1));
-        const QStringList parties = date.split(u'/');
-        return QStringLiteral("DATESERIAL(") + parties.value(2) + u',' + parties.value(1) + u',' + parties.value(0)
-               + u')';
+    RemplacerAppels(S, QStringLiteral("DATEVALUE("), Mode, [Mode](const QString& Appel) -> QString {
+        // The argument must be one literal, day/month/year in digits: its
+        // parts are written into the statement without quotes.
+        const QString arg = Trim(Appel.mid(10, Appel.size() - 11));
+        const qsizetype fermeture =
+            !arg.isEmpty() && QELTexteSQL::EstQuote(arg.front()) ? QELTexteSQL::FinLitteral(arg, 0, Mode, true) : -1;
+        const QStringList parties =
+            fermeture == arg.size() - 1 ? Trim(arg.mid(1, arg.size() - 2)).split(u'/') : QStringList();
+        if (parties.size() != 3 || !std::all_of(parties.cbegin(), parties.cend(), QELTexteSQL::EstEntierDecimal))
+            throw Exception(MsgDateValue.arg(Appel));
+        return QStringLiteral("DATESERIAL(") + Trim(parties.at(2)) + u',' + Trim(parties.at(1)) + u','
+               + Trim(parties.at(0)) + u')';
     });
 }
 
@@ -124,12 +168,15 @@ void QELAdaptationSQL::RemplacerTopEnLimit(QString& S)
     // Words between the first word and TOP (DISTINCT) are kept.
     const QString entre = Trim(S.mid(blanc, top - blanc));
     const QString reste = TrimLeft(S.mid(top + 5));
-    const qsizetype fin = reste.indexOf(u' ');
-    QString n = fin < 0 ? reste : reste.left(fin);
-    const qsizetype virgule = n.indexOf(u',');
-    if (virgule >= 0)
-        n.truncate(virgule);
-    QString suite = fin < 0 ? QString() : TrimLeft(reste.mid(fin));
+    // The count is digits followed by a blank; anything else (a literal, an
+    // expression) is left for the server to refuse rather than cut apart.
+    qsizetype fin = 0;
+    while (fin < reste.size() && reste.at(fin) >= u'0' && reste.at(fin) <= u'9')
+        ++fin;
+    if (fin == 0 || fin == reste.size() || reste.at(fin) != u' ')
+        return;
+    const QString n = reste.left(fin);
+    QString suite = TrimLeft(reste.mid(fin));
     // LIMIT goes before a closing semicolon, not after it.
     const bool pointVirgule = TrimRight(suite).endsWith(u';');
     if (pointVirgule)
@@ -336,8 +383,7 @@ void Jet2MySQL::RetirerEtoileDelete(QString& S)
     QString tete = S.left(from);
     if (!tete.contains(u'*') || tete.contains(QStringLiteral(".*")))
         return;
-    tete.remove(u'*');
-    S = tete + S.mid(from);
+    S = QELTexteSQL::Remplacer(tete, QStringLiteral("*"), QString(), true, TLitteraux::Jet, false) + S.mid(from);
 }
 
 void Jet2MySQL::RetirerCrochets(QString& S, TLitteraux Mode)
@@ -368,10 +414,14 @@ void Jet2MySQL::RemplacerDateSerial(QString& S, TLitteraux Mode)
 {
     RemplacerDateValue(S, Mode);
     const QString maxDate = QStringLiteral("MAX(DATESERIAL(");
-    for (;;) {
-        qsizetype p = QELTexteSQL::Chercher(S, QStringLiteral("DATESERIAL("), 0, true, Mode);
+    const qsizetype limite = S.size();
+    qsizetype depuis = 0;
+    for (qsizetype n = 0;; ++n) {
+        qsizetype p = QELTexteSQL::Chercher(S, QStringLiteral("DATESERIAL("), depuis, true, Mode);
         if (p < 0)
             return;
+        if (n > limite)
+            throw Exception(MsgReecriture.arg(QStringLiteral("DATESERIAL(")));
         if (p >= 4 && QELTexteSQL::CommencePar(S, p - 4, maxDate, true)) {
             // DATE( goes around MAX(...) so that the maximum stays a date.
             S.insert(p - 4, QStringLiteral("DATE("));
@@ -391,10 +441,10 @@ void Jet2MySQL::RemplacerDateSerial(QString& S, TLitteraux Mode)
                 }
             }
         }
-        const qsizetype fin = S.indexOf(u')', p);
+        const qsizetype fin = FinAppel(S, p + 10, Mode);
         if (fin < 0)
             return;
-        QStringList args = ArgumentsAppel(S.mid(p, fin - p + 1));
+        QStringList args = ArgumentsAppel(S.mid(p, fin - p + 1), Mode);
         QString remplacement;
         if (TroisEntiers(args)) {
             if (args.at(0) == u"1899" && args.at(1) == u"12" && args.at(2) == u"30")
@@ -405,13 +455,14 @@ void Jet2MySQL::RemplacerDateSerial(QString& S, TLitteraux Mode)
             remplacement = QStringLiteral("DATE(CONCAT(") + args.at(0) + QStringLiteral(", '-', ") + args.at(1)
                            + QStringLiteral(", '-', ") + args.at(2) + QStringLiteral("))");
         S.replace(p, fin - p + 1, remplacement);
+        depuis = p + 1;
     }
 }
 
 void Jet2MySQL::RemplacerTimeSerial(QString& S, TLitteraux Mode)
 {
-    RemplacerAppels(S, QStringLiteral("TIMESERIAL("), Mode, [](const QString& Appel) -> QString {
-        const QStringList args = ArgumentsAppel(Appel);
+    RemplacerAppels(S, QStringLiteral("TIMESERIAL("), Mode, [Mode](const QString& Appel) -> QString {
+        const QStringList args = ArgumentsAppel(Appel, Mode);
         if (!TroisEntiers(args))
             throw Exception(MsgTimeSerial);
         return QStringLiteral("'0-0-0 ") + args.at(0) + u':' + args.at(1) + u':' + args.at(2) + u'\'';
@@ -424,14 +475,34 @@ void Jet2SQLite::RemplacerGuillemets(QString& S)
 {
     if (!S.contains(u'"'))
         return;
-    S = QELTexteSQL::TransformerLitteraux(S, true, [](QChar Quote, QStringView Contenu) -> QString {
-        QString contenu = Contenu.toString();
-        if (Quote == u'"') {
-            contenu.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-            contenu.replace(QStringLiteral("'"), QStringLiteral("''"));
+    QString r;
+    r.reserve(S.size() + 16);
+    for (qsizetype i = 0; i < S.size(); ++i) {
+        const QChar c = S.at(i);
+        const qsizetype fermeture = QELTexteSQL::EstQuote(c) ? QELTexteSQL::FinLitteral(S, i, TLitteraux::Jet, true) : -1;
+        if (!QELTexteSQL::EstQuote(c) || (c == u'\'' && fermeture >= 0)) {
+            const qsizetype fin = fermeture < 0 ? i : fermeture;
+            r += QStringView(S).mid(i, fin - i + 1);
+            i = fin;
+            continue;
         }
-        return u'\'' + contenu + u'\'';
-    });
+        if (fermeture < 0) {
+            r += QStringView(S).mid(i);
+            break;
+        }
+        QString contenu = S.mid(i + 1, fermeture - i - 1);
+        contenu.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        contenu.replace(QStringLiteral("'"), QStringLiteral("''"));
+        // A literal written right against an apostrophe literal stays apart
+        // from it: side by side, two apostrophe literals read as one.
+        if (r.endsWith(u'\''))
+            r += u' ';
+        r += u'\'' + contenu + u'\'';
+        if (fermeture + 1 < S.size() && S.at(fermeture + 1) == u'\'')
+            r += u' ';
+        i = fermeture;
+    }
+    S = r;
 }
 
 void Jet2SQLite::RemplacerTypeColonne(QString& S, const QString& Ancien, const QString& Nouveau)
@@ -465,7 +536,7 @@ void Jet2SQLite::RemplacerFonctionsDate(QString& S)
 {
     RemplacerDateValue(S);
     RemplacerAppels(S, QStringLiteral("DATESERIAL("), TLitteraux::Jet, [](const QString& Appel) -> QString {
-        const QStringList args = ArgumentsAppel(Appel);
+        const QStringList args = ArgumentsAppel(Appel, TLitteraux::Jet);
         if (!TroisEntiers(args))
             throw Exception(MsgDateSerial);
         return QStringLiteral("DATETIME('") + Chiffres(args.at(0).toLongLong(), 4) + u'-'
@@ -473,34 +544,32 @@ void Jet2SQLite::RemplacerFonctionsDate(QString& S)
                + QStringLiteral(" 00:00:00')");
     });
     RemplacerAppels(S, QStringLiteral("TIMESERIAL("), TLitteraux::Jet, [](const QString& Appel) -> QString {
-        const QStringList args = ArgumentsAppel(Appel);
-        if (!TroisEntiers(args))
+        const QStringList args = ArgumentsAppel(Appel, TLitteraux::Jet);
+        // Jet's arguments are 16-bit integers.
+        if (!TroisEntiers(args) || std::any_of(args.cbegin(), args.cend(), [](const QString& a) {
+                bool ok = false;
+                const qint64 v = a.toLongLong(&ok);
+                return !ok || v < -32768 || v > 32767;
+            }))
             throw Exception(MsgTimeSerial);
-        // A time of day, as Jet keeps it: hours past 23 and negative parts
-        // carry over, whole days are dropped.
-        qint64 secondes =
-            (args.at(0).toLongLong() * 3600 + args.at(1).toLongLong() * 60 + args.at(2).toLongLong()) % 86400;
-        if (secondes < 0)
-            secondes += 86400;
-        return QStringLiteral("DATETIME('") + Chiffres(secondes / 3600, 2) + u':' + Chiffres(secondes / 60 % 60, 2)
-               + u':' + Chiffres(secondes % 60, 2) + QStringLiteral("')");
+        // A time alone lies on the program's day zero, 30/12/1899, as the
+        // engine stores it (SQLite's own default day is 01/01/2000); hours
+        // past 23 and negative parts carry over into the days, as in Jet.
+        const qint64 secondes =
+            args.at(0).toLongLong() * 3600 + args.at(1).toLongLong() * 60 + args.at(2).toLongLong();
+        const qint64 jours = secondes >= 0 ? secondes / 86400 : -((-secondes + 86399) / 86400);
+        const qint64 reste = secondes - jours * 86400;
+        return QStringLiteral("DATETIME('") + QDate(1899, 12, 30).addDays(jours).toString(QStringLiteral("yyyy-MM-dd"))
+               + u' ' + Chiffres(reste / 3600, 2) + u':' + Chiffres(reste / 60 % 60, 2) + u':'
+               + Chiffres(reste % 60, 2) + QStringLiteral("')");
     });
 }
 
 void Jet2SQLite::RemplacerFonction(QString& S, const QString& Motif, const QString& Remplacement)
 {
-    RemplacerAppels(S, Motif, TLitteraux::Jet, [&Remplacement](const QString& Appel) -> QString {
-        // The arguments follow the function's name as written, else the
-        // first parenthesis.
-        qsizetype debutArgs = -1;
-        for (const QString& nom : {QStringLiteral("mid("), QStringLiteral("Mid("), QStringLiteral("MID(")}) {
-            const qsizetype k = Appel.indexOf(nom);
-            if (k >= 0) {
-                debutArgs = k + nom.size() - 1;
-                break;
-            }
-        }
-        const QStringList args = ArgumentsAppel(Appel.mid(debutArgs < 0 ? Appel.indexOf(u'(') : debutArgs));
+    RemplacerAppels(S, Motif, TLitteraux::Jet, [&](const QString& Appel) -> QString {
+        // The arguments follow the motif, whatever the case of the name.
+        const QStringList args = ArgumentsAppel(Appel.mid(Motif.size() - 1), TLitteraux::Jet);
         if (args.at(0).isEmpty() || args.at(1).isEmpty() || args.at(2).isEmpty())
             throw Exception(MsgMid);
         return Remplacement + args.at(0) + u',' + args.at(1) + u',' + args.at(2) + u')';

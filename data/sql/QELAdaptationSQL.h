@@ -37,17 +37,24 @@ public:
     static int PosHorsChaines(const QString& Motif, const QString& S, TLitteraux Mode = TLitteraux::Jet);
     // In a SELECT, LEN( becomes CHAR_LENGTH(.
     static void RemplacerLen(QString& S);
-    // The date inside a DATEVALUE call, as DATESERIAL(year,month,day).
+    // The date inside a DATEVALUE call, as DATESERIAL(year,month,day). The
+    // argument must be one literal day/month/year in digits; anything else is
+    // refused, since its parts are written into the statement unquoted.
     static void RemplacerDateValue(QString& S, TLitteraux Mode = TLitteraux::Jet);
 
 protected:
+    // Index of the parenthesis that closes the one at Ouvrante, literals and
+    // nested parentheses skipped; -1 when none.
+    static qsizetype FinAppel(const QString& S, qsizetype Ouvrante, TLitteraux Mode);
     // The three arguments of a call's text (from the function name to its
-    // closing parenthesis), cut at commas and trimmed; the third keeps any
-    // further comma, missing ones are empty.
-    static QStringList ArgumentsAppel(const QString& Appel);
-    // Every call found by Motif (searched again after each rewrite), up to the
-    // first closing parenthesis, replaced by what Construire makes of its
-    // text; a call without its closing parenthesis stops the rewriting.
+    // closing parenthesis), cut at the commas outside literals and nested
+    // calls, trimmed; the third keeps any further comma, missing ones are
+    // empty.
+    static QStringList ArgumentsAppel(const QString& Appel, TLitteraux Mode);
+    // Every call found by Motif (searched again after each rewrite, nested
+    // calls included), up to its closing parenthesis, replaced by what
+    // Construire makes of its text; a call without its closing parenthesis
+    // stops the rewriting.
     static void RemplacerAppels(QString& S, const QString& Motif, TLitteraux Mode,
                                 const std::function<QString(const QString&)>& Construire);
 };

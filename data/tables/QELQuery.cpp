@@ -109,7 +109,7 @@ QString LitteralParametre(const TParam& P, TQELDAL* Moteur)
             return QStringLiteral("NULL");
         if (v.typeId() == QMetaType::QString)
             return QELValSQL::Monnaie(StrToCurr(v.toString()));
-        return QELValSQL::Monnaie(static_cast<Currency>(qRound64(v.toDouble() * 10000.0)));
+        return QELValSQL::Monnaie(Currency::FromRaw(qRound64(v.toDouble() * 10000.0)));
     case ftDate:
     case ftTime:
     case ftDateTime:

@@ -4,6 +4,7 @@
 #include "data/journal/QELDALJournal.h"
 #include "data/database/QELDataBase.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
+#include "foundation/text/QELValSQL.h"
 #include "testsupport/data/MoteurFactice.h"
 
 #include <QElapsedTimer>
@@ -228,6 +229,88 @@ TEST_F(MariaDbMoteurMySQL, LesLecturesAuNiveauDuServeur)
     // A base that does not exist is no obstacle to server-level reads.
     auto SansBase = NouveauMoteur(QStringLiteral("absente_") + Base);
     EXPECT_TRUE(SansBase->BaseDeDonneesExiste(Base));
+}
+
+// A statement after which the server has committed (DDL, LOCK...) would
+// split a block in two: it rolls the whole block back, is refused with the
+// block's error, and the later statements of the block are refused too.
+TEST_F(MariaDbMoteurMySQL, UneInstructionQuiValideImplicitementAnnuleLeBloc)
+{
+    const QString Validantes[] = {
+        QStringLiteral("DROP TABLE IF EXISTS TMP_A"),
+        QStringLiteral("drop table TMP_A"),
+        QStringLiteral("CREATE TABLE TMP_B (X INT)"),
+        QStringLiteral("INSERT INTO T VALUES (9000, 'a'); DROP TABLE TMP_A"),
+        QStringLiteral("INSERT INTO T VALUES (9000, 'a;'); \r\n\tALTER TABLE TMP_A ADD Y INT"),
+        QStringLiteral("TRUNCATE TABLE TMP_A"),
+        QStringLiteral("LOCK TABLES T WRITE"),
+        QStringLiteral("COMMIT"),
+        QStringLiteral("SET autocommit = 1"),
+    };
+    auto M = NouveauMoteur();
+    M->EnvoyerRequete(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, NOM VARCHAR(20))"));
+    M->EnvoyerRequete(QStringLiteral("CREATE TABLE TMP_A (X INT)"));
+    const QStringList Requetes = Bloc650();
+    for (const QString& Validante : Validantes) {
+        SCOPED_TRACE(Validante.toStdString());
+        M->DebutBlocTransactionnel();
+        for (int i = 0; i < 300; ++i)
+            M->EnvoyerRequete(Requetes.at(i));
+        try {
+            M->EnvoyerRequete(Validante);
+            ADD_FAILURE() << "acceptée";
+        } catch (const TQELDALException& E) {
+            EXPECT_TRUE(E.Message().contains(QStringLiteral("valide implicitement la transaction")))
+                << E.Message().toStdString();
+        }
+        EXPECT_THROW(M->EnvoyerRequete(Requetes.at(300)), TQELDALException);
+        EXPECT_THROW(M->FinBlocTransactionnel(), TQELDALException);
+        EXPECT_FALSE(M->BlocTransactionnelActif());
+        EXPECT_EQ(Compter(QStringLiteral("T")), 0);
+        EXPECT_EQ(LireLignes(QStringLiteral("SHOW TABLES")), (QStringList{"t", "tmp_a"}));
+    }
+    // The same through a block that is cancelled, as a caller would do.
+    M->DebutBlocTransactionnel();
+    for (int i = 0; i < 300; ++i)
+        M->EnvoyerRequete(Requetes.at(i));
+    EXPECT_THROW(M->EnvoyerRequete(QStringLiteral("DROP TABLE IF EXISTS TMP_A")), TQELDALException);
+    EXPECT_THROW(M->EnvoyerRequete(Requetes.at(300)), TQELDALException);
+    M->AnnulerBlocTransactionnel();
+    EXPECT_EQ(Compter(QStringLiteral("T")), 0);
+    // Temporary tables do not commit: a block may use them.
+    M->DebutBlocTransactionnel();
+    M->EnvoyerRequete(QStringLiteral("CREATE TEMPORARY TABLE TT (X INT)"));
+    M->EnvoyerRequete(Requetes.at(0));
+    M->EnvoyerRequete(QStringLiteral("DROP TEMPORARY TABLE TT"));
+    M->FinBlocTransactionnel();
+    EXPECT_EQ(Compter(QStringLiteral("T")), 1);
+}
+
+// A literal stays a literal: one made to close the DATEVALUE call is refused
+// before anything reaches the server.
+TEST_F(MariaDbMoteurMySQL, UneDateLitteraleNeChangePasLaRequete)
+{
+    auto M = NouveauMoteur();
+    M->EnvoyerRequete(QStringLiteral("CREATE TABLE T (ID INT, D DATE)"));
+    M->EnvoyerRequete(QStringLiteral("CREATE TABLE X (ID INT)"));
+    M->EnvoyerRequete(
+        QStringLiteral("INSERT INTO T VALUES (1, '2020-01-01'), (2, '2021-06-15'), (3, '2022-12-31')"));
+    const QString Pieges[] = {
+        QStringLiteral("1/1/2020\") OR 1=1 -- "),
+        QStringLiteral("1/1/2020\"); DROP TABLE X; -- "),
+        QStringLiteral("1/1/2020') OR ('1'='1"),
+        QStringLiteral("1/1/2020, 1) OR (1"),
+        QStringLiteral("1/1/2020\\\") OR 1=1 -- "),
+    };
+    for (const QString& V : Pieges) {
+        const QString Requete = QStringLiteral("DELETE FROM T WHERE D = DATEVALUE(") + QELValSQLJet::Texte(V) + u')';
+        EXPECT_THROW(M->EnvoyerRequete(Requete), Exception) << Requete.toStdString();
+        EXPECT_EQ(Compter(QStringLiteral("T")), 3) << Requete.toStdString();
+        EXPECT_EQ(LireLignes(QStringLiteral("SHOW TABLES")), (QStringList{"t", "x"}));
+    }
+    M->EnvoyerRequete(QStringLiteral("DELETE FROM T WHERE D = DATEVALUE(") + QELValSQLJet::Texte(QStringLiteral("15/6/2021"))
+                      + u')');
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT ID FROM T ORDER BY ID")), (QStringList{"1", "3"}));
 }
 
 TEST_F(MariaDbMoteurMySQL, LesRequetesDuDialecteDuProgrammeSontReecrites)

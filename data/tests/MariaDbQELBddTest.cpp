@@ -192,7 +192,8 @@ TEST_F(MariaDbQELBdd, SeulesLesTablesTemporairesSontDetruites)
     QELBdd::DetruireTableTemp(Base.get(), QStringLiteral("TMP_A"));
     // Absent: nothing happens.
     QELBdd::DetruireTableTemp(Base.get(), QStringLiteral("TMP_A"));
-    const QString Refuses[] = {"SALARIE", "tmp_a", "TMP_A`, `SALARIE", "TMP_A, SALARIE", ""};
+    const QString Refuses[] = {"SALARIE", "tmp_a", "TMP_A`, `SALARIE", "TMP_A, SALARIE", "",
+                               QStringLiteral("TMP_A") + QChar(0) + "X", "TMP_A\nX", "TMP_A\tX", "TMP_A\x7F"};
     for (const QString& Nom : Refuses) {
         try {
             QELBdd::DetruireTableTemp(Base.get(), Nom);
@@ -262,6 +263,18 @@ TEST_F(MariaDbQELBdd, LesTestsDExistenceLisentLesValeursSansQuEllesChangentLaReq
     EXPECT_FALSE(QELBdd::ExisteTable(QStringLiteral("BASE_INCONNUE"), QStringLiteral("SALARIE")));
     EXPECT_TRUE(QELBdd::ExisteChamp(B.get(), QStringLiteral("SALARIE"), QStringLiteral("SALAIRE")));
     EXPECT_FALSE(QELBdd::ExisteChamp(B.get(), QStringLiteral("SALARIE"), QStringLiteral("PRENOM")));
+    // Names are compared exactly, never read as patterns.
+    NouvelleConnexion()->Executer(QStringLiteral("CREATE TABLE TMPXA (AXB INT)"));
+    EXPECT_TRUE(QELBdd::ExisteTable(B.get(), QStringLiteral("TMPXA")));
+    EXPECT_TRUE(QELBdd::ExisteChamp(B.get(), QStringLiteral("TMPXA"), QStringLiteral("AXB")));
+    EXPECT_TRUE(QELBdd::ExisteChamp(B.get(), this->Base + QStringLiteral(".TMPXA"), QStringLiteral("AXB")));
+    for (const QString& Motif : {QStringLiteral("TMP_A"), QStringLiteral("%"), QStringLiteral("?"), QStringLiteral("*"),
+                                 QStringLiteral("TMP%"), QStringLiteral("TMP\\_A")}) {
+        EXPECT_FALSE(QELBdd::ExisteTable(B.get(), Motif)) << Motif.toStdString();
+        EXPECT_FALSE(QELBdd::ExisteTable(QStringLiteral("PAIE_QELBDD"), Motif)) << Motif.toStdString();
+    }
+    for (const QString& Motif : {QStringLiteral("A_B"), QStringLiteral("%"), QStringLiteral("?"), QStringLiteral("A*")})
+        EXPECT_FALSE(QELBdd::ExisteChamp(B.get(), QStringLiteral("TMPXA"), Motif)) << Motif.toStdString();
     // An index on two columns exists as much as the primary key.
     EXPECT_TRUE(QELBdd::ExisteIndex(B.get(), QStringLiteral("SALARIE"), QStringLiteral("IX_NOM_SALAIRE")));
     EXPECT_TRUE(QELBdd::ExisteIndex(B.get(), QStringLiteral("SALARIE"), QStringLiteral("PRIMARY")));

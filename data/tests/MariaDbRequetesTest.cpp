@@ -35,7 +35,6 @@ TEST_F(MariaDbRequetes, AwkwardTextsReadBackIdentical)
         QStringLiteral("null"),
         QStringLiteral("' OR '1'='1"),
         QStringLiteral("\\'); DROP TABLE textes; --"),
-        QStringLiteral("nul") + QChar(0) + QStringLiteral("dedans"),
     };
 
     TQELMoteurFactice moteur(gmMySQL);
@@ -45,6 +44,15 @@ TEST_F(MariaDbRequetes, AwkwardTextsReadBackIdentical)
     d.FieldDefs().Add("N", ftInteger);
     d.SetChampsClePrimaire("CLE");
     d.Open();
+    // A NUL is refused before a statement is made, as on every engine.
+    {
+        TDataSetTable nul;
+        nul.FieldDefs().Add("CLE", ftString, 100);
+        nul.SetChampsClePrimaire("CLE");
+        nul.Open();
+        nul.AppendRecord(QVariantList{QVariant(QStringLiteral("nul") + QChar(0) + QStringLiteral("dedans"))});
+        EXPECT_THROW(moteur.RequeteInsert(&nul, {}), EConvertError);
+    }
     for (int i = 0; i < valeurs.size(); ++i) {
         d.AppendRecord({valeurs[i], valeurs[i], i});
         connexion->Executer(moteur.RequeteInsert(&d, {}));

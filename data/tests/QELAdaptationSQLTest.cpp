@@ -38,6 +38,31 @@ void Verifier(const TCas& Cas)
     EXPECT_EQ(s, Cas.Attendu) << "entrée : " << Cas.Entree.toStdString();
 }
 
+// A statement the rule refuses, with its message (whole, or a part of it).
+struct TRefus
+{
+    const char* Nom;
+    TRegle Regle;
+    QString Entree;
+    QString Message;
+    bool Partiel = false;
+};
+
+void VerifierRefus(const TRefus& Cas)
+{
+    SCOPED_TRACE(Cas.Nom);
+    QString s = Cas.Entree;
+    try {
+        Cas.Regle(s);
+        ADD_FAILURE() << "aucune erreur, résultat : " << s.toStdString();
+    } catch (const Exception& e) {
+        if (Cas.Partiel)
+            EXPECT_TRUE(e.Message().contains(Cas.Message)) << e.Message().toStdString();
+        else
+            EXPECT_EQ(e.Message(), Cas.Message);
+    }
+}
+
 } // namespace
 
 // The documented examples of the rewriting, each with the exact output text.
@@ -89,9 +114,10 @@ TEST(AdaptationSQL, ExemplesDonnentLeTexteAnnonce)
          "'0-0-0 8:5:0'"},
         {"DATESERIAL SQLite complété", Jet2SQLite::RemplacerFonctionsDate, "DATESERIAL(2024,1,5)",
          "DATETIME('2024-01-05 00:00:00')"},
-        // A valid time text: SQLite reads '8:5:0' as no time at all.
+        // A valid time text (SQLite reads '8:5:0' as no time at all) on
+        // the day the engine stores times alone.
         {"TIMESERIAL SQLite complété", Jet2SQLite::RemplacerFonctionsDate, "TIMESERIAL(8,5,0)",
-         "DATETIME('08:05:00')"},
+         "DATETIME('1899-12-30 08:05:00')"},
         {"MySQL: barre oblique inverse échappée", Requete(TMoteurSQL::MySQL),
          "SELECT A FROM T WHERE CHEMIN = 'C:\\Dossier'", "SELECT A FROM T WHERE CHEMIN = 'C:\\\\Dossier'"},
         {"MySQL: apostrophe doublée gardée", Jet2MySQL::GererCaractereEchappement,
@@ -124,13 +150,7 @@ TEST(AdaptationSQL, ExemplesDonnentLeTexteAnnonce)
 
 TEST(AdaptationSQL, ReglesQuiEchouentDonnentLeurMessage)
 {
-    const struct
-    {
-        const char* Nom;
-        TRegle Regle;
-        QString Entree;
-        QString Message;
-    } cas[] = {
+    const TRefus cas[] = {
         {"MID à deux arguments", Requete(TMoteurSQL::SQLite), "SELECT MID(NOM, 2) FROM T",
          "Utilisation de la fonction MID sans paramètre non gérée !"},
         {"LIKE sans fermeture", Requete(TMoteurSQL::MySQL), "SELECT A FROM T WHERE X LIKE 'A*",
@@ -142,16 +162,8 @@ TEST(AdaptationSQL, ReglesQuiEchouentDonnentLeurMessage)
         {"DATESERIAL d'expressions SQLite", Requete(TMoteurSQL::SQLite), "SELECT DATESERIAL(A, M, 1) FROM T",
          "Utilisation d'opérateurs dans la fonction DateSerial non géré !"},
     };
-    for (const auto& c : cas) {
-        SCOPED_TRACE(c.Nom);
-        QString s = c.Entree;
-        try {
-            c.Regle(s);
-            ADD_FAILURE() << "aucune erreur, résultat : " << s.toStdString();
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), c.Message);
-        }
-    }
+    for (const TRefus& c : cas)
+        VerifierRefus(c);
 }
 
 // Words that the rules look for, written inside literals, are data: every
@@ -233,13 +245,20 @@ TEST(AdaptationSQL, SQLiteConvertitTopDansLesDeuxChaines)
         Verifier(c);
 }
 
-TEST(AdaptationSQL, TimeSerialSQLiteDonneUneHeureDuJour)
+// A time alone lies on 30/12/1899, where the SQLite engines store it and
+// where the Access engine's TIMESERIAL puts it; parts carry over as in Jet.
+TEST(AdaptationSQL, TimeSerialSQLiteEstSurLeJourZero)
 {
     const TCas cas[] = {
-        {"heure normale", Jet2SQLite::RemplacerFonctionsDate, "TIMESERIAL(14, 5, 9)", "DATETIME('14:05:09')"},
-        {"minuit", Jet2SQLite::RemplacerFonctionsDate, "TIMESERIAL(0,0,0)", "DATETIME('00:00:00')"},
-        {"heures au-delà de 23", Jet2SQLite::RemplacerFonctionsDate, "TIMESERIAL(25,0,0)", "DATETIME('01:00:00')"},
-        {"minutes négatives", Jet2SQLite::RemplacerFonctionsDate, "TIMESERIAL(8,-30,0)", "DATETIME('07:30:00')"},
+        {"heure normale", Jet2SQLite::RemplacerFonctionsDate, "TIMESERIAL(14, 5, 9)",
+         "DATETIME('1899-12-30 14:05:09')"},
+        {"minuit", Jet2SQLite::RemplacerFonctionsDate, "TIMESERIAL(0,0,0)", "DATETIME('1899-12-30 00:00:00')"},
+        {"heures au-delà de 23", Jet2SQLite::RemplacerFonctionsDate, "TIMESERIAL(25,0,0)",
+         "DATETIME('1899-12-31 01:00:00')"},
+        {"minutes négatives", Jet2SQLite::RemplacerFonctionsDate, "TIMESERIAL(8,-30,0)",
+         "DATETIME('1899-12-30 07:30:00')"},
+        {"secondes négatives", Jet2SQLite::RemplacerFonctionsDate, "TIMESERIAL(0, 0, -60)",
+         "DATETIME('1899-12-29 23:59:00')"},
     };
     for (const TCas& c : cas)
         Verifier(c);
@@ -257,4 +276,64 @@ TEST(AdaptationSQL, ExtraireOrdre)
     };
     for (const auto& c : cas)
         EXPECT_EQ(QELBdd::ExtraireOrdre(c.Requete), c.Ordre) << c.Requete.toStdString();
+}
+
+// A literal is one token for every rule: a value cannot close a call, end a
+// literal or become SQL, whatever it holds. Either the literal comes out as
+// the same literal, or the statement is refused.
+TEST(AdaptationSQL, UnLitteralResteUnLitteral)
+{
+    const TCas cas[] = {
+        {"MySQL: DATESERIAL d'un littéral piège", Requete(TMoteurSQL::MySQL),
+         "UPDATE T SET D = DATESERIAL(\"2020\"\", 1) OR (1\", 1, 1)",
+         "UPDATE T SET D = DATE(CONCAT(\"2020\"\", 1) OR (1\", '-', 1, '-', 1))"},
+        {"MySQL: TOP suivi d'un littéral", Requete(TMoteurSQL::MySQL),
+         "SELECT TOP \"1 FROM T; DROP TABLE X; --\" FROM T", "SELECT TOP \"1 FROM T; DROP TABLE X; --\" FROM T"},
+        {"MySQL: TOP collé à une virgule", Requete(TMoteurSQL::MySQL), "SELECT TOP 5,\"a b\" FROM T",
+         "SELECT TOP 5,\"a b\" FROM T"},
+        {"MySQL: alias jamais faits de littéraux", Requete(TMoteurSQL::MySQL),
+         "SELECT \"a.b'\", \"c.b'\", S.ID, E.ID FROM S, E",
+         "SELECT \"a.b\\'\", \"c.b\\'\", S.ID AS 'S.ID', E.ID AS 'E.ID' FROM S, E"},
+        {"MySQL: DATESERIAL d'expressions entre parenthèses", Requete(TMoteurSQL::MySQL),
+         "SELECT DATESERIAL(YEAR(D), 1, 1) FROM T", "SELECT DATE(CONCAT(YEAR(D), '-', 1, '-', 1)) FROM T"},
+        {"MySQL: DATEVALUE", Requete(TMoteurSQL::MySQL), "SELECT A FROM T WHERE D = DATEVALUE(\" 31/12/2024 \")",
+         "SELECT A FROM T WHERE D = DATE('2024-12-31')"},
+        {"SQLite: MID d'un littéral à parenthèse", Requete(TMoteurSQL::SQLite), "SELECT MID(\"a ) b\", 1, 2) FROM T",
+         "SELECT SUBSTR('a ) b',1,2) FROM T"},
+        {"SQLite: MID d'un littéral qui contient mid(", Requete(TMoteurSQL::SQLite),
+         "SELECT A FROM T WHERE B = MID(\"mid(\", 1, 2)", "SELECT A FROM T WHERE B = SUBSTR('mid(',1,2)"},
+        {"SQLite: MID en casse mêlée", Requete(TMoteurSQL::SQLite), "SELECT (MiD(A,1,2)) FROM T",
+         "SELECT (SUBSTR(A,1,2)) FROM T"},
+        {"SQLite: mId suivi d'une virgule", Requete(TMoteurSQL::SQLite), "SELECT X,mId(A, 1, 2), Y FROM T",
+         "SELECT X,SUBSTR(A,1,2), Y FROM T"},
+        {"SQLite: littéraux accolés gardés distincts", Requete(TMoteurSQL::SQLite),
+         "SELECT A FROM T WHERE B = 'x'\"\" AND C = \"\"'y' AND D = \"\"\"\"",
+         "SELECT A FROM T WHERE B = 'x' '' AND C = '' 'y' AND D = '\"'"},
+        {"SQLite: MID imbriqués", Requete(TMoteurSQL::SQLite), "SELECT MID(MID(A, 1, 4), 2, 2) FROM T",
+         "SELECT SUBSTR(SUBSTR(A,1,4),2,2) FROM T"},
+    };
+    for (const TCas& c : cas)
+        Verifier(c);
+
+    const TRefus refus[] = {
+        {"MySQL: DATEVALUE fermée dans le littéral", Requete(TMoteurSQL::MySQL),
+         "DELETE FROM T WHERE D = DATEVALUE(\"1/1/2020\"\") OR 1=1 -- \")", "DateValue", true},
+        {"MySQL: DATEVALUE suivie d'une instruction", Requete(TMoteurSQL::MySQL),
+         "DELETE FROM T WHERE D = DATEVALUE(\"1/1/2020\"\"); DROP TABLE X; -- \")", "DateValue", true},
+        {"MySQL: DATEVALUE à apostrophes", Requete(TMoteurSQL::MySQL),
+         "DELETE FROM T WHERE D = DATEVALUE('1/1/2020'') OR (''1''=''1')", "DateValue", true},
+        {"MySQL: DATEVALUE sans littéral", Requete(TMoteurSQL::MySQL), "SELECT DATEVALUE(D) FROM T", "DateValue", true},
+        {"MySQL condition: DATEVALUE échappée", Condition(TMoteurSQL::MySQL),
+         "sELECT * FROM T WHERE D = DATEVALUE('1/1/2020\\') OR 1=1 -- ')", "DateValue", true},
+        {"MySQL: TIMESERIAL d'un littéral à virgule", Requete(TMoteurSQL::MySQL),
+         "INSERT INTO T VALUES (TIMESERIAL(\"8,5\", 0, 0))", "TimeSerial", true},
+        {"SQLite: DATEVALUE fermée dans le littéral", Requete(TMoteurSQL::SQLite),
+         "DELETE FROM T WHERE D = DATEVALUE(\"1/1/2020\"\") OR 1=1 -- \")", "DateValue", true},
+        {"SQLite condition: DATEVALUE", Condition(TMoteurSQL::SQLite),
+         "SELECT * FROM T WHERE D = DATEVALUE('1/1/2020'') OR 1=1 -- ')", "DateValue", true},
+        {"SQLite: TIMESERIAL d'un littéral", Requete(TMoteurSQL::SQLite), "SELECT TIMESERIAL('8) OR (1', 0, 0)",
+         "TimeSerial", true},
+    };
+    for (const TRefus& r : refus)
+        VerifierRefus(r);
 }

@@ -257,9 +257,11 @@ TEST_F(Requetes, MySqlTextsAreEscaped)
     base->Open();
     auto d = Salaries(*base);
     d->Append();
-    const QString brut = QStringLiteral("a'b\"c\\d\te\nf\rg") + QChar(0) + QStringLiteral("h");
+    const QString brut = QStringLiteral("a'b\"c\\d\te\nf\rgh");
     EXPECT_EQ(base->Moteur()->ValeurChamp(d->FieldByName("NOM"), brut, true),
-              QStringLiteral("'a\\'b\\\"c\\\\d\\te\\nf\\rg\\0h'"));
+              QStringLiteral("'a\\'b\\\"c\\\\d\\te\\nf\\rgh'"));
+    // A NUL is refused, as on every engine.
+    EXPECT_THROW(base->Moteur()->ValeurChamp(d->FieldByName("NOM"), brut + QChar(0), true), EConvertError);
     d->Cancel();
 }
 

@@ -357,6 +357,50 @@ TEST_F(MemTable, MalformedFiltersRaiseAClearErrorAndKeepThePreviousFilter)
     EXPECT_FALSE(T.Filtered());
 }
 
+// Nesting deeper than the parser's limit is refused with the filter's own
+// error instead of running out of stack; a long flat chain of conditions is
+// no nesting and still filters.
+TEST_F(MemTable, DeepNestingIsRefusedAndLongChainsStillFilter)
+{
+    const struct
+    {
+        QString Filtre;
+        bool Refuse;
+    } cas[] = {
+        {QString(10000, u'(') + "AGE = 19" + QString(10000, u')'), true},
+        {QStringLiteral("NOT ").repeated(200000) + "AGE = 19", true},
+        {QStringLiteral("NOT (").repeated(200) + "AGE = 19" + QString(200, u')'), true},
+        {QString(256, u'(') + "AGE = 19" + QString(256, u')'), false},
+        {QStringLiteral("NOT NOT ").repeated(128) + "AGE = 19", false},
+    };
+    for (const auto& c : cas) {
+        T.SetFiltered(false);
+        try {
+            T.SetFilter(c.Filtre);
+            T.SetFiltered(true);
+            EXPECT_FALSE(c.Refuse) << c.Filtre.left(40).toStdString();
+            EXPECT_EQ(Ids(T), (std::vector<int>{5}));
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(c.Refuse) << e.Message().left(200).toStdString();
+            EXPECT_TRUE(e.Message().contains("imbrication trop profonde (plus de 256 niveaux"))
+                << e.Message().right(200).toStdString();
+        }
+    }
+    QStringList ou, et;
+    for (int i = 0; i < 50000; ++i) {
+        ou << QStringLiteral("AGE = %1").arg(1000 + i);
+        et << QStringLiteral("ID <> %1").arg(1000 + i);
+    }
+    T.SetFiltered(false);
+    T.SetFilter(ou.join(" OR ") + " OR AGE = 19");
+    T.SetFiltered(true);
+    EXPECT_EQ(Ids(T), (std::vector<int>{5}));
+    T.SetFiltered(false);
+    T.SetFilter(et.join(" AND ") + " AND ID = 5");
+    T.SetFiltered(true);
+    EXPECT_EQ(Ids(T), (std::vector<int>{5}));
+}
+
 TEST_F(MemTable, FilterCallbackAndTextCombine)
 {
     T.OnFilterRecord = [](TDataSet& D, bool& Accepter) { Accepter = D.FieldByName("AGE")->AsInteger() % 2 == 0; };
@@ -639,6 +683,53 @@ TEST(MemTableSeule, CsvRoundTripKeepsTypesNullsAndAwkwardTexts)
     ASSERT_TRUE(lue.Locate("ID", 2));
     EXPECT_FALSE(lue.FieldByName("TEXTE")->IsNull()); // "" stays an empty text
     EXPECT_TRUE(lue.FieldByName("MONTANT")->IsNull());
+}
+
+// In a file of one field a null is an empty line: it comes back as a row.
+TEST(MemTableSeule, CsvOfOneFieldKeepsItsNullRows)
+{
+    const struct
+    {
+        TFieldType Type;
+        QVariantList Valeurs;
+    } cas[] = {
+        {ftInteger, {QVariant(), 1, QVariant()}},
+        {ftString, {QVariant(), QString(), QStringLiteral("x"), QVariant()}},
+        {ftInteger, {QVariant()}},
+    };
+    for (const auto& c : cas) {
+        TQELMemTable t;
+        t.FieldDefs().Add("V", c.Type, c.Type == ftString ? 5 : 0);
+        t.Open();
+        for (const QVariant& v : c.Valeurs)
+            t.AppendRecord({v});
+        QBuffer tampon;
+        tampon.open(QIODevice::ReadWrite);
+        t.SaveToCSV(tampon);
+        tampon.seek(0);
+        TQELMemTable lue;
+        lue.LoadFromCSV(tampon);
+        QVariantList relues;
+        for (lue.First(); !lue.Eof(); lue.Next())
+            relues << lue.Fields(0)->Value();
+        EXPECT_EQ(relues, c.Valeurs) << tampon.data().toStdString();
+    }
+    // An empty blob is no null either, through a save and a load.
+    QByteArray texte("\"B\"\r\nBlob\r\n\"\"\r\n\r\nAAH/\r\n");
+    QBuffer source(&texte);
+    source.open(QIODevice::ReadOnly);
+    TQELMemTable t;
+    t.LoadFromCSV(source);
+    QBuffer copie;
+    copie.open(QIODevice::ReadWrite);
+    t.SaveToCSV(copie);
+    copie.seek(0);
+    TQELMemTable lue;
+    lue.LoadFromCSV(copie);
+    std::vector<bool> nuls;
+    for (lue.First(); !lue.Eof(); lue.Next())
+        nuls.push_back(lue.Fields(0)->IsNull());
+    EXPECT_EQ(nuls, (std::vector<bool>{false, true, false})) << copie.data().toStdString();
 }
 
 TEST(MemTableSeule, MalformedCsvIsRefusedWithTheRecordNumber)

@@ -5,11 +5,15 @@
 #include "data/database/QELDataSet.h"
 #include "data/engines/sqlite/QELMoteurSQLite.h"
 #include "data/tables/QELQuery.h"
+#include "data/bdd/QELBdd.h"
 #include "data/tests/BaseMoteurFichier.h"
 #include "data/tests/OutilsProcessus.h"
 #include "data/tests/ScenarioInsertion.h"
+#include "foundation/text/QELValSQL.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace qeltest;
 
@@ -380,6 +384,59 @@ protected:
 TEST_F(MoteurSQLiteInsertion, AnInsertByTheBaseNameIsSeenByThePartialLoadThatFollows)
 {
     VerifierInsertionParNom(*Base);
+}
+
+} // namespace
+
+namespace {
+
+// The literal the program writes of a value (between double quotes) is a
+// value on SQLite too, by every way a statement reaches the engine: it never
+// names the column that happens to bear the same name.
+TEST_F(MoteurSQLite, UneValeurEntreGuillemetsNeDevientPasUneColonne)
+{
+    Executer(QStringLiteral("CREATE TABLE T (ID INTEGER, V VARCHAR(20), W VARCHAR(20))"));
+    const std::function<void(const QString&)> envois[] = {
+        [&](const QString& R) { Moteur->EnvoyerRequete(R); },
+        [&](const QString& R) { QELBdd::ExecuterSQL(Base.get(), R); },
+        [&](const QString& R) { Executer(R); },
+    };
+    int n = 0;
+    for (const auto& envoyer : envois) {
+        SCOPED_TRACE(++n);
+        Moteur->Connexion().Executer(
+            QStringLiteral("DELETE FROM T; INSERT INTO T VALUES (1, 'a', 'a'), (2, 'W', 'b'), (3, 'x', 'y')"));
+        // Row 1 has V = W: read as a column, "W" would delete it instead of row 2.
+        envoyer(QStringLiteral("DELETE FROM T WHERE V = ") + QELValSQLJet::Texte(QStringLiteral("W")));
+        EXPECT_EQ(Valeur(QStringLiteral("SELECT GROUP_CONCAT(ID) FROM T")).toString(), QStringLiteral("1,3"));
+        envoyer(QStringLiteral("UPDATE T SET V = ") + QELValSQLJet::Texte(QStringLiteral("W"))
+                + QStringLiteral(" WHERE ID = 3"));
+        EXPECT_EQ(Valeur(QStringLiteral("SELECT V FROM T WHERE ID = 3")).toString(), QStringLiteral("W"));
+        const QString piege = QStringLiteral("l'\"W\" ; DROP TABLE T; --");
+        envoyer(QStringLiteral("UPDATE T SET V = ") + QELValSQLJet::Texte(piege) + QStringLiteral(" WHERE ID = 3"));
+        EXPECT_EQ(Valeur(QStringLiteral("SELECT V FROM T WHERE ID = 3")).toString(), piege);
+    }
+}
+
+// TIMESERIAL gives the time the engine stores for a time alone: a row
+// written through the dataset's literal is found, and an update stores the
+// same day.
+TEST_F(MoteurSQLite, TimeSerialRetrouveUneHeureEnregistree)
+{
+    Executer(QStringLiteral("CREATE TABLE H (ID INTEGER, HEURE DATETIME)"));
+    const TCasLitteral huitHeures{0, 0, 0, 8, 5, 0, "DATETIME('1899-12-30 08:05:00')"};
+    Executer(QStringLiteral("INSERT INTO H VALUES (1, ") + LitteralVerifie(huitHeures) + u')');
+    QString lecture = QStringLiteral("SELECT COUNT(*) FROM H WHERE HEURE = TIMESERIAL(8, 5, 0)");
+    Moteur->AdapterRequete(lecture);
+    EXPECT_EQ(Valeur(lecture).toInt(), 1) << lecture.toStdString();
+    TQELQuery q;
+    q.SetDataBase(Base.get());
+    const QString ecriture = QStringLiteral("UPDATE H SET HEURE = TIMESERIAL(17, 45, 30) WHERE ID = 1");
+    q.SetSQL(ecriture);
+    Moteur->ExecuterSQL(&q, ecriture, false, false, false, false);
+    TDateTime relu = -1;
+    ASSERT_TRUE(QELDatesSQLite::Lire(Valeur(QStringLiteral("SELECT HEURE FROM H")).toString(), relu));
+    EXPECT_NEAR(relu, EncodeTime(17, 45, 30, 0), 1e-6);
 }
 
 } // namespace

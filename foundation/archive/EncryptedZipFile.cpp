@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -777,6 +778,10 @@ bool TEncryptedZipFile::EstNomSur(const QString& ArchiveFileName)
 {
     const QString nom = QString(ArchiveFileName).replace(u'\\', u'/');
     if (nom.isEmpty() || nom.startsWith(u'/'))
+        return false;
+    // A control character (NUL above all, which cuts the name where the
+    // system reads it) makes the name that is written another one.
+    if (std::any_of(nom.cbegin(), nom.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }))
         return false;
     if (nom.size() >= 2 && nom.at(1) == u':')
         return false;

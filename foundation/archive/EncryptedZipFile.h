@@ -165,8 +165,8 @@ public:
     // absolute or climbs out of Path raises EZipException and writes nothing.
     void Extract(int Index, const QString& Path, bool CreateSubdirs = true);
 
-    // False for names that are absolute (leading delimiter or drive) or have
-    // a ".." part; "\" counts as a delimiter.
+    // False for names that are absolute (leading delimiter or drive), have
+    // a ".." part or hold a control character; "\" counts as a delimiter.
     static bool EstNomSur(const QString& ArchiveFileName);
     // The name part, after the last "/" or "\".
     static QString NomSansChemin(const QString& ArchiveFileName);

@@ -212,11 +212,11 @@ bool QELZip::ExtraireArchive(const QString& FichierZip, const QString& CheminDec
         if (!TEncryptedZipFile::EstNomSur(nom))
             return AvertirFmt(QStringLiteral("L'archive \"%s\" contient un nom de fichier interdit : \"%s\" !"),
                               {FichierZip, nom});
-    if (!MotDePasse.isEmpty()) {
-        const int chiffree = PremiereEntreeChiffree(zip);
-        if (chiffree >= 0 && !OuvreLEntree(zip, chiffree))
+    // So is every encrypted entry: one that the password (or its absence)
+    // does not open stops the extraction before the first file is written.
+    for (int i = 0; i < zip.FileCount(); ++i)
+        if (zip.FileInfo(i).EstChiffre() && (MotDePasse.isEmpty() || !OuvreLEntree(zip, i)))
             return Avertir(QStringLiteral("Mot de passe de l'archive incorrect !"));
-    }
     for (int i = 0; i < zip.FileCount(); ++i) {
         try {
             zip.Extract(i, destination, AvecArborescence);

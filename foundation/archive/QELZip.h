@@ -46,8 +46,9 @@ public:
     // Extracts every entry under CheminDecompression (created when
     // missing): with the folders of their names when AvecArborescence, else
     // all into that folder. Nothing is written when an entry's name is
-    // absolute or climbs out of the folder, nor when MotDePasse does not
-    // open the archive (checked on the data, not only on the check byte).
+    // absolute, climbs out of the folder or holds a control character, nor
+    // when MotDePasse does not open every encrypted entry (checked on the
+    // data, not only on the check byte; no password opens none).
     static bool ExtraireArchive(const QString& FichierZip, const QString& CheminDecompression,
                                 const QString& MotDePasse = QString(), bool AvecArborescence = true);
     // Not supported: warns "Code non pris en charge !" and answers false.

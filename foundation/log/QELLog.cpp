@@ -52,7 +52,11 @@ QString SurUneLigne(const QString& Texte, const QString& Remplacement)
 bool AjouterLigne(const QString& Fichier, const QString& Ligne, QIODevice::OpenMode Mode, QString& Erreur)
 {
     QFile f(PathToNative(Fichier));
-    if (!f.open(QIODevice::WriteOnly | Mode)) {
+    // The log may hold what a user typed: for its owner only, also when an
+    // earlier file is started again.
+    const QFileDevice::Permissions proprietaire = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!f.open(QIODevice::WriteOnly | Mode, proprietaire)
+        || ((Mode & QIODevice::Truncate) && !f.setPermissions(proprietaire))) {
         Erreur = f.errorString();
         return false;
     }
@@ -85,8 +89,11 @@ void QELLog::Finaliser()
 
 QString QELLog::MasquerSecrets(const QString& Texte)
 {
+    // A secret runs to the next blank: ";", tabs, line breaks and any other
+    // sign belong to it (blanks of a value are encoded on the command line,
+    // and a line break would only become a blank once the line is written).
     static const QRegularExpression secrets(
-        QStringLiteral("(?<![A-Za-z0-9_-])((?:MDP|PASSCRYPTE|-CONNEXION|-QELID)=)[^\\s;]+"),
+        QStringLiteral("(?<![A-Za-z0-9_-])((?:MDP|PASSCRYPTE|-CONNEXION|-QELID)=)[^ ]+"),
         QRegularExpression::CaseInsensitiveOption);
     if (!Texte.contains(u'='))
         return Texte;

@@ -58,7 +58,8 @@ public:
     static void RetournerFinTracer(QStringList& Liste, int Limite);
 
     // The values of the password and key parameters ("MDP=", "PASSCRYPTE=",
-    // "-CONNEXION=", "-QELID=", in any case) replaced by "****".
+    // "-CONNEXION=", "-QELID=", in any case), up to the next blank, replaced
+    // by "****".
     static QString MasquerSecrets(const QString& Texte);
     // The bytes this process's allocator reports as in use.
     static qint64 OctetsAlloues();

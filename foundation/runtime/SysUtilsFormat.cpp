@@ -362,6 +362,9 @@ QString FormatFloatSection(const QString& F, const SectionMasque& s, Decimale d,
                 entiers[nEntiers++] = d.Chiffre(i);
         for (int i = 0; i < nbDecimales && i < 40; ++i)
             decimales[i] = d.Chiffre(nbEntiers + i);
+        // A mantissa is never empty: zero written with "#" only is "0E0".
+        if (nEntiers == 0 && nbEntiers > 0 && d.EstNul())
+            entiers[nEntiers++] = '0';
     } else {
         Arrondir(d, PrecisionDouble, nbDecimales);
         for (int i = 0; i < d.Exposant; ++i)

@@ -208,6 +208,40 @@ TEST_F(Log, SecretsAreMaskedInEveryLine)
     }
 }
 
+// A secret runs to the next blank: no sign that may belong to it (";", a
+// tab, a quote, a line break) ends the mask early.
+TEST(LogSecrets, NothingOfTheSecretRemains)
+{
+    const struct
+    {
+        const char* Texte;
+        const char* Attendu;
+    } cas[] = {
+        {"MDP=alpha;SECRET1 BASE=paie", "MDP=**** BASE=paie"},
+        {"PASSCRYPTE=ab\tSECRET2", "PASSCRYPTE=****"},
+        {"X -QELID=id,\"SECRET3\" Y", "X -QELID=**** Y"},
+        {"-CONNEXION=c'SECRET4\r\nligne suivante", "-CONNEXION=**** suivante"},
+        {"MDP=\rSECRET6", "MDP=****"},
+        {"mdp=SECRET5", "mdp=****"},
+        {"MDP= BASE=paie", "MDP= BASE=paie"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(QELLog::MasquerSecrets(QString::fromUtf8(c.Texte)), QString::fromUtf8(c.Attendu)) << c.Texte;
+}
+
+TEST_F(Log, TheFileIsForItsOwnerOnly)
+{
+    const QFileDevice::Permissions proprietaire = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    EXPECT_EQ(QFile::permissions(Fichier) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), proprietaire);
+    // A file left readable by an earlier program is restricted when started again.
+    QELLog::Finaliser();
+    QFile::setPermissions(Fichier, proprietaire | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    ASSERT_TRUE(QELLog::CreerFichierLog(Dossier.path(), "test.rpt"));
+    QELLog::Signaler("MDP=alpha;SECRET1");
+    EXPECT_EQ(QFile::permissions(Fichier) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), proprietaire);
+    EXPECT_FALSE(LignesFichier(Fichier).join(' ').contains("SECRET1"));
+}
+
 TEST_F(Log, ApplicationInformation)
 {
     QELLog::EcrireInfoAppli();

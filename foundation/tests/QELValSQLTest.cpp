@@ -20,7 +20,6 @@ TEST(QELValSQL, FieldValuesBecomeLiterals)
         {ftString, "null", "'null'"},
         {ftString, "a\"b", "'a\"b'"},
         {ftMemo, QString("texte") + QChar(0), "'texte'"},
-        {ftWideMemo, QString("a") + QChar(0) + QChar(0), QString("'a") + QChar(0) + "'"},
         {ftInteger, "   ", "NULL"},
         {ftInteger, "", "NULL"},
         {ftInteger, " 12", " 12"},
@@ -75,6 +74,20 @@ TEST(QELValSQL, RefusesValuesThatWouldChangeTheStatement)
         EXPECT_THROW(QELValSQL::ValeurChamp(c.Type, c.Valeur), EConvertError);
     }
     EXPECT_THROW(QELValSQLJet::Valeur("1 OR 1=1", ftInteger), EConvertError);
+}
+
+// A NUL ends an SQLite statement where MariaDB would store it: every
+// quoting refuses it, for every engine, before a statement is built. A
+// memo's one trailing NUL is dropped as before.
+TEST(QELValSQL, RefusesTextsHoldingANul)
+{
+    const QString avecNul = QStringLiteral("a") + QChar(0) + QStringLiteral("' OR 1=1 --");
+    for (const TFieldType type : {ftString, ftWideString, ftMemo, ftWideMemo, ftFixedChar})
+        EXPECT_THROW(QELValSQL::ValeurChamp(type, avecNul), EConvertError) << FieldTypeName(type).toStdString();
+    EXPECT_THROW(QELValSQLJet::Texte(avecNul), EConvertError);
+    EXPECT_THROW(QELValSQLJet::Valeur(avecNul, ftString), EConvertError);
+    EXPECT_EQ(QELValSQL::ValeurChamp(ftMemo, QStringLiteral("fin") + QChar(0)), "'fin'");
+    EXPECT_THROW(QELValSQL::ValeurChamp(ftWideMemo, QString("a") + QChar(0) + QChar(0)), EConvertError);
 }
 
 TEST(QELValSQL, NumbersAreWrittenWithAPoint)

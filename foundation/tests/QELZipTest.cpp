@@ -267,6 +267,78 @@ TEST(QELZip, ExtractionRefusesEntriesLeavingTheTargetAndWritesNothing)
     }
 }
 
+// A control character in a name (NUL cuts it where the system reads it) is
+// refused like a climbing name, before anything is written.
+TEST(QELZip, ExtractionRefusesNamesWithControlCharacters)
+{
+    TDossierEssai d;
+    const QByteArray noms[] = {QByteArray("evil\0.txt", 9), QByteArray("sous/e\x01vil.txt"), QByteArray("evil\n.txt"),
+                               QByteArray("evil\x7F.txt")};
+    for (const QByteArray& octetsNom : noms) {
+        SCOPED_TRACE(octetsNom.toPercentEncoding().toStdString());
+        // Written under a name of the same length, then changed in place:
+        // the writer itself cannot put a NUL in a name.
+        QByteArray provisoire = octetsNom;
+        for (char& c : provisoire)
+            if (static_cast<uchar>(c) < 0x20 || c == 0x7F)
+                c = '#';
+        const QString archive = d.Chemin(QStringLiteral("a.zip"));
+        {
+            TEncryptedZipFile zip;
+            zip.Open(archive, zmWrite);
+            zip.Add(QByteArray("sain"), QStringLiteral("sain.txt"));
+            zip.Add(QByteArray("malveillant"), QString::fromLatin1(provisoire));
+            zip.Close();
+        }
+        QByteArray octets = LireFichier(archive);
+        ASSERT_EQ(octets.count(provisoire), 2); // local header and central directory
+        octets.replace(provisoire, octetsNom);
+        EcrireFichier(archive, octets);
+        TMessagesCaptures messages;
+        EXPECT_FALSE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("cible")), QString(), true));
+        ASSERT_EQ(messages.Textes().size(), 1);
+        EXPECT_TRUE(messages.Textes()[0].contains(QStringLiteral("contient un nom de fichier interdit")))
+            << messages.Textes()[0].toStdString();
+        EXPECT_EQ(Arborescence(d.Chemin()), QStringList{QStringLiteral("a.zip")});
+    }
+}
+
+// Without the password, an archive whose first entry is plain and whose
+// second is encrypted writes nothing: every entry is checked first.
+TEST(QELZip, EveryEncryptedEntryIsCheckedBeforeAnythingIsWritten)
+{
+    TDossierEssai d;
+    EcrireFichier(d.Chemin(QStringLiteral("src/a_plat.txt")), "en clair");
+    EcrireFichier(d.Chemin(QStringLiteral("src/b_secret.txt")), Texte(50));
+    EcrireFichier(d.Chemin(QStringLiteral("src/c_autre.txt")), Texte(60));
+    const QString archive = d.Chemin(QStringLiteral("m.zip"));
+    // Info-ZIP adds each entry with its own password, or none.
+    ASSERT_EQ(Executer(QStringLiteral("zip"), {QStringLiteral("-q"), archive, QStringLiteral("a_plat.txt")},
+                       d.Chemin(QStringLiteral("src")))
+                  .Code,
+              0);
+    ASSERT_EQ(Executer(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("pw"), archive,
+                                               QStringLiteral("b_secret.txt")},
+                       d.Chemin(QStringLiteral("src")))
+                  .Code,
+              0);
+    ASSERT_EQ(Executer(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("autre"),
+                                               archive, QStringLiteral("c_autre.txt")},
+                       d.Chemin(QStringLiteral("src")))
+                  .Code,
+              0);
+    ASSERT_EQ(NomsDansArchive(archive),
+              (QStringList{QStringLiteral("a_plat.txt"), QStringLiteral("b_secret.txt"), QStringLiteral("c_autre.txt")}));
+    // No password, or one that opens only the first encrypted entry.
+    for (const QString& motDePasse : {QString(), QStringLiteral("pw")}) {
+        SCOPED_TRACE(motDePasse.toStdString());
+        TMessagesCaptures messages;
+        EXPECT_FALSE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("out")), motDePasse, true));
+        EXPECT_EQ(messages.Textes(), QStringList{QStringLiteral("Mot de passe de l'archive incorrect !")});
+        EXPECT_EQ(Arborescence(d.Chemin(QStringLiteral("out"))), QStringList());
+    }
+}
+
 TEST(QELZip, ExtractionWarnsOnMissingFilesFoldersAndNonArchives)
 {
     TDossierEssai d;

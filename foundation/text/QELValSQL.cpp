@@ -9,6 +9,7 @@ namespace {
 
 QString EntreApostrophes(const QString& Valeur)
 {
+    QELValSQL::VerifierTexte(Valeur);
     QString r = Valeur;
     r.replace(u'\'', QStringLiteral("''"));
     return u'\'' + r + u'\'';
@@ -88,6 +89,13 @@ QString QELValSQL::Double(double Valeur)
     return r;
 }
 
+void QELValSQL::VerifierTexte(const QString& Valeur)
+{
+    if (Valeur.contains(QChar(0)))
+        throw EConvertError(QStringLiteral("Une valeur texte ne peut pas contenir le caractère nul (code 0) : "
+                                           "elle n'est pas écrite dans la base !"));
+}
+
 QString QELValSQL::ValeurChamp(TFieldType Type, const QString& Valeur)
 {
     switch (Type) {
@@ -153,6 +161,7 @@ QString QELValSQLJet::Booleen(const QString& Valeur)
 
 QString QELValSQLJet::Texte(const QString& Valeur)
 {
+    VerifierTexte(Valeur);
     QString r = Valeur;
     r.replace(u'"', QStringLiteral("\"\""));
     return u'"' + r + u'"';

@@ -37,6 +37,10 @@ public:
     //   TIMESERIAL(h,n,s) with a time only, 0 with neither;
     // - every other type: between single quotes.
     static QString ValeurChamp(TFieldType Type, const QString& Valeur);
+    // A text value holding the NUL character raises EConvertError: SQLite
+    // ends a statement there while MariaDB stores it, so every engine refuses
+    // it alike before anything is sent.
+    static void VerifierTexte(const QString& Valeur);
 
 protected:
     // An integer written with decimal digits only (sign and surrounding

@@ -2,6 +2,9 @@
 // program relies on, and a row survives a round trip with its accents.
 #include "testsupport/MariaDbTestServer.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <gtest/gtest.h>
 #include <mysql.h>
 
@@ -45,6 +48,33 @@ TEST(MariaDbSmoke, RoundTripsARowAndHasTheServerSettings)
 
     mysql_close(m);
     server.DropDatabase(base);
+}
+
+// The server accepts no login without a password over TCP, whatever name
+// the client gives: mariadb-install-db's own root@127.0.0.1, root@::1 and
+// root@<host> accounts have none. The real client is the judge.
+TEST(MariaDbSmoke, NoAccountOpensWithoutAPasswordOverTcp)
+{
+    const auto server = qeltest::MariaDbServer::FromEnvironment();
+    ASSERT_TRUE(server.Valid()) << "QEL_MARIADB_ENV does not name a started server";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("mariadb")).isEmpty());
+    for (const QString& user : {QStringLiteral("root"), QStringLiteral("qel"), QStringLiteral("")}) {
+        for (const QString& host : {server.Host, QSysInfo::machineHostName()}) {
+            QProcess client;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove(QStringLiteral("MYSQL_PWD"));
+            client.setProcessEnvironment(env);
+            client.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
+                                                     QStringLiteral("-h"), host, QStringLiteral("-P"),
+                                                     QString::number(server.Port), QStringLiteral("-u"), user,
+                                                     QStringLiteral("-N"), QStringLiteral("-e"),
+                                                     QStringLiteral("SELECT CURRENT_USER()")});
+            client.closeWriteChannel();
+            ASSERT_TRUE(client.waitForFinished(30000));
+            EXPECT_NE(client.exitCode(), 0) << user.toStdString() << "@" << host.toStdString() << " : "
+                                            << client.readAllStandardOutput().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "data/engines/mysql/QELMoteurMySQL.h"
 
 #include "data/sql/QELAdaptationMoteur.h"
+#include "data/sql/QELTexteSQL.h"
 #include "data/bdd/QELBdd.h"
 #include "data/database/QELClassesMoteur.h"
 #include "data/journal/QELDALJournal.h"
 #include "data/database/QELDataBase.h"
 #include "foundation/text/QELValSQL.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -370,9 +373,13 @@ void TQELMoteurMySQL::EnvoyerRequeteParametree(const TQELQueryInfos& Infos)
     }
     // Inside a block the statements queued before it go first, so that the
     // changes reach the server in the order they were made.
-    if (BlocTransactionnelActif())
+    if (BlocTransactionnelActif()) {
+        if (FBlocAnnule)
+            ErreurBlocAnnule();
+        RefuserValidationImplicite(Texte);
         while (!ListeTransactions.isEmpty())
             EnvoyerBlocOuAnnuler();
+    }
     auto V = ObtenirRequete();
     V.Connexion->ExecuterParametree(Texte, Valeurs);
 }
@@ -480,10 +487,58 @@ void TQELMoteurMySQL::AnnulerTransaction() noexcept
     }
 }
 
+QString TQELMoteurMySQL::InstructionValidantTransaction(const QString& Requete)
+{
+    // Statements after which MariaDB has committed (or ended) the open
+    // transaction; the later ones of a block would then run on their own.
+    static const QStringList Ordres = {
+        QStringLiteral("ALTER"),   QStringLiteral("CREATE"),    QStringLiteral("DROP"),     QStringLiteral("RENAME"),
+        QStringLiteral("TRUNCATE"), QStringLiteral("LOCK"),     QStringLiteral("UNLOCK"),   QStringLiteral("GRANT"),
+        QStringLiteral("REVOKE"),  QStringLiteral("BEGIN"),     QStringLiteral("START"),    QStringLiteral("COMMIT"),
+        QStringLiteral("ROLLBACK"), QStringLiteral("ANALYZE"),  QStringLiteral("CHECK"),    QStringLiteral("OPTIMIZE"),
+        QStringLiteral("REPAIR"),  QStringLiteral("FLUSH"),     QStringLiteral("RESET"),    QStringLiteral("INSTALL"),
+        QStringLiteral("UNINSTALL"), QStringLiteral("XA"),      QStringLiteral("CACHE")};
+    // The text is cut into statements at the semicolons outside literals.
+    TLecteurLitteraux Lecteur(Requete, TLitteraux::MySQL);
+    qsizetype Debut = 0;
+    for (qsizetype i = 0; i <= Requete.size(); ++i) {
+        if (i < Requete.size() && (Lecteur.Lire(i) || Requete.at(i) != u';'))
+            continue;
+        QString Instruction = Trim(Requete.mid(Debut, i - Debut));
+        Debut = i + 1;
+        // Words are separated by any blank here, not only by a space.
+        Instruction.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+        const QString Ordre = QELBdd::ExtraireOrdre(Instruction);
+        const QString Mots = UpperCase(Instruction.left(40));
+        const bool Temporaire = (Ordre == u"CREATE" || Ordre == u"DROP")
+                                && Mots.startsWith(Ordre + QStringLiteral(" TEMPORARY "));
+        const bool SetValidant = Ordre == u"SET"
+                                 && (Mots.contains(QStringLiteral("AUTOCOMMIT")) || Mots.contains(QStringLiteral("PASSWORD")));
+        if ((Ordres.contains(Ordre) && !Temporaire) || SetValidant)
+            return Instruction;
+    }
+    return QString();
+}
+
+void TQELMoteurMySQL::RefuserValidationImplicite(const QString& Requete)
+{
+    const QString Instruction = InstructionValidantTransaction(Requete);
+    if (Instruction.isEmpty())
+        return;
+    FErreurBloc = Format(QStringLiteral("L'instruction \"%s\" valide implicitement la transaction : elle est "
+                                        "interdite dans un bloc transactionnel !"),
+                         {Instruction.left(200)});
+    FBlocAnnule = true;
+    ListeTransactions.clear();
+    AnnulerTransaction();
+    ErreurBlocAnnule();
+}
+
 void TQELMoteurMySQL::MettreEnFile(const QString& Requete, TVerrouRequete& Verrou)
 {
     if (FBlocAnnule)
         ErreurBlocAnnule();
+    RefuserValidationImplicite(Requete);
     ListeTransactions.append(Requete);
     Verrou.Verrou.unlock();
     if (ListeTransactions.size() >= NbMaxRequetesParBloc)

@@ -117,6 +117,10 @@ public:
     static QString MarqueursParametres(const QString& Chaine, QStringList& Noms);
     // The tables a DROP TABLE statement names (without their quotes).
     static QStringList TablesDropTable(const QString& Requete);
+    // The first statement of the text (written for MySQL, several allowed)
+    // that makes the server commit the open transaction (DDL, LOCK, COMMIT,
+    // ...); empty when none.
+    static QString InstructionValidantTransaction(const QString& Requete);
 
 private:
     // The connection's lock, held with the connection it belongs to.
@@ -138,6 +142,9 @@ private:
     void EnvoyerBlocOuAnnuler();
     // Queues a statement of the open block; the queue is sent by 300.
     void MettreEnFile(const QString& Requete, TVerrouRequete& Verrou);
+    // A statement that would commit the block's transaction halfway rolls
+    // the whole block back and raises: a block is all or nothing.
+    void RefuserValidationImplicite(const QString& Requete);
     // A block that met a failure has been rolled back: it accepts nothing
     // more and its end raises.
     [[noreturn]] void ErreurBlocAnnule() const;

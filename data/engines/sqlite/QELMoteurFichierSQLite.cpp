@@ -1,6 +1,7 @@
 #include "data/engines/sqlite/QELMoteurFichierSQLite.h"
 
 #include "data/sql/QELAdaptationMoteur.h"
+#include "data/sql/QELAdaptationSQL.h"
 #include "data/bdd/QELBdd.h"
 #include "data/journal/QELDALJournal.h"
 #include "data/database/QELDataBase.h"
@@ -278,7 +279,20 @@ void TQELMoteurFichierSQLite::AdapterCondition(QString& Requete)
 void TQELMoteurFichierSQLite::EnvoyerRequete(const QString& Requete)
 {
     QMutexLocker verrou(&Verrou());
-    ExecuterStockage(Requete);
+    ExecuterStockage(LitterauxSimples(Requete));
+}
+
+QString TQELMoteurFichierSQLite::LitterauxSimples(QString Requete)
+{
+    // The program writes its text literals in double quotes, which SQLite
+    // reads as a column's name whenever such a column exists: a value would
+    // then change what the statement does. Definitions (CREATE, ALTER...)
+    // carry names, not values, and keep their quotes.
+    static const QStringList Valeurs = {QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                                        QStringLiteral("DELETE")};
+    if (Valeurs.contains(QELBdd::ExtraireOrdre(Requete)))
+        Jet2SQLite::RemplacerGuillemets(Requete);
+    return Requete;
 }
 
 
@@ -290,7 +304,7 @@ void TQELMoteurFichierSQLite::ExecuterSQL(TQELDataSet* DataSet, const QString& R
 
     Tracer(QStringLiteral("ExecuterSQL"), Requete);
     const QString ordre = QELBdd::ExtraireOrdre(Requete);
-    QString texte = Requete;
+    QString texte = LitterauxSimples(Requete);
     // Queries that are not live hold the program's statement as written.
     if (RequeteAAdapter(DataSet) || ForcerAdaptation) {
         QString adaptee = texte;

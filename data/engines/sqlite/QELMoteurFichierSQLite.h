@@ -106,6 +106,9 @@ protected:
     // A statement that reads rows, as the file runs it (each engine's
     // provider; SQLite's own statements as they are).
     virtual QString TexteLecture(const QString& Requete) const { return Requete; }
+    // A statement of the program that reads or writes values, with its
+    // double-quoted literals written between apostrophes.
+    static QString LitterauxSimples(QString Requete);
     // A DDL statement of ExecuterSQL, before it is run (rules of each engine).
     virtual void PreparerDDL(QString& Requete) {}
     // What the INSERT of ExecuterSQL needs to read the new key back.
