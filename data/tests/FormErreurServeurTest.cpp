@@ -24,6 +24,15 @@ TEST(FormErreurServeur, LaFormeSansFenetreReessaieEtCompteLesEssais)
     EXPECT_EQ(F.NbEssai(), 1);
 }
 
+TEST(FormErreurServeur, LaFormeSansFenetreAbandonneApresLeDernierEssai)
+{
+    TFormErreurServeurSansFenetre F;
+    F.SetAttenteMs(0);
+    for (int i = 1; i <= F.MaxEssais(); ++i)
+        EXPECT_EQ(F.ShowModal(QStringLiteral("connexion refusée")), TFormErreurServeur::ResultatReessayer) << i;
+    EXPECT_EQ(F.ShowModal(QStringLiteral("connexion refusée")), TFormErreurServeur::ResultatFermerApplication);
+}
+
 TEST(FormErreurServeur, LaFenetreEnregistreeRemplaceLaFormeSansFenetre)
 {
     EXPECT_NE(dynamic_cast<TFormErreurServeurSansFenetre*>(TFormErreurServeur::Creer().get()), nullptr);

@@ -28,6 +28,7 @@ public:
     ProcessusServeur& operator=(const ProcessusServeur&) = delete;
 
     QString Capture() const { return FCapture; }
+    qint64 Pid() const { return FProcessus.processId(); }
 
 private:
     QProcess FProcessus;

@@ -162,6 +162,16 @@ TEST(WebPostServiceDefauts, MethodWordsAndErrorCodeList)
         EXPECT_FALSE(TWebPostService::StrDansArrayErreur(QString::fromLatin1(code))) << code;
 }
 
+TEST_F(WebPostServiceTest, AnEmptyExpectLineSendsNoExpectation)
+{
+    auto c = Client(QStringLiteral("echo/action"));
+    c->SetHeader(QStringLiteral("Content-Type: application/json\r\nExpect:"));
+    c->SetBody(QStringLiteral("{}"));
+    c->Execute();
+    ASSERT_FALSE(c->PostErreur()) << c->StatusTexte().toStdString();
+    EXPECT_FALSE(LireEcho(c->PostResult()).A("Expect"));
+}
+
 TEST_F(WebPostServiceTest, PostSendsTheBodyAndTheHeadersAsGiven)
 {
     auto c = Client(QStringLiteral("echo/action"));

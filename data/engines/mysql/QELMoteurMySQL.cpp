@@ -218,6 +218,11 @@ void TQELMoteurMySQL::AdapterCondition(QString& Requete)
 
 QString TQELMoteurMySQL::DateHeureVersSQL(int Annee, int Mois, TDateTime DateHeure, int Jour)
 {
+    return DateHeureMySQL(Annee, Mois, DateHeure, Jour);
+}
+
+QString TQELMoteurMySQL::DateHeureMySQL(int Annee, int Mois, TDateTime DateHeure, int Jour)
+{
     int Heures = 0, Minutes = 0, Secondes = 0, Millis = 0;
     DecodeTime(DateHeure, Heures, Minutes, Secondes, Millis);
     const bool DateNulle = Annee == 0 && Mois == 0 && Jour == 0;

@@ -69,6 +69,9 @@ public:
     void RemplirDataSet(TQELDataSet* DataSet, bool CreerChamps) override;
     void AdapterCondition(QString& Requete) override;
     QString DateHeureVersSQL(int Annee, int Mois, TDateTime DateHeure, int Jour) override;
+    // The MySQL literals of DateHeureVersSQL (the web-service engine uses
+    // them for its MySQL servers).
+    static QString DateHeureMySQL(int Annee, int Mois, TDateTime DateHeure, int Jour);
     void DebutBlocTransactionnel() override;
     void FinBlocTransactionnel() override;
     void AnnulerBlocTransactionnel() override;

@@ -36,6 +36,15 @@ std::unique_ptr<IFormErreurServeur> TFormErreurServeur::Creer()
 
 int TFormErreurServeurSansFenetre::ShowModal(const QString& Detail)
 {
+    // Nobody can answer: after the last try the headless form gives up,
+    // even on a refused connection, rather than wait for ever.
+    if (FNbEssai > FMaxEssais) {
+        qWarning().noquote() << QStringLiteral("Problème de connexion (%1) : %2 (abandon après %3 essais)")
+                                    .arg(FNbEssai)
+                                    .arg(Detail)
+                                    .arg(FMaxEssais);
+        return TFormErreurServeur::ResultatFermerApplication;
+    }
     qWarning().noquote() << QStringLiteral("Problème de connexion (%1) : %2 (nouvel essai sans fenêtre)")
                                 .arg(FNbEssai)
                                 .arg(Detail);

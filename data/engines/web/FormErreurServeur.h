@@ -6,8 +6,8 @@
 //
 // The data layer knows only this interface. The desktop UI kit registers the
 // window at start-up; until then, and in tools and tests, the headless form
-// answers: it writes the failure to the log and retries after the countdown,
-// never closing the application on the user's behalf.
+// answers: it writes the failure to the log and retries after the countdown;
+// after the last allowed try it gives up (the close result).
 
 #include <QString>
 

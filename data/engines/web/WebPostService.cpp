@@ -135,7 +135,9 @@ int SuivreProgression(void* Contexte, curl_off_t, curl_off_t Recu, curl_off_t, c
         return 0;
     curl_off_t connexion = 0;
     curl_easy_getinfo(t->Curl, CURLINFO_CONNECT_TIME_T, &connexion);
-    if (connexion == 0) {
+    // A reused connection reports no connect time: bytes already sent show
+    // that it is up.
+    if (connexion == 0 && Envoye == 0) {
         t->DepuisActivite.restart();
         return 0;
     }
@@ -522,6 +524,7 @@ void TWebPostService::Execute()
 
         // Each line "Name: value"; a value stops at its next ":".
         bool typeContenuDonne = false;
+        bool attenteDonnee = false;
         for (const QString& ligne : FHeader.split(QStringLiteral("\r\n"))) {
             if (ligne.isEmpty())
                 continue;
@@ -536,11 +539,19 @@ void TWebPostService::Execute()
             if (typeContenu && r.Multipart)
                 continue;
             typeContenuDonne = typeContenuDonne || typeContenu;
+            // An empty "Expect:" line sends no expectation at all: a server
+            // that never answers "100 Continue" would cost a second a post.
+            if (SameText(nom, QStringLiteral("Expect"))) {
+                attenteDonnee = true;
+                r.Entetes.append(valeur.isEmpty() ? QByteArray("Expect:") : QByteArray("Expect: " + valeur.toUtf8()));
+                continue;
+            }
             // "Name;" is how libcurl sends a header with an empty value.
             r.Entetes.append(valeur.isEmpty() ? QByteArray(nom.toUtf8() + ';')
                                                : QByteArray(nom.toUtf8() + ": " + valeur.toUtf8()));
         }
-        r.Entetes.append("Expect: 100-continue");
+        if (!attenteDonnee)
+            r.Entetes.append("Expect: 100-continue");
         if (!typeContenuDonne && !r.Multipart)
             r.Entetes.append("Content-Type:");
 

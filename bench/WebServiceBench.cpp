@@ -1,0 +1,266 @@
+// The web-service engine beside the MySQL engine, in the same run, on the
+// private server (the stand-in service on loopback): keyed reads,
+// write-then-read, auto-increment inserts and 10,000 writes in one block.
+// Prints the median time per statement of each engine, the latency the
+// service adds and the ratio.
+//   bash scripts/mariadb start --dir build/mariadb
+//   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/WebServiceBench
+#include "data/database/QELClassesMoteur.h"
+#include "data/database/QELDataSet.h"
+#include "data/engines/mysql/QELMoteurMySQL.h"
+#include "data/engines/web/QELMoteurWebService.h"
+#include "testsupport/MariaDbTestServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int NbLectures = 500;
+constexpr int NbEcrituresLectures = 300;
+constexpr int NbInsertions = 500;
+constexpr int NbEcrituresBloc = 10'000;
+constexpr int NbLignes = 1000;
+const QString PhraseSecondaire = QStringLiteral("Banc-d-essai-16c");
+
+struct Banc
+{
+    qeltest::MariaDbServer Serveur;
+    QString Base;
+    QTemporaryDir Dossier;
+    QProcess Service;
+    int Port = 0;
+    QString Erreur;
+
+    Banc()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+        Serveur = qeltest::MariaDbServer::FromEnvironment();
+        if (!Serveur.Valid()) {
+            Erreur = QStringLiteral("serveur MariaDB privé absent : lancer scripts/mariadb start et définir QEL_MARIADB_ENV");
+            return;
+        }
+        Base = Serveur.CreateScratchDatabase(QStringLiteral("qelwsbench"));
+        const QString Config = Dossier.filePath(QStringLiteral("service.conf"));
+        QFile C(Config);
+        C.open(QIODevice::WriteOnly);
+        C.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        C.write(QStringLiteral("hote=%1\nport=%2\nutilisateur=%3\nmotdepasse=%4\nphrasefixe=%5\nphrasesecondaire=%6\n")
+                    .arg(Serveur.Host)
+                    .arg(Serveur.Port)
+                    .arg(Serveur.User, Serveur.Password, TQELMoteurWebService::PhraseFixeParDefaut, PhraseSecondaire)
+                    .toUtf8());
+        C.close();
+        Service.start(QStringLiteral(QEL_SERVICE_SQL_WEB), {QStringLiteral("--config"), Config});
+        if (!Service.waitForReadyRead(30000)) {
+            Erreur = QStringLiteral("le service SQL web ne démarre pas");
+            return;
+        }
+        Port = QRegularExpression(QStringLiteral("Port: (\\d+)")).match(QString::fromUtf8(Service.readLine())).captured(1).toInt();
+        auto M = std::make_unique<TQELMoteurMySQL>();
+        M->SetHost(Serveur.Host);
+        M->SetPort(Serveur.Port);
+        M->SetNomUtilisateur(Serveur.User);
+        M->SetMotDePasse(Serveur.Password);
+        M->SetNomBaseDeDonnees(Base);
+        M->EnvoyerRequete(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, NOM VARCHAR(40), MONTANT DOUBLE)"));
+        M->EnvoyerRequete(QStringLiteral("CREATE TABLE A (ID INT AUTO_INCREMENT PRIMARY KEY, NOM VARCHAR(40))"));
+        M->EnvoyerRequete(QStringLiteral("CREATE TABLE B (ID INT PRIMARY KEY, NOM VARCHAR(40), MONTANT DOUBLE)"));
+        M->EnvoyerRequeteSansAdaptation(QStringLiteral(
+            "INSERT INTO T SELECT seq, CONCAT('Nom ', seq), seq * 1.5 FROM seq_1_to_1000"));
+    }
+    ~Banc()
+    {
+        Service.kill();
+        Service.waitForFinished(5000);
+        if (!Base.isEmpty())
+            Serveur.DropDatabase(Base);
+    }
+
+    std::unique_ptr<TQELDAL> MySQL() const
+    {
+        auto M = std::make_unique<TQELMoteurMySQL>();
+        M->SetHost(Serveur.Host);
+        M->SetPort(Serveur.Port);
+        M->SetNomUtilisateur(Serveur.User);
+        M->SetMotDePasse(Serveur.Password);
+        M->SetNomBaseDeDonnees(Base);
+        M->OuvrirConnexion();
+        return M;
+    }
+    std::unique_ptr<TQELDAL> Web() const
+    {
+        auto M = std::make_unique<TQELMoteurWebService>();
+        M->SetUrl(QStringLiteral("http://127.0.0.1:%1/").arg(Port));
+        M->SetNomBaseDeDonnees(Base);
+        M->SetCleEncryptage(PhraseSecondaire);
+        M->OuvrirConnexion();
+        return M;
+    }
+    std::unique_ptr<TQELDAL> Moteur(bool Web) const { return Web ? this->Web() : MySQL(); }
+};
+
+Banc& LeBanc()
+{
+    static Banc B;
+    return B;
+}
+
+// Time per statement (seconds) of each workload and engine.
+std::map<std::string, std::vector<double>>& Temps()
+{
+    static std::map<std::string, std::vector<double>> M;
+    return M;
+}
+
+double Mediane(std::vector<double> V)
+{
+    if (V.empty())
+        return 0;
+    std::sort(V.begin(), V.end());
+    const size_t N = V.size();
+    return N % 2 ? V[N / 2] : (V[N / 2 - 1] + V[N / 2]) / 2;
+}
+
+bool Pret(benchmark::State& State)
+{
+    if (!LeBanc().Erreur.isEmpty()) {
+        State.SkipWithError(LeBanc().Erreur.toStdString().c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string Nom(const char* Travail, bool Web)
+{
+    return std::string(Travail) + (Web ? "_ws" : "_mysql");
+}
+
+void LectureCle(TQELDAL& M, int Id)
+{
+    TQELDataSet D;
+    M.ExecuterSQL(&D, QStringLiteral("SELECT * FROM T WHERE ID = %1").arg(Id), true, false, false, false);
+    if (D.RecordCount() != 1)
+        throw std::runtime_error("lecture par clé sans résultat");
+}
+
+void BM_LecturesParCle(benchmark::State& State)
+{
+    if (!Pret(State))
+        return;
+    const bool Web = State.range(0) != 0;
+    auto M = LeBanc().Moteur(Web);
+    for (auto _ : State) {
+        for (int i = 0; i < NbLectures; ++i) {
+            QElapsedTimer T;
+            T.start();
+            LectureCle(*M, i % NbLignes + 1);
+            Temps()[Nom("lecture_cle", Web)].push_back(T.nsecsElapsed() / 1e9);
+        }
+    }
+    State.SetItemsProcessed(State.iterations() * NbLectures);
+}
+BENCHMARK(BM_LecturesParCle)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_EcritureLecture(benchmark::State& State)
+{
+    if (!Pret(State))
+        return;
+    const bool Web = State.range(0) != 0;
+    auto M = LeBanc().Moteur(Web);
+    for (auto _ : State) {
+        for (int i = 0; i < NbEcrituresLectures; ++i) {
+            const int Id = i % NbLignes + 1;
+            QElapsedTimer T;
+            T.start();
+            M->EnvoyerRequete(QStringLiteral("UPDATE T SET MONTANT = MONTANT + 1 WHERE ID = %1").arg(Id));
+            LectureCle(*M, Id);
+            Temps()[Nom("ecriture_lecture", Web)].push_back(T.nsecsElapsed() / 1e9);
+        }
+    }
+    State.SetItemsProcessed(State.iterations() * NbEcrituresLectures);
+}
+BENCHMARK(BM_EcritureLecture)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_InsertionsAutoInc(benchmark::State& State)
+{
+    if (!Pret(State))
+        return;
+    const bool Web = State.range(0) != 0;
+    auto M = LeBanc().Moteur(Web);
+    qint64 Precedent = 0;
+    for (auto _ : State) {
+        for (int i = 0; i < NbInsertions; ++i) {
+            QElapsedTimer T;
+            T.start();
+            const qint64 Id = M->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO A (NOM) VALUES ('n')"), true);
+            Temps()[Nom("insertion_autoinc", Web)].push_back(T.nsecsElapsed() / 1e9);
+            if (Id <= Precedent) {
+                State.SkipWithError("valeur auto-incrémentée incorrecte");
+                return;
+            }
+            Precedent = Id;
+        }
+    }
+    State.SetItemsProcessed(State.iterations() * NbInsertions);
+}
+BENCHMARK(BM_InsertionsAutoInc)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_EcrituresEnBloc(benchmark::State& State)
+{
+    if (!Pret(State))
+        return;
+    const bool Web = State.range(0) != 0;
+    auto M = LeBanc().Moteur(Web);
+    for (auto _ : State) {
+        M->EnvoyerRequete(QStringLiteral("DELETE FROM B"));
+        QStringList Lu;
+        M->Executer(QStringLiteral("SELECT COUNT(*) FROM B"), Lu);
+        QElapsedTimer T;
+        T.start();
+        M->DebutBlocTransactionnel();
+        for (int i = 1; i <= NbEcrituresBloc; ++i)
+            M->EnvoyerRequete(QStringLiteral("INSERT INTO B (ID, NOM, MONTANT) VALUES (%1, 'Ligne %1', %2)").arg(i).arg(i * 0.5));
+        M->FinBlocTransactionnel();
+        Temps()[Nom("bloc", Web)].push_back(T.nsecsElapsed() / 1e9 / NbEcrituresBloc);
+        Lu.clear();
+        M->Executer(QStringLiteral("SELECT COUNT(*) FROM B"), Lu);
+        if (Lu != QStringList{QString::number(NbEcrituresBloc)}) {
+            State.SkipWithError("bloc incomplet");
+            return;
+        }
+    }
+    State.SetItemsProcessed(State.iterations() * NbEcrituresBloc);
+}
+BENCHMARK(BM_EcrituresEnBloc)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Median per statement (microseconds) of each engine, the latency the
+// service adds and the ratio, per workload.
+void BM_Rapports(benchmark::State& State)
+{
+    for (auto _ : State) {
+    }
+    for (const char* Travail : {"lecture_cle", "ecriture_lecture", "insertion_autoinc", "bloc"}) {
+        const double MySQL = Mediane(Temps()[Nom(Travail, false)]) * 1e6;
+        const double Web = Mediane(Temps()[Nom(Travail, true)]) * 1e6;
+        State.counters[std::string(Travail) + "_mysql_us"] = MySQL;
+        State.counters[std::string(Travail) + "_ws_us"] = Web;
+        State.counters[std::string(Travail) + "_ajout_us"] = Web - MySQL;
+        State.counters[std::string(Travail) + "_ratio"] = MySQL > 0 ? Web / MySQL : 0;
+    }
+}
+BENCHMARK(BM_Rapports)->Iterations(1);
+
+} // namespace

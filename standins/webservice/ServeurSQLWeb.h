@@ -1,0 +1,107 @@
+#pragma once
+// The SQL web service the web-service engine talks to, standing in for the
+// firm's server: JSON actions posted over HTTP or HTTPS, run on MariaDB
+// through the data layer's MySQL connections.
+//
+// Names, statements and tables arrive encrypted twice (fixed key, then the
+// second key); a field that does not decrypt is refused with status 400, so
+// the second key is what lets a client in. A base must be opened by
+// "OuvrirConnexion" before any other action names it: until then its
+// requests get the cache error, which makes the engine reconnect. Each
+// write carries a request number ("Nr"); the answer of a number already
+// run is given again without running it twice. Transaction blocks travel
+// as numbered posts ("Bl"); the post marked last ("Fin") commits, a failure,
+// "AnnulerBloc" or a block left idle rolls everything back.
+
+#include "data/engines/web/CryptageAES.h"
+
+#include <QAbstractHttpServer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+
+class TQELConnexionMySQL;
+
+struct TConfigServeurSQLWeb
+{
+    QString Hote = QStringLiteral("127.0.0.1");
+    int Port = 3306;
+    QString Utilisateur;
+    QString MotDePasse;
+    QString PhraseFixe;
+    QString PhraseSecondaire;
+    // PEM certificate and key for HTTPS, with the key's pass phrase.
+    QString Certificat;
+    QString CleTLS;
+    QString PhraseCleTLS;
+    // One line per post received, when named.
+    QString Journal;
+    // A block with no post for this long is rolled back.
+    int AbandonBlocMs = 300000;
+
+    // name=value lines; the file must be readable by its owner alone.
+    // Raises std::runtime_error with a French message.
+    static TConfigServeurSQLWeb Lire(const QString& Fichier);
+};
+
+class TServeurSQLWeb : public QAbstractHttpServer
+{
+public:
+    explicit TServeurSQLWeb(const TConfigServeurSQLWeb& Config);
+    ~TServeurSQLWeb() override;
+
+    // Encrypted twice, as the engine does (tests).
+    static QString Encrypter(const QString& PhraseFixe, const QString& PhraseSecondaire, const QString& Texte);
+
+protected:
+    bool handleRequest(const QHttpServerRequest& Requete, QTcpSocket* Socket) override;
+    void missingHandler(const QHttpServerRequest& Requete, QTcpSocket* Socket) override;
+
+private:
+    struct TReponse
+    {
+        int Statut = 200;
+        QByteArray Corps;
+    };
+    struct TBloc
+    {
+        std::unique_ptr<TQELConnexionMySQL> Connexion;
+        QElapsedTimer DernierPost;
+    };
+
+    TReponse Traiter(const QString& Action, const QByteArray& Corps);
+    TReponse TraiterAction(const QString& Action, const QJsonObject& O);
+    TReponse OuvrirConnexion(const QJsonObject& O);
+    TReponse Select(const QJsonObject& O);
+    TReponse Ecrire(const QString& Action, const QJsonObject& O);
+    TReponse BlocTransactionnel(const QJsonObject& O);
+    TReponse AnnulerBloc(const QString& NumeroBloc);
+    void AbandonnerBlocsInactifs();
+
+    // A field decrypted; empty stays empty. Raises on a wrong key.
+    QString Decrypter(const QJsonObject& O, const QString& Champ) const;
+    // The base a request names, which must have been opened.
+    QString BaseOuverte(const QJsonObject& O) const;
+    // The connection to a base (empty: the server alone), connected.
+    TQELConnexionMySQL& Connexion(const QString& Base);
+    std::unique_ptr<TQELConnexionMySQL> NouvelleConnexion(const QString& Base) const;
+    void Journaliser(const QString& Ligne);
+
+    TConfigServeurSQLWeb FConfig;
+    HCRYPTPROV FContexteFixe = 0, FContexteSecondaire = 0;
+    HCRYPTKEY FCleFixe = 0, FCleSecondaire = 0;
+    QSet<QString> FBasesOuvertes;
+    std::map<QString, std::unique_ptr<TQELConnexionMySQL>> FConnexions;
+    std::map<QString, TBloc> FBlocs;
+    // Answers of the numbered writes already run, oldest first out.
+    QHash<QString, TReponse> FReponsesEcritures;
+    QStringList FOrdreEcritures;
+    QFile FJournal;
+};
