@@ -163,27 +163,24 @@ void TQELMoteurWebService::ReinitialiserConnexion()
     };
     const TEtat Sync{WebPostSynchrone->Action(), WebPostSynchrone->Body(), WebPostSynchrone->TimeOut()};
     const TEtat Async{WebPostAsynchrone->Action(), WebPostAsynchrone->Body(), WebPostAsynchrone->TimeOut()};
+    // Whatever happens, both connections get back what the post had set.
+    const auto Restaurer = [this, &Sync, &Async] {
+        ReinitialisationConnexion = false;
+        for (auto [W, E] : {std::pair{WebPostSynchrone.get(), &Sync}, std::pair{WebPostAsynchrone.get(), &Async}}) {
+            W->SetAction(E->Action);
+            W->SetBody(E->Corps);
+            W->SetTimeOut(E->Delai);
+        }
+    };
     ReinitialisationConnexion = true;
     try {
         FermerConnexion();
         OuvrirConnexion();
     } catch (...) {
-        ReinitialisationConnexion = false;
-        WebPostSynchrone->SetAction(Sync.Action);
-        WebPostSynchrone->SetBody(Sync.Corps);
-        WebPostSynchrone->SetTimeOut(Sync.Delai);
-        WebPostAsynchrone->SetAction(Async.Action);
-        WebPostAsynchrone->SetBody(Async.Corps);
-        WebPostAsynchrone->SetTimeOut(Async.Delai);
+        Restaurer();
         throw;
     }
-    ReinitialisationConnexion = false;
-    WebPostSynchrone->SetAction(Sync.Action);
-    WebPostSynchrone->SetBody(Sync.Corps);
-    WebPostSynchrone->SetTimeOut(Sync.Delai);
-    WebPostAsynchrone->SetAction(Async.Action);
-    WebPostAsynchrone->SetBody(Async.Corps);
-    WebPostAsynchrone->SetTimeOut(Async.Delai);
+    Restaurer();
 }
 
 void TQELMoteurWebService::OuvrirConnexion()
