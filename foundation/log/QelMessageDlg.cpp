@@ -85,8 +85,10 @@ int QelMessageDlg::Afficher(const QString& AMessage, TMsgDlgType ADialogType, TM
                             quint16 Defaut, QObject* FormAppel)
 {
     if (!EstThreadPrincipal()) {
+        // Nobody can answer on this thread: the answer that agrees to
+        // nothing (No to a question), never OK to everything.
         Tracer(QStringLiteral("_MessageDlg"), AMessage);
-        return mrOk;
+        return ReponseSansFenetre(AButtons, Defaut);
     }
     Tracer(QStringLiteral("QelMessageDlg.Afficher"), AMessage);
     return Implementation()->Afficher(AMessage, ADialogType, AButtons, HelpCtx, Defaut, FormAppel);

@@ -83,7 +83,8 @@ class QelMessageDlg
 public:
     QelMessageDlg() = delete;
 
-    // On a worker thread: traced and answered OK (1) at once, no window.
+    // On a worker thread: traced "_MessageDlg" and answered at once with
+    // ReponseSansFenetre, no window.
     // Otherwise traced, then handed to the registered implementation.
     static int Afficher(const QString& AMessage, TMsgDlgType ADialogType, TMsgDlgButtons AButtons, int HelpCtx = 0,
                         quint16 Defaut = 0, QObject* FormAppel = nullptr);

@@ -53,13 +53,27 @@ TEST(QelMessageDlg, RegisteredDialogGetsTheCallAndItsAnswerIsReturned)
     EXPECT_EQ(captures.Messages[0].Boutons, mbYesNo);
 }
 
-TEST(QelMessageDlg, WorkerThreadGetsOkWithoutAnyDialog)
+TEST(QelMessageDlg, WorkerThreadGetsTheRefusingAnswerWithoutAnyDialog)
 {
-    TMessagesCaptures captures(mrNo);
-    int reponse = -1;
-    std::thread t([&] { reponse = QelMessageDlg::Afficher(QStringLiteral("Continuer ?"), mtConfirmation, mbYesNo); });
-    t.join();
-    EXPECT_EQ(reponse, mrOk);
+    struct TCas
+    {
+        const char* Nom;
+        TMsgDlgButtons Boutons;
+        int Attendu;
+    };
+    const TCas Cas[] = {
+        {"question", mbYesNo, mrNo},
+        {"message", mbOK, mrOk},
+        {"question with cancel", mbYesNoCancel, mrCancel},
+    };
+    TMessagesCaptures captures(mrYes);
+    for (const TCas& c : Cas) {
+        SCOPED_TRACE(c.Nom);
+        int reponse = -1;
+        std::thread t([&] { reponse = QelMessageDlg::Afficher(QStringLiteral("Continuer ?"), mtConfirmation, c.Boutons); });
+        t.join();
+        EXPECT_EQ(reponse, c.Attendu);
+    }
     EXPECT_TRUE(captures.Messages.isEmpty());
 }
 

@@ -1,0 +1,143 @@
+#include "ui/controls/EditDate.h"
+
+#include "ui/tests/OutilsUI.h"
+
+#include <QFocusEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qeltest;
+
+namespace {
+
+// Keys: digits and "/" are typed; "<" and ">" are the arrows, "B" Backspace,
+// "S" Delete, "E" Escape, "x" a letter.
+void Taper(TEditDate& Edit, const char* Touches)
+{
+    for (const char* c = Touches; *c; ++c) {
+        switch (*c) {
+        case '<':
+            QTest::keyClick(&Edit, Qt::Key_Left);
+            break;
+        case '>':
+            QTest::keyClick(&Edit, Qt::Key_Right);
+            break;
+        case 'B':
+            QTest::keyClick(&Edit, Qt::Key_Backspace);
+            break;
+        case 'S':
+            QTest::keyClick(&Edit, Qt::Key_Delete);
+            break;
+        case 'E':
+            QTest::keyClick(&Edit, Qt::Key_Escape);
+            break;
+        default:
+            QTest::keyClick(&Edit, *c);
+        }
+    }
+}
+
+TEST(EditDate, KeySequencesGiveTextAndCaret)
+{
+    struct TCas
+    {
+        const char* Nom;
+        const char* Depart; // nullptr: a new edit
+        int Curseur;
+        const char* Touches;
+        const char* Texte;
+        int CurseurAttendu;
+    };
+    const TCas Cas[] = {
+        {"digits bring their separators", nullptr, 0, "15032024", "15/03/2024", 10},
+        {"two digits", nullptr, 0, "12", "12/00/0000", 3},
+        {"slash at 0 does nothing", nullptr, 0, "/", "00/00/0000", 0},
+        {"slash at 2 moves past the separator", "15/03/2024", 2, "/", "15/03/2024", 3},
+        {"digit at a separator keeps it", "15/03/2024", 2, "1", "15/13/2024", 4},
+        {"backspace after a separator", "15/03/2024", 3, "B", "1_/03/2024", 1},
+        {"backspace after the second separator", "15/03/2024", 6, "B", "15/0_/2024", 4},
+        {"backspace in a field", "15/03/2024", 5, "B", "15/0_/2024", 4},
+        {"backspace at the start", "15/03/2024", 0, "B", "15/03/2024", 0},
+        {"delete a digit", "15/03/2024", 0, "S", "_5/03/2024", 0},
+        {"delete on a separator keeps it", "15/03/2024", 2, "S", "15/03/2024", 2},
+        {"right jumps the separator", "15/03/2024", 1, ">", "15/03/2024", 3},
+        {"left jumps the separator", "15/03/2024", 6, "<", "15/03/2024", 4},
+        {"left inside a field", "15/03/2024", 8, "<<", "15/03/2024", 6},
+        {"letters are dropped", "15/03/2024", 0, "ab", "15/03/2024", 0},
+        {"full text takes no more", "15/03/2024", 10, "5", "15/03/2024", 10},
+        {"escape on an impossible date", "31/02/2024", 0, "E", "00/00/0000", 0},
+        {"escape on a real date", "29/02/2024", 0, "E", "29/02/2024", 0},
+        {"overwrite then fix the year", "15/03/2024", 6, "1999", "15/03/1999", 10},
+    };
+    for (const TCas& c : Cas) {
+        SCOPED_TRACE(c.Nom);
+        TEditDate Edit;
+        if (c.Depart != nullptr)
+            Edit.SetText(QString::fromUtf8(c.Depart));
+        if (c.Curseur < Edit.text().size())
+            Edit.setSelection(c.Curseur, 1);
+        else
+            Edit.setCursorPosition(c.Curseur);
+        Taper(Edit, c.Touches);
+        EXPECT_EQ(Edit.text(), QString::fromUtf8(c.Texte));
+        EXPECT_EQ(Edit.Position(), c.CurseurAttendu);
+    }
+}
+
+TEST(EditDate, EmptyDatesReadAsZeros)
+{
+    TEditDate Edit;
+    EXPECT_EQ(Edit.text(), QStringLiteral("00/00/0000"));
+    EXPECT_EQ(Edit.Date(), 0);
+    for (const QString& Vide : {TEditDate::Masque, QStringLiteral("  "), QStringLiteral("30/12/1899")}) {
+        Edit.SetText(Vide);
+        EXPECT_EQ(Edit.Text(), QStringLiteral("00/00/0000")) << Vide.toStdString();
+    }
+    Edit.SetDate(EncodeDate(2024, 3, 15));
+    EXPECT_EQ(Edit.Text(), QStringLiteral("15/03/2024"));
+    EXPECT_EQ(Edit.Date(), EncodeDate(2024, 3, 15));
+    Edit.SetDate(0);
+    EXPECT_EQ(Edit.Text(), QStringLiteral("00/00/0000"));
+}
+
+TEST(EditDate, MaskHelpers)
+{
+    EXPECT_EQ(TEditDate::CompleterMasque(QStringLiteral("12/0")), QStringLiteral("12/0_/____"));
+    EXPECT_EQ(TEditDate::CompleterMasque(QStringLiteral(" __/__ ")), TEditDate::Masque);
+    EXPECT_EQ(TEditDate::RetirerFinMasque(QStringLiteral("12/0_/____")), QStringLiteral("12/0"));
+    EXPECT_EQ(TEditDate::RetirerFinMasque(QStringLiteral("__/__/____")), QString());
+}
+
+TEST(EditDate, LeavingChecksTheDate)
+{
+    struct TCas
+    {
+        const char* Texte;
+        bool Avertit;
+        const char* Apres;
+    };
+    const TCas Cas[] = {
+        {"31/02/2024", true, "31/02/2024"},
+        {"12/0", true, "12/0_/____"},
+        {"00/00/0000", false, "00/00/0000"},
+        {"29/02/2024", false, "29/02/2024"},
+    };
+    for (const TCas& c : Cas) {
+        SCOPED_TRACE(c.Texte);
+        TMessagesEnregistres Messages;
+        TEditDate Edit;
+        Edit.SetText(QString::fromUtf8(c.Texte));
+        QFocusEvent Sortie(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&Edit, &Sortie);
+        EXPECT_EQ(Edit.text(), QString::fromUtf8(c.Apres));
+        if (c.Avertit) {
+            ASSERT_EQ(Messages.Messages.size(), 1);
+            EXPECT_EQ(Messages.Messages[0].Texte, QStringLiteral("Date incorrecte !"));
+            EXPECT_EQ(Messages.Messages[0].Type, mtWarning);
+            EXPECT_EQ(Messages.Messages[0].Boutons, TMsgDlgButtons(mbOK));
+        } else
+            EXPECT_TRUE(Messages.Messages.isEmpty());
+    }
+}
+
+} // namespace

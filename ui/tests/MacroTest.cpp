@@ -1,0 +1,243 @@
+#include "ui/macro/QELMacro.h"
+
+#include "ui/controls/EditDate.h"
+#include "ui/demo/FenetreDemo.h"
+#include "ui/dialogs/MessageDlgFenetre.h"
+#include "ui/tests/OutilsUI.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace qeltest;
+
+namespace {
+
+class Macro : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dossier.isValid());
+        DossierProcessus();
+        LigneDeCommande({});
+        TMessageDlgFenetre::DefinirDureeApercu(0);
+        QelMessageDlg::EnregistrerImplementation(&Dialogue);
+    }
+    void TearDown() override
+    {
+        QelMessageDlg::EnregistrerImplementation(nullptr);
+        TClassesMacro::Enregistrer(QStringLiteral("TESTCLASSE"), {});
+        LibererMacro();
+    }
+    QString EcrireMacro(const QString& Texte, QFile::Permissions Droits = QFile::ReadOwner | QFile::WriteOwner)
+    {
+        const QString Chemin = Dossier.filePath(QStringLiteral("demo.mac"));
+        QFile Fichier(Chemin);
+        EXPECT_TRUE(Fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        Fichier.write(Texte.toUtf8());
+        Fichier.close();
+        EXPECT_TRUE(QFile::setPermissions(Chemin, Droits));
+        return Chemin;
+    }
+    // Plays the macro on a demo window until its report is printed.
+    void Jouer(TFenetreDemo& Fenetre)
+    {
+        const QString Avant = TImpressionTexteFichier::DernierFichier();
+        Fenetre.show();
+        ASSERT_TRUE(Attendre([&] { return TImpressionTexteFichier::DernierFichier() != Avant; }));
+        QFile Rapport(TImpressionTexteFichier::DernierFichier());
+        ASSERT_TRUE(Rapport.open(QIODevice::ReadOnly));
+        CompteRendu = QString::fromUtf8(Rapport.readAll()).split(u'\n');
+    }
+
+    QTemporaryDir Dossier;
+    TMessageDlgFenetre Dialogue;
+    QStringList CompteRendu;
+};
+
+TEST_F(Macro, LoadingTrimsDropsCommentsAndUpperCases)
+{
+    const QStringList Lignes = NormaliserLignesMacro({
+        QStringLiteral("   "),
+        QStringLiteral("   ; commentaire"),
+        QStringLiteral("  message Le Dossier Martin  "),
+        QStringLiteral("debut Paie de Mars"),
+        QStringLiteral("#fenetreDemo"),
+        QStringLiteral("editTexte saisir Dupont"),
+        QStringLiteral("lanceprg /opt/Outils/Export.sh;\"Mon Fichier.csv\""),
+        QStringLiteral("fin ") + QString(300, u'x'),
+    });
+    EXPECT_EQ(Lignes, (QStringList{
+                          QStringLiteral("MESSAGE Le Dossier Martin"),
+                          QStringLiteral("DEBUT Paie de Mars"),
+                          QStringLiteral("#FENETREDEMO"),
+                          QStringLiteral("EDITTEXTE SAISIR DUPONT"),
+                          QStringLiteral("LANCEPRG /opt/Outils/Export.sh;\"Mon Fichier.csv\""),
+                          QStringLiteral("FIN ") + QString(255, u'x'),
+                      }));
+}
+
+TEST_F(Macro, OnlyFilesTheUserAloneMayWriteArePlayed)
+{
+    struct TCas
+    {
+        const char* Nom;
+        QFile::Permissions Droits;
+        bool Joue;
+    };
+    const TCas Cas[] = {
+        {"owner only", QFile::ReadOwner | QFile::WriteOwner, true},
+        {"readable by all", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther, true},
+        {"group may write", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup, false},
+        {"others may write", QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther, false},
+    };
+    for (const TCas& c : Cas) {
+        SCOPED_TRACE(c.Nom);
+        LireFichierMacro(EcrireMacro(QStringLiteral("#FENETREDEMO\nFINCR fin\n"), c.Droits));
+        EXPECT_EQ(MacroEnCours(), c.Joue);
+    }
+    // A link to a good file is no regular file.
+    const QString Lien = Dossier.filePath(QStringLiteral("lien.mac"));
+    ASSERT_TRUE(QFile::link(EcrireMacro(QStringLiteral("#FENETREDEMO\n")), Lien));
+    LireFichierMacro(Lien);
+    EXPECT_FALSE(MacroEnCours());
+    // The file comes from "/MACRO=" when no name is given.
+    LigneDeCommande({QStringLiteral("/MACRO=") + EcrireMacro(QStringLiteral("#FENETREDEMO\n"))});
+    LireFichierMacro();
+    EXPECT_TRUE(MacroEnCours());
+}
+
+TEST_F(Macro, PlaysTheDemoWindowFromStartToClose)
+{
+    bool Execute = false;
+    struct TClasse : TObjetMacro
+    {
+        bool* Fait;
+        explicit TClasse(bool* F) : Fait(F) {}
+        void Executer() override { *Fait = true; }
+    };
+    TClassesMacro::Enregistrer(QStringLiteral("TestClasse"), [&] { return std::make_unique<TClasse>(&Execute); });
+    const QString Cible = Dossier.filePath(QStringLiteral("Lancé Par Macro.txt"));
+    LireFichierMacro(EcrireMacro(QStringLiteral(
+        "; la démonstration\n"
+        "#FenetreDemo\n"
+        "DEBUT Démonstration\n"
+        "TIMER 0\n"
+        "EditDate SAISIR 15/03/2024\n"
+        "CaseActif CLIQUER VRAI\n"
+        "CaseActif CLIQUER OUI\n"
+        "ComboChoix INDEX 2\n"
+        "BoutonQuestion CLIQUER\n"
+        "CONFIRMATION NON\n"
+        "EditTexte SAISIR +, suite\n"
+        "EditDate TOUCHE GAUCHE\n"
+        "EXECUTER TestClasse ; ignoré\n"
+        "EXECUTER Inconnue\n"
+        "LANCEPRG /usr/bin/touch;\"") + Cible + QStringLiteral("\"\n"
+        "MESSAGE Question posée\n"
+        "#FenetreAbsente\n"
+        "DEBUT Absente\n"
+        "BoutonAbsent CLIQUER\n"
+        "DEBUT imbriquée\n"
+        "FIN imbriquée\n"
+        "FIN Absente\n"
+        "BoutonFermer CLIQUER\n"
+        "FINCR Fin de la démonstration\n")));
+    TFenetreDemo Fenetre;
+    Jouer(Fenetre);
+    EXPECT_EQ(CompteRendu, (QStringList{
+                               QStringLiteral("Compte-rendu multi-traitement"),
+                               QStringLiteral("Démonstration"),
+                               QStringLiteral("Macro->Classe INCONNUE non enregistrée !"),
+                               QStringLiteral("Question posée"),
+                               QStringLiteral("FIN DE LA DÉMONSTRATION"),
+                               QString(),
+                           }));
+    EXPECT_EQ(Fenetre.EditDate->Text(), QStringLiteral("15/03/2024"));
+    EXPECT_EQ(Fenetre.EditDate->Position(), 9);
+    EXPECT_TRUE(Fenetre.CaseActif->isChecked());
+    EXPECT_EQ(Fenetre.ComboChoix->currentIndex(), 2);
+    EXPECT_EQ(Fenetre.LabelChoix->text(), QStringLiteral("Choix : Annuel"));
+    EXPECT_EQ(Fenetre.EditTexte->text(), QStringLiteral("Non, SUITE"));
+    EXPECT_TRUE(Execute);
+    EXPECT_FALSE(MacroEnCours());
+    EXPECT_EQ(Fenetre.result(), mrOk);
+    EXPECT_TRUE(Attendre([&] { return !Fenetre.isVisible(); }));
+    // The program's name and argument keep their case and their blanks.
+    EXPECT_TRUE(Attendre([&] { return QFile::exists(Cible); }));
+}
+
+TEST_F(Macro, MissingComponentStopsAndOnlyTheLastLinePlays)
+{
+    LireFichierMacro(EcrireMacro(QStringLiteral("#FENETREDEMO\n"
+                                                "DEBUT Essai\n"
+                                                "TIMER 0\n"
+                                                "Inconnu SAISIR 1\n"
+                                                "EditTexte SAISIR jamais\n"
+                                                "EditTexte VOLER\n"
+                                                "FINCR Fin\n")));
+    TFenetreDemo Fenetre;
+    Jouer(Fenetre);
+    EXPECT_EQ(CompteRendu, (QStringList{QStringLiteral("Compte-rendu multi-traitement"), QStringLiteral("Essai"),
+                                        QStringLiteral("Macro->Composant INCONNU non trouvé !"),
+                                        QStringLiteral("FIN"), QString()}));
+    EXPECT_TRUE(Fenetre.EditTexte->text().isEmpty());
+}
+
+TEST_F(Macro, UnknownVerbStopsThePlayback)
+{
+    LireFichierMacro(EcrireMacro(QStringLiteral("#FENETREDEMO\nTIMER 0\nEditTexte VOLER\nEditTexte SAISIR jamais\n"
+                                                "FINCR Fin\n")));
+    TFenetreDemo Fenetre;
+    Jouer(Fenetre);
+    EXPECT_EQ(CompteRendu.mid(1, 2), (QStringList{QStringLiteral("Macro->Instruction VOLER non connue !"),
+                                                  QStringLiteral("FIN")}));
+    EXPECT_TRUE(Fenetre.EditTexte->text().isEmpty());
+}
+
+TEST_F(Macro, StopInTheControlFileEndsThePlayback)
+{
+    LireFichierMacro(EcrireMacro(QStringLiteral("#FENETREDEMO\nTIMER 0\nEditTexte SAISIR jamais\nFINCR Fin\n")));
+    QFile Controle(FichierControleMacro());
+    ASSERT_TRUE(Controle.open(QIODevice::WriteOnly));
+    Controle.write("STOP");
+    Controle.close();
+    TFenetreDemo Fenetre;
+    Jouer(Fenetre);
+    EXPECT_EQ(CompteRendu.mid(1, 2), (QStringList{QStringLiteral("Traitement stoppé par l'utilisateur"),
+                                                  QStringLiteral("FIN")}));
+    EXPECT_TRUE(Fenetre.EditTexte->text().isEmpty());
+    EXPECT_FALSE(QFile::exists(FichierControleMacro()));
+}
+
+TEST_F(Macro, OnlyTheWindowNamedBySectionPlays)
+{
+    LireFichierMacro(EcrireMacro(QStringLiteral("#AUTREFENETRE\nEditTexte SAISIR jamais\nFINCR Fin\n")));
+    TFenetreDemo Fenetre;
+    Fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Fenetre));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(EtatMacro().LigneMacro, 0);
+    EXPECT_TRUE(Fenetre.EditTexte->text().isEmpty());
+}
+
+TEST_F(Macro, InstructionLinesAreReadByTheirConsumer)
+{
+    EtatMacro().LignesMacro = QStringList{QStringLiteral("IMPRIMERPDF /tmp/sortie.pdf ; reste"), QStringLiteral("FIN")};
+    EtatMacro().LigneMacro = 0;
+    QString Valeur;
+    EXPECT_FALSE(LireInstructionMacro(QStringLiteral("IMPRIMANTE"), Valeur));
+    EXPECT_EQ(EtatMacro().LigneMacro, 0);
+    EXPECT_TRUE(LireInstructionMacro(QStringLiteral("IMPRIMERPDF"), Valeur));
+    EXPECT_EQ(Valeur, QStringLiteral("/tmp/sortie.pdf"));
+    EXPECT_EQ(EtatMacro().LigneMacro, 1);
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "ui/dialogs/MessageDlgFenetre.h"
+
+#include "foundation/log/QELLog.h"
+#include "ui/macro/QELMacro.h"
+#include "ui/tests/OutilsUI.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace qeltest;
+
+namespace {
+
+class MessageDlgFenetre : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DossierProcessus();
+        TMessageDlgFenetre::DefinirDureeApercu(0);
+        QelMessageDlg::EnregistrerImplementation(&Dialogue);
+    }
+    void TearDown() override
+    {
+        QelMessageDlg::EnregistrerImplementation(nullptr);
+        LibererMacro();
+    }
+    static void Macro(const QStringList& Lignes)
+    {
+        EtatMacro().LignesMacro = Lignes;
+        EtatMacro().LigneMacro = 0;
+    }
+    // Clicks the button of that text in the next modal box, and remembers
+    // what the box showed.
+    void RepondreAvec(const QString& TexteBouton)
+    {
+        auto* Minuterie = new QTimer(qApp);
+        QObject::connect(Minuterie, &QTimer::timeout, [this, Minuterie, TexteBouton] {
+            auto* Boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (Boite == nullptr)
+                return;
+            Minuterie->stop();
+            Minuterie->deleteLater();
+            Vue.Titre = Boite->windowTitle();
+            Vue.Texte = Boite->text();
+            for (QAbstractButton* B : Boite->buttons())
+                if (B->text() == TexteBouton)
+                    B->click();
+        });
+        Minuterie->start(10);
+    }
+
+    TMessageDlgFenetre Dialogue;
+    struct
+    {
+        QString Titre;
+        QString Texte;
+    } Vue;
+};
+
+TEST_F(MessageDlgFenetre, MacroLinesAnswerQuestions)
+{
+    struct TCas
+    {
+        const char* Nom;
+        const char* Ligne;
+        TMsgDlgButtons Boutons;
+        quint16 Defaut;
+        int Attendu;
+        bool Consommee;
+    };
+    const TCas Cas[] = {
+        {"ok-only message is answered OK", "MESSAGE SUITE", mbOK, 0, mrOk, false},
+        {"ok-only message even on a confirmation line", "CONFIRMATION NON", mbOK, 0, mrOk, false},
+        {"no", "CONFIRMATION NON", mbYesNo, 0, mrNo, true},
+        {"yes", "CONFIRMATION OUI", mbYesNo, 0, mrYes, true},
+        {"cancel", "CONFIRMATION ANNULER", mbYesNoCancel, 0, mrCancel, true},
+        {"ignore", "CONFIRMATION IGNORER", mbAbortRetryIgnore, 0, mrIgnore, true},
+        {"retry", "CONFIRMATION RECOMMENCER", mbAbortRetryIgnore, 0, mrRetry, true},
+        {"ok", "CONFIRMATION OK", mbOKCancel, 0, mrOk, true},
+        {"another line gives the default", "MESSAGE SUITE", mbYesNo, mrYes, mrYes, false},
+    };
+    for (const TCas& c : Cas) {
+        SCOPED_TRACE(c.Nom);
+        Macro({QString::fromUtf8(c.Ligne), QStringLiteral("FINCR")});
+        EtatMacro().CompteRenduMacro.reset();
+        EXPECT_EQ(QelMessageDlg::Afficher(QStringLiteral("Le \"dossier\" est-il prêt ?"), mtConfirmation, c.Boutons,
+                                          0, c.Defaut),
+                  c.Attendu);
+        EXPECT_EQ(EtatMacro().LigneMacro, c.Consommee ? 1 : 0);
+    }
+}
+
+TEST_F(MessageDlgFenetre, OkOnlyMessageDuringMacroGoesToTheReport)
+{
+    Macro({QStringLiteral("MESSAGE SUITE"), QStringLiteral("FINCR")});
+    EXPECT_EQ(QelMessageDlg::Afficher(QStringLiteral("Le \"dossier\" est prêt"), mtInformation, mbOK), mrOk);
+    ASSERT_TRUE(EtatMacro().CompteRenduMacro);
+    EXPECT_EQ(EtatMacro().CompteRenduMacro->Donnees(), QStringList{QStringLiteral("Le dossier est prêt")});
+}
+
+TEST_F(MessageDlgFenetre, UnknownAnswerIsConsumedThenTheUserAnswers)
+{
+    Macro({QStringLiteral("CONFIRMATION PEUTETRE"), QStringLiteral("FINCR")});
+    RepondreAvec(QStringLiteral("&Oui"));
+    EXPECT_EQ(QelMessageDlg::Afficher(QStringLiteral("Continuer ?"), mtConfirmation, mbYesNo), mrYes);
+    EXPECT_EQ(EtatMacro().LigneMacro, 1);
+}
+
+TEST_F(MessageDlgFenetre, WithoutMacroAnswerTheUserAnswersAndTheLineStays)
+{
+    Macro({QStringLiteral("MESSAGE SUITE"), QStringLiteral("FINCR")});
+    RepondreAvec(QStringLiteral("&Non"));
+    EXPECT_EQ(QelMessageDlg::Afficher(QStringLiteral("Supprimer le salarié ?"), mtConfirmation, mbYesNo), mrNo);
+    EXPECT_EQ(EtatMacro().LigneMacro, 0);
+    EXPECT_EQ(Vue.Titre, QStringLiteral("Confirmer"));
+    EXPECT_EQ(Vue.Texte, QStringLiteral("Supprimer le salarié ?"));
+}
+
+TEST_F(MessageDlgFenetre, BoxHasTheFrenchCaptionsButtonsAndDefault)
+{
+    struct TCas
+    {
+        TMsgDlgType Type;
+        TMsgDlgButtons Boutons;
+        const char* Titre;
+        QStringList Textes;
+        const char* ParDefaut;
+    };
+    const TCas Cas[] = {
+        {mtWarning, mbOK, "Avertissement", {"OK"}, "OK"},
+        {mtError, mbOKCancel, "Erreur", {"OK", "Annuler"}, "OK"},
+        {mtConfirmation, mbYesNo, "Confirmer", {"&Oui", "&Non"}, "&Oui"},
+        {mtInformation, mbYesNoCancel, "Informations", {"&Oui", "&Non", "Annuler"}, "&Oui"},
+        {mtWarning, mbAbortRetryIgnore, "Avertissement", {"A&bandonner", "&Réessayer", "&Ignorer"}, "&Réessayer"},
+        {mtConfirmation, mbYesAllNoAllCancel, "Confirmer",
+         {"&Oui", "&Non", "Annuler", "Non &pour tout", "O&ui pour tout"}, "&Oui"},
+    };
+    for (const TCas& c : Cas) {
+        SCOPED_TRACE(c.Titre);
+        auto Boite = TMessageDlgFenetre::CreerBoite(QStringLiteral("Texte"), c.Type, c.Boutons);
+        EXPECT_EQ(Boite->windowTitle(), QString::fromUtf8(c.Titre));
+        QStringList Textes;
+        for (QAbstractButton* B : Boite->buttons())
+            Textes << B->text();
+        Textes.sort();
+        QStringList Attendus = c.Textes;
+        Attendus.sort();
+        EXPECT_EQ(Textes, Attendus);
+        ASSERT_NE(Boite->defaultButton(), nullptr);
+        EXPECT_EQ(Boite->defaultButton()->text(), QString::fromUtf8(c.ParDefaut));
+    }
+}
+
+TEST_F(MessageDlgFenetre, WorkerThreadQuestionIsAnsweredNoWithOneTraceLine)
+{
+    QELLog::Desactiver();
+    QELLog::Ecrire(QStringLiteral("MARQUE"));
+    int Reponse = -1;
+    std::thread Fil([&] { Reponse = QelMessageDlg::Afficher(QStringLiteral("Ecraser le fichier ?"), mtConfirmation, mbYesNo); });
+    Fil.join();
+    EXPECT_EQ(Reponse, mrNo);
+    QStringList Trace;
+    QELLog::RetournerFinTracer(Trace, QELLog::TailleCache);
+    Trace = Trace.mid(Trace.lastIndexOf(QRegularExpression(QStringLiteral("MARQUE$"))));
+    EXPECT_EQ(Trace.filter(QStringLiteral("_MessageDlg -> Ecraser le fichier ?")).size(), 1);
+    EXPECT_TRUE(Trace.filter(QStringLiteral("QelMessageDlg.Afficher")).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#pragma once
+// Fixtures of the kit's tests: a private temporary folder and registry for
+// the test process (tests run in parallel, and the macro control file, the
+// reports and the zoom live there), messages captured instead of shown, and
+// waiting on a condition with a deadline.
+
+#include "foundation/process/QELParametre.h"
+#include "foundation/platform/QELRegistre.h"
+#include "foundation/files/QelGestionFichier.h"
+#include "foundation/log/QelMessageDlg.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace qeltest {
+
+// The process's own temporary folder and registry, set before anything
+// reads them.
+inline const QString& DossierProcessus()
+{
+    static QTemporaryDir Dossier;
+    static const bool Pret = [] {
+        qputenv("TMPDIR", QFile::encodeName(Dossier.path()));
+        QELRegistre::DefinirRepertoire(Dossier.filePath(QStringLiteral("registre")));
+        InitialiserRepertoiresDivers(QCoreApplication::arguments());
+        return true;
+    }();
+    Q_UNUSED(Pret);
+    static const QString Chemin = Dossier.path();
+    return Chemin;
+}
+
+// Starts the command line anew with these arguments.
+inline void LigneDeCommande(const QStringList& Arguments)
+{
+    QELParametre::Initialiser(QStringList{QStringLiteral("qel_ui_tests")} + Arguments);
+}
+
+// Waits until Condition holds, processing events, for at most DelaiMs.
+inline bool Attendre(const std::function<bool()>& Condition, int DelaiMs = 5000)
+{
+    QElapsedTimer Chrono;
+    Chrono.start();
+    while (!Condition()) {
+        if (Chrono.elapsed() > DelaiMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Messages recorded and answered with a fixed answer while it lives.
+struct TMessagesEnregistres : IQelMessageDlg
+{
+    struct TMessage
+    {
+        QString Texte;
+        TMsgDlgType Type;
+        TMsgDlgButtons Boutons;
+    };
+    explicit TMessagesEnregistres(int Reponse = mrOk) : FReponse(Reponse)
+    {
+        QelMessageDlg::EnregistrerImplementation(this);
+    }
+    ~TMessagesEnregistres() override { QelMessageDlg::EnregistrerImplementation(nullptr); }
+    int Afficher(const QString& AMessage, TMsgDlgType ADialogType, TMsgDlgButtons AButtons, int, quint16,
+                 QObject*) override
+    {
+        Messages.append({AMessage, ADialogType, AButtons});
+        return FReponse;
+    }
+    QList<TMessage> Messages;
+    int FReponse;
+};
+
+} // namespace qeltest
