@@ -5,7 +5,6 @@
 #include "ui/dialogs/FormErreurServeurFenetre.h"
 #include "ui/dialogs/MessageDlgFenetre.h"
 #include "ui/forms/CreerFiches.h"
-#include "ui/macro/QELMacro.h"
 
 namespace {
 TMessageDlgFenetre MessageDlg;
@@ -26,7 +25,6 @@ void Arreter()
     LibererCreateurFiches();
     TFormErreurServeur::EnregistrerFabrique({});
     QelMessageDlg::EnregistrerImplementation(nullptr);
-    LibererMacro();
 }
 
 } // namespace QELKitUI

@@ -1,29 +1,27 @@
-// The UI kit's demo program: starts the kit as the console's main does, then
-// shows the demo window; the program ends when the window closes.
+// The UI kit's demo program: starts as the console's main does, then shows
+// the demo window; the program ends when the window closes. "/QUITTER" ends
+// it right after start-up (to check start-up alone).
 #include "foundation/process/QELParametre.h"
-#include "foundation/files/QelGestionFichier.h"
+#include "ui/app/Demarrage.h"
 #include "ui/app/KitUI.h"
 #include "ui/demo/FenetreDemo.h"
-#include "ui/macro/QELMacro.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QELParametre::Initialiser(app.arguments());
-    InitialiserRepertoiresDivers(app.arguments());
-    QELKitUI::Demarrer();
-    LireFichierMacro();
-    int Resultat = 0;
-    {
-        TFenetreDemo Fenetre;
-        QObject::connect(&Fenetre, &QDialog::finished, &app, &QApplication::quit, Qt::QueuedConnection);
-        Fenetre.show();
-        Resultat = app.exec();
+    int Resultat = QELDemarrage::DemarrerApplication(app.arguments());
+    if (Resultat == 0 && !QELParametre::Existe(QStringLiteral("/QUITTER"))) {
+        QELKitUI::Demarrer();
+        {
+            TFenetreDemo Fenetre;
+            QObject::connect(&Fenetre, &QDialog::finished, &app, &QApplication::quit, Qt::QueuedConnection);
+            Fenetre.show();
+            Resultat = app.exec();
+        }
+        QELKitUI::Arreter();
     }
-    QELKitUI::Arreter();
-    FinaliserRepertoiresDivers();
-    QELParametre::Finaliser();
+    QELDemarrage::TerminerApplication();
     return Resultat;
 }
