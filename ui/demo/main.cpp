@@ -5,6 +5,7 @@
 #include "ui/app/Demarrage.h"
 #include "ui/app/KitUI.h"
 #include "ui/demo/FenetreDemo.h"
+#include "ui/demo/Galerie.h"
 
 #include <QApplication>
 
@@ -14,7 +15,14 @@ int main(int argc, char** argv)
     int Resultat = QELDemarrage::DemarrerApplication(app.arguments());
     if (Resultat == 0 && !QELParametre::Existe(QStringLiteral("/QUITTER"))) {
         QELKitUI::Demarrer();
-        {
+        // "--galerie <dossier>": the kit's gallery, light and dark, as PNG
+        // files in that folder (scripts/screenshots).
+        const QStringList arguments = QCoreApplication::arguments();
+        const qsizetype galerie = arguments.indexOf(QStringLiteral("--galerie"));
+        if (galerie > 0 && galerie + 1 < arguments.size()) {
+            TGalerie::AjouterPagesDuKit();
+            Resultat = TGalerie::Rendre(arguments[galerie + 1]).isEmpty() ? 1 : 0;
+        } else {
             TFenetreDemo Fenetre;
             QObject::connect(&Fenetre, &QDialog::finished, &app, &QApplication::quit, Qt::QueuedConnection);
             Fenetre.show();

@@ -1,0 +1,279 @@
+#include "ui/grids/DBGridModele.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+Qt::Alignment VersQt(TAlignment A)
+{
+    switch (A) {
+    case taRightJustify:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case taCenter:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+} // namespace
+
+TDBGridModele::TDBGridModele(QObject* Parent) : QAbstractTableModel(Parent)
+{
+}
+
+TDBGridModele::~TDBGridModele() = default;
+
+void TDBGridModele::Lier(TDataSource* Source)
+{
+    beginResetModel();
+    SetDataSource(Source);
+    Reinitialiser();
+    endResetModel();
+}
+
+void TDBGridModele::SetColonnes(const std::vector<TColumn>& Colonnes)
+{
+    FColonnesDefinies = !Colonnes.empty();
+    beginResetModel();
+    FColonnes = Colonnes;
+    Reinitialiser();
+    endResetModel();
+}
+
+TField* TDBGridModele::Champ(int Colonne) const
+{
+    TDataSet* ds = DataSet();
+    if (!ds || Colonne < 0 || Colonne >= static_cast<int>(FVisibles.size()))
+        return nullptr;
+    return ds->FindField(FColonnes[static_cast<size_t>(FVisibles[static_cast<size_t>(Colonne)])].FieldName);
+}
+
+int TDBGridModele::NombreEnregistrements() const
+{
+    TDataSet* ds = DataSet();
+    return ds && ds->Active() ? ds->RecordCount() : 0;
+}
+
+void TDBGridModele::Reinitialiser()
+{
+    FCache.clear();
+    TDataSet* ds = DataSet();
+    if (!FColonnesDefinies) {
+        FColonnes.clear();
+        if (ds)
+            for (int i = 0; i < ds->FieldCount(); ++i) {
+                TField* f = ds->Fields(i);
+                if (!f->Visible())
+                    continue;
+                TColumn c;
+                c.FieldName = f->FieldName();
+                c.Alignment = f->Alignment();
+                FColonnes.push_back(c);
+            }
+    }
+    FColonnesParDefaut = !FColonnesDefinies;
+    FVisibles.clear();
+    for (size_t i = 0; i < FColonnes.size(); ++i)
+        if (FColonnes[i].Visible)
+            FVisibles.push_back(static_cast<int>(i));
+    FLignesChargees = qMin(NombreEnregistrements(), TailleBloc);
+}
+
+int TDBGridModele::rowCount(const QModelIndex& Parent) const
+{
+    return Parent.isValid() ? 0 : FLignesChargees;
+}
+
+int TDBGridModele::columnCount(const QModelIndex& Parent) const
+{
+    return Parent.isValid() ? 0 : static_cast<int>(FVisibles.size());
+}
+
+bool TDBGridModele::canFetchMore(const QModelIndex& Parent) const
+{
+    return !Parent.isValid() && FLignesChargees < NombreEnregistrements();
+}
+
+void TDBGridModele::fetchMore(const QModelIndex& Parent)
+{
+    const int total = NombreEnregistrements();
+    const int ajout = qMin(TailleBloc, total - FLignesChargees);
+    if (Parent.isValid() || ajout <= 0)
+        return;
+    beginInsertRows(QModelIndex(), FLignesChargees, FLignesChargees + ajout - 1);
+    FLignesChargees += ajout;
+    endInsertRows();
+}
+
+void TDBGridModele::Parcourir(const std::function<void()>& Parcours) const
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || FLecture)
+        return;
+    FLecture = true;
+    // The caller's record comes back, and the reads reach no control.
+    const TBookmark courant = ds->IsEmpty() ? 0 : ds->GetBookmark();
+    ds->DisableControls();
+    const auto retour = qScopeGuard([&] {
+        if (courant && ds->BookmarkValid(courant))
+            ds->GotoBookmark(courant);
+        ds->EnableControls();
+        FLecture = false;
+    });
+    Parcours();
+}
+
+void TDBGridModele::LireBloc(int Premiere) const
+{
+    Parcourir([&] { LireBlocCurseur(Premiere); });
+}
+
+void TDBGridModele::LireBlocCurseur(int Premiere) const
+{
+    TDataSet* ds = DataSet();
+    if (FCache.size() > 20 * TailleBloc)
+        FCache.clear();
+    const int total = ds->RecordCount();
+    if (Premiere >= total)
+        return;
+    ds->SetRecNo(Premiere + 1);
+    std::vector<TField*> champs;
+    for (int v : FVisibles)
+        champs.push_back(ds->FindField(FColonnes[static_cast<size_t>(v)].FieldName));
+    for (int l = Premiere; l < qMin(total, Premiere + TailleBloc) && !ds->Eof(); ++l) {
+        TLigne ligne;
+        ligne.Signet = ds->GetBookmark();
+        for (TField* f : champs) {
+            ligne.Textes << (f ? f->DisplayText() : QString());
+            ligne.Valeurs << (f ? f->Value() : QVariant());
+        }
+        FCache.insert(l, ligne);
+        ds->Next();
+    }
+}
+
+const TDBGridModele::TLigne* TDBGridModele::Ligne(int Ligne) const
+{
+    auto it = FCache.constFind(Ligne);
+    if (it == FCache.constEnd()) {
+        LireBloc(Ligne - Ligne % TailleBloc);
+        it = FCache.constFind(Ligne);
+    }
+    return it == FCache.constEnd() ? nullptr : &*it;
+}
+
+TBookmark TDBGridModele::Signet(int Ligne) const
+{
+    const TLigne* l = this->Ligne(Ligne);
+    return l ? l->Signet : 0;
+}
+
+QVariant TDBGridModele::data(const QModelIndex& Index, int Role) const
+{
+    if (!Index.isValid())
+        return QVariant();
+    const TColumn& colonne = FColonnes[static_cast<size_t>(FVisibles[static_cast<size_t>(Index.column())])];
+    switch (Role) {
+    case Qt::DisplayRole:
+    case RoleValeur:
+    case RoleSignet: {
+        const TLigne* l = Ligne(Index.row());
+        if (!l)
+            return QVariant();
+        if (Role == RoleSignet)
+            return QVariant::fromValue(l->Signet);
+        return Role == Qt::DisplayRole ? QVariant(l->Textes.value(Index.column())) : l->Valeurs.value(Index.column());
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(VersQt(colonne.Alignment));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TDBGridModele::headerData(int Section, Qt::Orientation Orientation, int Role) const
+{
+    if (Orientation == Qt::Vertical) {
+        if (Role == Qt::DisplayRole)
+            return Section == LigneCourante() ? QStringLiteral("\u25B6") : QString();
+        return QVariant();
+    }
+    if (Section < 0 || Section >= static_cast<int>(FVisibles.size()))
+        return QVariant();
+    const TColumn& colonne = FColonnes[static_cast<size_t>(FVisibles[static_cast<size_t>(Section)])];
+    if (Role == Qt::DisplayRole) {
+        if (!colonne.Title.isEmpty())
+            return colonne.Title;
+        TField* f = Champ(Section);
+        return f ? f->DisplayLabel() : colonne.FieldName;
+    }
+    if (Role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(VersQt(colonne.TitleAlignment));
+    return QVariant();
+}
+
+int TDBGridModele::LigneCourante() const
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty())
+        return -1;
+    if (ds->State() == dsInsert)
+        return -1;
+    return ds->RecNo() - 1;
+}
+
+void TDBGridModele::AllerALigne(int Ligne)
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || Ligne < 0 || Ligne >= ds->RecordCount() || Ligne == LigneCourante())
+        return;
+    ds->SetRecNo(Ligne + 1);
+}
+
+void TDBGridModele::RelireLigneCourante()
+{
+    const int ligne = LigneCourante();
+    if (ligne < 0)
+        return;
+    FCache.remove(ligne);
+    emit dataChanged(index(ligne, 0), index(ligne, columnCount() - 1));
+}
+
+void TDBGridModele::DataEvent(TDataEvent Evenement, TField*)
+{
+    if (FLecture)
+        return;
+    switch (Evenement) {
+    case deFieldChange:
+    case deRecordChange:
+        RelireLigneCourante();
+        break;
+    case deDataSetScroll: {
+        const int ligne = LigneCourante();
+        while (ligne >= FLignesChargees && canFetchMore(QModelIndex()))
+            fetchMore(QModelIndex());
+        emit headerDataChanged(Qt::Vertical, 0, qMax(0, FLignesChargees - 1));
+        if (SurDeplacement)
+            SurDeplacement(ligne);
+        break;
+    }
+    case deUpdateState:
+        emit headerDataChanged(Qt::Vertical, 0, qMax(0, FLignesChargees - 1));
+        break;
+    case deDataSetChange:
+    case deLayoutChange: {
+        const int courante = LigneCourante();
+        beginResetModel();
+        Reinitialiser();
+        while (courante >= FLignesChargees && FLignesChargees < NombreEnregistrements())
+            FLignesChargees = qMin(NombreEnregistrements(), FLignesChargees + TailleBloc);
+        endResetModel();
+        if (SurDeplacement)
+            SurDeplacement(LigneCourante());
+        break;
+    }
+    default:
+        break;
+    }
+}

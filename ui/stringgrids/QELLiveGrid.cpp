@@ -1,0 +1,121 @@
+#include "ui/stringgrids/QELLiveGrid.h"
+
+#include "foundation/log/QelMessageDlg.h"
+#include "foundation/runtime/Exception.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QScopedValueRollback>
+
+TQELLiveGrid::TQELLiveGrid(QWidget* Parent) : TQELCustomStringGrid(Parent)
+{
+}
+
+void TQELLiveGrid::Lier(QAbstractTableModel* Source)
+{
+    if (FSource)
+        disconnect(FSource, nullptr, this, nullptr);
+    FSource = Source;
+    if (Source) {
+        connect(Source, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& Haut, const QModelIndex& Bas) {
+            if (!FEcriture)
+                for (int r = Haut.row(); r <= Bas.row(); ++r)
+                    RelireLigne(r);
+        });
+        for (auto signal : {&QAbstractItemModel::modelReset, &QAbstractItemModel::layoutChanged})
+            connect(Source, signal, this, [this] { Recharger(); });
+        connect(Source, &QAbstractItemModel::rowsInserted, this, [this] { Recharger(); });
+        connect(Source, &QAbstractItemModel::rowsRemoved, this, [this] { Recharger(); });
+    }
+    Recharger();
+}
+
+void TQELLiveGrid::Recharger()
+{
+    if (!FSource)
+        return;
+    SetColCount(qMax(1, FSource->columnCount()));
+    FCellules->RemplacerLignes({});
+    for (int c = 0; c < FSource->columnCount(); ++c)
+        SetCells(c, 0, FSource->headerData(c, Qt::Horizontal).toString());
+    FCellules->SetRowCount(FixedRows() + qMax(1, FSource->rowCount()));
+    for (int r = 0; r < FSource->rowCount(); ++r)
+        RelireLigne(r);
+}
+
+void TQELLiveGrid::RelireLigne(int LigneSource)
+{
+    const int ligne = FCellules->LigneGrille(LigneSource);
+    for (int c = 0; c < FSource->columnCount(); ++c) {
+        const QVariant v = FSource->data(FSource->index(LigneSource, c), Qt::EditRole);
+        const TQELCustomStringGridColonne* col = Colonne(c);
+        if (col && col->Nature == ncCoche)
+            SetCells(c, ligne, v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"));
+        else
+            SetCells(c, ligne, v.toString());
+    }
+}
+
+bool TQELLiveGrid::Pousser(int ACol, int ARow)
+{
+    if (!FSource)
+        return true;
+    const int ligneSource = FCellules->LigneModele(ARow);
+    const QModelIndex index = FSource->index(ligneSource, ACol);
+    const TQELCustomStringGridColonne* col = Colonne(ACol);
+    const QVariant valeur = col && col->Nature == ncCoche ? QVariant(GetBooleans(ACol, ARow)) : QVariant(Cells(ACol, ARow));
+    QString erreur;
+    bool accepte = false;
+    {
+        QScopedValueRollback garde(FEcriture, true);
+        try {
+            accepte = FSource->setData(index, valeur, Qt::EditRole);
+            if (!accepte)
+                erreur = QStringLiteral("La valeur \"%1\" n'a pas été acceptée.").arg(valeur.toString());
+        } catch (const std::exception& e) {
+            erreur = QString::fromUtf8(e.what());
+        }
+    }
+    if (accepte)
+        return true;
+    // The bound edit is cancelled: the cell shows what the model holds.
+    RelireLigne(ligneSource);
+    setFocus();
+    QelMessageDlg::Afficher(erreur, mtError, mbOK, 0, 0, nullptr);
+    return false;
+}
+
+void TQELLiveGrid::EcrireTexteEdition(int ACol, int ARow, const QString& Texte)
+{
+    TQELCustomStringGrid::EcrireTexteEdition(ACol, ARow, Texte);
+    Pousser(ACol, ARow);
+}
+
+void TQELLiveGrid::ChangerEtatCase(int ACol, int ARow)
+{
+    const QString avant = Cells(ACol, ARow);
+    TQELCustomStringGrid::ChangerEtatCase(ACol, ARow);
+    if (Cells(ACol, ARow) != avant)
+        Pousser(ACol, ARow);
+}
+
+bool TQELLiveGrid::TabulationSuivante(bool Arriere)
+{
+    if (state() == EditingState)
+        commitData(indexWidget(currentIndex()) ? indexWidget(currentIndex()) : focusWidget());
+    // On the last cell of the last row Tab does nothing here.
+    if (Col() >= DerniereColonneVisible() && Row() == RowCount() - 1)
+        return false;
+    const int ligne = Row();
+    TQELCustomStringGrid::TabulationSuivante(Arriere);
+    if (Row() != ligne && SurChangementPosition)
+        SurChangementPosition(Row());
+    return true;
+}
+
+void TQELLiveGrid::focusOutEvent(QFocusEvent* Evenement)
+{
+    TQELCustomStringGrid::focusOutEvent(Evenement);
+    if (SurChangementPosition && !isAncestorOf(QApplication::focusWidget()))
+        SurChangementPosition(Row());
+}

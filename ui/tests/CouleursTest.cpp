@@ -1,0 +1,171 @@
+#include "ui/theme/GestionCouleur.h"
+#include "ui/theme/QELUtilsStyle.h"
+#include "ui/theme/QELUtilsTheme.h"
+#include "ui/tests/ThemeFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CasCouleur
+{
+    const char* Nom;
+    TColor Obtenu;
+    TColor Attendu;
+};
+
+TEST(QELUtilsStyleTest, ColourArithmetic)
+{
+    const CasCouleur cas[] = {
+        {"lighter capped", QELUtilsStyle::EclaircirCouleur(0xF0F0F0, 20), 0xFFFFFF},
+        {"darker floored", QELUtilsStyle::AssombrirCouleur(0x101010, 20), 0x000000},
+        {"channels apart", QELUtilsStyle::EclaircirCouleur(0x0A80F5, 20), 0x1E94FF},
+        {"top byte kept", QELUtilsStyle::AssombrirCouleur(0x01101010, 5), 0x010B0B0B},
+        {"alternate of white", QELUtilsStyle::DeterminerCouleurAlternative(0xFFFFFF), 0xF5F5F5},
+        {"alternate three deep", QELUtilsStyle::DeterminerCouleurAlternative(0xFFFFFF, 3), 0xE1E1E1},
+        {"alternate of dark", QELUtilsStyle::DeterminerCouleurAlternative(0x202020), 0x2A2A2A},
+        {"negative of black", QELUtilsStyle::ObtenirNegatifCouleur(0x000000), 0xFFFFFF},
+        {"negative keeps top byte", QELUtilsStyle::ObtenirNegatifCouleur(0x0100FF00), 0x01FF00FF},
+        {"light green", QELUtilsStyle::ObtenirCouleurVertClair(), 0x78F878},
+    };
+    for (const CasCouleur& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        EXPECT_EQ(c.Obtenu, c.Attendu);
+    }
+}
+
+TEST(QELUtilsStyleTest, LightnessAndFamilies)
+{
+    EXPECT_TRUE(QELUtilsStyle::EstCouleurClaire(0x808080));
+    EXPECT_FALSE(QELUtilsStyle::EstCouleurClaire(0x7FFFFF));
+    EXPECT_TRUE(QELUtilsStyle::EstCouleurBleu(clNavy));
+    EXPECT_TRUE(QELUtilsStyle::EstCouleurBleu(0xFF5B5B));
+    EXPECT_FALSE(QELUtilsStyle::EstCouleurBleu(0xFF5B5C));
+    EXPECT_TRUE(QELUtilsStyle::EstCouleurRouge(clMaroon));
+    EXPECT_TRUE(QELUtilsStyle::EstCouleurRouge(0x4646FF));
+    EXPECT_TRUE(QELUtilsStyle::EstCouleurVert(0x78F878));
+    EXPECT_FALSE(QELUtilsStyle::EstCouleurVert(0x00FF00));
+}
+
+TEST(CouleurTest, SystemColoursFollowThePalette)
+{
+    QPalette p = QGuiApplication::palette();
+    const QPalette ancienne = p;
+    p.setColor(QPalette::Active, QPalette::Base, QColor(0x12, 0x34, 0x56));
+    QGuiApplication::setPalette(p);
+    EXPECT_EQ(ColorToRGB(clWindow), 0x563412u);
+    EXPECT_EQ(QELUtilsStyle::ObtenirNegatifCouleur(clWindow), 0x80000000u | 0xA9CBEDu);
+    EXPECT_EQ(GetSysColor(0xF2), 0u);
+    EXPECT_EQ(VersQColor(0x563412), QColor(0x12, 0x34, 0x56));
+    QGuiApplication::setPalette(ancienne);
+}
+
+class CouleursNommees : public ThemeFixture
+{
+};
+
+TEST_F(CouleursNommees, DarkColumnOnlyUnderTheDarezeDarkStyles)
+{
+    struct Cas
+    {
+        TAppStyle Style;
+        bool Sombre;
+        TColor Grise;
+        TColor Adapte3E; // AdapterCouleurTheme($3E3E3E)
+        TColor AdapteD7; // AdapterCouleurTheme($D7D7D7)
+    };
+    const Cas cas[] = {
+        {tasPaie, true, 0xD7D7D7, 0xD7D7D7, 0xD7D7D7},
+        {tasPaie, false, 0xD7D7D7, 0xD7D7D7, 0xD7D7D7},
+        {tasDareze, true, 0x3E3E3E, 0x3E3E3E, 0x3E3E3E},
+        {tasDareze, false, 0xD7D7D7, 0xD7D7D7, 0xD7D7D7},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(testing::Message() << c.Style << (c.Sombre ? " dark" : " light"));
+        ObtenirThemeDataModule()->AppliquerTheme(c.Style, c.Sombre, false);
+        EXPECT_EQ(Grise_RYX, c.Grise);
+        EXPECT_EQ(TGestionCouleur::AdapterCouleurTheme(0x3E3E3E), c.Adapte3E);
+        EXPECT_EQ(TGestionCouleur::AdapterCouleurTheme(0xD7D7D7), c.AdapteD7);
+        EXPECT_TRUE(TGestionCouleur::EstCouleurRYX(c.Grise));
+        EXPECT_EQ(TGestionCouleur::StringToColorRYX("GRIS_COL"), c.Sombre && c.Style == tasDareze ? 0x323232u : 0xC8C8C8u);
+        EXPECT_EQ(TGestionCouleur::StringToColorRYX("inconnu"), Grise_RYX);
+        // Only rows 1 to 12 are named; case matters.
+        EXPECT_EQ(TGestionCouleur::StringToColorRYX("LAVANDE_RYX"), Grise_RYX);
+        EXPECT_EQ(TGestionCouleur::StringToColorRYX("grise_ryx"), Grise_RYX);
+        EXPECT_EQ(TGestionCouleur::StringToColorRYX("VERT_RYX"), 0xBFD3ADu);
+    }
+    // Colours outside the table stay.
+    EXPECT_EQ(TGestionCouleur::AdapterCouleurTheme(0x123456), 0x123456u);
+}
+
+TEST_F(CouleursNommees, ReadableTextAndAmountColours)
+{
+    struct Cas
+    {
+        const char* Nom;
+        bool Sombre;
+        TColor Fond;
+        TColor Texte;
+        TColor Attendu;
+    };
+    const Cas cas[] = {
+        {"black on dark becomes its negative", true, 0x202020, clBlack, clWhite},
+        {"red on dark becomes light red", true, 0x202020, clRed, 0x4646FF},
+        {"navy on dark becomes light blue", true, 0x202020, clNavy, 0xFF5B5B},
+        {"green on dark becomes light green", true, 0x202020, clGreen, 0x78F878},
+        {"black on light stays", false, 0xFFFFFF, clBlack, clBlack},
+        {"white on white becomes black", false, 0xFFFFFF, clWhite, clBlack},
+        {"maroon on white becomes light red", false, 0xFFFFFF, 0xFFFFFF, 0x000000},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        ObtenirThemeDataModule()->AppliquerTheme(tasPaie, c.Sombre, false);
+        EXPECT_EQ(QELUtilsTheme::ObtenirCouleurTexteAuto(c.Fond, c.Texte), c.Attendu);
+    }
+    ObtenirThemeDataModule()->AppliquerTheme(tasPaie, true, false);
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurMontantPositif(), 0xFF5B5Bu);
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurMontantNegatif(), 0x4646FFu);
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurTexteAuto(0x202020, clDefault),
+              TStyleManager::ActiveStyle()->GetStyleFontColor(sfWindowTextNormal));
+    ObtenirThemeDataModule()->AppliquerTheme(tasPaie, false, false);
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurMontantPositif(), clBlue);
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurMontantNegatif(), clRed);
+}
+
+TEST_F(CouleursNommees, WithoutAThemeColoursArePlain)
+{
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurTexteAuto(0x202020, clBlack), clBlack);
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurFondCellule(atcSelection, 0x123456), 0x123456u);
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurTexteGrille(atcNormal), clBlack);
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurTexteGrille(atcSelection), clWhite);
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurTexteGrille(atcFixe, 0x445566), 0x445566u);
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurFond(0x445566, afcEdit), 0x445566u);
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurMontantPositif(), clBlue);
+}
+
+TEST_F(CouleursNommees, CellAndBackgroundColoursUnderATheme)
+{
+    ObtenirThemeDataModule()->AppliquerTheme(tasPaie, false, false);
+    const TStyleTheme* clair = TStyleManager::Style("Paie");
+    const TStyleTheme* sombre = TStyleManager::Style("Paie_Sombre");
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurFondCellule(atcNormal, clDefault), clair->Element(tgCellNormal).Fond);
+    // A caller may ask for the dark colour while the light theme is on.
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurFondCellule(atcNormal, clDefault, attSombre), sombre->Element(tgCellNormal).Fond);
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurFondCellule(atcAlternatif, clDefault),
+              QELUtilsStyle::DeterminerCouleurAlternative(clair->Element(tgCellNormal).Fond));
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurFondCellule(atcSelection, clDefault), ColorToRGB(clHighlight));
+    // Named colours are kept as backgrounds; others take the style's.
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurFond(0xF2F2F2, afcPanel), 0xF2F2F2u);
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurFond(0x123456, afcEdit), clair->GetStyleColor(scEdit));
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurFond(0x123456, afcPanel), clair->Element(tpPanelBackground).Fond);
+    EXPECT_EQ(QELUtilsStyle::ExtraireCouleurDeTheme(twMinButtonNormal), clair->Element(twMinButtonNormal).Fond);
+}
+
+TEST(QELUtilsThemeTest, FileFiltersShowTheirMasks)
+{
+    EXPECT_EQ(QELUtilsTheme::CompleterFiltre("Texte|*.txt|Tous|*.*"), "Texte (*.txt)|*.txt|Tous (*.*)|*.*");
+    EXPECT_EQ(QELUtilsTheme::CompleterFiltre("Texte (*.txt)|*.txt"), "Texte (*.txt)|*.txt");
+    EXPECT_EQ(QELUtilsTheme::CompleterFiltre("CSV|*.csv;*.txt"), "CSV (*.csv;*.txt)|*.csv;*.txt");
+}
+
+} // namespace

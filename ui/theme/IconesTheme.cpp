@@ -1,0 +1,234 @@
+#include "ui/theme/IconesTheme.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace {
+
+struct TIcone
+{
+    const char* Nom;
+    const char* Breeze; // empty: one of the program's own drawings
+};
+
+// The program's icon names and the Breeze icon standing for each.
+constexpr TIcone TableIcones[] = {
+    // Captions of the buttons
+    {"Commun\\Activer", "media-playback-start"},
+    {"Commun\\Rafraichir", "view-refresh"},
+    {"Commun\\Ajouter", "list-add"},
+    {"Commun\\Annuler", "dialog-cancel"},
+    {"Commun\\Apercu", "document-preview"},
+    {"Commun\\Chercher", "edit-find"},
+    {"Commun\\Coller", "edit-paste"},
+    {"Commun\\Copier", "edit-copy"},
+    {"Commun\\Continuer", "go-next"},
+    {"Commun\\Couper", "edit-cut"},
+    {"Commun\\Deplier", "arrow-down-double"},
+    {"Commun\\Detail", "view-list-details"},
+    {"Commun\\Desactiver", "media-playback-pause"},
+    {"Dareze\\Retirer_Tout", "edit-select-none"},
+    {"Commun\\Informations_du_dossier", "document-properties"},
+    {"Dareze\\Ecriture", "document-edit"},
+    {"Commun\\Imprimer", "document-print"},
+    {"Commun\\Supprimer", "edit-delete"},
+    {"Commun\\Exporter", "document-export"},
+    {"Commun\\Sortir", "application-exit"},
+    {"Commun\\Filtrer", "view-filter"},
+    {"Commun\\GED", "folder-documents"},
+    {"Commun\\Generer", "run-build"},
+    {"Commun\\Importer", "document-import"},
+    {"Commun\\Inserer_champ", "insert-text"},
+    {"Commun\\Ok_Selectionner", "dialog-ok"},
+    {"Commun\\Parametres", "configure"},
+    {"Commun\\Replier", "arrow-up-double"},
+    {"Commun\\Modifier", "document-edit"},
+    {"Dareze\\Note", "view-pim-notes"},
+    {"Commun\\Saisie", "document-edit"},
+    {"Dareze\\Supprimer_ecriture", "edit-table-delete-row"},
+    {"Commun\\Transferer", "document-send"},
+    // Sort, zoom, theme, user, arrows, pin
+    {"Commun\\Tri_par_ordre_alphabetique", "view-sort-ascending"},
+    {"Commun\\Tri_par_ordre_alphabetique_inverse", "view-sort-descending"},
+    {"Commun\\Zoom", "zoom-in"},
+    {"Dareze\\DeZoom", "zoom-out"},
+    {"Commun\\Theme_sombre", "contrast"},
+    {"Commun\\Utilisateur", "user"},
+    {"Commun\\Precedent", "go-previous"},
+    {"Commun\\Suivant", "go-next"},
+    {"Commun\\Bas", "go-down"},
+    {"Commun\\Haut", "window-pin"},
+    {"Commun\\Aide_contextuelle", "help-contextual"},
+    {"Commun\\Export_grille", "table"},
+    // The console's windows
+    {"Previsualisation_bulletin_pdf", "application-pdf"},
+    {"Etablissement", "go-home"},
+    {"Paie\\DSN", "document-send"},
+    {"Salarie_present", "user-available"},
+    {"Erreur_de_calcul", "state-error"},
+    {"Valide", "state-ok"},
+    {"En_attente", "state-pause"},
+    {"Valider_les_bulletins", "dialog-ok-apply"},
+    {"Paie\\Virement_salaire_effectue", "view-financial-transfer-reconcile"},
+    {"Commun\\Noeud_moins", "list-remove"},
+    {"Commun\\Noeud_plus", "list-add"},
+    {"Paie\\DSN_creee", "document-new"},
+    {"Paie\\DSN_visualisee", "document-preview"},
+    {"Paie\\Salariee_presente", "user-available"},
+    {"Paie\\Salarie_sorti", "user-offline"},
+    {"Infobulle", "help-hint"},
+    {"Document", "text-x-generic"},
+    {"Informations_du_dossier", "document-properties"},
+    {"Sablier", "chronometer"},
+    {"MiseAJour", "state-sync"},
+    // Application logos: the program's own drawings
+    {"LogoApp\\DAREZE", ""},
+    {"LogoApp\\PAIE", ""},
+    {"LogoApp\\BREVANE", ""},
+    {"LogoApp\\SOLVARINE", ""},
+};
+
+// The icon numbers the program draws by index.
+struct TIndexIcone
+{
+    int Index;
+    const char* Nom;
+};
+constexpr TIndexIcone IndexIcones[] = {
+    {1, "Commun\\Aide_contextuelle"},
+    {6, "Commun\\Bas"},
+    {7, "Commun\\Haut"},
+    {203, "Commun\\Export_grille"},
+};
+
+const TIcone* Trouver(const QString& Nom)
+{
+    for (const TIcone& i : TableIcones)
+        if (Nom.compare(QLatin1String(i.Nom), Qt::CaseInsensitive) == 0)
+            return &i;
+    return nullptr;
+}
+
+// A rounded badge in the logo's colour with its initial letter.
+QByteArray SvgLogo(const QString& Code)
+{
+    QString couleur = QStringLiteral("#1d6fb8");
+    if (Code == QLatin1String("DAREZE"))
+        couleur = QStringLiteral("#13866f");
+    else if (Code == QLatin1String("BREVANE"))
+        couleur = QStringLiteral("#7b3fa0");
+    else if (Code == QLatin1String("SOLVARINE"))
+        couleur = QStringLiteral("#c0582a");
+    return QStringLiteral(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 32 32\" width=\"32\" height=\"32\">"
+               "<rect x=\"1\" y=\"1\" width=\"30\" height=\"30\" rx=\"7\" fill=\"%1\"/>"
+               "<path d=\"M7 24 L13 16 L17 20 L25 9\" stroke=\"#ffffff\" stroke-width=\"3\" fill=\"none\""
+               " stroke-linecap=\"round\" stroke-linejoin=\"round\"/>"
+               "<circle cx=\"25\" cy=\"9\" r=\"2.5\" fill=\"#ffffff\"/></svg>")
+        .arg(couleur)
+        .toUtf8();
+}
+
+const QString RacineIcones = QStringLiteral("/usr/share/icons");
+const char* const Contextes[] = {"actions", "status", "places", "mimetypes", "apps", "devices", "emblems", "categories"};
+constexpr int Tailles[] = {16, 22, 32, 48, 64};
+
+} // namespace
+
+QStringList TCollectionIcones::Noms()
+{
+    QStringList noms;
+    for (const TIcone& i : TableIcones)
+        noms << QString::fromLatin1(i.Nom);
+    return noms;
+}
+
+QString TCollectionIcones::NomIndex(int Index)
+{
+    for (const TIndexIcone& i : IndexIcones)
+        if (i.Index == Index)
+            return QString::fromLatin1(i.Nom);
+    return QString();
+}
+
+bool TCollectionIcones::Contient(const QString& Nom)
+{
+    return Trouver(Nom) != nullptr;
+}
+
+QString TCollectionIcones::NomBreeze(const QString& Nom)
+{
+    const TIcone* i = Trouver(Nom);
+    return i ? QString::fromLatin1(i->Breeze) : QString();
+}
+
+QString TCollectionIcones::Fichier(const QString& Nom, int Taille) const
+{
+    const QString breeze = NomBreeze(Nom);
+    if (breeze.isEmpty())
+        return QString();
+    static QHash<QString, QString> cache;
+    const QString cle = QStringLiteral("%1|%2|%3").arg(FSombre).arg(breeze).arg(Taille);
+    const auto trouve = cache.constFind(cle);
+    if (trouve != cache.constEnd())
+        return *trouve;
+    const QString jeu = RacineIcones + (FSombre ? QStringLiteral("/breeze-dark/") : QStringLiteral("/breeze/"));
+    // The smallest drawing at least as large as asked, else the largest.
+    QString resultat;
+    for (int pas = 0; pas < 2 && resultat.isEmpty(); ++pas)
+        for (int t : Tailles) {
+            if (pas == 0 && t < Taille)
+                continue;
+            for (const char* contexte : Contextes) {
+                const QString f = jeu + QLatin1String(contexte) + u'/' + QString::number(t) + u'/' + breeze + QStringLiteral(".svg");
+                if (QFile::exists(f)) {
+                    resultat = f;
+                    break;
+                }
+            }
+            if (!resultat.isEmpty())
+                break;
+        }
+    cache.insert(cle, resultat);
+    return resultat;
+}
+
+QByteArray TCollectionIcones::Svg(const QString& Nom, int Taille) const
+{
+    const TIcone* i = Trouver(Nom);
+    if (!i)
+        return QByteArray();
+    if (*i->Breeze == '\0')
+        return SvgLogo(Nom.section(u'\\', 1).toUpper());
+    QFile f(Fichier(Nom, Taille));
+    if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+QImage TCollectionIcones::Image(const QString& Nom, int Largeur, int Hauteur, TColor CouleurImage) const
+{
+    if (Largeur <= 0 || Hauteur <= 0)
+        return QImage();
+    QSvgRenderer rendu(Svg(Nom, qMax(Largeur, Hauteur)));
+    if (!rendu.isValid())
+        return QImage();
+    QImage image(Largeur, Hauteur, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    rendu.render(&p, QRectF(0, 0, Largeur, Hauteur));
+    if (CouleurImage != clDefault) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(image.rect(), VersQColor(CouleurImage));
+    }
+    return image;
+}
+
+QImage TCollectionIcones::Image(int Index, int Largeur, int Hauteur, TColor CouleurImage) const
+{
+    return Image(NomIndex(Index), Largeur, Hauteur, CouleurImage);
+}
