@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         t->AppendRecord({3, QVariant(), QVariant(), -3.0, VariantDepuisDateHeure(1.25)});
         return t;
     }();
-    TFilterOptions options;
+    TFilterOptions options = 0;
     if (Data[0] & 1)
         options |= foCaseInsensitive;
     if (Data[0] & 2)
