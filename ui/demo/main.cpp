@@ -26,6 +26,9 @@ int main(int argc, char** argv)
             TFenetreDemo Fenetre;
             QObject::connect(&Fenetre, &QDialog::finished, &app, &QApplication::quit, Qt::QueuedConnection);
             Fenetre.show();
+            // Macro playback starts on activation, which no window manager
+            // gives on a bare X server.
+            Fenetre.activateWindow();
             Resultat = app.exec();
         }
         QELKitUI::Arreter();
