@@ -8,6 +8,7 @@
 #include "data/datasets/QELMemTable.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
 #include "data/tables/QELQuery.h"
+#include "data/sql/QELTexteSQL.h"
 #include "foundation/text/QELChaine.h"
 #include "foundation/files/QELFichier.h"
 #include "foundation/text/QELValSQL.h"
@@ -19,13 +20,7 @@
 
 QString QELBdd::ExtraireOrdre(const QString& Requete)
 {
-    qsizetype i = 0;
-    while (i < Requete.size() && Requete.at(i).unicode() <= 0x20)
-        ++i;
-    while (i < Requete.size() && Requete.at(i) == u'(')
-        ++i;
-    const qsizetype blanc = Requete.indexOf(u' ', i);
-    return UpperCase(Requete.mid(i, blanc < 0 ? -1 : blanc - i));
+    return QELTexteSQL::ExtraireOrdre(Requete);
 }
 
 namespace {
@@ -249,25 +244,11 @@ void QELBdd::ExecuterRequeteFichier(TQELDataBase* Base, const QString& Fichier, 
     if (!Base->Connected())
         Base->Open();
     TQELDAL* Moteur = MoteurDe(Base);
-    // A script for a MySQL base is written for MySQL (a dump of a base, the
-    // program's structure scripts): its literals are already escaped and go
-    // as they are, else a backslash in a default value would be doubled.
-    auto* MoteurMySQL = qobject_cast<TQELMoteurMySQL*>(Moteur);
+    // A script is written for its base's server: each engine sends it its
+    // own way.
     for (const QString& Requete : DecouperScript(QELFichier::LireLignes(Fichier))) {
         try {
-            if (MoteurMySQL) {
-                const bool DejaAdaptee = MoteurMySQL->RequeteDejaAdaptee();
-                MoteurMySQL->SetRequeteDejaAdaptee(true);
-                try {
-                    MoteurMySQL->EnvoyerRequeteSansAdaptation(Requete);
-                } catch (...) {
-                    MoteurMySQL->SetRequeteDejaAdaptee(DejaAdaptee);
-                    throw;
-                }
-                MoteurMySQL->SetRequeteDejaAdaptee(DejaAdaptee);
-            } else {
-                Moteur->EnvoyerRequete(Requete);
-            }
+            Moteur->EnvoyerRequeteScript(Requete);
         } catch (const std::exception& E) {
             if (!Erreurs.isEmpty())
                 Erreurs += QStringLiteral("\r\n");
@@ -757,24 +738,8 @@ std::unique_ptr<TQELTable> QELBdd::CreerTable(const QString& BDD, const QString&
 void QELBdd::RafraichirTables(const QList<TQELTable*>& Tables)
 {
     Tracer(QStringLiteral("RafraichirTables"), QString::number(Tables.size()));
-    for (TQELTable* T : Tables) {
-        if (TQELDataBase* Base = T->DataBase())
-            Base->SupprimerTableIndexEnCache(T->TableName());
-        if (!T->Active()) {
-            T->Open();
-        } else if (T->IsEmpty()) {
-            T->Close();
-            T->Open();
-        } else {
-            try {
-                T->Refresh();
-            } catch (const std::exception&) {
-                // A table that cannot refresh in place is read again whole.
-                T->Close();
-                T->Open();
-            }
-        }
-    }
+    for (TQELTable* T : Tables)
+        T->RafraichirDepuisBase();
 }
 
 void QELBdd::RafraichirDataSets(const QList<TQELDataSet*>& DataSets)

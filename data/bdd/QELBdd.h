@@ -93,9 +93,7 @@ public:
                                                  const std::vector<QString>& Champs, bool Ouvrir,
                                                  TQELModeChargement MChargement = mcPartiel,
                                                  bool VolImportant = false);
-    // Each table: its cached index table dropped; opened when closed;
-    // closed and opened when empty; else refreshed (closed and opened when
-    // the refresh fails).
+    // Each table read again from its base (TQELTable::RafraichirDepuisBase).
     static void RafraichirTables(const QList<TQELTable*>& Tables);
     // Each open dataset refreshed, each closed one opened.
     static void RafraichirDataSets(const QList<TQELDataSet*>& DataSets);
@@ -215,9 +213,7 @@ public:
     // bracket, a semicolon or a control character is refused.
     static QString NomSQL(TQELDAL* Moteur, const QString& Nom, bool EstChamp = false);
 
-    // The order word of a statement: leading blanks and control characters
-    // removed, then each leading "(", then the text up to the first blank,
-    // upper-cased (a to z). An empty statement gives an empty word.
+    // QELTexteSQL::ExtraireOrdre, for the callers of the procedural interface.
     static QString ExtraireOrdre(const QString& Requete);
 
     // The wildcard escapes "[#]", "[?]" and "[*]" of an INSERT or UPDATE

@@ -127,6 +127,9 @@ public:
     // inside a block it may be queued until the block ends.
     virtual void EnvoyerRequete(const QString& Requete) = 0;
     virtual void EnvoyerRequeteParametree(const TQELQueryInfos& Infos) = 0;
+    // A statement of a script written for this engine's server (a dump, a
+    // structure script); by default sent as EnvoyerRequete sends it.
+    virtual void EnvoyerRequeteScript(const QString& Requete) { EnvoyerRequete(Requete); }
     // Any statement for a dataset: a SELECT fills it, others are sent.
     virtual void ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, bool CreerChampsPersistants,
                              bool ForcerAdaptation, bool ForcerSynchrone, bool ForcerEnvoi) = 0;

@@ -1,7 +1,6 @@
 #include "data/sql/QELAdaptationMoteur.h"
 
 #include "data/sql/QELAdaptationSQL.h"
-#include "data/bdd/QELBdd.h"
 #include "foundation/runtime/SysUtils.h"
 
 #include <QList>
@@ -38,7 +37,7 @@ void QELAdaptationMoteur::AdapterRequeteMySQL(QString& S, bool Transformer, bool
         Jet2MySQL::Transformer(S);
     if (GestionCaractereEchappement)
         Jet2MySQL::GererCaractereEchappement(S);
-    if (QELBdd::ExtraireOrdre(Trim(S)) == u"SELECT")
+    if (QELTexteSQL::ExtraireOrdre(Trim(S)) == u"SELECT")
         AliaserColonnes(S);
 }
 

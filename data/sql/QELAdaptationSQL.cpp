@@ -1,6 +1,5 @@
 #include "data/sql/QELAdaptationSQL.h"
 
-#include "data/bdd/QELBdd.h"
 #include "foundation/runtime/Exception.h"
 #include "foundation/runtime/SysUtils.h"
 
@@ -515,7 +514,7 @@ void Jet2SQLite::RemplacerTypeColonne(QString& S, const QString& Ancien, const Q
 
 void Jet2SQLite::AdapterTypesColonnes(QString& S)
 {
-    const QString ordre = QELBdd::ExtraireOrdre(S);
+    const QString ordre = QELTexteSQL::ExtraireOrdre(S);
     if (ordre != u"CREATE" && ordre != u"ALTER")
         return;
     S += u';';

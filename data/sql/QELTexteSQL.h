@@ -100,6 +100,11 @@ public:
     static QString TransformerLitteraux(const QString& S, bool QuotesDoublees,
                                         const std::function<QString(QChar Quote, QStringView Contenu)>& Nouveau);
 
+    // The order word of a statement: leading blanks and control characters
+    // removed, then each leading "(", then the text up to the first blank,
+    // upper-cased (a to z). An empty statement gives an empty word.
+    static QString ExtraireOrdre(const QString& Requete);
+
     // True when the text (trimmed) is a whole number written in decimal with
     // an optional sign.
     static bool EstEntierDecimal(const QString& S);

@@ -1,6 +1,6 @@
 #include "data/tables/QELQuery.h"
 
-#include "data/bdd/QELBdd.h"
+#include "data/sql/QELTexteSQL.h"
 #include "data/journal/QELDALJournal.h"
 #include "data/database/QELDataBase.h"
 #include "foundation/text/QELValSQL.h"
@@ -252,7 +252,7 @@ QString TQELQuery::SubstituerParametres() const
 
 bool TQELQuery::RenvoieEnregistrements() const
 {
-    const QString ordre = QELBdd::ExtraireOrdre(TexteSQL());
+    const QString ordre = QELTexteSQL::ExtraireOrdre(TexteSQL());
     return ordre == QStringLiteral("SELECT") || ordre == QStringLiteral("SHOW");
 }
 
@@ -535,7 +535,7 @@ void TQELQuery::ExecSQL()
     if (!base->Connected())
         base->SetConnected(true);
     TracerRequete(QStringLiteral("ExecSQL"));
-    if (QELBdd::ExtraireOrdre(TexteSQL()) == QStringLiteral("SELECT")) {
+    if (QELTexteSQL::ExtraireOrdre(TexteSQL()) == QStringLiteral("SELECT")) {
         Open();
         return;
     }
@@ -548,7 +548,7 @@ int TQELQuery::ExecSQLInsert(bool RenvoyerAutoInc)
     TQELDataBase* base = BaseVerifiee();
     if (!base->Connected())
         throw TQELDALException(QStringLiteral("La base de données n'est pas connectée !"));
-    if (QELBdd::ExtraireOrdre(TexteSQL()) != QStringLiteral("INSERT"))
+    if (QELTexteSQL::ExtraireOrdre(TexteSQL()) != QStringLiteral("INSERT"))
         throw TQELDALException(QStringLiteral("La requête indiquée ne correspond pas à une insertion !"));
     if (RenvoyerAutoInc && base->ObtenirChampAutoInc(NomTable(true)).isEmpty())
         throw TQELDALException(QStringLiteral("La requête ne contient pas de champ auto incrémenté !"));

@@ -1,6 +1,5 @@
 #include "data/tables/QELTable.h"
 
-#include "data/bdd/QELBdd.h"
 #include "data/journal/QELDALJournal.h"
 #include "data/database/QELDataBase.h"
 #include "foundation/platform/QELSysteme.h"
@@ -739,10 +738,30 @@ bool TQELTable::FindKey(const QVariantList& Valeurs, bool ForcerRafraichissement
 {
     bool trouve = FindKey(Valeurs);
     if (!trouve && ForcerRafraichissement) {
-        QELBdd::RafraichirTables({this});
+        RafraichirDepuisBase();
         trouve = FindKey(Valeurs);
     }
     return trouve;
+}
+
+void TQELTable::RafraichirDepuisBase()
+{
+    if (TQELDataBase* Base = DataBase())
+        Base->SupprimerTableIndexEnCache(TableName());
+    if (!Active()) {
+        Open();
+    } else if (IsEmpty()) {
+        Close();
+        Open();
+    } else {
+        try {
+            Refresh();
+        } catch (const std::exception&) {
+            // A table that cannot refresh in place is read again whole.
+            Close();
+            Open();
+        }
+    }
 }
 
 // ---- Partial mode: completing records ---------------------------------------------------------

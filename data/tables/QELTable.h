@@ -74,6 +74,10 @@ public:
     // The same; when nothing is found and ForcerRafraichissement, the table
     // is refreshed from the base and searched again.
     bool FindKey(const QVariantList& Valeurs, bool ForcerRafraichissement);
+    // Reads the table again from its base: its cached index table dropped;
+    // opened when closed; closed and opened when empty; else refreshed
+    // (closed and opened when the refresh fails).
+    void RafraichirDepuisBase();
     bool Locate(const QString& Champs, const QVariant& Valeurs, TLocateOptions Options = 0) override;
     QVariant Lookup(const QString& ChampsCle, const QVariant& Valeurs, const QString& ChampsResultat) override;
 

@@ -2,7 +2,7 @@
 
 #include "data/sql/QELAdaptationMoteur.h"
 #include "data/sql/QELAdaptationSQL.h"
-#include "data/bdd/QELBdd.h"
+#include "data/sql/QELTexteSQL.h"
 #include "data/database/QELClassesMoteur.h"
 #include "data/journal/QELDALJournal.h"
 #include "data/database/QELDataBase.h"
@@ -225,7 +225,7 @@ bool TQELMoteurJet::LireAutoIncApresInsert(TQELDataSet* DataSet) const
 int TQELMoteurJet::Executer(const QString& Requete)
 {
     QMutexLocker verrou(&Verrou());
-    if (QELBdd::ExtraireOrdre(Requete) == u"SELECT")
+    if (QELTexteSQL::ExtraireOrdre(Requete) == u"SELECT")
         return static_cast<int>(ObtenirConnexion().Lignes(TexteLecture(Requete)).size());
     ExecuterStockage(Requete);
     return static_cast<int>(ObtenirConnexion().NbModifications());

@@ -2,13 +2,13 @@
 
 #include "data/sql/QELAdaptationMoteur.h"
 #include "data/sql/QELTexteSQL.h"
-#include "data/bdd/QELBdd.h"
 #include "data/database/QELClassesMoteur.h"
 #include "data/journal/QELDALJournal.h"
 #include "data/database/QELDataBase.h"
 #include "foundation/text/QELValSQL.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -344,6 +344,14 @@ void TQELMoteurMySQL::EnvoyerRequete(const QString& Requete)
         V.Connexion->Executer(S);
 }
 
+void TQELMoteurMySQL::EnvoyerRequeteScript(const QString& Requete)
+{
+    const bool DejaAdaptee = RequeteDejaAdaptee();
+    SetRequeteDejaAdaptee(true);
+    const auto restaurer = qScopeGuard([&] { SetRequeteDejaAdaptee(DejaAdaptee); });
+    EnvoyerRequeteSansAdaptation(Requete);
+}
+
 void TQELMoteurMySQL::EnvoyerRequeteSansAdaptation(const QString& Requete)
 {
     Tracer(QStringLiteral("EnvoyerRequete"), Requete);
@@ -394,7 +402,7 @@ void TQELMoteurMySQL::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, 
 {
     auto V = ObtenirRequete();
     Tracer(QStringLiteral("ExecuterSQL"), Trim(Requete));
-    const QString Ordre = QELBdd::ExtraireOrdre(Requete);
+    const QString Ordre = QELTexteSQL::ExtraireOrdre(Requete);
     if (BlocSynchronisationActif() && Ordre != u"SELECT" && Ordre != u"SHOW" && !SynchroEffectuee)
         SynchroniserRequete(Requete);
     SynchroEffectuee = false;

@@ -91,6 +91,9 @@ public:
     // its literals are escaped, and nothing at all is done to it when
     // RequeteDejaAdaptee is set.
     void EnvoyerRequeteSansAdaptation(const QString& Requete);
+    // Its literals are already escaped for MySQL and go as they are, else a
+    // backslash in a default value would be doubled.
+    void EnvoyerRequeteScript(const QString& Requete) override;
     void EnvoyerRequeteParametree(const TQELQueryInfos& Infos) override;
     void ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, bool CreerChampsPersistants,
                      bool ForcerAdaptation, bool ForcerSynchrone, bool ForcerEnvoi) override;

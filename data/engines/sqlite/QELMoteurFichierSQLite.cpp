@@ -2,7 +2,7 @@
 
 #include "data/sql/QELAdaptationMoteur.h"
 #include "data/sql/QELAdaptationSQL.h"
-#include "data/bdd/QELBdd.h"
+#include "data/sql/QELTexteSQL.h"
 #include "data/journal/QELDALJournal.h"
 #include "data/database/QELDataBase.h"
 #include "data/database/QELDataSet.h"
@@ -303,7 +303,7 @@ void TQELMoteurFichierSQLite::ExecuterSQL(TQELDataSet* DataSet, const QString& R
     const TFermetureEnFin fin(this);
 
     Tracer(QStringLiteral("ExecuterSQL"), Requete);
-    const QString ordre = QELBdd::ExtraireOrdre(Requete);
+    const QString ordre = QELTexteSQL::ExtraireOrdre(Requete);
     QString texte = LitterauxSimples(Requete);
     // Queries that are not live hold the program's statement as written.
     if (RequeteAAdapter(DataSet) || ForcerAdaptation) {
