@@ -36,8 +36,15 @@ endfunction()
 
 # qel_add_library(<target> [SUBDIRS dir...] DEPS <libs...>)
 # Takes every .cpp/.h of the current folder (and of the listed sub-folders).
+# The sub-folders are listed lowest first: a file includes only headers of
+# its own folder and of the folders before it (the include-direction test).
 function(qel_add_library target)
   cmake_parse_arguments(A "" "" "DEPS;SUBDIRS" ${ARGN})
+  if(A_SUBDIRS)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    list(JOIN A_SUBDIRS "," order)
+    set_property(GLOBAL APPEND PROPERTY QEL_INCLUDE_LAYERS "${folder}=${order}")
+  endif()
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(d IN LISTS A_SUBDIRS)
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h)
@@ -92,4 +99,15 @@ function(qel_add_tests lib)
     TEST_FILTER "MariaDb*:*/MariaDb*"
     DISCOVERY_MODE POST_BUILD
     PROPERTIES LABELS mariadb ENVIRONMENT "${env}" TIMEOUT 300 FIXTURES_REQUIRED mariadb)
+endfunction()
+
+# qel_add_include_check(): after every library, one test that fails when a
+# file includes a sub-folder of its library listed after its own.
+function(qel_add_include_check)
+  get_property(layers GLOBAL PROPERTY QEL_INCLUDE_LAYERS)
+  find_program(QEL_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  find_program(QEL_PYTHON3 python3 REQUIRED)
+  add_test(NAME include-direction
+           COMMAND ${QEL_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/check-includes ${PROJECT_SOURCE_DIR} ${layers})
+  set_tests_properties(include-direction PROPERTIES LABELS layout)
 endfunction()
