@@ -216,13 +216,6 @@ TQELDAL* MoteurDe(TQELDataBase* Base)
     return Base->Moteur();
 }
 
-QString MessageDe(const std::exception& E)
-{
-    if (const auto* X = dynamic_cast<const Exception*>(&E))
-        return X->Message();
-    return QString::fromUtf8(E.what());
-}
-
 } // namespace
 
 void QELBdd::ExecuterSQL(TQELDataBase* Base, const QString& Requete)

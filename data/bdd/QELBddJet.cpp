@@ -19,13 +19,6 @@
 
 namespace {
 
-QString MessageDe(const std::exception& E)
-{
-    if (const auto* X = dynamic_cast<const Exception*>(&E))
-        return X->Message();
-    return QString::fromUtf8(E.what());
-}
-
 [[noreturn]] void Echec(const QString& Message, const TVarRecs& Args)
 {
     throw EDatabaseError(Format(Message, Args));

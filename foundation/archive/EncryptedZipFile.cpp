@@ -34,7 +34,7 @@ constexpr qint64 SeuilMemoire = qint64(64) << 20;  // encrypted data kept in mem
 constexpr qint64 SeuilZip64 = 0xF0000000LL;        // sources this large get Zip64 headers
 constexpr quint64 LimiteZip32 = 0xFFFFFFFEULL;
 
-QString RepertoireTemporaireUtilisateur()
+QString RepertoireTemporaireOuSysteme()
 {
     const QString dossier = RepertoireTemporaire();
     return dossier.isEmpty() ? QDir::tempPath() : dossier;
@@ -159,7 +159,7 @@ public:
     void Ajouter(const char* Donnees, qint64 Taille)
     {
         if (!FFichier && FMemoire.size() + Taille > SeuilMemoire) {
-            FFichier = std::make_unique<QTemporaryFile>(QDir(RepertoireTemporaireUtilisateur()).filePath(QStringLiteral("qelzip-XXXXXX")));
+            FFichier = std::make_unique<QTemporaryFile>(QDir(RepertoireTemporaireOuSysteme()).filePath(QStringLiteral("qelzip-XXXXXX")));
             if (!FFichier->open() || FFichier->write(FMemoire) != FMemoire.size())
                 throw EInOutError(QStringLiteral("Écriture du fichier temporaire impossible"));
             FMemoire.clear();
@@ -466,7 +466,7 @@ void TEncryptedZipFile::Add(const QString& FileName, const QString& ArchiveFileN
         return;
     }
     // Locked by another program: archive a copy.
-    const QString copie = QDir(RepertoireTemporaireUtilisateur()).filePath(ExtractFileName(FileName));
+    const QString copie = QDir(RepertoireTemporaireOuSysteme()).filePath(ExtractFileName(FileName));
     QFile::remove(copie);
     if (!QFile::copy(PathToNative(FileName), copie))
         throw Exception(QStringLiteral("Impossible de copier le fichier, compression impossible"));

@@ -25,7 +25,7 @@ void Signaler(const QString& Texte)
     QELLog::SignalerSansEchec(Texte);
 }
 
-QString RepertoireTemporaireUtilisateur()
+QString RepertoireTemporaireNatif()
 {
     const QString dossier = RepertoireTemporaire();
     return dossier.isEmpty() ? QString() : IncludeTrailingPathDelimiter(QDir::cleanPath(PathToNative(dossier)));
@@ -73,13 +73,6 @@ bool OuvreLEntree(TEncryptedZipFile& Zip, int Index)
         Signaler(QStringLiteral("Contrôle du mot de passe de l'archive : ") + QString::fromUtf8(e.what()));
         return false;
     }
-}
-
-QString MessageDe(const std::exception& E)
-{
-    if (const auto* e = dynamic_cast<const Exception*>(&E))
-        return e->Message();
-    return QString::fromUtf8(E.what());
 }
 
 // Opens FichierZip for reading; false after the warning that it is no
@@ -148,7 +141,7 @@ bool QELZip::ArchiverFichiers(const QString& FichierZip, const QStringList& List
         throw Exception(QStringLiteral("Création de l'archive zip impossible !"));
     }
     zip.SetComment(Commentaire);
-    const QString temporaire = RepertoireTemporaireUtilisateur();
+    const QString temporaire = RepertoireTemporaireNatif();
 
     for (const QString& ligne : ListeFichiersArch) {
         const QString masque = ExtractFileName(ligne);

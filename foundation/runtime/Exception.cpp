@@ -58,3 +58,10 @@ void Abort()
 {
     throw EAbort();
 }
+
+QString MessageDe(const std::exception& E)
+{
+    if (const auto* X = dynamic_cast<const Exception*>(&E))
+        return X->Message();
+    return QString::fromUtf8(E.what());
+}

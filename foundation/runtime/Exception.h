@@ -41,6 +41,10 @@ private:
     PileAppel FPile{};
 };
 
+// The message of any exception: Message() for ours, else what() read as
+// UTF-8.
+QString MessageDe(const std::exception& E);
+
 // Conversion failures (text to number, dates, formats).
 class EConvertError : public Exception
 {

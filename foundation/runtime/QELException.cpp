@@ -8,8 +8,7 @@ namespace {
 
 QString TexteExceptionEnveloppee(const std::exception& E, bool MasquerClasse)
 {
-    const auto* base = dynamic_cast<const Exception*>(&E);
-    const QString message = base ? base->Message() : QString::fromUtf8(E.what());
+    const QString message = MessageDe(E);
     if (MasquerClasse)
         return message;
     return u'[' + EQELException::NomClasse(E) + u']' + message;

@@ -12,17 +12,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QString MessageDe(const std::exception& E)
-{
-    if (const auto* X = dynamic_cast<const Exception*>(&E))
-        return X->Message();
-    return QString::fromUtf8(E.what());
-}
-
-} // namespace
-
 TQELMoteurMySQL::TQELMoteurMySQL(QObject* Owner) : TQELDAL(Owner)
 {
     SetNbEnregLecture(50);

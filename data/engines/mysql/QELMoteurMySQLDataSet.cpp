@@ -15,13 +15,6 @@
 
 namespace {
 
-QString MessageDe(const std::exception& E)
-{
-    if (const auto* X = dynamic_cast<const Exception*>(&E))
-        return X->Message();
-    return QString::fromUtf8(E.what());
-}
-
 // One row kept in memory, read like a forward-only read's current row.
 class TLigneMemorisee
 {
