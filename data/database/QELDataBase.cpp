@@ -105,8 +105,8 @@ TQELDataBase::~TQELDataBase()
     TRegistreBases& r = Registre();
     QMutexLocker verrou(&r.Verrou);
     if (!r.Bases.removeOne(this))
-        TQELDALException(QStringLiteral("Problème de suppression d'index dans: \"%s\" !"),
-                         {QStringLiteral("ListeQELDataBase")});
+        QELDALJournal::Signaler(Format(QStringLiteral("Problème de suppression d'index dans: \"%s\" !"),
+                                       {QStringLiteral("ListeQELDataBase")}));
 }
 
 // ---- Engine --------------------------------------------------------------------------

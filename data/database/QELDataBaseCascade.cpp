@@ -50,7 +50,8 @@ void TQELDataBase::AjouterQELDataSetRelie(TQELDataSet* QELDataSet)
 void TQELDataBase::RetirerQELDataSet(TQELDataSet* QELDataSet)
 {
     if (ListeQELDataSetRelie.removeAll(QPointer<TQELDataSet>(QELDataSet)) == 0 && FDestruction)
-        TQELDALException(QStringLiteral("\"%s\" n'a pas été trouvé dans la liste !"), {QELDataSet->Name()});
+        QELDALJournal::Signaler(
+            Format(QStringLiteral("\"%s\" n'a pas été trouvé dans la liste !"), {QELDataSet->Name()}));
 }
 
 void TQELDataBase::SupprimerQELDataSetRelie()

@@ -250,7 +250,7 @@ bool TQELDataBase::ChampBoolean(const QString& NomChamp)
     if (types.isEmpty())
         return false;
     if (types.count(types.first()) != types.size())
-        TQELDALException(QStringLiteral("Champ \"%s\" peut être de plusieurs types !"), {NomChamp});
+        QELDALJournal::Signaler(Format(QStringLiteral("Champ \"%s\" peut être de plusieurs types !"), {NomChamp}));
     return types.count(QStringLiteral("BOOLEAN")) == types.size();
 }
 

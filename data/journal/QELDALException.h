@@ -1,7 +1,7 @@
 #pragma once
 // The data layer's exception. Constructing one writes its message to the
-// error log at once, even when it is not raised: the data layer creates some
-// only to log a message without interrupting the caller.
+// error log at once, so that a failure caught and hidden further up still
+// leaves its trace.
 
 #include "foundation/runtime/Exception.h"
 #include "foundation/runtime/SysUtils.h"
