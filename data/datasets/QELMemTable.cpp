@@ -1,6 +1,7 @@
 #include "data/datasets/QELMemTable.h"
 
 #include "data/datasets/FiltreTexte.h"
+#include "foundation/runtime/GardeSortie.h"
 
 #include <algorithm>
 
@@ -253,15 +254,13 @@ bool TQELMemTable::Accepte(TEnregMem* Enreg)
             const TDataSetState etat = EchangerEtat(dsFilter);
             FEnregEvalue = Enreg;
             bool accepter = true;
-            try {
+            {
+                const auto restaurer = GardeSortie([&] {
+                    FEnregEvalue = precedent;
+                    EchangerEtat(etat);
+                });
                 OnFilterRecord(*this, accepter);
-            } catch (...) {
-                FEnregEvalue = precedent;
-                EchangerEtat(etat);
-                throw;
             }
-            FEnregEvalue = precedent;
-            EchangerEtat(etat);
             if (!accepter)
                 return false;
         }
@@ -433,13 +432,8 @@ void TQELMemTable::CalculerEnregistrement(TEnregMem* Enreg)
         return;
     TEnregMem* precedent = FEnregEvalue;
     FEnregEvalue = Enreg;
-    try {
-        CalculerChamps(Enreg->Valeurs);
-    } catch (...) {
-        FEnregEvalue = precedent;
-        throw;
-    }
-    FEnregEvalue = precedent;
+    const auto restaurer = GardeSortie([&] { FEnregEvalue = precedent; });
+    CalculerChamps(Enreg->Valeurs);
 }
 
 void TQELMemTable::AllerA(int Position, bool VersArriere)
@@ -717,13 +711,8 @@ void TQELMemTable::InternalOpen()
     }
     InvaliderVue();
     EchangerEtat(dsBrowse);
-    try {
-        InternalFirst();
-    } catch (...) {
-        EchangerEtat(dsOpening);
-        throw;
-    }
-    EchangerEtat(dsOpening);
+    const auto restaurer = GardeSortie([&] { EchangerEtat(dsOpening); });
+    InternalFirst();
 }
 
 void TQELMemTable::InternalClose()
@@ -1945,15 +1934,11 @@ void TQELMemTable::LoadFromDataSet(TDataSet* Source, TOptionsCopie Options)
                 provisoire.Valeurs = valeurs;
                 FEnregEvalue = &provisoire;
                 const TDataSetState etat = EchangerEtat(dsFilter);
-                try {
-                    OnLoadRecord(*this, accepter);
-                } catch (...) {
+                const auto restaurer = GardeSortie([&] {
                     FEnregEvalue = nullptr;
                     EchangerEtat(etat);
-                    throw;
-                }
-                FEnregEvalue = nullptr;
-                EchangerEtat(etat);
+                });
+                OnLoadRecord(*this, accepter);
             }
             if (accepter)
                 AjouterEnregistrementDirect(std::move(valeurs));

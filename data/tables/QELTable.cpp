@@ -3,6 +3,7 @@
 #include "data/journal/QELDALJournal.h"
 #include "data/database/QELDataBase.h"
 #include "foundation/platform/QELSysteme.h"
+#include "foundation/runtime/GardeSortie.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -77,15 +78,11 @@ void EnAlimentationSansEvenements(TQELDataSet& D, F&& Travail)
     auto evenements = D.DesactiverEvenements();
     const bool alimentation = D.EnAlimentation;
     D.EnAlimentation = true;
-    try {
-        Travail();
-    } catch (...) {
+    const auto restaurer = GardeSortie([&] {
         D.EnAlimentation = alimentation;
         D.RestaurerEvenements(std::move(evenements));
-        throw;
-    }
-    D.EnAlimentation = alimentation;
-    D.RestaurerEvenements(std::move(evenements));
+    });
+    Travail();
 }
 
 } // namespace
@@ -317,13 +314,8 @@ void TQELTable::DoAfterOpen()
         const bool differe = FastOpenEnCours && !AfterOpen;
         if (!differe) {
             DisableControls();
-            try {
-                ChargerEnregistrements();
-            } catch (...) {
-                EnableControls();
-                throw;
-            }
-            EnableControls();
+            const auto reactiver = GardeSortie([&] { EnableControls(); });
+            ChargerEnregistrements();
         }
         base->AjouterIndex(this, FTableName, true);
         DefinirIndexChampsIndex();
@@ -333,13 +325,8 @@ void TQELTable::DoAfterOpen()
                 AfterOpen = evenements->AfterOpen;
                 AfterScroll = evenements->AfterScroll;
             }
-            try {
-                TQELDataSet::DoAfterOpen();
-            } catch (...) {
-                RestaurerEvenements(std::move(evenements));
-                throw;
-            }
-            RestaurerEvenements(std::move(evenements));
+            const auto restaurer = GardeSortie([&] { RestaurerEvenements(std::move(evenements)); });
+            TQELDataSet::DoAfterOpen();
         }
         EnAlimentation = false;
         if (!MiseAJourIndex && MasterSource() && MasterSource()->DataSet())
@@ -354,13 +341,8 @@ void TQELTable::DoAfterOpen()
             OnCalcFields = evenements->OnCalcFields;
             OnFilterRecord = evenements->OnFilterRecord;
             RestaurerEvenementsChamps(evenements->EvenementsChamps);
-            try {
-                First();
-            } catch (...) {
-                RestaurerEvenements(std::move(evenements));
-                throw;
-            }
-            RestaurerEvenements(std::move(evenements));
+            const auto restaurer = GardeSortie([&] { RestaurerEvenements(std::move(evenements)); });
+            First();
         }
         if (AutoIncMax() == -1)
             SetAutoIncMax(0);
@@ -460,11 +442,11 @@ void TQELTable::CopierDepuisCache(int Idx)
     const bool ignorer = IgnoreReadOnly();
     SetEnableIndexes(false);
     SetIgnoreReadOnly(true);
-    auto restaurer = [&] {
+    const auto restaurer = GardeSortie([&] {
         SetIgnoreReadOnly(ignorer);
         SetEnableIndexes(indexActifs);
         RestaurerEvenements(std::move(evenements));
-    };
+    });
     try {
         std::vector<std::pair<TField*, TField*>> paires;
         cache->First();
@@ -491,25 +473,20 @@ void TQELTable::CopierDepuisCache(int Idx)
     } catch (...) {
         if (State() == dsInsert)
             Cancel();
-        restaurer();
         throw;
     }
-    restaurer();
 }
 
 void TQELTable::RemplirCache()
 {
     TQELDataBase* base = BaseVerifiee();
-    RemplissageCache = true;
-    try {
+    {
+        RemplissageCache = true;
+        const auto terminer = GardeSortie([&] { RemplissageCache = false; });
         EnAlimentationSansEvenements(*this, [&] {
             base->AjouterTableIndexEnCache(this, FTableName, ListeChampsCharges, ChampsClePrimaire());
         });
-    } catch (...) {
-        RemplissageCache = false;
-        throw;
     }
-    RemplissageCache = false;
     AjouterDansCache = false;
 }
 
@@ -520,13 +497,8 @@ void TQELTable::FastOpen()
         return;
     }
     FastOpenEnCours = true;
-    try {
-        Open();
-    } catch (...) {
-        FastOpenEnCours = false;
-        throw;
-    }
-    FastOpenEnCours = false;
+    const auto terminer = GardeSortie([&] { FastOpenEnCours = false; });
+    Open();
 }
 
 void TQELTable::ChargerTable()
@@ -536,21 +508,19 @@ void TQELTable::ChargerTable()
     Tracer(QStringLiteral("ChargerTable"));
     QElapsedTimer chrono;
     chrono.start();
-    DisableControls();
-    EnAlimentation = true;
-    try {
-        ChargerEnregistrements();
-    } catch (const Exception& e) {
-        EnAlimentation = false;
-        EnableControls();
-        throw TQELDALException(e.Message());
-    } catch (...) {
-        EnAlimentation = false;
-        EnableControls();
-        throw;
+    {
+        DisableControls();
+        EnAlimentation = true;
+        const auto terminer = GardeSortie([&] {
+            EnAlimentation = false;
+            EnableControls();
+        });
+        try {
+            ChargerEnregistrements();
+        } catch (const Exception& e) {
+            throw TQELDALException(e.Message());
+        }
     }
-    EnAlimentation = false;
-    EnableControls();
     SetEnableIndexes(true);
     if (AjouterDansCache)
         RemplirCache();
@@ -673,64 +643,52 @@ bool TQELTable::FindKey(const QVariantList& Valeurs)
     EnFindKey = true;
     const QString indexAvant = IndexName();
     const bool remplacerIndex = indexAvant.isEmpty() && IndexFieldNames().isEmpty();
-    auto terminer = [&] {
+    const auto terminer = GardeSortie([&] {
         if (remplacerIndex)
             TQELDataSet::SetIndexName(indexAvant);
         EnFindKeyMcRecherche = false;
         EnFindKey = false;
-    };
-    bool trouve = false;
-    try {
-        if (remplacerIndex)
-            TQELDataSet::SetIndexName(BaseVerifiee()->ObtenirIndexClePrimaire(FTableName));
-        const QString champsIndex = ChampsIndexCourant();
-        if (Trim(champsIndex).isEmpty())
-            throw TQELDALException(QStringLiteral("Aucun index de définit pour la table \"%s\""), {FTableName});
-        const QStringList champs = NomsChamps(champsIndex);
-        if (Valeurs.size() > champs.size())
-            throw TQELDALException(QStringLiteral("La recherche d'enregistrement contient trop de champs !"));
-        const QString champsCherches = champs.mid(0, Valeurs.size()).join(u';');
-        auto chercher = [&]() -> bool {
-            if (Valeurs.size() == champs.size()) {
-                // Already on the record: the cursor stays.
-                const TIndexDef* def = IndexDefs().GetIndexForFields(champsIndex, true);
-                if (def && (def->Options & (ixUnique | ixPrimary)) && !(def->Options & ixCaseInsensitive) && !IsEmpty()) {
-                    bool identique = true;
-                    for (int i = 0; i < champs.size() && identique; ++i)
-                        identique = FieldByName(champs[i])->AsString() == Valeurs[i].toString();
-                    if (identique) {
-                        CheckBrowseMode();
-                        DisableControls();
-                        try {
-                            DoAfterScroll();
-                        } catch (...) {
-                            EnableControls();
-                            throw;
-                        }
-                        EnableControls();
-                        return true;
-                    }
+    });
+    if (remplacerIndex)
+        TQELDataSet::SetIndexName(BaseVerifiee()->ObtenirIndexClePrimaire(FTableName));
+    const QString champsIndex = ChampsIndexCourant();
+    if (Trim(champsIndex).isEmpty())
+        throw TQELDALException(QStringLiteral("Aucun index de définit pour la table \"%s\""), {FTableName});
+    const QStringList champs = NomsChamps(champsIndex);
+    if (Valeurs.size() > champs.size())
+        throw TQELDALException(QStringLiteral("La recherche d'enregistrement contient trop de champs !"));
+    const QString champsCherches = champs.mid(0, Valeurs.size()).join(u';');
+    auto chercher = [&]() -> bool {
+        if (Valeurs.size() == champs.size()) {
+            // Already on the record: the cursor stays.
+            const TIndexDef* def = IndexDefs().GetIndexForFields(champsIndex, true);
+            if (def && (def->Options & (ixUnique | ixPrimary)) && !(def->Options & ixCaseInsensitive) && !IsEmpty()) {
+                bool identique = true;
+                for (int i = 0; i < champs.size() && identique; ++i)
+                    identique = FieldByName(champs[i])->AsString() == Valeurs[i].toString();
+                if (identique) {
+                    CheckBrowseMode();
+                    DisableControls();
+                    const auto reactiver = GardeSortie([&] { EnableControls(); });
+                    DoAfterScroll();
+                    return true;
                 }
-                return TQELDataSet::FindKey(Valeurs);
             }
-            QVariantList textes;
-            for (const QVariant& v : Valeurs)
-                textes << v.toString();
-            return Locate(champsCherches, textes.size() == 1 ? textes.first() : QVariant(textes));
-        };
-        trouve = chercher();
-        if (!trouve && FModeChargement == mcRecherche) {
-            bool charge = false;
-            TQELDAL* moteur = Moteur();
-            EnAlimentationSansEvenements(*this, [&] { charge = moteur->ChargerEnregistrement(this, champsCherches, Valeurs); });
-            if (charge)
-                trouve = chercher();
+            return TQELDataSet::FindKey(Valeurs);
         }
-    } catch (...) {
-        terminer();
-        throw;
+        QVariantList textes;
+        for (const QVariant& v : Valeurs)
+            textes << v.toString();
+        return Locate(champsCherches, textes.size() == 1 ? textes.first() : QVariant(textes));
+    };
+    bool trouve = chercher();
+    if (!trouve && FModeChargement == mcRecherche) {
+        bool charge = false;
+        TQELDAL* moteur = Moteur();
+        EnAlimentationSansEvenements(*this, [&] { charge = moteur->ChargerEnregistrement(this, champsCherches, Valeurs); });
+        if (charge)
+            trouve = chercher();
     }
-    terminer();
     return trouve;
 }
 
@@ -890,13 +848,8 @@ void TQELTable::MasterChanged()
             First();
     }
     MiseAJourIndex = true;
-    try {
-        UpdateIndexes();
-    } catch (...) {
-        MiseAJourIndex = false;
-        throw;
-    }
-    MiseAJourIndex = false;
+    const auto terminer = GardeSortie([&] { MiseAJourIndex = false; });
+    UpdateIndexes();
 }
 
 void TQELTable::ChargerDetail()
@@ -922,25 +875,17 @@ void TQELTable::DoOnNewRecord()
         TQELDataSet::DoOnNewRecord();
         return;
     }
-    const TEvenementsChamps evenements = SauverEvenementsChamps(1 | 4 | 8);
-    try {
+    {
+        const TEvenementsChamps evenements = SauverEvenementsChamps(1 | 4 | 8);
+        const auto restaurer = GardeSortie([&] { RestaurerEvenementsChamps(evenements); });
         TQELDataSet::DoOnNewRecord();
-    } catch (...) {
-        RestaurerEvenementsChamps(evenements);
-        throw;
     }
-    RestaurerEvenementsChamps(evenements);
     DebutOperationInterne();
-    try {
-        if (TDataSet* maitre = MasterSource() ? MasterSource()->DataSet() : nullptr)
-            for (const QString& nom : NomsChamps(MasterFields()))
-                if (TField* f = FindField(nom))
-                    f->SetValue(maitre->FieldByName(nom)->Value());
-    } catch (...) {
-        FinOperationInterne();
-        throw;
-    }
-    FinOperationInterne();
+    const auto terminer = GardeSortie([&] { FinOperationInterne(); });
+    if (TDataSet* maitre = MasterSource() ? MasterSource()->DataSet() : nullptr)
+        for (const QString& nom : NomsChamps(MasterFields()))
+            if (TField* f = FindField(nom))
+                f->SetValue(maitre->FieldByName(nom)->Value());
 }
 
 // ---- Editing -----------------------------------------------------------------------------------------
@@ -957,13 +902,8 @@ bool TQELTable::RelireEnregistrement(const QString& CleTexte)
 void TQELTable::EditAsync()
 {
     RecupDerniereVersionEnreg = false;
-    try {
-        Edit();
-    } catch (...) {
-        RecupDerniereVersionEnreg = true;
-        throw;
-    }
-    RecupDerniereVersionEnreg = true;
+    const auto terminer = GardeSortie([&] { RecupDerniereVersionEnreg = true; });
+    Edit();
 }
 
 void TQELTable::DoBeforeEdit()
@@ -1125,18 +1065,15 @@ void TQELTable::DoAfterPost()
     const bool insertion = StatePrecedent == dsInsert && (ChampAutoInc().isEmpty() || ChampAutoIncForce());
     const QStringList anciennesCles = AnciennesValeurClePrimaire;
     const TValeursChamps valeurs = NouvellesValeurChamps;
-    try {
+    {
+        const auto terminer = GardeSortie([&] { TerminerPost(); });
         TQELDataSet::DoAfterPost();
         int idx = -1;
         if (modification && base->TableIndexEnCache(FTableName, idx))
             base->ModifierEnregTableEnCache(this, FTableName, anciennesCles);
         if (insertion && base->TableIndexEnCache(FTableName, idx))
             base->AjouterEnregTableEnCache(this, FTableName, valeurs);
-    } catch (...) {
-        TerminerPost();
-        throw;
     }
-    TerminerPost();
     if (MasterSource() && (modification || insertion) && MasterSource()->DataSet())
         MasterChanged();
 }
@@ -1188,14 +1125,11 @@ void TQELTable::CreateTable()
 void TQELTable::EmptyTable()
 {
     TQELDataBase* base = BaseVerifiee();
-    EnAlimentation = true;
-    try {
+    {
+        EnAlimentation = true;
+        const auto terminer = GardeSortie([&] { EnAlimentation = false; });
         TQELDataSet::EmptyTable();
-    } catch (...) {
-        EnAlimentation = false;
-        throw;
     }
-    EnAlimentation = false;
     base->Moteur()->ViderTable(FTableName);
     base->SupprimerTableIndexEnCache(FTableName);
 }
