@@ -121,13 +121,14 @@ void TQELDataBase::LibererMoteur()
 {
     TQELDAL* moteur = FMoteur.data();
     FMoteur.clear();
-    if (!moteur)
+    if (!moteur) {
+        // Already destroyed elsewhere: nothing left to free.
+        (void)FMoteurPossede.release();
         return;
+    }
     if (moteur->QELDataBaseReliee() == this)
         moteur->SetQELDataBaseReliee(nullptr);
-    if (FDetruireMoteur)
-        delete moteur;
-    FDetruireMoteur = false;
+    FMoteurPossede.reset();
 }
 
 void TQELDataBase::SetMoteur(TQELDAL* Moteur)
@@ -153,7 +154,7 @@ void TQELDataBase::MoteurDetruit(TQELDAL* Moteur)
 {
     if (FMoteur.data() == Moteur) {
         FMoteur.clear();
-        FDetruireMoteur = false;
+        (void)FMoteurPossede.release();
     }
 }
 
@@ -196,9 +197,8 @@ void TQELDataBase::CreerMoteur(TTypeMoteurQEL TypeMoteurQEL, const QString& Chem
 
     // The previous engine goes first (freed only when it was ours).
     LibererMoteur();
-    TQELDAL* nouveau = moteur.release();
-    SetMoteur(nouveau);
-    FDetruireMoteur = true;
+    SetMoteur(moteur.get());
+    FMoteurPossede = std::move(moteur);
 }
 
 void TQELDataBase::CreerMoteurReference(TTypeMoteurQEL TypeMoteurQEL, TQELDataBase* Reference,

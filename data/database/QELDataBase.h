@@ -63,7 +63,7 @@ public:
     void CreerMoteurReference(TTypeMoteurQEL TypeMoteurQEL, TQELDataBase* QELDataBaseReference,
                               bool UtiliserMemeConnexion);
     // The database frees its engine when destroyed (set by CreerMoteur).
-    bool DetruireMoteur() const { return FDetruireMoteur; }
+    bool DetruireMoteur() const { return FMoteurPossede != nullptr; }
 
     // ---- Properties -----------------------------------------------------------
     bool Connected() const { return FConnected; }
@@ -295,9 +295,11 @@ private:
     void AnnulerApresEchec() noexcept;
 
     QPointer<TQELDAL> FMoteur;
+    // The engine made by CreerMoteur, freed with the database; none when the
+    // engine was given.
+    std::unique_ptr<TQELDAL> FMoteurPossede;
     bool FConnected = false;
     bool FChargement = false;
-    bool FDetruireMoteur = false;
     bool FRafraichirBaseDeDonnees = false;
     QString FDatabaseName;
     QString FRepertoireStructure;

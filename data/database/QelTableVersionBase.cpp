@@ -16,14 +16,9 @@ TQelTableVersionBase::TQelTableVersionBase(const QString& DataBase, const QStrin
     base->SetDatabaseName(Nom);
     base->CreerMoteur(ChoisirClasseMoteur(DataBase), DataBase, Mdp, Nom, QString(), Utilisateur);
     base->Open();
-    FConnexion = base.release();
-    FLibererConnexion = true;
-    try {
-        DefinirRepertoire(RepTemp);
-    } catch (...) {
-        delete FConnexion;
-        throw;
-    }
+    FConnexionPropre = std::move(base);
+    FConnexion = FConnexionPropre.get();
+    DefinirRepertoire(RepTemp);
 }
 
 TQelTableVersionBase::TQelTableVersionBase(TQELDataBase* Connexion, const QString& RepTemp) : FConnexion(Connexion)
@@ -31,11 +26,7 @@ TQelTableVersionBase::TQelTableVersionBase(TQELDataBase* Connexion, const QStrin
     DefinirRepertoire(RepTemp);
 }
 
-TQelTableVersionBase::~TQelTableVersionBase()
-{
-    if (FLibererConnexion)
-        delete FConnexion;
-}
+TQelTableVersionBase::~TQelTableVersionBase() = default;
 
 void TQelTableVersionBase::DefinirRepertoire(const QString& RepTemp)
 {

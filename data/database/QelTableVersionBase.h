@@ -43,7 +43,8 @@ private:
     std::unique_ptr<TQELDataSet> Ouvrir(const QString& Requete, TypeBdd T);
     QString Ecrire(const QString& Texte, const QString& Nom);
 
+    // The connection opened by the object itself, none when given.
+    std::unique_ptr<TQELDataBase> FConnexionPropre;
     TQELDataBase* FConnexion = nullptr;
-    bool FLibererConnexion = false;
     QString FRepFichiers;
 };
