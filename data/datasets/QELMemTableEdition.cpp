@@ -1,0 +1,191 @@
+// Editing the records of the in-memory table.
+#include "data/datasets/QELMemTable.h"
+
+#include "data/datasets/QELMemTableInterne.h"
+
+// ---- Editing --------------------------------------------------------------------------------
+
+void TQELMemTable::InternalEdit()
+{
+    AssurerVue();
+    if (!FCourant)
+        throw EDatabaseError(QStringLiteral("%1: aucun enregistrement courant à modifier").arg(NomPourMessage()));
+    FEnregEdite = FCourant;
+    FTampon = FCourant->Valeurs;
+}
+
+void TQELMemTable::InternalInsert(bool EnFin)
+{
+    AssurerVue();
+    FEnregEdite = nullptr;
+    FInsertionAvant = EnFin ? nullptr : FCourant;
+}
+
+void TQELMemTable::DoOnNewRecord()
+{
+    if (!FIgnorerAjoutValeurParDefaut) {
+        for (int i = 0; i < FieldCount(); ++i) {
+            TField* champ = Fields(i);
+            if (champ->FieldKind() != fkData || champ->DataType() == ftLargeint || champ->DefaultExpression().isEmpty())
+                continue;
+            const QString expression = champ->DefaultExpression();
+            QVariant valeur;
+            if (UpperCase(expression) != u"NULL")
+                valeur = champ->ConvertirPourStockage(expression);
+            FTampon[static_cast<size_t>(i)] = valeur;
+        }
+    }
+    TDataSet::DoOnNewRecord();
+}
+
+void TQELMemTable::VerifierUnicite(const std::vector<QVariant>& Valeurs, const TEnregMem* Exclu)
+{
+    if (!FIndexActifs)
+        return;
+    SynchroniserIndex();
+    for (auto& p : FIndex) {
+        Index& idx = *p;
+        if (!idx.Unique)
+            continue;
+        AssurerIndex(idx);
+        const int n = idx.NbChamps();
+        for (size_t i = static_cast<size_t>(idx.BorneInf(Valeurs, n, 0, idx.Ordre.size()));
+             i < idx.Ordre.size() && idx.ComparerCle(idx.Ordre[i], Valeurs, n) == 0; ++i) {
+            if (idx.Ordre[i].E == Exclu)
+                continue;
+            QStringList cle;
+            for (int f : idx.Champs)
+                cle << Fields(f)->TexteDeStockage(Valeurs[static_cast<size_t>(f)]);
+            throw EDatabaseError(QStringLiteral("%1: Violation de clé : la valeur (%2) existe déjà dans l'index unique \"%3\"")
+                                     .arg(NomPourMessage(), cle.join(QStringLiteral(", ")), idx.Nom));
+        }
+    }
+}
+
+TEnregMem* TQELMemTable::AjouterEnregistrementDirect(std::vector<QVariant> Valeurs)
+{
+    Valeurs.resize(static_cast<size_t>(FieldCount()));
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField* champ = Fields(i);
+        if (champ->DataType() != ftAutoInc || champ->FieldKind() != fkData)
+            continue;
+        QVariant& v = Valeurs[static_cast<size_t>(i)];
+        if (v.isNull())
+            v = static_cast<int>(++FAutoIncMax);
+        else if (v.toLongLong() > FAutoIncMax)
+            FAutoIncMax = v.toLongLong();
+    }
+    VerifierUnicite(Valeurs, nullptr);
+    auto enreg = std::make_unique<TEnregMem>();
+    enreg->Id = FProchainId++;
+    enreg->Valeurs = std::move(Valeurs);
+    TEnregMem* e = enreg.get();
+    FParId.emplace(e->Id, std::move(enreg));
+    FEnregs.push_back(e);
+    AjouterAuxIndex(e);
+    InvaliderDonnees();
+    return e;
+}
+
+void TQELMemTable::InternalPost()
+{
+    if (State() == dsInsert) {
+        std::vector<QVariant> valeurs = FTampon;
+        valeurs.resize(static_cast<size_t>(FieldCount()));
+        const qint64 autoIncAvant = FAutoIncMax;
+        for (int i = 0; i < FieldCount(); ++i) {
+            const TField* champ = Fields(i);
+            if (champ->DataType() != ftAutoInc || champ->FieldKind() != fkData)
+                continue;
+            QVariant& v = valeurs[static_cast<size_t>(i)];
+            if (v.isNull())
+                v = static_cast<int>(++FAutoIncMax);
+            else if (v.toLongLong() > FAutoIncMax)
+                FAutoIncMax = v.toLongLong();
+        }
+        try {
+            VerifierUnicite(valeurs, nullptr);
+        } catch (...) {
+            FAutoIncMax = autoIncAvant;
+            throw;
+        }
+        auto enreg = std::make_unique<TEnregMem>();
+        enreg->Id = FProchainId++;
+        enreg->Valeurs = std::move(valeurs);
+        TEnregMem* e = enreg.get();
+        FParId.emplace(e->Id, std::move(enreg));
+        auto avant = FInsertionAvant && !FEnFin ? std::find(FEnregs.begin(), FEnregs.end(), FInsertionAvant) : FEnregs.end();
+        FEnregs.insert(avant, e);
+        AjouterAuxIndex(e);
+        FTampon = e->Valeurs;
+        FInsertionAvant = nullptr;
+        FCourant = e;
+        InvaliderDonnees();
+        AssurerVue();
+        CalculerEnregistrement(FCourant);
+        return;
+    }
+    TEnregMem* e = FEnregEdite;
+    if (!e)
+        throw EDatabaseError(QStringLiteral("%1: aucun enregistrement en cours de modification").arg(NomPourMessage()));
+    std::vector<QVariant> valeurs = FTampon;
+    valeurs.resize(static_cast<size_t>(FieldCount()));
+    VerifierUnicite(valeurs, e);
+    const int position = FPosition;
+    RetirerDesIndex(e);
+    e->Valeurs = std::move(valeurs);
+    AjouterAuxIndex(e);
+    FEnregEdite = nullptr;
+    InvaliderDonnees();
+    if (FAutoReposition) {
+        FCourant = e;
+        AssurerVue();
+    } else {
+        // The cursor keeps its place; whatever record now stands there is current.
+        FCourant = nullptr;
+        FPosition = position;
+        AssurerVue();
+    }
+}
+
+void TQELMemTable::InternalCancel()
+{
+    FEnregEdite = nullptr;
+    FInsertionAvant = nullptr;
+    InvaliderVue();
+}
+
+void TQELMemTable::RetirerEnregistrement(TEnregMem* Enreg)
+{
+    RetirerDesIndex(Enreg);
+    FEnregs.erase(std::remove(FEnregs.begin(), FEnregs.end(), Enreg), FEnregs.end());
+    if (FCourant == Enreg)
+        FCourant = nullptr;
+    if (FEnregEdite == Enreg)
+        FEnregEdite = nullptr;
+    if (FInsertionAvant == Enreg)
+        FInsertionAvant = nullptr;
+    FParId.erase(Enreg->Id);
+    InvaliderDonnees();
+}
+
+void TQELMemTable::InternalDelete()
+{
+    AssurerVue();
+    TEnregMem* e = FCourant;
+    if (!e)
+        throw EDatabaseError(QStringLiteral("%1: aucun enregistrement courant à supprimer").arg(NomPourMessage()));
+    const int position = FPosition;
+    RetirerEnregistrement(e);
+    FPosition = position;
+    AssurerVue();
+    const int taille = FVue->Taille();
+    if (taille == 0) {
+        AllerA(-1, false);
+        FBof = FEof = true;
+        return;
+    }
+    FEof = position >= taille;
+    FBof = false;
+    AllerA(std::min(position, taille - 1), false);
+}
