@@ -24,12 +24,7 @@ void TQELMemTable::LoadFromDataSet(TDataSet* Source, TOptionsCopie Options)
     };
 
     if (Options & mtcpoStructure) {
-        Close();
-        DetruireChamps();
-        FieldDefs().Clear();
-        FIndexDefs.Clear();
-        FIndexName.clear();
-        FIndexFieldNames.clear();
+        OublierStructure();
         for (int i = 0; i < Source->FieldCount(); ++i) {
             const TField* f = Source->Fields(i);
             if (copiable(f))
