@@ -24,13 +24,6 @@ bool EstTypeTexteOuMemo(TFieldType Type)
     return Type == ftString || Type == ftWideString || Type == ftMemo || Type == ftWideMemo || Type == ftBlob;
 }
 
-QString MessageDe(const std::exception& E)
-{
-    if (const auto* X = dynamic_cast<const Exception*>(&E))
-        return X->Message();
-    return QString::fromUtf8(E.what());
-}
-
 // The engines store any text that is no number as 0 in a whole-number field;
 // a copy lists it instead of losing the value without a word.
 void VerifierEntier(const QString& Valeur)
