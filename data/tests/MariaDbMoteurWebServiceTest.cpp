@@ -30,13 +30,6 @@ using qeltest::BaseMariaDb;
 using qeltest::EcrireOctets;
 using qeltest::ProcessusServeur;
 
-QString MessageDe(const std::exception& E)
-{
-    if (const auto* X = dynamic_cast<const Exception*>(&E))
-        return X->Message();
-    return QString::fromUtf8(E.what());
-}
-
 // The rows of a read on the engine's base, values joined by "|".
 QStringList Lire(TQELDAL* M, const QString& Requete)
 {

@@ -31,13 +31,6 @@ public:
     using Exception::Exception;
 };
 
-QString MessageDe(const std::exception& E)
-{
-    if (const auto* X = dynamic_cast<const Exception*>(&E))
-        return X->Message();
-    return QString::fromUtf8(E.what());
-}
-
 // The structure type name and size of a result column.
 void TypeColonne(const TColonneMySQL& C, QString& Type, int& Taille)
 {

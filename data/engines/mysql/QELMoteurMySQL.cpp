@@ -510,7 +510,7 @@ QString TQELMoteurMySQL::InstructionValidantTransaction(const QString& Requete)
         Debut = i + 1;
         // Words are separated by any blank here, not only by a space.
         Instruction.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
-        const QString Ordre = QELBdd::ExtraireOrdre(Instruction);
+        const QString Ordre = QELTexteSQL::ExtraireOrdre(Instruction);
         const QString Mots = UpperCase(Instruction.left(40));
         const bool Temporaire = (Ordre == u"CREATE" || Ordre == u"DROP")
                                 && Mots.startsWith(Ordre + QStringLiteral(" TEMPORARY "));

@@ -290,7 +290,7 @@ QString TQELMoteurFichierSQLite::LitterauxSimples(QString Requete)
     // carry names, not values, and keep their quotes.
     static const QStringList Valeurs = {QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
                                         QStringLiteral("DELETE")};
-    if (Valeurs.contains(QELBdd::ExtraireOrdre(Requete)))
+    if (Valeurs.contains(QELTexteSQL::ExtraireOrdre(Requete)))
         Jet2SQLite::RemplacerGuillemets(Requete);
     return Requete;
 }

@@ -3,7 +3,7 @@
 #include "data/engines/web/QELMoteurWebService.h"
 
 #include "data/datasets/Field.h"
-#include "data/bdd/QELBdd.h"
+#include "data/sql/QELTexteSQL.h"
 #include "data/database/QELClassesMoteur.h"
 #include "data/journal/QELDALJournal.h"
 #include "data/database/QELDataBase.h"
@@ -428,7 +428,7 @@ int TQELMoteurWebService::Executer(const QString& Requete)
 
 int TQELMoteurWebService::Executer(const QString& Requete, QStringList& Liste)
 {
-    const QString Ordre = QELBdd::ExtraireOrdre(Requete);
+    const QString Ordre = QELTexteSQL::ExtraireOrdre(Requete);
     // A statement that changes rows is run once: only reads are asked for
     // their rows.
     if (Ordre != u"SELECT" && Ordre != u"SHOW")
@@ -556,7 +556,7 @@ void TQELMoteurWebService::ExecuterSQL(TQELDataSet* DataSet, const QString& Requ
     QString Ordre = Trim(Texte);
     if (Ordre.startsWith(u'"'))
         Ordre.remove(0, 1);
-    Ordre = QELBdd::ExtraireOrdre(Ordre);
+    Ordre = QELTexteSQL::ExtraireOrdre(Ordre);
     const QString Table = DataSet ? DataSet->NomTable(true) : QString();
 
     if (Ordre == u"SELECT" || Ordre == u"SHOW") {

@@ -13,13 +13,6 @@
 
 namespace {
 
-QString MessageDe(const std::exception& E)
-{
-    if (const auto* X = dynamic_cast<const Exception*>(&E))
-        return X->Message();
-    return QString::fromUtf8(E.what());
-}
-
 bool EstErreurCache(const QString& Reponse)
 {
     return Reponse.toUpper().contains(QLatin1String("ERREUR CACHE"));
