@@ -29,8 +29,7 @@ function(qel_target_defaults target)
   endif()
   target_compile_definitions(${target} PRIVATE
     QT_USE_QSTRINGBUILDER
-    QEL_VERSION="${PROJECT_VERSION}"
-    QEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    QEL_VERSION="${PROJECT_VERSION}")
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 

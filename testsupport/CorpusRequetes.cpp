@@ -1,4 +1,5 @@
 #include "testsupport/CorpusRequetes.h"
+#include "testsupport/RepertoireSource.h"
 
 #include <QFile>
 
@@ -10,7 +11,7 @@ namespace {
 
 QStringList LireLignes(const QString& Nom)
 {
-    QFile f(QStringLiteral(QEL_SOURCE_DIR "/data/tests/") + Nom);
+    QFile f(RepertoireSource() + QStringLiteral("/data/tests/") + Nom);
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("fichier de test introuvable : " + f.fileName().toStdString());
     return QString::fromUtf8(f.readAll()).split(u'\n');

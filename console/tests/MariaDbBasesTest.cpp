@@ -1,5 +1,6 @@
 // The program's bases made from their structure files on the private server.
 #include "console/base/InstallationBases.h"
+#include "testsupport/RepertoireSource.h"
 #include "data/database/QELFichierStructure.h"
 #include "data/database/QelTableVersionBase.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
@@ -16,7 +17,7 @@ namespace {
 
 QString DossierStructures()
 {
-    return QStringLiteral(QEL_SOURCE_DIR "/console/base");
+    return qeltest::RepertoireSource() + QStringLiteral("/console/base");
 }
 
 QStringList Structure(TypeBdd T)

@@ -2,6 +2,7 @@
 // by the real server (prepared against tables made for it); text values
 // survive the MySQL chains byte for byte.
 #include "data/engines/mysql/QELConnexionMySQL.h"
+#include "testsupport/RepertoireSource.h"
 #include "data/engines/mysql/QELStructureBase.h"
 #include "data/tests/CorpusSQL.h"
 
@@ -130,7 +131,7 @@ TEST_F(MariaDbCorpusSQL, ChaqueRequetePrepareeSurLesBasesDuProgramme)
     });
     for (qsizetype i = 0; i < Bases.size(); ++i) {
         QELStructureBase::CreerOuCompleterFichier(Cnx, Prefixe + Bases[i],
-                                                  QStringLiteral(QEL_SOURCE_DIR "/console/base/") + Fichiers[i]
+                                                  qeltest::RepertoireSource() + QStringLiteral("/console/base/") + Fichiers[i]
                                                       + QStringLiteral(".STRUCT"));
         QString Erreur;
         Connexions << FServeur.Connect(Prefixe + Bases[i], &Erreur);

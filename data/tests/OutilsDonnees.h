@@ -3,6 +3,7 @@
 // every kind, log capture and the structure fixtures.
 
 #include "data/journal/QELDALJournal.h"
+#include "testsupport/RepertoireSource.h"
 #include "data/database/QELDataBase.h"
 #include "data/database/QELDataSet.h"
 #include "testsupport/data/MoteurFactice.h"
@@ -16,7 +17,7 @@ namespace qeltest {
 
 inline QString DossierFixtures()
 {
-    return QStringLiteral(QEL_SOURCE_DIR "/data/tests/fixtures");
+    return qeltest::RepertoireSource() + QStringLiteral("/data/tests/fixtures");
 }
 
 inline QByteArray LireOctets(const QString& Chemin)

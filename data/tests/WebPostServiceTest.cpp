@@ -1,6 +1,7 @@
 // The HTTP client against a small local peer (ServeurHttpTest.py) and, for
 // TLS, against openssl s_server with a self-signed certificate.
 #include "data/engines/web/WebPostService.h"
+#include "testsupport/RepertoireSource.h"
 
 #include "OutilsProcessus.h"
 #include "foundation/platform/QELRegistre.h"
@@ -31,7 +32,7 @@ class ServeurHttp
 public:
     ServeurHttp()
         : FProcessus(Python(),
-                     {QStringLiteral(QEL_SOURCE_DIR "/data/tests/ServeurHttpTest.py")},
+                     {qeltest::RepertoireSource() + QStringLiteral("/data/tests/ServeurHttpTest.py")},
                      QRegularExpression(QStringLiteral("^(\\d+)$")))
     {
     }

@@ -2,6 +2,7 @@
 // byte for byte (as mariadb-dump shows them), another seed other bases, and
 // the payroll data hold together, checked by the test's own SQL.
 #include "data/engines/mysql/QELConnexionMySQL.h"
+#include "testsupport/RepertoireSource.h"
 #include "demo/generateur/GenerateurDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
 #include "testsupport/MariaDbTestServer.h"
@@ -43,7 +44,7 @@ protected:
         O.NbDossiersPaie = 2;
         O.NbSalaries = 8;
         O.NbPeriodes = 3;
-        O.DossierStructures = QStringLiteral(QEL_SOURCE_DIR "/console/base");
+        O.DossierStructures = qeltest::RepertoireSource() + QStringLiteral("/console/base");
         O.Prefixe = QStringLiteral("d") + QUuid::createUuid().toString(QUuid::Id128).left(8) + u'_';
         Prefixes << O.Prefixe;
         TGenerateurDemo G(O);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace qeltest {
+
+// The source tree's root, for fixtures kept beside the tests. Only the file
+// behind this function knows the path, so the other objects stay the same in
+// every clone and ccache can share them.
+QString RepertoireSource();
+
+} // namespace qeltest
