@@ -30,22 +30,28 @@ struct TJeu
     QTemporaryDir Racine;
     QString Source;
     qint64 Octets = 0;
-    QString ArchiveQel[2];     // without, with password
+    QString ArchiveQel[2]; // without, with password
     QString ArchiveInfoZip[2];
 };
 
 QByteArray TexteDePaie(int Graine, qint64 Taille)
 {
-    static const char* const Libelles[] = {"Salaire de base", "Heures supplementaires 25%", "CSG deductible",
-                                           "CRDS", "Retraite complementaire T1", "Prevoyance cadre",
-                                           "Mutuelle obligatoire", "Indemnite de transport", "Net a payer"};
+    static const char* const Libelles[] = {"Salaire de base",
+                                           "Heures supplementaires 25%",
+                                           "CSG deductible",
+                                           "CRDS",
+                                           "Retraite complementaire T1",
+                                           "Prevoyance cadre",
+                                           "Mutuelle obligatoire",
+                                           "Indemnite de transport",
+                                           "Net a payer"};
     QRandomGenerator alea(static_cast<quint32>(Graine));
     QByteArray b;
     b.reserve(Taille + 200);
     while (b.size() < Taille) {
         b += QByteArray::number(alea.bounded(100000, 999999)) + ';' + Libelles[alea.bounded(9)] + ';'
-           + QByteArray::number(alea.bounded(0, 500000) / 100.0, 'f', 2) + ';'
-           + QByteArray::number(alea.bounded(1, 13)) + "/2024;" + QByteArray::number(alea.bounded(1000)) + "\r\n";
+            + QByteArray::number(alea.bounded(0, 500000) / 100.0, 'f', 2) + ';'
+            + QByteArray::number(alea.bounded(1, 13)) + "/2024;" + QByteArray::number(alea.bounded(1000)) + "\r\n";
     }
     b.truncate(Taille);
     return b;
@@ -139,18 +145,20 @@ void BM_Archiver_QELZip(benchmark::State& State)
 {
     TJeu& j = Jeu();
     const auto p = State.range(0);
-    Mesurer(State, "archiver " + std::to_string(p), [] {}, [&] {
-        return QELZip::ArchiverFichiers(j.ArchiveQel[p], {j.Source + QStringLiteral("/*.*")}, MotDePasseDe(State),
-                                        QString(), false);
-    });
+    Mesurer(
+        State, "archiver " + std::to_string(p), [] {},
+        [&] {
+            return QELZip::ArchiverFichiers(j.ArchiveQel[p], {j.Source + QStringLiteral("/*.*")}, MotDePasseDe(State),
+                                            QString(), false);
+        });
 }
 
 void BM_Archiver_InfoZip(benchmark::State& State)
 {
     TJeu& j = Jeu();
     const auto p = State.range(0);
-    const QStringList arguments = ArgumentsInfoZip(State) << QStringLiteral("-r") << j.ArchiveInfoZip[p]
-                                                          << QStringLiteral(".");
+    const QStringList arguments = ArgumentsInfoZip(State)
+        << QStringLiteral("-r") << j.ArchiveInfoZip[p] << QStringLiteral(".");
     Mesurer(
         State, "archiver " + std::to_string(p) + " infozip",
         [&] { QFile::remove(j.ArchiveInfoZip[p]); }, // zip would update it otherwise
@@ -173,8 +181,8 @@ void BM_Extraire_InfoZip(benchmark::State& State)
     TJeu& j = Jeu();
     const auto p = State.range(0);
     const QString cible = j.Racine.filePath(QStringLiteral("extrait_infozip"));
-    const QStringList arguments = ArgumentsInfoZip(State) << QStringLiteral("-o") << j.ArchiveQel[p]
-                                                          << QStringLiteral("-d") << cible;
+    const QStringList arguments = ArgumentsInfoZip(State)
+        << QStringLiteral("-o") << j.ArchiveQel[p] << QStringLiteral("-d") << cible;
     Mesurer(
         State, "extraire " + std::to_string(p) + " infozip", [&] { QDir(cible).removeRecursively(); },
         [&] { return Executer(QStringLiteral("unzip"), arguments, j.Racine.path()); });

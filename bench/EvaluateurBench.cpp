@@ -17,24 +17,23 @@ constexpr int Evaluations = 100'000;
 
 const QString& FormuleRegroupement()
 {
-    static const QString formule = QStringLiteral(
-        "// Bases et cotisations du regroupement\r\n"
-        "BASE := V01 + V02 + V03 - V04 * 0,5;\r\n"
-        "PRIMES := (V05 + V06 + V07) * V08 / 100;\r\n"
-        "TAUX := @SI V09 > 1000 @ALORS 0,15 @SINON 0,1 @FSI;\r\n"
-        "PLAFOND := @SI BASE > V10 @ALORS V10 @SINON BASE @FSI;\r\n"
-        "COTIS := @ARM(PLAFOND * TAUX) + @ARM(PRIMES * V11 / 100);\r\n"
-        "ABATT := @SI V12 = 1 @ALORS V13 * 0,0175 @SINON 0 @FSI;\r\n"
-        "NET := BASE + PRIMES - COTIS - ABATT + (V14 + V15 + V16) @MIN 0 - V17 @DIV 3 + V18 @MOD 7 "
-        "+ @ARR(V19 * V20 / 12)");
+    static const QString formule =
+        QStringLiteral("// Bases et cotisations du regroupement\r\n"
+                       "BASE := V01 + V02 + V03 - V04 * 0,5;\r\n"
+                       "PRIMES := (V05 + V06 + V07) * V08 / 100;\r\n"
+                       "TAUX := @SI V09 > 1000 @ALORS 0,15 @SINON 0,1 @FSI;\r\n"
+                       "PLAFOND := @SI BASE > V10 @ALORS V10 @SINON BASE @FSI;\r\n"
+                       "COTIS := @ARM(PLAFOND * TAUX) + @ARM(PRIMES * V11 / 100);\r\n"
+                       "ABATT := @SI V12 = 1 @ALORS V13 * 0,0175 @SINON 0 @FSI;\r\n"
+                       "NET := BASE + PRIMES - COTIS - ABATT + (V14 + V15 + V16) @MIN 0 - V17 @DIV 3 + V18 @MOD 7 "
+                       "+ @ARR(V19 * V20 / 12)");
     return formule;
 }
 
 QStringList Variables()
 {
-    const char* const valeurs[] = {"1500",  "320,5", "80",  "45",   "120", "60",   "35",
-                                   "12,5",  "1800",  "2000", "7,3", "1",   "950",  "-20",
-                                   "15",    "2",     "10",  "23",   "4,75", "36"};
+    const char* const valeurs[] = {"1500", "320,5", "80",  "45",  "120", "60", "35", "12,5", "1800", "2000",
+                                   "7,3",  "1",     "950", "-20", "15",  "2",  "10", "23",   "4,75", "36"};
     QStringList lignes;
     for (int i = 0; i < 20; ++i)
         lignes << QStringLiteral("V%1=%2").arg(i + 1, 2, 10, QChar(u'0')).arg(QString::fromUtf8(valeurs[i]));
@@ -48,10 +47,16 @@ const QStringList& Expressions()
     static const QStringList expressions = {
         "V01 + V02 + V03 - V04 * 0,5",
         "(V05 + V06 + V07) * V08 / 100",
-        "@SI0 V09 > 1000 @ALORS0 @@_A0 @FSI0", "0,15", "0,1",
-        "@SI0 BASE > V10 @ALORS0 @@_A0 @FSI0", "V10", "BASE",
+        "@SI0 V09 > 1000 @ALORS0 @@_A0 @FSI0",
+        "0,15",
+        "0,1",
+        "@SI0 BASE > V10 @ALORS0 @@_A0 @FSI0",
+        "V10",
+        "BASE",
         "@ARM(PLAFOND * TAUX) + @ARM(PRIMES * V11 / 100)",
-        "@SI0 V12 = 1 @ALORS0 @@_A0 @FSI0", "V13 * 0,0175", "0",
+        "@SI0 V12 = 1 @ALORS0 @@_A0 @FSI0",
+        "V13 * 0,0175",
+        "0",
         "BASE + PRIMES - COTIS - ABATT + (V14 + V15 + V16) @MIN 0 - V17 @DIV 3 + V18 @MOD 7 "
         "+ @ARR(V19 * V20 / 12)",
     };

@@ -47,7 +47,7 @@ const Valeurs& LesValeurs()
 }
 
 // One call of Appel per value, cycling over the million values.
-template<typename F>
+template <typename F>
 void Parcourir(benchmark::State& state, F Appel)
 {
     size_t i = 0;
@@ -58,7 +58,7 @@ void Parcourir(benchmark::State& state, F Appel)
 }
 
 // snprintf into a local buffer, kept from being optimised away.
-template<typename... A>
+template <typename... A>
 void Imprimer(const char* Masque, A... Args)
 {
     char buf[128];

@@ -50,7 +50,8 @@ struct Banc
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
         Serveur = qeltest::MariaDbServer::FromEnvironment();
         if (!Serveur.Valid()) {
-            Erreur = QStringLiteral("serveur MariaDB privé absent : lancer scripts/mariadb start et définir QEL_MARIADB_ENV");
+            Erreur = QStringLiteral(
+                "serveur MariaDB privé absent : lancer scripts/mariadb start et définir QEL_MARIADB_ENV");
             return;
         }
         Base = Serveur.CreateScratchDatabase(QStringLiteral("qelbench"));
@@ -64,14 +65,15 @@ struct Banc
         O.close();
 
         auto M = Moteur();
-        M->EnvoyerRequete(QStringLiteral(
-            "CREATE TABLE INSERTIONS (ID INT PRIMARY KEY, MATRICULE VARCHAR(10), NOM VARCHAR(40), "
-            "MONTANT DECIMAL(14,4), DATE_EFFET DATE, COMMENTAIRE VARCHAR(100)) ENGINE=InnoDB"));
+        M->EnvoyerRequete(
+            QStringLiteral("CREATE TABLE INSERTIONS (ID INT PRIMARY KEY, MATRICULE VARCHAR(10), NOM VARCHAR(40), "
+                           "MONTANT DECIMAL(14,4), DATE_EFFET DATE, COMMENTAIRE VARCHAR(100)) ENGINE=InnoDB"));
         QByteArray Script;
         for (int i = 1; i <= NombreInsertions; ++i) {
             const QString R =
-                QStringLiteral("INSERT INTO INSERTIONS (ID, MATRICULE, NOM, MONTANT, DATE_EFFET, COMMENTAIRE) VALUES "
-                               "(%1, 'M%2', 'Salarié numéro %1', %3, '2024-%4-%5', 'Ligne insérée par le banc d''essai')")
+                QStringLiteral(
+                    "INSERT INTO INSERTIONS (ID, MATRICULE, NOM, MONTANT, DATE_EFFET, COMMENTAIRE) VALUES "
+                    "(%1, 'M%2', 'Salarié numéro %1', %3, '2024-%4-%5', 'Ligne insérée par le banc d''essai')")
                     .arg(i)
                     .arg(i, 6, 10, QChar(u'0'))
                     .arg(i * 12.3456, 0, 'f', 4)
@@ -90,7 +92,8 @@ struct Banc
             "CREATE TABLE LIGNES (ID INT PRIMARY KEY, MATRICULE VARCHAR(10), NOM VARCHAR(40), PRENOM VARCHAR(30),"
             " RUBRIQUE VARCHAR(8), LIBELLE VARCHAR(60), BASE DECIMAL(14,4), TAUX DECIMAL(10,6), MONTANT DECIMAL(14,4),"
             " QUANTITE DOUBLE, PERIODE CHAR(6), DATE_DEBUT DATE, DATE_FIN DATE, MAJ DATETIME, VALIDE TINYINT(1),"
-            " ORDRE SMALLINT, ETABLISSEMENT INT, CONTRAT BIGINT, CODE CHAR(3), COMMENTAIRE VARCHAR(100)) ENGINE=InnoDB"));
+            " ORDRE SMALLINT, ETABLISSEMENT INT, CONTRAT BIGINT, CODE CHAR(3), COMMENTAIRE VARCHAR(100)) "
+            "ENGINE=InnoDB"));
         M->EnvoyerRequeteSansAdaptation(QStringLiteral(
             "INSERT INTO LIGNES SELECT seq, CONCAT('M', LPAD(seq MOD 5000, 6, '0')), CONCAT('Nom ', seq MOD 977),"
             " CONCAT('Prénom ', seq MOD 313), CONCAT('R', seq MOD 400), CONCAT('Libellé de la rubrique ', seq MOD 400),"
@@ -340,9 +343,9 @@ void BM_Chargement_ClientMariadb(benchmark::State& State)
     for (auto _ : State) {
         QElapsedTimer T;
         T.start();
-        if (!LeBanc().Client({QStringLiteral("-N"), QStringLiteral("-e"), QStringLiteral("SELECT * FROM LIGNES"),
-                              LeBanc().Base},
-                             QString())) {
+        if (!LeBanc().Client(
+                {QStringLiteral("-N"), QStringLiteral("-e"), QStringLiteral("SELECT * FROM LIGNES"), LeBanc().Base},
+                QString())) {
             State.SkipWithError("mariadb -N -e 'SELECT * ...' a échoué");
             return;
         }
@@ -356,8 +359,7 @@ BENCHMARK(BM_Chargement_ClientMariadb)->UseManualTime()->Unit(benchmark::kMillis
 // command-line client.
 void BM_Rapports(benchmark::State& State)
 {
-    for (auto _ : State) {
-    }
+    for (auto _ : State) { }
     const auto& M = Temps();
     for (const auto& [Nom, V] : M)
         if (!V.empty())

@@ -144,7 +144,8 @@ void FindKey_Vecteur(benchmark::State& Etat)
     for (auto _ : Etat) {
         int trouves = 0;
         for (const QString& cle : d.ClesCherchees) {
-            auto it = std::lower_bound(tries.begin(), tries.end(), cle, [](const Ligne& l, const QString& c) { return l.Cle < c; });
+            auto it = std::lower_bound(tries.begin(), tries.end(), cle,
+                                       [](const Ligne& l, const QString& c) { return l.Cle < c; });
             trouves += it != tries.end() && it->Cle == cle ? 1 : 0;
         }
         if (trouves != NbRecherches)

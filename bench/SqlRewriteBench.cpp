@@ -50,7 +50,8 @@ void Reecriture(benchmark::State& Etat, TMoteurSQL Moteur)
         QString s = r.Texte;
         const auto debut = THorloge::now();
         try {
-            r.Generee ? QELAdaptationMoteur::AdapterCondition(Moteur, s) : QELAdaptationMoteur::AdapterRequete(Moteur, s);
+            r.Generee ? QELAdaptationMoteur::AdapterCondition(Moteur, s)
+                      : QELAdaptationMoteur::AdapterRequete(Moteur, s);
         } catch (const Exception&) {
             // A statement that the chain refuses (SQLite DATESERIAL over columns)
             // has cost its time all the same.

@@ -49,7 +49,8 @@ struct Banc
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
         Serveur = qeltest::MariaDbServer::FromEnvironment();
         if (!Serveur.Valid()) {
-            Erreur = QStringLiteral("serveur MariaDB privé absent : lancer scripts/mariadb start et définir QEL_MARIADB_ENV");
+            Erreur = QStringLiteral(
+                "serveur MariaDB privé absent : lancer scripts/mariadb start et définir QEL_MARIADB_ENV");
             return;
         }
         Base = Serveur.CreateScratchDatabase(QStringLiteral("qelwsbench"));
@@ -68,7 +69,10 @@ struct Banc
             Erreur = QStringLiteral("le service SQL web ne démarre pas");
             return;
         }
-        Port = QRegularExpression(QStringLiteral("Port: (\\d+)")).match(QString::fromUtf8(Service.readLine())).captured(1).toInt();
+        Port = QRegularExpression(QStringLiteral("Port: (\\d+)"))
+                   .match(QString::fromUtf8(Service.readLine()))
+                   .captured(1)
+                   .toInt();
         auto M = std::make_unique<TQELMoteurMySQL>();
         M->SetHost(Serveur.Host);
         M->SetPort(Serveur.Port);
@@ -78,8 +82,8 @@ struct Banc
         M->EnvoyerRequete(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, NOM VARCHAR(40), MONTANT DOUBLE)"));
         M->EnvoyerRequete(QStringLiteral("CREATE TABLE A (ID INT AUTO_INCREMENT PRIMARY KEY, NOM VARCHAR(40))"));
         M->EnvoyerRequete(QStringLiteral("CREATE TABLE B (ID INT PRIMARY KEY, NOM VARCHAR(40), MONTANT DOUBLE)"));
-        M->EnvoyerRequeteSansAdaptation(QStringLiteral(
-            "INSERT INTO T SELECT seq, CONCAT('Nom ', seq), seq * 1.5 FROM seq_1_to_1000"));
+        M->EnvoyerRequeteSansAdaptation(
+            QStringLiteral("INSERT INTO T SELECT seq, CONCAT('Nom ', seq), seq * 1.5 FROM seq_1_to_1000"));
     }
     ~Banc()
     {
@@ -232,7 +236,8 @@ void BM_EcrituresEnBloc(benchmark::State& State)
         T.start();
         M->DebutBlocTransactionnel();
         for (int i = 1; i <= NbEcrituresBloc; ++i)
-            M->EnvoyerRequete(QStringLiteral("INSERT INTO B (ID, NOM, MONTANT) VALUES (%1, 'Ligne %1', %2)").arg(i).arg(i * 0.5));
+            M->EnvoyerRequete(
+                QStringLiteral("INSERT INTO B (ID, NOM, MONTANT) VALUES (%1, 'Ligne %1', %2)").arg(i).arg(i * 0.5));
         M->FinBlocTransactionnel();
         Temps()[Nom("bloc", Web)].push_back(T.nsecsElapsed() / 1e9 / NbEcrituresBloc);
         Lu.clear();
@@ -250,8 +255,7 @@ BENCHMARK(BM_EcrituresEnBloc)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kM
 // service adds and the ratio, per workload.
 void BM_Rapports(benchmark::State& State)
 {
-    for (auto _ : State) {
-    }
+    for (auto _ : State) { }
     for (const char* Travail : {"lecture_cle", "ecriture_lecture", "insertion_autoinc", "bloc"}) {
         const double MySQL = Mediane(Temps()[Nom(Travail, false)]) * 1e6;
         const double Web = Mediane(Temps()[Nom(Travail, true)]) * 1e6;

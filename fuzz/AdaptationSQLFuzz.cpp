@@ -16,7 +16,11 @@
 
 namespace {
 
-enum class Lecture { Jet, MySQL };
+enum class Lecture
+{
+    Jet,
+    MySQL
+};
 
 // The contents of the literals of S, as the engine reads them; false when
 // a literal is not closed. Jet: a doubled quote stands for one; MySQL: a
@@ -42,7 +46,11 @@ bool Litteraux(const QString& S, Lecture Mode, QStringList& Contenus)
                 case u't': contenu += u'\t'; break;
                 case u'b': contenu += u'\b'; break;
                 case u'Z': contenu += QChar(26); break;
-                case u'%': case u'_': contenu += u'\\'; contenu += e; break;
+                case u'%':
+                case u'_':
+                    contenu += u'\\';
+                    contenu += e;
+                    break;
                 default: contenu += e;
                 }
             } else if (c == q) {
@@ -67,10 +75,11 @@ bool Litteraux(const QString& S, Lecture Mode, QStringList& Contenus)
 bool PeutChanger(const QString& Contenu)
 {
     // Parts are trimmed of every character below U+0021, as the rules trim.
-    static const QRegularExpression date(QStringLiteral(
-        "^[\\x00-\\x20]*[+-]?[0-9]+[\\x00-\\x20]*/[\\x00-\\x20]*[+-]?[0-9]+[\\x00-\\x20]*/[\\x00-\\x20]*[+-]?[0-9]+[\\x00-\\x20]*$"));
+    static const QRegularExpression date(
+        QStringLiteral("^[\\x00-\\x20]*[+-]?[0-9]+[\\x00-\\x20]*/[\\x00-\\x20]*[+-]?[0-9]+[\\x00-\\x20]*/"
+                       "[\\x00-\\x20]*[+-]?[0-9]+[\\x00-\\x20]*$"));
     return Contenu.contains(u'*') || Contenu.contains(u'?') || Contenu.contains(u'[') || Contenu.contains(u']')
-           || date.match(Contenu).hasMatch();
+        || date.match(Contenu).hasMatch();
 }
 
 void Verifier(const QString& Entree, const QString& Sortie, Lecture Mode)
@@ -85,8 +94,8 @@ void Verifier(const QString& Entree, const QString& Sortie, Lecture Mode)
         if (PeutChanger(c))
             continue;
         if (restants.value(c) == 0) {
-            std::fprintf(stderr, "littéral perdu : [%s]\nentrée : %s\nsortie : %s\n", qPrintable(c),
-                         qPrintable(Entree), qPrintable(Sortie));
+            std::fprintf(stderr, "littéral perdu : [%s]\nentrée : %s\nsortie : %s\n", qPrintable(c), qPrintable(Entree),
+                         qPrintable(Sortie));
             std::abort();
         }
         --restants[c];
@@ -115,15 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             QELAdaptationMoteur::AdapterRequete(TMoteurSQL::Access, s);
             Verifier(entree, s, Lecture::Jet);
             break;
-        case 3:
-            QELAdaptationMoteur::AdapterCondition(TMoteurSQL::MySQL, s);
-            break;
-        case 4:
-            QELAdaptationMoteur::AdapterCondition(TMoteurSQL::SQLite, s);
-            break;
-        default:
-            QELAdaptationMoteur::AdapterCondition(TMoteurSQL::Access, s);
-            break;
+        case 3: QELAdaptationMoteur::AdapterCondition(TMoteurSQL::MySQL, s); break;
+        case 4: QELAdaptationMoteur::AdapterCondition(TMoteurSQL::SQLite, s); break;
+        default: QELAdaptationMoteur::AdapterCondition(TMoteurSQL::Access, s); break;
         }
     } catch (const Exception&) {
         // A statement a rule cannot rewrite is refused before it is sent.

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     ev.SetFormule(formule);
     ev.SetIgnorerDivParZero(options & 1);
     ev.SetDebug(options & 2);
-    ev.Variables() = QStringList{QStringLiteral("A=1"), QStringLiteral("B=-2,5"), QStringLiteral("[C;D]=3"),
-                                 QStringLiteral("E=")};
+    ev.Variables() =
+        QStringList{QStringLiteral("A=1"), QStringLiteral("B=-2,5"), QStringLiteral("[C;D]=3"), QStringLiteral("E=")};
     if (options & 4)
         ev.SurErreurConversion = [](const QString& Nom) { return double(Nom.size()); };
     if (options & 8)

@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     try {
         table->SetFilter(filtre);
         table->SetFiltered(true);
-        for (table->First(); !table->Eof(); table->Next()) {
-        }
+        for (table->First(); !table->Eof(); table->Next()) { }
     } catch (const Exception&) {
         // A refused filter, with its message.
     }

@@ -23,8 +23,8 @@ QList<QVariantList> Lignes(TQELMemTable& T)
             const TField* f = T.Fields(i);
             // Numbers and dates may be written with fewer digits than read:
             // their nullness is compared, texts in full.
-            const bool texte = f->DataType() == ftString || f->DataType() == ftWideString
-                               || f->DataType() == ftMemo || f->DataType() == ftWideMemo;
+            const bool texte = f->DataType() == ftString || f->DataType() == ftWideString || f->DataType() == ftMemo
+                || f->DataType() == ftWideMemo;
             ligne << (f->IsNull() ? QVariant() : texte ? f->Value() : QVariant(true));
         }
         lignes << ligne;

@@ -37,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             QELParametre::AjouterOuRemplacer(a, cle);
             QELParametre::Supprimer(cle);
         }
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) { }
     QELParametre::Finaliser();
     return 0;
 }

@@ -40,7 +40,7 @@ private:
     class TProgression : public IProgressionAttente
     {
     public:
-        TProgression(TAttentesCaptures& Captures, qsizetype Index) : FCaptures(Captures), FIndex(Index) {}
+        TProgression(TAttentesCaptures& Captures, qsizetype Index) : FCaptures(Captures), FIndex(Index) { }
         void SetTexte(const QString& Texte) override { Capture().Textes.append(Texte); }
         void SetValeurMax(int ValeurMax) override { Capture().ValeurMax = ValeurMax; }
         void SetPosition(int Position) override

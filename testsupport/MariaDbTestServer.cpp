@@ -23,11 +23,16 @@ MariaDbServer MariaDbServer::FromEnvironment()
             continue;
         const QString key = line.left(eq);
         const QString value = line.mid(eq + 1);
-        if (key == u"QEL_MARIADB_HOST") s.Host = value;
-        else if (key == u"QEL_MARIADB_PORT") s.Port = value.toInt();
-        else if (key == u"QEL_MARIADB_SOCKET") s.Socket = value;
-        else if (key == u"QEL_MARIADB_USER") s.User = value;
-        else if (key == u"QEL_MARIADB_PASSWORD") s.Password = value;
+        if (key == u"QEL_MARIADB_HOST")
+            s.Host = value;
+        else if (key == u"QEL_MARIADB_PORT")
+            s.Port = value.toInt();
+        else if (key == u"QEL_MARIADB_SOCKET")
+            s.Socket = value;
+        else if (key == u"QEL_MARIADB_USER")
+            s.User = value;
+        else if (key == u"QEL_MARIADB_PASSWORD")
+            s.Password = value;
     }
     return s;
 }
@@ -36,14 +41,16 @@ st_mysql* MariaDbServer::Connect(const QString& Base, QString* Erreur) const
 {
     MYSQL* m = mysql_init(nullptr);
     if (!m) {
-        if (Erreur) *Erreur = QStringLiteral("mysql_init a échoué");
+        if (Erreur)
+            *Erreur = QStringLiteral("mysql_init a échoué");
         return nullptr;
     }
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     const QByteArray host = Host.toUtf8(), user = User.toUtf8(), pw = Password.toUtf8(), base = Base.toUtf8();
     if (!mysql_real_connect(m, host.constData(), user.constData(), pw.constData(),
                             Base.isEmpty() ? nullptr : base.constData(), static_cast<unsigned>(Port), nullptr, 0)) {
-        if (Erreur) *Erreur = QString::fromUtf8(mysql_error(m));
+        if (Erreur)
+            *Erreur = QString::fromUtf8(mysql_error(m));
         mysql_close(m);
         return nullptr;
     }

@@ -4,8 +4,7 @@
 
 ECTRightException::ECTRightException(const QString& Message, TStatutCT Statut, const QString& ClasseNet)
     : Exception(Message), FStatut(Statut), FClasseNet(ClasseNet)
-{
-}
+{ }
 
 ECTRightException ECTRightException::DepuisChaine(const QList<TMaillon>& Chaine)
 {

@@ -10,7 +10,8 @@
 
 #include <QList>
 
-enum class TStatutCT : qint32 {
+enum class TStatutCT : qint32
+{
     ExceptionComposant = 1,
     TypeInconnu = 2,
     MembreInconnu = 3,
@@ -30,7 +31,8 @@ public:
     ECTRightException(const QString& Message, TStatutCT Statut, const QString& ClasseNet = QString());
 
     // One link of a .NET exception chain, outermost first.
-    struct TMaillon {
+    struct TMaillon
+    {
         QString ClasseNet;
         QString Message;
     };

@@ -17,9 +17,10 @@
 #include <memory>
 #include <type_traits>
 
-enum class TCodeTypeCT : quint8 {
-    Vide = 0,      // .NET null
-    Objet = 1,     // reference to a .NET object
+enum class TCodeTypeCT : quint8
+{
+    Vide = 0,  // .NET null
+    Objet = 1, // reference to a .NET object
     Booleen = 3,
     Int32 = 9,
     Int64 = 11,
@@ -59,24 +60,56 @@ constexpr quint32 Calculer(const std::array<TCodeTypeCT, N>& Codes)
 template <class T, class Enable = void>
 struct CodeCT;
 
-template <> struct CodeCT<bool> { static constexpr TCodeTypeCT Valeur = TCodeTypeCT::Booleen; };
-template <> struct CodeCT<qint32> { static constexpr TCodeTypeCT Valeur = TCodeTypeCT::Int32; };
-template <> struct CodeCT<qint64> { static constexpr TCodeTypeCT Valeur = TCodeTypeCT::Int64; };
-template <> struct CodeCT<double> { static constexpr TCodeTypeCT Valeur = TCodeTypeCT::Double; };
+template <>
+struct CodeCT<bool>
+{
+    static constexpr TCodeTypeCT Valeur = TCodeTypeCT::Booleen;
+};
+template <>
+struct CodeCT<qint32>
+{
+    static constexpr TCodeTypeCT Valeur = TCodeTypeCT::Int32;
+};
+template <>
+struct CodeCT<qint64>
+{
+    static constexpr TCodeTypeCT Valeur = TCodeTypeCT::Int64;
+};
+template <>
+struct CodeCT<double>
+{
+    static constexpr TCodeTypeCT Valeur = TCodeTypeCT::Double;
+};
 // .NET's Decimal, held here as an extended floating-point value.
-template <> struct CodeCT<long double> { static constexpr TCodeTypeCT Valeur = TCodeTypeCT::Decimal; };
-template <> struct CodeCT<QString> { static constexpr TCodeTypeCT Valeur = TCodeTypeCT::Chaine; };
+template <>
+struct CodeCT<long double>
+{
+    static constexpr TCodeTypeCT Valeur = TCodeTypeCT::Decimal;
+};
+template <>
+struct CodeCT<QString>
+{
+    static constexpr TCodeTypeCT Valeur = TCodeTypeCT::Chaine;
+};
 // An enumeration of one byte travels as an Integer, its ordinal zero-extended.
 template <class E>
-struct CodeCT<E, std::enable_if_t<std::is_enum_v<E> && sizeof(E) == 1>> {
+struct CodeCT<E, std::enable_if_t<std::is_enum_v<E> && sizeof(E) == 1>>
+{
     static constexpr TCodeTypeCT Valeur = TCodeTypeCT::Int32;
 };
 // Objects: a proxy pointer on the calling side, a shared .NET object on the
 // component side.
 template <class T>
-struct CodeCT<T*, std::enable_if_t<std::is_class_v<T>>> { static constexpr TCodeTypeCT Valeur = TCodeTypeCT::Objet; };
+struct CodeCT<T*, std::enable_if_t<std::is_class_v<T>>>
+{
+    static constexpr TCodeTypeCT Valeur = TCodeTypeCT::Objet;
+};
 template <class T>
-struct CodeCT<std::shared_ptr<T>> { static constexpr TCodeTypeCT Valeur = TCodeTypeCT::Objet; };
+struct CodeCT<std::shared_ptr<T>>
+{
+    static constexpr TCodeTypeCT Valeur = TCodeTypeCT::Objet;
+};
 
 template <class... P>
-inline constexpr quint32 IdSignatureCT = SignatureCT::Calculer(std::array<TCodeTypeCT, sizeof...(P)>{CodeCT<std::remove_cvref_t<P>>::Valeur...});
+inline constexpr quint32 IdSignatureCT = SignatureCT::Calculer(std::array<TCodeTypeCT, sizeof...(P)>{
+    CodeCT<std::remove_cvref_t<P>>::Valeur...});

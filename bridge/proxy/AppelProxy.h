@@ -23,20 +23,42 @@
 
 // Passing and reading the declared types on the calling side.
 template <class T, class Enable = void>
-struct TraitCT {
+struct TraitCT
+{
     using Parametre = T;
     using Resultat = T;
     static void Ecrire(TCTStreamWriter& Flux, T Valeur) { Flux.Write(Valeur); }
     static T Lire(TCTStreamReader& Flux);
 };
-template <> inline bool TraitCT<bool>::Lire(TCTStreamReader& Flux) { return Flux.ReadBoolean(); }
-template <> inline qint32 TraitCT<qint32>::Lire(TCTStreamReader& Flux) { return Flux.ReadInt32(); }
-template <> inline qint64 TraitCT<qint64>::Lire(TCTStreamReader& Flux) { return Flux.ReadInt64(); }
-template <> inline double TraitCT<double>::Lire(TCTStreamReader& Flux) { return Flux.ReadDouble(); }
-template <> inline long double TraitCT<long double>::Lire(TCTStreamReader& Flux) { return Flux.ReadDecimal(); }
+template <>
+inline bool TraitCT<bool>::Lire(TCTStreamReader& Flux)
+{
+    return Flux.ReadBoolean();
+}
+template <>
+inline qint32 TraitCT<qint32>::Lire(TCTStreamReader& Flux)
+{
+    return Flux.ReadInt32();
+}
+template <>
+inline qint64 TraitCT<qint64>::Lire(TCTStreamReader& Flux)
+{
+    return Flux.ReadInt64();
+}
+template <>
+inline double TraitCT<double>::Lire(TCTStreamReader& Flux)
+{
+    return Flux.ReadDouble();
+}
+template <>
+inline long double TraitCT<long double>::Lire(TCTStreamReader& Flux)
+{
+    return Flux.ReadDecimal();
+}
 
 template <>
-struct TraitCT<QString> {
+struct TraitCT<QString>
+{
     using Parametre = const QString&;
     using Resultat = QString;
     static void Ecrire(TCTStreamWriter& Flux, const QString& Valeur) { Flux.Write(Valeur); }
@@ -46,30 +68,40 @@ struct TraitCT<QString> {
 // An enumeration without type information: its ordinal as an Integer,
 // zero-extended from one byte.
 template <class E>
-struct TraitCT<E, std::enable_if_t<std::is_enum_v<E> && sizeof(E) == 1>> {
+struct TraitCT<E, std::enable_if_t<std::is_enum_v<E> && sizeof(E) == 1>>
+{
     using Parametre = E;
     using Resultat = E;
-    static void Ecrire(TCTStreamWriter& Flux, E Valeur) { Flux.Write(static_cast<qint32>(static_cast<quint8>(Valeur))); }
+    static void Ecrire(TCTStreamWriter& Flux, E Valeur)
+    {
+        Flux.Write(static_cast<qint32>(static_cast<quint8>(Valeur)));
+    }
     static E Lire(TCTStreamReader& Flux) { return static_cast<E>(static_cast<quint8>(Flux.ReadInt32())); }
 };
 
 template <class T>
-struct TraitCT<T*, std::enable_if_t<std::is_class_v<T>>> {
+struct TraitCT<T*, std::enable_if_t<std::is_class_v<T>>>
+{
     using Parametre = const T*;
     using Resultat = std::unique_ptr<T>;
-    static void Ecrire(TCTStreamWriter& Flux, const T* Valeur) { Flux.Write(static_cast<const TCTBaseObject*>(Valeur)); }
+    static void Ecrire(TCTStreamWriter& Flux, const T* Valeur)
+    {
+        Flux.Write(static_cast<const TCTBaseObject*>(Valeur));
+    }
     static std::unique_ptr<T> Lire(TCTStreamReader& Flux) { return Flux.template ReadObject<T>(); }
 };
 
 template <>
-struct TraitCT<void> {
+struct TraitCT<void>
+{
     using Resultat = void;
 };
 
 namespace AppelCT {
 
 template <class R, class... P>
-typename TraitCT<R>::Resultat Appeler(TCTBaseObject& Objet, QStringView Nom, typename TraitCT<P>::Parametre... Arguments)
+typename TraitCT<R>::Resultat Appeler(TCTBaseObject& Objet, QStringView Nom,
+                                      typename TraitCT<P>::Parametre... Arguments)
 {
     std::unique_ptr<TCTStreamWriter> flux;
     if constexpr (sizeof...(P) > 0) {
@@ -94,7 +126,7 @@ class TMethodeCT<R(P...)>
 public:
     static constexpr quint32 Signature = IdSignatureCT<P...>;
 
-    TMethodeCT(TCTBaseObject* Proprietaire, const char16_t* Nom) : FProprietaire(*Proprietaire), FNom(Nom) {}
+    TMethodeCT(TCTBaseObject* Proprietaire, const char16_t* Nom) : FProprietaire(*Proprietaire), FNom(Nom) { }
     TMethodeCT(const TMethodeCT&) = delete;
     TMethodeCT& operator=(const TMethodeCT&) = delete;
 
@@ -110,29 +142,32 @@ private:
     QStringView FNom;
 };
 
-enum class TAccesCT { Lecture, Ecriture, LectureEcriture };
+enum class TAccesCT
+{
+    Lecture,
+    Ecriture,
+    LectureEcriture
+};
 
 template <class T, TAccesCT Acces>
 class TProprieteCT
 {
 public:
-    TProprieteCT(TCTBaseObject* Proprietaire, const char16_t* Nom) : FProprietaire(*Proprietaire), FNom(Nom) {}
+    TProprieteCT(TCTBaseObject* Proprietaire, const char16_t* Nom) : FProprietaire(*Proprietaire), FNom(Nom) { }
     TProprieteCT(const TProprieteCT&) = delete;
     TProprieteCT& operator=(const TProprieteCT&) = delete;
 
-    typename TraitCT<T>::Resultat operator()() const
-        requires(Acces != TAccesCT::Ecriture)
+    typename TraitCT<T>::Resultat operator()() const requires(Acces != TAccesCT::Ecriture)
     {
         const std::unique_ptr<TCallRight> resultat = TRight::GetPropValue(&FProprietaire, QString(), FNom.toString());
         return TraitCT<T>::Lire(resultat->Results());
     }
 
-    void Set(typename TraitCT<T>::Parametre Valeur) const
-        requires(Acces != TAccesCT::Lecture)
+    void Set(typename TraitCT<T>::Parametre Valeur) const requires(Acces != TAccesCT::Lecture)
     {
         if constexpr (std::is_pointer_v<T>)
-            TRight::SetPropValue(&FProprietaire, QString(), FNom.toString(),
-                                 static_cast<const TCTBaseObject*>(Valeur), std::make_unique<TCTStreamWriter>());
+            TRight::SetPropValue(&FProprietaire, QString(), FNom.toString(), static_cast<const TCTBaseObject*>(Valeur),
+                                 std::make_unique<TCTStreamWriter>());
         else
             TRight::SetPropValue(&FProprietaire, QString(), FNom.toString(), std::make_unique<TBoxCT<T>>(Valeur),
                                  std::make_unique<TCTStreamWriter>());
@@ -146,8 +181,20 @@ private:
 };
 
 // A member whose .NET name is the C++ name.
-#define CT_METHODE(Nom, Sig) ::TMethodeCT<Sig> Nom{this, u"" #Nom}
+#define CT_METHODE(Nom, Sig)                                                                                           \
+    ::TMethodeCT<Sig> Nom                                                                                              \
+    {                                                                                                                  \
+        this, u"" #Nom                                                                                                 \
+    }
 // A member whose C++ name differs from its .NET name.
-#define CT_METHODE_NET(Nom, NomNet, Sig) ::TMethodeCT<Sig> Nom{this, u"" NomNet}
-#define CT_PROPRIETE(Nom, Type, Acces) ::TProprieteCT<Type, Acces> Nom{this, u"" #Nom}
+#define CT_METHODE_NET(Nom, NomNet, Sig)                                                                               \
+    ::TMethodeCT<Sig> Nom                                                                                              \
+    {                                                                                                                  \
+        this, u"" NomNet                                                                                               \
+    }
+#define CT_PROPRIETE(Nom, Type, Acces)                                                                                 \
+    ::TProprieteCT<Type, Acces> Nom                                                                                    \
+    {                                                                                                                  \
+        this, u"" #Nom                                                                                                 \
+    }
 #define CT_LECTURE(Nom, Type) CT_PROPRIETE(Nom, Type, ::TAccesCT::Lecture)

@@ -53,7 +53,7 @@ public:
     }
 
 protected:
-    explicit TTableauCT(TCTLien Lien) : TProxyNet(Lien) {}
+    explicit TTableauCT(TCTLien Lien) : TProxyNet(Lien) { }
     // Create with the length.
     TTableauCT(const QString& NomType, qint32 Longueur)
     {
@@ -66,11 +66,11 @@ protected:
 class StringArray : public TTableauCT<QString, StringArray>
 {
     CT_PROXY(StringArray, TTableauCT, "System.String[]")
-    explicit StringArray(qint32 Longueur) : TTableauCT(NomTypeNet(), Longueur) {}
+    explicit StringArray(qint32 Longueur) : TTableauCT(NomTypeNet(), Longueur) { }
 };
 
 class Int64Array : public TTableauCT<qint64, Int64Array>
 {
     CT_PROXY(Int64Array, TTableauCT, "System.Int64[]")
-    explicit Int64Array(qint32 Longueur) : TTableauCT(NomTypeNet(), Longueur) {}
+    explicit Int64Array(qint32 Longueur) : TTableauCT(NomTypeNet(), Longueur) { }
 };

@@ -18,17 +18,27 @@ public:
 
 protected:
     TProxyNet() = default;
-    explicit TProxyNet(TCTLien Lien) : TCTBaseObject(Lien) {}
+    explicit TProxyNet(TCTLien Lien) : TCTBaseObject(Lien) { }
 };
 
 // In a proxy class deriving from Base: its .NET type name, and the
 // constructor by which the bridge links it to an object a member answered.
-#define CT_PROXY(Classe, Base, NomType)                                         \
-public:                                                                         \
-    static QString NomTypeNet() { return QStringLiteral(NomType); }             \
-    QString TypeNetClasse() const override { return NomTypeNet(); }             \
-    explicit Classe(TCTLien Lien) : Base(Lien) {}
+#define CT_PROXY(Classe, Base, NomType)                                                                                \
+public:                                                                                                                \
+    static QString NomTypeNet()                                                                                        \
+    {                                                                                                                  \
+        return QStringLiteral(NomType);                                                                                \
+    }                                                                                                                  \
+    QString TypeNetClasse() const override                                                                             \
+    {                                                                                                                  \
+        return NomTypeNet();                                                                                           \
+    }                                                                                                                  \
+    explicit Classe(TCTLien Lien) : Base(Lien)                                                                         \
+    { }
 
 // The parameterless constructor of a proxy class the program creates.
-#define CT_CREATION(Classe) \
-    Classe() { Creer(NomTypeNet()); }
+#define CT_CREATION(Classe)                                                                                            \
+    Classe()                                                                                                           \
+    {                                                                                                                  \
+        Creer(NomTypeNet());                                                                                           \
+    }

@@ -18,7 +18,7 @@ template <class T>
 class TBoxCT : public TCTBox
 {
 public:
-    explicit TBoxCT(T Valeur) : FValeur(std::move(Valeur)) {}
+    explicit TBoxCT(T Valeur) : FValeur(std::move(Valeur)) { }
     void Ecrire(TCTStreamWriter& Flux) const override { Flux.Write(FValeur); }
     const T& Valeur() const { return FValeur; }
 

@@ -22,7 +22,7 @@ public:
     // The .NET type name of the proxy's class; empty for the base.
     virtual QString TypeNetClasse() const { return QString(); }
     // Events raised by the .NET object; none are used.
-    virtual void CTFireEvent(qint32 Evenement, TCTStreamReader& Resultats) {}
+    virtual void CTFireEvent(qint32 Evenement, TCTStreamReader& Resultats) { }
 
     bool EstLie() const { return FLie; }
 
@@ -30,7 +30,7 @@ protected:
     // A proxy not linked yet: the derived constructor calls Creer, or the
     // bridge links it to an object read from a result.
     TCTBaseObject() = default;
-    explicit TCTBaseObject(TCTLien) {}
+    explicit TCTBaseObject(TCTLien) { }
 
     // Creates the .NET object (constructor 0 = parameterless) and links it.
     void Creer(const QString& NomType, quint32 IdConstructeur = 0,

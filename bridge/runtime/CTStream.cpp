@@ -108,8 +108,7 @@ void TCTStreamWriter::WriteNull()
 
 TCTStreamReader::TCTStreamReader(TCTStreamWriter&& Source)
     : FDonnees(std::move(Source.FDonnees)), FObjets(std::move(Source.FObjets))
-{
-}
+{ }
 
 QByteArray TCTStreamReader::LireOctets(qsizetype Nombre)
 {
@@ -123,8 +122,7 @@ QByteArray TCTStreamReader::LireOctets(qsizetype Nombre)
 bool TCTStreamReader::LireCode(TCodeTypeCT Attendu, bool NullPermis)
 {
     if (EstFini())
-        throw ECTRightException(QStringLiteral("Flux du pont incomplet : aucune valeur à lire"),
-                                TStatutCT::TypeDonnee);
+        throw ECTRightException(QStringLiteral("Flux du pont incomplet : aucune valeur à lire"), TStatutCT::TypeDonnee);
     const auto code = static_cast<TCodeTypeCT>(static_cast<quint8>(FDonnees.at(FPosition)));
     if (code == Attendu || (NullPermis && code == TCodeTypeCT::Vide)) {
         ++FPosition;

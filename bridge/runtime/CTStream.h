@@ -90,7 +90,8 @@ public:
     bool EstFini() const { return FPosition >= FDonnees.size(); }
 
     // The tag of the proxy constructor that links instead of creating.
-    struct TCTLienProxy {};
+    struct TCTLienProxy
+    { };
 
 private:
     // Reads the next code; raises the type mismatch unless it is Attendu (or

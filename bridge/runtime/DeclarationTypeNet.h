@@ -18,25 +18,55 @@
 
 // Reading an argument and writing a result on the component side.
 template <class T, class Enable = void>
-struct ValeurNet {
+struct ValeurNet
+{
     static T Lire(TCTStreamReader& Flux);
     static void Ecrire(TCTStreamWriter& Flux, const T& Valeur) { Flux.Write(Valeur); }
 };
-template <> inline bool ValeurNet<bool>::Lire(TCTStreamReader& Flux) { return Flux.ReadBoolean(); }
-template <> inline qint32 ValeurNet<qint32>::Lire(TCTStreamReader& Flux) { return Flux.ReadInt32(); }
-template <> inline qint64 ValeurNet<qint64>::Lire(TCTStreamReader& Flux) { return Flux.ReadInt64(); }
-template <> inline double ValeurNet<double>::Lire(TCTStreamReader& Flux) { return Flux.ReadDouble(); }
-template <> inline long double ValeurNet<long double>::Lire(TCTStreamReader& Flux) { return Flux.ReadDecimal(); }
-template <> inline QString ValeurNet<QString>::Lire(TCTStreamReader& Flux) { return Flux.ReadString(); }
+template <>
+inline bool ValeurNet<bool>::Lire(TCTStreamReader& Flux)
+{
+    return Flux.ReadBoolean();
+}
+template <>
+inline qint32 ValeurNet<qint32>::Lire(TCTStreamReader& Flux)
+{
+    return Flux.ReadInt32();
+}
+template <>
+inline qint64 ValeurNet<qint64>::Lire(TCTStreamReader& Flux)
+{
+    return Flux.ReadInt64();
+}
+template <>
+inline double ValeurNet<double>::Lire(TCTStreamReader& Flux)
+{
+    return Flux.ReadDouble();
+}
+template <>
+inline long double ValeurNet<long double>::Lire(TCTStreamReader& Flux)
+{
+    return Flux.ReadDecimal();
+}
+template <>
+inline QString ValeurNet<QString>::Lire(TCTStreamReader& Flux)
+{
+    return Flux.ReadString();
+}
 
 template <class E>
-struct ValeurNet<E, std::enable_if_t<std::is_enum_v<E> && sizeof(E) == 1>> {
+struct ValeurNet<E, std::enable_if_t<std::is_enum_v<E> && sizeof(E) == 1>>
+{
     static E Lire(TCTStreamReader& Flux) { return static_cast<E>(static_cast<quint8>(Flux.ReadInt32())); }
-    static void Ecrire(TCTStreamWriter& Flux, E Valeur) { Flux.Write(static_cast<qint32>(static_cast<quint8>(Valeur))); }
+    static void Ecrire(TCTStreamWriter& Flux, E Valeur)
+    {
+        Flux.Write(static_cast<qint32>(static_cast<quint8>(Valeur)));
+    }
 };
 
 template <class T>
-struct ValeurNet<std::shared_ptr<T>> {
+struct ValeurNet<std::shared_ptr<T>>
+{
     static std::shared_ptr<T> Lire(TCTStreamReader& Flux)
     {
         std::shared_ptr<TObjetNet> objet = Flux.ReadObjetNet();
@@ -73,7 +103,8 @@ std::tuple<std::decay_t<P>...> LireArguments(TCTStreamReader& Flux)
 template <class Sig>
 struct Signature;
 template <class R, class... P>
-struct Signature<R(P...)> {
+struct Signature<R(P...)>
+{
     template <class Obj, class F>
     static TTypeNet::TMethode Methode(F Fonction)
     {
@@ -96,19 +127,20 @@ template <class Obj>
 class TDeclarationTypeNet
 {
 public:
-    explicit TDeclarationTypeNet(TTypeNet& Type) : FType(Type) {}
+    explicit TDeclarationTypeNet(TTypeNet& Type) : FType(Type) { }
 
     // Fabrique(P...) -> std::shared_ptr<Obj>; without parameters it is the
     // parameterless constructor (identifier 0).
     template <class... P, class F>
     TDeclarationTypeNet& Constructeur(F Fabrique)
     {
-        FType.AjouterConstructeur(IdSignatureCT<P...>, [Fabrique](TCTStreamReader* Arguments) -> std::shared_ptr<TObjetNet> {
-            if constexpr (sizeof...(P) == 0)
-                return Fabrique();
-            else
-                return std::apply(Fabrique, DetailDeclarationNet::LireArguments<P...>(*Arguments));
-        });
+        FType.AjouterConstructeur(
+            IdSignatureCT<P...>, [Fabrique](TCTStreamReader* Arguments) -> std::shared_ptr<TObjetNet> {
+                if constexpr (sizeof...(P) == 0)
+                    return Fabrique();
+                else
+                    return std::apply(Fabrique, DetailDeclarationNet::LireArguments<P...>(*Arguments));
+            });
         return *this;
     }
 

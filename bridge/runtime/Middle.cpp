@@ -10,7 +10,8 @@
 
 namespace {
 
-struct TRegistre {
+struct TRegistre
+{
     std::mutex Verrou;
     QHash<QString, std::shared_ptr<const TComposantNet>> Composants;
     QHash<QString, std::shared_ptr<const TTypeNet>> Types;

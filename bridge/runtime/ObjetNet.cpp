@@ -2,8 +2,7 @@
 
 EExceptionNet::EExceptionNet(const QString& ClasseNet, const QString& Message)
     : Exception(Message), FChaine{{ClasseNet, Message}}
-{
-}
+{ }
 
 EExceptionNet::EExceptionNet(const QString& ClasseNet, const QString& Message, const EExceptionNet& Interne)
     : EExceptionNet(ClasseNet, Message)

@@ -9,7 +9,8 @@
 
 namespace {
 
-struct TTableObjets {
+struct TTableObjets
+{
     std::mutex Verrou;
     QHash<const TCTBaseObject*, std::shared_ptr<TObjetNet>> Liens;
     std::mutex VerrouObservateur;
@@ -40,8 +41,9 @@ std::shared_ptr<const TTypeNet> TypeDe(const TObjetNet& Objet)
 template <class F>
 void Invoquer(F&& Code)
 {
-    const ECTRightException::TMaillon enveloppe{ECTRightException::ClasseEnveloppe,
-                                                QStringLiteral("Exception has been thrown by the target of an invocation.")};
+    const ECTRightException::TMaillon enveloppe{
+        ECTRightException::ClasseEnveloppe,
+        QStringLiteral("Exception has been thrown by the target of an invocation.")};
     try {
         Code();
     } catch (const ECTRightException&) {
@@ -51,7 +53,8 @@ void Invoquer(F&& Code)
     } catch (const Exception& e) {
         throw ECTRightException::DepuisChaine({enveloppe, {e.ClassName(), e.Message()}});
     } catch (const std::exception& e) {
-        throw ECTRightException::DepuisChaine({enveloppe, {QStringLiteral("System.Exception"), QString::fromLocal8Bit(e.what())}});
+        throw ECTRightException::DepuisChaine(
+            {enveloppe, {QStringLiteral("System.Exception"), QString::fromLocal8Bit(e.what())}});
     } catch (...) {
         throw ECTRightException::DepuisChaine({enveloppe});
     }
@@ -107,8 +110,9 @@ void TRight::ObjectCreate(TCTBaseObject* Objet, const QString& NomType, quint32 
         throw ECTRightException(QStringLiteral("Type .NET inconnu du pont : %1").arg(NomType), TStatutCT::TypeInconnu);
     const TTypeNet::TConstructeur* constructeur = type->TrouverConstructeur(IdConstructeur);
     if (!constructeur)
-        throw ECTRightException(QStringLiteral("Constructeur inconnu : %1 (identifiant %2)").arg(NomType).arg(IdConstructeur),
-                                TStatutCT::MembreInconnu);
+        throw ECTRightException(
+            QStringLiteral("Constructeur inconnu : %1 (identifiant %2)").arg(NomType).arg(IdConstructeur),
+            TStatutCT::MembreInconnu);
     std::unique_ptr<TCTStreamReader> lecteur;
     if (Arguments)
         lecteur = std::make_unique<TCTStreamReader>(std::move(*Arguments));
@@ -131,10 +135,9 @@ std::unique_ptr<TCallRight> TRight::MethodCall(TCTBaseObject* Objet, const QStri
     if (!methode)
         methode = TypesSysteme::MembreDeBase(NomMembre, IdSignature);
     if (!methode)
-        throw ECTRightException(QStringLiteral("Membre inconnu : %1.%2 (signature %3)")
-                                    .arg(net->NomTypeNet(), NomMembre)
-                                    .arg(IdSignature),
-                                TStatutCT::MembreInconnu);
+        throw ECTRightException(
+            QStringLiteral("Membre inconnu : %1.%2 (signature %3)").arg(net->NomTypeNet(), NomMembre).arg(IdSignature),
+            TStatutCT::MembreInconnu);
     TCTStreamReader arguments(Arguments ? std::move(*Arguments) : TCTStreamWriter());
     Arguments.reset();
     TCTStreamWriter resultat;
@@ -187,8 +190,7 @@ void TRight::ObjectDestroy(TCTBaseObject* Objet) noexcept
     if (net) {
         try {
             Router(TGenreAppel::Destruction, net->NomTypeNet(), QString());
-        } catch (...) {
-        }
+        } catch (...) { }
     }
 }
 

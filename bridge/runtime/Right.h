@@ -24,7 +24,7 @@
 class TCallRight
 {
 public:
-    explicit TCallRight(TCTStreamWriter&& Resultat) : FResults(std::move(Resultat)) {}
+    explicit TCallRight(TCTStreamWriter&& Resultat) : FResults(std::move(Resultat)) { }
     TCTStreamReader& Results() { return FResults; }
 
 private:
@@ -65,8 +65,16 @@ public:
     static int NombreObjetsLies();
 
     // What the bridge routes, for tests and traces.
-    enum class TGenreAppel { Creation, Appel, LecturePropriete, EcriturePropriete, Destruction };
-    struct TAppelRoute {
+    enum class TGenreAppel
+    {
+        Creation,
+        Appel,
+        LecturePropriete,
+        EcriturePropriete,
+        Destruction
+    };
+    struct TAppelRoute
+    {
         TGenreAppel Genre;
         QString Type;
         QString Membre;

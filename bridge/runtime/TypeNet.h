@@ -23,13 +23,14 @@ public:
     // Arguments is null for a constructor without parameters.
     using TConstructeur = std::function<std::shared_ptr<TObjetNet>(TCTStreamReader* Arguments)>;
     using TMethode = std::function<void(TObjetNet& Objet, TCTStreamReader& Arguments, TCTStreamWriter& Resultat)>;
-    struct TPropriete {
+    struct TPropriete
+    {
         std::function<void(TObjetNet& Objet, TCTStreamWriter& Valeur)> Lire;
         // Empty for a read-only property.
         std::function<void(TObjetNet& Objet, TCTStreamReader& Valeur)> Ecrire;
     };
 
-    explicit TTypeNet(const QString& Nom) : FNom(Nom) {}
+    explicit TTypeNet(const QString& Nom) : FNom(Nom) { }
 
     const QString& Nom() const { return FNom; }
 
@@ -53,7 +54,7 @@ private:
 class TComposantNet
 {
 public:
-    explicit TComposantNet(const QString& Nom) : FNom(Nom) {}
+    explicit TComposantNet(const QString& Nom) : FNom(Nom) { }
 
     const QString& Nom() const { return FNom; }
     TTypeNet& AjouterType(const QString& NomType);

@@ -17,7 +17,7 @@ public:
 class TTypeSysteme : public TObjetNet
 {
 public:
-    explicit TTypeSysteme(const QString& Nom) : FNom(Nom) {}
+    explicit TTypeSysteme(const QString& Nom) : FNom(Nom) { }
     QString NomTypeNet() const override { return TypesSysteme::NomType; }
     QString FullName() const { return FNom; }
 
@@ -42,20 +42,22 @@ void DeclarerTableau(TComposantNet& Composant)
                                     QStringLiteral("Arithmetic operation resulted in an overflow."));
             return std::make_shared<Tableau>(QList<T>(Longueur));
         })
-        .template Fonction<qint32(qint32)>(QStringLiteral("GetLength"), [](Tableau& A, qint32 Dimension) {
-            if (Dimension != 0)
-                throw EExceptionNet(QStringLiteral("System.IndexOutOfRangeException"),
-                                    QStringLiteral("Index was outside the bounds of the array."));
-            return static_cast<qint32>(A.Valeurs().size());
-        })
+        .template Fonction<qint32(qint32)>(QStringLiteral("GetLength"),
+                                           [](Tableau& A, qint32 Dimension) {
+                                               if (Dimension != 0)
+                                                   throw EExceptionNet(
+                                                       QStringLiteral("System.IndexOutOfRangeException"),
+                                                       QStringLiteral("Index was outside the bounds of the array."));
+                                               return static_cast<qint32>(A.Valeurs().size());
+                                           })
         .template Fonction<T(qint32)>(QStringLiteral("Get"),
                                       [indice](Tableau& A, qint32 I) { return A.Valeurs().at(indice(A, I)); })
-        .template Fonction<void(qint32, T)>(QStringLiteral("Set"), [indice](Tableau& A, qint32 I, const T& V) {
-            A.Valeurs()[indice(A, I)] = V;
-        });
+        .template Fonction<void(qint32, T)>(
+            QStringLiteral("Set"), [indice](Tableau& A, qint32 I, const T& V) { A.Valeurs()[indice(A, I)] = V; });
 }
 
-struct TSysteme {
+struct TSysteme
+{
     TComposantNet Composant{QStringLiteral("System")};
     QHash<QString, std::shared_ptr<const TTypeNet>> Types;
     std::shared_ptr<const TTypeNet> Objet;
@@ -67,13 +69,13 @@ struct TSysteme {
             .Fonction<bool(std::shared_ptr<TObjetNet>)>(
                 QStringLiteral("Equals"),
                 [](TObjetNet& O, const std::shared_ptr<TObjetNet>& Autre) { return Autre.get() == &O; })
-            .Fonction<qint32()>(QStringLiteral("GetHashCode"),
-                                [](TObjetNet& O) {
-                                    return static_cast<qint32>(std::hash<const void*>()(&O) & 0x7fffffff);
-                                })
-            .Fonction<std::shared_ptr<TObjetNet>()>(
-                QStringLiteral("GetType"),
-                [](TObjetNet& O) -> std::shared_ptr<TObjetNet> { return std::make_shared<TTypeSysteme>(O.NomTypeNet()); })
+            .Fonction<qint32()>(
+                QStringLiteral("GetHashCode"),
+                [](TObjetNet& O) { return static_cast<qint32>(std::hash<const void*>()(&O) & 0x7fffffff); })
+            .Fonction<std::shared_ptr<TObjetNet>()>(QStringLiteral("GetType"),
+                                                    [](TObjetNet& O) -> std::shared_ptr<TObjetNet> {
+                                                        return std::make_shared<TTypeSysteme>(O.NomTypeNet());
+                                                    })
             .Fonction<QString()>(QStringLiteral("ToString"), [](TObjetNet& O) { return O.NomTypeNet(); });
         TDeclarationTypeNet<TTypeSysteme>(Composant.AjouterType(TypesSysteme::NomType))
             .Propriete<QString>(QStringLiteral("FullName"), &TTypeSysteme::FullName);

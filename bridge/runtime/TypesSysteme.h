@@ -17,7 +17,7 @@ class TTableauNet : public TObjetNet
 {
 public:
     static QString NomType();
-    explicit TTableauNet(QList<T> Valeurs = {}) : FValeurs(std::move(Valeurs)) {}
+    explicit TTableauNet(QList<T> Valeurs = {}) : FValeurs(std::move(Valeurs)) { }
     QString NomTypeNet() const override { return NomType(); }
     QList<T>& Valeurs() { return FValeurs; }
     const QList<T>& Valeurs() const { return FValeurs; }
@@ -28,8 +28,16 @@ private:
 using TTableauChainesNet = TTableauNet<QString>;
 using TTableauInt64Net = TTableauNet<qint64>;
 
-template <> inline QString TTableauNet<QString>::NomType() { return QStringLiteral("System.String[]"); }
-template <> inline QString TTableauNet<qint64>::NomType() { return QStringLiteral("System.Int64[]"); }
+template <>
+inline QString TTableauNet<QString>::NomType()
+{
+    return QStringLiteral("System.String[]");
+}
+template <>
+inline QString TTableauNet<qint64>::NomType()
+{
+    return QStringLiteral("System.Int64[]");
+}
 
 class TypesSysteme
 {

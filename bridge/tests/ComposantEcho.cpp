@@ -29,10 +29,10 @@ std::shared_ptr<TComposantNet> CreerComposant(const QString& Nom)
         .Fonction<double(double)>(u"EchoDouble"_s, [](O&, double V) { return V; })
         .Fonction<long double(long double)>(u"EchoDecimal"_s, [](O&, long double V) { return V; })
         .Fonction<qint32(TCodeProduitEcho)>(u"EchoProduit"_s, [](O&, TCodeProduitEcho V) { return qint32(V); })
-        .Fonction<QString(QString, bool)>(u"Joindre"_s,
-                                          [](O&, const QString& T, bool B) -> QString { return T + (B ? u"+vrai"_s : u"+faux"_s); })
-        .Fonction<QString(bool, QString)>(u"Joindre"_s,
-                                          [](O&, bool B, const QString& T) -> QString { return (B ? u"vrai+"_s : u"faux+"_s) + T; })
+        .Fonction<QString(QString, bool)>(
+            u"Joindre"_s, [](O&, const QString& T, bool B) -> QString { return T + (B ? u"+vrai"_s : u"+faux"_s); })
+        .Fonction<QString(bool, QString)>(
+            u"Joindre"_s, [](O&, bool B, const QString& T) -> QString { return (B ? u"vrai+"_s : u"faux+"_s) + T; })
         .Fonction<QString()>(u"ChaineNulle"_s, [](O&) { return QString(); })
         .Fonction<Ptr()>(u"AucunObjet"_s, [](O&) { return Ptr(); })
         .Fonction<Ptr()>(u"Nouveau"_s, [](O&) { return std::make_shared<O>(); })
@@ -46,9 +46,9 @@ std::shared_ptr<TComposantNet> CreerComposant(const QString& Nom)
         .Fonction<bool(Ptr)>(u"EstNul"_s, [](O&, const Ptr& Autre) { return !Autre; })
         .Fonction<void()>(u"Lever"_s,
                           [](O&) {
-                              throw EExceptionNet(u"System.InvalidOperationException"_s, u"Connexion refusée"_s,
-                                                  EExceptionNet(u"MySql.Data.MySqlException"_s,
-                                                                u"Access denied for user 'c1'"_s));
+                              throw EExceptionNet(
+                                  u"System.InvalidOperationException"_s, u"Connexion refusée"_s,
+                                  EExceptionNet(u"MySql.Data.MySqlException"_s, u"Access denied for user 'c1'"_s));
                           })
         .Fonction<void()>(u"LeverEnveloppe"_s,
                           [](O&) {
@@ -69,9 +69,10 @@ std::shared_ptr<TComposantNet> CreerComposant(const QString& Nom)
         .Propriete<std::shared_ptr<TObjetNet>>(u"Enfant"_s, &O::Enfant,
                                                [](O& Moi, std::shared_ptr<TObjetNet> V) { Moi.Enfant = std::move(V); })
         .Propriete<qint32>(u"Vivants"_s, [](const O&) { return qint32(TEchoNet::Vivants); });
-    composant->AjouterType(u"Test.Fragile"_s).AjouterConstructeur(0, [](TCTStreamReader*) -> std::shared_ptr<TObjetNet> {
-        throw EExceptionNet(u"System.TypeInitializationException"_s, u"Initialisation impossible"_s);
-    });
+    composant->AjouterType(u"Test.Fragile"_s)
+        .AjouterConstructeur(0, [](TCTStreamReader*) -> std::shared_ptr<TObjetNet> {
+            throw EExceptionNet(u"System.TypeInitializationException"_s, u"Initialisation impossible"_s);
+        });
     return composant;
 }
 

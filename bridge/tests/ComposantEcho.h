@@ -12,7 +12,12 @@
 
 #include <atomic>
 
-enum class TCodeProduitEcho : quint8 { Aucun = 0, Paie = 5, Max = 255 };
+enum class TCodeProduitEcho : quint8
+{
+    Aucun = 0,
+    Paie = 5,
+    Max = 255
+};
 
 class TEchoNet : public TObjetNet
 {

@@ -7,7 +7,8 @@ using namespace Qt::StringLiterals;
 
 TEST_F(PontTest, EchecsSansReste)
 {
-    struct Cas {
+    struct Cas
+    {
         const char* Nom;
         std::function<void(Echo&)> Appel;
     };

@@ -15,8 +15,12 @@ using namespace Qt::StringLiterals;
 TEST_F(PontTest, ChainesAllerRetour)
 {
     Echo echo;
-    const QString cas[] = {u""_s, u"abc"_s, u"L'Haÿ-les-Roses éàçÉ"_s, u"clef 𝄞 et 😀"_s,
-                           QString(1, QChar(0)) + u"après nul"_s, QString(100000, u'x')};
+    const QString cas[] = {u""_s,
+                           u"abc"_s,
+                           u"L'Haÿ-les-Roses éàçÉ"_s,
+                           u"clef 𝄞 et 😀"_s,
+                           QString(1, QChar(0)) + u"après nul"_s,
+                           QString(100000, u'x')};
     for (const QString& texte : cas) {
         SCOPED_TRACE(texte.left(40).toStdString());
         EXPECT_EQ(echo.EchoChaine(texte), texte);
@@ -63,7 +67,10 @@ public:
         std::setlocale(LC_ALL, "C");
         qunsetenv("LOCPATH");
     }
-    bool Active() const { return FActive; }
+    bool Active() const
+    {
+        return FActive;
+    }
 
 private:
     bool FActive = false;
@@ -210,7 +217,8 @@ TEST_F(PontTest, MembresDeBaseDeTousLesObjets)
 TEST_F(PontTest, ChainesDExceptions)
 {
     Echo echo;
-    struct Cas {
+    struct Cas
+    {
         const char* Nom;
         std::function<void()> Appel;
         QString Message;
@@ -289,7 +297,8 @@ TEST_F(PontTest, AssemblyNommantUnComposant)
     EXPECT_TRUE(TMiddle::Assemblies().contains(chemin));
     EXPECT_TRUE(trace.join(u'\n').contains(u"TMiddle.AddAssembly -> "_s + chemin)) << trace.join(u'\n').toStdString();
 
-    struct Cas {
+    struct Cas
+    {
         const char* Nom;
         QString Chemin;
     };

@@ -25,8 +25,7 @@ TEST_F(PontTest, DeuxThreadsEnMemeTemps)
             try {
                 echo.Lever();
                 ++erreurs;
-            } catch (const ECTRightException&) {
-            }
+            } catch (const ECTRightException&) { }
         }
     };
     std::thread gui(travail, u"gui-"_s);

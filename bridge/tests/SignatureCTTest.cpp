@@ -7,9 +7,12 @@
 
 namespace {
 
-enum class TOctet : quint8 {};
-struct TProxyFactice {};
-struct TObjetFactice {};
+enum class TOctet : quint8
+{ };
+struct TProxyFactice
+{ };
+struct TObjetFactice
+{ };
 
 } // namespace
 
@@ -31,7 +34,8 @@ TEST(SignatureCT, MemeListeMemeIdentifiant)
 
 TEST(SignatureCT, ListesDistinctes)
 {
-    struct Cas {
+    struct Cas
+    {
         const char* Nom;
         quint32 Id;
     };

@@ -15,7 +15,8 @@ bool ModuleOrsaClientCOM::Demarrer(const QString& DossierExecutable, const QStri
         LoadClientComponentAssembly(DossierExecutable);
         return true;
     } catch (const Exception& e) {
-        QELLog::SignalerSansEchec(QStringLiteral("Démarrage du pont .NET impossible (%1) : %2").arg(NomModule, e.Message()));
+        QELLog::SignalerSansEchec(
+            QStringLiteral("Démarrage du pont .NET impossible (%1) : %2").arg(NomModule, e.Message()));
         return false;
     }
 }

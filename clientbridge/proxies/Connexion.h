@@ -15,7 +15,8 @@ class Societe;
 
 // The component's product code: an enumeration without type information,
 // carried as an Integer holding the code.
-enum class TCodeProduitOrsa : quint8 {};
+enum class TCodeProduitOrsa : quint8
+{ };
 
 class QELConnexion : public TProxyService
 {

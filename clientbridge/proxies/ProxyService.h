@@ -28,5 +28,5 @@ public:
 
 protected:
     TProxyService() = default;
-    explicit TProxyService(TCTLien Lien) : TProxyNet(Lien) {}
+    explicit TProxyService(TCTLien Lien) : TProxyNet(Lien) { }
 };

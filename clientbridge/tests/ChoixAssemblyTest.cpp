@@ -40,31 +40,25 @@ TEST(ChoixAssembly, CopiesNomEtValeurForcee)
 {
     // One letter per set of installed copies, the sets in the order
     // {}, C, P, CP, D, CD, PD, CPD; "-" when nothing is registered.
-    struct Cas {
+    struct Cas
+    {
         const char* Executable;
         const char* Force;
         const char* Attendus;
     };
     const Cas cas[] = {
-        {"zureredev", "", "-C-CDCDC"},
-        {"zureredev.exe", "P", "-CPPDCPP"},
-        {"zureredev", "c", "-C-CDCDC"},
-        {"zureredev", "D", "-C-CDDDD"},
-        {"VIZOVAD.exe", "", "--PPDDPP"},
-        {"VIZOVAD.exe", "P", "--PPDDPP"},
-        {"vizovad", "C", "-CPCDCPC"},
-        {"VIZOVAD.exe", "c", "--PPDDPP"},
-        {"console", "", "-CPCDCPC"},
-        {"console", "P", "-CPPDCPP"},
-        {"console.exe", "c", "-CPCDCPC"},
-        {"zureredev2", "", "-CPCDCPC"},
+        {"zureredev", "", "-C-CDCDC"},  {"zureredev.exe", "P", "-CPPDCPP"}, {"zureredev", "c", "-C-CDCDC"},
+        {"zureredev", "D", "-C-CDDDD"}, {"VIZOVAD.exe", "", "--PPDDPP"},    {"VIZOVAD.exe", "P", "--PPDDPP"},
+        {"vizovad", "C", "-CPCDCPC"},   {"VIZOVAD.exe", "c", "--PPDDPP"},   {"console", "", "-CPCDCPC"},
+        {"console", "P", "-CPPDCPP"},   {"console.exe", "c", "-CPCDCPC"},   {"zureredev2", "", "-CPCDCPC"},
     };
     for (int masque = 0; masque < 8; ++masque) {
         QTemporaryDir dossier;
         ASSERT_TRUE(dossier.isValid());
         Installer(dossier.path(), masque);
         for (const Cas& c : cas) {
-            SCOPED_TRACE(std::string(c.Executable) + " /FORCE_CHOIX_MODULE=" + c.Force + " copies " + std::to_string(masque));
+            SCOPED_TRACE(std::string(c.Executable) + " /FORCE_CHOIX_MODULE=" + c.Force + " copies "
+                         + std::to_string(masque));
             const QString choisi = M::ChoisirAssembly(dossier.path() + u'/', QString::fromLatin1(c.Executable),
                                                       QString::fromLatin1(c.Force));
             const char attendu = c.Attendus[masque];
@@ -114,7 +108,8 @@ TEST_F(ModuleOrsaTest, AucuneCopieRienEnregistre)
 
 TEST_F(ModuleOrsaTest, EchecsArretentLeDemarrageAvecUneLigneDuJournal)
 {
-    struct Cas {
+    struct Cas
+    {
         const char* Nom;
         QString Version;
         QString Composant;
@@ -133,7 +128,8 @@ TEST_F(ModuleOrsaTest, EchecsArretentLeDemarrageAvecUneLigneDuJournal)
         QFile journal(dossier.filePath(u"erreurs.rpt"_s));
         ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
         const QString texte = QString::fromUtf8(journal.readAll());
-        EXPECT_TRUE(texte.contains(u"Démarrage du pont .NET impossible (NET.QELOrsaClientCOM)"_s)) << texte.toStdString();
+        EXPECT_TRUE(texte.contains(u"Démarrage du pont .NET impossible (NET.QELOrsaClientCOM)"_s))
+            << texte.toStdString();
         EXPECT_TRUE(texte.contains(c.Texte)) << texte.toStdString();
         QELLog::Finaliser();
     }

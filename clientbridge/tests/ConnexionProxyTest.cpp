@@ -47,7 +47,8 @@ std::shared_ptr<TComposantNet> Annuaire()
             auto cnx = std::make_shared<Cnx>();
             for (const char* code : {"CAB1", "CAB2"}) {
                 auto s = std::make_shared<TSocieteNet>();
-                s->Valeurs = {{u"code"_s, QString::fromLatin1(code)}, {u"nom"_s, QString(u"Cabinet "_s + QLatin1String(code))}};
+                s->Valeurs = {{u"code"_s, QString::fromLatin1(code)},
+                              {u"nom"_s, QString(u"Cabinet "_s + QLatin1String(code))}};
                 cnx->Cabinets << s;
             }
             return cnx;
@@ -79,9 +80,7 @@ std::shared_ptr<TComposantNet> Annuaire()
             b->Valeurs = {{u"relationId"_s, qint64(1) << 33}, {u"isDefaut"_s, true}, {u"IBAN"_s, QString()}};
             return b;
         });
-    auto texte = [](const char* Nom) {
-        return [n = QString::fromLatin1(Nom)](auto& O) { return O.Texte(n); };
-    };
+    auto texte = [](const char* Nom) { return [n = QString::fromLatin1(Nom)](auto& O) { return O.Texte(n); }; };
     TDeclarationTypeNet<TSocieteNet>(c->AjouterType(TSocieteNet().NomTypeNet()))
         .Propriete<QString>(u"code"_s, texte("code"))
         .Propriete<QString>(u"nom"_s, texte("nom"));
@@ -98,10 +97,7 @@ std::shared_ptr<TComposantNet> Annuaire()
 class ConnexionProxyTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ChargerComposant(Annuaire(), FDossier);
-    }
+    void SetUp() override { ChargerComposant(Annuaire(), FDossier); }
     void TearDown() override { TMiddle::Reinitialiser(); }
 
     QTemporaryDir FDossier;

@@ -14,7 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct TAppelLog {
+struct TAppelLog
+{
     QString Fichier;
     bool Reinitialiser;
 };
@@ -94,7 +95,8 @@ TEST_F(DialogueOrsaClientTest, PremierRedemarreLaTraceLesSuivantsAjoutent)
 
 TEST_F(DialogueOrsaClientTest, EchecsDeCreation)
 {
-    struct Cas {
+    struct Cas
+    {
         const char* Nom;
         bool RefuserTrace;
         QString Echec;
@@ -104,10 +106,16 @@ TEST_F(DialogueOrsaClientTest, EchecsDeCreation)
     };
     const QString config = u"Configuration incorrecte : impossible de dialoguer avec OrsaClient !"_s;
     const Cas cas[] = {
-        {"trace refusée, silencieux", true, QString(), true,
+        {"trace refusée, silencieux",
+         true,
+         QString(),
+         true,
          {u"TDialogueEssai.Create() : Echec d'affectation du fichier de traces auprès de la librairie"_s, config},
          {}},
-        {"constructeur qui lève, non silencieux", false, u"Serveur injoignable"_s, false,
+        {"constructeur qui lève, non silencieux",
+         false,
+         u"Serveur injoignable"_s,
+         false,
          {u"Création de \"TDialogueEssai\" impossible"_s, u"Serveur injoignable"_s},
          {config}},
     };
@@ -140,9 +148,8 @@ TEST_F(DialogueOrsaClientTest, ErreurDansLaFenetreEnregistreeOuLeJournal)
     EXPECT_TRUE(Journal().contains(u"Connexion impossible : Refus"_s)) << Journal().toStdString();
 
     QStringList vu;
-    TDialogueOrsaClient::EnregistrerFenetreErreur([&](const QString& B, const QString& M, const QString& C) {
-        vu << B << M << C;
-    });
+    TDialogueOrsaClient::EnregistrerFenetreErreur(
+        [&](const QString& B, const QString& M, const QString& C) { vu << B << M << C; });
     a->AfficherErreurAvance(u"Lecture impossible"_s);
     EXPECT_EQ(vu, (QStringList{u"Lecture impossible"_s, u"Refus"_s, u"  \r\n"_s}));
 }

@@ -18,7 +18,7 @@ namespace {
 class TObjetFactice : public TObjetNet
 {
 public:
-    explicit TObjetFactice(const QString& Type) : FType(Type) {}
+    explicit TObjetFactice(const QString& Type) : FType(Type) { }
     QString NomTypeNet() const override { return FType; }
     QStringList Appels;
 
@@ -27,16 +27,17 @@ private:
 };
 
 template <class... Proxies>
-struct ListeProxies {};
+struct ListeProxies
+{ };
 
-using Crees = ListeProxies<QELConnexion, QELAvancement, QELAvancementSuivi, QELAvancementFiltreSuivi, AvancementCode,
-                           AvancementCodeFamille, AvancementValeur, QELGed, QELCritere, QELDocumentStockage,
-                           QELFiltreCritere, QELEnvironnement, QELFiltreRestauration, QELFiltreSauvegarde, QELTovela,
-                           QELOutilsSql, QELPaieParametres, QELAvancementFiltre, QELFiltreDossier, OrsaQELPaie, QELERP,
-                           QELZendesk>;
-using Rendus = ListeProxies<QELDocument, Banque, Collaborateur, Correpondant, Exercice, Societe, ConnexionSysteme,
-                            Dossier, Securite, QELRelationCorrespondant, QELRelationDossier, Activite,
-                            QELChaineCnxAES128>;
+using Crees =
+    ListeProxies<QELConnexion, QELAvancement, QELAvancementSuivi, QELAvancementFiltreSuivi, AvancementCode,
+                 AvancementCodeFamille, AvancementValeur, QELGed, QELCritere, QELDocumentStockage, QELFiltreCritere,
+                 QELEnvironnement, QELFiltreRestauration, QELFiltreSauvegarde, QELTovela, QELOutilsSql,
+                 QELPaieParametres, QELAvancementFiltre, QELFiltreDossier, OrsaQELPaie, QELERP, QELZendesk>;
+using Rendus =
+    ListeProxies<QELDocument, Banque, Collaborateur, Correpondant, Exercice, Societe, ConnexionSysteme, Dossier,
+                 Securite, QELRelationCorrespondant, QELRelationDossier, Activite, QELChaineCnxAES128>;
 
 template <class... P>
 QStringList Noms(ListeProxies<P...>)
@@ -71,9 +72,8 @@ protected:
                 O.Appels << u"setLog %1 %2"_s.arg(F).arg(R);
                 return R;
             });
-            d.Fonction<std::shared_ptr<TObjetFactice>(QString)>(u"Rendre"_s, [](TObjetFactice&, const QString& T) {
-                return std::make_shared<TObjetFactice>(T);
-            });
+            d.Fonction<std::shared_ptr<TObjetFactice>(QString)>(
+                u"Rendre"_s, [](TObjetFactice&, const QString& T) { return std::make_shared<TObjetFactice>(T); });
             d.Propriete<QString>(u"errmsg"_s, [](TObjetFactice& O) { return O.Appels.join(u'|'); });
         }
         ChargerComposant(composant, FDossier);
@@ -166,8 +166,9 @@ TEST_F(ProxiesTest, MembresCommunsDesServices)
     EXPECT_TRUE(ged.ConnectCnx(nullptr));
     EXPECT_TRUE(ged.setLog(u"/tmp/QELOrsaClientCOM.rpt"_s, true));
     ged.Deconnect();
-    EXPECT_EQ(ged.errmsg(), u"Connect|SetHandleFenetreParent|ConnectCnx QELOrsaClientCOM.Connexion.QELConnexion|"
-                            u"ConnectCnx null|setLog /tmp/QELOrsaClientCOM.rpt 1|Deconnect"_s);
+    EXPECT_EQ(ged.errmsg(),
+              u"Connect|SetHandleFenetreParent|ConnectCnx QELOrsaClientCOM.Connexion.QELConnexion|"
+              u"ConnectCnx null|setLog /tmp/QELOrsaClientCOM.rpt 1|Deconnect"_s);
     // A member the component does not serve.
     EXPECT_THROW(ged.isMySQLAccessible(u"serveur"_s), ECTRightException);
 }

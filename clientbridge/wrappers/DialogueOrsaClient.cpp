@@ -15,12 +15,11 @@ std::atomic<bool> TraceDemarree{false};
 std::mutex VerrouFenetre;
 TDialogueOrsaClient::TFenetreErreur FenetreErreur;
 
-const QString ModeleOrsaClient = QStringLiteral(
-    "Configuration incorrecte : impossible de dialoguer avec OrsaClient !\r\n"
-    "Vérifiez que OrsaClient est bien à jour puis redémarrez l'application.\r\n%1");
-const QString ModeleGed = QStringLiteral(
-    "Configuration incorrecte : impossible de dialoguer avec la GED !\r\n"
-    "Vérifiez que la GED est bien à jour puis redémarrez l'application.\r\n%1");
+const QString ModeleOrsaClient =
+    QStringLiteral("Configuration incorrecte : impossible de dialoguer avec OrsaClient !\r\n"
+                   "Vérifiez que OrsaClient est bien à jour puis redémarrez l'application.\r\n%1");
+const QString ModeleGed = QStringLiteral("Configuration incorrecte : impossible de dialoguer avec la GED !\r\n"
+                                         "Vérifiez que la GED est bien à jour puis redémarrez l'application.\r\n%1");
 
 } // namespace
 

@@ -70,5 +70,6 @@ public:
     static void OublierTraceDemarree();
 
 private:
-    static void Creer(const QString& NomClasse, bool EstOrsaClient, bool Silencieux, const std::function<void()>& Construire);
+    static void Creer(const QString& NomClasse, bool EstOrsaClient, bool Silencieux,
+                      const std::function<void()>& Construire);
 };

@@ -19,7 +19,8 @@ void TMoteurDAO::RepairDataBase(const QString& Fichier)
     Connexion.Ouvrir(Fichier);
     const QString Resultat = Connexion.Valeur(QStringLiteral("PRAGMA integrity_check")).toString();
     if (Resultat != QStringLiteral("ok"))
-        throw EDatabaseError(QStringLiteral("La base \"") + Fichier + QStringLiteral("\" est endommagée : ") + Resultat);
+        throw EDatabaseError(QStringLiteral("La base \"") + Fichier + QStringLiteral("\" est endommagée : ")
+                             + Resultat);
 }
 
 int TMoteurDAO::LongueurChamp(const QString& CheminBase, const QString& Table, const QString& Champ)

@@ -143,9 +143,9 @@ std::unique_ptr<TQELDataBase> QELBdd::CreerConnexionMariaDB(const QString& NomCo
                                 [&](TQELDAL& Moteur) { Moteur.Configurer(C); });
 }
 
-std::unique_ptr<TQELDataBase> QELBdd::CreerConnexionWebService(const QString& UrlConnexion,
-                                                               const QString& NomConnexion, const QString& RepBase,
-                                                               const QString& NomFicStruct, bool Connecter)
+std::unique_ptr<TQELDataBase> QELBdd::CreerConnexionWebService(const QString& UrlConnexion, const QString& NomConnexion,
+                                                               const QString& RepBase, const QString& NomFicStruct,
+                                                               bool Connecter)
 {
     TConfigurationMoteur C;
     C.Url = UrlConnexion;
@@ -164,8 +164,7 @@ std::unique_ptr<TQELDataBase> QELBdd::CreerConnexionMoteur(TGenreMoteur Genre, c
     Base->SetRepertoireStructure(RepBase);
     Base->CreerMoteur(QELClassesMoteur::Classe(Genre));
     Regler(*Base->Moteur());
-    Base->SetNomFichierStruct(NomFicStruct.isEmpty() ? QStringLiteral("DB_%1.STRUCT").arg(NomStructure)
-                                                     : NomFicStruct);
+    Base->SetNomFichierStruct(NomFicStruct.isEmpty() ? QStringLiteral("DB_%1.STRUCT").arg(NomStructure) : NomFicStruct);
     Base->SetConnected(Connecter);
     return Base;
 }
@@ -194,8 +193,9 @@ QString QELBdd::CreerBase(TQELDataBase* MySQLDataBasePourCreation, TQELDataBase*
 {
     // The name is quoted whatever it holds; the bases of the program are
     // in utf8mb4 like everything else on the server.
-    ExecuterSQL(MySQLDataBasePourCreation, QStringLiteral("CREATE DATABASE ") + TQELMoteurMySQL::NomQuote(Base.toLower())
-                                               + QStringLiteral(" CHARACTER SET utf8mb4;"));
+    ExecuterSQL(MySQLDataBasePourCreation,
+                QStringLiteral("CREATE DATABASE ") + TQELMoteurMySQL::NomQuote(Base.toLower())
+                    + QStringLiteral(" CHARACTER SET utf8mb4;"));
     QString Erreurs;
     if (!FichierSQL.isEmpty())
         ExecuterRequeteFichier(MySQLDataBaseDestination, FichierSQL, Erreurs);
@@ -336,9 +336,9 @@ QString Champ(TQELDataBase* Base, const QString& Nom)
 QString ValeurChamp(TQELDataBase* Base, const QString& NomTable, const QString& Cle, const QString& LitteralCle,
                     const QString& NomChamp)
 {
-    auto L = Lire(Base, QStringLiteral("SELECT ") + Champ(Base, NomChamp) + QStringLiteral(" FROM ")
-                            + Table(Base, NomTable) + QStringLiteral(" WHERE (") + Champ(Base, Cle)
-                            + QStringLiteral(" = ") + LitteralCle + u')');
+    auto L = Lire(Base,
+                  QStringLiteral("SELECT ") + Champ(Base, NomChamp) + QStringLiteral(" FROM ") + Table(Base, NomTable)
+                      + QStringLiteral(" WHERE (") + Champ(Base, Cle) + QStringLiteral(" = ") + LitteralCle + u')');
     return L->IsEmpty() ? QString() : L->Fields(0)->AsString();
 }
 
@@ -368,10 +368,11 @@ bool QELBdd::ExisteTable(TQELDataBase* Base, const QString& NomTable)
     Tracer(QStringLiteral("ExisteTable (QEL)"), (Base ? Base->DatabaseName() : QString()) + u' ' + NomTable);
     // Compared with "=" in the catalogue: LIKE would read "_", "%" (and, once
     // rewritten, "?" and "*") in the name as wildcards.
-    return NbLignes(Base, QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
-                                         "DATABASE() AND TABLE_NAME = ")
-                              + QELValSQLJet::Texte(NomTable))
-           >= 1;
+    return NbLignes(Base,
+                    QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                                   "DATABASE() AND TABLE_NAME = ")
+                        + QELValSQLJet::Texte(NomTable))
+        >= 1;
 }
 
 bool QELBdd::ExisteChamp(TQELDataBase* Base, const QString& NomTable, const QString& NomChamp)
@@ -382,10 +383,11 @@ bool QELBdd::ExisteChamp(TQELDataBase* Base, const QString& NomTable, const QStr
     const QString Nom = Trim(NomTable);
     const qsizetype Point = Nom.indexOf(u'.');
     const QString Schema = Point < 0 ? QStringLiteral("DATABASE()") : QELValSQLJet::Texte(Trim(Nom.left(Point)));
-    return NbLignes(Base, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ")
-                              + Schema + QStringLiteral(" AND TABLE_NAME = ") + QELValSQLJet::Texte(Trim(Nom.mid(Point + 1)))
-                              + QStringLiteral(" AND COLUMN_NAME = ") + QELValSQLJet::Texte(NomChamp))
-           == 1;
+    return NbLignes(Base,
+                    QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ") + Schema
+                        + QStringLiteral(" AND TABLE_NAME = ") + QELValSQLJet::Texte(Trim(Nom.mid(Point + 1)))
+                        + QStringLiteral(" AND COLUMN_NAME = ") + QELValSQLJet::Texte(NomChamp))
+        == 1;
 }
 
 bool QELBdd::ExisteIndex(TQELDataBase* Base, const QString& NomTable, const QString& Index)
@@ -394,9 +396,10 @@ bool QELBdd::ExisteIndex(TQELDataBase* Base, const QString& NomTable, const QStr
            (Base ? Base->DatabaseName() : QString()) + u' ' + NomTable + u' ' + Index);
     // One row per column of the index: an index on several columns exists
     // as much as one on a single column.
-    return NbLignes(Base, QStringLiteral("show index from ") + Table(Base, NomTable)
-                              + QStringLiteral(" where Key_Name = ") + QELValSQLJet::Texte(Index))
-           >= 1;
+    return NbLignes(Base,
+                    QStringLiteral("show index from ") + Table(Base, NomTable) + QStringLiteral(" where Key_Name = ")
+                        + QELValSQLJet::Texte(Index))
+        >= 1;
 }
 
 bool QELBdd::ExisteClause(TQELDataBase* Base, const QString& NomTable, const QString& ClauseWhere)
@@ -411,24 +414,27 @@ bool QELBdd::ExisteClause(const QString& Base, const QString& NomTable, const QS
 
 bool QELBdd::ExisteValeur(TQELDataBase* Base, const QString& NomTable, const QString& NomChamp, const QString& Valeur)
 {
-    return NbLignes(Base, QStringLiteral("SELECT TOP 1 TRUE FROM ") + Table(Base, NomTable) + QStringLiteral(" WHERE (")
-                              + Champ(Base, NomChamp) + QStringLiteral(" = ") + QELValSQLJet::Texte(Valeur) + u')')
-           >= 1;
+    return NbLignes(Base,
+                    QStringLiteral("SELECT TOP 1 TRUE FROM ") + Table(Base, NomTable) + QStringLiteral(" WHERE (")
+                        + Champ(Base, NomChamp) + QStringLiteral(" = ") + QELValSQLJet::Texte(Valeur) + u')')
+        >= 1;
 }
 
 bool QELBdd::ExisteValeur(const QString& Base, const QString& NomTable, const QString& NomChamp, const QString& Valeur)
 {
     TQELDataBase* B = BaseParNom(Base);
-    return NbLignes(B, QStringLiteral("SELECT TOP 1 'TRUE' FROM ") + Table(B, NomTable) + QStringLiteral(" WHERE (")
-                           + Champ(B, NomChamp) + QStringLiteral(" = ") + QELValSQLJet::Texte(Valeur) + u')')
-           >= 1;
+    return NbLignes(B,
+                    QStringLiteral("SELECT TOP 1 'TRUE' FROM ") + Table(B, NomTable) + QStringLiteral(" WHERE (")
+                        + Champ(B, NomChamp) + QStringLiteral(" = ") + QELValSQLJet::Texte(Valeur) + u')')
+        >= 1;
 }
 
 bool QELBdd::ExisteValeur(TQELDataBase* Base, const QString& NomTable, const QString& NomChamp, int Valeur)
 {
-    return NbLignes(Base, QStringLiteral("SELECT TOP 1 TRUE FROM ") + Table(Base, NomTable) + QStringLiteral(" WHERE (")
-                              + Champ(Base, NomChamp) + QStringLiteral(" = ") + Entier(Valeur) + u')')
-           >= 1;
+    return NbLignes(Base,
+                    QStringLiteral("SELECT TOP 1 TRUE FROM ") + Table(Base, NomTable) + QStringLiteral(" WHERE (")
+                        + Champ(Base, NomChamp) + QStringLiteral(" = ") + Entier(Valeur) + u')')
+        >= 1;
 }
 
 bool QELBdd::ExisteValeur(const QString& Base, const QString& NomTable, const QString& NomChamp, int Valeur)
@@ -477,8 +483,8 @@ QString QELBdd::RecupererValeurChampStr(TQELDataBase* Base, const QString& NomTa
     return ValeurChamp(Base, NomTable, Cle, QELValSQLJet::Texte(ValeurCle), NomChamp);
 }
 
-QString QELBdd::RecupererValeurChampStr(TQELDataBase* Base, const QString& NomTable, const QString& Cle,
-                                        int ValeurCle, const QString& NomChamp)
+QString QELBdd::RecupererValeurChampStr(TQELDataBase* Base, const QString& NomTable, const QString& Cle, int ValeurCle,
+                                        const QString& NomChamp)
 {
     return ValeurChamp(Base, NomTable, Cle, Entier(ValeurCle), NomChamp);
 }
@@ -489,8 +495,8 @@ QString QELBdd::RecupererValeurChampStr(const QString& Base, const QString& NomT
     return RecupererValeurChampStr(BaseParNom(Base), NomTable, Cle, ValeurCle, NomChamp);
 }
 
-QString QELBdd::RecupererValeurChampStr(const QString& Base, const QString& NomTable, const QString& Cle,
-                                        int ValeurCle, const QString& NomChamp)
+QString QELBdd::RecupererValeurChampStr(const QString& Base, const QString& NomTable, const QString& Cle, int ValeurCle,
+                                        const QString& NomChamp)
 {
     return RecupererValeurChampStr(BaseParNom(Base), NomTable, Cle, ValeurCle, NomChamp);
 }
@@ -513,14 +519,14 @@ bool QELBdd::ValeurEstChampBoolean(const QString& Base, const QString& NomTable,
                                    const QString& ValeurCle, const QString& NomChamp)
 {
     return UpperCase(RecupererValeurChampStr(Base, NomTable, Cle, ValeurCle, NomChamp))
-           == QELValSQL::BooleenFrancais(true);
+        == QELValSQL::BooleenFrancais(true);
 }
 
 bool QELBdd::ValeurEstChampBoolean(const QString& Base, const QString& NomTable, const QString& Cle, int ValeurCle,
                                    const QString& NomChamp)
 {
     return UpperCase(RecupererValeurChampStr(Base, NomTable, Cle, ValeurCle, NomChamp))
-           == QELValSQL::BooleenFrancais(true);
+        == QELValSQL::BooleenFrancais(true);
 }
 
 // ---- Server connections -------------------------------------------------------------------------
@@ -529,9 +535,10 @@ int QELBdd::CompterNbUtilisateurConnecteDossierWeb(TQELDataBase* Base)
 {
     MoteurDe(Base);
     const QString NomBase = Base->DatabaseName();
-    if (Nombre(Base,
-               QStringLiteral("SELECT COUNT(*) AS NB FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = \"PROCESSLIST\""),
-               QStringLiteral("NB"))
+    if (Nombre(
+            Base,
+            QStringLiteral("SELECT COUNT(*) AS NB FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = \"PROCESSLIST\""),
+            QStringLiteral("NB"))
         >= 1)
         return Nombre(Base,
                       QStringLiteral("SELECT COUNT(*) AS NB FROM INFORMATION_SCHEMA.PROCESSLIST WHERE DB = ")
@@ -608,8 +615,8 @@ void QELBdd::EditerEnreg(TDataSet* DataSet, int NbEssais, int Delai)
             if (DataSet->State() == dsEdit)
                 return;
             if (Essai >= NbEssais)
-                throw EDatabaseError(Format(QStringLiteral("Modification de l'enregistrement impossible après %d essais !"),
-                                            {NbEssais}));
+                throw EDatabaseError(Format(
+                    QStringLiteral("Modification de l'enregistrement impossible après %d essais !"), {NbEssais}));
         } catch (const std::exception&) {
             // Giving up is the caller's to know: it must not write into a
             // record it could not lock.
@@ -626,7 +633,8 @@ std::unique_ptr<TQELQuery> QELBdd::CreerRequete(const QString& BDD, const QStrin
                                                 bool VolImportant, bool ForcerSynchrone, bool ForcerEnvoiRequete)
 {
     Tracer(QStringLiteral("CreerRequete (Début)"),
-           BDD + QStringLiteral("|Ouvrir=") + (Ouvrir ? QStringLiteral("OUI") : QStringLiteral("NON")) + u'|' + Requete);
+           BDD + QStringLiteral("|Ouvrir=") + (Ouvrir ? QStringLiteral("OUI") : QStringLiteral("NON")) + u'|'
+               + Requete);
     auto Q = std::make_unique<TQELQuery>();
     Q->SetParamCheck(PCheck);
     Q->SetDatabaseName(BDD);
@@ -782,7 +790,8 @@ void QELBdd::RafraichirRequete(TQELQuery* Query, const QString& Champ)
 
 int QELBdd::CompterNbEnregTable(TQELTable* Table)
 {
-    const int Nb = Table->Active() ? Table->RecordCount() : CompterNbEnregTable(Table->DatabaseName(), Table->TableName());
+    const int Nb =
+        Table->Active() ? Table->RecordCount() : CompterNbEnregTable(Table->DatabaseName(), Table->TableName());
     Tracer(Format(QStringLiteral("CompterNbEnregTable (%s)"), {Table->TableName()}),
            Format(QStringLiteral("RecordCount=%d"), {Nb}));
     return Nb;

@@ -51,14 +51,13 @@ public:
                                                                const QString& NomFicStruct, bool Connecter);
     // The same on the SQL web service at UrlConnexion (long time-out).
     static std::unique_ptr<TQELDataBase> CreerConnexionWebService(const QString& UrlConnexion,
-                                                                  const QString& NomConnexion,
-                                                                  const QString& RepBase,
+                                                                  const QString& NomConnexion, const QString& RepBase,
                                                                   const QString& NomFicStruct, bool Connecter);
     // A database on a new engine of the kind, set by Regler. Structure file
     // NomFicStruct, else "DB_<NomStructure>.STRUCT"; connected when asked.
     static std::unique_ptr<TQELDataBase> CreerConnexionMoteur(TGenreMoteur Genre, const QString& RepBase,
-                                                              const QString& NomFicStruct,
-                                                              const QString& NomStructure, bool Connecter,
+                                                              const QString& NomFicStruct, const QString& NomStructure,
+                                                              bool Connecter,
                                                               const std::function<void(TQELDAL&)>& Regler);
     // The registered database of that name, which must exist, have an
     // engine and run on the Access engine.
@@ -91,8 +90,7 @@ public:
                                                  bool VolImportant = false);
     static std::unique_ptr<TQELTable> CreerTable(const QString& BDD, const QString& Table, const QString& Index,
                                                  const std::vector<QString>& Champs, bool Ouvrir,
-                                                 TQELModeChargement MChargement = mcPartiel,
-                                                 bool VolImportant = false);
+                                                 TQELModeChargement MChargement = mcPartiel, bool VolImportant = false);
     // Each table read again from its base (TQELTable::RafraichirDepuisBase).
     static void RafraichirTables(const QList<TQELTable*>& Tables);
     // Each open dataset refreshed, each closed one opened.
@@ -154,12 +152,12 @@ public:
     // ValeurCle; empty when there is none.
     static QString RecupererValeurChampStr(TQELDataBase* Base, const QString& Table, const QString& Cle,
                                            const QString& ValeurCle, const QString& Champ);
-    static QString RecupererValeurChampStr(TQELDataBase* Base, const QString& Table, const QString& Cle,
-                                           int ValeurCle, const QString& Champ);
+    static QString RecupererValeurChampStr(TQELDataBase* Base, const QString& Table, const QString& Cle, int ValeurCle,
+                                           const QString& Champ);
     static QString RecupererValeurChampStr(const QString& Base, const QString& Table, const QString& Cle,
                                            const QString& ValeurCle, const QString& Champ);
-    static QString RecupererValeurChampStr(const QString& Base, const QString& Table, const QString& Cle,
-                                           int ValeurCle, const QString& Champ);
+    static QString RecupererValeurChampStr(const QString& Base, const QString& Table, const QString& Cle, int ValeurCle,
+                                           const QString& Champ);
     // The same read as an amount (0 for an empty text).
     static Currency RecupererValeurChampCurr(const QString& Base, const QString& Table, const QString& Cle,
                                              const QString& ValeurCle, const QString& Champ);

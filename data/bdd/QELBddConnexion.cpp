@@ -2,8 +2,8 @@
 
 #include "foundation/runtime/SysUtils.h"
 
-TQELBddConnexion TQELBddConnexion::CreateDepuisHotePort(const QString& AHote, int APort,
-                                                        const QString& AUtilisateur, const QString& AMotDePasse)
+TQELBddConnexion TQELBddConnexion::CreateDepuisHotePort(const QString& AHote, int APort, const QString& AUtilisateur,
+                                                        const QString& AMotDePasse)
 {
     TQELBddConnexion C;
     C.Hote = AHote;

@@ -30,8 +30,7 @@ struct TQELBddConnexion
     // Otherwise the host is the text before the first ":" and the port the
     // rest read as a whole number; when it is none the result is false and
     // the port the default.
-    static bool ExtraireHotePortDepuisAdresse(const QString& AAdresse, QString& AHote, int& APort,
-                                              int APortParDefaut);
+    static bool ExtraireHotePortDepuisAdresse(const QString& AAdresse, QString& AHote, int& APort, int APortParDefaut);
     // "host:port".
     QString GetAdresse() const;
 };

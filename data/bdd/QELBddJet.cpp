@@ -94,8 +94,8 @@ void QELBddJet::CompacterBase(const QString& NomFichierBase, const QString&)
 
     const TDateTime Maintenant = Now();
     const QString Dossier = QELChemin::GetCheminTemp() + QStringLiteral("/CompactageQEL")
-                            + FormatDateTime(QStringLiteral("yyyymmdd"), Maintenant) + u'_'
-                            + FormatDateTime(QStringLiteral("hhnnsszzz"), Maintenant);
+        + FormatDateTime(QStringLiteral("yyyymmdd"), Maintenant) + u'_'
+        + FormatDateTime(QStringLiteral("hhnnsszzz"), Maintenant);
     if (!QDir().mkpath(Dossier))
         Echec(QStringLiteral("Erreur : compactage impossible ! (Impossible de créer le répertoire temporaire \"%s\")"),
               {Dossier});
@@ -189,7 +189,8 @@ void QELBddJet::CorrigerTableVersion(TQELDataBase* Base, const QString& MotDePas
             const int Version = Max->FieldByName(QStringLiteral("MAX_NUM"))->AsInteger();
             Base->BlocTransactionnel([&] {
                 QELBdd::ExecuterSQL(Base, QStringLiteral("DELETE * FROM ") + Table);
-                QELBdd::ExecuterSQL(Base, Format(QStringLiteral("INSERT INTO %s (VER_NUM) VALUES (%d)"), {Table, Version}));
+                QELBdd::ExecuterSQL(Base,
+                                    Format(QStringLiteral("INSERT INTO %s (VER_NUM) VALUES (%d)"), {Table, Version}));
             });
         }
         Base->Close();

@@ -38,22 +38,19 @@ int Famille(TFieldType Type)
     case ftInteger:
     case ftWord:
     case ftAutoInc:
-    case ftLargeint:
-        return -1;
+    case ftLargeint: return -1;
     case ftString:
     case ftWideString:
     case ftFixedChar:
-    case ftFixedWideChar:
-        return -2;
-    default:
-        return static_cast<int>(Type);
+    case ftFixedWideChar: return -2;
+    default: return static_cast<int>(Type);
     }
 }
 
 class TVerification
 {
 public:
-    TVerification(TQELDataBase* Base, const QList<TRegleIntegriteDeclaree>& Regles) : FBase(Base), FRegles(Regles) {}
+    TVerification(TQELDataBase* Base, const QList<TRegleIntegriteDeclaree>& Regles) : FBase(Base), FRegles(Regles) { }
 
     // The key types of each line, in key order.
     std::vector<std::vector<TFieldType>> Verifier()
@@ -140,7 +137,8 @@ private:
         while (!Courante.isEmpty()) {
             Chemin << Courante;
             if (Courante.compare(R.Table, Qt::CaseInsensitive) == 0)
-                Refuser(R, QStringLiteral("les références forment un cycle (%s) !"), {Chemin.join(QStringLiteral(" -> "))});
+                Refuser(R, QStringLiteral("les références forment un cycle (%s) !"),
+                        {Chemin.join(QStringLiteral(" -> "))});
             if (Chemin.size() > FRegles.size() + 1)
                 return; // a cycle further up, reported by its own rule
             const TRegleIntegriteDeclaree* Parent = Declaration(Courante);

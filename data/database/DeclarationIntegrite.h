@@ -28,7 +28,8 @@ class TDeclarationIntegrite
 {
 public:
     TDeclarationIntegrite& Ajouter(const QString& Table, const QString& ChampsCle,
-                                   const QString& TableReferencee = QString(), const QString& ChampsRenommes = QString());
+                                   const QString& TableReferencee = QString(),
+                                   const QString& ChampsRenommes = QString());
     const QList<TRegleIntegriteDeclaree>& Regles() const { return FRegles; }
 
     // Becomes the rules of Base (open): one rule per line, each knowing the

@@ -22,7 +22,7 @@ public:
 
 private:
     friend class QELClassesMoteur;
-    explicit TClasseMoteurQEL(TGenreMoteur Genre) : FGenre(Genre) {}
+    explicit TClasseMoteurQEL(TGenreMoteur Genre) : FGenre(Genre) { }
     TGenreMoteur FGenre;
 };
 

@@ -15,7 +15,8 @@ int TimeOutEnMs(TTimeOut TimeOut)
     return 10000;
 }
 
-TQELDAL::TQELDAL(QObject* Owner) : QObject(Owner) {}
+TQELDAL::TQELDAL(QObject* Owner) : QObject(Owner)
+{ }
 
 TQELDAL::~TQELDAL()
 {

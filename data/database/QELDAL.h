@@ -24,7 +24,13 @@ class TQELDataBase;
 class TQELDataSet;
 
 // Request time-out classes.
-enum TTimeOut { tmCourt, tmNormal, tmLong, tmTresLong };
+enum TTimeOut
+{
+    tmCourt,
+    tmNormal,
+    tmLong,
+    tmTresLong
+};
 // 10000, 30000, 60000 or 90000 milliseconds.
 int TimeOutEnMs(TTimeOut TimeOut);
 
@@ -48,7 +54,13 @@ struct TQELQueryInfos
 using TValeursChamps = QVariantList;
 
 // The four kinds of engine.
-enum TGenreMoteur { gmJet, gmMySQL, gmSQLite, gmWebService };
+enum TGenreMoteur
+{
+    gmJet,
+    gmMySQL,
+    gmSQLite,
+    gmWebService
+};
 
 // What the logical database hands an engine it creates. Each kind of engine
 // reads the members it knows; a member left empty leaves the engine's own
@@ -56,13 +68,13 @@ enum TGenreMoteur { gmJet, gmMySQL, gmSQLite, gmWebService };
 struct TConfigurationMoteur
 {
     QString MotDePasse;
-    QString Source;            // Access and SQLite: the base file
-    QString Hote;              // MySQL
-    std::optional<int> Port;   // MySQL
-    QString NomBaseDeDonnees;  // MySQL, SQLite, web service
-    QString Utilisateur;       // MySQL
-    QString Url;               // web service
-    QString BaseReference;     // web service
+    QString Source;           // Access and SQLite: the base file
+    QString Hote;             // MySQL
+    std::optional<int> Port;  // MySQL
+    QString NomBaseDeDonnees; // MySQL, SQLite, web service
+    QString Utilisateur;      // MySQL
+    QString Url;              // web service
+    QString BaseReference;    // web service
 };
 
 class TQELDAL : public QObject
@@ -217,7 +229,8 @@ public:
     // The select of the records whose ';'-separated key fields equal the values.
     QString RequeteSelectCle(TQELDataSet* DataSet, const QString& ChampsCle, const QVariantList& ValeursCle);
     // The select of several records, one line of "£¤"-joined key values each.
-    QString RequeteSelectCles(TQELDataSet* DataSet, const QString& ChampsClePrimaire, const QStringList& ValeurClesPrimaires);
+    QString RequeteSelectCles(TQELDataSet* DataSet, const QString& ChampsClePrimaire,
+                              const QStringList& ValeurClesPrimaires);
     // Values: by field index; empty: the fields' current values.
     QString RequeteInsert(TQELDataSet* DataSet, const TValeursChamps& Valeurs);
     QString RequeteUpdate(TQELDataSet* DataSet, const QString& ChampsModifies, const TValeursChamps& Valeurs,

@@ -15,7 +15,7 @@ const QString SeparateurCle = QStringLiteral("£¤");
 bool EstTexte(const TField* F)
 {
     return F->DataType() == ftString || F->DataType() == ftWideString || F->DataType() == ftFixedChar
-           || F->DataType() == ftFixedWideChar;
+        || F->DataType() == ftFixedWideChar;
 }
 
 bool EstTexteOuMemo(const TField* F)
@@ -147,9 +147,7 @@ void TQELDAL::AttribuerValeurChamp(TField* Field, const QString& Valeur)
             Field->SetAsFloat(StrToFloat(QString(Valeur).replace(u'.', u',')));
         return;
     case ftBCD:
-    case ftFMTBcd:
-        Field->SetAsFloat(Trim(Valeur).isEmpty() ? 0.0 : StrToFloat(Valeur));
-        return;
+    case ftFMTBcd: Field->SetAsFloat(Trim(Valeur).isEmpty() ? 0.0 : StrToFloat(Valeur)); return;
     case ftDate:
     case ftTime:
     case ftDateTime:
@@ -164,12 +162,8 @@ void TQELDAL::AttribuerValeurChamp(TField* Field, const QString& Valeur)
     case ftWideMemo:
     case ftFmtMemo:
     case ftGraphic:
-    case ftTypedBinary:
-        Field->SetAsString(Valeur);
-        return;
-    case ftLargeint:
-        Field->SetAsLargeInt(Trim(Valeur).isEmpty() ? 0 : StrToInt64(Valeur));
-        return;
+    case ftTypedBinary: Field->SetAsString(Valeur); return;
+    case ftLargeint: Field->SetAsLargeInt(Trim(Valeur).isEmpty() ? 0 : StrToInt64(Valeur)); return;
     default:
         throw TQELDALException(QStringLiteral("Champ: \"%1\". Type de champ inexistant !").arg(Field->FieldName()));
     }
@@ -194,7 +188,8 @@ QString TQELDAL::RequeteSelect(TQELDataSet* DataSet, const QString& Champs, bool
             liste = QStringLiteral("*");
         }
     }
-    QString requete = QStringLiteral("sELECT ") + liste + QStringLiteral(" FROM ") + NomTableMotReserve(DataSet->NomTable(false));
+    QString requete =
+        QStringLiteral("sELECT ") + liste + QStringLiteral(" FROM ") + NomTableMotReserve(DataSet->NomTable(false));
     if (Adapter)
         AdapterCondition(requete);
     return requete;
@@ -212,12 +207,14 @@ QString TQELDAL::RequeteSelectCle(TQELDataSet* DataSet, const QString& ChampsCle
         conditions << f->FieldName() + QStringLiteral(" = ") + ValeurChampVariant(f, v, true);
         ++i;
     }
-    QString requete = RequeteSelect(DataSet, QString(), false) + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    QString requete =
+        RequeteSelect(DataSet, QString(), false) + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     AdapterCondition(requete);
     return requete;
 }
 
-QString TQELDAL::RequeteSelectCles(TQELDataSet* DataSet, const QString& ChampsClePrimaire, const QStringList& ValeurClesPrimaires)
+QString TQELDAL::RequeteSelectCles(TQELDataSet* DataSet, const QString& ChampsClePrimaire,
+                                   const QStringList& ValeurClesPrimaires)
 {
     QString condition;
     if (ChampsClePrimaire.contains(u';')) {
@@ -228,7 +225,10 @@ QString TQELDAL::RequeteSelectCles(TQELDataSet* DataSet, const QString& ChampsCl
             QStringList conditions;
             for (size_t k = 0; k < champs.size(); ++k)
                 conditions << champs[k]->FieldName() + u'='
-                                  + ValeurChamp(champs[k], k < static_cast<size_t>(valeurs.size()) ? valeurs[static_cast<qsizetype>(k)] : QString(), true);
+                        + ValeurChamp(champs[k],
+                                      k < static_cast<size_t>(valeurs.size()) ? valeurs[static_cast<qsizetype>(k)]
+                                                                              : QString(),
+                                      true);
             groupes << u'(' + conditions.join(QStringLiteral(" AND ")) + u')';
         }
         condition = groupes.join(QStringLiteral(" OR "));
@@ -254,10 +254,11 @@ QString TQELDAL::RequeteInsert(TQELDataSet* DataSet, const TValeursChamps& Valeu
         if (f->FieldName() == DataSet->ChampAutoInc() && !DataSet->ChampAutoIncForce())
             continue;
         colonnes << NomChampMotReserve(f->FieldName());
-        valeurs << (Valeurs.isEmpty() ? RecupererValeurChamp(f, true) : ValeurChampVariant(f, ValeurDe(Valeurs, f), true));
+        valeurs << (Valeurs.isEmpty() ? RecupererValeurChamp(f, true)
+                                      : ValeurChampVariant(f, ValeurDe(Valeurs, f), true));
     }
-    QString requete = QStringLiteral("iNSERT INTO ") + NomTableMotReserve(DataSet->NomTable(false)) + QStringLiteral(" (")
-                      + colonnes.join(u',') + QStringLiteral(") VALUES (") + valeurs.join(u',') + u')';
+    QString requete = QStringLiteral("iNSERT INTO ") + NomTableMotReserve(DataSet->NomTable(false))
+        + QStringLiteral(" (") + colonnes.join(u',') + QStringLiteral(") VALUES (") + valeurs.join(u',') + u')';
     AdapterCondition(requete);
     return requete;
 }
@@ -301,7 +302,8 @@ QString TQELDAL::RequeteUpdate(TQELDataSet* DataSet, const QString& ChampsModifi
         TField* f = DataSet->FieldByName(nom);
         if (f->FieldKind() != fkData || f->FieldName() == DataSet->ChampAutoInc())
             continue;
-        affectations << NomChampMotReserve(f->FieldName()) + QStringLiteral(" = ") + ValeurChampVariant(f, ValeurDe(Valeurs, f), true);
+        affectations << NomChampMotReserve(f->FieldName()) + QStringLiteral(" = ")
+                + ValeurChampVariant(f, ValeurDe(Valeurs, f), true);
     }
     const QString condition = ConditionCle(*this, DataSet, [&](TField* f) {
         // The old value of a key field changed in this edit, else its value.
@@ -313,7 +315,7 @@ QString TQELDAL::RequeteUpdate(TQELDataSet* DataSet, const QString& ChampsModifi
         return ValeurChampVariant(f, ValeurDe(Valeurs, f), true);
     });
     QString requete = QStringLiteral("uPDATE ") + NomTableMotReserve(DataSet->NomTable(false)) + QStringLiteral(" SET ")
-                      + affectations.join(u',') + QStringLiteral(" WHERE ") + condition;
+        + affectations.join(u',') + QStringLiteral(" WHERE ") + condition;
     AdapterCondition(requete);
     return requete;
 }
@@ -324,7 +326,8 @@ QString TQELDAL::RequeteDelete(TQELDataSet* DataSet)
     const QString condition = ConditionCle(*this, DataSet, [&](TField* f) {
         return f->IsNull() ? QStringLiteral("null") : RecupererValeurChamp(f, true);
     });
-    QString requete = QStringLiteral("dELETE FROM ") + NomTableMotReserve(DataSet->NomTable(false)) + QStringLiteral(" WHERE ") + condition;
+    QString requete = QStringLiteral("dELETE FROM ") + NomTableMotReserve(DataSet->NomTable(false))
+        + QStringLiteral(" WHERE ") + condition;
     AdapterCondition(requete);
     return requete;
 }

@@ -113,8 +113,7 @@ TQELDataBase::~TQELDataBase()
 
 void TQELDataBase::ErreurSansMoteur() const
 {
-    throw TQELDALException(QStringLiteral("Aucun moteur d'assigné pour la base de données \"%s\" !"),
-                           {FDatabaseName});
+    throw TQELDALException(QStringLiteral("Aucun moteur d'assigné pour la base de données \"%s\" !"), {FDatabaseName});
 }
 
 void TQELDataBase::LibererMoteur()
@@ -169,9 +168,7 @@ void TQELDataBase::CreerMoteur(TTypeMoteurQEL TypeMoteurQEL, const QString& Chem
     TConfigurationMoteur c;
     c.MotDePasse = mdp;
     switch (TypeMoteurQEL->Genre()) {
-    case gmJet:
-        c.Source = CheminBase;
-        break;
+    case gmJet: c.Source = CheminBase; break;
     case gmMySQL: {
         const qsizetype p = CheminBase.indexOf(u':');
         c.Hote = p < 0 ? CheminBase : CheminBase.left(p);
@@ -212,8 +209,7 @@ void TQELDataBase::CreerMoteurReference(TTypeMoteurQEL TypeMoteurQEL, TQELDataBa
     if (!moteurReference)
         Reference->ErreurSansMoteur();
     if (moteurReference->Genre() == gmWebService) {
-        CreerMoteur(TypeMoteurQEL, QString(), QString(), QString(),
-                    moteurReference->Configuration().NomBaseDeDonnees);
+        CreerMoteur(TypeMoteurQEL, QString(), QString(), QString(), moteurReference->Configuration().NomBaseDeDonnees);
         return;
     }
     CreerMoteur(TypeMoteurQEL);
@@ -364,8 +360,7 @@ bool TQELDataBase::BlocTransactionnelActif() const
 void TQELDataBase::DebutBlocTransactionnel(bool IgnorerRecupChampAuto)
 {
     if (!FMoteur)
-        throw TQELDALException(QStringLiteral("Aucun moteur est relié à la base de données \"%s\" !"),
-                               {FDatabaseName});
+        throw TQELDALException(QStringLiteral("Aucun moteur est relié à la base de données \"%s\" !"), {FDatabaseName});
     if (!FConnected)
         Open();
     TQELDAL* moteur = FMoteur.data();
@@ -384,8 +379,7 @@ void TQELDataBase::DebutBlocTransactionnel(bool IgnorerRecupChampAuto)
 void TQELDataBase::FinBlocTransactionnel()
 {
     if (!FMoteur)
-        throw TQELDALException(QStringLiteral("Aucun moteur est relié à la base de données \"%s\" !"),
-                               {FDatabaseName});
+        throw TQELDALException(QStringLiteral("Aucun moteur est relié à la base de données \"%s\" !"), {FDatabaseName});
     TQELDAL* moteur = FMoteur.data();
     try {
         moteur->FinBlocTransactionnel();

@@ -233,8 +233,8 @@ public:
     // Structure upkeep by the Access and SQLite engines.
     void AjouterStructureTable(const QString& Table, const QString& Champ, int Taille, TFieldType DataType,
                                bool VideAutorise, bool NullInterdit);
-    void AjouterStructureIndex(const QString& Table, const QString& NomIndex, const QString& Prop,
-                               const QString& Tri, const QString& Champs);
+    void AjouterStructureIndex(const QString& Table, const QString& NomIndex, const QString& Prop, const QString& Tri,
+                               const QString& Champs);
     void SupprimerStructureTable(const QString& Table);
     void SupprimerStructureIndex(const QString& Table);
     // Every loaded field and index record (copies, read under the locks).
@@ -246,8 +246,8 @@ public:
     // structure name and sized by its TAILLE.
     // One field of the class serving the type (a string of 256 characters
     // or more is a wide memo); it joins the (closed) dataset.
-    TField* CreerChamp(TDataSet* DataSet, TFieldType TypeChamp, const QString& Libelle, const QString& Nom,
-                       int Taille, bool ChampVisible, bool Requis);
+    TField* CreerChamp(TDataSet* DataSet, TFieldType TypeChamp, const QString& Libelle, const QString& Nom, int Taille,
+                       bool ChampVisible, bool Requis);
     // Every field of the table, in file order.
     void CreerChampsPersistantsTable(TDataSet* DataSet, const QString& Table);
     // The named fields in that order; an unknown name raises.

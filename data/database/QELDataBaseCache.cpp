@@ -161,8 +161,7 @@ void TQELDataBase::SupprimerTableIndexEnCache(const QString& Tables)
 {
     for (const QString& brut : Tables.split(u',')) {
         const QString table = Trim(brut);
-        auto it =
-            std::lower_bound(ListeTableIndexEnCache.begin(), ListeTableIndexEnCache.end(), table, AvantSansCasse);
+        auto it = std::lower_bound(ListeTableIndexEnCache.begin(), ListeTableIndexEnCache.end(), table, AvantSansCasse);
         if (it != ListeTableIndexEnCache.end() && it->first.compare(table, Qt::CaseInsensitive) == 0)
             ListeTableIndexEnCache.erase(it);
     }

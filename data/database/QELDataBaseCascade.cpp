@@ -96,7 +96,8 @@ void TQELDataBase::ModificationCascade(TQELDataSet* Table, QStringList ChampsMod
     }
     bool cleModifiee = false;
     QString cle = table;
-    for (int n = 2; TTableIntegrite* regle = regles->Regle(cle); cle = table + QStringLiteral("__") + QString::number(n++)) {
+    for (int n = 2; TTableIntegrite* regle = regles->Regle(cle);
+         cle = table + QStringLiteral("__") + QString::number(n++)) {
         QStringList anciennes, nouvelles;
         for (const QString& champ : regle->IndexTable().split(u';')) {
             const QString valeur = TexteValeur(Table, champ, ValeurChamps);
@@ -142,7 +143,8 @@ void TQELDataBase::SuppressionCascade(TQELDataSet* Table)
         return;
     }
     QString cle = table;
-    for (int n = 2; TTableIntegrite* regle = regles->Regle(cle); cle = table + QStringLiteral("__") + QString::number(n++)) {
+    for (int n = 2; TTableIntegrite* regle = regles->Regle(cle);
+         cle = table + QStringLiteral("__") + QString::number(n++)) {
         QStringList valeurs;
         for (const QString& champ : regle->IndexTable().split(u';'))
             valeurs << Table->FieldByName(champ)->AsString();

@@ -84,8 +84,7 @@ void TQELDataBase::CreerChampsPersistantsTable(TDataSet* DataSet, const QString&
     }
 }
 
-void TQELDataBase::CreerChampsPersistantsTable(TDataSet* DataSet, const QString& Table,
-                                               const QStringList& ListeChamps)
+void TQELDataBase::CreerChampsPersistantsTable(TDataSet* DataSet, const QString& Table, const QStringList& ListeChamps)
 {
     const QStringList noms = UpperCase(ListeChamps.join(u',')).replace(u';', u',').split(u',');
     ObtenirTableStruct();
@@ -128,8 +127,8 @@ void TQELDataBase::AjouterChampsClePrimaireInvisible(TDataSet* DataSet, const QS
             continue;
         const TEnregStructureChamp* e = TableStruct.Trouver(UpperCase(Table), UpperCase(nom));
         if (!e)
-            throw TQELDALException(QStringLiteral("Le champ \"%s\" de la table \"%s\" n'existe pas dans la structure !"),
-                                   {nom, Table});
+            throw TQELDALException(
+                QStringLiteral("Le champ \"%s\" de la table \"%s\" n'existe pas dans la structure !"), {nom, Table});
         CreerChampStructure(DataSet, *e, false);
     }
 }
@@ -191,7 +190,7 @@ void TQELDataBase::AjouterValeursParDefaut(TDataSet* DataSet, const QString& Tab
             continue;
         if (champ->DataType() == ftBoolean)
             champ->SetDefaultExpression(UpperCase(e->Defaut) == QStringLiteral("VRAI") ? QStringLiteral("True")
-                                                                                     : QStringLiteral("False"));
+                                                                                       : QStringLiteral("False"));
         else if (e->Defaut.isEmpty() || UpperCase(e->Defaut) == QStringLiteral("NULL"))
             champ->SetDefaultExpression(QStringLiteral("NULL"));
         else if (e->Defaut == QStringLiteral("\"\""))
@@ -232,8 +231,9 @@ void TQELDataBase::VerifierNomChampsCalcule(TDataSet* DataSet, const QString& Ta
     for (int i = 0; i < DataSet->FieldCount(); ++i) {
         const TField* champ = DataSet->Fields(i);
         if (champ->FieldKind() == fkCalculated && StructureChampExiste(champ->FieldName(), Table))
-            throw TQELDALException(QStringLiteral("Champ calculé \"%s\" a le même nom que un champ de la table \"%s\" !"),
-                                   {champ->FieldName(), Table});
+            throw TQELDALException(
+                QStringLiteral("Champ calculé \"%s\" a le même nom que un champ de la table \"%s\" !"),
+                {champ->FieldName(), Table});
     }
 }
 

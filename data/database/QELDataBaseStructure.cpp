@@ -125,18 +125,17 @@ std::vector<TEnregStructureIndex> TQELDataBase::EnregistrementsIndex()
 TFieldType TQELDataBase::ObtenirTypeChamp(const QString& TypeChampStr)
 {
     static const QHash<QString, TFieldType> types = {
-        {QStringLiteral("VARCHAR"), ftString},    {QStringLiteral("MEMO"), ftWideMemo},
-        {QStringLiteral("SMALLINT"), ftSmallint}, {QStringLiteral("INTEGER"), ftInteger},
-        {QStringLiteral("BIGINT"), ftLargeint},   {QStringLiteral("AUTOINC"), ftAutoInc},
-        {QStringLiteral("BOOLEAN"), ftBoolean},   {QStringLiteral("FLOAT"), ftFloat},
-        {QStringLiteral("DOUBLE"), ftFloat},      {QStringLiteral("DECIMAL"), ftFloat},
+        {QStringLiteral("VARCHAR"), ftString},     {QStringLiteral("MEMO"), ftWideMemo},
+        {QStringLiteral("SMALLINT"), ftSmallint},  {QStringLiteral("INTEGER"), ftInteger},
+        {QStringLiteral("BIGINT"), ftLargeint},    {QStringLiteral("AUTOINC"), ftAutoInc},
+        {QStringLiteral("BOOLEAN"), ftBoolean},    {QStringLiteral("FLOAT"), ftFloat},
+        {QStringLiteral("DOUBLE"), ftFloat},       {QStringLiteral("DECIMAL"), ftFloat},
         {QStringLiteral("TIMESTAMP"), ftDateTime}, {QStringLiteral("DATETIME"), ftDateTime},
-        {QStringLiteral("DATE"), ftDateTime},     {QStringLiteral("BLOB"), ftBlob},
+        {QStringLiteral("DATE"), ftDateTime},      {QStringLiteral("BLOB"), ftBlob},
     };
     const auto it = types.constFind(TypeChampStr);
     if (it == types.cend())
-        throw TQELDALException(QStringLiteral("%s: %s"),
-                               {TypeChampStr, QStringLiteral("Type de donnée non géré !")});
+        throw TQELDALException(QStringLiteral("%s: %s"), {TypeChampStr, QStringLiteral("Type de donnée non géré !")});
     return it.value();
 }
 
@@ -290,8 +289,8 @@ bool TQELDataBase::ExisteIndexUnique(const QString& Table)
 
 // ---- Upkeep by the engines -------------------------------------------------------------------------
 
-void TQELDataBase::AjouterStructureTable(const QString& Table, const QString& Champ, int Taille,
-                                         TFieldType DataType, bool VideAutorise, bool NullInterdit)
+void TQELDataBase::AjouterStructureTable(const QString& Table, const QString& Champ, int Taille, TFieldType DataType,
+                                         bool VideAutorise, bool NullInterdit)
 {
     TEnregStructureChamp e;
     e.Table = UpperCase(Table);

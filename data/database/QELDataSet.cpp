@@ -68,7 +68,8 @@ void TQELDataSet::CreerTable(TQELDataSet* QELDataSetSource)
 {
     TQELDataBase* base = DataBase();
     if (!base || !base->Moteur())
-        throw TQELDALException(QStringLiteral("Aucun moteur est relié à la base de données \"%1\" !").arg(DatabaseName()));
+        throw TQELDALException(
+            QStringLiteral("Aucun moteur est relié à la base de données \"%1\" !").arg(DatabaseName()));
     base->Moteur()->CreerTable(false, QELDataSetSource, this);
 }
 
@@ -81,7 +82,8 @@ TEvenementsChamps TQELDataSet::SauverEvenementsChamps(int Drapeaux)
         TField* f = Fields(i);
         if (!f->OnChange && !f->OnGetText && !f->OnSetText && !f->OnValidate)
             continue;
-        evenements.insert(UpperCase(f->FieldName()), TEvenementsTField{f->OnChange, f->OnGetText, f->OnSetText, f->OnValidate});
+        evenements.insert(UpperCase(f->FieldName()),
+                          TEvenementsTField{f->OnChange, f->OnGetText, f->OnSetText, f->OnValidate});
         if (Drapeaux & 1)
             f->OnChange = nullptr;
         if (Drapeaux & 2)
@@ -111,17 +113,18 @@ void TQELDataSet::RestaurerEvenementsChamps(const TEvenementsChamps& Evenements)
     }
 }
 
-#define QEL_EVENEMENTS_DATASET(X)                                                                                        \
-    X(BeforeOpen) X(AfterOpen) X(BeforeClose) X(AfterClose) X(BeforeInsert) X(AfterInsert) X(BeforeEdit) X(AfterEdit)   \
-    X(BeforePost) X(AfterPost) X(BeforeCancel) X(AfterCancel) X(BeforeDelete) X(AfterDelete) X(BeforeScroll)            \
-    X(AfterScroll) X(BeforeRefresh) X(AfterRefresh) X(OnCalcFields) X(OnNewRecord) X(OnDeleteError) X(OnEditError)      \
-    X(OnPostError) X(OnFilterRecord) X(OnLoadRecord)
+#define QEL_EVENEMENTS_DATASET(X)                                                                                      \
+    X(BeforeOpen)                                                                                                      \
+    X(AfterOpen) X(BeforeClose) X(AfterClose) X(BeforeInsert) X(AfterInsert) X(BeforeEdit) X(AfterEdit) X(BeforePost)  \
+        X(AfterPost) X(BeforeCancel) X(AfterCancel) X(BeforeDelete) X(AfterDelete) X(BeforeScroll) X(AfterScroll)      \
+            X(BeforeRefresh) X(AfterRefresh) X(OnCalcFields) X(OnNewRecord) X(OnDeleteError) X(OnEditError)            \
+                X(OnPostError) X(OnFilterRecord) X(OnLoadRecord)
 
 std::unique_ptr<TEvenementsQELDataSet> TQELDataSet::DesactiverEvenements()
 {
     auto evenements = std::make_unique<TEvenementsQELDataSet>();
-#define QEL_SAUVER(E)          \
-    evenements->E = std::move(E); \
+#define QEL_SAUVER(E)                                                                                                  \
+    evenements->E = std::move(E);                                                                                      \
     E = nullptr;
     QEL_EVENEMENTS_DATASET(QEL_SAUVER)
 #undef QEL_SAUVER
@@ -134,8 +137,8 @@ void TQELDataSet::RestaurerEvenements(std::unique_ptr<TEvenementsQELDataSet> Eve
 {
     if (!Evenements || !Evenements->EvenementsDesactives)
         return;
-#define QEL_RESTAURER(E) \
-    if (!E)              \
+#define QEL_RESTAURER(E)                                                                                               \
+    if (!E)                                                                                                            \
         E = std::move(Evenements->E);
     QEL_EVENEMENTS_DATASET(QEL_RESTAURER)
 #undef QEL_RESTAURER
@@ -228,7 +231,8 @@ void TQELDataSet::OuvrirMaitre()
     TDataSource* source = MasterSource();
     TDataSet* maitre = source ? source->DataSet() : nullptr;
     if (!maitre)
-        throw TQELDALException(QStringLiteral("Il faut renseigner le dataset pour \"%1\" !").arg(source ? source->Name() : QString()));
+        throw TQELDALException(
+            QStringLiteral("Il faut renseigner le dataset pour \"%1\" !").arg(source ? source->Name() : QString()));
     if (!maitre->Active())
         maitre->Open();
 }
@@ -431,7 +435,8 @@ void TQELDataSet::InternalRefresh()
     ChampsLocate = ChampsPourRetrouver();
     if (Trim(ChampsLocate).isEmpty()) {
         TerminerRafraichissement();
-        throw TQELDALException(QStringLiteral("Rafraichissement impossible! Aucun champ identifié pour la recherche d'enregistrement !"));
+        throw TQELDALException(
+            QStringLiteral("Rafraichissement impossible! Aucun champ identifié pour la recherche d'enregistrement !"));
     }
     Arr.clear();
     for (TField* f : GetFieldList(ChampsLocate))
@@ -491,8 +496,8 @@ class TGardeFiltrage
 {
 public:
     explicit TGardeFiltrage(TQELDataSet& D)
-        : FD(D), FAvant(std::move(D.BeforeRefresh)), FApres(std::move(D.AfterRefresh)),
-          FAlimentation(D.EnAlimentation), FIgnorer(D.IgnoreReadOnly())
+        : FD(D), FAvant(std::move(D.BeforeRefresh)), FApres(std::move(D.AfterRefresh)), FAlimentation(D.EnAlimentation),
+          FIgnorer(D.IgnoreReadOnly())
     {
         D.BeforeRefresh = nullptr;
         D.AfterRefresh = nullptr;
@@ -555,8 +560,9 @@ void TQELDataSet::SetFilterText(const QString& Texte)
 void TQELDataSet::CheckActive()
 {
     if (!Active())
-        throw TQELDALException(QStringLiteral("%1: Impossible d'effectuer cette opération sur un ensemble de données fermé !")
-                                   .arg(NomPourMessage()));
+        throw TQELDALException(
+            QStringLiteral("%1: Impossible d'effectuer cette opération sur un ensemble de données fermé !")
+                .arg(NomPourMessage()));
 }
 
 int TQELDataSet::GetRecordCount()

@@ -91,10 +91,10 @@ public:
     bool RafraichissementEnCours() const { return FRafraichissementEnCours; }
 
     // ---- State shared with tables, queries and engines --------------------------------
-    bool EnAlimentation = false;     // the data layer is filling: nothing tracked
-    bool PostEnCours = false;        // a post is being written back
+    bool EnAlimentation = false; // the data layer is filling: nothing tracked
+    bool PostEnCours = false;    // a post is being written back
     int PosChampAutoInc = -1;
-    QVariantList Arr;                // locate values saved by a refresh
+    QVariantList Arr; // locate values saved by a refresh
     QString ChampsLocate;
     QStringList ListeValeursChampsMemo;
     QStringList ListeValeursClePrimaire;
@@ -171,7 +171,7 @@ protected:
     // Finds the record again after a refresh (Locate on ChampsLocate by default).
     virtual void RetrouverApresRafraichissement();
     // Just before the dataset is closed and reloaded by a refresh.
-    virtual void AvantRechargement() {}
+    virtual void AvantRechargement() { }
 
 private:
     void TerminerRafraichissement();

@@ -37,7 +37,12 @@ QString Extraire(QString& Reste)
     return v;
 }
 
-enum class TSection { Champs, Index, Tables };
+enum class TSection
+{
+    Champs,
+    Index,
+    Tables
+};
 
 } // namespace
 
@@ -195,8 +200,8 @@ int QELFichierStructure::VersionDeLigne(const QString& Ligne)
     return TryStrToInt(texte, v) ? v : -1;
 }
 
-int QELFichierStructure::Lire(const QStringList& Lignes, TTableStructure& TableStruct,
-                              TTableIndexStructure& TableIndex, QStringList& ListeTables)
+int QELFichierStructure::Lire(const QStringList& Lignes, TTableStructure& TableStruct, TTableIndexStructure& TableIndex,
+                              QStringList& ListeTables)
 {
     int version = -1;
     TSection section = TSection::Champs;
@@ -297,8 +302,8 @@ QStringList QELFichierStructure::ChargerFichier(const QString& Chemin)
 {
     QFile f(PathToNative(Chemin));
     if (!f.open(QIODevice::ReadOnly))
-        throw EInOutError(Format(QStringLiteral("Impossible de lire le fichier \"%s\" : %s"),
-                                 {Chemin, f.errorString()}));
+        throw EInOutError(
+            Format(QStringLiteral("Impossible de lire le fichier \"%s\" : %s"), {Chemin, f.errorString()}));
     return DecoderTexte(f.readAll());
 }
 
@@ -306,8 +311,8 @@ void QELFichierStructure::SauverFichier(const QString& Chemin, const QStringList
 {
     QSaveFile f(PathToNative(Chemin));
     if (!f.open(QIODevice::WriteOnly) || f.write(EncoderTexte(Lignes)) < 0 || !f.commit())
-        throw EInOutError(Format(QStringLiteral("Impossible d'écrire le fichier \"%s\" : %s"),
-                                 {Chemin, f.errorString()}));
+        throw EInOutError(
+            Format(QStringLiteral("Impossible d'écrire le fichier \"%s\" : %s"), {Chemin, f.errorString()}));
 }
 
 QString QELFichierStructure::TrouverFichier(const QString& Chemin)

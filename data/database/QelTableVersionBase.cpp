@@ -54,8 +54,8 @@ std::unique_ptr<TQELDataSet> TQelTableVersionBase::Ouvrir(const QString& Requete
     std::unique_ptr<TQELDataSet> r = FConnexion->OuvrirLecture(Requete);
     // A type the table does not know reads as no row, or as a null maximum.
     if (r->IsEmpty() || r->Fields(0)->IsNull())
-        throw Exception(Format(QStringLiteral("Structure de base de données de type %d introuvable"),
-                               {static_cast<int>(T)}));
+        throw Exception(
+            Format(QStringLiteral("Structure de base de données de type %d introuvable"), {static_cast<int>(T)}));
     return r;
 }
 
@@ -79,7 +79,8 @@ QString TQelTableVersionBase::Ecrire(const QString& Texte, const QString& Nom)
     const QString chemin = FRepFichiers + Nom;
     QSaveFile f(PathToNative(chemin));
     if (!f.open(QIODevice::WriteOnly) || f.write(AnsiEncoder(texte)) < 0 || !f.commit())
-        throw EInOutError(Format(QStringLiteral("Impossible d'écrire le fichier \"%s\" : %s"), {chemin, f.errorString()}));
+        throw EInOutError(
+            Format(QStringLiteral("Impossible d'écrire le fichier \"%s\" : %s"), {chemin, f.errorString()}));
     return chemin;
 }
 
@@ -100,7 +101,8 @@ void TQelTableVersionBase::GetFichierStructureQelSql(TypeBdd T, QString& Fichier
                        "(VB_I_VERSION IN (SELECT MAX(VB_I_VERSION) FROM VERSION_BASE WHERE (VB_I_TYPE = %0:d)))"),
         {static_cast<int>(T)});
     const std::unique_ptr<TQELDataSet> r = Ouvrir(requete, T);
-    FichierIni = Ecrire(r->FieldByName(QStringLiteral("VB_BLOB_INI"))->AsString(), GetNomFichier(T, QStringLiteral(".INI")));
+    FichierIni =
+        Ecrire(r->FieldByName(QStringLiteral("VB_BLOB_INI"))->AsString(), GetNomFichier(T, QStringLiteral(".INI")));
     FichierSql =
         Ecrire(r->FieldByName(QStringLiteral("VB_BLOB_STRUCT"))->AsString(), GetNomFichier(T, QStringLiteral(".SQL")));
 }

@@ -11,7 +11,14 @@
 class TQELDataBase;
 class TQELDataSet;
 
-enum TypeBdd { tbInconnu, tbDsn, tbPaie, tbCPaieQel, tbZovivivazud };
+enum TypeBdd
+{
+    tbInconnu,
+    tbDsn,
+    tbPaie,
+    tbCPaieQel,
+    tbZovivivazud
+};
 
 class TQelTableVersionBase
 {

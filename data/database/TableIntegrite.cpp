@@ -39,14 +39,9 @@ TTableIntegrite* TIntegritesBase::Regle(const QString& Cle) const
 TTableIntegrite::TTableIntegrite(const QString& NomBaseDeDonnees, const QString& NomTableTR, const QString& IndexTR,
                                  const QString& ChampRenommeDetailTR, const std::vector<TFieldType>& TypeChampsTR,
                                  const QList<TTableIntegrite*>& TablesTR)
-    : FNomBase(NomBaseDeDonnees),
-      FNomTable(NomTableTR),
-      FIndexTable(IndexTR),
-      FChampRenommeDetail(ChampRenommeDetailTR),
-      FTypeChamps(TypeChampsTR),
-      FListeTablesReliees(TablesTR)
-{
-}
+    : FNomBase(NomBaseDeDonnees), FNomTable(NomTableTR), FIndexTable(IndexTR),
+      FChampRenommeDetail(ChampRenommeDetailTR), FTypeChamps(TypeChampsTR), FListeTablesReliees(TablesTR)
+{ }
 
 QString TTableIntegrite::ConstruireCondition(const QStringList& Cles, TTableIntegrite* Parent) const
 {

@@ -76,7 +76,7 @@ public:
     QStringList ListeTablesIntegrite() const { return FListeTablesIntegrite.keys(); }
 
 private:
-    explicit TIntegritesBase(TQELDataBase* QELDataBase) : FDataBase(QELDataBase) {}
+    explicit TIntegritesBase(TQELDataBase* QELDataBase) : FDataBase(QELDataBase) { }
 
     TQELDataBase* FDataBase;
     QMap<QString, TTableIntegrite*> FListeTablesIntegrite;

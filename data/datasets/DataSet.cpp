@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-TDataSet::TDataSet(QObject* Owner) : QObject(Owner) {}
+TDataSet::TDataSet(QObject* Owner) : QObject(Owner)
+{ }
 
 TDataSet::~TDataSet()
 {
@@ -76,7 +77,8 @@ TField* TDataSet::AjouterChamp(std::unique_ptr<TField> Champ)
 {
     CheckInactive();
     if (FindField(Champ->FieldName()))
-        throw EDatabaseError(QStringLiteral("%1: Nom de champ en double : '%2'").arg(NomPourMessage(), Champ->FieldName()));
+        throw EDatabaseError(
+            QStringLiteral("%1: Nom de champ en double : '%2'").arg(NomPourMessage(), Champ->FieldName()));
     Champ->FDataSet = this;
     Champ->FIndex = FieldCount();
     FFields.push_back(std::move(Champ));
@@ -174,15 +176,17 @@ void TDataSet::SetState(TDataSetState Etat)
 void TDataSet::CheckInactive()
 {
     if (Active())
-        throw EDatabaseError(QStringLiteral("%1: Impossible d'effectuer cette opération sur un ensemble de données ouvert !")
-                                 .arg(NomPourMessage()));
+        throw EDatabaseError(
+            QStringLiteral("%1: Impossible d'effectuer cette opération sur un ensemble de données ouvert !")
+                .arg(NomPourMessage()));
 }
 
 void TDataSet::CheckActive()
 {
     if (!Active())
-        throw EDatabaseError(QStringLiteral("%1: Impossible d'effectuer cette opération sur un ensemble de données fermé !")
-                                 .arg(NomPourMessage()));
+        throw EDatabaseError(
+            QStringLiteral("%1: Impossible d'effectuer cette opération sur un ensemble de données fermé !")
+                .arg(NomPourMessage()));
 }
 
 void TDataSet::SetActive(bool Actif)
@@ -204,8 +208,7 @@ void TDataSet::SetActive(bool Actif)
             FEtat = dsInactive;
             try {
                 InternalClose();
-            } catch (...) {
-            }
+            } catch (...) { }
             if (FDefaultFields)
                 FFields.clear();
             throw;
@@ -235,7 +238,8 @@ void TDataSet::SetActive(bool Actif)
 void TDataSet::VerifierNonLectureSeule()
 {
     if (FReadOnly)
-        throw EDatabaseError(QStringLiteral("%1: Impossible de modifier un ensemble de données en lecture seule").arg(NomPourMessage()));
+        throw EDatabaseError(
+            QStringLiteral("%1: Impossible de modifier un ensemble de données en lecture seule").arg(NomPourMessage()));
 }
 
 void TDataSet::VerifierModeEdition(const TField* Champ)
@@ -243,16 +247,15 @@ void TDataSet::VerifierModeEdition(const TField* Champ)
     switch (FEtat) {
     case dsEdit:
     case dsInsert:
-    case dsSetKey:
-        return;
+    case dsSetKey: return;
     case dsCalcFields:
         if (Champ->FieldKind() != fkData)
             return;
         break;
-    default:
-        break;
+    default: break;
     }
-    throw EDatabaseError(QStringLiteral("%1: L'ensemble de données n'est pas en mode édition ou insertion").arg(NomPourMessage()));
+    throw EDatabaseError(
+        QStringLiteral("%1: L'ensemble de données n'est pas en mode édition ou insertion").arg(NomPourMessage()));
 }
 
 QVariant TDataSet::LireValeurStockee(const TField* Champ)
@@ -260,19 +263,14 @@ QVariant TDataSet::LireValeurStockee(const TField* Champ)
     const int i = Champ->FIndex;
     switch (FEtat) {
     case dsEdit:
-    case dsInsert:
-        return i < static_cast<int>(FTampon.size()) ? FTampon[static_cast<size_t>(i)] : QVariant();
-    case dsSetKey:
-        return i < static_cast<int>(FTamponCle.size()) ? FTamponCle[static_cast<size_t>(i)] : QVariant();
+    case dsInsert: return i < static_cast<int>(FTampon.size()) ? FTampon[static_cast<size_t>(i)] : QVariant();
+    case dsSetKey: return i < static_cast<int>(FTamponCle.size()) ? FTamponCle[static_cast<size_t>(i)] : QVariant();
     case dsCalcFields:
         if (FTamponCalcul)
             return (*FTamponCalcul)[static_cast<size_t>(i)];
         return ValeurEnregistrement(i);
-    case dsInactive:
-        return QVariant();
-    default:
-        GetFieldData(Champ);
-        return ValeurEnregistrement(i);
+    case dsInactive: return QVariant();
+    default: GetFieldData(Champ); return ValeurEnregistrement(i);
     }
 }
 
@@ -460,8 +458,7 @@ void TDataSet::Post()
         SetState(dsBrowse);
         DataEvent(deDataSetChange);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -487,8 +484,7 @@ void TDataSet::Cancel()
         SetState(dsBrowse);
         DataEvent(deDataSetChange);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -500,7 +496,8 @@ void TDataSet::Delete()
         return;
     }
     if (IsEmpty())
-        throw EDatabaseError(QStringLiteral("%1: Opération impossible sur un ensemble de données vide").arg(NomPourMessage()));
+        throw EDatabaseError(
+            QStringLiteral("%1: Opération impossible sur un ensemble de données vide").arg(NomPourMessage()));
     DataEvent(deCheckBrowseMode);
     VerifierNonLectureSeule();
     DoBeforeDelete();
@@ -526,11 +523,8 @@ void TDataSet::CheckBrowseMode()
         else
             Cancel();
         break;
-    case dsSetKey:
-        Post();
-        break;
-    default:
-        break;
+    case dsSetKey: Post(); break;
+    default: break;
     }
 }
 
@@ -624,11 +618,11 @@ void TDataSet::DataEvent(TDataEvent Evenement, TField* Champ)
 
 // ---- Event slots ---------------------------------------------------------------------------
 
-#define QEL_EVENEMENT(Methode, Evenement) \
-    void TDataSet::Methode()              \
-    {                                     \
-        if (Evenement)                    \
-            Evenement(*this);             \
+#define QEL_EVENEMENT(Methode, Evenement)                                                                              \
+    void TDataSet::Methode()                                                                                           \
+    {                                                                                                                  \
+        if (Evenement)                                                                                                 \
+            Evenement(*this);                                                                                          \
     }
 QEL_EVENEMENT(DoBeforeOpen, BeforeOpen)
 QEL_EVENEMENT(DoAfterOpen, AfterOpen)

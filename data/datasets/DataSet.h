@@ -27,9 +27,25 @@ public:
     QString ClassName() const override { return QStringLiteral("EDatabaseError"); }
 };
 
-enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields, dsFilter, dsOpening };
-enum TDataAction { daFail, daAbort, daRetry };
-enum TDataEvent {
+enum TDataSetState
+{
+    dsInactive,
+    dsBrowse,
+    dsEdit,
+    dsInsert,
+    dsSetKey,
+    dsCalcFields,
+    dsFilter,
+    dsOpening
+};
+enum TDataAction
+{
+    daFail,
+    daAbort,
+    daRetry
+};
+enum TDataEvent
+{
     deFieldChange,
     deRecordChange,
     deDataSetChange,
@@ -40,9 +56,17 @@ enum TDataEvent {
     deCheckBrowseMode
 };
 
-enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+enum TLocateOption
+{
+    loCaseInsensitive = 1,
+    loPartialKey = 2
+};
 using TLocateOptions = int;
-enum TFilterOption { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+enum TFilterOption
+{
+    foCaseInsensitive = 1,
+    foNoPartialCompare = 2
+};
 using TFilterOptions = int;
 
 // A bookmark names one record for as long as it exists; 0 names none.
@@ -142,9 +166,9 @@ public:
     virtual void GotoBookmark(TBookmark Signet) = 0;
     virtual bool BookmarkValid(TBookmark Signet) = 0;
     // Positions without moving the display; kept for callers written against it.
-    virtual void UpdateCursorPos() {}
-    virtual void CursorPosChanged() {}
-    virtual void Resync() {}
+    virtual void UpdateCursorPos() { }
+    virtual void CursorPosChanged() { }
+    virtual void Resync() { }
 
     // ---- Filter ------------------------------------------------------------
     const QString& Filter() const { return FFilter; }
@@ -170,7 +194,7 @@ public:
     TFilterRecordEvent OnFilterRecord;
 
     // Called on the source of LoadFromDataSet before it is read.
-    virtual void CheckLoadFromDataSet() {}
+    virtual void CheckLoadFromDataSet() { }
     // Raises unless the dataset is open.
     virtual void CheckActive();
     // Raises while the dataset is open (its fields are fixed then).
@@ -223,15 +247,15 @@ protected:
     virtual void InternalPost() = 0;
     virtual void InternalCancel() = 0;
     virtual void InternalDelete() = 0;
-    virtual void InternalRefresh() {}
+    virtual void InternalRefresh() { }
     // Stored value of the record being browsed, filtered or calculated.
     virtual QVariant ValeurEnregistrement(int Index) = 0;
     // Reads of a field go through here first (deferred loads).
-    virtual void GetFieldData(const TField* Champ) {}
+    virtual void GetFieldData(const TField* Champ) { }
     // The dataset's own reaction to a change of the field list.
-    virtual void ChampsModifies() {}
+    virtual void ChampsModifies() { }
     // The set-key state ends (Valider: by Post rather than Cancel).
-    virtual void FinEditionCle(bool Valider) {}
+    virtual void FinEditionCle(bool Valider) { }
     // Changes the state without any event (filtering and loading).
     TDataSetState EchangerEtat(TDataSetState Etat)
     {
@@ -250,10 +274,10 @@ protected:
     void VerifierModeEdition(const TField* Champ);
     void ExecuterAvecErreur(const TDataSetErrorEvent& Gestionnaire, const std::function<void()>& Action);
 
-    std::vector<QVariant> FTampon;     // the record being edited or inserted
-    std::vector<QVariant> FTamponCle;  // the key being set (set-key state)
+    std::vector<QVariant> FTampon;                  // the record being edited or inserted
+    std::vector<QVariant> FTamponCle;               // the key being set (set-key state)
     std::vector<QVariant>* FTamponCalcul = nullptr; // values under calculation
-    bool FEnFin = false;               // the insert is an append
+    bool FEnFin = false;                            // the insert is an append
 
 private:
     void VerifierChampsRequis();

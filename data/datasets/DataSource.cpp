@@ -31,7 +31,8 @@ bool TDataLink::Active() const
     return FDataSource && FDataSource->Enabled() && ds && ds->Active();
 }
 
-TDataSource::TDataSource(QObject* Owner) : QObject(Owner) {}
+TDataSource::TDataSource(QObject* Owner) : QObject(Owner)
+{ }
 
 TDataSource::~TDataSource()
 {

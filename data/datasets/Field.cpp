@@ -51,10 +51,7 @@ bool LireBooleen(const QString& Texte, bool& Valeur)
 qint64 EntierBorne(qint64 Valeur, qint64 Min, qint64 Max)
 {
     if (Valeur < Min || Valeur > Max)
-        throw ERangeError(QStringLiteral("La valeur %1 est hors limites (%2 à %3)")
-                              .arg(Valeur)
-                              .arg(Min)
-                              .arg(Max));
+        throw ERangeError(QStringLiteral("La valeur %1 est hors limites (%2 à %3)").arg(Valeur).arg(Min).arg(Max));
     return Valeur;
 }
 
@@ -89,15 +86,12 @@ TDateTime DateHeureDepuisVariant(const QVariant& Valeur)
         ms = dt.time().msecsSinceStartOfDay();
         break;
     }
-    case QMetaType::QDate:
-        date = Valeur.toDate();
-        break;
+    case QMetaType::QDate: date = Valeur.toDate(); break;
     case QMetaType::QTime:
         date = DateOrigine();
         ms = Valeur.toTime().msecsSinceStartOfDay();
         break;
-    case QMetaType::QString:
-        return StrToDateTime(Valeur.toString());
+    case QMetaType::QString: return StrToDateTime(Valeur.toString());
     default: {
         bool ok = false;
         const double d = Valeur.toDouble(&ok);
@@ -278,8 +272,8 @@ QVariant TField::ConvertirPourStockage(const QVariant& Valeur) const
             return Valeur;
         return QVariant(Valeur.toString().toUtf8());
     default:
-        throw EDatabaseError(QStringLiteral("Champ \"%1\" : type de donnée non géré (%2) !")
-                                 .arg(FFieldName, FieldTypeName(FDataType)));
+        throw EDatabaseError(
+            QStringLiteral("Champ \"%1\" : type de donnée non géré (%2) !").arg(FFieldName, FieldTypeName(FDataType)));
     }
 }
 
@@ -297,14 +291,10 @@ QString TField::TexteDeStockage(const QVariant& Stocke) const
     if (Stocke.isNull())
         return QString();
     switch (Stocke.typeId()) {
-    case QMetaType::QString:
-        return Stocke.toString();
-    case QMetaType::Int:
-        return IntToStr(Stocke.toInt());
-    case QMetaType::LongLong:
-        return IntToStr(Stocke.toLongLong());
-    case QMetaType::Bool:
-        return TexteBooleen(Stocke.toBool());
+    case QMetaType::QString: return Stocke.toString();
+    case QMetaType::Int: return IntToStr(Stocke.toInt());
+    case QMetaType::LongLong: return IntToStr(Stocke.toLongLong());
+    case QMetaType::Bool: return TexteBooleen(Stocke.toBool());
     case QMetaType::Double:
         if (FDataType == ftDate)
             return DateToStr(Stocke.toDouble());
@@ -313,10 +303,8 @@ QString TField::TexteDeStockage(const QVariant& Stocke) const
         if (EstTypeDate(FDataType))
             return DateTimeToStr(Stocke.toDouble());
         return FloatToStr(Stocke.toDouble());
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(Stocke.toByteArray());
-    default:
-        return Stocke.toString();
+    case QMetaType::QByteArray: return QString::fromUtf8(Stocke.toByteArray());
+    default: return Stocke.toString();
     }
 }
 
@@ -329,7 +317,8 @@ QVariant TField::Stocke() const
 
 void TField::ErreurAcces(const QString& NomType) const
 {
-    throw EDatabaseError(QStringLiteral("Impossible d'accéder au champ '%1' en tant que type %2").arg(FFieldName, NomType));
+    throw EDatabaseError(
+        QStringLiteral("Impossible d'accéder au champ '%1' en tant que type %2").arg(FFieldName, NomType));
 }
 
 bool TField::IsNull() const
@@ -444,18 +433,14 @@ qint64 TField::EntierDe(const QVariant& v, const QString& NomType) const
         return 0;
     switch (v.typeId()) {
     case QMetaType::Int:
-    case QMetaType::LongLong:
-        return v.toLongLong();
-    case QMetaType::Bool:
-        return v.toBool() ? 1 : 0;
-    case QMetaType::QString:
-        return StrToInt64(v.toString());
+    case QMetaType::LongLong: return v.toLongLong();
+    case QMetaType::Bool: return v.toBool() ? 1 : 0;
+    case QMetaType::QString: return StrToInt64(v.toString());
     case QMetaType::Double:
         if (EstTypeDate(FDataType))
             ErreurAcces(NomType);
         return ArrondiEntier(v.toDouble());
-    default:
-        ErreurAcces(NomType);
+    default: ErreurAcces(NomType);
     }
 }
 
@@ -467,12 +452,9 @@ double TField::GetAsFloat() const
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
-    case QMetaType::Double:
-        return v.toDouble();
-    case QMetaType::QString:
-        return StrToFloat(v.toString());
-    default:
-        ErreurAcces(QStringLiteral("Float"));
+    case QMetaType::Double: return v.toDouble();
+    case QMetaType::QString: return StrToFloat(v.toString());
+    default: ErreurAcces(QStringLiteral("Float"));
     }
 }
 
@@ -483,16 +465,13 @@ double TField::GetAsFloat() const
         return ::Currency{};
     switch (v.typeId()) {
     case QMetaType::Int:
-    case QMetaType::LongLong:
-        return ::Currency::FromInt(v.toLongLong());
+    case QMetaType::LongLong: return ::Currency::FromInt(v.toLongLong());
     case QMetaType::Double:
         if (EstTypeDate(FDataType))
             ErreurAcces(QStringLiteral("Currency"));
         return ::Currency::FromDouble(v.toDouble());
-    case QMetaType::QString:
-        return StrToCurr(v.toString());
-    default:
-        ErreurAcces(QStringLiteral("Currency"));
+    case QMetaType::QString: return StrToCurr(v.toString());
+    default: ErreurAcces(QStringLiteral("Currency"));
     }
 }
 
@@ -502,11 +481,9 @@ bool TField::GetAsBoolean() const
     if (v.isNull())
         return false;
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool();
+    case QMetaType::Bool: return v.toBool();
     case QMetaType::Int:
-    case QMetaType::LongLong:
-        return v.toLongLong() != 0;
+    case QMetaType::LongLong: return v.toLongLong() != 0;
     case QMetaType::QString: {
         const QString t = Trim(v.toString());
         if (t.isEmpty())
@@ -518,8 +495,7 @@ bool TField::GetAsBoolean() const
             return false;
         ErreurConversion(t, QStringLiteral("booléenne"));
     }
-    default:
-        ErreurAcces(QStringLiteral("Boolean"));
+    default: ErreurAcces(QStringLiteral("Boolean"));
     }
 }
 
@@ -529,12 +505,9 @@ TDateTime TField::GetAsDateTime() const
     if (v.isNull())
         return 0;
     switch (v.typeId()) {
-    case QMetaType::Double:
-        return v.toDouble();
-    case QMetaType::QString:
-        return StrToDateTime(v.toString());
-    default:
-        ErreurAcces(QStringLiteral("DateTime"));
+    case QMetaType::Double: return v.toDouble();
+    case QMetaType::QString: return StrToDateTime(v.toString());
+    default: ErreurAcces(QStringLiteral("DateTime"));
     }
 }
 
@@ -570,52 +543,33 @@ std::unique_ptr<TField> CreerChampPourType(TFieldType Type, const QString& Nom, 
 {
     switch (Type) {
     case ftString:
-    case ftFixedChar:
-        return std::make_unique<TStringField>(Nom, Taille);
+    case ftFixedChar: return std::make_unique<TStringField>(Nom, Taille);
     case ftWideString:
-    case ftFixedWideChar:
-        return std::make_unique<TWideStringField>(Nom, Taille);
-    case ftSmallint:
-        return std::make_unique<TSmallintField>(Nom);
-    case ftInteger:
-        return std::make_unique<TIntegerField>(Nom);
-    case ftWord:
-        return std::make_unique<TWordField>(Nom);
-    case ftAutoInc:
-        return std::make_unique<TAutoIncField>(Nom);
-    case ftLargeint:
-        return std::make_unique<TLargeintField>(Nom);
-    case ftBoolean:
-        return std::make_unique<TBooleanField>(Nom);
-    case ftFloat:
-        return std::make_unique<TFloatField>(Nom);
-    case ftCurrency:
-        return std::make_unique<TCurrencyField>(Nom);
+    case ftFixedWideChar: return std::make_unique<TWideStringField>(Nom, Taille);
+    case ftSmallint: return std::make_unique<TSmallintField>(Nom);
+    case ftInteger: return std::make_unique<TIntegerField>(Nom);
+    case ftWord: return std::make_unique<TWordField>(Nom);
+    case ftAutoInc: return std::make_unique<TAutoIncField>(Nom);
+    case ftLargeint: return std::make_unique<TLargeintField>(Nom);
+    case ftBoolean: return std::make_unique<TBooleanField>(Nom);
+    case ftFloat: return std::make_unique<TFloatField>(Nom);
+    case ftCurrency: return std::make_unique<TCurrencyField>(Nom);
     case ftBCD:
-    case ftFMTBcd:
-        return std::make_unique<TBCDField>(Nom, Taille);
-    case ftDate:
-        return std::make_unique<TDateField>(Nom);
-    case ftTime:
-        return std::make_unique<TTimeField>(Nom);
+    case ftFMTBcd: return std::make_unique<TBCDField>(Nom, Taille);
+    case ftDate: return std::make_unique<TDateField>(Nom);
+    case ftTime: return std::make_unique<TTimeField>(Nom);
     case ftDateTime:
-    case ftTimeStamp:
-        return std::make_unique<TDateTimeField>(Nom);
+    case ftTimeStamp: return std::make_unique<TDateTimeField>(Nom);
     case ftBlob:
     case ftGraphic:
     case ftTypedBinary:
     case ftBytes:
-    case ftVarBytes:
-        return std::make_unique<TBlobField>(Nom, Taille);
+    case ftVarBytes: return std::make_unique<TBlobField>(Nom, Taille);
     case ftMemo:
-    case ftFmtMemo:
-        return std::make_unique<TMemoField>(Nom, Taille);
-    case ftWideMemo:
-        return std::make_unique<TWideMemoField>(Nom, Taille);
-    case ftGuid:
-        return std::make_unique<TGuidField>(Nom, Taille);
-    case ftUnknown:
-        break;
+    case ftFmtMemo: return std::make_unique<TMemoField>(Nom, Taille);
+    case ftWideMemo: return std::make_unique<TWideMemoField>(Nom, Taille);
+    case ftGuid: return std::make_unique<TGuidField>(Nom, Taille);
+    case ftUnknown: break;
     }
     throw EDatabaseError(QStringLiteral("Champ \"%1\" : type de donnée non géré (%2) !").arg(Nom, FieldTypeName(Type)));
 }
@@ -679,8 +633,7 @@ int ComparerValeursStockees(const QVariant& A, const QVariant& B, bool SansCasse
             const int r = A.toByteArray().compare(B.toByteArray());
             return r < 0 ? -1 : (r > 0 ? 1 : 0);
         }
-        default:
-            break;
+        default: break;
         }
     }
     // Mixed numbers (an integer literal against a float field...) by value.

@@ -20,8 +20,19 @@
 class TDataSet;
 class TField;
 
-enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TFieldKind
+{
+    fkData,
+    fkCalculated,
+    fkLookup,
+    fkInternalCalc
+};
+enum TAlignment
+{
+    taLeftJustify,
+    taRightJustify,
+    taCenter
+};
 
 using TFieldNotifyEvent = std::function<void(TField&)>;
 using TFieldGetTextEvent = std::function<void(TField&, QString& Texte, bool DisplayText)>;
@@ -179,11 +190,11 @@ private:
 
 // The concrete field classes only fix the data type; the SQLite engine's
 // variants override the conversions they read differently.
-#define QEL_CLASSE_CHAMP(Classe, Type)                                                                    \
-    class Classe : public TField                                                                          \
-    {                                                                                                     \
-    public:                                                                                               \
-        explicit Classe(const QString& Nom = QString(), int Taille = 0) : TField(Type, Nom, Taille) {}  \
+#define QEL_CLASSE_CHAMP(Classe, Type)                                                                                 \
+    class Classe : public TField                                                                                       \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        explicit Classe(const QString& Nom = QString(), int Taille = 0) : TField(Type, Nom, Taille) { }                \
     };
 QEL_CLASSE_CHAMP(TStringField, ftString)
 QEL_CLASSE_CHAMP(TWideStringField, ftWideString)

@@ -39,7 +39,8 @@ TDateTime TWideMemoFieldSQLite::GetAsDateTime() const
     if (blanc < 0)
         blanc = texte.size();
     const QString annee = tiret1 < 0 ? texte : texte.left(tiret1);
-    const QString mois = tiret1 < 0 ? QString() : texte.mid(tiret1 + 1, (tiret2 < 0 ? texte.size() : tiret2) - tiret1 - 1);
+    const QString mois =
+        tiret1 < 0 ? QString() : texte.mid(tiret1 + 1, (tiret2 < 0 ? texte.size() : tiret2) - tiret1 - 1);
     const QString jour = tiret2 < 0 ? QString() : texte.mid(tiret2 + 1, blanc - tiret2 - 1);
     return EncodeDate(StrToInt(annee), StrToInt(mois), StrToInt(jour));
 }

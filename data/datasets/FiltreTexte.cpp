@@ -5,7 +5,28 @@
 
 namespace {
 
-enum class Jeton { Fin, Nom, Texte, Nombre, ParOuv, ParFerm, Egal, Different, Inf, Sup, InfEgal, SupEgal, Et, Ou, Non, Est, Nul, Vrai, Faux };
+enum class Jeton
+{
+    Fin,
+    Nom,
+    Texte,
+    Nombre,
+    ParOuv,
+    ParFerm,
+    Egal,
+    Different,
+    Inf,
+    Sup,
+    InfEgal,
+    SupEgal,
+    Et,
+    Ou,
+    Non,
+    Est,
+    Nul,
+    Vrai,
+    Faux
+};
 
 struct Lexeme
 {
@@ -14,13 +35,29 @@ struct Lexeme
     int Position = 0; // 1-based
 };
 
-enum class Operateur { Egal, Different, Inf, Sup, InfEgal, SupEgal };
+enum class Operateur
+{
+    Egal,
+    Different,
+    Inf,
+    Sup,
+    InfEgal,
+    SupEgal
+};
 
 } // namespace
 
 struct TFiltreTexte::Noeud
 {
-    enum class Genre { Et, Ou, Non, Comparaison, EstNul, Constante } Type = Genre::Constante;
+    enum class Genre
+    {
+        Et,
+        Ou,
+        Non,
+        Comparaison,
+        EstNul,
+        Constante
+    } Type = Genre::Constante;
     std::unique_ptr<Noeud> Gauche; // the operand of NOT
     // The terms of AND and OR: a chain of conditions is one node, so that no
     // length of filter makes the tree deep.
@@ -40,10 +77,8 @@ struct TFiltreTexte::Noeud
             return std::all_of(Termes.cbegin(), Termes.cend(), [&V](const auto& t) { return t->Evaluer(V); });
         case Genre::Ou:
             return std::any_of(Termes.cbegin(), Termes.cend(), [&V](const auto& t) { return t->Evaluer(V); });
-        case Genre::Non:
-            return !Gauche->Evaluer(V);
-        case Genre::Constante:
-            return Constante;
+        case Genre::Non: return !Gauche->Evaluer(V);
+        case Genre::Constante: return Constante;
         case Genre::EstNul: {
             const QVariant& v = ChampG >= 0 ? V[static_cast<size_t>(ChampG)] : ValeurG;
             return v.isNull() != Constante; // Constante: IS NOT NULL
@@ -54,7 +89,8 @@ struct TFiltreTexte::Noeud
             if (a.isNull() || b.isNull())
                 return false;
             if (Partiel) {
-                const bool debut = a.toString().startsWith(b.toString(), SansCasse ? Qt::CaseInsensitive : Qt::CaseSensitive);
+                const bool debut =
+                    a.toString().startsWith(b.toString(), SansCasse ? Qt::CaseInsensitive : Qt::CaseSensitive);
                 return Op == Operateur::Egal ? debut : !debut;
             }
             const int c = ComparerValeursStockees(a, b, SansCasse);
@@ -127,7 +163,9 @@ private:
         if (c == u'=')
             return simple(Jeton::Egal, 1);
         if (c == u'<')
-            return suivant == u'>' ? simple(Jeton::Different, 2) : suivant == u'=' ? simple(Jeton::InfEgal, 2) : simple(Jeton::Inf, 1);
+            return suivant == u'>' ? simple(Jeton::Different, 2)
+                : suivant == u'='  ? simple(Jeton::InfEgal, 2)
+                                   : simple(Jeton::Inf, 1);
         if (c == u'>')
             return suivant == u'=' ? simple(Jeton::SupEgal, 2) : simple(Jeton::Sup, 1);
         if (c == u'!' && suivant == u'=')
@@ -300,19 +338,11 @@ private:
             }
             break;
         }
-        case Jeton::Vrai:
-            o.Valeur = true;
-            break;
-        case Jeton::Faux:
-            o.Valeur = false;
-            break;
-        case Jeton::Nul:
-            o.Nul = true;
-            break;
-        case Jeton::Fin:
-            Erreur(QStringLiteral("valeur ou champ attendu en fin de texte"));
-        default:
-            Erreur(QStringLiteral("valeur ou champ attendu au lieu de « %1 »").arg(FCourant.Texte));
+        case Jeton::Vrai: o.Valeur = true; break;
+        case Jeton::Faux: o.Valeur = false; break;
+        case Jeton::Nul: o.Nul = true; break;
+        case Jeton::Fin: Erreur(QStringLiteral("valeur ou champ attendu en fin de texte"));
+        default: Erreur(QStringLiteral("valeur ou champ attendu au lieu de « %1 »").arg(FCourant.Texte));
         }
         Lire();
         return o;
@@ -324,7 +354,7 @@ private:
         const TField* champ = FDataSet.Fields(Champ);
         try {
             const bool champNumerique = EstTypeEntier(champ->DataType()) || EstTypeFlottant(champ->DataType())
-                                        || champ->DataType() == ftLargeint;
+                || champ->DataType() == ftLargeint;
             // 30.5 against an integer field compares as 30.5, not rounded.
             if (champNumerique && !Valeur.Texte && Valeur.Valeur.typeId() != QMetaType::Bool) {
                 // Same type as the stored values when exact: the fast comparisons apply.
@@ -342,9 +372,8 @@ private:
                 && !EstTypeMemo(champ->DataType()) && champ->DataType() != ftBoolean)
                 return champ->ConvertirPourStockage(Valeur.Valeur);
             if (EstTypeTexte(champ->DataType()) || EstTypeMemo(champ->DataType()))
-                return QVariant(Valeur.Valeur.typeId() == QMetaType::Double
-                                    ? QString::number(Valeur.Valeur.toDouble())
-                                    : Valeur.Valeur.toString());
+                return QVariant(Valeur.Valeur.typeId() == QMetaType::Double ? QString::number(Valeur.Valeur.toDouble())
+                                                                            : Valeur.Valeur.toString());
             return champ->ConvertirPourStockage(Valeur.Valeur);
         } catch (const Exception& e) {
             Erreur(QStringLiteral("valeur incompatible avec le champ « %1 » (%2)").arg(champ->FieldName(), e.Message()),

@@ -6,7 +6,14 @@
 
 #include <vector>
 
-enum TIndexOption { ixPrimary = 1, ixUnique = 2, ixDescending = 4, ixCaseInsensitive = 8, ixNonMaintained = 16 };
+enum TIndexOption
+{
+    ixPrimary = 1,
+    ixUnique = 2,
+    ixDescending = 4,
+    ixCaseInsensitive = 8,
+    ixNonMaintained = 16
+};
 using TIndexOptions = int;
 
 struct TIndexDef
@@ -36,7 +43,7 @@ public:
     void Delete(int i);
     void Clear();
     // Nothing to read back: definitions are always current here.
-    void Update() {}
+    void Update() { }
     void Assign(const TIndexDefs& Source);
     // Changes each time a definition is added, changed or removed.
     quint64 Version() const { return FVersion; }

@@ -7,7 +7,8 @@
 
 // ---- Construction ----------------------------------------------------------------
 
-TQELMemTable::TQELMemTable(QObject* Owner) : TDataSet(Owner), FVue(std::make_unique<Vue>()) {}
+TQELMemTable::TQELMemTable(QObject* Owner) : TDataSet(Owner), FVue(std::make_unique<Vue>())
+{ }
 
 TQELMemTable::~TQELMemTable()
 {
@@ -104,13 +105,15 @@ void TQELMemTable::ConstruireVue()
                     detail.push_back(FieldByName(Trim(nom)));
         }
         if (detail.size() < FValeursMaitre.size())
-            throw EDatabaseError(QStringLiteral("%1: le lien maître/détail a plus de champs maîtres que de champs de détail")
-                                     .arg(NomPourMessage()));
+            throw EDatabaseError(
+                QStringLiteral("%1: le lien maître/détail a plus de champs maîtres que de champs de détail")
+                    .arg(NomPourMessage()));
         cleMaitre.assign(static_cast<size_t>(FieldCount()), QVariant());
         for (size_t k = 0; k < FValeursMaitre.size(); ++k) {
             champsDetail.push_back(detail[k]->Index());
             try {
-                cleMaitre[static_cast<size_t>(detail[k]->Index())] = detail[k]->ConvertirPourStockage(FValeursMaitre[k]);
+                cleMaitre[static_cast<size_t>(detail[k]->Index())] =
+                    detail[k]->ConvertirPourStockage(FValeursMaitre[k]);
             } catch (const Exception&) {
                 lienVide = true; // a master value this field cannot hold matches nothing
             }
@@ -145,7 +148,8 @@ void TQELMemTable::ConstruireVue()
         if (lienParFiltre) {
             bool egal = true;
             for (int f : champsDetail)
-                if (ComparerValeursStockees(e->Valeurs[static_cast<size_t>(f)], cleMaitre[static_cast<size_t>(f)]) != 0) {
+                if (ComparerValeursStockees(e->Valeurs[static_cast<size_t>(f)], cleMaitre[static_cast<size_t>(f)])
+                    != 0) {
                     egal = false;
                     break;
                 }
@@ -414,7 +418,8 @@ void TQELMemTable::SetRecNo(int Numero)
     CheckBrowseMode();
     AssurerVue();
     if (Numero < 1 || Numero > FVue->Taille())
-        throw EDatabaseError(QStringLiteral("%1: numéro d'enregistrement %2 hors limites").arg(NomPourMessage()).arg(Numero));
+        throw EDatabaseError(
+            QStringLiteral("%1: numéro d'enregistrement %2 hors limites").arg(NomPourMessage()).arg(Numero));
     Deplacer(Numero - 1, Numero - 1 < FPosition, true);
 }
 

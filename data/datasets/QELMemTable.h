@@ -22,7 +22,8 @@ class TFiltreTexte;
 class TQELMemTable;
 
 // Options of LoadFromDataSet.
-enum TOptionCopie {
+enum TOptionCopie
+{
     mtcpoStructure = 1,        // the source's fields replace ours
     mtcpoOnlyActiveFields = 2, // only the source's visible fields
     mtcpoProperties = 4,       // labels, widths, visibility, alignment, required
@@ -33,7 +34,12 @@ enum TOptionCopie {
 };
 using TOptionsCopie = int;
 
-enum TPerformanceMemoire { pmRapide, pmEquilibre, pmPetiteMemoire };
+enum TPerformanceMemoire
+{
+    pmRapide,
+    pmEquilibre,
+    pmPetiteMemoire
+};
 
 // One stored row.
 struct TEnregMem
@@ -74,7 +80,8 @@ public:
     // ---- Indexes --------------------------------------------------------------
     TIndexDefs& IndexDefs() { return FIndexDefs; }
     const TIndexDefs& IndexDefs() const { return FIndexDefs; }
-    void AddIndex(const QString& Nom, const QString& Champs, TIndexOptions Options, const QString& ChampsDesc = QString());
+    void AddIndex(const QString& Nom, const QString& Champs, TIndexOptions Options,
+                  const QString& ChampsDesc = QString());
     void DeleteIndex(const QString& Nom);
     const QString& IndexName() const { return FIndexName; }
     virtual void SetIndexName(const QString& Nom);
@@ -188,7 +195,7 @@ protected:
     virtual void InternalNext();
     virtual void InternalPrior();
     // The cursor has reached a record (VersArriere: moving backwards).
-    virtual void EnregistrementLu(bool VersArriere) {}
+    virtual void EnregistrementLu(bool VersArriere) { }
     // The master moved or changed.
     virtual void MasterChanged();
 
@@ -211,13 +218,19 @@ private:
     class LienMaitre : public TDataLink
     {
     public:
-        explicit LienMaitre(TQELMemTable* Table) : FTable(Table) {}
+        explicit LienMaitre(TQELMemTable* Table) : FTable(Table) { }
         void DataEvent(TDataEvent Evenement, TField* Champ) override;
 
     private:
         TQELMemTable* FTable;
     };
-    enum class CleEditee { Aucune, Recherche, DebutPlage, FinPlage };
+    enum class CleEditee
+    {
+        Aucune,
+        Recherche,
+        DebutPlage,
+        FinPlage
+    };
 
     // Views and cursor.
     void InvaliderVue();
@@ -269,7 +282,7 @@ private:
     Index* FIndexCourant = nullptr;
     bool FIndexActifs = true;
 
-    std::vector<TEnregMem*> FEnregs; // physical order
+    std::vector<TEnregMem*> FEnregs;                                // physical order
     std::unordered_map<quint64, std::unique_ptr<TEnregMem>> FParId; // owns the rows
     quint64 FProchainId = 1;
     qint64 FAutoIncMax = 0;

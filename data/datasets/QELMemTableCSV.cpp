@@ -107,9 +107,10 @@ std::vector<std::vector<Cellule>> Decouper(const QString& Texte, const QString& 
                 cellule.Texte += Texte.at(i++);
             }
             if (i < n && Texte.at(i) != u';' && Texte.at(i) != u'\r' && Texte.at(i) != u'\n')
-                throw EDatabaseError(QStringLiteral("%1: fichier CSV incorrect : texte après un guillemet fermant (ligne %2)")
-                                         .arg(NomTable)
-                                         .arg(numeroLigne));
+                throw EDatabaseError(
+                    QStringLiteral("%1: fichier CSV incorrect : texte après un guillemet fermant (ligne %2)")
+                        .arg(NomTable)
+                        .arg(numeroLigne));
             continue;
         }
         if (c == u';') {
@@ -163,8 +164,7 @@ void TQELMemTable::SaveToCSV(QIODevice& Flux)
                     // An empty blob is quoted: an empty cell is null.
                     const QString base64 = QString::fromLatin1(v.toByteArray().toBase64());
                     cellules << (base64.isEmpty() ? QStringLiteral("\"\"") : base64);
-                }
-                else if (EstTypeTexte(f->DataType()) || EstTypeMemo(f->DataType()))
+                } else if (EstTypeTexte(f->DataType()) || EstTypeMemo(f->DataType()))
                     cellules << Guillemets(v.toString());
                 else
                     cellules << Guillemets(f->TexteDeStockage(v));
@@ -180,7 +180,8 @@ void TQELMemTable::SaveToCSV(QIODevice& Flux)
     EnableControls();
     const QByteArray octets = QByteArrayLiteral("\xEF\xBB\xBF") + sortie.toUtf8();
     if (Flux.write(octets) != octets.size())
-        throw EInOutError(QStringLiteral("%1: écriture du fichier CSV impossible : %2").arg(NomPourMessage(), Flux.errorString()));
+        throw EInOutError(
+            QStringLiteral("%1: écriture du fichier CSV impossible : %2").arg(NomPourMessage(), Flux.errorString()));
 }
 
 void TQELMemTable::SaveToCSVFile(const QString& Fichier)
@@ -221,7 +222,8 @@ void TQELMemTable::LireCSV(QIODevice& Flux)
     while (!lignes.empty() && lignes.front().empty())
         lignes.erase(lignes.begin());
     if (lignes.size() < 2 || lignes[1].empty())
-        throw EDatabaseError(QStringLiteral("%1: fichier CSV incorrect : noms et types des champs attendus").arg(NomPourMessage()));
+        throw EDatabaseError(
+            QStringLiteral("%1: fichier CSV incorrect : noms et types des champs attendus").arg(NomPourMessage()));
     const auto& noms = lignes[0];
     const auto& types = lignes[1];
     if (noms.size() != types.size())
@@ -251,11 +253,12 @@ void TQELMemTable::LireCSV(QIODevice& Flux)
             else if (cellules.empty())
                 continue;
             if (cellules.size() != noms.size())
-                throw EDatabaseError(QStringLiteral("%1: fichier CSV incorrect : %2 valeurs au lieu de %3 (enregistrement %4)")
-                                         .arg(NomPourMessage())
-                                         .arg(cellules.size())
-                                         .arg(noms.size())
-                                         .arg(l - 1));
+                throw EDatabaseError(
+                    QStringLiteral("%1: fichier CSV incorrect : %2 valeurs au lieu de %3 (enregistrement %4)")
+                        .arg(NomPourMessage())
+                        .arg(cellules.size())
+                        .arg(noms.size())
+                        .arg(l - 1));
             std::vector<QVariant> valeurs(static_cast<size_t>(FieldCount()));
             for (int i = 0; i < FieldCount(); ++i) {
                 const Cellule& c = cellules[static_cast<size_t>(i)];
@@ -268,10 +271,11 @@ void TQELMemTable::LireCSV(QIODevice& Flux)
                     else
                         valeurs[static_cast<size_t>(i)] = f->ConvertirPourStockage(c.Texte);
                 } catch (const Exception& e) {
-                    throw EDatabaseError(QStringLiteral("%1: fichier CSV incorrect : champ '%2' de l'enregistrement %3 : %4")
-                                             .arg(NomPourMessage(), f->FieldName())
-                                             .arg(l - 1)
-                                             .arg(e.Message()));
+                    throw EDatabaseError(
+                        QStringLiteral("%1: fichier CSV incorrect : champ '%2' de l'enregistrement %3 : %4")
+                            .arg(NomPourMessage(), f->FieldName())
+                            .arg(l - 1)
+                            .arg(e.Message()));
                 }
             }
             AjouterEnregistrementDirect(std::move(valeurs));

@@ -76,9 +76,10 @@ void TQELMemTable::LoadFromDataSet(TDataSet* Source, TOptionsCopie Options)
                 const QVariant stocke = Source->LireValeurStockee(s);
                 const TField* d = Fields(i);
                 try {
-                    valeurs[static_cast<size_t>(i)] = stocke.typeId() == TField::TypeStockage(d->DataType()) || stocke.isNull()
-                                                          ? stocke
-                                                          : d->ConvertirPourStockage(s->StockageVersVariant(stocke));
+                    valeurs[static_cast<size_t>(i)] =
+                        stocke.typeId() == TField::TypeStockage(d->DataType()) || stocke.isNull()
+                        ? stocke
+                        : d->ConvertirPourStockage(s->StockageVersVariant(stocke));
                 } catch (const Exception& e) {
                     throw EDatabaseError(QStringLiteral("%1: valeur du champ '%2' impossible à copier : %3")
                                              .arg(NomPourMessage(), d->FieldName(), e.Message()));
@@ -105,8 +106,7 @@ void TQELMemTable::LoadFromDataSet(TDataSet* Source, TOptionsCopie Options)
         if (Source->BookmarkValid(signet)) {
             try {
                 Source->GotoBookmark(signet);
-            } catch (...) {
-            }
+            } catch (...) { }
         }
         Source->EnableControls();
         InvaliderVue();

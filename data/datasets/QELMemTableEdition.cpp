@@ -56,8 +56,9 @@ void TQELMemTable::VerifierUnicite(const std::vector<QVariant>& Valeurs, const T
             QStringList cle;
             for (int f : idx.Champs)
                 cle << Fields(f)->TexteDeStockage(Valeurs[static_cast<size_t>(f)]);
-            throw EDatabaseError(QStringLiteral("%1: Violation de clé : la valeur (%2) existe déjà dans l'index unique \"%3\"")
-                                     .arg(NomPourMessage(), cle.join(QStringLiteral(", ")), idx.Nom));
+            throw EDatabaseError(
+                QStringLiteral("%1: Violation de clé : la valeur (%2) existe déjà dans l'index unique \"%3\"")
+                    .arg(NomPourMessage(), cle.join(QStringLiteral(", ")), idx.Nom));
         }
     }
 }
@@ -114,7 +115,8 @@ void TQELMemTable::InternalPost()
         enreg->Valeurs = std::move(valeurs);
         TEnregMem* e = enreg.get();
         FParId.emplace(e->Id, std::move(enreg));
-        auto avant = FInsertionAvant && !FEnFin ? std::find(FEnregs.begin(), FEnregs.end(), FInsertionAvant) : FEnregs.end();
+        auto avant =
+            FInsertionAvant && !FEnFin ? std::find(FEnregs.begin(), FEnregs.end(), FInsertionAvant) : FEnregs.end();
         FEnregs.insert(avant, e);
         AjouterAuxIndex(e);
         FTampon = e->Valeurs;

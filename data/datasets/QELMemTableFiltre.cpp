@@ -24,12 +24,14 @@ void TQELMemTable::GotoBookmark(TBookmark Signet)
     CheckBrowseMode();
     auto it = FParId.find(Signet);
     if (it == FParId.end())
-        throw EDatabaseError(QStringLiteral("%1: Signet invalide : l'enregistrement n'existe plus").arg(NomPourMessage()));
+        throw EDatabaseError(
+            QStringLiteral("%1: Signet invalide : l'enregistrement n'existe plus").arg(NomPourMessage()));
     AssurerVue();
     const int p = PositionDans(it->second.get());
     if (p < 0)
-        throw EDatabaseError(QStringLiteral("%1: l'enregistrement du signet n'est pas visible (filtre, plage ou lien maître/détail)")
-                                 .arg(NomPourMessage()));
+        throw EDatabaseError(
+            QStringLiteral("%1: l'enregistrement du signet n'est pas visible (filtre, plage ou lien maître/détail)")
+                .arg(NomPourMessage()));
     Deplacer(p, p < FPosition, true);
 }
 
@@ -96,9 +98,7 @@ void TQELMemTable::LienMaitre::DataEvent(TDataEvent Evenement, TField* Champ)
     case deDataSetChange:
     case deDataSetScroll:
     case deLayoutChange:
-    case deRecordChange:
-        FTable->MasterChanged();
-        break;
+    case deRecordChange: FTable->MasterChanged(); break;
     case deUpdateState:
         if (DataSet() && DataSet()->State() != dsSetKey)
             FTable->MasterChanged();
@@ -107,8 +107,7 @@ void TQELMemTable::LienMaitre::DataEvent(TDataEvent Evenement, TField* Champ)
         if (Champ && ListeContient(FTable->FMasterFields, Champ->FieldName()) && !FTable->FMasterFields.isEmpty())
             FTable->MasterChanged();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -134,7 +133,8 @@ void TQELMemTable::MasterChanged()
 void TQELMemTable::SetMasterSource(TDataSource* Source)
 {
     if (Source && Source->DataSet() == this)
-        throw EDatabaseError(QStringLiteral("%1: un ensemble de données ne peut pas être son propre maître").arg(NomPourMessage()));
+        throw EDatabaseError(
+            QStringLiteral("%1: un ensemble de données ne peut pas être son propre maître").arg(NomPourMessage()));
     FLienMaitre.SetDataSource(Source);
     if (Active()) {
         FLienActif = false;

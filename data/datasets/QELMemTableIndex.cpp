@@ -21,9 +21,11 @@ TQELMemTable::Index* TQELMemTable::CreerIndex(const QString& Nom, const QString&
             continue;
         const TField* champ = FindField(nom);
         if (!champ)
-            throw EDatabaseError(QStringLiteral("%1: Champ '%2' non trouvé dans l'index \"%3\".").arg(NomPourMessage(), nom, Nom));
+            throw EDatabaseError(
+                QStringLiteral("%1: Champ '%2' non trouvé dans l'index \"%3\".").arg(NomPourMessage(), nom, Nom));
         if (champ->FieldKind() != fkData && champ->FieldKind() != fkInternalCalc && champ->FieldKind() != fkCalculated)
-            throw EDatabaseError(QStringLiteral("%1: le champ '%2' ne peut pas servir d'index").arg(NomPourMessage(), nom));
+            throw EDatabaseError(
+                QStringLiteral("%1: le champ '%2' ne peut pas servir d'index").arg(NomPourMessage(), nom));
         idx->Champs.push_back(champ->Index());
         idx->Desc.push_back((Options & ixDescending) && ListeContient(ChampsDesc, nom) ? 1 : 0);
         idx->SansCasse.push_back((Options & ixCaseInsensitive) && ListeContient(ChampsSansCasse, nom) ? 1 : 0);
@@ -47,8 +49,8 @@ void TQELMemTable::SynchroniserIndex()
             const TIndexDef& def = FIndexDefs[i];
             auto it = std::find_if(anciens.begin(), anciens.end(), [&](const std::unique_ptr<Index>& x) {
                 return x && !x->Auto && SameText(x->Nom, def.Name) && SameText(x->Definition.Fields, def.Fields)
-                       && x->Definition.Options == def.Options && SameText(x->Definition.DescFields, def.DescFields)
-                       && SameText(x->Definition.CaseInsFields, def.CaseInsFields);
+                    && x->Definition.Options == def.Options && SameText(x->Definition.DescFields, def.DescFields)
+                    && SameText(x->Definition.CaseInsFields, def.CaseInsFields);
             });
             if (it != anciens.end()) {
                 if (it->get() == courant)
@@ -151,7 +153,8 @@ void TQELMemTable::AssurerIndex(Index& Idx)
             nouvelles.push_back(Idx.Entree(e));
         std::sort(nouvelles.begin(), nouvelles.end(), avant);
         const auto milieu = static_cast<qsizetype>(Idx.Ordre.size());
-        Idx.Ordre.insert(Idx.Ordre.end(), std::make_move_iterator(nouvelles.begin()), std::make_move_iterator(nouvelles.end()));
+        Idx.Ordre.insert(Idx.Ordre.end(), std::make_move_iterator(nouvelles.begin()),
+                         std::make_move_iterator(nouvelles.end()));
         std::inplace_merge(Idx.Ordre.begin(), Idx.Ordre.begin() + milieu, Idx.Ordre.end(), avant);
     }
     Idx.EnAttente.clear();
@@ -312,8 +315,9 @@ void TQELMemTable::UpdateIndexes()
                 QStringList cle;
                 for (int f : idx.Champs)
                     cle << Fields(f)->TexteDeStockage(idx.Ordre[i].E->Valeurs[static_cast<size_t>(f)]);
-                throw EDatabaseError(QStringLiteral("%1: Violation de clé : la valeur (%2) existe déjà dans l'index unique \"%3\"")
-                                         .arg(NomPourMessage(), cle.join(QStringLiteral(", ")), idx.Nom));
+                throw EDatabaseError(
+                    QStringLiteral("%1: Violation de clé : la valeur (%2) existe déjà dans l'index unique \"%3\"")
+                        .arg(NomPourMessage(), cle.join(QStringLiteral(", ")), idx.Nom));
             }
     }
     InvaliderVue();

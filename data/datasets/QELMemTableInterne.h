@@ -97,7 +97,8 @@ struct TQELMemTable::Index
 
     void Trier()
     {
-        std::sort(Ordre.begin(), Ordre.end(), [this](const EntreeIndex& a, const EntreeIndex& b) { return AvantEntree(a, b); });
+        std::sort(Ordre.begin(), Ordre.end(),
+                  [this](const EntreeIndex& a, const EntreeIndex& b) { return AvantEntree(a, b); });
     }
 
     // The position of a record in the ordering, or -1.
@@ -114,23 +115,25 @@ struct TQELMemTable::Index
     // First entry not before the key (N fields).
     qsizetype BorneInf(const std::vector<QVariant>& Cle, int N, size_t Debut, size_t Fin) const
     {
-        auto it = std::lower_bound(Ordre.begin() + static_cast<qsizetype>(Debut), Ordre.begin() + static_cast<qsizetype>(Fin), Cle,
-                                   [&](const EntreeIndex& e, const std::vector<QVariant>& c) { return ComparerCle(e, c, N) < 0; });
+        auto it = std::lower_bound(
+            Ordre.begin() + static_cast<qsizetype>(Debut), Ordre.begin() + static_cast<qsizetype>(Fin), Cle,
+            [&](const EntreeIndex& e, const std::vector<QVariant>& c) { return ComparerCle(e, c, N) < 0; });
         return it - Ordre.begin();
     }
 
     // First entry after the key (N fields).
     qsizetype BorneSup(const std::vector<QVariant>& Cle, int N, size_t Debut, size_t Fin) const
     {
-        auto it = std::upper_bound(Ordre.begin() + static_cast<qsizetype>(Debut), Ordre.begin() + static_cast<qsizetype>(Fin), Cle,
-                                   [&](const std::vector<QVariant>& c, const EntreeIndex& e) { return ComparerCle(e, c, N) > 0; });
+        auto it = std::upper_bound(
+            Ordre.begin() + static_cast<qsizetype>(Debut), Ordre.begin() + static_cast<qsizetype>(Fin), Cle,
+            [&](const std::vector<QVariant>& c, const EntreeIndex& e) { return ComparerCle(e, c, N) > 0; });
         return it - Ordre.begin();
     }
 };
 
 struct TQELMemTable::Vue
 {
-    const std::vector<TEnregMem*>* Base = nullptr;  // physical order
+    const std::vector<TEnregMem*>* Base = nullptr; // physical order
     const std::vector<EntreeIndex>* BaseIndex = nullptr;
     size_t Debut = 0, Fin = 0;
     std::vector<TEnregMem*> Propre;
@@ -147,7 +150,7 @@ struct TQELMemTable::Vue
         return (*Base)[Debut + static_cast<size_t>(i)];
     }
     // First position whose record is not before the given one.
-    template<typename Avant>
+    template <typename Avant>
     int BorneInf(Avant&& Pred) const
     {
         int bas = 0, haut = Taille();
@@ -175,7 +178,8 @@ struct TQELMemTable::CacheRecherche
 
 namespace QELMemTableInterne {
 
-inline QString NomsIndexDepuisDescription(const QString& Description, std::vector<char>& Desc, std::vector<char>& SansCasse)
+inline QString NomsIndexDepuisDescription(const QString& Description, std::vector<char>& Desc,
+                                          std::vector<char>& SansCasse)
 {
     QStringList noms;
     for (const QString& element : Description.split(u';')) {

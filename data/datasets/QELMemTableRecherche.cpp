@@ -32,7 +32,9 @@ int TQELMemTable::ChercherCle(const std::vector<QVariant>& Cle, int Nombre, bool
         // Straight on the ordering's entries: the first key value is there.
         const int p = static_cast<int>(idx->BorneInf(Cle, Nombre, v.Debut, v.Fin) - static_cast<qsizetype>(v.Debut));
         if (Exacte)
-            return p < v.Taille() && idx->ComparerCle(idx->Ordre[v.Debut + static_cast<size_t>(p)], Cle, Nombre) == 0 ? p : -1;
+            return p < v.Taille() && idx->ComparerCle(idx->Ordre[v.Debut + static_cast<size_t>(p)], Cle, Nombre) == 0
+                ? p
+                : -1;
         return p < v.Taille() ? p : v.Taille() - 1;
     }
     if (v.Ordre == idx && idx) {
@@ -57,7 +59,8 @@ TQELMemTable::Index& TQELMemTable::IndexDeRecherche()
 {
     Index* idx = IndexCourant();
     if (!idx)
-        throw EDatabaseError(QStringLiteral("%1: aucun index courant : recherche par clé impossible").arg(NomPourMessage()));
+        throw EDatabaseError(
+            QStringLiteral("%1: aucun index courant : recherche par clé impossible").arg(NomPourMessage()));
     return *idx;
 }
 
@@ -90,7 +93,8 @@ void TQELMemTable::VerifierEditionCle()
 {
     CheckBrowseMode();
     if (!IndexCourant())
-        throw EDatabaseError(QStringLiteral("%1: aucun index courant : recherche par clé impossible").arg(NomPourMessage()));
+        throw EDatabaseError(
+            QStringLiteral("%1: aucun index courant : recherche par clé impossible").arg(NomPourMessage()));
 }
 
 void TQELMemTable::EditerCle(CleEditee Cle, const std::vector<QVariant>* Depart)
@@ -216,7 +220,8 @@ void TQELMemTable::SetRange(const QVariantList& Debut, const QVariantList& Fin)
     VerifierEditionCle();
     Index* idx = IndexCourant();
     int n = 0;
-    FDebutPlage = Debut.isEmpty() ? std::vector<QVariant>(static_cast<size_t>(FieldCount())) : CleStockee(*idx, Debut, n);
+    FDebutPlage =
+        Debut.isEmpty() ? std::vector<QVariant>(static_cast<size_t>(FieldCount())) : CleStockee(*idx, Debut, n);
     FFinPlage = Fin.isEmpty() ? std::vector<QVariant>(static_cast<size_t>(FieldCount())) : CleStockee(*idx, Fin, n);
     ApplyRange();
 }
@@ -296,8 +301,8 @@ int TQELMemTable::Chercher(const QString& Champs, const QVariant& Valeurs, TLoca
         bool utilisable = idx->NbChamps() >= static_cast<int>(criteres.size());
         for (size_t k = 0; utilisable && k < criteres.size(); ++k)
             utilisable = idx->Champs[k] == criteres[k].Champ
-                         && (!criteres[k].Texte || (idx->SansCasse[k] != 0) == sansCasse)
-                         && (!partiel || !criteres[k].Texte || k + 1 == criteres.size());
+                && (!criteres[k].Texte || (idx->SansCasse[k] != 0) == sansCasse)
+                && (!partiel || !criteres[k].Texte || k + 1 == criteres.size());
         if (utilisable) {
             auto ordre = [&](const TEnregMem* e) {
                 for (size_t k = 0; k < criteres.size(); ++k) {

@@ -23,5 +23,4 @@ TQELDALException::TQELDALException(const QString& Message) : Exception(Message)
 
 TQELDALException::TQELDALException(const QString& Message, const TVarRecs& Args)
     : TQELDALException(Format(Message, Args))
-{
-}
+{ }

@@ -43,8 +43,7 @@ void QELDALJournal::Ecrire(const QString& Methode, const QString& Texte)
 {
     try {
         QELLog::Ecrire(Methode, Texte);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) { }
     Transmettre(false, Methode, Texte);
 }
 

@@ -44,9 +44,7 @@ void QELAdaptationMoteur::AdapterRequeteMySQL(QString& S, bool Transformer, bool
 void QELAdaptationMoteur::AdapterRequete(TMoteurSQL Moteur, QString& S)
 {
     switch (Moteur) {
-    case TMoteurSQL::Access:
-        AdapterRequeteJet(S);
-        break;
+    case TMoteurSQL::Access: AdapterRequeteJet(S); break;
     case TMoteurSQL::SQLite:
         // The program writes its string literals in double quotes, which
         // SQLite would read as a column name when such a column exists.
@@ -56,18 +54,14 @@ void QELAdaptationMoteur::AdapterRequete(TMoteurSQL Moteur, QString& S)
         // TOP is no SQLite word: without this a program's TOP never runs.
         Jet2SQLite::RemplacerTopEnLimit(S);
         break;
-    case TMoteurSQL::MySQL:
-        AdapterRequeteMySQL(S, true);
-        break;
+    case TMoteurSQL::MySQL: AdapterRequeteMySQL(S, true); break;
     }
 }
 
 void QELAdaptationMoteur::AdapterCondition(TMoteurSQL Moteur, QString& S)
 {
     switch (Moteur) {
-    case TMoteurSQL::Access:
-        QELAdaptationSQL::RemplacerConditionNull(S);
-        break;
+    case TMoteurSQL::Access: QELAdaptationSQL::RemplacerConditionNull(S); break;
     case TMoteurSQL::SQLite:
         Jet2SQLite::RemplacerGuillemets(S);
         QELAdaptationSQL::RemplacerConditionNull(S);

@@ -58,7 +58,7 @@ QString Chiffres(qint64 Valeur, int Largeur)
 bool TroisEntiers(const QStringList& Args)
 {
     return Args.size() == 3 && QELTexteSQL::EstEntierDecimal(Args.at(0)) && QELTexteSQL::EstEntierDecimal(Args.at(1))
-           && QELTexteSQL::EstEntierDecimal(Args.at(2));
+        && QELTexteSQL::EstEntierDecimal(Args.at(2));
 }
 
 } // namespace
@@ -146,7 +146,7 @@ void QELAdaptationSQL::RemplacerDateValue(QString& S, TLitteraux Mode)
         if (parties.size() != 3 || !std::all_of(parties.cbegin(), parties.cend(), QELTexteSQL::EstEntierDecimal))
             throw Exception(MsgDateValue.arg(Appel));
         return QStringLiteral("DATESERIAL(") + Trim(parties.at(2)) + u',' + Trim(parties.at(1)) + u','
-               + Trim(parties.at(0)) + u')';
+            + Trim(parties.at(0)) + u')';
     });
 }
 
@@ -191,7 +191,7 @@ void QELAdaptationSQL::RemplacerConcat(QString& S)
         if (p < 0)
             return;
         S.remove(p, 6);
-        int profondeur = 0;     // plain parentheses, the one left by CONCAT first
+        int profondeur = 0;      // plain parentheses, the one left by CONCAT first
         int profondeurAppel = 0; // parentheses of a nested function call
         for (qsizetype i = p; i < S.size(); ++i) {
             const QChar c = S.at(i);
@@ -365,9 +365,8 @@ void Jet2MySQL::GererCaractereEchappement(QString& S)
 {
     // A doubled quote closes and reopens the literal: it stays as it is,
     // which MySQL reads as one quote.
-    S = QELTexteSQL::TransformerLitteraux(S, false, [](QChar Quote, QStringView Contenu) -> QString {
-        return Quote + EchapperTexte(Contenu) + Quote;
-    });
+    S = QELTexteSQL::TransformerLitteraux(
+        S, false, [](QChar Quote, QStringView Contenu) -> QString { return Quote + EchapperTexte(Contenu) + Quote; });
 }
 
 void Jet2MySQL::RetirerEtoileDelete(QString& S)
@@ -448,11 +447,11 @@ void Jet2MySQL::RemplacerDateSerial(QString& S, TLitteraux Mode)
         if (TroisEntiers(args)) {
             if (args.at(0) == u"1899" && args.at(1) == u"12" && args.at(2) == u"30")
                 args = {QStringLiteral("0000"), QStringLiteral("00"), QStringLiteral("00")};
-            remplacement = QStringLiteral("DATE('") + args.at(0) + u'-' + args.at(1) + u'-' + args.at(2)
-                           + QStringLiteral("')");
+            remplacement =
+                QStringLiteral("DATE('") + args.at(0) + u'-' + args.at(1) + u'-' + args.at(2) + QStringLiteral("')");
         } else
             remplacement = QStringLiteral("DATE(CONCAT(") + args.at(0) + QStringLiteral(", '-', ") + args.at(1)
-                           + QStringLiteral(", '-', ") + args.at(2) + QStringLiteral("))");
+                + QStringLiteral(", '-', ") + args.at(2) + QStringLiteral("))");
         S.replace(p, fin - p + 1, remplacement);
         depuis = p + 1;
     }
@@ -478,7 +477,8 @@ void Jet2SQLite::RemplacerGuillemets(QString& S)
     r.reserve(S.size() + 16);
     for (qsizetype i = 0; i < S.size(); ++i) {
         const QChar c = S.at(i);
-        const qsizetype fermeture = QELTexteSQL::EstQuote(c) ? QELTexteSQL::FinLitteral(S, i, TLitteraux::Jet, true) : -1;
+        const qsizetype fermeture =
+            QELTexteSQL::EstQuote(c) ? QELTexteSQL::FinLitteral(S, i, TLitteraux::Jet, true) : -1;
         if (!QELTexteSQL::EstQuote(c) || (c == u'\'' && fermeture >= 0)) {
             const qsizetype fin = fermeture < 0 ? i : fermeture;
             r += QStringView(S).mid(i, fin - i + 1);
@@ -539,8 +539,8 @@ void Jet2SQLite::RemplacerFonctionsDate(QString& S)
         if (!TroisEntiers(args))
             throw Exception(MsgDateSerial);
         return QStringLiteral("DATETIME('") + Chiffres(args.at(0).toLongLong(), 4) + u'-'
-               + Chiffres(args.at(1).toLongLong(), 2) + u'-' + Chiffres(args.at(2).toLongLong(), 2)
-               + QStringLiteral(" 00:00:00')");
+            + Chiffres(args.at(1).toLongLong(), 2) + u'-' + Chiffres(args.at(2).toLongLong(), 2)
+            + QStringLiteral(" 00:00:00')");
     });
     RemplacerAppels(S, QStringLiteral("TIMESERIAL("), TLitteraux::Jet, [](const QString& Appel) -> QString {
         const QStringList args = ArgumentsAppel(Appel, TLitteraux::Jet);
@@ -554,13 +554,12 @@ void Jet2SQLite::RemplacerFonctionsDate(QString& S)
         // A time alone lies on the program's day zero, 30/12/1899, as the
         // engine stores it (SQLite's own default day is 01/01/2000); hours
         // past 23 and negative parts carry over into the days, as in Jet.
-        const qint64 secondes =
-            args.at(0).toLongLong() * 3600 + args.at(1).toLongLong() * 60 + args.at(2).toLongLong();
+        const qint64 secondes = args.at(0).toLongLong() * 3600 + args.at(1).toLongLong() * 60 + args.at(2).toLongLong();
         const qint64 jours = secondes >= 0 ? secondes / 86400 : -((-secondes + 86399) / 86400);
         const qint64 reste = secondes - jours * 86400;
         return QStringLiteral("DATETIME('") + QDate(1899, 12, 30).addDays(jours).toString(QStringLiteral("yyyy-MM-dd"))
-               + u' ' + Chiffres(reste / 3600, 2) + u':' + Chiffres(reste / 60 % 60, 2) + u':'
-               + Chiffres(reste % 60, 2) + QStringLiteral("')");
+            + u' ' + Chiffres(reste / 3600, 2) + u':' + Chiffres(reste / 60 % 60, 2) + u':' + Chiffres(reste % 60, 2)
+            + QStringLiteral("')");
     });
 }
 
@@ -606,9 +605,9 @@ void Jet2SQLite::RemplacerBooleens(QString& S)
         const char16_t* Ancien;
         const char16_t* Nouveau;
     } paires[] = {
-        {u"= TRUE", u"= 1"},  {u"=TRUE", u"= 1"},  {u"= FALSE", u"= 0"}, {u"=FALSE", u"= 0"},
-        {u", TRUE", u", 1"},  {u",TRUE", u", 1"},  {u", FALSE", u", 0"}, {u",FALSE", u", 0"},
-        {u"TRUE,", u"1 ,"},   {u"TRUE ,", u"1 ,"}, {u"FALSE,", u"0 ,"},  {u"FALSE ,", u"0 ,"},
+        {u"= TRUE", u"= 1"}, {u"=TRUE", u"= 1"},  {u"= FALSE", u"= 0"}, {u"=FALSE", u"= 0"},
+        {u", TRUE", u", 1"}, {u",TRUE", u", 1"},  {u", FALSE", u", 0"}, {u",FALSE", u", 0"},
+        {u"TRUE,", u"1 ,"},  {u"TRUE ,", u"1 ,"}, {u"FALSE,", u"0 ,"},  {u"FALSE ,", u"0 ,"},
     };
     if (QELTexteSQL::Trouver(S, QStringLiteral("TRUE"), 0, true) < 0
         && QELTexteSQL::Trouver(S, QStringLiteral("FALSE"), 0, true) < 0)

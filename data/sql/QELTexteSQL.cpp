@@ -13,8 +13,7 @@ char16_t Majuscule(char16_t C)
 
 bool BornesMot(const QString& S, qsizetype Position, qsizetype Longueur, const QString& Motif)
 {
-    if (QELTexteSQL::EstCaractereNom(Motif.front()) && Position > 0
-        && QELTexteSQL::EstCaractereNom(S.at(Position - 1)))
+    if (QELTexteSQL::EstCaractereNom(Motif.front()) && Position > 0 && QELTexteSQL::EstCaractereNom(S.at(Position - 1)))
         return false;
     const qsizetype apres = Position + Longueur;
     if (QELTexteSQL::EstCaractereNom(Motif.back()) && apres < S.size() && QELTexteSQL::EstCaractereNom(S.at(apres)))
@@ -76,7 +75,8 @@ qsizetype QELTexteSQL::Trouver(const QString& S, const QString& Motif, qsizetype
     // The scan looks for the motif's first letter, rarer in SQL text than the
     // blanks, commas and signs that begin many motifs.
     qsizetype ancre = 0;
-    while (ancre < m && !((motif[ancre] >= u'A' && motif[ancre] <= u'Z') || (motif[ancre] >= u'a' && motif[ancre] <= u'z')))
+    while (ancre < m
+           && !((motif[ancre] >= u'A' && motif[ancre] <= u'Z') || (motif[ancre] >= u'a' && motif[ancre] <= u'z')))
         ++ancre;
     if (ancre == m)
         ancre = 0;
@@ -166,7 +166,7 @@ QString QELTexteSQL::Remplacer(const QString& S, const QString& Ancien, const QS
 }
 
 QString QELTexteSQL::TransformerLitteraux(const QString& S, bool QuotesDoublees,
-                                         const std::function<QString(QChar, QStringView)>& Nouveau)
+                                          const std::function<QString(QChar, QStringView)>& Nouveau)
 {
     QString r;
     r.reserve(S.size() + 16);

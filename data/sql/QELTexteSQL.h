@@ -24,7 +24,7 @@ enum class TLitteraux
 class TLecteurLitteraux
 {
 public:
-    explicit TLecteurLitteraux(const QString& S, TLitteraux Mode = TLitteraux::Jet) : FS(S), FMode(Mode) {}
+    explicit TLecteurLitteraux(const QString& S, TLitteraux Mode = TLitteraux::Jet) : FS(S), FMode(Mode) { }
 
     // Reads the next character, which must be the one at I.
     bool Lire(qsizetype I)
@@ -82,14 +82,14 @@ public:
     // lies outside the literals, -1 when none. With MotEntier, a motif that
     // begins (ends) with a letter, digit or underscore must not be preceded
     // (followed) by one, so that NULL does not match inside NULLIF.
-    static qsizetype Chercher(const QString& S, const QString& Motif, qsizetype Depuis = 0,
-                              bool IgnorerCasse = true, TLitteraux Mode = TLitteraux::Jet, bool MotEntier = true);
+    static qsizetype Chercher(const QString& S, const QString& Motif, qsizetype Depuis = 0, bool IgnorerCasse = true,
+                              TLitteraux Mode = TLitteraux::Jet, bool MotEntier = true);
 
     // Every occurrence outside the literals replaced, left to right.
-    static QString Remplacer(const QString& S, const QString& Ancien, const QString& Nouveau,
-                             bool IgnorerCasse = true, TLitteraux Mode = TLitteraux::Jet, bool MotEntier = true);
-    static void RemplacerSur(QString& S, const QString& Ancien, const QString& Nouveau,
-                             bool IgnorerCasse = true, TLitteraux Mode = TLitteraux::Jet, bool MotEntier = true)
+    static QString Remplacer(const QString& S, const QString& Ancien, const QString& Nouveau, bool IgnorerCasse = true,
+                             TLitteraux Mode = TLitteraux::Jet, bool MotEntier = true);
+    static void RemplacerSur(QString& S, const QString& Ancien, const QString& Nouveau, bool IgnorerCasse = true,
+                             TLitteraux Mode = TLitteraux::Jet, bool MotEntier = true)
     {
         S = Remplacer(S, Ancien, Nouveau, IgnorerCasse, Mode, MotEntier);
     }

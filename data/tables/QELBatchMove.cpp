@@ -48,7 +48,8 @@ void Refermer(TQELDataSet* DataSet)
 
 } // namespace
 
-TQELBatchMove::TQELBatchMove(QObject* Owner) : QObject(Owner) {}
+TQELBatchMove::TQELBatchMove(QObject* Owner) : QObject(Owner)
+{ }
 
 TQELBatchMove::~TQELBatchMove() = default;
 
@@ -62,10 +63,8 @@ QString TQELBatchMove::TexteTransfert(TField* Champ)
     case ftFMTBcd:
         // The shortest text that reads back as the same double.
         return QString::number(Champ->AsFloat(), 'g', QLocale::FloatingPointShortest).replace(u'.', u',');
-    case ftCurrency:
-        return CurrToStr(Champ->AsCurrency());
-    default:
-        return Champ->AsString();
+    case ftCurrency: return CurrToStr(Champ->AsCurrency());
+    default: return Champ->AsString();
     }
 }
 
@@ -114,15 +113,12 @@ void TQELBatchMove::Execute()
     MappageActif = false;
 
     switch (FMode) {
-    case batCopy:
-        CopierAvecStructure();
-        return;
+    case batCopy: CopierAvecStructure(); return;
     case batDelete:
         if (auto* Table = qobject_cast<TQELTable*>(Destination))
             Table->EmptyTable();
         return;
-    default:
-        break;
+    default: break;
     }
     VerifierMappages();
     if (FMode == batUpdate || FMode == batAppendUpdate)
@@ -158,11 +154,12 @@ void TQELBatchMove::VerifierMappages()
         const qsizetype egal = Ligne.indexOf(u'=');
         if (egal < 0)
             continue;
-        for (const auto& [DataSet, Nom] : {std::pair{FSource.data(), Ligne.mid(egal + 1)},
-                                           std::pair{Destination, Ligne.left(egal)}})
+        for (const auto& [DataSet, Nom] :
+             {std::pair{FSource.data(), Ligne.mid(egal + 1)}, std::pair{Destination, Ligne.left(egal)}})
             if (!DataSet->FindField(Nom))
-                throw TQELDALException(QStringLiteral("%s: Mappage du BatchMove n'est pas correct. Champ \"%s\" non trouvé."),
-                                       {FSource->Name(), Nom});
+                throw TQELDALException(
+                    QStringLiteral("%s: Mappage du BatchMove n'est pas correct. Champ \"%s\" non trouvé."),
+                    {FSource->Name(), Nom});
     }
 }
 
@@ -191,9 +188,8 @@ void TQELBatchMove::CopierValeurChamp(TField* Source, const QString& NomChampDes
     const TFieldType TypeDestination = Champ->DataType();
     if (TypeSource != TypeDestination && !EstTypeEntier(TypeSource) && !EstTypeEntierDestination(TypeDestination))
         return;
-    const QString Texte = Source->IsNull() && Valeur.isEmpty() && !EstTypeTexteOuMemo(TypeSource)
-        ? QStringLiteral("null")
-        : Valeur;
+    const QString Texte =
+        Source->IsNull() && Valeur.isEmpty() && !EstTypeTexteOuMemo(TypeSource) ? QStringLiteral("null") : Valeur;
     try {
         if (EstTypeEntierDestination(TypeDestination) || TypeDestination == ftAutoInc)
             VerifierEntier(Texte);
@@ -213,24 +209,17 @@ void TQELBatchMove::CopierValeurChamp(TField* Source, const QString& NomChampDes
 QVariant TQELBatchMove::ValeurVariantChamp(TField* Champ)
 {
     switch (Champ->DataType()) {
-    case ftString:
-        return Champ->AsString();
+    case ftString: return Champ->AsString();
     case ftSmallint:
     case ftInteger:
     case ftWord:
-    case ftAutoInc:
-        return Champ->AsInteger();
-    case ftBoolean:
-        return Champ->AsBoolean();
-    case ftFloat:
-        return Champ->AsCurrency().ToDouble();
-    case ftBCD:
-        return Champ->AsFloat();
-    case ftDateTime:
-        return Champ->AsDateTime();
+    case ftAutoInc: return Champ->AsInteger();
+    case ftBoolean: return Champ->AsBoolean();
+    case ftFloat: return Champ->AsCurrency().ToDouble();
+    case ftBCD: return Champ->AsFloat();
+    case ftDateTime: return Champ->AsDateTime();
     case ftMemo:
-    case ftWideMemo:
-        return Champ->AsString();
+    case ftWideMemo: return Champ->AsString();
     default:
         FErreurs << Format(QStringLiteral("Champ: \"%s\". Type de champ inexistant !"), {Champ->FieldName()});
         return QVariant();

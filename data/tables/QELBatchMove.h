@@ -19,7 +19,14 @@ class IProgressionAttente;
 class TField;
 class TQELDataSet;
 
-enum TQELBatchMode { batAppend, batUpdate, batAppendUpdate, batDelete, batCopy };
+enum TQELBatchMode
+{
+    batAppend,
+    batUpdate,
+    batAppendUpdate,
+    batDelete,
+    batCopy
+};
 
 class TQELBatchMove : public QObject
 {

@@ -96,8 +96,7 @@ QString LitteralParametre(const TParam& P, TQELDAL* Moteur)
     case ftInteger:
     case ftWord:
     case ftAutoInc:
-    case ftLargeint:
-        return LitteralEntier(v);
+    case ftLargeint: return LitteralEntier(v);
     case ftBoolean:
         if (v.isNull())
             return QStringLiteral("NULL");
@@ -112,10 +111,8 @@ QString LitteralParametre(const TParam& P, TQELDAL* Moteur)
         return QELValSQL::Monnaie(Currency::FromRaw(qRound64(v.toDouble() * 10000.0)));
     case ftDate:
     case ftTime:
-    case ftDateTime:
-        return LitteralDate(Moteur, P);
-    default:
-        return QELValSQLJet::Texte(v.toString());
+    case ftDateTime: return LitteralDate(Moteur, P);
+    default: return QELValSQLJet::Texte(v.toString());
     }
 }
 
@@ -131,8 +128,7 @@ TQELQuery::~TQELQuery()
     if (Active())
         try {
             Close();
-        } catch (...) {
-        }
+        } catch (...) { }
 }
 
 // ---- Statement --------------------------------------------------------------------------
@@ -295,7 +291,8 @@ void TQELQuery::IdentifierTables(const QString& Texte) const
         const qsizetype where = ChercherSansCasse(tables, QStringLiteral(" WHERE "));
         if (where >= 0)
             tables = tables.left(where);
-    } else if (premier == QStringLiteral("CREATE") || premier == QStringLiteral("DROP") || premier == QStringLiteral("ALTER")) {
+    } else if (premier == QStringLiteral("CREATE") || premier == QStringLiteral("DROP")
+               || premier == QStringLiteral("ALTER")) {
         const bool index = reste.startsWith(QStringLiteral("INDEX ")) || reste.contains(QStringLiteral(" INDEX "));
         const QString mot = index ? QStringLiteral(" ON ") : QStringLiteral(" TABLE ");
         const QString espace = QStringLiteral(" ") + reste;
@@ -313,7 +310,8 @@ void TQELQuery::IdentifierTables(const QString& Texte) const
         for (const char* s : {"[", "]", "(", ")", ".", ",", "="})
             tables.replace(QString::fromLatin1(s), QStringLiteral(" "));
         tables = tables.simplified();
-        static const QStringList MotsCles{"IN", "ON", "INNER", "JOIN", "LEFT", "RIGHT", "HAVING", "UNION", "AS", "OUTER"};
+        static const QStringList MotsCles{"IN",    "ON",     "INNER", "JOIN", "LEFT",
+                                          "RIGHT", "HAVING", "UNION", "AS",   "OUTER"};
         if (tables.contains(u' ')) {
             TQELDataBase* base = DataBase();
             for (const QString& mot : tables.split(u' ')) {
@@ -468,8 +466,7 @@ void TQELQuery::DoAfterOpen()
         FinOperationInterne();
         try {
             Close();
-        } catch (...) {
-        }
+        } catch (...) { }
         throw;
     }
     FinOperationInterne();
@@ -589,7 +586,8 @@ void TQELQuery::DoBeforePost()
         return;
     VerifierConnexion();
     if (!AutoReposition())
-        throw TQELDALException(QStringLiteral("Impossible d'exécuter cette action, la propriété AutoReposition a été modifié !"));
+        throw TQELDALException(
+            QStringLiteral("Impossible d'exécuter cette action, la propriété AutoReposition a été modifié !"));
     PostEnCours = true;
     StatePrecedent = State();
     try {
@@ -603,7 +601,8 @@ void TQELQuery::DoBeforePost()
         if (State() == dsInsert)
             moteur->Ajouter(this, NouvellesValeurChamps);
         else if (State() == dsEdit && !ListeChampsModifies.isEmpty())
-            moteur->Modifier(this, ListeChampsModifies.join(u','), ListeChampsClePrimaireModifies, NouvellesValeurChamps);
+            moteur->Modifier(this, ListeChampsModifies.join(u','), ListeChampsClePrimaireModifies,
+                             NouvellesValeurChamps);
     } catch (...) {
         PostEnCours = false;
         throw;

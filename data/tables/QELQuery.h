@@ -19,11 +19,31 @@ struct TParam
     TFieldType DataType = ftUnknown;
     QVariant Value;
 
-    void SetAsString(const QString& V) { DataType = ftString; Value = V; }
-    void SetAsInteger(int V) { DataType = ftInteger; Value = V; }
-    void SetAsFloat(double V) { DataType = ftFloat; Value = V; }
-    void SetAsDateTime(TDateTime V) { DataType = ftDateTime; Value = V; }
-    void SetAsBoolean(bool V) { DataType = ftBoolean; Value = V; }
+    void SetAsString(const QString& V)
+    {
+        DataType = ftString;
+        Value = V;
+    }
+    void SetAsInteger(int V)
+    {
+        DataType = ftInteger;
+        Value = V;
+    }
+    void SetAsFloat(double V)
+    {
+        DataType = ftFloat;
+        Value = V;
+    }
+    void SetAsDateTime(TDateTime V)
+    {
+        DataType = ftDateTime;
+        Value = V;
+    }
+    void SetAsBoolean(bool V)
+    {
+        DataType = ftBoolean;
+        Value = V;
+    }
     void Clear() { Value = QVariant(); }
 };
 

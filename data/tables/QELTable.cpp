@@ -33,10 +33,11 @@ void TQELTable::SetTableName(const QString& Nom)
     if (Nom == FTableName)
         return;
     if (Active())
-        throw TQELDALException(QStringLiteral("Impossible d'effectuer cette opération sur un ensemble de données ouvert !"));
+        throw TQELDALException(
+            QStringLiteral("Impossible d'effectuer cette opération sur un ensemble de données ouvert !"));
     if (TQELDataBase* base = DataBase(); base && SousDebogueur() && base->InstanciationInterdite(Nom))
-        throw TQELDALException(QStringLiteral("Instanciation de \"%s\" interdite ! Il faut utiliser celle du DataModule."),
-                               {Nom});
+        throw TQELDALException(
+            QStringLiteral("Instanciation de \"%s\" interdite ! Il faut utiliser celle du DataModule."), {Nom});
     FTableName = Nom;
 }
 
@@ -275,8 +276,7 @@ void TQELTable::DoAfterOpen()
         FinOperationInterne();
         try {
             Close();
-        } catch (...) {
-        }
+        } catch (...) { }
         throw;
     }
     FinOperationInterne();
@@ -342,8 +342,7 @@ void TQELTable::ChargerEnregistrements()
                 AjouterDansCache = CacheAutorise();
             }
             break;
-        case mcRecherche:
-            break;
+        case mcRecherche: break;
         }
     }
     if (FModeChargement == mcPartiel)
@@ -386,7 +385,8 @@ void TQELTable::CopierDepuisCache(int Idx)
                 try {
                     destination->SetValue(source->Value());
                 } catch (const Exception& e) {
-                    throw TQELDALException(QStringLiteral("Erreur de conversion pour le champ \"%s\"\r\n") + e.Message(),
+                    throw TQELDALException(QStringLiteral("Erreur de conversion pour le champ \"%s\"\r\n")
+                                               + e.Message(),
                                            {source->FieldName()});
                 }
             }
@@ -406,9 +406,8 @@ void TQELTable::RemplirCache()
     {
         RemplissageCache = true;
         const auto terminer = GardeSortie([&] { RemplissageCache = false; });
-        EnAlimentationSansEvenements(*this, [&] {
-            base->AjouterTableIndexEnCache(this, FTableName, ListeChampsCharges, ChampsClePrimaire());
-        });
+        EnAlimentationSansEvenements(
+            *this, [&] { base->AjouterTableIndexEnCache(this, FTableName, ListeChampsCharges, ChampsClePrimaire()); });
     }
     AjouterDansCache = false;
 }

@@ -18,7 +18,12 @@
 #include <memory>
 #include <vector>
 
-enum TQELModeChargement { mcComplet, mcPartiel, mcRecherche };
+enum TQELModeChargement
+{
+    mcComplet,
+    mcPartiel,
+    mcRecherche
+};
 
 class TQELTable : public TQELDataSet
 {
@@ -97,8 +102,8 @@ public:
     // Under a debugger, a source that is neither complete nor filling the
     // cache is refused: it may hold only its index columns.
     void CheckLoadFromDataSet() override;
-    void InitialiserAjoutEnMasse() {}
-    void FinaliserAjoutEnMasse() {}
+    void InitialiserAjoutEnMasse() { }
+    void FinaliserAjoutEnMasse() { }
 
     // ---- Tables of docked windows (temporary base) ---------------------------------
     static void OuvrirTablesAncrees();

@@ -53,8 +53,8 @@ void TQELTable::DoBeforeEdit()
             if (!moteur->BlocTransactionnelActif() && RecupDerniereVersionEnreg && moteur->Genre() != gmSQLite
                 && DataSetReference) {
                 if (!RelireEnregistrement(cle))
-                    throw TQELDALException(QStringLiteral("Enregistrement/Clé de la table \"%s\" a été modifié/supprimé !"),
-                                           {FTableName});
+                    throw TQELDALException(
+                        QStringLiteral("Enregistrement/Clé de la table \"%s\" a été modifié/supprimé !"), {FTableName});
                 TQELDataSet* reference = DataSetReference.get();
                 ConstruireMappage(reference, true);
                 TEnregMem* courant = EnregistrementCourant();
@@ -63,7 +63,8 @@ void TQELTable::DoBeforeEdit()
                     if (colonne < 0)
                         continue;
                     TField* f = Fields(i);
-                    const QVariant base = f->ConvertirPourStockage(reference->LireValeurStockee(reference->Fields(colonne)));
+                    const QVariant base =
+                        f->ConvertirPourStockage(reference->LireValeurStockee(reference->Fields(colonne)));
                     if (!ValeursEgales(f, base, courant->Valeurs[static_cast<size_t>(i)]))
                         EcrireValeurDirecte(courant, i, base);
                 }
@@ -100,7 +101,8 @@ void TQELTable::DoBeforePost()
         return;
     VerifierConnexion();
     if (!AutoReposition())
-        throw TQELDALException(QStringLiteral("Impossible d'exécuter cette action, la propriété AutoReposition a été modifié !"));
+        throw TQELDALException(
+            QStringLiteral("Impossible d'exécuter cette action, la propriété AutoReposition a été modifié !"));
     TQELDAL* moteur = Moteur();
     PostEnCours = true;
     StatePrecedent = State();
@@ -119,7 +121,8 @@ void TQELTable::DoBeforePost()
                     if (colonne < 0)
                         continue;
                     TField* f = Fields(i);
-                    const QVariant v = f->ConvertirPourStockage(reference->LireValeurStockee(reference->Fields(colonne)));
+                    const QVariant v =
+                        f->ConvertirPourStockage(reference->LireValeurStockee(reference->Fields(colonne)));
                     intact = ValeursEgales(f, v, ValeursBaseEdition[static_cast<size_t>(i)]);
                 }
                 reference->Close();

@@ -50,10 +50,10 @@ bool TQELTable::Locate(const QString& Champs, const QVariant& Valeurs, TLocateOp
     if (!trouve && FModeChargement == mcPartiel)
         for (const QString& nom : NomsChamps(Champs))
             if (!ListeChampsCharges.contains(nom, Qt::CaseInsensitive))
-                throw TQELDALException(
-                    QStringLiteral("Recherche effectuée sur un champ qui n'est pas un index !")
-                    + (SousDebogueur() ? QStringLiteral("\r\nCommentaire dev. : vous devez charger la table en complet.")
-                                       : QString()));
+                throw TQELDALException(QStringLiteral("Recherche effectuée sur un champ qui n'est pas un index !")
+                                       + (SousDebogueur() ? QStringLiteral(
+                                              "\r\nCommentaire dev. : vous devez charger la table en complet.")
+                                                          : QString()));
     return trouve;
 }
 
@@ -66,7 +66,8 @@ QVariant TQELTable::Lookup(const QString& ChampsCle, const QVariant& Valeurs, co
 bool TQELTable::FindKey(const QVariantList& Valeurs)
 {
     if (!Active())
-        throw TQELDALException(QStringLiteral("Impossible d'effectuer une recherche sur un ensemble de données fermé !"));
+        throw TQELDALException(
+            QStringLiteral("Impossible d'effectuer une recherche sur un ensemble de données fermé !"));
     ChargerTable();
     EnFindKeyMcRecherche = FModeChargement == mcRecherche;
     EnFindKey = true;
@@ -114,7 +115,8 @@ bool TQELTable::FindKey(const QVariantList& Valeurs)
     if (!trouve && FModeChargement == mcRecherche) {
         bool charge = false;
         TQELDAL* moteur = Moteur();
-        EnAlimentationSansEvenements(*this, [&] { charge = moteur->ChargerEnregistrement(this, champsCherches, Valeurs); });
+        EnAlimentationSansEvenements(*this,
+                                     [&] { charge = moteur->ChargerEnregistrement(this, champsCherches, Valeurs); });
         if (charge)
             trouve = chercher();
     }

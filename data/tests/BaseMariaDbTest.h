@@ -73,7 +73,7 @@ protected:
     // rows (30 s at most): the ids given are those of the rows 'moi', each
     // connection's own whatever the other inserted meanwhile.
     void VerifierIdsMalgreUnAutreInserteur(const std::function<qint64()>& Inserer,
-                                          const std::function<void()>& InsererAutre) const
+                                           const std::function<void()>& InsererAutre) const
     {
         std::atomic<bool> Fin{false};
         std::atomic<int> InsertionsAutre{0};

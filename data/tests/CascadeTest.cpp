@@ -8,7 +8,6 @@ using namespace qeltest;
 
 namespace {
 
-
 // SALARIES (CODE_SAL) <- CONTRATS (CODE_SAL, NUM_CONTRAT) <- AVENANTS
 // (CODE_SAL, NUM_CONTRAT, NUM_AV).
 class Cascades : public TestAvecMoteursFactices
@@ -34,7 +33,8 @@ protected:
         TDeclarationIntegrite()
             .Ajouter(QStringLiteral("SALARIES"), QStringLiteral("CODE_SAL"))
             .Ajouter(QStringLiteral("CONTRATS"), QStringLiteral("CODE_SAL;NUM_CONTRAT"), QStringLiteral("SALARIES"))
-            .Ajouter(QStringLiteral("AVENANTS"), QStringLiteral("CODE_SAL;NUM_CONTRAT;NUM_AV"), QStringLiteral("CONTRATS"))
+            .Ajouter(QStringLiteral("AVENANTS"), QStringLiteral("CODE_SAL;NUM_CONTRAT;NUM_AV"),
+                     QStringLiteral("CONTRATS"))
             .Appliquer(Base.get());
 
         Salaries.AjouterChamp(ftString, QStringLiteral("CODE_SAL"), 10);
@@ -70,8 +70,9 @@ TEST_F(Cascades, UneCleModifieeAtteintChaqueNiveau)
                                           "AND NUM_CONTRAT=2)")}));
     // The other fields are written after the key, on the record's new key.
     EXPECT_EQ(M->Journal.filter(QStringLiteral("Modifier|")), QStringList{QStringLiteral("Modifier|Salaries|NOM|")});
-    EXPECT_GT(M->Journal.indexOf(QStringLiteral("Modifier|Salaries|NOM|")),
-              M->Journal.indexOf(QStringLiteral("EnvoyerRequete|UPDATE SALARIES SET CODE_SAL='NEW' WHERE (CODE_SAL='OLD')")));
+    EXPECT_GT(
+        M->Journal.indexOf(QStringLiteral("Modifier|Salaries|NOM|")),
+        M->Journal.indexOf(QStringLiteral("EnvoyerRequete|UPDATE SALARIES SET CODE_SAL='NEW' WHERE (CODE_SAL='OLD')")));
     EXPECT_FALSE(Base->BlocTransactionnelActif());
 }
 
@@ -80,7 +81,8 @@ TEST_F(Cascades, UneRegleQuiEchoueNeLaissePasDeBlocOuvert)
     M->AjouterResultat(QStringLiteral("FROM CONTRATS"), Cles(QStringLiteral("OLD"), 2));
     M->EchouerSur(QStringLiteral("UPDATE AVENANTS"), QStringLiteral("Table verrouillée"));
     EXPECT_EQ(MessageDe([&] {
-                  Base->ModificationCascade(&Salaries, {QStringLiteral("CODE_SAL")}, {QStringLiteral("CODE_SAL=OLD")}, {});
+                  Base->ModificationCascade(&Salaries, {QStringLiteral("CODE_SAL")}, {QStringLiteral("CODE_SAL=OLD")},
+                                            {});
               }),
               QStringLiteral("Table verrouillée"));
     EXPECT_FALSE(Base->BlocTransactionnelActif());
@@ -91,7 +93,8 @@ TEST_F(Cascades, UneRegleQuiEchoueNeLaissePasDeBlocOuvert)
     M->EnvoyerRequete(QStringLiteral("INSERT INTO JOURNAL VALUES (1)"));
     EXPECT_EQ(MessageDe([&] { Base->SuppressionCascade(&Salaries); }), QStringLiteral("<aucune exception>"));
     EXPECT_EQ(MessageDe([&] {
-                  Base->ModificationCascade(&Salaries, {QStringLiteral("CODE_SAL")}, {QStringLiteral("CODE_SAL=OLD")}, {});
+                  Base->ModificationCascade(&Salaries, {QStringLiteral("CODE_SAL")}, {QStringLiteral("CODE_SAL=OLD")},
+                                            {});
               }),
               QStringLiteral("Table verrouillée"));
     EXPECT_FALSE(Base->BlocTransactionnelActif());

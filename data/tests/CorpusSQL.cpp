@@ -42,18 +42,50 @@ QStringList Instructions(const QString& Texte, TLitteraux Mode)
 QStringList ValeursGenerees()
 {
     const QStringList morceaux = {
-        QStringLiteral("'"), QStringLiteral("\""), QStringLiteral("\\"), QStringLiteral("\\'"),
-        QStringLiteral("\\\""), QStringLiteral("''"), QStringLiteral("\"\""), QStringLiteral("\t"),
-        QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("é"), QStringLiteral("Ü"),
-        QStringLiteral("ç"), QStringLiteral("€"), QStringLiteral("Œuvre"), QStringLiteral("naïve"),
-        QStringLiteral(" FROM "), QStringLiteral(" WHERE "), QStringLiteral("= NULL"), QStringLiteral("<> NULL"),
-        QStringLiteral(" LIKE "), QStringLiteral("*"), QStringLiteral("?"), QStringLiteral("[x]"),
-        QStringLiteral("&"), QStringLiteral("CONCAT(a, b)"), QStringLiteral("iif("), QStringLiteral("= TRUE"),
-        QStringLiteral("=FALSE"), QStringLiteral(", TRUE"), QStringLiteral("FALSE,"),
-        QStringLiteral("DATESERIAL(2024,1,5)"), QStringLiteral("TIMESERIAL(8,5,0)"),
-        QStringLiteral("DATEVALUE('1/2/2024')"), QStringLiteral(" MID(x, 1, 2)"), QStringLiteral("SELECT TOP 5 "),
-        QStringLiteral("DELETE * "), QStringLiteral("LEN("), QStringLiteral(" COUNTER,"), QStringLiteral(";"),
-        QStringLiteral("  "), QStringLiteral("C:\\Paie\\"), QStringLiteral("%"), QStringLiteral("_"),
+        QStringLiteral("'"),
+        QStringLiteral("\""),
+        QStringLiteral("\\"),
+        QStringLiteral("\\'"),
+        QStringLiteral("\\\""),
+        QStringLiteral("''"),
+        QStringLiteral("\"\""),
+        QStringLiteral("\t"),
+        QStringLiteral("\n"),
+        QStringLiteral("\r\n"),
+        QStringLiteral("é"),
+        QStringLiteral("Ü"),
+        QStringLiteral("ç"),
+        QStringLiteral("€"),
+        QStringLiteral("Œuvre"),
+        QStringLiteral("naïve"),
+        QStringLiteral(" FROM "),
+        QStringLiteral(" WHERE "),
+        QStringLiteral("= NULL"),
+        QStringLiteral("<> NULL"),
+        QStringLiteral(" LIKE "),
+        QStringLiteral("*"),
+        QStringLiteral("?"),
+        QStringLiteral("[x]"),
+        QStringLiteral("&"),
+        QStringLiteral("CONCAT(a, b)"),
+        QStringLiteral("iif("),
+        QStringLiteral("= TRUE"),
+        QStringLiteral("=FALSE"),
+        QStringLiteral(", TRUE"),
+        QStringLiteral("FALSE,"),
+        QStringLiteral("DATESERIAL(2024,1,5)"),
+        QStringLiteral("TIMESERIAL(8,5,0)"),
+        QStringLiteral("DATEVALUE('1/2/2024')"),
+        QStringLiteral(" MID(x, 1, 2)"),
+        QStringLiteral("SELECT TOP 5 "),
+        QStringLiteral("DELETE * "),
+        QStringLiteral("LEN("),
+        QStringLiteral(" COUNTER,"),
+        QStringLiteral(";"),
+        QStringLiteral("  "),
+        QStringLiteral("C:\\Paie\\"),
+        QStringLiteral("%"),
+        QStringLiteral("_"),
     };
     std::mt19937 alea(20240531u);
     std::uniform_int_distribution<int> nombre(1, 6);
@@ -115,8 +147,7 @@ QStringList VerifierCorpus(TMoteurSQL Moteur, QString qeltest::TRequeteCorpus::*
 }
 
 QStringList VerifierLitteraux(const std::function<void(QString&)>& Chaine, const QList<TForme>& Formes,
-                              const QStringList& Modeles,
-                              const std::function<QString(const QString&, QString&)>& Lire)
+                              const QStringList& Modeles, const std::function<QString(const QString&, QString&)>& Lire)
 {
     QStringList echecs;
     for (const QString& valeur : ValeursGenerees())
@@ -132,7 +163,7 @@ QStringList VerifierLitteraux(const std::function<void(QString&)>& Chaine, const
                 const QString lu = erreur.isEmpty() ? Lire(s, erreur) : QString();
                 if (!erreur.isEmpty() || lu != valeur)
                     echecs << QString::fromStdString(Apercu(s)) + QStringLiteral(" -> ")
-                                  + QString::fromStdString(Apercu(erreur.isEmpty() ? lu : erreur));
+                            + QString::fromStdString(Apercu(erreur.isEmpty() ? lu : erreur));
             }
     return echecs;
 }

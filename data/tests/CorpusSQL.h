@@ -50,7 +50,6 @@ using TForme = QString (*)(const QString&);
 // first value with Lire (which fills its error text). Returns the statements
 // whose value did not come back unchanged.
 QStringList VerifierLitteraux(const std::function<void(QString&)>& Chaine, const QList<TForme>& Formes,
-                              const QStringList& Modeles,
-                              const std::function<QString(const QString&, QString&)>& Lire);
+                              const QStringList& Modeles, const std::function<QString(const QString&, QString&)>& Lire);
 
 } // namespace corpus

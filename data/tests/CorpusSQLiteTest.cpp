@@ -98,9 +98,8 @@ TEST(CorpusSQL, SQLiteAccepteChaqueRequete)
 {
     TBaseSQLite base(false);
     ASSERT_NO_FATAL_FAILURE(CreerSchema(base));
-    const QStringList nonPreparees =
-        corpus::VerifierCorpus(TMoteurSQL::SQLite, &qeltest::TRequeteCorpus::RaisonSQLite,
-                               [&base](const QString& S) { return base.Preparer(S); });
+    const QStringList nonPreparees = corpus::VerifierCorpus(TMoteurSQL::SQLite, &qeltest::TRequeteCorpus::RaisonSQLite,
+                                                            [&base](const QString& S) { return base.Preparer(S); });
     std::cout << "Requêtes que SQLite ne prépare pas, avec leur raison :\n"
               << nonPreparees.join(u'\n').toStdString() << std::endl;
 }

@@ -104,7 +104,8 @@ TEST(CryptageAES, DoubleEncryptionIsTwoLayersEachPaddedOnItsOwn)
         const qsizetype n = 2 * texte.size();
         EXPECT_EQ(QByteArray::fromBase64(double_.toLatin1()).size(), (n / 16 + 1) * 16 + 16);
         // The two layers come off in the reverse order.
-        const QByteArray sansSeconde = OpenSslCbc(CleOpenSsl(seconde), QByteArray::fromBase64(double_.toLatin1()), true);
+        const QByteArray sansSeconde =
+            OpenSslCbc(CleOpenSsl(seconde), QByteArray::fromBase64(double_.toLatin1()), true);
         EXPECT_EQ(CryptageAES::Decrypter(cle1, QString::fromLatin1(sansSeconde.toBase64())), texte);
     }
     EXPECT_EQ(CryptageAES::EncrypterDouble(cle1, cle2, QString()), QString());
@@ -251,8 +252,8 @@ TEST(CryptageAESFlux, HexadecimalFormMatchesTheCommandLine)
     for (const QString& phrase : PhrasesEcb) {
         for (const QString& texte : TextesEcb) {
             const QByteArray source = AnsiEncoder(texte);
-            const QByteArray attendu = LongueurLE(static_cast<quint32>(source.size()))
-                                     + OpenSslEcb(phrase, ComplementZero(source), false);
+            const QByteArray attendu =
+                LongueurLE(static_cast<quint32>(source.size())) + OpenSslEcb(phrase, ComplementZero(source), false);
             EXPECT_EQ(CryptageAES::EncrypterAES(phrase, texte), QString::fromLatin1(attendu.toHex().toUpper()))
                 << texte.toStdString();
         }
@@ -264,8 +265,8 @@ TEST(CryptageAESFlux, DecryptsWhatTheCommandLineEncrypted)
     for (const QString& phrase : PhrasesEcb) {
         for (const QString& texte : TextesEcb) {
             const QByteArray source = AnsiEncoder(texte);
-            const QByteArray chiffre = LongueurLE(static_cast<quint32>(source.size()))
-                                     + OpenSslEcb(phrase, ComplementZero(source), false);
+            const QByteArray chiffre =
+                LongueurLE(static_cast<quint32>(source.size())) + OpenSslEcb(phrase, ComplementZero(source), false);
             EXPECT_EQ(CryptageAES::DecrypterAES(phrase, QString::fromLatin1(chiffre.toHex())), texte);
             // And the command line reads ours.
             const QByteArray notre = QByteArray::fromHex(CryptageAES::EncrypterAES(phrase, texte).toLatin1());

@@ -88,7 +88,14 @@ struct CasHexa
 TEST(CryptageMotDePasse, HexaVersOctetReadsUpperCaseDigitsOnly)
 {
     const CasHexa cas[] = {
-        {"00", 0}, {"09", 9}, {"0A", 10}, {"FF", 255}, {"3B", 59}, {"9", 9}, {"", 0}, {"100", 256},
+        {"00", 0},
+        {"09", 9},
+        {"0A", 10},
+        {"FF", 255},
+        {"3B", 59},
+        {"9", 9},
+        {"", 0},
+        {"100", 256},
         // Lower-case letters are worth their code minus 55: "f" is 47.
         {"ff", 47 * 16 + 47},
     };

@@ -46,22 +46,31 @@ TEST_F(DeclarationIntegrite, ADeclarationIsCheckedAgainstTheStructureBeforeAnyRu
         QString Message;
     };
     const TCas Cas[] = {
-        {"table inconnue", {{"ABSENTE", "A", "", ""}},
+        {"table inconnue",
+         {{"ABSENTE", "A", "", ""}},
          "Règle d'intégrité \"ABSENTE\" : la table \"ABSENTE\" n'existe pas dans la structure de la base !"},
-        {"champ de clé inconnu", {{"SALARIES", "CODE", "", ""}},
+        {"champ de clé inconnu",
+         {{"SALARIES", "CODE", "", ""}},
          "Règle d'intégrité \"SALARIES\" : le champ \"CODE\" n'existe pas dans la table \"SALARIES\" !"},
-        {"table référencée non déclarée", {{"CONTRATS", "CODE_SAL;NUM_CONTRAT", "SALARIES", ""}},
-         "Règle d'intégrité \"CONTRATS -> SALARIES\" : la table référencée \"SALARIES\" n'est déclarée par aucune règle !"},
-        {"nombre de colonnes", {{"SALARIES", "CODE_SAL", "", ""}, {"CONTRATS", "CODE_SAL;NUM_CONTRAT", "SALARIES", "CODE_SAL;NUM_CONTRAT"}},
+        {"table référencée non déclarée",
+         {{"CONTRATS", "CODE_SAL;NUM_CONTRAT", "SALARIES", ""}},
+         "Règle d'intégrité \"CONTRATS -> SALARIES\" : la table référencée \"SALARIES\" n'est déclarée par aucune "
+         "règle !"},
+        {"nombre de colonnes",
+         {{"SALARIES", "CODE_SAL", "", ""}, {"CONTRATS", "CODE_SAL;NUM_CONTRAT", "SALARIES", "CODE_SAL;NUM_CONTRAT"}},
          "Règle d'intégrité \"CONTRATS -> SALARIES\" : 2 colonne(s) pour les 1 champs de la clé de \"SALARIES\" !"},
-        {"types différents", {{"SALARIES", "CODE_SAL", "", ""}, {"AVENANTS", "CODE_SAL;NUM_CONTRAT;NUM_AV", "SALARIES", "NUM_AV"}},
+        {"types différents",
+         {{"SALARIES", "CODE_SAL", "", ""}, {"AVENANTS", "CODE_SAL;NUM_CONTRAT;NUM_AV", "SALARIES", "NUM_AV"}},
          "Règle d'intégrité \"AVENANTS -> SALARIES\" : la colonne \"NUM_AV\" (INTEGER) ne correspond pas au champ "
          "\"CODE_SAL\" (VARCHAR) de \"SALARIES\" !"},
-        {"colonne renommée inconnue", {{"SALARIES", "CODE_SAL", "", ""}, {"AVENANTS", "CODE_SAL;NUM_CONTRAT;NUM_AV", "SALARIES", "SAL"}},
+        {"colonne renommée inconnue",
+         {{"SALARIES", "CODE_SAL", "", ""}, {"AVENANTS", "CODE_SAL;NUM_CONTRAT;NUM_AV", "SALARIES", "SAL"}},
          "Règle d'intégrité \"AVENANTS -> SALARIES\" : le champ \"SAL\" n'existe pas dans la table \"AVENANTS\" !"},
-        {"cycle", {{"SALARIES", "CODE_SAL", "SALARIES", ""}},
+        {"cycle",
+         {{"SALARIES", "CODE_SAL", "SALARIES", ""}},
          "Règle d'intégrité \"SALARIES -> SALARIES\" : les références forment un cycle (SALARIES -> SALARIES) !"},
-        {"déclarée deux fois", {{"SALARIES", "CODE_SAL", "", ""}, {"SALARIES", "CODE_SAL", "", ""}},
+        {"déclarée deux fois",
+         {{"SALARIES", "CODE_SAL", "", ""}, {"SALARIES", "CODE_SAL", "", ""}},
          "Règle d'intégrité \"SALARIES\" : la table \"SALARIES\" est déclarée plus d'une fois !"},
     };
     for (const TCas& C : Cas) {
@@ -76,13 +85,13 @@ TEST_F(DeclarationIntegrite, ADeclarationIsCheckedAgainstTheStructureBeforeAnyRu
 
 TEST_F(DeclarationIntegrite, ThreeLevelsDeclaredOnceReferToEachOther)
 {
-    TIntegritesBase* Regles = TDeclarationIntegrite()
-                                  .Ajouter(QStringLiteral("SALARIES"), QStringLiteral("CODE_SAL"))
-                                  .Ajouter(QStringLiteral("CONTRATS"), QStringLiteral("CODE_SAL;NUM_CONTRAT"),
-                                           QStringLiteral("SALARIES"))
-                                  .Ajouter(QStringLiteral("AVENANTS"), QStringLiteral("CODE_SAL;NUM_CONTRAT;NUM_AV"),
-                                           QStringLiteral("CONTRATS"))
-                                  .Appliquer(Base.get());
+    TIntegritesBase* Regles =
+        TDeclarationIntegrite()
+            .Ajouter(QStringLiteral("SALARIES"), QStringLiteral("CODE_SAL"))
+            .Ajouter(QStringLiteral("CONTRATS"), QStringLiteral("CODE_SAL;NUM_CONTRAT"), QStringLiteral("SALARIES"))
+            .Ajouter(QStringLiteral("AVENANTS"), QStringLiteral("CODE_SAL;NUM_CONTRAT;NUM_AV"),
+                     QStringLiteral("CONTRATS"))
+            .Appliquer(Base.get());
     ASSERT_EQ(Base->RelationsIntegrites(), Regles);
     TTableIntegrite* Salaries = Regles->Regle(QStringLiteral("SALARIES"));
     ASSERT_NE(Salaries, nullptr);
@@ -117,13 +126,16 @@ protected:
         TDeclarationIntegrite()
             .Ajouter(QStringLiteral("SALARIES"), QStringLiteral("CODE_SAL"))
             .Ajouter(QStringLiteral("CONTRATS"), QStringLiteral("CODE_SAL;NUM_CONTRAT"), QStringLiteral("SALARIES"))
-            .Ajouter(QStringLiteral("AVENANTS"), QStringLiteral("CODE_SAL;NUM_CONTRAT;NUM_AV"), QStringLiteral("CONTRATS"))
+            .Ajouter(QStringLiteral("AVENANTS"), QStringLiteral("CODE_SAL;NUM_CONTRAT;NUM_AV"),
+                     QStringLiteral("CONTRATS"))
             .Appliquer(Base.get());
     }
 
     std::string Sqlite3(const QString& Requete)
     {
-        return QString::fromUtf8(ExecuterCommande(QStringLiteral("sqlite3"), {Chemin, Requete})).trimmed().toStdString();
+        return QString::fromUtf8(ExecuterCommande(QStringLiteral("sqlite3"), {Chemin, Requete}))
+            .trimmed()
+            .toStdString();
     }
     std::string Etat()
     {
@@ -152,8 +164,9 @@ TEST_F(CascadesSQLite, DeletingATopKeyRemovesEveryLevelBelow)
 
 TEST_F(CascadesSQLite, ADeepRowTheBaseRefusesToDeleteLeavesEveryTableAsItWas)
 {
-    Moteur->Connexion().Executer(QStringLiteral("CREATE TRIGGER GARDE BEFORE DELETE ON AVENANTS"
-                                                " WHEN OLD.NUM_CONTRAT = 300 BEGIN SELECT RAISE(ABORT, 'protégé'); END"));
+    Moteur->Connexion().Executer(
+        QStringLiteral("CREATE TRIGGER GARDE BEFORE DELETE ON AVENANTS"
+                       " WHEN OLD.NUM_CONTRAT = 300 BEGIN SELECT RAISE(ABORT, 'protégé'); END"));
     const std::string Avant = Etat();
     EXPECT_THROW(Salarie(QStringLiteral("S1"))->Delete(), std::exception);
     EXPECT_EQ(Etat(), Avant);

@@ -11,8 +11,7 @@ namespace {
 using qeltest::BaseMariaDb;
 
 class MariaDbConnexionMySQL : public BaseMariaDb
-{
-};
+{ };
 
 TEST(ConnexionMySQL, ModeSQLCompatibleRetireLesModesQuiChangentLeSensDesRequetes)
 {
@@ -32,8 +31,7 @@ TEST(ConnexionMySQL, ModeSQLCompatibleRetireLesModesQuiChangentLeSensDesRequetes
         {"ONLY_FULL_GROUP_BY", ""},
     };
     for (const Cas& c : Table)
-        EXPECT_EQ(TQELConnexionMySQL::ModeSQLCompatible(QString::fromLatin1(c.Entree)),
-                  QString::fromLatin1(c.Attendu))
+        EXPECT_EQ(TQELConnexionMySQL::ModeSQLCompatible(QString::fromLatin1(c.Entree)), QString::fromLatin1(c.Attendu))
             << c.Entree;
 }
 
@@ -56,7 +54,8 @@ TEST_F(MariaDbConnexionMySQL, LaSessionLitLesLitterauxEntreGuillemetsEtParleUtf8
     C->Connecter();
     // A session that inherited the modes the program cannot live with gets
     // them removed again.
-    C->Executer(QStringLiteral("SET SESSION sql_mode = 'ANSI_QUOTES,ONLY_FULL_GROUP_BY,NO_BACKSLASH_ESCAPES,STRICT_TRANS_TABLES'"));
+    C->Executer(QStringLiteral(
+        "SET SESSION sql_mode = 'ANSI_QUOTES,ONLY_FULL_GROUP_BY,NO_BACKSLASH_ESCAPES,STRICT_TRANS_TABLES'"));
     C->AppliquerReglagesSession();
     EXPECT_EQ(C->ModeSQL(), QStringLiteral("STRICT_TRANS_TABLES"));
 
@@ -107,7 +106,8 @@ TEST_F(MariaDbConnexionMySQL, UneInstructionEnEchecArreteLEchangeEtLaConnexionRe
         FAIL() << "doublon non signalé";
     } catch (const EMySQLErreur& E) {
         EXPECT_EQ(E.Code(), 1062u);
-        EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Un enregistrement avec la même clé existe déjà (erreur MySQL 1062)")))
+        EXPECT_TRUE(E.Message().startsWith(
+            QStringLiteral("Un enregistrement avec la même clé existe déjà (erreur MySQL 1062)")))
             << E.Message().toStdString();
     }
     // Outside a transaction the first insert stays, the third never ran.
@@ -155,7 +155,8 @@ TEST_F(MariaDbConnexionMySQL, UnMotDePasseRefuseNeParaitPasDansLeMessage)
         FAIL() << "connexion acceptée";
     } catch (const EMySQLErreur& E) {
         EXPECT_EQ(E.Code(), 1045u);
-        EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Utilisateur ou mot de passe refusé"))) << E.Message().toStdString();
+        EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Utilisateur ou mot de passe refusé")))
+            << E.Message().toStdString();
         EXPECT_FALSE(E.Message().contains(QStringLiteral("MauvaisSecret42")));
     }
     EXPECT_FALSE(C->Connecte());

@@ -99,9 +99,11 @@ TEST_F(MariaDbCorpusSQL, ChaqueRequetePasseLaPreparation)
     // Two statements name the common bases by name; they are made on this
     // private server (and kept: another run may be using them).
     for (const char* base : {"c_paieqel", "c_zovivivazud_paie"})
-        ASSERT_EQ(Executer(FConnexion, QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET utf8mb4")
-                                           .arg(QString::fromUtf8(base))),
-                  QString());
+        ASSERT_EQ(
+            Executer(
+                FConnexion,
+                QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET utf8mb4").arg(QString::fromUtf8(base))),
+            QString());
     for (const QString& s : qeltest::ChargerSchemaCorpus())
         ASSERT_EQ(Executer(FConnexion, s), QString()) << s.toStdString();
 
@@ -131,8 +133,8 @@ TEST_F(MariaDbCorpusSQL, ChaqueRequetePrepareeSurLesBasesDuProgramme)
     });
     for (qsizetype i = 0; i < Bases.size(); ++i) {
         QELStructureBase::CreerOuCompleterFichier(Cnx, Prefixe + Bases[i],
-                                                  qeltest::RepertoireSource() + QStringLiteral("/console/base/") + Fichiers[i]
-                                                      + QStringLiteral(".STRUCT"));
+                                                  qeltest::RepertoireSource() + QStringLiteral("/console/base/")
+                                                      + Fichiers[i] + QStringLiteral(".STRUCT"));
         QString Erreur;
         Connexions << FServeur.Connect(Prefixe + Bases[i], &Erreur);
         ASSERT_NE(Connexions.last(), nullptr) << Erreur.toStdString();
@@ -160,7 +162,8 @@ TEST_F(MariaDbCorpusSQL, ChaqueRequetePrepareeSurLesBasesDuProgramme)
                       Prefixe + B + u'.');
         QString Raison;
         for (const auto& [Table, Ou] : Ailleurs)
-            if (S.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(Table), QRegularExpression::CaseInsensitiveOption)))
+            if (S.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(Table),
+                                              QRegularExpression::CaseInsensitiveOption)))
                 Raison = Table + QStringLiteral(" : ") + Ou;
         QStringList Erreurs;
         for (MYSQL* M : Connexions)
@@ -189,12 +192,11 @@ TEST_F(MariaDbCorpusSQL, LitterauxIntactsApresLesChainesMySQL)
         QStringLiteral("SELECT TOP 1 %1 AS V FROM UNE_LIGNE WHERE X = 1"),
     };
     const auto lire = [this](const QString& S, QString& Erreur) { return Valeur(FConnexion, S, Erreur); };
-    QStringList echecs = corpus::VerifierLitteraux(
-        [](QString& S) { QELAdaptationMoteur::AdapterRequete(TMoteurSQL::MySQL, S); },
-        {corpus::LitteralGuillemets, corpus::LitteralApostrophes}, modeles, lire);
-    echecs += corpus::VerifierLitteraux(
-        [](QString& S) { QELAdaptationMoteur::AdapterCondition(TMoteurSQL::MySQL, S); }, {corpus::LitteralMySQL},
-        modeles.mid(0, 2), lire);
+    QStringList echecs =
+        corpus::VerifierLitteraux([](QString& S) { QELAdaptationMoteur::AdapterRequete(TMoteurSQL::MySQL, S); },
+                                  {corpus::LitteralGuillemets, corpus::LitteralApostrophes}, modeles, lire);
+    echecs += corpus::VerifierLitteraux([](QString& S) { QELAdaptationMoteur::AdapterCondition(TMoteurSQL::MySQL, S); },
+                                        {corpus::LitteralMySQL}, modeles.mid(0, 2), lire);
     EXPECT_TRUE(echecs.isEmpty()) << echecs.size() << " littéraux altérés, dont\n"
                                   << echecs.mid(0, 8).join(u'\n').toStdString();
 }

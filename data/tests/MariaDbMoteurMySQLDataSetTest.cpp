@@ -40,11 +40,10 @@ protected:
         Moteur->EnvoyerRequete(QStringLiteral(
             "CREATE TABLE SALARIE (ID INT AUTO_INCREMENT PRIMARY KEY, MATRICULE VARCHAR(10) NOT NULL, NOM VARCHAR(40),"
             " SALAIRE DECIMAL(12,4), ENTREE DATETIME, CADRE BIGINT, UNIQUE KEY UK_MAT (MATRICULE))"));
-        Moteur->EnvoyerRequete(QStringLiteral(
-            "INSERT INTO SALARIE (MATRICULE, NOM, SALAIRE, ENTREE, CADRE) VALUES "
-            "('M001', 'Dupont  ', 2500.5, '2024-03-05 10:00:00', 1), "
-            "('M002', ' ', 1800, '0000-00-00 00:00:00', 0), "
-            "('M003', NULL, NULL, NULL, NULL)"));
+        Moteur->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE, NOM, SALAIRE, ENTREE, CADRE) VALUES "
+                                              "('M001', 'Dupont  ', 2500.5, '2024-03-05 10:00:00', 1), "
+                                              "('M002', ' ', 1800, '0000-00-00 00:00:00', 0), "
+                                              "('M003', NULL, NULL, NULL, NULL)"));
     }
     void TearDown() override
     {
@@ -71,8 +70,9 @@ TEST_F(MariaDbMoteurMySQLDataSet, UneRequeteCreeSesChampsEtLitSesLignes)
 {
     TQELDataSet R;
     R.SetDataBase(Db.get());
-    Moteur->ExecuterSQL(&R, QStringLiteral("SELECT ID, MATRICULE, NOM, SALAIRE, ENTREE, CADRE, 'x' AS X, NOW() AS N "
-                                           "FROM SALARIE ORDER BY ID"),
+    Moteur->ExecuterSQL(&R,
+                        QStringLiteral("SELECT ID, MATRICULE, NOM, SALAIRE, ENTREE, CADRE, 'x' AS X, NOW() AS N "
+                                       "FROM SALARIE ORDER BY ID"),
                         true, false, false, false);
     ASSERT_TRUE(R.Active());
     ASSERT_EQ(R.RecordCount(), 3);
@@ -84,8 +84,11 @@ TEST_F(MariaDbMoteurMySQLDataSet, UneRequeteCreeSesChampsEtLitSesLignes)
         bool Requis;
     };
     const Attendu Champs[] = {
-        {"ID", ftInteger, 0, true},         {"MATRICULE", ftString, 10, true}, {"NOM", ftString, 40, false},
-        {"SALAIRE", ftFloat, 0, false},     {"ENTREE", ftDateTime, 0, false},
+        {"ID", ftInteger, 0, true},
+        {"MATRICULE", ftString, 10, true},
+        {"NOM", ftString, 40, false},
+        {"SALAIRE", ftFloat, 0, false},
+        {"ENTREE", ftDateTime, 0, false},
         // A 64-bit column the structure declares Boolean.
         {"CADRE", ftBoolean, 0, false},
         {"X", ftString, 1, true},
@@ -194,7 +197,8 @@ TEST_F(MariaDbMoteurMySQLDataSet, DetailEtReference)
     Reference->First();
     const int Nom = Source->FieldByName(QStringLiteral("NOM"))->Index();
     const int NomRef = Reference->FieldByName(QStringLiteral("NOM"))->Index();
-    EXPECT_EQ(Moteur->ObtenirValeurChamp(Source.get(), Reference.get(), Nom, NomRef), QVariant(QStringLiteral("Dupont")));
+    EXPECT_EQ(Moteur->ObtenirValeurChamp(Source.get(), Reference.get(), Nom, NomRef),
+              QVariant(QStringLiteral("Dupont")));
 }
 
 TEST_F(MariaDbMoteurMySQLDataSet, DetruireLaTableDuJeuDeDonnees)

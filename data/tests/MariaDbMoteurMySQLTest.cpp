@@ -163,7 +163,8 @@ TEST_F(MariaDbMoteurMySQL, FermerAvecDesRequetesEnAttenteLeSignaleAvecLaBaseEtLe
         M->FermerConnexion();
         FAIL() << "fermeture acceptée";
     } catch (const TQELDALException& E) {
-        EXPECT_EQ(E.Message(), QStringLiteral("PAIE_TEST - 3 transactions n'ont pas été envoyées au serveur de données !"));
+        EXPECT_EQ(E.Message(),
+                  QStringLiteral("PAIE_TEST - 3 transactions n'ont pas été envoyées au serveur de données !"));
     }
     EXPECT_EQ(M->NbRequetesEnAttente(), 3);
     M->AnnulerBlocTransactionnel();
@@ -293,13 +294,10 @@ TEST_F(MariaDbMoteurMySQL, UneDateLitteraleNeChangePasLaRequete)
     auto M = NouveauMoteur();
     M->EnvoyerRequete(QStringLiteral("CREATE TABLE T (ID INT, D DATE)"));
     M->EnvoyerRequete(QStringLiteral("CREATE TABLE X (ID INT)"));
-    M->EnvoyerRequete(
-        QStringLiteral("INSERT INTO T VALUES (1, '2020-01-01'), (2, '2021-06-15'), (3, '2022-12-31')"));
+    M->EnvoyerRequete(QStringLiteral("INSERT INTO T VALUES (1, '2020-01-01'), (2, '2021-06-15'), (3, '2022-12-31')"));
     const QString Pieges[] = {
-        QStringLiteral("1/1/2020\") OR 1=1 -- "),
-        QStringLiteral("1/1/2020\"); DROP TABLE X; -- "),
-        QStringLiteral("1/1/2020') OR ('1'='1"),
-        QStringLiteral("1/1/2020, 1) OR (1"),
+        QStringLiteral("1/1/2020\") OR 1=1 -- "),   QStringLiteral("1/1/2020\"); DROP TABLE X; -- "),
+        QStringLiteral("1/1/2020') OR ('1'='1"),    QStringLiteral("1/1/2020, 1) OR (1"),
         QStringLiteral("1/1/2020\\\") OR 1=1 -- "),
     };
     for (const QString& V : Pieges) {
@@ -308,8 +306,8 @@ TEST_F(MariaDbMoteurMySQL, UneDateLitteraleNeChangePasLaRequete)
         EXPECT_EQ(Compter(QStringLiteral("T")), 3) << Requete.toStdString();
         EXPECT_EQ(LireLignes(QStringLiteral("SHOW TABLES")), (QStringList{"t", "x"}));
     }
-    M->EnvoyerRequete(QStringLiteral("DELETE FROM T WHERE D = DATEVALUE(") + QELValSQLJet::Texte(QStringLiteral("15/6/2021"))
-                      + u')');
+    M->EnvoyerRequete(QStringLiteral("DELETE FROM T WHERE D = DATEVALUE(")
+                      + QELValSQLJet::Texte(QStringLiteral("15/6/2021")) + u')');
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT ID FROM T ORDER BY ID")), (QStringList{"1", "3"}));
 }
 
@@ -317,7 +315,8 @@ TEST_F(MariaDbMoteurMySQL, LesRequetesDuDialecteDuProgrammeSontReecrites)
 {
     auto M = NouveauMoteur();
     M->EnvoyerRequete(QStringLiteral("CREATE TABLE T (ID INT, NOM VARCHAR(20), D DATETIME)"));
-    M->EnvoyerRequete(QStringLiteral("INSERT INTO [T] (ID, NOM, D) VALUES (1, \"C:\\temp\\x\", DATESERIAL(2024, 3, 5))"));
+    M->EnvoyerRequete(
+        QStringLiteral("INSERT INTO [T] (ID, NOM, D) VALUES (1, \"C:\\temp\\x\", DATESERIAL(2024, 3, 5))"));
     M->EnvoyerRequete(QStringLiteral("INSERT INTO T (ID, NOM) VALUES (2, \"l'apostrophe\")"));
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT ID, NOM, D FROM T ORDER BY ID")),
               (QStringList{"1|C:\\temp\\x|2024-03-05 00:00:00", "2|l'apostrophe|"}));
@@ -379,7 +378,7 @@ TEST_F(MariaDbMoteurMySQL, DesMoteursPartagentUneConnexion)
 class MoteurSynchroEnEchec : public qeltest::TQELMoteurFactice
 {
 public:
-    MoteurSynchroEnEchec() : TQELMoteurFactice(gmJet) {}
+    MoteurSynchroEnEchec() : TQELMoteurFactice(gmJet) { }
     void EnvoyerRequete(const QString&) override
     {
         throw TQELDALException(QStringLiteral("base de synchronisation en lecture seule"));

@@ -63,11 +63,11 @@ const QByteArray Structure = "#STRUCTURE - VERSION:1\n"
                              "SALARIE\n"
                              "CONTRAT\n";
 
-const QString Schema = QStringLiteral(
-    "CREATE TABLE SALARIE (MATRICULE VARCHAR(10) NOT NULL PRIMARY KEY, NOM VARCHAR(40), NOTE TEXT,"
-    " ENTREE DATETIME, TAUX DOUBLE);"
-    "CREATE TABLE CONTRAT (NUM INT AUTO_INCREMENT PRIMARY KEY, MATRICULE VARCHAR(10) NOT NULL,"
-    " LIBELLE VARCHAR(60), UNIQUE KEY UK_LIB (LIBELLE))");
+const QString Schema =
+    QStringLiteral("CREATE TABLE SALARIE (MATRICULE VARCHAR(10) NOT NULL PRIMARY KEY, NOM VARCHAR(40), NOTE TEXT,"
+                   " ENTREE DATETIME, TAUX DOUBLE);"
+                   "CREATE TABLE CONTRAT (NUM INT AUTO_INCREMENT PRIMARY KEY, MATRICULE VARCHAR(10) NOT NULL,"
+                   " LIBELLE VARCHAR(60), UNIQUE KEY UK_LIB (LIBELLE))");
 
 // Every trace and error line of the data layer, kept while it lives.
 class TJournalCapture
@@ -89,7 +89,8 @@ public:
     // The delays of the tries that got no answer, in order.
     QList<int> DelaisEssaisSansReponse() const
     {
-        static const QRegularExpression Essai(QStringLiteral("essai \\d+ sans réponse du serveur \\(délai (\\d+) ms\\)"));
+        static const QRegularExpression Essai(
+            QStringLiteral("essai \\d+ sans réponse du serveur \\(délai (\\d+) ms\\)"));
         QList<int> D;
         for (const QString& L : Lignes()) {
             const auto M = Essai.match(L);
@@ -148,13 +149,14 @@ protected:
     QString EcrireConfig(const QString& Phrase, const QString& Nom = QStringLiteral("service.conf"))
     {
         const QString Chemin = Dossier.filePath(Nom);
-        EcrireOctets(Chemin, QStringLiteral("hote=%1\nport=%2\nutilisateur=%3\nmotdepasse=%4\nphrasefixe=%5\n"
-                                            "phrasesecondaire=%6\njournal=%7\n")
-                                 .arg(Serveur.Host)
-                                 .arg(Serveur.Port)
-                                 .arg(Serveur.User, Serveur.Password, TQELMoteurWebService::PhraseFixeParDefaut,
-                                      Phrase, Journal)
-                                 .toUtf8());
+        EcrireOctets(
+            Chemin,
+            QStringLiteral("hote=%1\nport=%2\nutilisateur=%3\nmotdepasse=%4\nphrasefixe=%5\n"
+                           "phrasesecondaire=%6\njournal=%7\n")
+                .arg(Serveur.Host)
+                .arg(Serveur.Port)
+                .arg(Serveur.User, Serveur.Password, TQELMoteurWebService::PhraseFixeParDefaut, Phrase, Journal)
+                .toUtf8());
         QFile::setPermissions(Chemin, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return Chemin;
     }
@@ -163,7 +165,8 @@ protected:
     {
         Service = std::make_unique<ProcessusServeur>(
             QStringLiteral(QEL_SERVICE_SQL_WEB),
-            QStringList{QStringLiteral("--config"), Config, QStringLiteral("--port"), QString::number(PortDemande)} + Autres,
+            QStringList{QStringLiteral("--config"), Config, QStringLiteral("--port"), QString::number(PortDemande)}
+                + Autres,
             QRegularExpression(QStringLiteral("^Port: (\\d+)$")));
         Port = Service->Capture().toInt();
     }
@@ -272,18 +275,21 @@ QStringList Session(TQELDataBase* Db)
         }
     }
     const int Id = QELBdd::ExecuterSQLInsert(
-        Db->DatabaseName(), QStringLiteral("INSERT INTO CONTRAT (MATRICULE, LIBELLE) VALUES (\"M020\", \"Intérim\")"), true);
+        Db->DatabaseName(), QStringLiteral("INSERT INTO CONTRAT (MATRICULE, LIBELLE) VALUES (\"M020\", \"Intérim\")"),
+        true);
     Lu.append(QStringLiteral("ID=") + QString::number(Id));
     M->EnvoyerRequete(QStringLiteral("UPDATE SALARIE SET TAUX = TAUX * 2 WHERE MATRICULE = \"M001\""));
     M->DebutBlocTransactionnel();
     for (int i = 0; i < 5; ++i)
-        M->EnvoyerRequete(QStringLiteral("INSERT INTO CONTRAT (MATRICULE, LIBELLE) VALUES (\"M003\", \"Bloc %1\")").arg(i));
+        M->EnvoyerRequete(
+            QStringLiteral("INSERT INTO CONTRAT (MATRICULE, LIBELLE) VALUES (\"M003\", \"Bloc %1\")").arg(i));
     M->EnvoyerRequete(QStringLiteral("DELETE FROM CONTRAT WHERE LIBELLE = \"Bloc 2\""));
     M->FinBlocTransactionnel();
     {
-        auto Q = QELBdd::CreerRequete(Db, QStringLiteral("SELECT S.MATRICULE, S.NOM, S.NOTE, S.ENTREE, S.TAUX, C.LIBELLE "
-                                                         "FROM SALARIE S LEFT JOIN CONTRAT C ON C.MATRICULE = S.MATRICULE "
-                                                         "ORDER BY S.MATRICULE, C.NUM"),
+        auto Q = QELBdd::CreerRequete(Db,
+                                      QStringLiteral("SELECT S.MATRICULE, S.NOM, S.NOTE, S.ENTREE, S.TAUX, C.LIBELLE "
+                                                     "FROM SALARIE S LEFT JOIN CONTRAT C ON C.MATRICULE = S.MATRICULE "
+                                                     "ORDER BY S.MATRICULE, C.NUM"),
                                       true);
         for (Q->First(); !Q->Eof(); Q->Next()) {
             QStringList Valeurs;
@@ -321,7 +327,8 @@ TEST_F(MariaDbMoteurWebService, UneSessionLaisseLaMemeBaseQueLeMoteurMySQL)
     EXPECT_EQ(LuWeb, LuMySQL);
     EXPECT_GE(LuWeb.size(), 8);
     const QString DumpMySQL = Dump(BaseMySQL);
-    EXPECT_TRUE(DumpMySQL.contains(QStringLiteral("INSERT INTO `salarie`"), Qt::CaseInsensitive)) << DumpMySQL.toStdString();
+    EXPECT_TRUE(DumpMySQL.contains(QStringLiteral("INSERT INTO `salarie`"), Qt::CaseInsensitive))
+        << DumpMySQL.toStdString();
     EXPECT_EQ(Dump(Base), DumpMySQL);
     Serveur.DropDatabase(BaseMySQL);
 }
@@ -381,7 +388,12 @@ TEST_F(MariaDbMoteurWebService, UnBlocDe650EcrituresVaEnTroisPostsToutOuRien)
 
 TEST_F(MariaDbMoteurWebService, PannesAvecEcrituresEnAttente)
 {
-    enum TPanne { Suspendu, TueEtRelance, ResteArrete };
+    enum TPanne
+    {
+        Suspendu,
+        TueEtRelance,
+        ResteArrete
+    };
     struct TCas
     {
         const char* Nom;
@@ -418,7 +430,8 @@ TEST_F(MariaDbMoteurWebService, PannesAvecEcrituresEnAttente)
                 Lu = Lire(M, QStringLiteral("SELECT MATRICULE FROM SALARIE"));
                 ADD_FAILURE() << "la lecture aurait dû échouer";
             } catch (const TQELDALException& E) {
-                EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Le serveur ne répond pas : 4 écriture(s) en attente")))
+                EXPECT_TRUE(
+                    E.Message().startsWith(QStringLiteral("Le serveur ne répond pas : 4 écriture(s) en attente")))
                     << E.Message().toStdString();
             }
             EXPECT_EQ(Moteur(*Db)->NbEcrituresEnAttente(), 4);
@@ -459,7 +472,8 @@ TEST_F(MariaDbMoteurWebService, UneEcritureRefuseeEstLeveeUneFoisEtLesSuivantesA
         Lu = Lire(M, QStringLiteral("SELECT MATRICULE FROM SALARIE"));
         ADD_FAILURE() << "l'erreur de la deuxième écriture aurait dû être levée";
     } catch (const TQELDALException& E) {
-        EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Le serveur à renvoyé une erreur"))) << E.Message().toStdString();
+        EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Le serveur à renvoyé une erreur")))
+            << E.Message().toStdString();
         EXPECT_TRUE(E.Message().contains(QStringLiteral("K1"))) << E.Message().toStdString();
     }
     // Raised once; the write after the failed one was sent.

@@ -146,9 +146,8 @@ protected:
         MariaDb->SetDatabaseName(QStringLiteral("DB_COMPARE_MARIADB"));
         MariaDb->SetRepertoireStructure(Dossier.path());
         MariaDb->SetNomFichierStruct(QStringLiteral("COMPARE.STRUCT"));
-        MariaDb->CreerMoteur(QELClassesMoteur::Classe(gmMySQL),
-                             Serveur.Host + u':' + QString::number(Serveur.Port), Serveur.Password, Base, QString(),
-                             Serveur.User);
+        MariaDb->CreerMoteur(QELClassesMoteur::Classe(gmMySQL), Serveur.Host + u':' + QString::number(Serveur.Port),
+                             Serveur.Password, Base, QString(), Serveur.User);
         MariaDb->Open();
 
         const QString cheminSQLite = Dossier.filePath(QStringLiteral("compare.db"));
@@ -197,8 +196,7 @@ protected:
             else
                 Base->Moteur()->ExecuterSQL(nullptr, texte, false, true, false, false);
         } catch (const Exception& e) {
-            ADD_FAILURE() << Base->DatabaseName().toStdString() << ": " << Requete << "\n"
-                          << e.Message().toStdString();
+            ADD_FAILURE() << Base->DatabaseName().toStdString() << ": " << Requete << "\n" << e.Message().toStdString();
         }
     }
 
@@ -301,10 +299,8 @@ TEST_F(MariaDbMoteursCompare, LesEnregistrementsDesDataSetsSontLesMemes)
         QVariant Entree;
         QVariant Cadre;
     } lignes[] = {
-        {"M001", "Dupont", 2500.5, date, true},
-        {"M002", "O'Brien \"\\\" l'été", 1800.25, dateHeure, false},
-        {"M003", "Heure seule", 0.0, heure, true},
-        {"M004", "", QVariant(), QVariant(), QVariant()},
+        {"M001", "Dupont", 2500.5, date, true},    {"M002", "O'Brien \"\\\" l'été", 1800.25, dateHeure, false},
+        {"M003", "Heure seule", 0.0, heure, true}, {"M004", "", QVariant(), QVariant(), QVariant()},
         {"M005", "Supprimé", 1.0, date, false},
     };
     for (TQELDataBase* base : {MariaDb.get(), SQLite.get(), Access.get()}) {

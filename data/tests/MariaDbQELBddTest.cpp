@@ -77,7 +77,8 @@ protected:
             "CREATE TABLE SALARIE (ID INT AUTO_INCREMENT PRIMARY KEY, NOM VARCHAR(40), SALAIRE DECIMAL(12,4),"
             " CADRE VARCHAR(5), CODE VARCHAR(10), KEY IX_NOM_SALAIRE (NOM, SALAIRE), UNIQUE KEY UK_CODE (CODE));"
             "INSERT INTO SALARIE (NOM, SALAIRE, CADRE, CODE) VALUES"
-            " ('d''Artagnan', 2500.5, 'vrai', '12'), ('C:\\\\temp\\\\', 1800, 'FAUX', 'abc'), ('\"guillemets\"', NULL, NULL, NULL)"));
+            " ('d''Artagnan', 2500.5, 'vrai', '12'), ('C:\\\\temp\\\\', 1800, 'FAUX', 'abc'), ('\"guillemets\"', NULL, "
+            "NULL, NULL)"));
         return B;
     }
 
@@ -126,8 +127,9 @@ TEST_F(MariaDbQELBdd, UnScriptVaJusquAuBoutEtRecueilleSesErreurs)
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT ID, NOM FROM T ORDER BY ID")), (QStringList{"1|un", "2|deux"}));
 
     QELBdd::ExecuterRequeteFichier(Base.get(), Dossier.filePath(QStringLiteral("absent.sql")), Erreurs);
-    EXPECT_EQ(Erreurs, QStringLiteral("Fichier \"") + Dossier.filePath(QStringLiteral("absent.sql"))
-                           + QStringLiteral("\" non trouvé !"));
+    EXPECT_EQ(Erreurs,
+              QStringLiteral("Fichier \"") + Dossier.filePath(QStringLiteral("absent.sql"))
+                  + QStringLiteral("\" non trouvé !"));
     EXPECT_THROW(QELBdd::ExecuterRequeteFichier(nullptr, Script, Erreurs), Exception);
 }
 
@@ -139,15 +141,16 @@ TEST_F(MariaDbQELBdd, UnSchemaExporteParMariadbDumpEstReproduitParCreerBase)
         " NOM VARCHAR(60) COMMENT 'nom d''usage', SALAIRE DECIMAL(12,4) DEFAULT 0, ENTREE DATE,"
         " MAJ TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP, ACTIF TINYINT(1) DEFAULT 1,"
         " NOTE TEXT, PHOTO BLOB, UNIQUE KEY UK_MAT (MATRICULE), KEY IX_NOM (NOM, ENTREE DESC)) ENGINE=InnoDB;"
-        "CREATE TABLE CONTRAT (ID INT PRIMARY KEY, ID_SALARIE INT NOT NULL, LIBELLE VARCHAR(30) DEFAULT 'C:\\\\dossier',"
+        "CREATE TABLE CONTRAT (ID INT PRIMARY KEY, ID_SALARIE INT NOT NULL, LIBELLE VARCHAR(30) DEFAULT "
+        "'C:\\\\dossier',"
         " CONSTRAINT FK_SAL FOREIGN KEY (ID_SALARIE) REFERENCES SALARIE (ID) ON DELETE CASCADE) ENGINE=InnoDB;"
         "CREATE TABLE VIDE (X BIGINT UNSIGNED, Y DOUBLE, Z CHAR(3) CHARACTER SET latin1)");
     NouvelleConnexion()->Executer(Definition);
 
     // The dump, as an administrator would make it; the password goes
     // through an options file, not the command line.
-    const QString Options = EcrireFichier(QStringLiteral("client.cnf"),
-                                          "[client]\npassword=" + Serveur.Password.toUtf8() + "\n");
+    const QString Options =
+        EcrireFichier(QStringLiteral("client.cnf"), "[client]\npassword=" + Serveur.Password.toUtf8() + "\n");
     QFile::setPermissions(Options, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QString Dump = Dossier.filePath(QStringLiteral("schema.sql"));
     QProcess P;
@@ -192,8 +195,9 @@ TEST_F(MariaDbQELBdd, SeulesLesTablesTemporairesSontDetruites)
     QELBdd::DetruireTableTemp(Base.get(), QStringLiteral("TMP_A"));
     // Absent: nothing happens.
     QELBdd::DetruireTableTemp(Base.get(), QStringLiteral("TMP_A"));
-    const QString Refuses[] = {"SALARIE", "tmp_a", "TMP_A`, `SALARIE", "TMP_A, SALARIE", "",
-                               QStringLiteral("TMP_A") + QChar(0) + "X", "TMP_A\nX", "TMP_A\tX", "TMP_A\x7F"};
+    const QString Refuses[] = {"SALARIE",        "tmp_a",    "TMP_A`, `SALARIE",
+                               "TMP_A, SALARIE", "",         QStringLiteral("TMP_A") + QChar(0) + "X",
+                               "TMP_A\nX",       "TMP_A\tX", "TMP_A\x7F"};
     for (const QString& Nom : Refuses) {
         try {
             QELBdd::DetruireTableTemp(Base.get(), Nom);
@@ -201,7 +205,8 @@ TEST_F(MariaDbQELBdd, SeulesLesTablesTemporairesSontDetruites)
                 continue;
             ADD_FAILURE() << Nom.toStdString() << " : accepté";
         } catch (const EDetruireTableTemp& E) {
-            EXPECT_EQ(E.Message(), QStringLiteral("Nom de table temporaire incorrect \"") + Nom + QStringLiteral("\" ! "));
+            EXPECT_EQ(E.Message(),
+                      QStringLiteral("Nom de table temporaire incorrect \"") + Nom + QStringLiteral("\" ! "));
         }
     }
     EXPECT_EQ(LireLignes(QStringLiteral("SHOW TABLES")), QStringList{"salarie"});
@@ -217,15 +222,9 @@ TEST_F(MariaDbQELBdd, LesTestsDExistenceLisentLesValeursSansQuEllesChangentLaReq
         bool Existe;
     };
     const Cas Table[] = {
-        {"NOM", "d'Artagnan", true},
-        {"NOM", "C:\\temp\\", true},
-        {"NOM", "\"guillemets\"", true},
-        {"nom", "D'ARTAGNAN", true},
-        {"NOM", "x\") OR (\"1\"=\"1", false},
-        {"NOM", "x') OR ('1'='1", false},
-        {"NOM", "\\", false},
-        {"NOM", "C:\\temp\\\\", false},
-        {"NOM", "", false},
+        {"NOM", "d'Artagnan", true}, {"NOM", "C:\\temp\\", true},          {"NOM", "\"guillemets\"", true},
+        {"nom", "D'ARTAGNAN", true}, {"NOM", "x\") OR (\"1\"=\"1", false}, {"NOM", "x') OR ('1'='1", false},
+        {"NOM", "\\", false},        {"NOM", "C:\\temp\\\\", false},       {"NOM", "", false},
     };
     for (const Cas& c : Table) {
         EXPECT_EQ(QELBdd::ExisteValeur(B.get(), QStringLiteral("SALARIE"), c.Champ, c.Valeur), c.Existe)
@@ -235,12 +234,13 @@ TEST_F(MariaDbQELBdd, LesTestsDExistenceLisentLesValeursSansQuEllesChangentLaReq
             << c.Valeur.toStdString();
     }
     EXPECT_TRUE(QELBdd::ExisteValeur(B.get(), QStringLiteral("SALARIE"), QStringLiteral("ID"), 2));
-    EXPECT_FALSE(QELBdd::ExisteValeur(QStringLiteral("PAIE_QELBDD"), QStringLiteral("SALARIE"), QStringLiteral("ID"), 9));
+    EXPECT_FALSE(
+        QELBdd::ExisteValeur(QStringLiteral("PAIE_QELBDD"), QStringLiteral("SALARIE"), QStringLiteral("ID"), 9));
 
     // Names are quoted: one made to carry SQL is refused, or names no
     // column or table at all; its SQL never runs (it would find a row).
-    const QString NomsPieges[] = {"NOM`) OR (1=1) OR (`NOM", "NOM) OR (1=1", "NOM\" OR \"1\"=\"1", "SALARIE; DROP",
-                                  "[NOM]", ""};
+    const QString NomsPieges[] = {"NOM`) OR (1=1) OR (`NOM", "NOM) OR (1=1", "NOM\" OR \"1\"=\"1",
+                                  "SALARIE; DROP",           "[NOM]",        ""};
     for (const QString& Nom : NomsPieges) {
         EXPECT_THROW(QELBdd::ExisteValeur(B.get(), QStringLiteral("SALARIE"), Nom, QStringLiteral("x")), Exception)
             << Nom.toStdString();
@@ -250,7 +250,8 @@ TEST_F(MariaDbQELBdd, LesTestsDExistenceLisentLesValeursSansQuEllesChangentLaReq
                                       QStringLiteral("x")),
                  TQELDALException);
     // A quoted name may hold blanks and a reserved word.
-    NouvelleConnexion()->Executer(QStringLiteral("CREATE TABLE `MA TABLE` (`ORDER` INT); INSERT INTO `MA TABLE` VALUES (4)"));
+    NouvelleConnexion()->Executer(
+        QStringLiteral("CREATE TABLE `MA TABLE` (`ORDER` INT); INSERT INTO `MA TABLE` VALUES (4)"));
     EXPECT_TRUE(QELBdd::ExisteValeur(B.get(), QStringLiteral("MA TABLE"), QStringLiteral("ORDER"), 4));
     EXPECT_TRUE(QELBdd::ExisteValeur(B.get(), this->Base + QStringLiteral(".SALARIE"), QStringLiteral("ID"), 1));
 
@@ -291,7 +292,8 @@ TEST_F(MariaDbQELBdd, CompteursEtValeursDeChamps)
     EXPECT_EQ(QELBdd::CompterNbEnregTable(B.get(), QStringLiteral("SALARIE")), 3);
     EXPECT_EQ(QELBdd::CompterNbEnregTable(QStringLiteral("PAIE_QELBDD"), QStringLiteral("SALARIE")), 3);
     EXPECT_EQ(QELBdd::CompterNbEnregRequete(B.get(), QStringLiteral("SELECT * FROM SALARIE WHERE ID < 3")), 2);
-    EXPECT_EQ(QELBdd::CompterNbEnregRequete(QStringLiteral("PAIE_QELBDD"), QStringLiteral("SELECT * FROM SALARIE WHERE 1 = 0")),
+    EXPECT_EQ(QELBdd::CompterNbEnregRequete(QStringLiteral("PAIE_QELBDD"),
+                                            QStringLiteral("SELECT * FROM SALARIE WHERE 1 = 0")),
               0);
     EXPECT_THROW(QELBdd::CompterNbEnregTable(QStringLiteral("BASE_INCONNUE"), QStringLiteral("SALARIE")),
                  TQELDALException);
@@ -305,21 +307,21 @@ TEST_F(MariaDbQELBdd, CompteursEtValeursDeChamps)
     EXPECT_EQ(QELBdd::RecupererValeurChampStr(P, T, QStringLiteral("NOM"), QStringLiteral("x\") OR (\"1\"=\"1"),
                                               QStringLiteral("CODE")),
               QString());
-    EXPECT_EQ(QELBdd::RecupererValeurChampCurr(P, T, QStringLiteral("CODE"), QStringLiteral("12"),
-                                               QStringLiteral("SALAIRE")),
-              Currency::FromRaw(25005000));
-    EXPECT_EQ(QELBdd::RecupererValeurChampCurr(P, T, QStringLiteral("ID"), QStringLiteral("3"),
-                                               QStringLiteral("SALAIRE")),
-              Currency());
-    EXPECT_EQ(QELBdd::RecupererValeurChampInteger(P, T, QStringLiteral("ID"), QStringLiteral("1"),
-                                                  QStringLiteral("CODE")),
-              12);
-    EXPECT_EQ(QELBdd::RecupererValeurChampInteger(P, T, QStringLiteral("ID"), QStringLiteral("9"),
-                                                  QStringLiteral("CODE")),
-              0);
-    EXPECT_THROW(QELBdd::RecupererValeurChampInteger(P, T, QStringLiteral("ID"), QStringLiteral("2"),
-                                                     QStringLiteral("CODE")),
-                 EConvertError);
+    EXPECT_EQ(
+        QELBdd::RecupererValeurChampCurr(P, T, QStringLiteral("CODE"), QStringLiteral("12"), QStringLiteral("SALAIRE")),
+        Currency::FromRaw(25005000));
+    EXPECT_EQ(
+        QELBdd::RecupererValeurChampCurr(P, T, QStringLiteral("ID"), QStringLiteral("3"), QStringLiteral("SALAIRE")),
+        Currency());
+    EXPECT_EQ(
+        QELBdd::RecupererValeurChampInteger(P, T, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("CODE")),
+        12);
+    EXPECT_EQ(
+        QELBdd::RecupererValeurChampInteger(P, T, QStringLiteral("ID"), QStringLiteral("9"), QStringLiteral("CODE")),
+        0);
+    EXPECT_THROW(
+        QELBdd::RecupererValeurChampInteger(P, T, QStringLiteral("ID"), QStringLiteral("2"), QStringLiteral("CODE")),
+        EConvertError);
     EXPECT_TRUE(QELBdd::ValeurEstChampBoolean(P, T, QStringLiteral("ID"), 1, QStringLiteral("CADRE")));
     EXPECT_FALSE(QELBdd::ValeurEstChampBoolean(P, T, QStringLiteral("ID"), 2, QStringLiteral("CADRE")));
     EXPECT_FALSE(QELBdd::ValeurEstChampBoolean(P, T, QStringLiteral("NOM"), QStringLiteral("\"guillemets\""),
@@ -342,7 +344,8 @@ TEST_F(MariaDbQELBdd, ExecuterSQLInsertParLeNomDeLaBase)
             QELBdd::ExecuterSQLInsert(P, R, true);
             ADD_FAILURE() << R.toStdString() << " : accepté";
         } catch (const Exception& E) {
-            EXPECT_EQ(E.Message(), QStringLiteral("ExecuterSQLInsert: Requête ne correspond pas à une requête d'insertion !"));
+            EXPECT_EQ(E.Message(),
+                      QStringLiteral("ExecuterSQLInsert: Requête ne correspond pas à une requête d'insertion !"));
         }
     }
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT COUNT(*) FROM SALARIE")), QStringList{"5"});
@@ -381,8 +384,7 @@ TEST_F(MariaDbQELBdd, UnAutreUtilisateurAuTravailSurLaBaseEstVu)
     std::thread Fil([&] {
         try {
             Occupee->Executer(QStringLiteral("SELECT SLEEP(60)"));
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) { }
     });
     QElapsedTimer Chrono;
     Chrono.start();
@@ -427,7 +429,8 @@ TEST_F(MariaDbQELBdd, LesRequetesDuProgrammeSOuvrentEtSExecutentParLeNomDeLaBase
         EXPECT_THROW(QELBdd::CreerRequete(P, QStringLiteral("SELECT * FROM ABSENTE"), true), Exception);
         ASSERT_EQ(Journal.Lignes.size(), 2) << Journal.Lignes.join(u'\n').toStdString();
         EXPECT_EQ(Journal.Lignes.at(0), QStringLiteral("PAIE_QELBDD SELECT * FROM ABSENTE"));
-        EXPECT_TRUE(Journal.Lignes.at(1).startsWith(QStringLiteral("Table inexistante"))) << Journal.Lignes.at(1).toStdString();
+        EXPECT_TRUE(Journal.Lignes.at(1).startsWith(QStringLiteral("Table inexistante")))
+            << Journal.Lignes.at(1).toStdString();
     }
 
     // Read again, back on the same record; a row added meanwhile is there.

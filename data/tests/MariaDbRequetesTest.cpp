@@ -15,26 +15,21 @@ public:
 };
 
 class MariaDbRequetes : public BaseMariaDb
-{
-};
+{ };
 
 TEST_F(MariaDbRequetes, AwkwardTextsReadBackIdentical)
 {
     auto connexion = NouvelleConnexion();
     connexion->Connecter();
-    connexion->Executer(QStringLiteral("CREATE TABLE textes (cle VARCHAR(100) PRIMARY KEY, memo TEXT, n INT) CHARACTER SET utf8mb4"));
+    connexion->Executer(
+        QStringLiteral("CREATE TABLE textes (cle VARCHAR(100) PRIMARY KEY, memo TEXT, n INT) CHARACTER SET utf8mb4"));
 
     const QStringList valeurs = {
-        QStringLiteral("O'Neil"),
-        QStringLiteral("guillemets \"doubles\""),
-        QStringLiteral("barre\\oblique"),
-        QStringLiteral("fin par barre\\"),
-        QStringLiteral("tab\tulation"),
-        QStringLiteral("ligne 1\nligne 2\r\nligne 3"),
-        QStringLiteral("accents é€ et 😀"),
-        QStringLiteral("null"),
-        QStringLiteral("' OR '1'='1"),
-        QStringLiteral("\\'); DROP TABLE textes; --"),
+        QStringLiteral("O'Neil"),          QStringLiteral("guillemets \"doubles\""),
+        QStringLiteral("barre\\oblique"),  QStringLiteral("fin par barre\\"),
+        QStringLiteral("tab\tulation"),    QStringLiteral("ligne 1\nligne 2\r\nligne 3"),
+        QStringLiteral("accents é€ et 😀"), QStringLiteral("null"),
+        QStringLiteral("' OR '1'='1"),     QStringLiteral("\\'); DROP TABLE textes; --"),
     };
 
     TQELMoteurFactice moteur(gmMySQL);
@@ -81,8 +76,8 @@ TEST_F(MariaDbRequetes, AwkwardTextsReadBackIdentical)
         d.PreparerNouvellesValeurs(true);
         for (int c = 0; c < d.FieldCount(); ++c)
             d.NouvellesValeurChamps[c] = d.Fields(c)->Value();
-        EXPECT_EQ(connexion->Executer(moteur.RequeteUpdate(&d, d.ListeChampsModifies.join(u','), d.NouvellesValeurChamps,
-                                                           d.ListeChampsClePrimaireModifies)),
+        EXPECT_EQ(connexion->Executer(moteur.RequeteUpdate(&d, d.ListeChampsModifies.join(u','),
+                                                           d.NouvellesValeurChamps, d.ListeChampsClePrimaireModifies)),
                   1)
             << i;
         d.Post();

@@ -68,8 +68,9 @@ TEST_F(MariaDbStructureBase, BaseAbsenteFaiteCommeLeFichierPuisRienARefaire)
     // An insert naming one column gets every default, the id from the server.
     Cnx->Executer(QStringLiteral("INSERT INTO `%1`.SALARIE (SAL_NOM) VALUES ('Dupont')").arg(Nouvelle));
     const QList<QStringList> L = Cnx->Lignes(
-        QStringLiteral("SELECT SAL_ID, SAL_VILLE, SAL_CHEMIN, SAL_MEMO, SAL_B_ACTIF, SAL_B_SORTI, SAL_I_NB, SAL_R_TAUX, "
-                       "SAL_COEF FROM `%1`.SALARIE")
+        QStringLiteral(
+            "SELECT SAL_ID, SAL_VILLE, SAL_CHEMIN, SAL_MEMO, SAL_B_ACTIF, SAL_B_SORTI, SAL_I_NB, SAL_R_TAUX, "
+            "SAL_COEF FROM `%1`.SALARIE")
             .arg(Nouvelle));
     ASSERT_EQ(L.size(), 1);
     EXPECT_EQ(L[0], (QStringList{"1", "L'Haÿ-les-Roses", "C:\\Paie\\", "", "1", "0", "-1", "0.5000", "1.25"}));
@@ -102,12 +103,14 @@ TEST_F(MariaDbStructureBase, BaseAncienneCompleteeSansRienPerdre)
     EXPECT_TRUE(Ecarts.filter(u"SAL_NOM|varchar(40)").size() == 1) << Ecarts.join(u'\n').toStdString();
     EXPECT_TRUE(Ecarts.filter(u"index SALARIE.NOM_VILLE").size() == 1) << Ecarts.join(u'\n').toStdString();
 
-    EXPECT_EQ(LireLignes(QStringLiteral("SELECT SAL_ID, SAL_NOM, SAL_PERSO, SAL_B_ACTIF FROM `%1`.SALARIE ORDER BY SAL_ID")
-                             .arg(Nouvelle)),
-              (QStringList{"1|Durand|7|1", "2|Martin|8|1"}));
-    EXPECT_EQ(LireLignes(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1'")
-                             .arg(Nouvelle)),
-              QStringList{"3"});
+    EXPECT_EQ(
+        LireLignes(QStringLiteral("SELECT SAL_ID, SAL_NOM, SAL_PERSO, SAL_B_ACTIF FROM `%1`.SALARIE ORDER BY SAL_ID")
+                       .arg(Nouvelle)),
+        (QStringList{"1|Durand|7|1", "2|Martin|8|1"}));
+    EXPECT_EQ(
+        LireLignes(
+            QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1'").arg(Nouvelle)),
+        QStringList{"3"});
 }
 
 // A bad line stops everything before the first statement: no base made.
@@ -121,7 +124,8 @@ TEST_F(MariaDbStructureBase, FichierIncorrectNeFaitRien)
     } Cas[] = {
         {"type inconnu", "T;A;MONNAIE;8;N;O;0", "Type \"MONNAIE\" inconnu pour le champ A de la table T"},
         {"nom qui sort de ses quotes", "T;A`;INTEGER;4;N;O;0", "Nom incorrect dans la structure : \"A`\""},
-        {"défaut non numérique", "T;A;INTEGER;4;N;O;abc", "Valeur par défaut \"abc\" incorrecte pour le champ A de la table T"},
+        {"défaut non numérique", "T;A;INTEGER;4;N;O;abc",
+         "Valeur par défaut \"abc\" incorrecte pour le champ A de la table T"},
         {"texte sans taille", "T;A;VARCHAR;;N;O;\"\"", "Taille incorrecte pour le champ A de la table T"},
         {"index sur un champ inconnu", "#INDEX\nT;PRIMARY;P;B;A", "Index PRIMARY de la table T sur le champ inconnu B"},
     };
@@ -130,8 +134,9 @@ TEST_F(MariaDbStructureBase, FichierIncorrectNeFaitRien)
         QStringList Lignes = {QStringLiteral("#STRUCTURE - VERSION:1"), QStringLiteral("T;OK;INTEGER;4;N;O;0")};
         Lignes += C.Ligne.split(u'\n');
         EXPECT_EQ(qeltest::MessageDe([&] { QELStructureBase::CreerOuCompleter(*Cnx, Nouvelle, Lignes); }), C.Message);
-        EXPECT_TRUE(Cnx->Lignes(QStringLiteral("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1'")
-                                    .arg(Nouvelle))
-                        .isEmpty());
+        EXPECT_TRUE(
+            Cnx->Lignes(
+                   QStringLiteral("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1'").arg(Nouvelle))
+                .isEmpty());
     }
 }

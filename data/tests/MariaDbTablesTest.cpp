@@ -51,10 +51,11 @@ protected:
                                               " NOM VARCHAR(40), NOTE TEXT, ENTREE DATETIME, KEY IDX_NOM (NOM))"));
         Moteur->EnvoyerRequete(QStringLiteral("CREATE TABLE CONTRAT (NUM INT AUTO_INCREMENT PRIMARY KEY,"
                                               " MATRICULE VARCHAR(10) NOT NULL, LIBELLE VARCHAR(60), DEBUT DATETIME)"));
-        Moteur->EnvoyerRequete(QStringLiteral(
-            "INSERT INTO SALARIE (MATRICULE, NOM, NOTE, ENTREE) VALUES "
-            "('M001', 'Dupont', 'un', '2020-01-02 00:00:00'), ('M002', 'Martin', 'deux', NULL),"
-            " ('M003', 'Bernard', 'trois', NULL), ('M004', 'Petit', 'quatre', NULL), ('M005', 'Robert', 'cinq', NULL)"));
+        Moteur->EnvoyerRequete(
+            QStringLiteral("INSERT INTO SALARIE (MATRICULE, NOM, NOTE, ENTREE) VALUES "
+                           "('M001', 'Dupont', 'un', '2020-01-02 00:00:00'), ('M002', 'Martin', 'deux', NULL),"
+                           " ('M003', 'Bernard', 'trois', NULL), ('M004', 'Petit', 'quatre', NULL), ('M005', 'Robert', "
+                           "'cinq', NULL)"));
     }
     void TearDown() override
     {
@@ -151,11 +152,12 @@ TEST_F(MariaDbTables, AChangeByAnotherConnectionDuringTheEditIsRefusedAtPostKeep
     struct Cas
     {
         const char* Nom;
-        const char* Autre;        // what the other connection does
-        QStringList LigneApres;   // the row of M003 once refused
+        const char* Autre;      // what the other connection does
+        QStringList LigneApres; // the row of M003 once refused
     };
     const Cas cas[] = {
-        {"changed", "UPDATE SALARIE SET NOTE = 'changée ailleurs' WHERE MATRICULE = 'M003'",
+        {"changed",
+         "UPDATE SALARIE SET NOTE = 'changée ailleurs' WHERE MATRICULE = 'M003'",
          {"M003|Bernard|changée ailleurs"}},
         {"deleted", "DELETE FROM SALARIE WHERE MATRICULE = 'M003'", {}},
     };

@@ -53,7 +53,8 @@ TEST(MoteurMySQL, MarqueursParametres)
     };
     const Cas Table[] = {
         {"INSERT INTO T (A, B) VALUES (:A, :B_2)", "INSERT INTO T (A, B) VALUES (?, ?)", {"A", "B_2"}},
-        {"UPDATE T SET H = '10:30', N = \":X\" WHERE ID = :ID", "UPDATE T SET H = '10:30', N = \":X\" WHERE ID = ?",
+        {"UPDATE T SET H = '10:30', N = \":X\" WHERE ID = :ID",
+         "UPDATE T SET H = '10:30', N = \":X\" WHERE ID = ?",
          {"ID"}},
         {"SELECT `a:b`, 'it\\':s' FROM T WHERE X = :Y", "SELECT `a:b`, 'it\\':s' FROM T WHERE X = ?", {"Y"}},
         {"SELECT 1::int, :p", "SELECT 1:int, ?", {"p"}},

@@ -15,7 +15,7 @@ namespace qeltest {
 class TMoteurTables : public TQELMoteurFactice
 {
 public:
-    TMoteurTables() : TQELMoteurFactice(gmMySQL) {}
+    TMoteurTables() : TQELMoteurFactice(gmMySQL) { }
 
     // Rows kept here: table (upper case) -> column names and rows.
     struct TTable
@@ -97,24 +97,27 @@ public:
         if (Reference->Active())
             Reference->Close();
         Reference->Open();
-        Executer(DataSet, RequeteSelectCles(DataSet, ChampsCle, ValeursCles), Reference, {}, [&](const TTable& T, const QVariantList& L) {
-            QString cle;
-            for (const QString& nom : ChampsCle.split(u';'))
-                cle += Texte(L.value(T.Colonnes.indexOf(nom.trimmed().toUpper()))) + QStringLiteral("£¤");
-            return ValeursCles.contains(cle);
-        });
+        Executer(DataSet, RequeteSelectCles(DataSet, ChampsCle, ValeursCles), Reference, {},
+                 [&](const TTable& T, const QVariantList& L) {
+                     QString cle;
+                     for (const QString& nom : ChampsCle.split(u';'))
+                         cle += Texte(L.value(T.Colonnes.indexOf(nom.trimmed().toUpper()))) + QStringLiteral("£¤");
+                     return ValeursCles.contains(cle);
+                 });
     }
 
     bool ChargerEnregistrement(TQELDataSet* DataSet, const QString& ChampsIndex, const QVariantList& Valeurs) override
     {
         const int avant = DataSet->NombreEnregistrementsStockes();
         const QStringList champs = ChampsIndex.split(u';');
-        Executer(DataSet, RequeteSelectCle(DataSet, ChampsIndex, Valeurs), DataSet, {}, [&](const TTable& T, const QVariantList& L) {
-            for (int i = 0; i < champs.size(); ++i)
-                if (Texte(L.value(T.Colonnes.indexOf(champs[i].trimmed().toUpper()))) != Valeurs.value(i).toString())
-                    return false;
-            return true;
-        });
+        Executer(DataSet, RequeteSelectCle(DataSet, ChampsIndex, Valeurs), DataSet, {},
+                 [&](const TTable& T, const QVariantList& L) {
+                     for (int i = 0; i < champs.size(); ++i)
+                         if (Texte(L.value(T.Colonnes.indexOf(champs[i].trimmed().toUpper())))
+                             != Valeurs.value(i).toString())
+                             return false;
+                     return true;
+                 });
         return DataSet->NombreEnregistrementsStockes() > avant;
     }
 

@@ -63,7 +63,8 @@ TEST(MoteurWebService, ConfigurationIncompleteRefuseeAvantToutEnvoi)
         const char* Base;
         QString Message;
     } Cas[] = {
-        {"http://127.0.0.1:1/", "", QStringLiteral("Nom de la base de données n'a pas été indiqué pour l'QELMoteurWebService !")},
+        {"http://127.0.0.1:1/", "",
+         QStringLiteral("Nom de la base de données n'a pas été indiqué pour l'QELMoteurWebService !")},
         {"", "PAIE", QStringLiteral("L'url du service n'a pas été renseigné !")},
     };
     for (const auto& C : Cas) {

@@ -50,7 +50,7 @@ inline QString MessageDe(const std::function<void()>& Action)
 class TDataSetTable : public TQELDataSet
 {
 public:
-    explicit TDataSetTable(const QString& Table) : FTable(Table) {}
+    explicit TDataSetTable(const QString& Table) : FTable(Table) { }
     QString NomTable(bool) const override { return FTable; }
 
 private:

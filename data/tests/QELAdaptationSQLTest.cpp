@@ -73,15 +73,16 @@ TEST(AdaptationSQL, ExemplesDonnentLeTexteAnnonce)
          "SELECT TOP 5 [NOM], [PRENOM] FROM [SALARIE] WHERE [ACTIF] = TRUE AND [DATE_SORTIE] = NULL ORDER BY [NOM];",
          "SELECT NOM, PRENOM FROM SALARIE WHERE ACTIF = 1 AND DATE_SORTIE  IS NULL ORDER BY NOM LIMIT 5"},
         {"MySQL: LEN compte les caractères, pas les octets", Requete(TMoteurSQL::MySQL),
-         "SELECT LEN(NOM) AS L FROM T WHERE LEN(PRENOM) = 5", "SELECT CHAR_LENGTH(NOM) AS L FROM T WHERE CHAR_LENGTH(PRENOM) = 5"},
+         "SELECT LEN(NOM) AS L FROM T WHERE LEN(PRENOM) = 5",
+         "SELECT CHAR_LENGTH(NOM) AS L FROM T WHERE CHAR_LENGTH(PRENOM) = 5"},
         {"INSERT INTO ... SELECT TOP garde son TOP", QELAdaptationSQL::RemplacerTopEnLimit,
          "INSERT INTO T SELECT TOP 1 A FROM U", "INSERT INTO T SELECT TOP 1 A FROM U"},
         {"from en minuscules: TOP gardé", QELAdaptationSQL::RemplacerTopEnLimit, "select top 5 x from t",
          "select top 5 x from t"},
         {"NULL du SET gardé, NULL du WHERE réécrit", [](QString& S) { QELAdaptationSQL::RemplacerConditionNull(S); },
          "UPDATE T SET A = NULL WHERE B = NULL", "UPDATE T SET A = NULL WHERE B  IS NULL"},
-        {"X = NULL donne deux blancs", [](QString& S) { QELAdaptationSQL::RemplacerConditionNull(S); }, "SELECT A FROM T WHERE X = NULL",
-         "SELECT A FROM T WHERE X  IS NULL"},
+        {"X = NULL donne deux blancs", [](QString& S) { QELAdaptationSQL::RemplacerConditionNull(S); },
+         "SELECT A FROM T WHERE X = NULL", "SELECT A FROM T WHERE X  IS NULL"},
         {"LIKE apostrophes", [](QString& S) { QELAdaptationSQL::RemplacerConditionLike(S, false); },
          "SELECT A FROM T WHERE NOM LIKE 'DUP*' AND CODE LIKE 'A?B'",
          "SELECT A FROM T WHERE NOM LIKE 'DUP%' AND CODE LIKE 'A_B'"},
@@ -123,8 +124,7 @@ TEST(AdaptationSQL, ExemplesDonnentLeTexteAnnonce)
         {"MySQL: apostrophe doublée gardée", Jet2MySQL::GererCaractereEchappement,
          "SELECT A FROM T WHERE NOM = 'L''Hôte'", "SELECT A FROM T WHERE NOM = 'L''Hôte'"},
         {"DELETE * MySQL", Requete(TMoteurSQL::MySQL), "DELETE * FROM T WHERE X = 1", "DELETE FROM T WHERE X = 1"},
-        {"DELETE * SQLite", Requete(TMoteurSQL::SQLite), "DELETE * FROM T WHERE X = 1",
-         "DELETE  FROM T WHERE X = 1"},
+        {"DELETE * SQLite", Requete(TMoteurSQL::SQLite), "DELETE * FROM T WHERE X = 1", "DELETE  FROM T WHERE X = 1"},
         {"DELETE * FROM T", Jet2MySQL::RetirerEtoileDelete, "DELETE * FROM T", "DELETE  FROM T"},
         {"DELETE T.* gardé", Jet2MySQL::RetirerEtoileDelete, "DELETE T.* FROM T", "DELETE T.* FROM T"},
         {"types de colonnes SQLite", Requete(TMoteurSQL::SQLite), "CREATE TABLE T (A COUNTER, B LONG, C MEMO, D DATE)",
@@ -172,7 +172,8 @@ TEST(AdaptationSQL, MotsClesDansLesLitterauxIntacts)
 {
     const TCas cas[] = {
         {"MySQL condition: = TRUE dans un littéral", Condition(TMoteurSQL::MySQL),
-         "sELECT `A` FROM `T` WHERE `B` = 'x = TRUE' AND `C` = TRUE", "sELECT `A` FROM `T` WHERE `B` = 'x = TRUE' AND `C` = 1"},
+         "sELECT `A` FROM `T` WHERE `B` = 'x = TRUE' AND `C` = TRUE",
+         "sELECT `A` FROM `T` WHERE `B` = 'x = TRUE' AND `C` = 1"},
         {"MySQL condition: littéral échappé pour MySQL", Condition(TMoteurSQL::MySQL),
          "sELECT `A` FROM `T` WHERE `B` = 'l\\'[x] = NULL' AND `C` = NULL",
          "sELECT `A` FROM `T` WHERE `B` = 'l\\'[x] = NULL' AND `C`  IS NULL"},
@@ -182,8 +183,7 @@ TEST(AdaptationSQL, MotsClesDansLesLitterauxIntacts)
         {"MySQL condition: TIMESERIAL d'une heure seule", Condition(TMoteurSQL::MySQL),
          "iNSERT INTO `H` (`A`) VALUES (TIMESERIAL(8,30,0))", "iNSERT INTO `H` (`A`) VALUES ('0-0-0 8:30:0')"},
         {"MySQL: littéral Jet finissant par une barre oblique", Requete(TMoteurSQL::MySQL),
-         "SELECT [A] FROM [T] WHERE [B] = 'C:\\' AND [C] = '[d]'",
-         "SELECT A FROM T WHERE B = 'C:\\\\' AND C = '[d]'"},
+         "SELECT [A] FROM [T] WHERE [B] = 'C:\\' AND [C] = '[d]'", "SELECT A FROM T WHERE B = 'C:\\\\' AND C = '[d]'"},
         {"MySQL: iif, TOP, CONCAT, DATESERIAL dans des littéraux", Requete(TMoteurSQL::MySQL),
          "SELECT iif(A = 1, 'iif(x)', ' TOP 3 ') FROM T WHERE B = 'DATESERIAL(1, 2, 3)' AND C = 'LEN(x)'",
          "SELECT if(A = 1, 'iif(x)', ' TOP 3 ') FROM T WHERE B = 'DATESERIAL(1, 2, 3)' AND C = 'LEN(x)'"},
@@ -204,7 +204,8 @@ TEST(AdaptationSQL, MotsClesDansLesLitterauxIntacts)
         {"Access: seul le LIKE est converti", Requete(TMoteurSQL::Access),
          "SELECT A FROM T WHERE B LIKE 'a*' AND C = 'b*' AND D = 'CONCAT(x, y)'",
          "SELECT A FROM T WHERE B LIKE 'a%' AND C = 'b*' AND D = 'CONCAT(x, y)'"},
-        {"LIKE: apostrophe doublée dans le motif", [](QString& S) { QELAdaptationSQL::RemplacerConditionLike(S, false); },
+        {"LIKE: apostrophe doublée dans le motif",
+         [](QString& S) { QELAdaptationSQL::RemplacerConditionLike(S, false); },
          "SELECT A FROM T WHERE B LIKE 'l''a*' AND C = 'x*'", "SELECT A FROM T WHERE B LIKE 'l''a%' AND C = 'x*'"},
         {"LIKE entre parenthèses: l'opérateur hors littéral gardé",
          [](QString& S) { QELAdaptationSQL::RemplacerConditionLike(S, false); },
@@ -220,14 +221,15 @@ TEST(AdaptationSQL, MotsClesDansLesLitterauxIntacts)
 TEST(AdaptationSQL, MotsVoisinsNonReecrits)
 {
     const TCas cas[] = {
-        {"NULLIF après WHERE", [](QString& S) { QELAdaptationSQL::RemplacerConditionNull(S); }, "SELECT A FROM T WHERE B = NULLIF(C, '')",
-         "SELECT A FROM T WHERE B = NULLIF(C, '')"},
+        {"NULLIF après WHERE", [](QString& S) { QELAdaptationSQL::RemplacerConditionNull(S); },
+         "SELECT A FROM T WHERE B = NULLIF(C, '')", "SELECT A FROM T WHERE B = NULLIF(C, '')"},
         {"GROUP_CONCAT SQLite", Requete(TMoteurSQL::SQLite), "SELECT GROUP_CONCAT(A, ',') FROM T",
          "SELECT GROUP_CONCAT(A, ',') FROM T"},
         {"colonne commençant par TRUE", Requete(TMoteurSQL::SQLite), "SELECT A FROM T WHERE B = TRUEVAL, ISTRUE, C",
          "SELECT A FROM T WHERE B = TRUEVAL, ISTRUE, C"},
         {"colonne commençant par un type en début de ligne", Requete(TMoteurSQL::SQLite),
-         "CREATE TABLE T (\r\nDATE_DEB DATE,\r\nLONGUEUR LONG)", "CREATE TABLE T (\r\nDATE_DEB DATETIME,\r\nLONGUEUR INTEGER)"},
+         "CREATE TABLE T (\r\nDATE_DEB DATE,\r\nLONGUEUR LONG)",
+         "CREATE TABLE T (\r\nDATE_DEB DATETIME,\r\nLONGUEUR INTEGER)"},
         {"DISTINCT avant TOP gardé", Requete(TMoteurSQL::MySQL), "SELECT DISTINCT TOP 3 A FROM T ORDER BY A",
          "SELECT DISTINCT A FROM T ORDER BY A LIMIT 3"},
     };
@@ -271,8 +273,11 @@ TEST(AdaptationSQL, ExtraireOrdre)
         QString Requete;
         QString Ordre;
     } cas[] = {
-        {"sELECT A FROM T", "SELECT"}, {"  ((select A FROM T))", "SELECT"}, {"\r\nDelete FROM T", "DELETE"},
-        {"", ""},                      {"SHOW", "SHOW"},
+        {"sELECT A FROM T", "SELECT"},
+        {"  ((select A FROM T))", "SELECT"},
+        {"\r\nDelete FROM T", "DELETE"},
+        {"", ""},
+        {"SHOW", "SHOW"},
     };
     for (const auto& c : cas)
         EXPECT_EQ(QELBdd::ExtraireOrdre(c.Requete), c.Ordre) << c.Requete.toStdString();

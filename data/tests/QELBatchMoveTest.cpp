@@ -76,7 +76,9 @@ protected:
 
     std::string Sqlite3(const QString& Requete)
     {
-        return QString::fromUtf8(ExecuterCommande(QStringLiteral("sqlite3"), {Chemin, Requete})).trimmed().toStdString();
+        return QString::fromUtf8(ExecuterCommande(QStringLiteral("sqlite3"), {Chemin, Requete}))
+            .trimmed()
+            .toStdString();
     }
 };
 
@@ -108,8 +110,9 @@ TEST_F(BatchMove, EachModeDoesWhatItSays)
     };
     for (const TCas& C : Cas) {
         SCOPED_TRACE(C.Nom);
-        Executer(QStringLiteral("DST"), QStringLiteral("DELETE FROM DST; INSERT INTO DST VALUES"
-                                                      " ('A1', 'ancien', 1, NULL, 0), ('Z9', 'autre', 2, NULL, 0)"));
+        Executer(QStringLiteral("DST"),
+                 QStringLiteral("DELETE FROM DST; INSERT INTO DST VALUES"
+                                " ('A1', 'ancien', 1, NULL, 0), ('Z9', 'autre', 2, NULL, 0)"));
         auto Src = Table(QStringLiteral("SRC"));
         auto Dst = Table(QStringLiteral("DST"), C.Index);
         TQELBatchMove Copie;
@@ -120,7 +123,8 @@ TEST_F(BatchMove, EachModeDoesWhatItSays)
         Copie.SetMappings(C.Mappings);
         Copie.Execute();
         EXPECT_EQ(Copie.NbProbleme(), C.NbErreurs) << Copie.Erreurs().join(u'\n').toStdString();
-        EXPECT_EQ(Sqlite3(QStringLiteral("SELECT MATRICULE, NOM, AGE FROM DST ORDER BY MATRICULE")), C.Attendu.toStdString());
+        EXPECT_EQ(Sqlite3(QStringLiteral("SELECT MATRICULE, NOM, AGE FROM DST ORDER BY MATRICULE")),
+                  C.Attendu.toStdString());
     }
 }
 
@@ -138,11 +142,12 @@ TEST_F(BatchMove, ValuesCrossAsTextsThatKeepEveryDigitAndTheSecond)
     EXPECT_EQ(Copie.Erreurs(), QStringList{"'abc' n'est pas une valeur entière correcte"});
     EXPECT_EQ(Sqlite3(QStringLiteral("SELECT MATRICULE, quote(NOM), quote(SALAIRE), quote(ENTREE), quote(AGE)"
                                      " FROM DST ORDER BY MATRICULE")),
-              Sqlite3(QStringLiteral("SELECT CODE, quote(NOM), quote(SALAIRE), ") + EntreeSource + QStringLiteral(","
-                                     " quote(CASE WHEN AGE GLOB '[0-9]*' THEN CAST(AGE AS INTEGER) WHEN AGE IS NULL THEN 0 END)"
-                                     " FROM SRC ORDER BY CODE")));
-    EXPECT_EQ(Sqlite3(QStringLiteral("SELECT SALAIRE = 1234.56789012345 FROM DST WHERE MATRICULE = 'A1'")),
-              "1");
+              Sqlite3(QStringLiteral("SELECT CODE, quote(NOM), quote(SALAIRE), ") + EntreeSource
+                      + QStringLiteral(
+                          ","
+                          " quote(CASE WHEN AGE GLOB '[0-9]*' THEN CAST(AGE AS INTEGER) WHEN AGE IS NULL THEN 0 END)"
+                          " FROM SRC ORDER BY CODE")));
+    EXPECT_EQ(Sqlite3(QStringLiteral("SELECT SALAIRE = 1234.56789012345 FROM DST WHERE MATRICULE = 'A1'")), "1");
 
     // Erreurs keeps earlier runs; NbProbleme counts them all.
     Executer(QStringLiteral("DST"), QStringLiteral("DELETE FROM DST"));
@@ -171,7 +176,8 @@ TEST_F(BatchMove, AnAppendThatTheBaseRefusesLeavesNoRow)
     Executer(QStringLiteral("DST"), QStringLiteral("DELETE FROM DST"));
     Moteur->Connexion().DebutTransaction();
     for (int i = 1; i <= 600; ++i)
-        Moteur->Connexion().Executer(QStringLiteral("INSERT INTO SRC (CODE, NOM) VALUES ('K%1', 'n')").arg(i, 4, 10, QChar(u'0')));
+        Moteur->Connexion().Executer(
+            QStringLiteral("INSERT INTO SRC (CODE, NOM) VALUES ('K%1', 'n')").arg(i, 4, 10, QChar(u'0')));
     Moteur->Connexion().Valider();
     Base->SupprimerTableIndexEnCache(QStringLiteral("SRC"));
     // The 500th row meets a key the destination already holds.
@@ -204,9 +210,10 @@ TEST_F(BatchMove, ACopyWithStructureMakesTheTableFromTheSource)
     auto Nouvelle = Table(QStringLiteral("COPIE_SRC"));
     EXPECT_TRUE(Nouvelle->BatchMove(Src.get(), batCopy).isEmpty());
     EXPECT_NE(Sqlite3(QStringLiteral(".schema COPIE_SRC")).find("CREATE TABLE"), std::string::npos);
-    EXPECT_EQ(Sqlite3(QStringLiteral("SELECT CODE, quote(NOM), quote(SALAIRE), quote(ENTREE) FROM COPIE_SRC ORDER BY CODE")),
-              Sqlite3(QStringLiteral("SELECT CODE, quote(NOM), quote(SALAIRE), ") + EntreeSource
-                      + QStringLiteral(" FROM SRC ORDER BY CODE")));
+    EXPECT_EQ(
+        Sqlite3(QStringLiteral("SELECT CODE, quote(NOM), quote(SALAIRE), quote(ENTREE) FROM COPIE_SRC ORDER BY CODE")),
+        Sqlite3(QStringLiteral("SELECT CODE, quote(NOM), quote(SALAIRE), ") + EntreeSource
+                + QStringLiteral(" FROM SRC ORDER BY CODE")));
     // A query is not emptied.
     TQELQuery Requete;
     Requete.SetDataBase(Base.get());

@@ -87,8 +87,8 @@ TEST_F(QELBddJetCompactage, UnEchecEstJournaliseAvecSaCauseSurUneLigneASoi)
     qeltest::TCaptureJournal Journal;
     EXPECT_THROW(QELBddJet::CompacterBase(Base, QString()), std::exception);
     const QString Chemin = u'"' + Dossier.filePath(QStringLiteral("PAIE.AOK")) + u'"';
-    const qsizetype Ligne = Journal.Erreurs.indexOf(QStringLiteral("Compactage de la base ") + Chemin
-                                                     + QStringLiteral(" en échec"));
+    const qsizetype Ligne =
+        Journal.Erreurs.indexOf(QStringLiteral("Compactage de la base ") + Chemin + QStringLiteral(" en échec"));
     ASSERT_GE(Ligne, 0) << Journal.Erreurs.join(u'\n').toStdString();
     ASSERT_GT(Journal.Erreurs.size(), Ligne + 2);
     EXPECT_FALSE(Journal.Erreurs[Ligne + 1].isEmpty());
@@ -120,8 +120,8 @@ protected:
 
     QString Versions() const
     {
-        return QString::fromUtf8(
-                   qeltest::ExecuterCommande(QStringLiteral("sqlite3"), {Base, QStringLiteral("SELECT VER_NUM FROM VERSION")}))
+        return QString::fromUtf8(qeltest::ExecuterCommande(QStringLiteral("sqlite3"),
+                                                           {Base, QStringLiteral("SELECT VER_NUM FROM VERSION")}))
             .trimmed();
     }
 

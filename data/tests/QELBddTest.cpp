@@ -80,12 +80,8 @@ TEST(QELBdd, EditerEnregAvecEssais)
         int Tentatives;
     };
     const Cas Table[] = {
-        {3, 0, true, false, 1},
-        {3, 2, true, false, 3},
-        {3, 3, false, true, 3},
-        {1, 1, false, true, 1},
-        {0, 0, false, false, 0},
-        {-1, 0, false, false, 0},
+        {3, 0, true, false, 1}, {3, 2, true, false, 3},  {3, 3, false, true, 3},
+        {1, 1, false, true, 1}, {0, 0, false, false, 0}, {-1, 0, false, false, 0},
     };
     constexpr int Delai = 15;
     for (const Cas& c : Table) {
@@ -178,12 +174,9 @@ TEST(QELBddConnexion, Adresses)
         int Port;
     };
     const Cas Table[] = {
-        {"srvmysql", true, "srvmysql", 3306},
-        {"srvmysql:3307", true, "srvmysql", 3307},
-        {"srvmysql:abc", false, "srvmysql", 3306},
-        {"srvmysql:", false, "srvmysql", 3306},
-        {"10.0.0.1:3308:x", false, "10.0.0.1", 3306},
-        {"", true, "", 3306},
+        {"srvmysql", true, "srvmysql", 3306},         {"srvmysql:3307", true, "srvmysql", 3307},
+        {"srvmysql:abc", false, "srvmysql", 3306},    {"srvmysql:", false, "srvmysql", 3306},
+        {"10.0.0.1:3308:x", false, "10.0.0.1", 3306}, {"", true, "", 3306},
     };
     for (const Cas& c : Table) {
         QString Hote;

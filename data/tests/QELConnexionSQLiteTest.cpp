@@ -37,7 +37,8 @@ TEST_F(ConnexionSQLite, OuvreLesBasesSQLiteEtRefuseLesAutresFichiers)
     qeltest::EcrireOctets(Chemin(QStringLiteral("vide.db")), QByteArray());
     // The header of an Access 2000 file: a page number, then the engine name.
     qeltest::EcrireOctets(Chemin(QStringLiteral("paie.mdb")),
-                          QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24) + QByteArray(2000, '\0'));
+                          QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24)
+                              + QByteArray(2000, '\0'));
     qeltest::EcrireOctets(Chemin(QStringLiteral("ace.accdb")),
                           QByteArray("\x00\x01\x00\x00Standard ACE DB\x00", 20) + QByteArray(2000, '\0'));
     qeltest::EcrireOctets(Chemin(QStringLiteral("texte.db")), "ceci n'est pas une base");
@@ -72,7 +73,8 @@ TEST_F(ConnexionSQLite, OuvreLesBasesSQLiteEtRefuseLesAutresFichiers)
             connexion.Ouvrir(chemin);
             ADD_FAILURE() << c.Fichier << " ouvert";
         } catch (const ESQLiteErreur& e) {
-            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Erreur))) << c.Fichier << ": " << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Erreur)))
+                << c.Fichier << ": " << e.Message().toStdString();
             EXPECT_TRUE(e.Message().contains(chemin)) << e.Message().toStdString();
         }
         EXPECT_FALSE(connexion.Ouverte());
@@ -196,7 +198,8 @@ TEST_F(ConnexionSQLite, LesErreursSontEnFrancaisAvecLeCodeEtLeTexteDeSQLite)
         } catch (const ESQLiteErreur& e) {
             EXPECT_EQ(e.Code(), t.Code) << t.Requete;
             EXPECT_TRUE(e.Message().contains(QString::fromUtf8(t.Libelle))) << e.Message().toStdString();
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("erreur SQLite %1").arg(t.Code))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("erreur SQLite %1").arg(t.Code)))
+                << e.Message().toStdString();
         }
     }
     // A second statement is refused rather than silently skipped.

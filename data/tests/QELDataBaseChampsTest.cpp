@@ -7,15 +7,15 @@ using namespace qeltest;
 namespace {
 
 class ChampsDepuisLaStructure : public TestAvecStructure
-{
-};
+{ };
 
 QStringList NomsEtTypes(const TDataSet& D)
 {
     QStringList r;
     for (int i = 0; i < D.FieldCount(); ++i)
         r << D.Fields(i)->FieldName() + u':' + FieldTypeName(D.Fields(i)->DataType()) + u':'
-                + QString::number(D.Fields(i)->Size()) + (D.Fields(i)->Visible() ? QString() : QStringLiteral(":cache"));
+                + QString::number(D.Fields(i)->Size())
+                + (D.Fields(i)->Visible() ? QString() : QStringLiteral(":cache"));
     return r;
 }
 
@@ -23,9 +23,10 @@ TEST_F(ChampsDepuisLaStructure, ToutesLesColonnesDansLOrdreDuFichier)
 {
     TQELMemTable t;
     Base->CreerChampsPersistantsTable(&t, QStringLiteral("salaries"));
-    EXPECT_EQ(NomsEtTypes(t), (QStringList{QStringLiteral("CODE_SAL:String:10"), QStringLiteral("NOM:String:30"),
-                                           QStringLiteral("ACTIF:Boolean:0"), QStringLiteral("DATE_ENTREE:DateTime:0"),
-                                           QStringLiteral("COMMENTAIRE:WideMemo:0"), QStringLiteral("NUM:AutoInc:0")}));
+    EXPECT_EQ(NomsEtTypes(t),
+              (QStringList{QStringLiteral("CODE_SAL:String:10"), QStringLiteral("NOM:String:30"),
+                           QStringLiteral("ACTIF:Boolean:0"), QStringLiteral("DATE_ENTREE:DateTime:0"),
+                           QStringLiteral("COMMENTAIRE:WideMemo:0"), QStringLiteral("NUM:AutoInc:0")}));
     EXPECT_EQ(t.Fields(1)->DisplayLabel(), QStringLiteral("NOM"));
     EXPECT_FALSE(t.Fields(0)->Required());
     TQELMemTable vide;
@@ -36,8 +37,8 @@ TEST_F(ChampsDepuisLaStructure, ToutesLesColonnesDansLOrdreDuFichier)
 TEST_F(ChampsDepuisLaStructure, ColonnesChoisies)
 {
     TQELMemTable t;
-    Base->CreerChampsPersistantsTable(&t, QStringLiteral("CONTRATS"), std::vector<QString>{QStringLiteral("taux"),
-                                                                                           QStringLiteral("CODE_SAL")});
+    Base->CreerChampsPersistantsTable(&t, QStringLiteral("CONTRATS"),
+                                      std::vector<QString>{QStringLiteral("taux"), QStringLiteral("CODE_SAL")});
     EXPECT_EQ(NomsEtTypes(t), (QStringList{QStringLiteral("TAUX:Float:0"), QStringLiteral("CODE_SAL:String:10")}));
 
     TQELMemTable u;
@@ -93,14 +94,14 @@ TEST_F(ChampsDepuisLaStructure, ChampsCachesDesIndexEtDeLaCle)
     TQELMemTable t;
     Base->CreerChampsPersistantsTable(&t, QStringLiteral("SALARIES"), std::vector<QString>{QStringLiteral("NOM")});
     Base->AjouterChampsIndexInvisible(&t, QStringLiteral("SALARIES"));
-    EXPECT_EQ(NomsEtTypes(t), (QStringList{QStringLiteral("NOM:String:30"), QStringLiteral("CODE_SAL:String:10:cache"),
-                                           QStringLiteral("DATE_ENTREE:DateTime:0:cache"),
-                                           QStringLiteral("NUM:AutoInc:0:cache")}));
+    EXPECT_EQ(NomsEtTypes(t),
+              (QStringList{QStringLiteral("NOM:String:30"), QStringLiteral("CODE_SAL:String:10:cache"),
+                           QStringLiteral("DATE_ENTREE:DateTime:0:cache"), QStringLiteral("NUM:AutoInc:0:cache")}));
 
     TQELMemTable c;
     Base->AjouterChampsClePrimaireInvisible(&c, QStringLiteral("contrats"));
-    EXPECT_EQ(NomsEtTypes(c), (QStringList{QStringLiteral("CODE_SAL:String:10:cache"),
-                                           QStringLiteral("NUM_CONTRAT:Integer:0:cache")}));
+    EXPECT_EQ(NomsEtTypes(c),
+              (QStringList{QStringLiteral("CODE_SAL:String:10:cache"), QStringLiteral("NUM_CONTRAT:Integer:0:cache")}));
     TQELMemTable sansCle;
     EXPECT_EQ(MessageDe([&] { Base->AjouterChampsClePrimaireInvisible(&sansCle, QStringLiteral("ABSENTE")); }),
               QStringLiteral("Pas de clé primaire trouvée dans la table: \"ABSENTE\" !"));
@@ -159,9 +160,8 @@ TEST_F(ChampsDepuisLaStructure, ValeursParDefaut)
         const char* Defaut;
     };
     const Cas cas[] = {
-        {&s, "CODE_SAL", "NULL"},   {&s, "NOM", "Dupont"},     {&s, "ACTIF", "True"},
-        {&s, "DATE_ENTREE", "NULL"}, {&s, "COMMENTAIRE", ""},  {&c, "TAUX", "0,5"},
-        {&c, "SIGNE", "False"},     {&c, "HORS_STRUCTURE", "x"},
+        {&s, "CODE_SAL", "NULL"}, {&s, "NOM", "Dupont"}, {&s, "ACTIF", "True"},  {&s, "DATE_ENTREE", "NULL"},
+        {&s, "COMMENTAIRE", ""},  {&c, "TAUX", "0,5"},   {&c, "SIGNE", "False"}, {&c, "HORS_STRUCTURE", "x"},
     };
     for (const Cas& k : cas)
         EXPECT_EQ(k.D->FieldByName(QString::fromUtf8(k.Champ))->DefaultExpression(), QString::fromUtf8(k.Defaut))
@@ -197,9 +197,9 @@ TEST_F(ChampsDepuisLaStructure, ChampCalculeHomonyme)
 TEST_F(ChampsDepuisLaStructure, ListesDeChampsDIndex)
 {
     TQELMemTable t;
-    Base->CreerChampsPersistantsTable(&t, QStringLiteral("SALARIES"),
-                                      std::vector<QString>{QStringLiteral("NUM"), QStringLiteral("NOM"),
-                                                           QStringLiteral("CODE_SAL")});
+    Base->CreerChampsPersistantsTable(
+        &t, QStringLiteral("SALARIES"),
+        std::vector<QString>{QStringLiteral("NUM"), QStringLiteral("NOM"), QStringLiteral("CODE_SAL")});
     EXPECT_EQ(Base->ObtenirListeCleUnique(&t, QStringLiteral("salaries")),
               (QStringList{QStringLiteral("CODE_SAL"), QStringLiteral("NUM")}));
     // Plain indexes come first in the order of the structure's index.

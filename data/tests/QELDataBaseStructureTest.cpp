@@ -5,16 +5,15 @@ using namespace qeltest;
 namespace {
 
 class Dictionnaire : public TestAvecStructure
-{
-};
+{ };
 
 TEST(TypesDeChamp, NomsDuFichierVersTypes)
 {
     const std::pair<const char*, TFieldType> cas[] = {
-        {"VARCHAR", ftString},   {"MEMO", ftWideMemo},     {"SMALLINT", ftSmallint}, {"INTEGER", ftInteger},
-        {"BIGINT", ftLargeint},  {"AUTOINC", ftAutoInc},   {"BOOLEAN", ftBoolean},   {"FLOAT", ftFloat},
-        {"DOUBLE", ftFloat},     {"DECIMAL", ftFloat},     {"TIMESTAMP", ftDateTime}, {"DATETIME", ftDateTime},
-        {"DATE", ftDateTime},    {"BLOB", ftBlob},
+        {"VARCHAR", ftString},  {"MEMO", ftWideMemo},   {"SMALLINT", ftSmallint},  {"INTEGER", ftInteger},
+        {"BIGINT", ftLargeint}, {"AUTOINC", ftAutoInc}, {"BOOLEAN", ftBoolean},    {"FLOAT", ftFloat},
+        {"DOUBLE", ftFloat},    {"DECIMAL", ftFloat},   {"TIMESTAMP", ftDateTime}, {"DATETIME", ftDateTime},
+        {"DATE", ftDateTime},   {"BLOB", ftBlob},
     };
     for (const auto& [nom, type] : cas)
         EXPECT_EQ(TQELDataBase::ObtenirTypeChamp(QString::fromUtf8(nom)), type) << nom;
@@ -25,9 +24,9 @@ TEST(TypesDeChamp, NomsDuFichierVersTypes)
 TEST(TypesDeChamp, TypesVersNomsDuFichier)
 {
     const std::pair<TFieldType, const char*> cas[] = {
-        {ftString, "VARCHAR"},  {ftWideString, "VARCHAR"}, {ftSmallint, "SMALLINT"}, {ftWord, "SMALLINT"},
-        {ftInteger, "INTEGER"}, {ftBoolean, "BOOLEAN"},    {ftFloat, "FLOAT"},        {ftBCD, "DECIMAL"},
-        {ftDateTime, "TIMESTAMP"}, {ftAutoInc, "AUTOINC"}, {ftMemo, "MEMO"},          {ftWideMemo, "MEMO"},
+        {ftString, "VARCHAR"},     {ftWideString, "VARCHAR"}, {ftSmallint, "SMALLINT"}, {ftWord, "SMALLINT"},
+        {ftInteger, "INTEGER"},    {ftBoolean, "BOOLEAN"},    {ftFloat, "FLOAT"},       {ftBCD, "DECIMAL"},
+        {ftDateTime, "TIMESTAMP"}, {ftAutoInc, "AUTOINC"},    {ftMemo, "MEMO"},         {ftWideMemo, "MEMO"},
         {ftLargeint, "BIGINT"},
     };
     for (const auto& [type, nom] : cas)
@@ -96,11 +95,15 @@ TEST_F(Dictionnaire, ChampDeCleParNomEntier)
         bool Attendu;
     };
     const Cas cas[] = {
-        {"CONTRATS", "CODE_SAL", true}, {"CONTRATS", "num_contrat", true},
+        {"CONTRATS", "CODE_SAL", true},
+        {"CONTRATS", "num_contrat", true},
         // Parts of a key field's name are not key fields.
-        {"CONTRATS", "SAL", false},     {"CONTRATS", "CODE", false},
-        {"CONTRATS", "NUM", false},     {"SALARIES", "CODE_SAL", true},
-        {"SALARIES", "NOM", false},     {"ABSENTE", "CODE_SAL", false},
+        {"CONTRATS", "SAL", false},
+        {"CONTRATS", "CODE", false},
+        {"CONTRATS", "NUM", false},
+        {"SALARIES", "CODE_SAL", true},
+        {"SALARIES", "NOM", false},
+        {"ABSENTE", "CODE_SAL", false},
         {"CONTRATS", "", false},
     };
     for (const Cas& c : cas)

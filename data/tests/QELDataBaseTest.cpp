@@ -21,8 +21,7 @@ void PrintTo(const CasChoix& Cas, std::ostream* Flux)
 }
 
 class ChoixMoteur : public ::testing::TestWithParam<CasChoix>
-{
-};
+{ };
 
 TEST_P(ChoixMoteur, SuitLaSyntaxeDeLaChaine)
 {
@@ -31,15 +30,13 @@ TEST_P(ChoixMoteur, SuitLaSyntaxeDeLaChaine)
 
 INSTANTIATE_TEST_SUITE_P(
     Chaines, ChoixMoteur,
-    ::testing::Values(CasChoix{"", gmJet}, CasChoix{"   ", gmJet},
-                      CasChoix{"C:\\Base\\PAIE.MDB", gmJet},
+    ::testing::Values(CasChoix{"", gmJet}, CasChoix{"   ", gmJet}, CasChoix{"C:\\Base\\PAIE.MDB", gmJet},
                       // An unreachable folder keeps the path a path.
                       CasChoix{"D:\\Absent\\PAIE.MDB", gmJet}, CasChoix{"C:\\Base\\CACHE.db", gmSQLite},
                       CasChoix{"/srv/absent/cache.DB", gmSQLite}, CasChoix{"\\\\serveur\\partage\\paie.mdb", gmJet},
-                      CasChoix{"bases/paie.accdb", gmJet}, CasChoix{"srv", gmMySQL},
-                      CasChoix{"srvmysql:3307", gmMySQL}, CasChoix{"192.168.1.10:3306", gmMySQL},
-                      CasChoix{"localhost", gmMySQL}, CasChoix{"http://serveur/ws", gmWebService},
-                      CasChoix{"HtTpS://serveur:8443/sql", gmWebService},
+                      CasChoix{"bases/paie.accdb", gmJet}, CasChoix{"srv", gmMySQL}, CasChoix{"srvmysql:3307", gmMySQL},
+                      CasChoix{"192.168.1.10:3306", gmMySQL}, CasChoix{"localhost", gmMySQL},
+                      CasChoix{"http://serveur/ws", gmWebService}, CasChoix{"HtTpS://serveur:8443/sql", gmWebService},
                       CasChoix{"  https://serveur  ", gmWebService}));
 
 TEST(ChoixMoteurClasse, DonneLaClasseDuGenre)
@@ -59,8 +56,7 @@ TEST(ChoixMoteurClasse, DonneLaClasseDuGenre)
 // ---- Engine creation and configuration ------------------------------------------------
 
 class MoteurBase : public TestAvecMoteursFactices
-{
-};
+{ };
 
 struct CasConfiguration
 {
@@ -444,7 +440,8 @@ TEST(ContratMoteur, DeuxiemeBlocRefuseSurChaqueGenre)
     for (TGenreMoteur g : {gmJet, gmMySQL, gmSQLite, gmWebService}) {
         TQELMoteurFactice m(g);
         m.DebutBlocTransactionnel();
-        EXPECT_EQ(MessageDe([&] { m.DebutBlocTransactionnel(); }), QStringLiteral("Bloc transactionnel est déjà actif !"));
+        EXPECT_EQ(MessageDe([&] { m.DebutBlocTransactionnel(); }),
+                  QStringLiteral("Bloc transactionnel est déjà actif !"));
     }
 }
 
@@ -519,9 +516,9 @@ TEST_F(MoteurBase, ReglesDIntegriteSurUneBaseOuverteSeulement)
     TIntegritesBase* regles = TIntegritesBase::Create(base.get());
     EXPECT_EQ(base->RelationsIntegrites(), regles);
     for (int i = 0; i < 3; ++i)
-        regles->Ajouter(std::make_unique<TTableIntegrite>(QStringLiteral("PAIE"), QStringLiteral("Salaries"),
-                                                          QStringLiteral("CODE"), QString(),
-                                                          std::vector<TFieldType>{ftString}, QList<TTableIntegrite*>{}));
+        regles->Ajouter(std::make_unique<TTableIntegrite>(
+            QStringLiteral("PAIE"), QStringLiteral("Salaries"), QStringLiteral("CODE"), QString(),
+            std::vector<TFieldType>{ftString}, QList<TTableIntegrite*>{}));
     EXPECT_EQ(regles->ListeTablesIntegrite(),
               (QStringList{QStringLiteral("SALARIES"), QStringLiteral("SALARIES__2"), QStringLiteral("SALARIES__3")}));
     base->Close();

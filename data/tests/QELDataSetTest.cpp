@@ -226,11 +226,11 @@ TEST_F(Requetes, FieldLiteralsFollowTheFieldAndTheStructure)
     };
     d->Append();
     const Cas cas[] = {
-        {d->FieldByName("CODE_SAL"), "", "''"},             // a key field keeps its empty text
-        {d->FieldByName("NOM"), "", "''"},                  // empty allowed by the structure
-        {contrats.FieldByName("TAUX"), "", "null"},         // empty not allowed: null
+        {d->FieldByName("CODE_SAL"), "", "''"},     // a key field keeps its empty text
+        {d->FieldByName("NOM"), "", "''"},          // empty allowed by the structure
+        {contrats.FieldByName("TAUX"), "", "null"}, // empty not allowed: null
         {d->FieldByName("NOM"), "O'Neil", "'O''Neil'"},
-        {d->FieldByName("NOM"), "null", "'null'"},          // the text "null" stays a text
+        {d->FieldByName("NOM"), "null", "'null'"}, // the text "null" stays a text
         {d->FieldByName("NOM"), "NULL", "'NULL'"},
         {contrats.FieldByName("NUM_CONTRAT"), "null", "null"},
         {contrats.FieldByName("NUM_CONTRAT"), " 12", " 12"},
@@ -245,7 +245,8 @@ TEST_F(Requetes, FieldLiteralsFollowTheFieldAndTheStructure)
         EXPECT_EQ(moteur.ValeurChamp(c.Champ, c.Valeur, true), c.Attendu) << c.Valeur.toStdString();
     // Integer and Boolean texts are checked, never pasted into the statement.
     for (const QString& v : {QStringLiteral("1; DROP TABLE SALARIES"), QStringLiteral("12x"), QStringLiteral("NULL")})
-        EXPECT_THROW(moteur.ValeurChamp(contrats.FieldByName("NUM_CONTRAT"), v, true), EConvertError) << v.toStdString();
+        EXPECT_THROW(moteur.ValeurChamp(contrats.FieldByName("NUM_CONTRAT"), v, true), EConvertError)
+            << v.toStdString();
     EXPECT_THROW(moteur.ValeurChamp(d->FieldByName("ACTIF"), "1 OR 1=1", true), EConvertError);
     EXPECT_EQ(moteur.ValeurChampVariant(d->FieldByName("NOM"), QVariant(), true), "null");
     d->Cancel();
@@ -301,7 +302,8 @@ TEST_F(Requetes, InsertUpdateDeleteAndSelectStatements)
               "sELECT CODE_SAL,NOM,ACTIF,DATE_ENTREE,COMMENTAIRE,NUM FROM [SALARIES] "
               "WHERE (CODE_SAL='1' AND NOM='a') OR (CODE_SAL='2' AND NOM='b')");
     // A null key value is matched with IS NULL.
-    EXPECT_TRUE(moteur.RequeteSelectCle(d.get(), "CODE_SAL", {QVariant()}).simplified().endsWith("WHERE CODE_SAL IS NULL"));
+    EXPECT_TRUE(
+        moteur.RequeteSelectCle(d.get(), "CODE_SAL", {QVariant()}).simplified().endsWith("WHERE CODE_SAL IS NULL"));
 
     // A table without key: every field; a null one matched as null.
     TDataSetTable sansCle(QStringLiteral("JOURNAL"));
@@ -376,7 +378,8 @@ TEST(ChampsSQLite, LooseTextsReadAsNumbersAndDates)
     d.FieldByName("I")->SetAsInteger(5);
     d.Post();
     EXPECT_EQ(d.FieldByName("M")->AsDateTime(), EncodeDate(2024, 3, 15));
-    EXPECT_EQ(MessageDe([&] { d.FieldByName("I")->AsDateTime(); }), "Impossible de lire un champ Integer au format Date");
+    EXPECT_EQ(MessageDe([&] { d.FieldByName("I")->AsDateTime(); }),
+              "Impossible de lire un champ Integer au format Date");
     d.Edit();
     d.FieldByName("M")->SetAsString("12.75");
     d.Post();
@@ -384,7 +387,8 @@ TEST(ChampsSQLite, LooseTextsReadAsNumbersAndDates)
     d.Edit();
     d.FieldByName("M")->SetAsString("abc");
     d.Post();
-    EXPECT_EQ(MessageDe([&] { d.FieldByName("M")->AsFloat(); }), "Erreur lors de la conversion de la valeur FLOAT : abc");
+    EXPECT_EQ(MessageDe([&] { d.FieldByName("M")->AsFloat(); }),
+              "Erreur lors de la conversion de la valeur FLOAT : abc");
 }
 
 TEST_F(Requetes, SqliteEngineForcesTheAutoIncrementOnlyWhenGiven)

@@ -55,7 +55,8 @@ TEST(DialecteJet, Traductions)
         {"CREATE TABLE T (ID AUTOINCREMENT, NOM TEXT(50), N COUNTER(1, 1))",
          "CREATE TABLE T (ID COUNTER, NOM TEXT(50), N COUNTER)"},
         {"ALTER TABLE T ADD COLUMN N2 COUNTER", "ALTER TABLE T ADD COLUMN N2 COUNTER"},
-        {"CREATE TABLE T (A LONG, CONSTRAINT PK PRIMARY KEY (A))", "CREATE TABLE T (A LONG, CONSTRAINT PK PRIMARY KEY (A))"},
+        {"CREATE TABLE T (A LONG, CONSTRAINT PK PRIMARY KEY (A))",
+         "CREATE TABLE T (A LONG, CONSTRAINT PK PRIMARY KEY (A))"},
     };
     for (const TCasTraduction& c : cas) {
         const TInstructionJet i = QELDialecteJet::Traduire(QString::fromUtf8(c.Jet));
@@ -66,7 +67,8 @@ TEST(DialecteJet, Traductions)
 
 TEST(DialecteJet, ColonnesNumeroteesEtClesPrimaires)
 {
-    TInstructionJet i = QELDialecteJet::Traduire(QStringLiteral("CREATE TABLE [T] (ID AUTOINCREMENT, N COUNTER, A LONG)"));
+    TInstructionJet i =
+        QELDialecteJet::Traduire(QStringLiteral("CREATE TABLE [T] (ID AUTOINCREMENT, N COUNTER, A LONG)"));
     EXPECT_EQ(i.Table, QStringLiteral("T"));
     EXPECT_EQ(i.Compteurs, (QStringList{QStringLiteral("ID"), QStringLiteral("N")}));
 
@@ -110,7 +112,8 @@ TEST(DialecteJet, LesTraductionsDonnentLesValeursDeJet)
     c.Ouvrir(QStringLiteral(":memory:"), true);
     QELFonctionsJet::Enregistrer(c.Base());
     c.Executer(QStringLiteral("CREATE TABLE T (NOM TEXT(20), PRENOM TEXT(20), N LONG)"));
-    c.Executer(QStringLiteral("INSERT INTO T VALUES ('Dupont', 'Jean', 1), ('Martin', NULL, 2), ('Durand', 'Paul', 3)"));
+    c.Executer(
+        QStringLiteral("INSERT INTO T VALUES ('Dupont', 'Jean', 1), ('Martin', NULL, 2), ('Durand', 'Paul', 3)"));
     struct TCas
     {
         const char* Jet;
@@ -127,7 +130,8 @@ TEST(DialecteJet, LesTraductionsDonnentLesValeursDeJet)
     };
     for (const TCas& t : cas) {
         const TInstructionJet i = QELDialecteJet::Traduire(QString::fromUtf8(t.Jet));
-        EXPECT_EQ(c.Valeur(i.Texte).toString(), QString::fromUtf8(t.Resultat)) << t.Jet << " -> " << i.Texte.toStdString();
+        EXPECT_EQ(c.Valeur(i.Texte).toString(), QString::fromUtf8(t.Resultat))
+            << t.Jet << " -> " << i.Texte.toStdString();
     }
 }
 

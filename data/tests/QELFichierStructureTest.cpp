@@ -48,9 +48,9 @@ TEST(FichierStructure, Version)
 
 TEST(FichierStructure, LigneDeChamp)
 {
-    const Lu lu = Lire({QStringLiteral("salaries;nom;varchar;30;o;n;Dupont"),
-                        QStringLiteral("salaries;code;varchar;1234;oui;non;\"\";ignoré"),
-                        QStringLiteral("salaries;seul")});
+    const Lu lu =
+        Lire({QStringLiteral("salaries;nom;varchar;30;o;n;Dupont"),
+              QStringLiteral("salaries;code;varchar;1234;oui;non;\"\";ignoré"), QStringLiteral("salaries;seul")});
     ASSERT_EQ(lu.Champs.Nombre(), 3);
     const TEnregStructureChamp& e = lu.Champs.Enregistrements()[0];
     EXPECT_EQ(e.Table, QStringLiteral("SALARIES"));
@@ -78,10 +78,9 @@ TEST(FichierStructure, LigneDeChamp)
 TEST(FichierStructure, SectionsIndexEtTables)
 {
     const Lu lu = Lire({QStringLiteral("AVANT;X;INTEGER;4;N;N;0"), QStringLiteral("#STRUCTURE - VERSION:2"),
-                        QStringLiteral("SALARIES;CODE;VARCHAR;10;N;O;"), QStringLiteral(""),
-                        QStringLiteral("#INDEX"), QStringLiteral("Salaries;PK_SAL;P;CODE;A;DATE;D"),
-                        QStringLiteral("SALARIES;IDX;I;NOM"), QStringLiteral("#TABLES"),
-                        QStringLiteral("  SALARIES \t"), QStringLiteral("CONTRATS")});
+                        QStringLiteral("SALARIES;CODE;VARCHAR;10;N;O;"), QStringLiteral(""), QStringLiteral("#INDEX"),
+                        QStringLiteral("Salaries;PK_SAL;P;CODE;A;DATE;D"), QStringLiteral("SALARIES;IDX;I;NOM"),
+                        QStringLiteral("#TABLES"), QStringLiteral("  SALARIES \t"), QStringLiteral("CONTRATS")});
     EXPECT_EQ(lu.Version, 2);
     ASSERT_EQ(lu.Champs.Nombre(), 2);
     EXPECT_EQ(lu.Champs.Enregistrements()[0].Table, QStringLiteral("AVANT"));

@@ -17,12 +17,9 @@ struct Personne
 };
 
 const Personne Personnes[] = {
-    {1, "Dupont", "Paris", 34, 2500.5, true},
-    {2, "durand", "Lyon", 28, 1800, false},
-    {3, "Martin", nullptr, 45, 3200, true},
-    {4, "Bernard", "Paris", 52, 4100.25, true},
-    {5, "O'Neil", "Nantes", 19, 1500, false},
-    {6, "Dupond", "Lyon", 34, 2200, true},
+    {1, "Dupont", "Paris", 34, 2500.5, true}, {2, "durand", "Lyon", 28, 1800, false},
+    {3, "Martin", nullptr, 45, 3200, true},   {4, "Bernard", "Paris", 52, 4100.25, true},
+    {5, "O'Neil", "Nantes", 19, 1500, false}, {6, "Dupond", "Lyon", 34, 2200, true},
 };
 
 void Definir(TQELMemTable& T)
@@ -38,8 +35,8 @@ void Definir(TQELMemTable& T)
 void Remplir(TQELMemTable& T)
 {
     for (const Personne& p : Personnes)
-        T.AppendRecord({p.Id, QString::fromUtf8(p.Nom), p.Ville ? QVariant(QString::fromUtf8(p.Ville)) : QVariant(), p.Age,
-                        p.Salaire, p.Actif});
+        T.AppendRecord({p.Id, QString::fromUtf8(p.Nom), p.Ville ? QVariant(QString::fromUtf8(p.Ville)) : QVariant(),
+                        p.Age, p.Salaire, p.Actif});
 }
 
 // The ids of the visible rows, in order, read by walking the cursor.
@@ -654,8 +651,8 @@ TEST(MemTableSeule, CsvRoundTripKeepsTypesNullsAndAwkwardTexts)
     t.FieldDefs().Add("DONNEES", ftBlob);
     t.Open();
     const QString difficile = QStringLiteral("a;b \"cité\"\r\nligne 2\tfin");
-    t.AppendRecord({1, difficile, 1234.5, VariantDepuisDateHeure(EncodeDate(2024, 2, 29) + EncodeTime(13, 45, 10, 0)), true,
-                    "mémo", QByteArray("\x00\x01\xFF", 3)});
+    t.AppendRecord({1, difficile, 1234.5, VariantDepuisDateHeure(EncodeDate(2024, 2, 29) + EncodeTime(13, 45, 10, 0)),
+                    true, "mémo", QByteArray("\x00\x01\xFF", 3)});
     t.AppendRecord({2, "", QVariant(), QVariant(), false, QVariant(), QVariant()});
     t.AppendRecord({3});
 

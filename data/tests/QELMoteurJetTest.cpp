@@ -32,7 +32,8 @@ TEST_F(MoteurJet, DeuxBasesSurLeMemeFichierPartagentUneConnexion)
     auto* moteur2 = static_cast<TQELMoteurJet*>(seconde->Moteur());
     EXPECT_EQ(&moteur2->Connexion(), &Moteur->Connexion());
     EXPECT_EQ(TQELMoteurJet::NbConnexionsPartagees(), avant);
-    EXPECT_EQ(TQELMoteurJet::BasesReliees(Chemin), (QStringList{QStringLiteral("DB_PAIE"), QStringLiteral("DB_PAIE_2")}));
+    EXPECT_EQ(TQELMoteurJet::BasesReliees(Chemin),
+              (QStringList{QStringLiteral("DB_PAIE"), QStringLiteral("DB_PAIE_2")}));
     Executer(QStringLiteral("CREATE TABLE T (A LONG)"));
     Executer(QStringLiteral("INSERT INTO T VALUES (1)"));
 
@@ -56,15 +57,17 @@ TEST_F(MoteurJet, DeuxBasesSurLeMemeFichierPartagentUneConnexion)
 TEST_F(MoteurJet, UneVraieBaseAccessEstRefuseeEnFrancais)
 {
     const QString mdb = Dossier.filePath(QStringLiteral("ancienne.mdb"));
-    const QByteArray octets = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24) + QByteArray(4096, '\x42');
+    const QByteArray octets =
+        QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24) + QByteArray(4096, '\x42');
     qeltest::EcrireOctets(mdb, octets);
     TQELDataBase base;
     base.SetDatabaseName(QStringLiteral("DB_ANCIENNE"));
     base.CreerMoteur(ChoisirClasseMoteur(mdb), mdb);
     ASSERT_EQ(base.Moteur()->Genre(), gmJet);
     const QString message = MessageDe([&] { base.Open(); });
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Le fichier \"") + mdb
-                                   + QStringLiteral("\" est une base Microsoft Access (.mdb) : ce format n'est pas pris en charge")))
+    EXPECT_TRUE(message.startsWith(
+        QStringLiteral("Le fichier \"") + mdb
+        + QStringLiteral("\" est une base Microsoft Access (.mdb) : ce format n'est pas pris en charge")))
         << message.toStdString();
     EXPECT_FALSE(base.Connected());
     EXPECT_EQ(qeltest::LireOctets(mdb), octets);
@@ -95,7 +98,8 @@ TEST_F(MoteurJet, UneColonneTextDoitAvoirSaTaille)
         else
             EXPECT_EQ(message, QStringLiteral("<aucune exception>")) << c.Requete;
     }
-    EXPECT_EQ(Catalogue(QStringLiteral("T")), QStringLiteral("CREATE TABLE T (A TEXT(50), TEXTE VARCHAR(20), TEXTE2 LONG)"));
+    EXPECT_EQ(Catalogue(QStringLiteral("T")),
+              QStringLiteral("CREATE TABLE T (A TEXT(50), TEXTE VARCHAR(20), TEXTE2 LONG)"));
 }
 
 TEST_F(MoteurJet, ExecuterRendLeNombreDeLignesEtNeTaitPasLesErreurs)
@@ -127,16 +131,18 @@ TEST_F(MoteurJet, LesColonnesNumeroteesEtLaClePrimaireAjoutee)
     EXPECT_EQ(Catalogue(QStringLiteral("T_IX_NOM")), QStringLiteral("CREATE INDEX \"T_IX_NOM\" ON \"T\" (NOM)"));
     // Numbering goes on after the rebuild, and the new id is this insert's.
     EXPECT_EQ(Moteur->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO T (NOM) VALUES (\"d\")"), true), 4);
-    EXPECT_EQ(MessageDe([&] { Executer(QStringLiteral("INSERT INTO T (ID, NOM) VALUES (3, \"double\")")); })
-                  .contains(QStringLiteral("Valeur en double")),
+    EXPECT_EQ(MessageDe([&] {
+                  Executer(QStringLiteral("INSERT INTO T (ID, NOM) VALUES (3, \"double\")"));
+              }).contains(QStringLiteral("Valeur en double")),
               true);
 
     Moteur->Rafraichir();
     QStringList champs;
     for (const TEnregStructureChamp& e : Base->EnregistrementsStructure())
         champs << e.Champ + u' ' + e.Type + u' ' + e.Taille;
-    EXPECT_EQ(champs, (QStringList{QStringLiteral("ID AUTOINC 0"), QStringLiteral("NOM VARCHAR 20"),
-                                   QStringLiteral("ACTIF BOOLEAN 0"), QStringLiteral("MT DECIMAL 0")}));
+    EXPECT_EQ(champs,
+              (QStringList{QStringLiteral("ID AUTOINC 0"), QStringLiteral("NOM VARCHAR 20"),
+                           QStringLiteral("ACTIF BOOLEAN 0"), QStringLiteral("MT DECIMAL 0")}));
     QStringList index;
     for (const TEnregStructureIndex& e : Base->EnregistrementsIndex())
         index << e.Index + u'|' + e.Prop + u'|' + e.Champs;
@@ -165,8 +171,8 @@ TEST_F(MoteurJet, LitterauxDeDatesEtFonctionsDeJet)
         Executer(QStringLiteral("INSERT INTO T VALUES (%1, %2)").arg(++n).arg(LitteralVerifie(c)));
     // Stored so that they compare and read back as dates.
     TDataSetTable t(QStringLiteral("T"));
-    Moteur->ExecuterSQL(&t, QStringLiteral("SELECT * FROM T WHERE D >= DATESERIAL(2024, 1, 5) ORDER BY D"), true,
-                        false, false, false);
+    Moteur->ExecuterSQL(&t, QStringLiteral("SELECT * FROM T WHERE D >= DATESERIAL(2024, 1, 5) ORDER BY D"), true, false,
+                        false, false);
     ASSERT_EQ(t.RecordCount(), 2);
     t.First();
     EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("D"))->AsDateTime(), EncodeDate(2024, 1, 5));
@@ -187,7 +193,8 @@ TEST_F(MoteurJet, CreerTableDonneAuxTextesLesProprietesDAccess)
     Moteur->CreerTable(true, &source, nullptr);
 
     for (const char* champ : {"NOM", "NOTE"}) {
-        const TQELMoteurJet::TProprietesChamp p = Moteur->ProprietesChamp(QStringLiteral("CLIENT"), QString::fromLatin1(champ));
+        const TQELMoteurJet::TProprietesChamp p =
+            Moteur->ProprietesChamp(QStringLiteral("CLIENT"), QString::fromLatin1(champ));
         EXPECT_EQ(p.ValeurDefaut, QVariant(QString())) << champ;
         EXPECT_FALSE(p.Requis) << champ;
         EXPECT_TRUE(p.LongueurZeroAutorisee) << champ;
@@ -221,7 +228,9 @@ TEST_F(MoteurJet, AjouterDansUnBloc)
     Moteur->ExecuterSQL(&s, QStringLiteral("SELECT * FROM S"), true, false, false, false);
 
     Moteur->DebutBlocTransactionnel();
-    EXPECT_EQ(MessageDe([&] { Moteur->Ajouter(&t, {QVariant(), QStringLiteral("x"), QVariant()}); }),
+    EXPECT_EQ(MessageDe([&] {
+                  Moteur->Ajouter(&t, {QVariant(), QStringLiteral("x"), QVariant()});
+              }),
               QStringLiteral("Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !"));
     // A table without auto-increment field goes through one prepared insert.
     Moteur->Ajouter(&s, {QStringLiteral("A1"), QStringLiteral("L'un \"deux\"")});
@@ -287,8 +296,7 @@ TEST_F(MoteurJet, LeDataSetDeReferenceLitLesClesDonnees)
     Moteur->ExecuterSQL(&t, QStringLiteral("SELECT * FROM T WHERE ID = 0"), true, false, false, false);
     std::unique_ptr<TQELDataSet> reference(Moteur->ObtenirDataSetReference(&t, QStringLiteral("ID;ACTIF")));
     Moteur->RecupererEnregistrements(&t, reference.get(), QStringLiteral("ID;ACTIF"),
-                                     {QStringLiteral("3£¤VRAI"), QStringLiteral("2£¤VRAI"),
-                                      QStringLiteral("1£¤vrai")});
+                                     {QStringLiteral("3£¤VRAI"), QStringLiteral("2£¤VRAI"), QStringLiteral("1£¤vrai")});
     QStringList noms;
     for (reference->First(); !reference->Eof(); reference->Next())
         noms << reference->FieldByName(QStringLiteral("NOM"))->AsString();

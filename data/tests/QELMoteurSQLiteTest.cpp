@@ -69,8 +69,7 @@ TEST_F(MoteurSQLite, LaClePrimaireReconstruitLaTableVideAvecSesIndex)
               QStringLiteral("CREATE TABLE T (A INTEGER, B VARCHAR(10), CONSTRAINT \"PK\" PRIMARY KEY(A))"));
     EXPECT_EQ(Catalogue(QStringLiteral("T_IX")), QStringLiteral("CREATE INDEX T_IX ON T (B)"));
     Moteur->Rafraichir();
-    EXPECT_EQ(IndexDe(QStringLiteral("T")),
-              (QStringList{QStringLiteral("PK|P|A|C;"), QStringLiteral("IX|D|B|C;")}));
+    EXPECT_EQ(IndexDe(QStringLiteral("T")), (QStringList{QStringLiteral("PK|P|A|C;"), QStringLiteral("IX|D|B|C;")}));
     // The single INTEGER key numbers the rows.
     Executer(QStringLiteral("INSERT INTO T (B) VALUES ('x')"));
     EXPECT_EQ(Valeur(QStringLiteral("SELECT A FROM T")).toInt(), 1);
@@ -102,11 +101,12 @@ TEST_F(MoteurSQLite, LaStructureDesTablesChangeesEstRelueDuCatalogue)
     QStringList champs;
     for (const TEnregStructureChamp& e : Base->EnregistrementsStructure())
         champs << e.Table + u'.' + e.Champ + u' ' + e.Type + u' ' + e.Taille;
-    EXPECT_EQ(champs, (QStringList{QStringLiteral("T.ID AUTOINC 0"), QStringLiteral("T.NOM VARCHAR 30"),
-                                   QStringLiteral("T.N SMALLINT 0"), QStringLiteral("T.B BOOLEAN 0"),
-                                   QStringLiteral("T.F FLOAT 0"), QStringLiteral("T.D TIMESTAMP 0"),
-                                   QStringLiteral("T.M MEMO 0"), QStringLiteral("T.G BIGINT 0"),
-                                   QStringLiteral("U.CODE VARCHAR 5"), QStringLiteral("U.V INTEGER 0")}));
+    EXPECT_EQ(
+        champs,
+        (QStringList{QStringLiteral("T.ID AUTOINC 0"), QStringLiteral("T.NOM VARCHAR 30"),
+                     QStringLiteral("T.N SMALLINT 0"), QStringLiteral("T.B BOOLEAN 0"), QStringLiteral("T.F FLOAT 0"),
+                     QStringLiteral("T.D TIMESTAMP 0"), QStringLiteral("T.M MEMO 0"), QStringLiteral("T.G BIGINT 0"),
+                     QStringLiteral("U.CODE VARCHAR 5"), QStringLiteral("U.V INTEGER 0")}));
     EXPECT_EQ(Base->ObtenirChampAutoInc(QStringLiteral("T")), QStringLiteral("ID"));
     EXPECT_EQ(IndexDe(QStringLiteral("T")), QStringList{QStringLiteral("PK_T|P|ID|C;")});
     EXPECT_EQ(IndexDe(QStringLiteral("U")), QStringList{QStringLiteral("PrimaryKey|P|CODE|C;")});
@@ -144,7 +144,8 @@ TEST_F(MoteurSQLite, UnBlocEstUneVraieTransaction)
     Executer(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NOM VARCHAR(10))"));
     Moteur->DebutBlocTransactionnel();
     Moteur->EnvoyerRequete(QStringLiteral("INSERT INTO T (NOM) VALUES ('a')"));
-    EXPECT_EQ(MessageDe([&] { Moteur->DebutBlocTransactionnel(); }), QStringLiteral("Bloc transactionnel est déjà actif !"));
+    EXPECT_EQ(MessageDe([&] { Moteur->DebutBlocTransactionnel(); }),
+              QStringLiteral("Bloc transactionnel est déjà actif !"));
     Moteur->AnnulerBlocTransactionnel();
     EXPECT_FALSE(Moteur->BlocTransactionnelActif());
     EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
@@ -174,9 +175,9 @@ TEST_F(MoteurSQLite, LIdRenduEstCeluiDeLInsertionDuMoteur)
     Executer(QStringLiteral("CREATE TABLE JOURNAL (ID INTEGER PRIMARY KEY, NOM VARCHAR(10))"));
     // Each insert brings rows with higher ids along, in T and elsewhere: the
     // highest id of T is never the row just inserted.
-    Moteur->Connexion().Executer(QStringLiteral(
-        "CREATE TRIGGER SUIVI AFTER INSERT ON T WHEN NEW.NOM <> 'suivi' BEGIN "
-        "INSERT INTO T (NOM) VALUES ('suivi'); INSERT INTO JOURNAL (NOM) VALUES (NEW.NOM); END"));
+    Moteur->Connexion().Executer(
+        QStringLiteral("CREATE TRIGGER SUIVI AFTER INSERT ON T WHEN NEW.NOM <> 'suivi' BEGIN "
+                       "INSERT INTO T (NOM) VALUES ('suivi'); INSERT INTO JOURNAL (NOM) VALUES (NEW.NOM); END"));
     Moteur->Rafraichir();
     ASSERT_EQ(Base->ObtenirChampAutoInc(QStringLiteral("T")), QStringLiteral("ID"));
     for (int i = 0; i < 3; ++i) {
@@ -186,7 +187,8 @@ TEST_F(MoteurSQLite, LIdRenduEstCeluiDeLInsertionDuMoteur)
                   QStringLiteral("moi%1").arg(i));
     }
     // Without an auto-increment field known to the structure, the row's own number.
-    const qint64 id = Moteur->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO JOURNAL (NOM) VALUES ('x')"), true);
+    const qint64 id =
+        Moteur->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO JOURNAL (NOM) VALUES ('x')"), true);
     EXPECT_EQ(id, Valeur(QStringLiteral("SELECT ID FROM JOURNAL WHERE NOM = 'x'")).toLongLong());
     EXPECT_EQ(Moteur->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO T (NOM) VALUES ('x')"), false), -1);
 }
@@ -309,8 +311,9 @@ TEST_F(MoteurSQLite, LesEnregistrementsVontEtViennentParLeDataSet)
                                      {QStringLiteral("3"), QStringLiteral("1")});
     EXPECT_EQ(reference->RecordCount(), 2);
     EXPECT_TRUE(reference->Locate(QStringLiteral("ID"), 1));
-    EXPECT_EQ(Moteur->ObtenirValeurChamp(&t, reference.get(), t.FieldByName(QStringLiteral("NOM"))->Index(),
-                                         reference->FieldByName(QStringLiteral("NOM"))->Index())
+    EXPECT_EQ(Moteur
+                  ->ObtenirValeurChamp(&t, reference.get(), t.FieldByName(QStringLiteral("NOM"))->Index(),
+                                       reference->FieldByName(QStringLiteral("NOM"))->Index())
                   .toString(),
               QStringLiteral("Dupont"));
 }

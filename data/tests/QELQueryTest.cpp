@@ -43,8 +43,9 @@ TEST_F(RequetesQuery, ParametersAreWholeNamesOutsideLiteralsAndTheirValuesCannot
     Requete.ParamByName("IDX").SetAsInteger(12);
     Requete.ParamByName("D").SetAsString("01/02/2024\" OR \"1\"=\"1");
     EXPECT_EQ(Requete.SubstituerParametres(),
-              QStringLiteral("UPDATE SALARIES SET NOM = \"O'Brien \"\" ; DROP TABLE SALARIES; --\", COMMENTAIRE = ':ID reste' "
-                             "WHERE NUM = 7 OR NUM = 12 OR DATE_ENTREE = \"01/02/2024\"\" OR \"\"1\"\"=\"\"1\""));
+              QStringLiteral(
+                  "UPDATE SALARIES SET NOM = \"O'Brien \"\" ; DROP TABLE SALARIES; --\", COMMENTAIRE = ':ID reste' "
+                  "WHERE NUM = 7 OR NUM = 12 OR DATE_ENTREE = \"01/02/2024\"\" OR \"\"1\"\"=\"\"1\""));
     Requete.ExecSQL();
     ASSERT_EQ(Moteur.Envoyees.size(), 1);
     EXPECT_EQ(Moteur.Envoyees[0], Requete.SubstituerParametres());
@@ -159,8 +160,9 @@ TEST_F(RequetesQuery, AMasterSourceGivesTheParametersAndRunsTheQueryAgainWhenItM
     Requete.Open();
     maitre.Next();
     maitre.Next(); // at the end already: the same record, no new read
-    EXPECT_EQ(Moteur.Selects(), (QStringList{"SELECT NOM FROM SALARIES WHERE CODE_SAL = \"S1\"",
-                                             "SELECT NOM FROM SALARIES WHERE CODE_SAL = \"S2\""}));
+    EXPECT_EQ(Moteur.Selects(),
+              (QStringList{"SELECT NOM FROM SALARIES WHERE CODE_SAL = \"S1\"",
+                           "SELECT NOM FROM SALARIES WHERE CODE_SAL = \"S2\""}));
     EXPECT_EQ(Requete.RecordCount(), 2); // the recording engine does not filter
     Requete.Close();
     Requete.SetSQL(QStringLiteral("SELECT NOM FROM SALARIES WHERE CODE_SAL = :CODE"));

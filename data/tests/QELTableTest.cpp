@@ -19,16 +19,15 @@ protected:
     {
         EcrireOctets(Dossier.filePath(QStringLiteral("DB_PAIE.STRUCT")),
                      LireOctets(DossierFixtures() + QStringLiteral("/DB_ESSAI.STRUCT")));
-        Moteur.Donnees[QStringLiteral("SALARIES")] = {
-            {"CODE_SAL", "NOM", "ACTIF", "DATE_ENTREE", "COMMENTAIRE", "NUM"},
-            {
-                {"S1", "Martin", true, QVariant(), "un", 1},
-                {"S2", "Bernard", false, QVariant(), "deux", 2},
-                {"S3", "Thomas", true, QVariant(), "trois", 3},
-                {"S4", "Petit", true, QVariant(), "quatre", 4},
-                {"S5", "Robert", false, QVariant(), "cinq", 5},
-            },
-            "NUM"};
+        Moteur.Donnees[QStringLiteral("SALARIES")] = {{"CODE_SAL", "NOM", "ACTIF", "DATE_ENTREE", "COMMENTAIRE", "NUM"},
+                                                      {
+                                                          {"S1", "Martin", true, QVariant(), "un", 1},
+                                                          {"S2", "Bernard", false, QVariant(), "deux", 2},
+                                                          {"S3", "Thomas", true, QVariant(), "trois", 3},
+                                                          {"S4", "Petit", true, QVariant(), "quatre", 4},
+                                                          {"S5", "Robert", false, QVariant(), "cinq", 5},
+                                                      },
+                                                      "NUM"};
         Moteur.SetNbEnregLecture(2);
         Base.SetName(QStringLiteral("paie"));
         Base.SetDatabaseName(QStringLiteral("paie"));
@@ -87,8 +86,8 @@ TEST_F(Tables, PartialLoadReadsIndexColumnsThenKeyBatchesInScrollOrder)
     EXPECT_FALSE(Table.FieldByName("ACTIF")->AsBoolean());
     Table.Prior();
     EXPECT_EQ(Table.FieldByName("COMMENTAIRE")->AsString(), QStringLiteral("quatre"));
-    EXPECT_EQ(Moteur.Selects().mid(2), (QStringList{batch.arg(QStringLiteral("'S3','S4'")),
-                                                    batch.arg(QStringLiteral("'S5'"))}));
+    EXPECT_EQ(Moteur.Selects().mid(2),
+              (QStringList{batch.arg(QStringLiteral("'S3','S4'")), batch.arg(QStringLiteral("'S5'"))}));
 }
 
 TEST_F(Tables, SearchModeSendsOneKeyedSelectPerFindKeyAndForbidsBrowsing)
@@ -101,12 +100,15 @@ TEST_F(Tables, SearchModeSendsOneKeyedSelectPerFindKeyAndForbidsBrowsing)
     EXPECT_EQ(Table.FieldByName("NOM")->AsString(), QStringLiteral("Thomas"));
     EXPECT_TRUE(Table.FindKey({"S3"})); // in memory now
     EXPECT_FALSE(Table.FindKey({"S9"}));
-    EXPECT_EQ(Moteur.Selects(), (QStringList{SelectSalaries + QStringLiteral(" WHERE CODE_SAL = 'S3'"),
-                                             SelectSalaries + QStringLiteral(" WHERE CODE_SAL = 'S9'")}));
+    EXPECT_EQ(Moteur.Selects(),
+              (QStringList{SelectSalaries + QStringLiteral(" WHERE CODE_SAL = 'S3'"),
+                           SelectSalaries + QStringLiteral(" WHERE CODE_SAL = 'S9'")}));
     const QString interdit = QStringLiteral("Opération non autorisée avec le mode de chargement \"Recherche\" !");
     EXPECT_EQ(MessageDe([&] { Table.First(); }), interdit);
     EXPECT_EQ(MessageDe([&] { Table.Locate("NOM", "Thomas"); }), interdit);
-    EXPECT_EQ(MessageDe([&] { Table.FindKey({"S1", "x"}); }),
+    EXPECT_EQ(MessageDe([&] {
+                  Table.FindKey({"S1", "x"});
+              }),
               QStringLiteral("La recherche d'enregistrement contient trop de champs !"));
     Table.SetAutoriserModif(true);
     EXPECT_NO_THROW(Table.First());
@@ -141,12 +143,12 @@ TEST_F(Tables, WritesAreKeyedOnTheOldKey)
     ASSERT_TRUE(Table.FindKey({"S1"}));
     Table.Delete();
     // The update names the record by its key before the edit.
-    EXPECT_EQ(Moteur.Ecritures(),
-              (QStringList{
-                  "uPDATE `SALARIES` SET `CODE_SAL` = 'S7',`NOM` = 'L\\'Hôte \\\"dit\\\"' WHERE CODE_SAL = 'S2'",
-                  "iNSERT INTO `SALARIES` (`CODE_SAL`,`NOM`,`ACTIF`,`DATE_ENTREE`,`COMMENTAIRE`) "
-                  "VALUES ('S8','Neuf',TRUE,null,null)",
-                  "dELETE FROM `SALARIES` WHERE CODE_SAL = 'S1'"}));
+    EXPECT_EQ(
+        Moteur.Ecritures(),
+        (QStringList{"uPDATE `SALARIES` SET `CODE_SAL` = 'S7',`NOM` = 'L\\'Hôte \\\"dit\\\"' WHERE CODE_SAL = 'S2'",
+                     "iNSERT INTO `SALARIES` (`CODE_SAL`,`NOM`,`ACTIF`,`DATE_ENTREE`,`COMMENTAIRE`) "
+                     "VALUES ('S8','Neuf',TRUE,null,null)",
+                     "dELETE FROM `SALARIES` WHERE CODE_SAL = 'S1'"}));
     EXPECT_EQ(Colonne("CODE_SAL"), (QStringList{"S7", "S3", "S4", "S5", "S8"}));
     EXPECT_EQ(Colonne("NOM").first(), QStringLiteral("L'Hôte \"dit\""));
 }
@@ -167,10 +169,11 @@ TEST_F(Tables, KeyChangesAndDeletesFollowTheIntegrityRulesOfTheBase)
     ASSERT_TRUE(Table.FindKey({"S1"}));
     Table.Delete();
     // The changes go through the rules only, each in one block.
-    EXPECT_EQ(Moteur.Validees, (QStringList{"UPDATE SALARIES SET CODE_SAL='S7' WHERE (CODE_SAL='S2')",
-                                            "UPDATE CONTRATS SET CODE_SAL='S7' WHERE (CODE_SAL='S2')",
-                                            "DELETE * FROM CONTRATS WHERE (CODE_SAL='S1')",
-                                            "DELETE * FROM SALARIES WHERE (CODE_SAL='S1')"}));
+    EXPECT_EQ(
+        Moteur.Validees,
+        (QStringList{"UPDATE SALARIES SET CODE_SAL='S7' WHERE (CODE_SAL='S2')",
+                     "UPDATE CONTRATS SET CODE_SAL='S7' WHERE (CODE_SAL='S2')",
+                     "DELETE * FROM CONTRATS WHERE (CODE_SAL='S1')", "DELETE * FROM SALARIES WHERE (CODE_SAL='S1')"}));
     EXPECT_EQ(Moteur.Ecritures(), Moteur.Validees);
     EXPECT_FALSE(Moteur.BlocTransactionnelActif());
 }

@@ -10,9 +10,11 @@ namespace {
 
 TEST(TableVersionBase, NomsDesFichiersEtDossier)
 {
-    const std::pair<TypeBdd, const char*> cas[] = {
-        {tbPaie, "DB_PAIE.SQL"}, {tbDsn, "DSN.SQL"}, {tbCPaieQel, "DB_C_PAIEQEL.SQL"},
-        {tbZovivivazud, "DB_C_ZOVIVIVAZUD_PAIE.SQL"}, {tbInconnu, ".SQL"}};
+    const std::pair<TypeBdd, const char*> cas[] = {{tbPaie, "DB_PAIE.SQL"},
+                                                   {tbDsn, "DSN.SQL"},
+                                                   {tbCPaieQel, "DB_C_PAIEQEL.SQL"},
+                                                   {tbZovivivazud, "DB_C_ZOVIVIVAZUD_PAIE.SQL"},
+                                                   {tbInconnu, ".SQL"}};
     for (const auto& [type, nom] : cas)
         EXPECT_EQ(TQelTableVersionBase::GetNomFichier(type, QStringLiteral(".SQL")), QString::fromUtf8(nom));
 
@@ -53,10 +55,11 @@ protected:
         const QString structure7 =
             QStringLiteral("#STRUCTURE - VERSION:7\r\nSALARIES;CODE;VARCHAR;10;N;O;\r\nSALARIES;NOM;VARCHAR;30;O;N;Clé"
                            "\r\n#INDEX\r\nSALARIES;PK;P;CODE;A\r\n#TABLES\r\nSALARIES\r\n");
-        Connexion.Executer(QStringLiteral("INSERT INTO VERSION_BASE VALUES (2, 5, 'ini5', 'sql5', '%1'), "
-                                          "(2, 7, '[BASE]\\r\\nVERSION=7', 'CREATE TABLE SALARIES (CODE VARCHAR(10));', "
-                                          "'%2'), (1, 3, 'ini-dsn', 'sql-dsn', 'struct-dsn\\0')")
-                               .arg(structure5, structure7));
+        Connexion.Executer(
+            QStringLiteral("INSERT INTO VERSION_BASE VALUES (2, 5, 'ini5', 'sql5', '%1'), "
+                           "(2, 7, '[BASE]\\r\\nVERSION=7', 'CREATE TABLE SALARIES (CODE VARCHAR(10));', "
+                           "'%2'), (1, 3, 'ini-dsn', 'sql-dsn', 'struct-dsn\\0')")
+                .arg(structure5, structure7));
         Structure7 = structure7;
 
         Base = NouvelleBase(QStringLiteral("c_paieqel"));

@@ -43,9 +43,10 @@ inline void VerifierInsertionParNom(TQELDataBase& Db)
     Salarie.Close();
 
     // A colon inside a literal is no parameter.
-    EXPECT_EQ(QELBdd::ExecuterSQLInsert(
-                  Nom, QStringLiteral("INSERT INTO SALARIE (MATRICULE, NOM) VALUES (\"M900\", \"Arrivé à 10:30\")"), false),
-              -1);
+    EXPECT_EQ(
+        QELBdd::ExecuterSQLInsert(
+            Nom, QStringLiteral("INSERT INTO SALARIE (MATRICULE, NOM) VALUES (\"M900\", \"Arrivé à 10:30\")"), false),
+        -1);
     Salarie.Open();
     EXPECT_EQ(Salarie.RecordCount(), Avant + 1);
     Salarie.Last();

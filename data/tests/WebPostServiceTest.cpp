@@ -31,11 +31,9 @@ class ServeurHttp
 {
 public:
     ServeurHttp()
-        : FProcessus(Python(),
-                     {qeltest::RepertoireSource() + QStringLiteral("/data/tests/ServeurHttpTest.py")},
+        : FProcessus(Python(), {qeltest::RepertoireSource() + QStringLiteral("/data/tests/ServeurHttpTest.py")},
                      QRegularExpression(QStringLiteral("^(\\d+)$")))
-    {
-    }
+    { }
     int Port() const { return FProcessus.Capture().toInt(); }
 
 private:
@@ -152,9 +150,11 @@ TEST(WebPostServiceDefauts, EnvelopeIsAddedOnceAndRemovedFromBothEnds)
 
 TEST(WebPostServiceDefauts, MethodWordsAndErrorCodeList)
 {
-    const std::pair<TMethode, const char*> methodes[] = {
-        {TMethode::GET, "GET"}, {TMethode::POST, "POST"}, {TMethode::PUT, "PUT"},
-        {TMethode::DELETE, "DELETE"}, {TMethode::PATCH, "PATCH"}};
+    const std::pair<TMethode, const char*> methodes[] = {{TMethode::GET, "GET"},
+                                                         {TMethode::POST, "POST"},
+                                                         {TMethode::PUT, "PUT"},
+                                                         {TMethode::DELETE, "DELETE"},
+                                                         {TMethode::PATCH, "PATCH"}};
     for (const auto& [m, mot] : methodes)
         EXPECT_EQ(TWebPostService::MethodeToString(m), QString::fromLatin1(mot));
     for (const char* code : {"400", "405", "502", "503", "504"})
@@ -211,10 +211,14 @@ struct CasFormulaire
 TEST_F(WebPostServiceTest, FormItemsAreJoinedWithBlanksAsPlus)
 {
     const CasFormulaire cas[] = {
-        {{{"a", "1"}, {"b", "deux mots"}}, TWebPostService::EnteteFormulaire, "a=1&b=deux+mots",
+        {{{"a", "1"}, {"b", "deux mots"}},
+         TWebPostService::EnteteFormulaire,
+         "a=1&b=deux+mots",
          {"application/x-www-form-urlencoded"}},
         // A value cannot add a field or end its own.
-        {{{"c", "x&y=z+%"}}, TWebPostService::EnteteFormulaire, "c=x%26y%3Dz%2B%25",
+        {{{"c", "x&y=z+%"}},
+         TWebPostService::EnteteFormulaire,
+         "c=x%26y%3Dz%2B%25",
          {"application/x-www-form-urlencoded"}},
         {{{"n", "é"}}, TWebPostService::EnteteFormulaire, "n=\xC3\xA9", {"application/x-www-form-urlencoded"}},
         // No item, no body: nothing is sent, and no content type of our own.
@@ -249,11 +253,8 @@ TEST_F(WebPostServiceTest, XmlEnvelopeWrapsTheFormText)
 TEST_F(WebPostServiceTest, EachMethodSendsItsWordAndItsBody)
 {
     const std::tuple<TMethode, const char*, QByteArray> cas[] = {
-        {TMethode::GET, "GET", ""},
-        {TMethode::POST, "POST", "corps"},
-        {TMethode::PUT, "PUT", "corps"},
-        {TMethode::PATCH, "PATCH", "corps"},
-        {TMethode::DELETE, "DELETE", ""},
+        {TMethode::GET, "GET", ""},          {TMethode::POST, "POST", "corps"}, {TMethode::PUT, "PUT", "corps"},
+        {TMethode::PATCH, "PATCH", "corps"}, {TMethode::DELETE, "DELETE", ""},
     };
     auto c = Client(QStringLiteral("echo"));
     for (const auto& [methode, mot, corps] : cas) {
@@ -317,9 +318,15 @@ struct CasStatut
 TEST_F(WebPostServiceTest, OnlyTwoHundredTwoHundredOneAndTwoHundredFourSucceed)
 {
     const CasStatut cas[] = {
-        {200, false, "OK"}, {201, false, "Created"}, {204, false, "No Content"},
-        {202, true, "Accepted"}, {301, true, "Moved Permanently"}, {400, true, "Bad Request"},
-        {404, true, "Not Found"}, {500, true, "Internal Server Error"}, {503, true, "Service Unavailable"},
+        {200, false, "OK"},
+        {201, false, "Created"},
+        {204, false, "No Content"},
+        {202, true, "Accepted"},
+        {301, true, "Moved Permanently"},
+        {400, true, "Bad Request"},
+        {404, true, "Not Found"},
+        {500, true, "Internal Server Error"},
+        {503, true, "Service Unavailable"},
     };
     for (const auto& s : cas) {
         auto c = Client(QStringLiteral("statut/%1").arg(s.Code));
@@ -339,8 +346,9 @@ TEST_F(WebPostServiceTest, FailedStatusRaisesWithCodeTextAndAnswerWhenAsked)
         c->Execute();
         FAIL() << "no exception";
     } catch (const EWebPostService& e) {
-        EXPECT_EQ(e.Message(),
-                  QStringLiteral("Une erreur s'est produite lors de l'envoi au serveur !\r\n404: Not Found !\r\ncorps 404"));
+        EXPECT_EQ(
+            e.Message(),
+            QStringLiteral("Une erreur s'est produite lors de l'envoi au serveur !\r\n404: Not Found !\r\ncorps 404"));
     }
     EXPECT_TRUE(c->PostErreur());
 }
@@ -445,7 +453,8 @@ TEST_F(WebPostServiceTest, AConnectionResetIsRetriedOnce)
     d->Execute();
     EXPECT_TRUE(d->PostErreur());
     EXPECT_EQ(d->StatusCode(), QStringLiteral("-1"));
-    EXPECT_TRUE(d->StatusTexte().startsWith(QStringLiteral("Erreur de socket n° 10054"))) << d->StatusTexte().toStdString();
+    EXPECT_TRUE(d->StatusTexte().startsWith(QStringLiteral("Erreur de socket n° 10054")))
+        << d->StatusTexte().toStdString();
     EXPECT_EQ(d->PostResult(), d->StatusTexte());
     // The component still works after its transport was rebuilt.
     EXPECT_EQ(Compte(*d, QStringLiteral("deux")), QStringLiteral("2"));
@@ -488,9 +497,10 @@ TEST(WebPostServiceConnexion, RefusedConnectionGivesSocketError10061)
         c.Execute();
         FAIL() << "no exception";
     } catch (const EWebPostService& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Une erreur s'est produite lors de l'envoi au serveur !\r\n-1: "
-                                              "Erreur de socket n° 10061\r\nConnexion refusée. !\r\n"
-                                              "Erreur de socket n° 10061\r\nConnexion refusée."));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Une erreur s'est produite lors de l'envoi au serveur !\r\n-1: "
+                                 "Erreur de socket n° 10061\r\nConnexion refusée. !\r\n"
+                                 "Erreur de socket n° 10061\r\nConnexion refusée."));
     }
     EXPECT_TRUE(c.PostErreur());
     EXPECT_EQ(c.StatusCode(), QStringLiteral("-1"));
@@ -504,16 +514,16 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dossier.isValid());
-        qeltest::ExecuterCommande(
-            QStringLiteral("openssl"),
-            {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-             Dossier.filePath("cle.pem"), "-out", Dossier.filePath("cert.pem"), "-days", "2", "-subj",
-             "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
-        Serveur = std::make_unique<ProcessusServeur>(
-            QStringLiteral("openssl"),
-            QStringList{"s_server", "-accept", "127.0.0.1:0", "-cert", Dossier.filePath("cert.pem"), "-key",
-                        Dossier.filePath("cle.pem"), "-www"},
-            QRegularExpression(QStringLiteral("^ACCEPT .*:(\\d+)$")));
+        qeltest::ExecuterCommande(QStringLiteral("openssl"),
+                                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                   "-nodes", "-keyout", Dossier.filePath("cle.pem"), "-out",
+                                   Dossier.filePath("cert.pem"), "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                                   "subjectAltName=IP:127.0.0.1"});
+        Serveur = std::make_unique<ProcessusServeur>(QStringLiteral("openssl"),
+                                                     QStringList{"s_server", "-accept", "127.0.0.1:0", "-cert",
+                                                                 Dossier.filePath("cert.pem"), "-key",
+                                                                 Dossier.filePath("cle.pem"), "-www"},
+                                                     QRegularExpression(QStringLiteral("^ACCEPT .*:(\\d+)$")));
         // The user's settings live in the test's own folder.
         QELRegistre::DefinirRepertoire(Dossier.filePath("registre"));
     }
@@ -561,7 +571,8 @@ TEST_F(WebPostServiceTls, SelfSignedServerIsAcceptedOnceItsCaIsConfigured)
     EXPECT_FALSE(c->PostErreur()) << c->StatusTexte().toStdString();
     EXPECT_EQ(c->StatusCode(), QStringLiteral("200"));
     // s_server's status page names the protocol it negotiated.
-    EXPECT_TRUE(c->PostResult().contains(QStringLiteral("TLSv1.3")) || c->PostResult().contains(QStringLiteral("TLSv1.2")))
+    EXPECT_TRUE(c->PostResult().contains(QStringLiteral("TLSv1.3"))
+                || c->PostResult().contains(QStringLiteral("TLSv1.2")))
         << c->PostResult().left(300).toStdString();
 }
 

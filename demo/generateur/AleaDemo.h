@@ -12,7 +12,7 @@
 class TAleaDemo
 {
 public:
-    explicit TAleaDemo(std::uint64_t Graine) : FEtat(Graine) {}
+    explicit TAleaDemo(std::uint64_t Graine) : FEtat(Graine) { }
 
     std::uint64_t Suivant();
     // A whole number from Min to Max, both included.

@@ -9,7 +9,8 @@ std::vector<QString> PeriodesDemo(const TOptionsDemo& Options)
     int Mois = Options.PeriodeOuverte.mid(4, 2).toInt();
     std::vector<QString> Periodes(static_cast<size_t>(Options.NbPeriodes));
     for (int i = Options.NbPeriodes - 1; i >= 0; --i) {
-        Periodes[static_cast<size_t>(i)] = QStringLiteral("%1%2").arg(Annee, 4, 10, QChar(u'0')).arg(Mois, 2, 10, QChar(u'0'));
+        Periodes[static_cast<size_t>(i)] =
+            QStringLiteral("%1%2").arg(Annee, 4, 10, QChar(u'0')).arg(Mois, 2, 10, QChar(u'0'));
         if (--Mois == 0) {
             Mois = 12;
             --Annee;

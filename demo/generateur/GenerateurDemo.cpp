@@ -22,12 +22,14 @@ void Verifier(const TOptionsDemo& O)
         Refuser(QStringLiteral("La période ouverte \"%1\" n'est pas une période AAAAMM.").arg(O.PeriodeOuverte));
     static const QRegularExpression Prefixe(QStringLiteral("^[A-Za-z0-9_]{0,20}$"));
     if (!Prefixe.match(O.Prefixe).hasMatch())
-        Refuser(QStringLiteral("Le préfixe des bases \"%1\" n'est pas permis (lettres, chiffres et _).").arg(O.Prefixe));
+        Refuser(
+            QStringLiteral("Le préfixe des bases \"%1\" n'est pas permis (lettres, chiffres et _).").arg(O.Prefixe));
 }
 
 } // namespace
 
-TGenerateurDemo::TGenerateurDemo(TOptionsDemo Options) : FOptions(std::move(Options)) {}
+TGenerateurDemo::TGenerateurDemo(TOptionsDemo Options) : FOptions(std::move(Options))
+{ }
 
 void TGenerateurDemo::Ajouter(std::unique_ptr<TPartieDemo> Partie)
 {

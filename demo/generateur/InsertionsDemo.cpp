@@ -15,18 +15,14 @@ QString Litteral(TQELConnexionMySQL& Cnx, const QVariant& V)
         const qint64 M = V.value<TMontant>().DixMilliemes;
         const qint64 A = M < 0 ? -M : M;
         return (M < 0 ? QStringLiteral("-") : QString()) + QString::number(A / 10000) + u'.'
-               + QStringLiteral("%1").arg(A % 10000, 4, 10, QChar(u'0'));
+            + QStringLiteral("%1").arg(A % 10000, 4, 10, QChar(u'0'));
     }
     switch (V.metaType().id()) {
     case QMetaType::Int:
-    case QMetaType::LongLong:
-        return QString::number(V.toLongLong());
-    case QMetaType::Bool:
-        return V.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
-    case QMetaType::QString:
-        return Cnx.Litteral(V.toString());
-    default:
-        throw Exception(QStringLiteral("Valeur de type %1 non prévue").arg(QString::fromLatin1(V.typeName())));
+    case QMetaType::LongLong: return QString::number(V.toLongLong());
+    case QMetaType::Bool: return V.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    case QMetaType::QString: return Cnx.Litteral(V.toString());
+    default: throw Exception(QStringLiteral("Valeur de type %1 non prévue").arg(QString::fromLatin1(V.typeName())));
     }
 }
 
@@ -35,10 +31,10 @@ QString Litteral(TQELConnexionMySQL& Cnx, const QVariant& V)
 TInsertionsDemo::TInsertionsDemo(TQELConnexionMySQL& Connexion, const QString& Base, const QString& Table,
                                  const QStringList& Colonnes)
     : FConnexion(Connexion),
-      FDebut(QStringLiteral("INSERT INTO `%1`.`%2` (%3) VALUES ").arg(Base, Table, Colonnes.join(QStringLiteral(", ")))),
+      FDebut(
+          QStringLiteral("INSERT INTO `%1`.`%2` (%3) VALUES ").arg(Base, Table, Colonnes.join(QStringLiteral(", ")))),
       FNbColonnes(static_cast<int>(Colonnes.size()))
-{
-}
+{ }
 
 TInsertionsDemo::~TInsertionsDemo() noexcept(false)
 {
@@ -51,7 +47,8 @@ TInsertionsDemo::~TInsertionsDemo() noexcept(false)
 void TInsertionsDemo::Ajouter(const QVariantList& Valeurs)
 {
     if (Valeurs.size() != FNbColonnes)
-        throw Exception(QStringLiteral("%1 valeurs pour %2 colonnes : %3").arg(Valeurs.size()).arg(FNbColonnes).arg(FDebut));
+        throw Exception(
+            QStringLiteral("%1 valeurs pour %2 colonnes : %3").arg(Valeurs.size()).arg(FNbColonnes).arg(FDebut));
     QStringList L;
     for (const QVariant& V : Valeurs)
         L.append(Litteral(FConnexion, V));

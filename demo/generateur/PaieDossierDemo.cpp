@@ -30,7 +30,7 @@ QString PeriodePrecedente(const QString& P)
 bool Present(const TContratDemo& C, const QString& P)
 {
     return !C.Entree.isEmpty() && C.Entree <= P + QStringLiteral("31")
-           && (C.Sortie.isEmpty() || C.Sortie >= P + QStringLiteral("01"));
+        && (C.Sortie.isEmpty() || C.Sortie >= P + QStringLiteral("01"));
 }
 
 qint64 Arrondi(qint64 Numerateur, qint64 Diviseur)
@@ -66,7 +66,8 @@ TSalarieDemo Salarie(TAleaDemo& A, int Id, int AnneeRef)
     S.Civilite = Femme ? QStringLiteral("Mme") : QStringLiteral("M.");
     const int Annee = AnneeRef - A.Entier(18, 60);
     const int Mois = A.Entier(1, 12);
-    S.DateNaissance = QStringLiteral("%1%2%3").arg(Annee).arg(Mois, 2, 10, QChar(u'0')).arg(A.Entier(1, 28), 2, 10, QChar(u'0'));
+    S.DateNaissance =
+        QStringLiteral("%1%2%3").arg(Annee).arg(Mois, 2, 10, QChar(u'0')).arg(A.Entier(1, 28), 2, 10, QChar(u'0'));
     const QString Nir = QStringLiteral("%1%2%3%4%5%6")
                             .arg(Femme ? 2 : 1)
                             .arg(Annee % 100, 2, 10, QChar(u'0'))
@@ -168,8 +169,9 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
         }
         const bool Partant = Vitrine ? s == 5 : (s > 2 && A.Chance(1, 7));
         if (Partant) {
-            const QString P = Vitrine && Periodes.size() >= 2 ? Periodes[Periodes.size() - 2]
-                                                              : Periodes[static_cast<size_t>(A.Entier(0, static_cast<int>(Periodes.size()) - 1))];
+            const QString P = Vitrine && Periodes.size() >= 2
+                ? Periodes[Periodes.size() - 2]
+                : Periodes[static_cast<size_t>(A.Entier(0, static_cast<int>(Periodes.size()) - 1))];
             C.Sortie = Jour(P, A.Entier(10, 28));
             C.MotifFin = QStringLiteral("059");
         }
@@ -306,8 +308,8 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
             continue;
         for (const QString& P : Periodes)
             if (Present(C, P))
-                R.ValeursRef.push_back({1, P, C.Id, C.SalId, QStringLiteral("35"), QStringLiteral("Horaire hebdomadaire"),
-                                        C.Entree, QString(), true});
+                R.ValeursRef.push_back({1, P, C.Id, C.SalId, QStringLiteral("35"),
+                                        QStringLiteral("Horaire hebdomadaire"), C.Entree, QString(), true});
     }
 
     // ---- Headcounts

@@ -24,8 +24,7 @@ public:
         try {
             if (FCnx.EnTransaction())
                 FCnx.Annuler();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) { }
     }
     void Valider() { FCnx.Valider(); }
 
@@ -58,21 +57,26 @@ void EcrireCommune(TQELConnexionMySQL& Cnx, const QString& Base, const std::vect
         const char* Type;
         std::vector<std::pair<const char*, const char*>> Valeurs;
     } Listes[] = {
-        {"S20.G00.05.001", "NATURE_DECLARATION",
+        {"S20.G00.05.001",
+         "NATURE_DECLARATION",
          {{"01", "DSN mensuelle"},
           {"02", "Signalement Fin du contrat de travail"},
           {"04", "Signalement Arrêt de travail"},
           {"05", "Signalement Reprise suite à arrêt de travail"},
           {"07", "Signalement Fin du contrat de travail unique"},
           {"08", "Signalement amorçage des données variables"}}},
-        {"S20.G00.05.002", "TYPE_DECLARATION",
+        {"S20.G00.05.002",
+         "TYPE_DECLARATION",
          {{"01", "déclaration normale"},
           {"02", "déclaration normale néant"},
           {"03", "déclaration annule et remplace intégral"},
           {"04", "déclaration annule"},
           {"05", "annule et remplace néant"}}},
-        {"S20.G00.05.008", "CHAMP_DECLARATION",
-         {{"01", "déclaration totale"}, {"02", "déclaration partielle agricole"}, {"03", "déclaration partielle générale"}}},
+        {"S20.G00.05.008",
+         "CHAMP_DECLARATION",
+         {{"01", "déclaration totale"},
+          {"02", "déclaration partielle agricole"},
+          {"03", "déclaration partielle générale"}}},
     };
     TInsertionsDemo Ctrl(Cnx, Base, QStringLiteral("DSN_CONTROLE"), {"DC_SEGMENT", "DC_I_PHASE", "DC_DATATYPE"});
     TInsertionsDemo Liste(Cnx, Base, QStringLiteral("LISTE_DSN"), {"LD_DATATYPE", "LD_I_PHASE", "LD_VALEUR", "LD_LIB"});
@@ -88,10 +92,10 @@ void EcrirePlanClassement(TQELConnexionMySQL& Cnx, const QString& Base)
     // The document store's folders, by their node ids.
     TInsertionsDemo Plan(Cnx, Base, QStringLiteral("PLAN_CLASSEMENT"),
                          {"PLANC_CODE", "PLANC_LIBELLE", "PLANC_MASQUE", "KEMOGED_ID", "KEMOGED_CH"});
-    Plan.Ajouter({QStringLiteral("BUL"), QStringLiteral("Bulletins de paie"), QStringLiteral("Bulletin_[PERIODE]_[MATRICULE]"), 101,
-                  QStringLiteral("Paie\\Bulletins")});
-    Plan.Ajouter({QStringLiteral("CTT"), QStringLiteral("Contrats de travail"), QStringLiteral("Contrat_[MATRICULE]"), 102,
-                  QStringLiteral("Paie\\Contrats")});
+    Plan.Ajouter({QStringLiteral("BUL"), QStringLiteral("Bulletins de paie"),
+                  QStringLiteral("Bulletin_[PERIODE]_[MATRICULE]"), 101, QStringLiteral("Paie\\Bulletins")});
+    Plan.Ajouter({QStringLiteral("CTT"), QStringLiteral("Contrats de travail"), QStringLiteral("Contrat_[MATRICULE]"),
+                  102, QStringLiteral("Paie\\Contrats")});
     Plan.Ajouter({QStringLiteral("DSN"), QStringLiteral("Déclarations sociales"), QStringLiteral("DSN_[PERIODE]"), 103,
                   QStringLiteral("Paie\\DSN")});
     Plan.Ajouter({QStringLiteral("EDI"), QStringLiteral("Éditions de paie"), QStringLiteral("[ETAT]_[PERIODE]"), 104,
@@ -107,8 +111,8 @@ void EcrirePaie(TQELConnexionMySQL& Cnx, const QString& Base, const TDossierDemo
                               "ETAB_CODE_POSTAL", "ETAB_VILLE", "ETAB_PAYS"});
         for (const TEtablissementDemo& E : D.Etablissements)
             Etab.Ajouter({E.Id, D.AdrId, QStringLiteral("E%1").arg(E.Id, 2, 10, QChar(u'0')), E.Nom, E.Nom,
-                          D.RaisonSociale, D.Siren, E.Nic, QString(D.Siren + E.Nic), E.Siege ? -1 : 0, E.Adresse, E.CodePostal,
-                          E.Ville, QStringLiteral("FR")});
+                          D.RaisonSociale, D.Siren, E.Nic, QString(D.Siren + E.Nic), E.Siege ? -1 : 0, E.Adresse,
+                          E.CodePostal, E.Ville, QStringLiteral("FR")});
     }
     {
         TInsertionsDemo Sal(Cnx, Base, QStringLiteral("SALARIE"),
@@ -130,8 +134,9 @@ void EcrirePaie(TQELConnexionMySQL& Cnx, const QString& Base, const TDossierDemo
                          C.DispositifPublic, C.Nature, C.Emploi, QStringLiteral("200"), Mt(1516700)});
     }
     {
-        TInsertionsDemo Bul(Cnx, Base, QStringLiteral("BULLETIN"),
-                            {"BUL_ID", "CTT_ID", "BUL_DATE", "BUL_DATE_DEB", "BUL_DATE_FIN", "BUL_PERIODE", "BUL_ETAT"});
+        TInsertionsDemo Bul(
+            Cnx, Base, QStringLiteral("BULLETIN"),
+            {"BUL_ID", "CTT_ID", "BUL_DATE", "BUL_DATE_DEB", "BUL_DATE_FIN", "BUL_PERIODE", "BUL_ETAT"});
         TInsertionsDemo Lig(Cnx, Base, QStringLiteral("LIGNE_BULLETIN"),
                             {"LB_ID", "BUL_ID", "RUB_ID", "LB_LIBELLE", "LB_R_MT_1", "LB_R_MT_2", "LB_R_MT_3",
                              "LB_R_MT_4", "LB_R_MT_5", "LB_R_MT_6"});
@@ -155,7 +160,8 @@ void EcrirePaie(TQELConnexionMySQL& Cnx, const QString& Base, const TDossierDemo
             Bao.Ajouter({Ctt, Periode});
     }
     {
-        TInsertionsDemo Evt(Cnx, Base, QStringLiteral("EVENEMENTS"), {"EVTS_ID", "CTT_ID", "EVTS_DATE_FIN", "EVTS_I_ETAT"});
+        TInsertionsDemo Evt(Cnx, Base, QStringLiteral("EVENEMENTS"),
+                            {"EVTS_ID", "CTT_ID", "EVTS_DATE_FIN", "EVTS_I_ETAT"});
         for (const TEvenementDemo& E : P.Evenements)
             Evt.Ajouter({E.Id, E.CttId, E.DateFin, 1});
         TInsertionsDemo Dsd(Cnx, Base, QStringLiteral("DONNEES_ZOVIVIVAZUD_DSN"),
@@ -169,8 +175,9 @@ void EcrirePaie(TQELConnexionMySQL& Cnx, const QString& Base, const TDossierDemo
                          QString()});
     }
     {
-        TInsertionsDemo Ann(Cnx, Base, QStringLiteral("EFFECTIF_ANNUEL"),
-                            {"ETAB_ID", "EFFANN_DATE_ANNEE", "EFFANN_R_VAL_GLOBAL_SAISIE", "EFFANN_R_VAL_GLOBAL_CALCUL"});
+        TInsertionsDemo Ann(
+            Cnx, Base, QStringLiteral("EFFECTIF_ANNUEL"),
+            {"ETAB_ID", "EFFANN_DATE_ANNEE", "EFFANN_R_VAL_GLOBAL_SAISIE", "EFFANN_R_VAL_GLOBAL_CALCUL"});
         for (const TEffectifDemo& E : P.EffectifsAnnuels)
             Ann.Ajouter({E.EtabId, E.Cle, Mt(-10000), Mt(qint64(E.Valeur) * 10000)});
         TInsertionsDemo Men(Cnx, Base, QStringLiteral("EFFECTIF_MENSUEL"),
@@ -203,8 +210,8 @@ void EcrireAvancement(TQELConnexionMySQL& Cnx, const QString& Base,
     for (const auto& [D, Lignes] : Dossiers)
         for (const TAvancementDemo& A : Lignes)
             // The open period is marked 1, the value the console writes and reads.
-            Av.Ajouter({++Id, D->AdrId, A.Periode, A.EnCours ? 1 : 0, A.NbSal, A.NbBulTotal, A.NbBulCalc,
-                        A.NbBulValid, A.NbBulVir, A.NbBulTotal, A.NbDsnAccepter, A.NbDsnTotal});
+            Av.Ajouter({++Id, D->AdrId, A.Periode, A.EnCours ? 1 : 0, A.NbSal, A.NbBulTotal, A.NbBulCalc, A.NbBulValid,
+                        A.NbBulVir, A.NbBulTotal, A.NbDsnAccepter, A.NbDsnTotal});
 }
 
 } // namespace

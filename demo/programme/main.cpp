@@ -63,8 +63,8 @@ int main(int argc, char** argv)
     QCommandLineParser P;
     P.setApplicationDescription(QStringLiteral("Remplit les bases d'un cabinet de démonstration."));
     P.addHelpOption();
-    const QString DossierServeur = qEnvironmentVariable(
-        "QEL_MARIADB_DIR", QDir::homePath() + QStringLiteral("/.local/share/qelconsole/mariadb"));
+    const QString DossierServeur =
+        qEnvironmentVariable("QEL_MARIADB_DIR", QDir::homePath() + QStringLiteral("/.local/share/qelconsole/mariadb"));
     P.addOptions({
         {"serveur", "Fichier d'adresse du serveur (server.env).", "fichier", DossierServeur + "/server.env"},
         {"graine", "Graine du tirage (défaut 1).", "n"},

@@ -70,9 +70,9 @@ protected:
             F.close();
         }
         QProcess P;
-        P.start(QStringLiteral("mariadb-dump"), {QStringLiteral("--defaults-extra-file=") + Options,
-                                                  QStringLiteral("--skip-dump-date"), QStringLiteral("--skip-comments"),
-                                                  Base});
+        P.start(QStringLiteral("mariadb-dump"),
+                {QStringLiteral("--defaults-extra-file=") + Options, QStringLiteral("--skip-dump-date"),
+                 QStringLiteral("--skip-comments"), Base});
         EXPECT_TRUE(P.waitForFinished(120000));
         EXPECT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
         return P.readAllStandardOutput();
@@ -114,12 +114,14 @@ TEST_F(MariaDbDemo, MemeGraineMemesBasesAutreGraineAutresBases)
     EXPECT_NE(Dump(A + "paie_dos001"), Dump(C + "paie_dos001"));
     EXPECT_NE(Dump(A + "c_zovivivazud_paie"), Dump(C + "c_zovivivazud_paie"));
     // The third file has its progress rows only.
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1paie_dos003'")
-                         .arg(A)),
-              "0");
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1c_zovivivazud_paie`.AVANCEMENT_DOSSIER WHERE ADR_ID = 1002")
-                         .arg(A)),
-              "3");
+    EXPECT_EQ(
+        Valeur(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1paie_dos003'")
+                   .arg(A)),
+        "0");
+    EXPECT_EQ(
+        Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1c_zovivivazud_paie`.AVANCEMENT_DOSSIER WHERE ADR_ID = 1002")
+                   .arg(A)),
+        "3");
 }
 
 TEST_F(MariaDbDemo, DonneesDePaieCoherentes)
@@ -128,34 +130,36 @@ TEST_F(MariaDbDemo, DonneesDePaieCoherentes)
     const QString Sup = P + "c_zovivivazud_paie";
 
     // One open period per file, its last one.
-    EXPECT_EQ(Lignes(QStringLiteral("SELECT ADR_ID, SUM(AD_B_EN_COURS = 1), MAX(AD_PERIODE) = MAX(IF(AD_B_EN_COURS = 1, "
-                                    "AD_PERIODE, '')) FROM `%1`.AVANCEMENT_DOSSIER GROUP BY ADR_ID ORDER BY ADR_ID")
-                         .arg(Sup)),
-              (QStringList{"1000|1|1", "1001|1|1", "1002|1|1"}));
+    EXPECT_EQ(
+        Lignes(QStringLiteral("SELECT ADR_ID, SUM(AD_B_EN_COURS = 1), MAX(AD_PERIODE) = MAX(IF(AD_B_EN_COURS = 1, "
+                              "AD_PERIODE, '')) FROM `%1`.AVANCEMENT_DOSSIER GROUP BY ADR_ID ORDER BY ADR_ID")
+                   .arg(Sup)),
+        (QStringList{"1000|1|1", "1001|1|1", "1002|1|1"}));
 
     for (const auto& [Code, AdrId] : {std::pair{QString("dos001"), 1000}, std::pair{QString("dos002"), 1001}}) {
         SCOPED_TRACE(Code.toStdString());
         const QString B = P + "paie_" + Code;
 
         // The counters are the counts of the tracking and DSN rows.
-        const QString Comptes = QStringLiteral(
-            "SELECT A.AD_PERIODE, A.AD_I_NB_SAL = IFNULL(S.NB, 0), A.AD_NB_BUL_TOTAL = IFNULL(S.NB, 0), "
-            "A.AD_NB_BUL_CALCULER = IFNULL(S.CALC, 0), A.AD_NB_BUL_VALIDER = IFNULL(S.VALID, 0), "
-            "A.AD_NB_BUL_VIRER = IFNULL(S.VIR, 0), A.AD_NB_BUL_A_VIRER = A.AD_NB_BUL_TOTAL, "
-            "A.AD_NB_DSN_ACCEPTER = IFNULL(D.OK, 0), A.AD_NB_DSN_TOTAL = IFNULL(D.TOTAL, 0) "
-            "FROM `%1`.AVANCEMENT_DOSSIER A "
-            "LEFT JOIN (SELECT DSB_PERIODE, COUNT(*) AS NB, SUM(DSB_I_BUL_ETAT >= 4) AS CALC, "
-            "  SUM(DSB_DATE_BUL_VALIDATION <> '') AS VALID, SUM(DSB_DATE_BUL_VIREMENT <> '') AS VIR "
-            "  FROM `%2`.DONNEES_ZOVIVIVAZUD_BULLETIN WHERE DSB_PERIODE_REGUL = '' GROUP BY DSB_PERIODE) S "
-            "  ON S.DSB_PERIODE = A.AD_PERIODE "
-            "LEFT JOIN (SELECT DSD_PERIODE, SUM(DSD_TYPE <> '03') AS TOTAL, SUM(DSD_I_ETAT = 120 AND DSN_ID NOT IN "
-            "  (SELECT DSN_LIEE_ID FROM `%2`.DONNEES_ZOVIVIVAZUD_DSN)) AS OK "
-            "  FROM `%2`.DONNEES_ZOVIVIVAZUD_DSN GROUP BY DSD_PERIODE) D ON D.DSD_PERIODE = A.AD_PERIODE "
-            "WHERE A.ADR_ID = %3 ORDER BY A.AD_PERIODE")
-                                   .arg(Sup, B)
-                                   .arg(AdrId);
-        EXPECT_EQ(Lignes(Comptes), (QStringList{"202401|1|1|1|1|1|1|1|1", "202402|1|1|1|1|1|1|1|1",
-                                                 "202403|1|1|1|1|1|1|1|1"}));
+        const QString Comptes =
+            QStringLiteral(
+                "SELECT A.AD_PERIODE, A.AD_I_NB_SAL = IFNULL(S.NB, 0), A.AD_NB_BUL_TOTAL = IFNULL(S.NB, 0), "
+                "A.AD_NB_BUL_CALCULER = IFNULL(S.CALC, 0), A.AD_NB_BUL_VALIDER = IFNULL(S.VALID, 0), "
+                "A.AD_NB_BUL_VIRER = IFNULL(S.VIR, 0), A.AD_NB_BUL_A_VIRER = A.AD_NB_BUL_TOTAL, "
+                "A.AD_NB_DSN_ACCEPTER = IFNULL(D.OK, 0), A.AD_NB_DSN_TOTAL = IFNULL(D.TOTAL, 0) "
+                "FROM `%1`.AVANCEMENT_DOSSIER A "
+                "LEFT JOIN (SELECT DSB_PERIODE, COUNT(*) AS NB, SUM(DSB_I_BUL_ETAT >= 4) AS CALC, "
+                "  SUM(DSB_DATE_BUL_VALIDATION <> '') AS VALID, SUM(DSB_DATE_BUL_VIREMENT <> '') AS VIR "
+                "  FROM `%2`.DONNEES_ZOVIVIVAZUD_BULLETIN WHERE DSB_PERIODE_REGUL = '' GROUP BY DSB_PERIODE) S "
+                "  ON S.DSB_PERIODE = A.AD_PERIODE "
+                "LEFT JOIN (SELECT DSD_PERIODE, SUM(DSD_TYPE <> '03') AS TOTAL, SUM(DSD_I_ETAT = 120 AND DSN_ID NOT IN "
+                "  (SELECT DSN_LIEE_ID FROM `%2`.DONNEES_ZOVIVIVAZUD_DSN)) AS OK "
+                "  FROM `%2`.DONNEES_ZOVIVIVAZUD_DSN GROUP BY DSD_PERIODE) D ON D.DSD_PERIODE = A.AD_PERIODE "
+                "WHERE A.ADR_ID = %3 ORDER BY A.AD_PERIODE")
+                .arg(Sup, B)
+                .arg(AdrId);
+        EXPECT_EQ(Lignes(Comptes),
+                  (QStringList{"202401|1|1|1|1|1|1|1|1", "202402|1|1|1|1|1|1|1|1", "202403|1|1|1|1|1|1|1|1"}));
         EXPECT_NE(Valeur(QStringLiteral("SELECT SUM(AD_NB_BUL_TOTAL) FROM `%1`.AVANCEMENT_DOSSIER WHERE ADR_ID = %2")
                              .arg(Sup)
                              .arg(AdrId)),
@@ -191,8 +195,9 @@ TEST_F(MariaDbDemo, DonneesDePaieCoherentes)
                                         "WHERE DSN_ID <> 0)")
                              .arg(B)),
                   "0");
-        EXPECT_NE(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.DONNEES_ZOVIVIVAZUD_DSN WHERE DSN_LIEE_ID <> 0").arg(B)),
-                  "0");
+        EXPECT_NE(
+            Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.DONNEES_ZOVIVIVAZUD_DSN WHERE DSN_LIEE_ID <> 0").arg(B)),
+            "0");
 
         // NIR and IBAN keys, computed again here.
         EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.SALARIE WHERE CHAR_LENGTH(SAL_NIR) <> 15 OR 97 - "
@@ -200,11 +205,12 @@ TEST_F(MariaDbDemo, DonneesDePaieCoherentes)
                                         "UNSIGNED)")
                              .arg(B)),
                   "0");
-        EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.SALARIE WHERE SAL_IBAN NOT LIKE 'FR__%' OR "
-                                        "CHAR_LENGTH(SAL_IBAN) <> 27 OR MOD(CAST(CONCAT(SUBSTRING(SAL_IBAN, 5), '1527', "
-                                        "SUBSTRING(SAL_IBAN, 3, 2)) AS DECIMAL(40, 0)), 97) <> 1")
-                             .arg(B)),
-                  "0");
+        EXPECT_EQ(
+            Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.SALARIE WHERE SAL_IBAN NOT LIKE 'FR__%' OR "
+                                  "CHAR_LENGTH(SAL_IBAN) <> 27 OR MOD(CAST(CONCAT(SUBSTRING(SAL_IBAN, 5), '1527', "
+                                  "SUBSTRING(SAL_IBAN, 3, 2)) AS DECIMAL(40, 0)), 97) <> 1")
+                       .arg(B)),
+            "0");
 
         // Base x rate = amount on every line (rates of contributions in percent).
         EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.LIGNE_BULLETIN WHERE ABS(LB_R_MT_3 - LB_R_MT_1 * "
@@ -238,35 +244,40 @@ TEST_F(MariaDbDemo, DonneesDePaieCoherentes)
                                     "WHERE C1.SAL_ID = C3.SAL_ID")
                          .arg(D1)),
               "1");
-    EXPECT_EQ(Lignes(QStringLiteral("SELECT CTT_DATE_ENTREE FROM `%1`.CONTRAT WHERE CTT_DATE_ENTREE LIKE '202403%'").arg(D1)),
-              QStringList{"20240315"});
+    EXPECT_EQ(
+        Lignes(QStringLiteral("SELECT CTT_DATE_ENTREE FROM `%1`.CONTRAT WHERE CTT_DATE_ENTREE LIKE '202403%'").arg(D1)),
+        QStringList{"20240315"});
     EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT WHERE CTT_B_RAPPELE = 1").arg(D1)), "1");
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT WHERE CTT_DISPOSITIF_PUBLIC IN ('64', '65')").arg(D1)),
-              "1");
+    EXPECT_EQ(
+        Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT WHERE CTT_DISPOSITIF_PUBLIC IN ('64', '65')").arg(D1)),
+        "1");
     EXPECT_NE(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT WHERE CTT_DATE_SORTIE <> ''").arg(D1)), "0");
     EXPECT_NE(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.BULLETINS_ANNULES_OU_OUBLIES").arg(D1)), "0");
     EXPECT_EQ(Valeur(QStringLiteral("SELECT ETAB_VILLE FROM `%1`.ETABLISSEMENT WHERE ETAB_ID = 2").arg(D1)),
               QStringLiteral("L'Haÿ-les-Roses"));
     EXPECT_EQ(Valeur(QStringLiteral("SELECT ETAB_RAISON_SOCIAL FROM `%1`.ETABLISSEMENT WHERE ETAB_ID = 1").arg(D1)),
               QStringLiteral("Boulangerie \"Au pain d'antan\""));
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT PD_VALEUR FROM `%1`.PARAM_DOSSIER WHERE PD_CLE = 'BLOQUE_ACCES_RESTAU'").arg(D1)),
-              "0");
+    EXPECT_EQ(
+        Valeur(QStringLiteral("SELECT PD_VALEUR FROM `%1`.PARAM_DOSSIER WHERE PD_CLE = 'BLOQUE_ACCES_RESTAU'").arg(D1)),
+        "0");
 
     // The common base: the ceiling each month, the rubrics of the lines, the DSN labels.
     const QString Com = P + "c_paieqel";
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT VAR_R_BASE_SAL FROM `%1`.VARIABLE WHERE VAR_I_CODE = 1 AND VAR_I_ANNEE = 2024 "
-                                    "AND VAR_I_MOIS = 3")
-                         .arg(Com)),
-              "3864.0000");
+    EXPECT_EQ(
+        Valeur(QStringLiteral("SELECT VAR_R_BASE_SAL FROM `%1`.VARIABLE WHERE VAR_I_CODE = 1 AND VAR_I_ANNEE = 2024 "
+                              "AND VAR_I_MOIS = 3")
+                   .arg(Com)),
+        "3864.0000");
     EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.LIGNE_BULLETIN WHERE RUB_ID NOT IN (SELECT RUB_ID FROM "
                                     "`%2`.RUBRIQUE)")
                          .arg(D1, Com)),
               "0");
-    EXPECT_EQ(Valeur(QStringLiteral("select ld.LD_LIB from `%1`.liste_dsn as ld join `%1`.dsn_controle on DC_DATATYPE = "
-                                    "LD_DATATYPE and DC_I_PHASE = LD_I_PHASE where DC_SEGMENT = 'S20.G00.05.002' and "
-                                    "DC_I_PHASE = 3 and LD_VALEUR = '03'")
-                         .arg(Com)),
-              QStringLiteral("déclaration annule et remplace intégral"));
+    EXPECT_EQ(
+        Valeur(QStringLiteral("select ld.LD_LIB from `%1`.liste_dsn as ld join `%1`.dsn_controle on DC_DATATYPE = "
+                              "LD_DATATYPE and DC_I_PHASE = LD_I_PHASE where DC_SEGMENT = 'S20.G00.05.002' and "
+                              "DC_I_PHASE = 3 and LD_VALEUR = '03'")
+                   .arg(Com)),
+        QStringLiteral("déclaration annule et remplace intégral"));
     EXPECT_NE(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.PLAN_CLASSEMENT WHERE KEMOGED_ID <> 0").arg(Sup)), "0");
 }
 

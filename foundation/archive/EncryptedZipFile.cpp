@@ -28,10 +28,10 @@
 
 namespace {
 
-constexpr qint64 TailleMorceau = 1 << 20;        // reads of a source file
-constexpr uInt TailleSortie = 256 * 1024;          // deflate and inflate output
-constexpr qint64 SeuilMemoire = qint64(64) << 20;  // encrypted data kept in memory up to this
-constexpr qint64 SeuilZip64 = 0xF0000000LL;        // sources this large get Zip64 headers
+constexpr qint64 TailleMorceau = 1 << 20;         // reads of a source file
+constexpr uInt TailleSortie = 256 * 1024;         // deflate and inflate output
+constexpr qint64 SeuilMemoire = qint64(64) << 20; // encrypted data kept in memory up to this
+constexpr qint64 SeuilZip64 = 0xF0000000LL;       // sources this large get Zip64 headers
 constexpr quint64 LimiteZip32 = 0xFFFFFFFEULL;
 
 QString RepertoireTemporaireOuSysteme()
@@ -125,8 +125,8 @@ quint32 DateDos(const QDateTime& Moment)
     if (date.year() > 2107)
         return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
     return (static_cast<quint32>(date.year() - 1980) << 25) | (static_cast<quint32>(date.month()) << 21)
-         | (static_cast<quint32>(date.day()) << 16) | (static_cast<quint32>(heure.hour()) << 11)
-         | (static_cast<quint32>(heure.minute()) << 5) | static_cast<quint32>(heure.second() / 2);
+        | (static_cast<quint32>(date.day()) << 16) | (static_cast<quint32>(heure.hour()) << 11)
+        | (static_cast<quint32>(heure.minute()) << 5) | static_cast<quint32>(heure.second() / 2);
 }
 
 QDateTime DepuisDateDos(quint32 Dos)
@@ -159,7 +159,8 @@ public:
     void Ajouter(const char* Donnees, qint64 Taille)
     {
         if (!FFichier && FMemoire.size() + Taille > SeuilMemoire) {
-            FFichier = std::make_unique<QTemporaryFile>(QDir(RepertoireTemporaireOuSysteme()).filePath(QStringLiteral("qelzip-XXXXXX")));
+            FFichier = std::make_unique<QTemporaryFile>(
+                QDir(RepertoireTemporaireOuSysteme()).filePath(QStringLiteral("qelzip-XXXXXX")));
             if (!FFichier->open() || FFichier->write(FMemoire) != FMemoire.size())
                 throw EInOutError(QStringLiteral("Écriture du fichier temporaire impossible"));
             FMemoire.clear();
@@ -256,10 +257,8 @@ struct TEncryptedZipFile::TPrive
     }
 };
 
-TEncryptedZipFile::TEncryptedZipFile(const QString& APassword)
-    : FPassword(APassword), d(std::make_unique<TPrive>())
-{
-}
+TEncryptedZipFile::TEncryptedZipFile(const QString& APassword) : FPassword(APassword), d(std::make_unique<TPrive>())
+{ }
 
 TEncryptedZipFile::~TEncryptedZipFile()
 {
@@ -347,8 +346,7 @@ void TEncryptedZipFile::Open(const QString& FileName, TZipMode Mode)
         if (unzGetCurrentFileInfo64(d->Unzip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             break;
         QByteArray nom(static_cast<qsizetype>(info.size_filename), '\0');
-        unzGetCurrentFileInfo64(d->Unzip, &info, nom.data(), static_cast<uLong>(nom.size()), nullptr, 0,
-                                nullptr, 0);
+        unzGetCurrentFileInfo64(d->Unzip, &info, nom.data(), static_cast<uLong>(nom.size()), nullptr, 0, nullptr, 0);
         TPrive::TEntree e;
         e.Entete.MadeByVersion = static_cast<quint16>(info.version);
         e.Entete.RequiredVersion = static_cast<quint16>(info.version_needed);
@@ -390,8 +388,8 @@ void TEncryptedZipFile::Close()
     if (err != ZIP_OK || !d->Sortie->commit()) {
         const QString raison = d->Sortie->errorString();
         d->Abandonner();
-        throw EInOutError(Format(QStringLiteral("Écriture de l'archive \"%s\" impossible : %s"),
-                                 {d->NomArchive, raison}));
+        throw EInOutError(
+            Format(QStringLiteral("Écriture de l'archive \"%s\" impossible : %s"), {d->NomArchive, raison}));
     }
     d->Sortie.reset();
 }
@@ -422,7 +420,9 @@ namespace {
 bool MemeFichier(int Descripteur1, int Descripteur2)
 {
 #ifdef Q_OS_UNIX
-    struct stat a{}, b{};
+    struct stat a
+    {
+    }, b{};
     return Descripteur1 >= 0 && Descripteur2 >= 0 && fstat(Descripteur1, &a) == 0 && fstat(Descripteur2, &b) == 0
         && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 #else
@@ -452,7 +452,8 @@ void TEncryptedZipFile::Add(const QString& FileName, const QString& ArchiveFileN
     QFile source(PathToNative(FileName));
     if (source.open(QIODevice::ReadOnly)) {
         if (MemeFichier(source.handle(), d->Sortie->handle()))
-            throw EZipException(Format(QStringLiteral("L'archive \"%s\" ne peut se contenir elle-même"), {d->NomArchive}));
+            throw EZipException(
+                Format(QStringLiteral("L'archive \"%s\" ne peut se contenir elle-même"), {d->NomArchive}));
         const QDateTime date = QFileInfo(source).lastModified();
         AjouterFlux(
             [&](char* Tampon, qint64 Max) {
@@ -476,13 +477,14 @@ void TEncryptedZipFile::Add(const QString& FileName, const QString& ArchiveFileN
         throw Exception(QStringLiteral("Impossible de copier le fichier, compression impossible"));
     }
     try {
-        AjouterFlux([&](char* Tampon, qint64 Max) {
-                        const qint64 n = lu.read(Tampon, Max);
-                        if (n < 0)
-                            throw EInOutError(Format(QStringLiteral("Lecture du fichier \"%s\" impossible"), {copie}));
-                        return n;
-                    },
-                    nom, Compression, DateDos(QFileInfo(PathToNative(FileName)).lastModified()), lu.size());
+        AjouterFlux(
+            [&](char* Tampon, qint64 Max) {
+                const qint64 n = lu.read(Tampon, Max);
+                if (n < 0)
+                    throw EInOutError(Format(QStringLiteral("Lecture du fichier \"%s\" impossible"), {copie}));
+                return n;
+            },
+            nom, Compression, DateDos(QFileInfo(PathToNative(FileName)).lastModified()), lu.size());
     } catch (...) {
         lu.close();
         QFile::remove(copie);
@@ -512,8 +514,8 @@ void TEncryptedZipFile::AjouterFlux(const std::function<qint64(char*, qint64)>& 
 {
     VerifierMode(zmWrite);
     if (Compression != zcStored && Compression != zcDeflate)
-        throw EZipException(Format(QStringLiteral("Méthode de compression %d non prise en charge"),
-                                   {static_cast<int>(Compression)}));
+        throw EZipException(
+            Format(QStringLiteral("Méthode de compression %d non prise en charge"), {static_cast<int>(Compression)}));
     // Other zip tools expect "/" between folders.
     const QString nom = QString(ArchiveFileName).replace(u'\\', u'/');
     // A name beyond ASCII goes in UTF-8 with the flag that says so: every
@@ -701,8 +703,8 @@ void TEncryptedZipFile::Read(int Index, const TZipReceveur& Receveur)
         // Streamed entries (data descriptor) check against the time instead
         // of the CRC, which was not known when their header was written.
         const quint8 controle = (entete.Flag & TZipHeader::FlagDescripteur)
-                                    ? static_cast<quint8>(entete.ModifiedDateTime >> 8)
-                                    : static_cast<quint8>(entete.CRC32 >> 24);
+            ? static_cast<quint8>(entete.ModifiedDateTime >> 8)
+            : static_cast<quint8>(entete.CRC32 >> 24);
         cryptor.InitialiserCles(TCryptor::OctetsMotDePasse(FPassword));
         if (!cryptor.VerifierEntete(enTete, controle))
             throw EZipInvalidPassword();

@@ -27,7 +27,7 @@ public:
 class EZipInvalidOperation : public EZipException
 {
 public:
-    EZipInvalidOperation() : EZipException(QStringLiteral("Invalid Stream operation!")) {}
+    EZipInvalidOperation() : EZipException(QStringLiteral("Invalid Stream operation!")) { }
     QString ClassName() const override { return QStringLiteral("EZipInvalidOperation"); }
 };
 
@@ -42,7 +42,7 @@ public:
 class EZipNoPassword : public EZipPasswordException
 {
 public:
-    EZipNoPassword() : EZipPasswordException(QStringLiteral("no password")) {}
+    EZipNoPassword() : EZipPasswordException(QStringLiteral("no password")) { }
     QString ClassName() const override { return QStringLiteral("EZipNoPassword"); }
 };
 
@@ -50,12 +50,21 @@ public:
 class EZipInvalidPassword : public EZipPasswordException
 {
 public:
-    EZipInvalidPassword() : EZipPasswordException(QStringLiteral("invalid password")) {}
+    EZipInvalidPassword() : EZipPasswordException(QStringLiteral("invalid password")) { }
     QString ClassName() const override { return QStringLiteral("EZipInvalidPassword"); }
 };
 
-enum TZipCompression : quint16 { zcStored = 0, zcDeflate = 8 };
-enum TZipMode { zmClosed, zmRead, zmWrite };
+enum TZipCompression : quint16
+{
+    zcStored = 0,
+    zcDeflate = 8
+};
+enum TZipMode
+{
+    zmClosed,
+    zmRead,
+    zmWrite
+};
 
 // One entry as the central directory describes it.
 struct TZipHeader

@@ -186,8 +186,8 @@ bool QELZip::ArchiverFichier(const QString& FichierZip, const QString& FichierAA
     return ArchiverFichiers(FichierZip, {FichierAArchiver}, MotDePasse, Commentaire, ArchiverRepertoire);
 }
 
-bool QELZip::ExtraireArchive(const QString& FichierZip, const QString& CheminDecompression,
-                             const QString& MotDePasse, bool AvecArborescence)
+bool QELZip::ExtraireArchive(const QString& FichierZip, const QString& CheminDecompression, const QString& MotDePasse,
+                             bool AvecArborescence)
 {
     if (!QELFichier::Existe(FichierZip))
         return AvertirFmt(QStringLiteral("Le fichier de compression \"%s\" n'existe pas !"), {FichierZip});
@@ -323,8 +323,8 @@ void QELZip::CompresserFichierGZIP(const QString& NomFichierSource, const QStrin
     }
     ecrire(Z_FINISH);
     if (!dest.commit())
-        throw EInOutError(Format(QStringLiteral("Écriture du fichier \"%s\" impossible : %s"),
-                                 {NomFichierDest, dest.errorString()}));
+        throw EInOutError(
+            Format(QStringLiteral("Écriture du fichier \"%s\" impossible : %s"), {NomFichierDest, dest.errorString()}));
 }
 
 bool QELZip::VerifierPresenceGZ(const QString& FichierCDS)

@@ -63,7 +63,7 @@ QString RibKey(const QString& CodeBanque, const QString& CodeGuichet, const QStr
     try {
         return DeuxChiffres(97 - TNumeroSecu::Mod(nombre, 97));
     } catch (const Exception&) {
-        throw Exception(u"Clé RIB : caractère non autorisé dans le numéro de compte (" + CodeBanque + u' '
-                        + CodeGuichet + u' ' + NumeroCompte + u")!");
+        throw Exception(u"Clé RIB : caractère non autorisé dans le numéro de compte (" + CodeBanque + u' ' + CodeGuichet
+                        + u' ' + NumeroCompte + u")!");
     }
 }

@@ -22,8 +22,8 @@ void Inserer(QString& Texte, const QString& Ajout, int Position)
 int TNumeroSecu::Mod(const QString& N, quint8 Diviseur)
 {
     if (N.size() > LongueurMaxNombre)
-        throw ERangeError(QStringLiteral("Nombre trop long pour le calcul de clé (plus de %1 caractères)")
-                              .arg(LongueurMaxNombre));
+        throw ERangeError(
+            QStringLiteral("Nombre trop long pour le calcul de clé (plus de %1 caractères)").arg(LongueurMaxNombre));
     if (Diviseur == 0)
         throw EZeroDivide(QStringLiteral("Division par zéro"));
     int reste = 0;

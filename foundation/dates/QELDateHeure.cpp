@@ -129,11 +129,10 @@ TDateTime QELDateHeure::ConvertirChaineDateBaseEnDateTime(const QString& ChaineD
 {
     if (ChaineDate.isEmpty())
         return 0;
-    const TroisParties p =
-        LireParties(ChaineDate, 4, QStringLiteral(".ConvertirChaineDateBaseEnDateTime(ChaineDate)"),
-                    [](const TroisParties& d) {
-                        return d.Valeurs[1] >= 1 && d.Valeurs[1] <= 12 && d.Valeurs[2] >= 1 && d.Valeurs[2] <= 31;
-                    });
+    const TroisParties p = LireParties(
+        ChaineDate, 4, QStringLiteral(".ConvertirChaineDateBaseEnDateTime(ChaineDate)"), [](const TroisParties& d) {
+            return d.Valeurs[1] >= 1 && d.Valeurs[1] <= 12 && d.Valeurs[2] >= 1 && d.Valeurs[2] <= 31;
+        });
     return EncodeDate(p.Valeurs[0], p.Valeurs[1], p.Valeurs[2]);
 }
 
@@ -153,7 +152,7 @@ TDateTime QELDateHeure::ConvertirChaineDateHeureBaseEnDateTime(const QString& Ch
         Lever(QStringLiteral(".ConvertirChaineDateHeureBaseEnDateTime(ChaineDateHeure)"),
               Entre(QStringLiteral("Le format donné est invalide (\"%s\")"), ChaineDateHeure));
     return ConvertirChaineDateBaseEnDateTime(ChaineDateHeure.left(8))
-           + ConvertirChaineHeureBaseEnDateTime(ChaineDateHeure.mid(8, 6));
+        + ConvertirChaineHeureBaseEnDateTime(ChaineDateHeure.mid(8, 6));
 }
 
 QString QELDateHeure::ConvertirAnMoJoEnChaineBase(int Annee, int Mois, int Jour)

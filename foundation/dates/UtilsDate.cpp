@@ -17,8 +17,8 @@ TDateTime UtilsDate::StringSerialToDateTime(const QString& LaDate)
     const int jour = LaDate.size() >= 8 ? StrToInt(Copy(LaDate, 7, 2)) : 1;
     TDateTime resultat = EncodeDate(annee, mois, jour);
     if (longueur == 14)
-        resultat += EncodeTime(StrToInt(Copy(LaDate, 9, 2)), StrToInt(Copy(LaDate, 11, 2)),
-                               StrToInt(Copy(LaDate, 13, 2)), 0);
+        resultat +=
+            EncodeTime(StrToInt(Copy(LaDate, 9, 2)), StrToInt(Copy(LaDate, 11, 2)), StrToInt(Copy(LaDate, 13, 2)), 0);
     return resultat;
 }
 
@@ -27,12 +27,9 @@ QString UtilsDate::DateTimeToStringSerial(TDateTime LaDate, TTypeSerialDate Type
     if (LaDate == 0)
         return {};
     switch (TypeSerial) {
-    case tsdMois:
-        return FormatDateTime(QStringLiteral("yyyymm"), LaDate);
-    case tsdDate:
-        return FormatDateTime(QStringLiteral("yyyymmdd"), LaDate);
-    case tsdDateHeure:
-        return FormatDateTime(QStringLiteral("yyyymmddhhnnss"), LaDate);
+    case tsdMois: return FormatDateTime(QStringLiteral("yyyymm"), LaDate);
+    case tsdDate: return FormatDateTime(QStringLiteral("yyyymmdd"), LaDate);
+    case tsdDateHeure: return FormatDateTime(QStringLiteral("yyyymmddhhnnss"), LaDate);
     }
     throw Exception(QStringLiteral("Format de date inconnu !"));
 }
@@ -94,8 +91,8 @@ int UtilsDate::Age(TDateTime DateNaissance, TDateTime Periode)
     return age;
 }
 
-Currency UtilsDate::CalculAnciennete(TDateTime DateAnc, TDateTime DateEnCours, bool EnAnnee,
-                                     bool PrendreEnCompteJours, Currency ModificationAnciennete)
+Currency UtilsDate::CalculAnciennete(TDateTime DateAnc, TDateTime DateEnCours, bool EnAnnee, bool PrendreEnCompteJours,
+                                     Currency ModificationAnciennete)
 {
     int ya = 0, ma = 0, da = 0, yc = 0, mc = 0, dc = 0;
     DecodeDate(DateAnc, ya, ma, da);
@@ -136,13 +133,11 @@ int UtilsDate::CalculerNbJoursCommun(TDateTime Deb1, TDateTime Fin1, TDateTime D
     return commun > 0 ? static_cast<int>(std::trunc(commun)) : 0;
 }
 
-int UtilsDate::CalculerNbJoursCommun(const QString& Deb1, const QString& Fin1, const QString& Deb2,
-                                     const QString& Fin2)
+int UtilsDate::CalculerNbJoursCommun(const QString& Deb1, const QString& Fin1, const QString& Deb2, const QString& Fin2)
 {
-    return CalculerNbJoursCommun(QELDateHeure::ConvertirChaineDateBaseEnDateTime(Deb1),
-                                 QELDateHeure::ConvertirChaineDateBaseEnDateTime(Fin1),
-                                 QELDateHeure::ConvertirChaineDateBaseEnDateTime(Deb2),
-                                 QELDateHeure::ConvertirChaineDateBaseEnDateTime(Fin2));
+    return CalculerNbJoursCommun(
+        QELDateHeure::ConvertirChaineDateBaseEnDateTime(Deb1), QELDateHeure::ConvertirChaineDateBaseEnDateTime(Fin1),
+        QELDateHeure::ConvertirChaineDateBaseEnDateTime(Deb2), QELDateHeure::ConvertirChaineDateBaseEnDateTime(Fin2));
 }
 
 int UtilsDate::CalculerNbJoursCommun(const TPeriode& P1, const TPeriode& P2)

@@ -8,7 +8,12 @@
 
 #include <QString>
 
-enum TTypeSerialDate { tsdMois, tsdDate, tsdDateHeure };
+enum TTypeSerialDate
+{
+    tsdMois,
+    tsdDate,
+    tsdDateHeure
+};
 
 class UtilsDate
 {
@@ -37,8 +42,8 @@ public:
     // Whole years from DateNaissance to Periode; the birthday itself counts.
     static int Age(TDateTime DateNaissance, TDateTime Periode);
     // Seniority in months (or years when EnAnnee), four decimals.
-    static Currency CalculAnciennete(TDateTime DateAnc, TDateTime DateEnCours, bool EnAnnee,
-                                     bool PrendreEnCompteJours, Currency ModificationAnciennete);
+    static Currency CalculAnciennete(TDateTime DateAnc, TDateTime DateEnCours, bool EnAnnee, bool PrendreEnCompteJours,
+                                     Currency ModificationAnciennete);
     // "830" gives "8:30", "0830" "08:30"; blank gives an empty text.
     static QString AjoutSeparateurHoraireString(const QString& Horaire, const QString& Separateur);
     // True when DateActuelle lies within the bounds; a bound of 0 is open.

@@ -25,7 +25,8 @@ namespace {
 // us, with no access for anyone else.
 bool EstDossierPrive(const QByteArray& Chemin)
 {
-    struct stat st {};
+    struct stat st
+    { };
     if (lstat(Chemin.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
         return false;
     if ((st.st_mode & 0777) != 0700 && chmod(Chemin.constData(), 0700) != 0)
@@ -164,8 +165,8 @@ QString QELChemin::ConvertirEnUNC(const QString& FichierOuRepertoire, bool Ignor
 
 QString QELChemin::ConvertirCheminIPVersHote(const QString& Chemin)
 {
-    static const QRegularExpression ipv4(QStringLiteral(
-        R"(\b(?:(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)\.){3}(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)\b)"));
+    static const QRegularExpression ipv4(
+        QStringLiteral(R"(\b(?:(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)\.){3}(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)\b)"));
     const QRegularExpressionMatch m = ipv4.match(Chemin);
     if (!m.hasMatch())
         return Chemin;
@@ -178,9 +179,9 @@ QString QELChemin::ConvertirCheminIPVersHote(const QString& Chemin)
         throw Exception(QStringLiteral("Impossible de récupérer le nom d'hôte de l'adresse : ") + adresse);
     const QString nomHote = QString::fromLocal8Bit(hote);
     QString resultat = Chemin;
-    resultat.replace(QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(adresse)
-                                        + QStringLiteral("\\b")),
-                     nomHote);
+    resultat.replace(
+        QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(adresse) + QStringLiteral("\\b")),
+        nomHote);
     if (resultat == Chemin)
         throw Exception(QStringLiteral("Impossible d'effectuer la conversion de l'adresse ") + adresse
                         + QStringLiteral(" avec le nom d'hôte ") + nomHote);

@@ -195,8 +195,8 @@ bool QELFichier::EstFichierUTF8(const QString& Fichier)
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QByteArray octets = f.readAll();
-    const bool horsAscii = std::any_of(octets.begin(), octets.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) > 127; });
+    const bool horsAscii =
+        std::any_of(octets.begin(), octets.end(), [](char c) { return static_cast<unsigned char>(c) > 127; });
     if (!horsAscii)
         return false;
     QStringDecoder decodeur(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -44,23 +44,41 @@ struct TEnregConvert
 
 // In replacement order.
 constexpr TEnregConvert TableOperateurs[] = {
-    {u"@ET", u'&'},          {u"@XOU", CodeXou},     {u"@NON", CodeNon},   {u"@OU", u'|'},
-    {u">=", CodeSupEgal},    {u"<=", CodeInfEgal},   {u"<>", CodeDifferent}, {u"@LN", CodeLn},
-    {u"@MIN", CodeMin},      {u"@MAX", CodeMax},     {u"@ABS", CodeAbs},   {u"@ARR", CodeArr},
-    {u"@TRONQ", CodeTronq},  {u"@ARM", CodeArm},     {u"@ART", CodeArt},   {u"@ARE", CodeAre},
-    {u"@DIV", CodeDiv},      {u"@MOD", CodeMod},
+    {u"@ET", u'&'},       {u"@XOU", CodeXou},     {u"@NON", CodeNon},     {u"@OU", u'|'},     {u">=", CodeSupEgal},
+    {u"<=", CodeInfEgal}, {u"<>", CodeDifferent}, {u"@LN", CodeLn},       {u"@MIN", CodeMin}, {u"@MAX", CodeMax},
+    {u"@ABS", CodeAbs},   {u"@ARR", CodeArr},     {u"@TRONQ", CodeTronq}, {u"@ARM", CodeArm}, {u"@ART", CodeArt},
+    {u"@ARE", CodeAre},   {u"@DIV", CodeDiv},     {u"@MOD", CodeMod},
 };
 
 bool EstOperateur(QChar C)
 {
     switch (C.unicode()) {
-    case CodeXou: case CodeNon: case CodeSupEgal: case CodeInfEgal: case CodeDifferent: case CodeLn:
-    case CodeMin: case CodeMax: case CodeAbs: case CodeArr: case CodeTronq: case CodeArm: case CodeArt:
-    case CodeAre: case CodeDiv: case CodeMod:
-    case u'&': case u'*': case u'+': case u'-': case u'/': case u'<': case u'=': case u'>': case u'|':
-        return true;
-    default:
-        return false;
+    case CodeXou:
+    case CodeNon:
+    case CodeSupEgal:
+    case CodeInfEgal:
+    case CodeDifferent:
+    case CodeLn:
+    case CodeMin:
+    case CodeMax:
+    case CodeAbs:
+    case CodeArr:
+    case CodeTronq:
+    case CodeArm:
+    case CodeArt:
+    case CodeAre:
+    case CodeDiv:
+    case CodeMod:
+    case u'&':
+    case u'*':
+    case u'+':
+    case u'-':
+    case u'/':
+    case u'<':
+    case u'=':
+    case u'>':
+    case u'|': return true;
+    default: return false;
     }
 }
 
@@ -72,11 +90,15 @@ bool EstHautePriorite(QChar C)
 bool EstFonctionUnaire(QChar C)
 {
     switch (C.unicode()) {
-    case CodeNon: case CodeLn: case CodeAbs: case CodeArr: case CodeTronq: case CodeArm: case CodeArt:
-    case CodeAre:
-        return true;
-    default:
-        return false;
+    case CodeNon:
+    case CodeLn:
+    case CodeAbs:
+    case CodeArr:
+    case CodeTronq:
+    case CodeArm:
+    case CodeArt:
+    case CodeAre: return true;
+    default: return false;
     }
 }
 
@@ -239,7 +261,8 @@ struct TEvaluateur::TCacheAnalyse
     }
 };
 
-TEvaluateur::TEvaluateur(QObject* AOwner) : QObject(AOwner) {}
+TEvaluateur::TEvaluateur(QObject* AOwner) : QObject(AOwner)
+{ }
 
 TEvaluateur::~TEvaluateur() = default;
 
@@ -259,7 +282,7 @@ double TEvaluateur::Calculer(const QString& VariableAffect)
     const CompteurProfondeur profondeur;
     if (ProfondeurCalcul > ProfondeurMax)
         throw EInvalidOp(QStringLiteral("%1\r\nImbrication de formules trop profonde (plus de %2 niveaux) : "
-                                         "la formule fait appel à elle-même !")
+                                        "la formule fait appel à elle-même !")
                              .arg(Trim(FFormule).left(200))
                              .arg(ProfondeurMax));
 
@@ -455,8 +478,7 @@ void TEvaluateur::TraduireStructureSi(QString& Texte) const
         if (!Texte.contains(si))
             continue;
         if (Texte.count(si) == 0 || Texte.count(alors) == 0 || Texte.count(fsi) == 0)
-            throw EInvalidOp(FLigneEnCours + u"\r\nStructure " + si + u' ' + alors + u' ' + fsi
-                             + u" incorrecte !");
+            throw EInvalidOp(FLigneEnCours + u"\r\nStructure " + si + u' ' + alors + u' ' + fsi + u" incorrecte !");
         Texte.replace(fsi, QStringLiteral(")"));
         Texte.replace(si, QStringLiteral("("));
         Texte.replace(alors, QStringLiteral(")*("));
@@ -630,12 +652,9 @@ double TEvaluateur::Appliquer(QChar Operateur, double A, double B) const
     const auto logique = [](qint64 V) { return V == 1 ? 1.0 : 0.0; };
 
     switch (Operateur.unicode()) {
-    case u'+':
-        return A + B;
-    case u'-':
-        return A - B;
-    case u'*':
-        return A * B;
+    case u'+': return A + B;
+    case u'-': return A - B;
+    case u'*': return A * B;
     case u'/':
         if (B == 0) {
             if (FIgnorerDivParZero)
@@ -661,46 +680,26 @@ double TEvaluateur::Appliquer(QChar Operateur, double A, double B) const
         const qint64 b = entier32(B, division ? u"Division entière" : u"Modulo");
         return static_cast<double>(division ? a / b : a % b);
     }
-    case u'=':
-        return A == B ? 1 : 0;
-    case CodeDifferent:
-        return A != B ? 1 : 0;
-    case u'<':
-        return A < B ? 1 : 0;
-    case u'>':
-        return A > B ? 1 : 0;
-    case CodeSupEgal:
-        return A >= B ? 1 : 0;
-    case CodeInfEgal:
-        return A <= B ? 1 : 0;
-    case u'&':
-        return logique(entier64(A) & entier64(B));
-    case u'|':
-        return logique(entier64(A) | entier64(B));
-    case CodeXou:
-        return logique(entier64(A) ^ entier64(B));
-    case CodeMin:
-        return std::max(A, B);
-    case CodeMax:
-        return std::min(A, B);
-    case CodeNon:
-        return B == 1 ? 0 : 1;
-    case CodeLn:
-        return std::log(B);
-    case CodeAbs:
-        return std::fabs(B);
-    case CodeArr:
-        return static_cast<double>(QELFormater::Arrondi(B));
-    case CodeTronq:
-        return std::trunc(B);
-    case CodeArm:
-        return QELFormater::ArrondiMonnetaire(B).ToDouble();
-    case CodeArt:
-        return QELFormater::ArrondiDecimal(B, 4);
-    case CodeAre:
-        return static_cast<double>(QELFormater::ArrondiSuperieur(B));
-    default:
-        throw EInvalidArgument(FLigneEnCours + u"\r\nOpérateur inconnu !");
+    case u'=': return A == B ? 1 : 0;
+    case CodeDifferent: return A != B ? 1 : 0;
+    case u'<': return A < B ? 1 : 0;
+    case u'>': return A > B ? 1 : 0;
+    case CodeSupEgal: return A >= B ? 1 : 0;
+    case CodeInfEgal: return A <= B ? 1 : 0;
+    case u'&': return logique(entier64(A) & entier64(B));
+    case u'|': return logique(entier64(A) | entier64(B));
+    case CodeXou: return logique(entier64(A) ^ entier64(B));
+    case CodeMin: return std::max(A, B);
+    case CodeMax: return std::min(A, B);
+    case CodeNon: return B == 1 ? 0 : 1;
+    case CodeLn: return std::log(B);
+    case CodeAbs: return std::fabs(B);
+    case CodeArr: return static_cast<double>(QELFormater::Arrondi(B));
+    case CodeTronq: return std::trunc(B);
+    case CodeArm: return QELFormater::ArrondiMonnetaire(B).ToDouble();
+    case CodeArt: return QELFormater::ArrondiDecimal(B, 4);
+    case CodeAre: return static_cast<double>(QELFormater::ArrondiSuperieur(B));
+    default: throw EInvalidArgument(FLigneEnCours + u"\r\nOpérateur inconnu !");
     }
 }
 
@@ -762,8 +761,9 @@ static QString RecrireCondition(const QString& Expression)
         const QString sinon = u"@SINON" + n;
         const bool avecSinon = texte.contains(sinon);
         texte.replace(sinon, u";\r\n@VAS @@_F" + n + u";\r\n@@_S" + n + u"\r\n");
-        texte.replace(u"@ALORS" + n, u"@ALORS" + n + u" @@_A" + n + u" @FSI" + n + u";\r\n@VAS @@_"
-                                         + (avecSinon ? u'S' : u'F') + n + u";\r\n@@_A" + n + u"\r\n");
+        texte.replace(u"@ALORS" + n,
+                      u"@ALORS" + n + u" @@_A" + n + u" @FSI" + n + u";\r\n@VAS @@_" + (avecSinon ? u'S' : u'F') + n
+                          + u";\r\n@@_A" + n + u"\r\n");
     }
     return texte;
 }

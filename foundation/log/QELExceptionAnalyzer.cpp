@@ -9,7 +9,8 @@
 TQELExceptionAnalyzer::TQELExceptionAnalyzer(const QString& FichierMap)
 {
     if (!QFileInfo(FichierMap).isFile())
-        throw Exception(QStringLiteral("Le fichier map %1 n'existe pas ou n'a pas réussi à être chargé").arg(FichierMap));
+        throw Exception(
+            QStringLiteral("Le fichier map %1 n'existe pas ou n'a pas réussi à être chargé").arg(FichierMap));
     FMap = std::make_unique<TFichierMap>();
     FMap->Charger(FichierMap);
 }
@@ -25,7 +26,8 @@ QString TQELExceptionAnalyzer::ObtenirPileAppel(const QString& Pile) const
         const QString nom = FMap->SymboleProche(adresse, deplacement);
         if (nom.isEmpty())
             continue;
-        QString ligne = nom + QStringLiteral(" : $") + QString::number(static_cast<qulonglong>(deplacement), 16).toUpper();
+        QString ligne =
+            nom + QStringLiteral(" : $") + QString::number(static_cast<qulonglong>(deplacement), 16).toUpper();
         if (FMap->PossedeLignes() && deplacement < 0x40000) {
             std::uintptr_t deplacementDebut = 0;
             const int premiere = FMap->LigneProche(adresse - deplacement, deplacementDebut);

@@ -13,7 +13,7 @@
 class EFinApplication : public Exception
 {
 public:
-    EFinApplication(const QString& Message, int Code) : Exception(Message), FCode(Code) {}
+    EFinApplication(const QString& Message, int Code) : Exception(Message), FCode(Code) { }
     QString ClassName() const override { return QStringLiteral("EFinApplication"); }
     int Code() const { return FCode; }
 

@@ -114,12 +114,11 @@ bool QELLog::CreerFichierLog(const QString& Repertoire, const QString& NomFichie
     QMutexLocker garde(&e.VerrouLog);
     try {
         const QString nom = NomFichier.isEmpty()
-                                ? Format(QStringLiteral("erreurs_%s.rpt"),
-                                         {LowerCase(ChangeFileExt(QELSysteme::ObtenirNomExecutable(), QString()))})
-                                : NomFichier;
+            ? Format(QStringLiteral("erreurs_%s.rpt"),
+                     {LowerCase(ChangeFileExt(QELSysteme::ObtenirNomExecutable(), QString()))})
+            : NomFichier;
         e.NomFichier = IncludeTrailingPathDelimiter(Repertoire) + nom;
-        const QString entete =
-            Horodatage() + u' '
+        const QString entete = Horodatage() + u' '
             + Format(QStringLiteral("Rapport d'erreurs (%s/%s)"),
                      {QELSysteme::ObtenirNomOrdinateur(), QELSysteme::ObtenirNomUtilisateur()});
         QString erreur;
@@ -141,16 +140,17 @@ void QELLog::Signaler(const QString& Chaine)
     QString erreur;
     if (!QELFichier::Existe(e.NomFichier)) {
         const QString avertissement = Horodatage() + u' '
-                                      + QStringLiteral("*** Droits insuffisants sur le répertoire (droit de listage) "
-                                                       "ou fichier de log recréé suite à effacement !");
+            + QStringLiteral("*** Droits insuffisants sur le répertoire (droit de listage) "
+                             "ou fichier de log recréé suite à effacement !");
         if (!AjouterLigne(e.NomFichier, avertissement, QIODevice::Truncate, erreur))
             throw EInOutError(erreur);
     }
     const QString texte = MasquerSecrets(Chaine);
-    if (!AjouterLigne(e.NomFichier, Horodatage() + u' ' + SurUneLigne(texte, QStringLiteral(" ")),
-                      QIODevice::Append, erreur))
-        throw EFOpenError(Format(QStringLiteral("Ecriture dans le fichier de log impossible (\"%s\"/\"%s\"/\"%s\"/\"%s\") !"),
-                                 {QELSysteme::ObtenirNomUtilisateur(), e.NomFichier, texte, erreur}));
+    if (!AjouterLigne(e.NomFichier, Horodatage() + u' ' + SurUneLigne(texte, QStringLiteral(" ")), QIODevice::Append,
+                      erreur))
+        throw EFOpenError(
+            Format(QStringLiteral("Ecriture dans le fichier de log impossible (\"%s\"/\"%s\"/\"%s\"/\"%s\") !"),
+                   {QELSysteme::ObtenirNomUtilisateur(), e.NomFichier, texte, erreur}));
 }
 
 void QELLog::SignalerSansEchec(const QString& Chaine) noexcept

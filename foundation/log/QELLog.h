@@ -28,8 +28,7 @@ public:
     // Repertoire + "/" + NomFichier, or "erreurs_<program>.rpt" when no name
     // is given, created empty with its header line. Never raises: a failure
     // leaves the log off. Returns whether a log file is active.
-    static bool CreerFichierLog(const QString& Repertoire, const QString& NomFichier = QString(),
-                                bool Forcer = false);
+    static bool CreerFichierLog(const QString& Repertoire, const QString& NomFichier = QString(), bool Forcer = false);
     // One log line: time stamp, blank, the text on one line. Does nothing
     // without a log file; a file deleted meanwhile is made again with a
     // warning line first. A failed write raises EFOpenError.

@@ -12,9 +12,9 @@ namespace {
 class TProgressionSansFenetre : public IProgressionAttente
 {
 public:
-    explicit TProgressionSansFenetre(const TOptionsAttente& Options) : FPosition(Options.Position) {}
-    void SetTexte(const QString&) override {}
-    void SetValeurMax(int) override {}
+    explicit TProgressionSansFenetre(const TOptionsAttente& Options) : FPosition(Options.Position) { }
+    void SetTexte(const QString&) override { }
+    void SetValeurMax(int) override { }
     void SetPosition(int Position) override { FPosition = Position; }
     int Position() const override { return FPosition; }
     bool ValeurBoutonAnnuler() const override { return false; }

@@ -17,8 +17,7 @@ void Tracer(const QString& Methode, const QString& Chaine)
     // Showing the message matters more than tracing it.
     try {
         QELLog::Ecrire(Methode, Chaine);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) { }
 }
 
 void Signaler(const QString& Texte)
@@ -115,8 +114,8 @@ int QelMessageDlg::ReponseSansFenetre(TMsgDlgButtons AButtons, quint16 Defaut)
 {
     if (Defaut != 0)
         return Defaut;
-    static constexpr TMsgDlgBtn Ordre[] = {mbCancel, mbNo, mbNoToAll, mbAbort, mbClose,
-                                           mbOK, mbIgnore, mbYes, mbYesToAll, mbAll, mbRetry};
+    static constexpr TMsgDlgBtn Ordre[] = {mbCancel, mbNo,  mbNoToAll,  mbAbort, mbClose, mbOK,
+                                           mbIgnore, mbYes, mbYesToAll, mbAll,   mbRetry};
     for (const TMsgDlgBtn b : Ordre)
         if (AButtons.Contient(b))
             return ResultatBouton(b);
@@ -126,16 +125,11 @@ int QelMessageDlg::ReponseSansFenetre(TMsgDlgButtons AButtons, quint16 Defaut)
 QString QelMessageDlg::Titre(TMsgDlgType ADialogType)
 {
     switch (ADialogType) {
-    case mtWarning:
-        return QStringLiteral("Avertissement");
-    case mtError:
-        return QStringLiteral("Erreur");
-    case mtInformation:
-        return QStringLiteral("Informations");
-    case mtConfirmation:
-        return QStringLiteral("Confirmer");
-    case mtCustom:
-        break;
+    case mtWarning: return QStringLiteral("Avertissement");
+    case mtError: return QStringLiteral("Erreur");
+    case mtInformation: return QStringLiteral("Informations");
+    case mtConfirmation: return QStringLiteral("Confirmer");
+    case mtCustom: break;
     }
     return QCoreApplication::applicationName();
 }

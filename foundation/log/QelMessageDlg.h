@@ -15,19 +15,43 @@
 class QObject;
 
 // The dialog types, numbered as the stored values and macro files know them.
-enum TMsgDlgType : quint8 { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
+enum TMsgDlgType : quint8
+{
+    mtWarning = 0,
+    mtError = 1,
+    mtInformation = 2,
+    mtConfirmation = 3,
+    mtCustom = 4
+};
 
 // The buttons; a set of them holds bit n for button n.
-enum TMsgDlgBtn : quint8 {
-    mbYes = 0, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose
+enum TMsgDlgBtn : quint8
+{
+    mbYes = 0,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp,
+    mbClose
 };
 
 class TMsgDlgButtons
 {
 public:
     constexpr TMsgDlgButtons() = default;
-    constexpr TMsgDlgButtons(TMsgDlgBtn Bouton) : FBits(static_cast<quint16>(1u << Bouton)) {}
-    static constexpr TMsgDlgButtons FromBits(quint16 Bits) { TMsgDlgButtons b; b.FBits = Bits; return b; }
+    constexpr TMsgDlgButtons(TMsgDlgBtn Bouton) : FBits(static_cast<quint16>(1u << Bouton)) { }
+    static constexpr TMsgDlgButtons FromBits(quint16 Bits)
+    {
+        TMsgDlgButtons b;
+        b.FBits = Bits;
+        return b;
+    }
 
     constexpr quint16 Bits() const { return FBits; }
     constexpr bool Contient(TMsgDlgBtn Bouton) const { return (FBits >> Bouton) & 1u; }
@@ -43,7 +67,10 @@ private:
     quint16 FBits = 0;
 };
 
-constexpr TMsgDlgButtons operator|(TMsgDlgBtn a, TMsgDlgBtn b) { return TMsgDlgButtons(a) | TMsgDlgButtons(b); }
+constexpr TMsgDlgButtons operator|(TMsgDlgBtn a, TMsgDlgBtn b)
+{
+    return TMsgDlgButtons(a) | TMsgDlgButtons(b);
+}
 
 // The usual sets.
 inline constexpr TMsgDlgButtons mbYesNo = mbYes | mbNo;

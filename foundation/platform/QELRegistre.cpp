@@ -238,8 +238,8 @@ QString QELRegistre::FichierRacine(TRegistreRacine Racine)
     if (dossier.isEmpty()) {
         const QStringList systeme = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
         const QString base = Racine == HKEY_LOCAL_MACHINE && !systeme.isEmpty()
-                                 ? systeme.constLast()
-                                 : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+            ? systeme.constLast()
+            : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         dossier = base + QStringLiteral("/qel/registre");
     }
     return dossier + u'/' + NomRacine(Racine) + QStringLiteral(".reg");
@@ -342,7 +342,8 @@ QString TValRegBoolean::AsString() const
 
 // ---- TRegistre ---------------------------------------------------------------
 
-TRegistre::TRegistre(QObject* AOwner) : QObject(AOwner) {}
+TRegistre::TRegistre(QObject* AOwner) : QObject(AOwner)
+{ }
 
 TRegistre::~TRegistre() = default;
 
@@ -400,17 +401,12 @@ void TRegistre::Charger()
     for (const QString& nom : noms) {
         const QVariant v = QELRegistre::LireValeur(FRootKey, FChemin, nom);
         switch (v.typeId()) {
-        case QMetaType::QString:
-            FValeurs.push_back(std::make_unique<TValRegString>(nom, v.toString()));
-            break;
-        case QMetaType::Int:
-            FValeurs.push_back(std::make_unique<TValRegInteger>(nom, v.toInt()));
-            break;
+        case QMetaType::QString: FValeurs.push_back(std::make_unique<TValRegString>(nom, v.toString())); break;
+        case QMetaType::Int: FValeurs.push_back(std::make_unique<TValRegInteger>(nom, v.toInt())); break;
         case QMetaType::QByteArray:
             // Raw bytes are read as a Boolean, which only 32-bit integers can be.
             throw ERegistryException(Format(QStringLiteral("Type de données incorrect pour '%s'"), {nom}));
-        default:
-            break;
+        default: break;
         }
     }
 }

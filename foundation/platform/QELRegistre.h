@@ -18,7 +18,11 @@
 class QSettings;
 
 // The roots of the registry.
-enum TRegistreRacine { HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE };
+enum TRegistreRacine
+{
+    HKEY_CURRENT_USER,
+    HKEY_LOCAL_MACHINE
+};
 
 // The failures of the registry itself (a value of the wrong type, a value
 // that cannot be written).
@@ -72,7 +76,7 @@ public:
 class TValReg
 {
 public:
-    explicit TValReg(const QString& Nom) : FNom(Nom) {}
+    explicit TValReg(const QString& Nom) : FNom(Nom) { }
     virtual ~TValReg() = default;
 
     const QString& Nom() const { return FNom; }
@@ -96,7 +100,7 @@ protected:
 class TValRegString : public TValReg
 {
 public:
-    TValRegString(const QString& Nom, const QString& Valeur) : TValReg(Nom), FValeur(Valeur) {}
+    TValRegString(const QString& Nom, const QString& Valeur) : TValReg(Nom), FValeur(Valeur) { }
     QString AsString() const override { return FValeur; }
     void SetAsString(const QString& Valeur) override { FValeur = Valeur; }
     // EGestionRegistre when the text is no integer.
@@ -114,7 +118,7 @@ private:
 class TValRegInteger : public TValReg
 {
 public:
-    TValRegInteger(const QString& Nom, int Valeur) : TValReg(Nom), FValeur(Valeur) {}
+    TValRegInteger(const QString& Nom, int Valeur) : TValReg(Nom), FValeur(Valeur) { }
     QString AsString() const override { return QString::number(FValeur); }
     // A text that is no integer leaves the value as it was.
     void SetAsString(const QString& Valeur) override;
@@ -132,7 +136,7 @@ private:
 class TValRegBoolean : public TValReg
 {
 public:
-    TValRegBoolean(const QString& Nom, bool Valeur) : TValReg(Nom), FValeur(Valeur) {}
+    TValRegBoolean(const QString& Nom, bool Valeur) : TValReg(Nom), FValeur(Valeur) { }
     QString AsString() const override;
     void SetAsString(const QString& Valeur) override { FValeur = TexteVrai(Valeur); }
     int AsInteger() const override { return FValeur ? 1 : 0; }

@@ -105,7 +105,7 @@ bool QELSysteme::EstExecutionMSIX()
 {
     try {
         return QELRegistre::Lire(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Brevane"), QStringLiteral("MSIX"))
-               == u"OUI";
+            == u"OUI";
     } catch (const Exception&) {
         return false;
     }

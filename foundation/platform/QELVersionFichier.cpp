@@ -102,16 +102,11 @@ QString QELVersionFichier::FormaterEnreg(const TQELEnregVersionFichier& Version,
 {
     const int maj = Version.Majeure, min = Version.Mineure, sv = Version.SousVersion, c = Version.NumConstr;
     switch (FormatVer) {
-    case qelfvfMajMin:
-        return Format(QStringLiteral("%d.%d"), {maj, min});
-    case qelfvfMajMinSsVer:
-        return Format(QStringLiteral("%d.%.2d.%.2d"), {maj, min, sv});
-    case qelfvfMajMinSsVerConstr:
-        return Format(QStringLiteral("%d.%.2d.%.2d.%d"), {maj, min, sv, c});
-    case qelfvfMajMinEtConstr:
-        return Format(QStringLiteral("%d.%.2d Construction %d"), {maj, min, c});
-    case qelfvfMajMinSsVerEtConstr:
-        return Format(QStringLiteral("%d.%.2d.%.2d Construction %d"), {maj, min, sv, c});
+    case qelfvfMajMin: return Format(QStringLiteral("%d.%d"), {maj, min});
+    case qelfvfMajMinSsVer: return Format(QStringLiteral("%d.%.2d.%.2d"), {maj, min, sv});
+    case qelfvfMajMinSsVerConstr: return Format(QStringLiteral("%d.%.2d.%.2d.%d"), {maj, min, sv, c});
+    case qelfvfMajMinEtConstr: return Format(QStringLiteral("%d.%.2d Construction %d"), {maj, min, c});
+    case qelfvfMajMinSsVerEtConstr: return Format(QStringLiteral("%d.%.2d.%.2d Construction %d"), {maj, min, sv, c});
     }
     throw EQELException(QStringLiteral("QELVersionFichier.FormaterEnreg()"),
                         QStringLiteral("Le formatage demandé est invalide"));

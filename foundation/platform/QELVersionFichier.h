@@ -17,7 +17,8 @@ struct TQELEnregVersionFichier
     friend bool operator==(const TQELEnregVersionFichier&, const TQELEnregVersionFichier&) = default;
 };
 
-enum TQELFormatVersionFichier {
+enum TQELFormatVersionFichier
+{
     qelfvfMajMin,              // "%d.%d"
     qelfvfMajMinSsVer,         // "%d.%.2d.%.2d"
     qelfvfMajMinSsVerConstr,   // "%d.%.2d.%.2d.%d"

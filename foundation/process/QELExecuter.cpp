@@ -33,8 +33,8 @@ std::unique_ptr<QProcess> QELExecuter::ExecWin(const QString& Programme, const Q
     return processus;
 }
 
-int QELExecuter::ExecDOS(const QString& Programme, const QStringList& Arguments, bool ControlerExistance,
-                         int Affichage, QByteArray* Sortie)
+int QELExecuter::ExecDOS(const QString& Programme, const QStringList& Arguments, bool ControlerExistance, int Affichage,
+                         QByteArray* Sortie)
 {
     if (ControlerExistance)
         ControlerProgramme(Programme);
@@ -91,7 +91,8 @@ void QELExecuter::LancePrg(const QString& Programme, const QStringList& Parametr
     const QFileInfo info(natif);
     const bool executable = info.isFile() && info.isExecutable();
     if (executable || (!adresse && !info.exists() && !QStandardPaths::findExecutable(natif).isEmpty())) {
-        const QString dossier = QELChemin::CheminEstRelatif(Programme) ? QString() : PathToNative(ExtractFileDir(Programme));
+        const QString dossier =
+            QELChemin::CheminEstRelatif(Programme) ? QString() : PathToNative(ExtractFileDir(Programme));
         QProcess::startDetached(natif, Parametres, dossier);
         return;
     }

@@ -40,13 +40,13 @@ public:
     // Starts and waits for the end: the exit code, -1 when the process did
     // not start or was killed. With Sortie its standard output and error are
     // collected there instead of being shared.
-    static int ExecDOS(const QString& Programme, const QStringList& Arguments, bool ControlerExistance,
-                       int Affichage, QByteArray* Sortie = nullptr);
+    static int ExecDOS(const QString& Programme, const QStringList& Arguments, bool ControlerExistance, int Affichage,
+                       QByteArray* Sortie = nullptr);
     // Starts and waits for the end, with the administrator's rights when
     // RunAdmin (through pkexec); with AffMess tells the user how it went
     // through the shared message dialog. Never raises.
-    static void ExecShellAttendre(const QString& Programme, const QStringList& Parametres, bool RunAdmin,
-                                  bool AffMess, int AffOption);
+    static void ExecShellAttendre(const QString& Programme, const QStringList& Parametres, bool RunAdmin, bool AffMess,
+                                  int AffOption);
     // Starts a program (in its own folder unless its path is relative) or
     // opens a document or an address with its usual program, without
     // waiting. With VerifExistance a missing program or document is only

@@ -43,8 +43,9 @@ QString Exception::PileEnTexte(const PileAppel& Pile)
     for (std::uintptr_t adresse : Pile) {
         if (adresse == 0)
             break;
-        texte += u'$' + QStringLiteral("%1").arg(static_cast<qulonglong>(adresse), chiffres, 16, QLatin1Char('0')).toUpper()
-               + QStringLiteral("\r\n");
+        texte += u'$'
+            + QStringLiteral("%1").arg(static_cast<qulonglong>(adresse), chiffres, 16, QLatin1Char('0')).toUpper()
+            + QStringLiteral("\r\n");
     }
     return texte;
 }

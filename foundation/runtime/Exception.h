@@ -57,7 +57,7 @@ public:
 class EAbort : public Exception
 {
 public:
-    EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+    EAbort() : Exception(QStringLiteral("Operation aborted")) { }
     using Exception::Exception;
     QString ClassName() const override { return QStringLiteral("EAbort"); }
 };
@@ -119,7 +119,7 @@ public:
 class EOSError : public Exception
 {
 public:
-    EOSError(const QString& Message, int ErrorCode) : Exception(Message), FErrorCode(ErrorCode) {}
+    EOSError(const QString& Message, int ErrorCode) : Exception(Message), FErrorCode(ErrorCode) { }
     QString ClassName() const override { return QStringLiteral("EOSError"); }
     int ErrorCode() const { return FErrorCode; }
 

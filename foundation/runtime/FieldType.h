@@ -5,7 +5,8 @@
 
 #include <QString>
 
-enum TFieldType {
+enum TFieldType
+{
     ftUnknown,
     ftString,
     ftSmallint,
@@ -73,9 +74,27 @@ inline QString FieldTypeName(TFieldType Type)
 }
 
 // Families the conversions test often.
-inline bool EstTypeTexte(TFieldType T) { return T == ftString || T == ftWideString || T == ftFixedChar || T == ftFixedWideChar || T == ftGuid; }
-inline bool EstTypeMemo(TFieldType T) { return T == ftMemo || T == ftWideMemo || T == ftFmtMemo; }
-inline bool EstTypeBlob(TFieldType T) { return T == ftBlob || T == ftGraphic || T == ftTypedBinary || T == ftBytes || T == ftVarBytes; }
-inline bool EstTypeEntier(TFieldType T) { return T == ftSmallint || T == ftInteger || T == ftWord || T == ftAutoInc; }
-inline bool EstTypeFlottant(TFieldType T) { return T == ftFloat || T == ftCurrency || T == ftBCD || T == ftFMTBcd; }
-inline bool EstTypeDate(TFieldType T) { return T == ftDate || T == ftTime || T == ftDateTime || T == ftTimeStamp; }
+inline bool EstTypeTexte(TFieldType T)
+{
+    return T == ftString || T == ftWideString || T == ftFixedChar || T == ftFixedWideChar || T == ftGuid;
+}
+inline bool EstTypeMemo(TFieldType T)
+{
+    return T == ftMemo || T == ftWideMemo || T == ftFmtMemo;
+}
+inline bool EstTypeBlob(TFieldType T)
+{
+    return T == ftBlob || T == ftGraphic || T == ftTypedBinary || T == ftBytes || T == ftVarBytes;
+}
+inline bool EstTypeEntier(TFieldType T)
+{
+    return T == ftSmallint || T == ftInteger || T == ftWord || T == ftAutoInc;
+}
+inline bool EstTypeFlottant(TFieldType T)
+{
+    return T == ftFloat || T == ftCurrency || T == ftBCD || T == ftFMTBcd;
+}
+inline bool EstTypeDate(TFieldType T)
+{
+    return T == ftDate || T == ftTime || T == ftDateTime || T == ftTimeStamp;
+}

@@ -11,7 +11,7 @@ template <typename F>
 class TGardeSortie
 {
 public:
-    explicit TGardeSortie(F Action) : FAction(std::move(Action)), FExceptions(std::uncaught_exceptions()) {}
+    explicit TGardeSortie(F Action) : FAction(std::move(Action)), FExceptions(std::uncaught_exceptions()) { }
     TGardeSortie(const TGardeSortie&) = delete;
     TGardeSortie& operator=(const TGardeSortie&) = delete;
 
@@ -23,8 +23,7 @@ public:
         }
         try {
             FAction();
-        } catch (...) {
-        }
+        } catch (...) { }
     }
 
 private:

@@ -36,13 +36,11 @@ EQELException::EQELException(const QString& Fonction, const QString& Details, qu
 EQELException::EQELException(const QString& Fonction, const QString& Details, const std::exception& E,
                              bool MasquerClasse, quint16 Code)
     : EQELException(Fonction, Details + u'\n' + QStringLiteral("  ") + TexteExceptionEnveloppee(E, MasquerClasse), Code)
-{
-}
+{ }
 
 EQELException::EQELException(const QString& Fonction, const std::exception& E, bool MasquerClasse, quint16 Code)
     : EQELException(Fonction, QString(), E, MasquerClasse, Code)
-{
-}
+{ }
 
 EQELException EQELException::CreateFmt(const QString& Fonction, const QString& Details, const TVarRecs& Args,
                                        quint16 Code)

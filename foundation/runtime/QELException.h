@@ -16,8 +16,8 @@ public:
     EQELException(const QString& Fonction, const QString& Details, quint16 Code = 0);
     // Wraps another exception: details + LF + two blanks + "[Classe]" + its
     // message (the class is left out when MasquerClasse).
-    EQELException(const QString& Fonction, const QString& Details, const std::exception& E,
-                  bool MasquerClasse, quint16 Code = 0);
+    EQELException(const QString& Fonction, const QString& Details, const std::exception& E, bool MasquerClasse,
+                  quint16 Code = 0);
     EQELException(const QString& Fonction, const std::exception& E, bool MasquerClasse, quint16 Code = 0);
 
     // Details is a Format string.

@@ -49,8 +49,8 @@ struct TFormatSettings
     QString TimeAMString;
     QString TimePMString;
     QString CurrencyString = QStringLiteral("€");
-    int CurrencyFormat = 3;   // "1 €"
-    int NegCurrFormat = 8;    // "-1 €"
+    int CurrencyFormat = 3; // "1 €"
+    int NegCurrFormat = 8;  // "-1 €"
     int CurrencyDecimals = 2;
     QString ShortMonthNames[12];
     QString LongMonthNames[12];
@@ -65,24 +65,35 @@ const TFormatSettings& FormatSettings();
 class TVarRec
 {
 public:
-    enum class Kind { Integer, Int64, Boolean, Char, Extended, Currency, String, Variant, Pointer };
+    enum class Kind
+    {
+        Integer,
+        Int64,
+        Boolean,
+        Char,
+        Extended,
+        Currency,
+        String,
+        Variant,
+        Pointer
+    };
 
-    TVarRec(int v) : FKind(Kind::Integer), FValeur(static_cast<qint64>(v)) {}
-    TVarRec(unsigned v) : FKind(Kind::Int64), FValeur(static_cast<qint64>(v)) {}
-    TVarRec(long v) : FKind(Kind::Int64), FValeur(static_cast<qint64>(v)) {}
-    TVarRec(long long v) : FKind(Kind::Int64), FValeur(static_cast<qint64>(v)) {}
-    TVarRec(unsigned long v) : FKind(Kind::Int64), FValeur(static_cast<qint64>(v)) {}
-    TVarRec(unsigned long long v) : FKind(Kind::Int64), FValeur(static_cast<qint64>(v)) {}
-    TVarRec(bool v) : FKind(Kind::Boolean), FValeur(v) {}
-    TVarRec(QChar v) : FKind(Kind::Char), FValeur(QString(v)) {}
-    TVarRec(double v) : FKind(Kind::Extended), FValeur(v) {}
-    TVarRec(long double v) : FKind(Kind::Extended), FValeur(static_cast<double>(v)) {}
-    TVarRec(Currency v) : FKind(Kind::Currency), FValeur(v) {}
-    TVarRec(const QString& v) : FKind(Kind::String), FValeur(v) {}
-    TVarRec(const char16_t* v) : FKind(Kind::String), FValeur(QString::fromUtf16(v)) {}
-    TVarRec(const char* v) : FKind(Kind::String), FValeur(QString::fromUtf8(v)) {}
-    TVarRec(const QVariant& v) : FKind(Kind::Variant), FValeur(v) {}
-    TVarRec(const void* v) : FKind(Kind::Pointer), FValeur(v) {}
+    TVarRec(int v) : FKind(Kind::Integer), FValeur(static_cast<qint64>(v)) { }
+    TVarRec(unsigned v) : FKind(Kind::Int64), FValeur(static_cast<qint64>(v)) { }
+    TVarRec(long v) : FKind(Kind::Int64), FValeur(static_cast<qint64>(v)) { }
+    TVarRec(long long v) : FKind(Kind::Int64), FValeur(static_cast<qint64>(v)) { }
+    TVarRec(unsigned long v) : FKind(Kind::Int64), FValeur(static_cast<qint64>(v)) { }
+    TVarRec(unsigned long long v) : FKind(Kind::Int64), FValeur(static_cast<qint64>(v)) { }
+    TVarRec(bool v) : FKind(Kind::Boolean), FValeur(v) { }
+    TVarRec(QChar v) : FKind(Kind::Char), FValeur(QString(v)) { }
+    TVarRec(double v) : FKind(Kind::Extended), FValeur(v) { }
+    TVarRec(long double v) : FKind(Kind::Extended), FValeur(static_cast<double>(v)) { }
+    TVarRec(Currency v) : FKind(Kind::Currency), FValeur(v) { }
+    TVarRec(const QString& v) : FKind(Kind::String), FValeur(v) { }
+    TVarRec(const char16_t* v) : FKind(Kind::String), FValeur(QString::fromUtf16(v)) { }
+    TVarRec(const char* v) : FKind(Kind::String), FValeur(QString::fromUtf8(v)) { }
+    TVarRec(const QVariant& v) : FKind(Kind::Variant), FValeur(v) { }
+    TVarRec(const void* v) : FKind(Kind::Pointer), FValeur(v) { }
 
     Kind VType() const { return FKind; }
     bool EstEntier() const { return FKind == Kind::Integer || FKind == Kind::Int64; }
@@ -117,7 +128,14 @@ QString Format(const QString& Fmt, const TVarRecs& Args, const TFormatSettings& 
 QString FormatFloat(const QString& Fmt, double Valeur);
 QString FormatFloat(const QString& Fmt, double Valeur, const TFormatSettings& Reglages);
 
-enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+enum class TFloatFormat
+{
+    ffGeneral,
+    ffExponent,
+    ffFixed,
+    ffNumber,
+    ffCurrency
+};
 // Precision is capped at 15 significant digits (double). ffGeneral switches
 // to the exponent form when the value has more integer digits than Precision
 // or is below 1E-4; "NAN", "INF" and "-INF" for the special values.
@@ -203,7 +221,11 @@ int Pos(const QString& Sub, const QString& S, int Depart = 1);
 // Copy(S, Index, Count) with 1-based Index, clipped like Delphi.
 QString Copy(const QString& S, int Index, int Count);
 
-enum TReplaceFlag { rfReplaceAll = 1, rfIgnoreCase = 2 };
+enum TReplaceFlag
+{
+    rfReplaceAll = 1,
+    rfIgnoreCase = 2
+};
 using TReplaceFlags = int;
 QString StringReplace(const QString& S, const QString& Ancien, const QString& Nouveau, TReplaceFlags Flags);
 // 'text' with inner quotes doubled.

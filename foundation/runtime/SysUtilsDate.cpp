@@ -212,8 +212,7 @@ void AjouterFormat(QString& Sortie, const QString& F, const Elements& e, const T
             }
             continue;
         }
-        default:
-            break;
+        default: break;
         }
         if (c == u'/')
             Sortie += R.DateSeparator;
@@ -441,7 +440,7 @@ TDateTime Now()
     const QDateTime maintenant = QDateTime::currentDateTime();
     const QDate d = maintenant.date();
     return EncodeDate(d.year(), d.month(), d.day())
-           + static_cast<double>(maintenant.time().msecsSinceStartOfDay()) / static_cast<double>(MsParJour);
+        + static_cast<double>(maintenant.time().msecsSinceStartOfDay()) / static_cast<double>(MsParJour);
 }
 
 TDateTime Date()

@@ -40,8 +40,7 @@ QString ExtractFileDir(const QString& FileName)
     if (i < 0)
         return QString();
     // Keep the separator of a root ("\", "/", "C:\") and of a drive ("C:").
-    if (i > 0 && IsPathDelimiter(FileName.at(i)) && !IsPathDelimiter(FileName.at(i - 1))
-        && FileName.at(i - 1) != u':')
+    if (i > 0 && IsPathDelimiter(FileName.at(i)) && !IsPathDelimiter(FileName.at(i - 1)) && FileName.at(i - 1) != u':')
         return FileName.left(i);
     return FileName.left(i + 1);
 }

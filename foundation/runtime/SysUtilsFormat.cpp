@@ -47,8 +47,8 @@ Decimale DepuisDouble(double Valeur)
         return d;
     d.Negatif = std::signbit(Valeur);
     char buf[48];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(Valeur), std::chars_format::scientific,
-                                 PrecisionDouble - 1);
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(Valeur), std::chars_format::scientific, PrecisionDouble - 1);
     const char* p = buf;
     d.Chiffres[d.Nb++] = *p++;
     if (*p == '.')
@@ -253,8 +253,7 @@ void TexteFlottant(QString& Sortie, Decimale d, TFloatFormat Fmt, int Precision,
         return;
     case TFloatFormat::ffFixed:
     case TFloatFormat::ffNumber:
-    case TFloatFormat::ffCurrency:
-        break;
+    case TFloatFormat::ffCurrency: break;
     }
     Chiffres = std::clamp(Chiffres, 0, 18);
     Arrondir(d, Precision, Chiffres);
@@ -469,10 +468,8 @@ bool VariantEntier(const QVariant& v)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
+    case QMetaType::UChar: return true;
+    default: return false;
     }
 }
 
@@ -488,12 +485,9 @@ QString TexteVariant(const QVariant& v)
         return QString();
     switch (v.metaType().id()) {
     case QMetaType::Double:
-    case QMetaType::Float:
-        return FloatToStr(v.toDouble());
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return v.toString();
+    case QMetaType::Float: return FloatToStr(v.toDouble());
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default: return v.toString();
     }
 }
 
@@ -614,7 +608,8 @@ QString Format(const QString& Fmt, const TVarRecs& Args, const TFormatSettings& 
             if (type == u'D') {
                 if (e < 0)
                     sortie += u'-';
-                AjouterEntierNonSigne(sortie, e < 0 ? 0 - static_cast<quint64>(e) : static_cast<quint64>(e), minChiffres);
+                AjouterEntierNonSigne(sortie, e < 0 ? 0 - static_cast<quint64>(e) : static_cast<quint64>(e),
+                                      minChiffres);
             } else {
                 const quint64 u = large ? static_cast<quint64>(e) : static_cast<quint64>(static_cast<quint32>(e));
                 AjouterEntierNonSigne(sortie, u, minChiffres, type == u'X' ? 16 : 10);
@@ -684,8 +679,7 @@ QString Format(const QString& Fmt, const TVarRecs& Args, const TFormatSettings& 
             AjouterEntierNonSigne(sortie, reinterpret_cast<quintptr>(a.Pointeur()), 2 * sizeof(void*), 16);
             break;
         }
-        default:
-            ErreurFormat(Fmt);
+        default: ErreurFormat(Fmt);
         }
         const qsizetype longueur = sortie.size() - debut;
         if (largeur > longueur) {
@@ -796,9 +790,10 @@ const TFormatSettings& FormatSettings()
         TFormatSettings r;
         const char16_t* moisLongs[12] = {u"janvier", u"février", u"mars",      u"avril",   u"mai",      u"juin",
                                          u"juillet", u"août",    u"septembre", u"octobre", u"novembre", u"décembre"};
-        const char16_t* moisCourts[12] = {u"janv.", u"févr.", u"mars", u"avr.", u"mai", u"juin",
+        const char16_t* moisCourts[12] = {u"janv.", u"févr.", u"mars",  u"avr.", u"mai",  u"juin",
                                           u"juil.", u"août",  u"sept.", u"oct.", u"nov.", u"déc."};
-        const char16_t* joursLongs[7] = {u"dimanche", u"lundi", u"mardi", u"mercredi", u"jeudi", u"vendredi", u"samedi"};
+        const char16_t* joursLongs[7] = {u"dimanche", u"lundi",    u"mardi", u"mercredi",
+                                         u"jeudi",    u"vendredi", u"samedi"};
         const char16_t* joursCourts[7] = {u"dim.", u"lun.", u"mar.", u"mer.", u"jeu.", u"ven.", u"sam."};
         for (int i = 0; i < 12; ++i) {
             r.LongMonthNames[i] = QString::fromUtf16(moisLongs[i]);

@@ -23,7 +23,7 @@ namespace qeltest {
 class TDossierEssai
 {
 public:
-    TDossierEssai() : FDossier(QDir::currentPath() + QStringLiteral("/zipessai-XXXXXX")) {}
+    TDossierEssai() : FDossier(QDir::currentPath() + QStringLiteral("/zipessai-XXXXXX")) { }
     QString Chemin(const QString& Relatif = QString()) const
     {
         return Relatif.isEmpty() ? FDossier.path() : FDossier.path() + u'/' + Relatif;
@@ -64,7 +64,7 @@ inline QByteArray Texte(int Lignes)
     QByteArray b;
     for (int i = 0; i < Lignes; ++i)
         b += "Ligne " + QByteArray::number(i) + " du bulletin de paie, montant " + QByteArray::number(i * 37 % 1000)
-           + ",00 €\r\n";
+            + ",00 €\r\n";
     return b;
 }
 
@@ -90,7 +90,7 @@ inline QStringList Arborescence(const QString& Dossier)
 inline std::string Empreinte(const QByteArray& Contenu)
 {
     return std::to_string(Contenu.size()) + " octets, "
-         + QCryptographicHash::hash(Contenu, QCryptographicHash::Sha256).toHex().left(16).toStdString();
+        + QCryptographicHash::hash(Contenu, QCryptographicHash::Sha256).toHex().left(16).toStdString();
 }
 
 struct TResultatCommande

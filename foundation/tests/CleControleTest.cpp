@@ -22,10 +22,10 @@ TEST(NumeroSecu, KeyIs97MinusTheNumberMod97WithCorsicaAndPadding)
     const CasCleSecu cas[] = {
         {"1850578006084", 91},
         {"2690299341732", 85},
-        {"185052A006084", 35},       // 2A counts as 19
-        {"185052B006084", 62},       // 2B counts as 18
-        {"1", 47},                   // padded to 1000000000000
-        {"18505780060841234", 70},   // longer than 13: used whole
+        {"185052A006084", 35},     // 2A counts as 19
+        {"185052B006084", 62},     // 2B counts as 18
+        {"1", 47},                 // padded to 1000000000000
+        {"18505780060841234", 70}, // longer than 13: used whole
         {"", 0},
         {"   ", 0},
     };
@@ -213,8 +213,9 @@ TEST(CleBancaire, ForbiddenCharactersRaiseTheirOwnMessages)
         RibKey("30006", "00001", "1234 567890");
         FAIL();
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(),
-                  QStringLiteral("Clé RIB : caractère non autorisé dans le numéro de compte (30006 00001 1234 567890)!"));
+        EXPECT_EQ(
+            e.Message(),
+            QStringLiteral("Clé RIB : caractère non autorisé dans le numéro de compte (30006 00001 1234 567890)!"));
     }
     EXPECT_THROW(RibKey("30006", "00001", "1234567890z"), Exception);
 }
@@ -228,8 +229,8 @@ TEST(CodePays, FrenchAndOverseasCodesAreFrance)
         QString Code;
         bool France;
     } cas[] = {
-        {"FR", true}, {"fr", true}, {"RE", true}, {"gp", true}, {"Bl", true}, {"MF", true}, {"MQ", true},
-        {"GF", true}, {"PM", true}, {"YT", true}, {"WF", true}, {"PF", true}, {"NC", true}, {"MC", true},
+        {"FR", true}, {"fr", true},  {"RE", true},   {"gp", true},   {"Bl", true},   {"MF", true}, {"MQ", true},
+        {"GF", true}, {"PM", true},  {"YT", true},   {"WF", true},   {"PF", true},   {"NC", true}, {"MC", true},
         {"", true},   {"BE", false}, {" FR", false}, {"FR ", false}, {"FRA", false}, {"F", false},
     };
     for (const auto& c : cas)

@@ -11,8 +11,8 @@ namespace {
 QString DecodeParIconv(const char* CodePage, const QByteArray& Octets)
 {
     QProcess iconv;
-    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QString::fromLatin1(CodePage), QStringLiteral("-t"),
-                                          QStringLiteral("UTF-8")});
+    iconv.start(QStringLiteral("iconv"),
+                {QStringLiteral("-f"), QString::fromLatin1(CodePage), QStringLiteral("-t"), QStringLiteral("UTF-8")});
     if (!iconv.waitForStarted(10000))
         return QStringLiteral("<iconv absent>");
     iconv.write(Octets);
@@ -70,7 +70,7 @@ TEST(CodePage, OemEncodesFrenchTextAndMarksMissingCharacters)
         {"Paie 2024", "Paie 2024"},
         {u"éèàçù"_qs, "\x82\x8A\x85\x87\x97"},
         {u"ÉÈÀÇ"_qs, "\x90\xD4\xB7\x80"},
-        {u"€"_qs, "?"},   // no euro sign in code page 850
+        {u"€"_qs, "?"}, // no euro sign in code page 850
         {u"Œœ"_qs, "??"},
         {u"a😀b"_qs, "a?b"}, // one mark for a character outside the BMP
         {u"\u00A0"_qs, "\xFF"},

@@ -115,7 +115,8 @@ TEST(EncryptedZipFile, NamesBeyondAsciiAreFlaggedUtf8AndOldAnsiNamesStillRead)
         bool Utf8;
     };
     const CasNom cas[] = {
-        {QStringLiteral("été/œuvre.txt"), QStringLiteral("été/œuvre.txt"), QByteArray("\xC3\xA9t\xC3\xA9/\xC5\x93uvre.txt"), true},
+        {QStringLiteral("été/œuvre.txt"), QStringLiteral("été/œuvre.txt"),
+         QByteArray("\xC3\xA9t\xC3\xA9/\xC5\x93uvre.txt"), true},
         {QStringLiteral("Ωmega.txt"), QStringLiteral("Ωmega.txt"), QByteArray("\xCE\xA9mega.txt"), true},
         {QStringLiteral("dossier\\a.txt"), QStringLiteral("dossier/a.txt"), QByteArray("dossier/a.txt"), false},
     };
@@ -147,7 +148,8 @@ TEST(EncryptedZipFile, UnflaggedNamesReadAsUtf8WhenValidElseAsAnsi)
     ASSERT_NE(z, nullptr);
     for (const QByteArray& nom : noms) {
         zip_fileinfo info{};
-        ASSERT_EQ(zipOpenNewFileInZip(z, nom.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
+        ASSERT_EQ(zipOpenNewFileInZip(z, nom.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6),
+                  ZIP_OK);
         ASSERT_EQ(zipWriteInFileInZip(z, "x", 1), ZIP_OK);
         ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
     }
@@ -191,9 +193,7 @@ TEST(EncryptedZipFile, FailedArchiveLeavesThePreviousFileUntouched)
     {
         // A failure in the middle of an entry makes the archive unusable.
         TEncryptedZipFile zip;
-        zip.OnProgress = [](TEncryptedZipFile*, const QString&, const TZipHeader&, qint64) {
-            throw EAbort();
-        };
+        zip.OnProgress = [](TEncryptedZipFile*, const QString&, const TZipHeader&, qint64) { throw EAbort(); };
         zip.Open(archive, zmWrite);
         EXPECT_THROW(zip.Add(Texte(10), QStringLiteral("a.txt")), EAbort);
         EXPECT_THROW(zip.Add(Texte(10), QStringLiteral("b.txt")), EZipException);
@@ -210,9 +210,14 @@ TEST(EncryptedZipFile, ExtractionRefusesNamesThatLeaveTheTargetFolder)
     QDir().mkpath(cible);
     const QString absolu = d.Chemin(QStringLiteral("hors/x"));
     const QString noms[] = {
-        QStringLiteral("../evil"),        QStringLiteral("../../evil"), QStringLiteral("a/../../evil"),
-        QStringLiteral("..\\evil"),       absolu,                       QStringLiteral("\\evil"),
-        QStringLiteral("C:/evil"),        QStringLiteral("c:evil"),
+        QStringLiteral("../evil"),
+        QStringLiteral("../../evil"),
+        QStringLiteral("a/../../evil"),
+        QStringLiteral("..\\evil"),
+        absolu,
+        QStringLiteral("\\evil"),
+        QStringLiteral("C:/evil"),
+        QStringLiteral("c:evil"),
     };
     for (const QString& nom : noms) {
         for (const bool arborescence : {true, false}) {
@@ -231,8 +236,8 @@ TEST(EncryptedZipFile, ExtractionRefusesNamesThatLeaveTheTargetFolder)
             EXPECT_EQ(Arborescence(d.Chemin()), QStringList{QStringLiteral("a.zip")});
         }
     }
-    for (const QString& sur : {QStringLiteral("a.txt"), QStringLiteral("a/b/c.txt"), QStringLiteral("a..b/..c"),
-                               QStringLiteral("./a.txt")})
+    for (const QString& sur :
+         {QStringLiteral("a.txt"), QStringLiteral("a/b/c.txt"), QStringLiteral("a..b/..c"), QStringLiteral("./a.txt")})
         EXPECT_TRUE(TEncryptedZipFile::EstNomSur(sur)) << sur.toStdString();
 }
 
@@ -296,8 +301,9 @@ TEST(EncryptedZipFile, FileGrowingWhileItIsAddedGivesAConsistentEntry)
         zip.Read(0, lu); // checks length and CRC-32
         EXPECT_GE(lu.size(), debut.size());
         EXPECT_TRUE(LireFichier(source).startsWith(lu));
-        const auto test = Executer(QStringLiteral("unzip"), {QStringLiteral("-P"), motDePasse.isEmpty() ? QStringLiteral("x") : motDePasse,
-                                                             QStringLiteral("-t"), archive});
+        const auto test = Executer(QStringLiteral("unzip"),
+                                   {QStringLiteral("-P"), motDePasse.isEmpty() ? QStringLiteral("x") : motDePasse,
+                                    QStringLiteral("-t"), archive});
         EXPECT_EQ(test.Code, 0) << test.Sortie.toStdString();
         EXPECT_EQ(Arborescence(d.Chemin()), (QStringList{QStringLiteral("a.zip"), QStringLiteral("journal.log")}));
     }

@@ -66,24 +66,24 @@ TEST(Evaluateur, ArithmeticPrecedenceAndSixDecimalSteps)
         {"0", 0},
         {"  \r\n ", 0},
         {"1/3", 0.333333},
-        {"(1/3)*3", 0.999999},       // the group is rounded before it is used
+        {"(1/3)*3", 0.999999}, // the group is rounded before it is used
         {"2/3", 0.666667},
         {"2+3*4", 14},
         {"2*3+4", 10},
         {"10-4-3", 3},
-        {"2+3>4", 2},                // 2 plus the comparison 3>4
-        {"0>1 @ET 5<9", 1},          // ((0>1) @ET 5)<9
+        {"2+3>4", 2},       // 2 plus the comparison 3>4
+        {"0>1 @ET 5<9", 1}, // ((0>1) @ET 5)<9
         {"2*-3", -6},
         {"-3*2", -6},
         {"5--3", 8},
         {"(-3)", -3},
         {"2*(3+4)", 14},
         {"((2))", 2},
-        {"=5+1", 6},                 // a leading = is dropped
-        {"1,5*2", 3},                // the decimal comma
-        {"10 + 20 @MIN 100", 110},   // 10 + (20 @MIN 100)
-        {"5 @MIN 8", 8},             // lower bound: the larger value
-        {"5 @MAX 8", 5},             // upper bound: the smaller value
+        {"=5+1", 6},               // a leading = is dropped
+        {"1,5*2", 3},              // the decimal comma
+        {"10 + 20 @MIN 100", 110}, // 10 + (20 @MIN 100)
+        {"5 @MIN 8", 8},           // lower bound: the larger value
+        {"5 @MAX 8", 5},           // upper bound: the smaller value
         {"3 >= 3", 1},
         {"3 <= 2", 0},
         {"3 <> 2", 1},
@@ -91,7 +91,7 @@ TEST(Evaluateur, ArithmeticPrecedenceAndSixDecimalSteps)
         {"3 < 2", 0},
         {"1 @OU 0", 1},
         {"1 @ET 1", 1},
-        {"2 @ET 3", 0},              // bitwise 2 and 3 is 2, not 1
+        {"2 @ET 3", 0}, // bitwise 2 and 3 is 2, not 1
         {"2 @OU 0", 0},
         {"1 @XOU 1", 0},
         {"1 @XOU 0", 1},
@@ -116,7 +116,7 @@ TEST(Evaluateur, ArithmeticPrecedenceAndSixDecimalSteps)
         {"-7 @DIV 2", -3},
         {"7 @MOD 2", 1},
         {"-7 @MOD 2", -1},
-        {"7 @mod 2", 1},             // keywords in any case
+        {"7 @mod 2", 1}, // keywords in any case
     };
     for (const auto& c : cas)
         EXPECT_DOUBLE_EQ(Evaluer(QString::fromUtf8(c.Formule)), c.Attendu) << c.Formule;
@@ -145,15 +145,12 @@ TEST(Evaluateur, CommentsBracesAndBracketedNames)
 {
     const QStringList variables{QStringLiteral("[BRUT;MOIS]=100"), QStringLiteral("[A-B]=7")};
     const Cas cas[] = {
-        {"// a comment\r\n5", 5},
-        {"1;\r\n// the rest is a comment", 1},
-        {"{note} 4", 4},
-        {"{note}\r\n4", 4},
-        {"{unclosed 4", 0},          // no line break: the rest is comment
-        {"[BRUT;MOIS] * 2", 200},    // the semicolon inside brackets ends nothing
-        {"[A-B] - 2", 5},            // nor does the minus inside brackets
-        {"2*[A-B]", 14},
-        {"X := 3;\n// a line ending with LF alone\nX*2", 6},
+        {"// a comment\r\n5", 5}, {"1;\r\n// the rest is a comment", 1},
+        {"{note} 4", 4},          {"{note}\r\n4", 4},
+        {"{unclosed 4", 0},       // no line break: the rest is comment
+        {"[BRUT;MOIS] * 2", 200}, // the semicolon inside brackets ends nothing
+        {"[A-B] - 2", 5},         // nor does the minus inside brackets
+        {"2*[A-B]", 14},          {"X := 3;\n// a line ending with LF alone\nX*2", 6},
     };
     for (const auto& c : cas)
         EXPECT_DOUBLE_EQ(Evaluer(QString::fromUtf8(c.Formule), variables), c.Attendu) << c.Formule;
@@ -175,14 +172,14 @@ TEST(Evaluateur, ConditionsChooseTheirBranch)
         {"X := @SI (Y>1) @ALORS 10 @SINON 20 @FSI", "2", 10},
         {"X := @SI (Y>1) @ALORS 10 @SINON 20 @FSI", "0", 20},
         {"X := @SI Y>1 @ALORS 10 @FSI", "2", 10},
-        {"X := @SI Y>1 @ALORS 10 @FSI", "0", 0},           // the condition's own value
-        {"X := @SI Y @ALORS 10 @FSI", "3", 3},             // true only when exactly 1
+        {"X := @SI Y>1 @ALORS 10 @FSI", "0", 0}, // the condition's own value
+        {"X := @SI Y @ALORS 10 @FSI", "3", 3},   // true only when exactly 1
         {"X := @SI Y=2 @ALORS Y*3+1 @SINON Y-1 @FSI", "2", 7},
         {"X := @SI(Y=2)@ALORS(5)@SINON(6)@FSI", "2", 5},
         {"X := @SI Y>0 @ALORS\r\n@SI1 Y>5 @ALORS1 100 @SINON1 50 @FSI1\r\n@SINON 0 @FSI", "9", 100},
         {"X := @SI Y>0 @ALORS\r\n@SI1 Y>5 @ALORS1 100 @SINON1 50 @FSI1\r\n@SINON 0 @FSI", "3", 50},
         {"X := @SI Y>0 @ALORS\r\n@SI1 Y>5 @ALORS1 100 @SINON1 50 @FSI1\r\n@SINON 0 @FSI", "-1", 0},
-        {"X := 2 + @SI0 Y=1 @ALORS0 5 @FSI0", "1", 7},    // numbered: an expression inside a sum
+        {"X := 2 + @SI0 Y=1 @ALORS0 5 @FSI0", "1", 7}, // numbered: an expression inside a sum
     };
     for (const auto& c : cas) {
         TEvaluateur ev;
@@ -356,7 +353,8 @@ TEST(Evaluateur, ALoneOperatorIsWrittenToTheErrorLog)
     QFile journal(dossier.filePath(QStringLiteral("evaluateur.rpt")));
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     const QString texte = QString::fromUtf8(journal.readAll());
-    EXPECT_TRUE(texte.contains(QStringLiteral(" TEvaluateur.RetirerEltStx : Erreur de syntaxe \"+\" = 5+ (\"X := 5 +\")")))
+    EXPECT_TRUE(
+        texte.contains(QStringLiteral(" TEvaluateur.RetirerEltStx : Erreur de syntaxe \"+\" = 5+ (\"X := 5 +\")")))
         << texte.toStdString();
 }
 
@@ -399,8 +397,8 @@ TEST(Evaluateur, ConversionEventsAreAskedInOrderAndTheLastAnswers)
     };
     ev.SetFormule(QStringLiteral("R := SALAIRE * 2; SALAIRE + 1"));
     EXPECT_EQ(ev.Calculer(QStringLiteral("CIBLE")), 31);
-    EXPECT_EQ(appels, (QStringList{"1:SALAIRE", "2:SALAIRE", "3:SALAIRE>R", "1:SALAIRE", "2:SALAIRE",
-                                   "3:SALAIRE>CIBLE"}));
+    EXPECT_EQ(appels,
+              (QStringList{"1:SALAIRE", "2:SALAIRE", "3:SALAIRE>R", "1:SALAIRE", "2:SALAIRE", "3:SALAIRE>CIBLE"}));
     EXPECT_EQ(Valeur(ev, "R"), "60,000000000000000");
 
     // Quoted texts and bracketed names reach the event as written.
@@ -421,9 +419,7 @@ TEST(Evaluateur, ConversionEventsAreAskedInOrderAndTheLastAnswers)
 TEST(Evaluateur, AnEventFailureIsExtendedWithTheStatement)
 {
     TEvaluateur ev;
-    ev.SurErreurConversion = [](const QString& v) -> double {
-        throw EConvertError(u"Rubrique inconnue : " + v);
-    };
+    ev.SurErreurConversion = [](const QString& v) -> double { throw EConvertError(u"Rubrique inconnue : " + v); };
     ev.SetFormule(QStringLiteral("1 + ABC"));
     EXPECT_EQ(MessageErreur<EConvertError>(ev),
               QStringLiteral("Rubrique inconnue : ABC\r\n1 + ABC\r\nEvaluation de \"ABC\" impossible"));
@@ -450,28 +446,30 @@ TEST(Evaluateur, DebugModeTracesStatementsOperandsAndResults)
     ev.Variables() << QStringLiteral("A=2");
     ev.SetFormule(QStringLiteral("X := A*3; @SI X>5 @ALORS 1 @FSI"));
     ev.Calculer();
-    EXPECT_EQ(ev.ListeMessages(), (QStringList{
-                                      "\r\n* X := A*3",
-                                      "A = 2",
-                                      "Résultat : X := 6",
-                                      "\r\n* @SI X>5 @ALORS 1 @FSI",
-                                      "X = 6",
-                                      "Résultat : La condition est vérifiée",
-                                  }));
+    EXPECT_EQ(ev.ListeMessages(),
+              (QStringList{
+                  "\r\n* X := A*3",
+                  "A = 2",
+                  "Résultat : X := 6",
+                  "\r\n* @SI X>5 @ALORS 1 @FSI",
+                  "X = 6",
+                  "Résultat : La condition est vérifiée",
+              }));
 
     // A statement that assigns a condition's value traces the value assigned;
     // one that only jumps traces the jump.
     ev.SetFormule(QStringLiteral("Y := @SI X>5 @ALORS 7 @SINON 8 @FSI;\r\n@SI X>5 @ALORS @@FIN @FSI;\r\n0;\r\n@@FIN"));
     ev.Calculer();
-    EXPECT_EQ(ev.ListeMessages(), (QStringList{
-                                      "\r\n* Y := @SI X>5 @ALORS 7 @SINON 8 @FSI",
-                                      "X = 6",
-                                      "Résultat : Y := 7",
-                                      "\r\n* @SI X>5 @ALORS @@FIN @FSI",
-                                      "X = 6",
-                                      "Résultat : Déplacement vers l'étiquette \"@@FIN\"",
-                                      "Reprise sur l'étiquette \"@@FIN\"",
-                                  }));
+    EXPECT_EQ(ev.ListeMessages(),
+              (QStringList{
+                  "\r\n* Y := @SI X>5 @ALORS 7 @SINON 8 @FSI",
+                  "X = 6",
+                  "Résultat : Y := 7",
+                  "\r\n* @SI X>5 @ALORS @@FIN @FSI",
+                  "X = 6",
+                  "Résultat : Déplacement vers l'étiquette \"@@FIN\"",
+                  "Reprise sur l'étiquette \"@@FIN\"",
+              }));
 }
 
 TEST(Evaluateur, AFormulaWithTooManyJumpsIsStopped)
@@ -498,7 +496,8 @@ TEST(Evaluateur, AFormulaThatCallsItselfThroughItsEventIsStopped)
     ev.SurErreurConversion = resoudre;
     ev.SetFormule(QStringLiteral("BOUCLE"));
     const QString message = MessageErreur<EInvalidOp>(ev);
-    EXPECT_TRUE(message.startsWith(QStringLiteral("BOUCLE\r\nImbrication de formules trop profonde"))) << message.left(200).toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("BOUCLE\r\nImbrication de formules trop profonde")))
+        << message.left(200).toStdString();
 }
 
 // ---- Generated integer formulas against a recursive-descent oracle ----------
@@ -509,7 +508,7 @@ TEST(Evaluateur, AFormulaThatCallsItselfThroughItsEventIsStopped)
 class Oracle
 {
 public:
-    explicit Oracle(std::string Texte) : FTexte(std::move(Texte)) {}
+    explicit Oracle(std::string Texte) : FTexte(std::move(Texte)) { }
 
     // nullopt: a division by zero.
     std::optional<long long> Evaluer()
@@ -554,15 +553,24 @@ private:
                 return v;
             FPos += op.size();
             const long long b = Facteur();
-            if (op == "*") v *= b;
-            else if (op == ">") v = v > b;
-            else if (op == "<") v = v < b;
-            else if (op == "=") v = v == b;
-            else if (op == "@MIN") v = std::max(v, b);
-            else if (op == "@MAX") v = std::min(v, b);
-            else if (b == 0) FZero = true;
-            else if (op == "@DIV") v /= b;
-            else v %= b;
+            if (op == "*")
+                v *= b;
+            else if (op == ">")
+                v = v > b;
+            else if (op == "<")
+                v = v < b;
+            else if (op == "=")
+                v = v == b;
+            else if (op == "@MIN")
+                v = std::max(v, b);
+            else if (op == "@MAX")
+                v = std::min(v, b);
+            else if (b == 0)
+                FZero = true;
+            else if (op == "@DIV")
+                v /= b;
+            else
+                v %= b;
         }
     }
 
@@ -595,7 +603,7 @@ private:
 class Generateur
 {
 public:
-    explicit Generateur(unsigned Graine) : FAlea(Graine) {}
+    explicit Generateur(unsigned Graine) : FAlea(Graine) { }
 
     std::string Expression(int Profondeur)
     {

@@ -78,8 +78,14 @@ TEST(MontantEnLettres, NumbersUpToNinetyNine)
     {
         int Nombre;
         const char* Attendu;
-    } Cas[] = {{0, ""}, {1, " un"}, {21, " vingt et un"}, {22, " vingt-deux"}, {71, " soixante et onze"},
-               {79, " soixante-dix-neuf"}, {80, " quatre-vingts"}, {81, " quatre-vingt-un"},
+    } Cas[] = {{0, ""},
+               {1, " un"},
+               {21, " vingt et un"},
+               {22, " vingt-deux"},
+               {71, " soixante et onze"},
+               {79, " soixante-dix-neuf"},
+               {80, " quatre-vingts"},
+               {81, " quatre-vingt-un"},
                {91, " quatre-vingt-onze"}};
     for (const auto& c : Cas)
         EXPECT_EQ(NombreEnLettres(c.Nombre), QString::fromUtf8(c.Attendu)) << c.Nombre;

@@ -164,9 +164,9 @@ TEST(QELChaine, RemplacerAppliesEachPatternToThePreviousResult)
 {
     EXPECT_EQ(QELChaine::Remplacer(QStringLiteral("abcABC"), {"a", "b"}, QStringLiteral("x"), rfReplaceAll),
               QStringLiteral("xxcABC"));
-    EXPECT_EQ(QELChaine::Remplacer(QStringLiteral("abcABC"), {"a", "b"}, QStringLiteral("x"),
-                                   rfReplaceAll | rfIgnoreCase),
-              QStringLiteral("xxcxxC"));
+    EXPECT_EQ(
+        QELChaine::Remplacer(QStringLiteral("abcABC"), {"a", "b"}, QStringLiteral("x"), rfReplaceAll | rfIgnoreCase),
+        QStringLiteral("xxcxxC"));
     EXPECT_EQ(QELChaine::Remplacer(QStringLiteral("aaa"), {"a"}, QStringLiteral("b"), 0), QStringLiteral("baa"));
     // The second pattern sees what the first one produced.
     EXPECT_EQ(QELChaine::Remplacer(QStringLiteral("ab"), {"a", "xb"}, QStringLiteral("x"), rfReplaceAll),
@@ -194,8 +194,7 @@ TEST(QELChaine, RemplacerHorsChainesLeavesQuotedLiteralsAlone)
         {"abc", "", "y", "abc"},
     };
     for (const auto& c : cas)
-        EXPECT_EQ(QELChaine::RemplacerHorsChaines(c.Chaine, c.Ancien, c.Nouveau), c.Attendu)
-            << c.Chaine.toStdString();
+        EXPECT_EQ(QELChaine::RemplacerHorsChaines(c.Chaine, c.Ancien, c.Nouveau), c.Attendu) << c.Chaine.toStdString();
 }
 
 TEST(QELChaine, RemplacerHorsChainesWithAListChainsTheValues)
@@ -213,12 +212,12 @@ TEST(QELChaine, CaracteresCodeAutoriseFiltersKeys)
         QChar Attendu;
     };
     const Cas cas[] = {
-        {u'a', false, false, u'A'}, {u'z', false, false, u'Z'}, {u'Q', false, false, u'Q'},
-        {u'5', false, false, u'5'}, {u'_', false, false, u'_'}, {QChar(8), false, false, QChar(8)},
-        {u'#', false, false, QChar(0)}, {u'#', true, false, u'#'}, {u'#', false, true, QChar(0)},
-        {u'*', false, false, QChar(0)}, {u'*', false, true, u'*'}, {u'-', false, true, u'-'},
-        {u'?', false, true, u'?'}, {u'[', false, true, u'['}, {u']', false, true, u']'},
-        {u'é', true, true, QChar(0)}, {u' ', true, true, QChar(0)}, {u'.', true, true, QChar(0)},
+        {u'a', false, false, u'A'},     {u'z', false, false, u'Z'},   {u'Q', false, false, u'Q'},
+        {u'5', false, false, u'5'},     {u'_', false, false, u'_'},   {QChar(8), false, false, QChar(8)},
+        {u'#', false, false, QChar(0)}, {u'#', true, false, u'#'},    {u'#', false, true, QChar(0)},
+        {u'*', false, false, QChar(0)}, {u'*', false, true, u'*'},    {u'-', false, true, u'-'},
+        {u'?', false, true, u'?'},      {u'[', false, true, u'['},    {u']', false, true, u']'},
+        {u'é', true, true, QChar(0)},   {u' ', true, true, QChar(0)}, {u'.', true, true, QChar(0)},
     };
     for (const auto& c : cas) {
         QChar key = c.Key;
@@ -239,11 +238,11 @@ TEST(QELChaine, TronquerNeverExceedsTheWidth)
     const Cas cas[] = {
         {"abcdefghijklmnopqrst", 20, false, "abcdefghijklmnopqrst"},
         {"abcdefghijklmnopqrst", 10, false, "abcdefg..."},
-        {"abcdefghijklmnopqrst", 10, true, "abcdefg..."},    // no blank: cut as is
+        {"abcdefghijklmnopqrst", 10, true, "abcdefg..."}, // no blank: cut as is
         {"abc defghijklmnopqrst", 10, true, "abc..."},
         {"ab cd\r\nefgh ijkl", 12, true, "ab cd..."},
         {"a\vbcdefghijk", 10, true, "a..."},
-        {" abcdefghijk", 10, true, " abcdef..."},            // a blank at 0 does not count
+        {" abcdefghijk", 10, true, " abcdef..."}, // a blank at 0 does not count
         {"abcd", 3, false, "..."},
         {"abcd", 2, false, ".."},
         {"abcd", 0, false, ""},
@@ -286,8 +285,9 @@ TEST(QELChaine, ConvertirCodeNumSurNDigitsRejectsANonNumericCode)
             FAIL() << code.toStdString();
         } catch (const EQELException& e) {
             EXPECT_EQ(e.Fonction(), QStringLiteral("QELChaine.ConvertirCodeNumSurNDigits()"));
-            EXPECT_EQ(e.Details(), QStringLiteral("Le code donné \"") + code
-                                       + QStringLiteral("\" doit être de type numérique pour être traité"));
+            EXPECT_EQ(e.Details(),
+                      QStringLiteral("Le code donné \"") + code
+                          + QStringLiteral("\" doit être de type numérique pour être traité"));
             EXPECT_EQ(e.Code(), 0);
         }
     }
@@ -301,11 +301,33 @@ TEST(QELChaine, ConvertirCaracteresEtendusFoldsAccents)
         QString Entree, Attendu;
     };
     const Cas cas[] = {
-        {"ÀÁÂÃÄÅ", "AAAAAA"}, {"Æ", "AE"}, {"Ç", "C"}, {"ÈÉÊË", "EEEE"}, {"ÌÍÎÏ", "IIII"}, {"Ð", "D"},
-        {"Ñ", "N"}, {"ÒÓÔÕÖØ", "OOOOOO"}, {"×", "×"}, {"ÙÚÛÜ", "UUUU"}, {"ÝŸ", "YY"}, {"Þß", "Þß"},
-        {"àáâãäå", "aaaaaa"}, {"æ", "ae"}, {"ç", "c"}, {"èéêë", "eeee"}, {"ìíîï", "iiii"}, {"ð", "ð"},
-        {"ñ", "n"}, {"òóôõöø", "oooooo"}, {"÷", "÷"}, {"ùúûü", "uuuu"}, {"ýÿ", "yy"}, {"þ", "þ"},
-        {"Œuvre œuf", "OEuvre oeuf"}, {"Šš", "Ss"}, {"Crème brûlée, 10 €", "Creme brulee, 10 €"},
+        {"ÀÁÂÃÄÅ", "AAAAAA"},
+        {"Æ", "AE"},
+        {"Ç", "C"},
+        {"ÈÉÊË", "EEEE"},
+        {"ÌÍÎÏ", "IIII"},
+        {"Ð", "D"},
+        {"Ñ", "N"},
+        {"ÒÓÔÕÖØ", "OOOOOO"},
+        {"×", "×"},
+        {"ÙÚÛÜ", "UUUU"},
+        {"ÝŸ", "YY"},
+        {"Þß", "Þß"},
+        {"àáâãäå", "aaaaaa"},
+        {"æ", "ae"},
+        {"ç", "c"},
+        {"èéêë", "eeee"},
+        {"ìíîï", "iiii"},
+        {"ð", "ð"},
+        {"ñ", "n"},
+        {"òóôõöø", "oooooo"},
+        {"÷", "÷"},
+        {"ùúûü", "uuuu"},
+        {"ýÿ", "yy"},
+        {"þ", "þ"},
+        {"Œuvre œuf", "OEuvre oeuf"},
+        {"Šš", "Ss"},
+        {"Crème brûlée, 10 €", "Creme brulee, 10 €"},
     };
     for (const auto& c : cas)
         EXPECT_EQ(QELChaine::ConvertirCaracteresEtendus(c.Entree), c.Attendu) << c.Entree.toStdString();
@@ -329,17 +351,10 @@ struct CasFlottant
 TEST(QELChaine, ConvertirEnDoubleReadsTheFrenchFormat)
 {
     const CasFlottant cas[] = {
-        {"", 0.0, false},
-        {"1,5", 1.5, false},
-        {"-3,25", -3.25, false},
-        {"0", 0.0, false},
-        {"1E3", 1000.0, false},
-        {"1,5e-2", 0.015, false},
-        {" 2,5 ", 2.5, false},
-        {"1.5", 0.0, true},   // the decimal separator is the comma
-        {"1 234,5", 0.0, true},
-        {"abc", 0.0, true},
-        {",", 0.0, true},
+        {"", 0.0, false},       {"1,5", 1.5, false},    {"-3,25", -3.25, false},
+        {"0", 0.0, false},      {"1E3", 1000.0, false}, {"1,5e-2", 0.015, false},
+        {" 2,5 ", 2.5, false},  {"1.5", 0.0, true}, // the decimal separator is the comma
+        {"1 234,5", 0.0, true}, {"abc", 0.0, true},     {",", 0.0, true},
     };
     for (const auto& c : cas) {
         EXPECT_DOUBLE_EQ(QELChaine::ConvertirEnDouble(c.Chaine, false), c.Attendu) << c.Chaine.toStdString();
@@ -353,12 +368,8 @@ TEST(QELChaine, ConvertirEnDoubleReadsTheFrenchFormat)
 TEST(QELChaine, ConvertirEnDoubleIgnorerEspaceAcceptsBothSeparators)
 {
     const CasFlottant cas[] = {
-        {"1 234.5", 1234.5, false},
-        {"1 234,5", 1234.5, false},
-        {u" 1\u00A0234,5 "_qs, 1234.5, false},
-        {"-0.25", -0.25, false},
-        {"", 0.0, false},
-        {"   ", 0.0, false},
+        {"1 234.5", 1234.5, false}, {"1 234,5", 1234.5, false}, {u" 1\u00A0234,5 "_qs, 1234.5, false},
+        {"-0.25", -0.25, false},    {"", 0.0, false},           {"   ", 0.0, false},
         {"1.234,5", 0.0, true}, // two separators
         {"12 abc", 0.0, true},
     };
@@ -408,7 +419,9 @@ TEST(QELChaine, EstUnEntierFlottant)
 TEST(QELChaine, ConvertirEnShortStringHoldsAtMost255Characters)
 {
     const QByteArray court = QELChaine::ConvertirEnShortString(u"é€a"_qs);
-    EXPECT_EQ(court, QByteArray("\x03\xE9\x80" "a"));
+    EXPECT_EQ(court,
+              QByteArray("\x03\xE9\x80"
+                         "a"));
     EXPECT_EQ(QELChaine::ConvertirEnShortString(QString()), QByteArray(1, '\0'));
 
     const QByteArray plein = QELChaine::ConvertirEnShortString(QString(255, u'x'));
@@ -420,8 +433,9 @@ TEST(QELChaine, ConvertirEnShortStringHoldsAtMost255Characters)
         QELChaine::ConvertirEnShortString(QString(256, u'x'));
         FAIL() << "256 characters must be refused";
     } catch (const EQELException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("QELChaine.ConvertirEnShortString() : La chaine ne peut pas être "
-                                              "convertie car elle dépasse les 255 caractères."));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("QELChaine.ConvertirEnShortString() : La chaine ne peut pas être "
+                                 "convertie car elle dépasse les 255 caractères."));
         EXPECT_EQ(e.Code(), 0);
     }
 }
@@ -468,15 +482,12 @@ TEST(QELChaine, ConvertirUTF8EnStringRepairsMisreadUtf8)
         QString Ligne, Attendu;
     };
     const Cas cas[] = {
-        {u"Ã©tÃ©"_qs, u"été"_qs},
-        {u"ï»¿Ã©tÃ©"_qs, u"été"_qs},                  // byte-order mark dropped
-        {u"â‚¬"_qs, u"€"_qs},                           // E2 82 AC
-        {u"Ã\u0081"_qs, u"Á"_qs},                       // C3 81: 0x81 is undefined in ANSI
-        {"abc", "abc"},
-        {"", ""},
-        {u"ï»¿"_qs, ""},
-        {u"Ã"_qs, ""},                                  // a cut sequence
-        {u"été"_qs, ""},                                 // E9 74 E9 is not UTF-8
+        {u"Ã©tÃ©"_qs, u"été"_qs}, {u"ï»¿Ã©tÃ©"_qs, u"été"_qs}, // byte-order mark dropped
+        {u"â‚¬"_qs, u"€"_qs},                                  // E2 82 AC
+        {u"Ã\u0081"_qs, u"Á"_qs},                              // C3 81: 0x81 is undefined in ANSI
+        {"abc", "abc"},           {"", ""},
+        {u"ï»¿"_qs, ""},          {u"Ã"_qs, ""}, // a cut sequence
+        {u"été"_qs, ""},                         // E9 74 E9 is not UTF-8
     };
     for (const auto& c : cas)
         EXPECT_EQ(QELChaine::ConvertirUTF8EnString(c.Ligne), c.Attendu) << c.Ligne.toStdString();
@@ -491,8 +502,8 @@ TEST(QELChaine, RecognisesTheStartOfJson)
     };
     const Cas cas[] = {
         {"{\"a\":1}", true, false}, {"[{\"a\":1}]", true, false}, {"{}", true, true},
-        {"[]", true, true},          {"[1,2]", false, false},      {" {\"a\":1}", false, false},
-        {"{ }", false, false},       {"", false, false},           {"{} ", false, false},
+        {"[]", true, true},         {"[1,2]", false, false},      {" {\"a\":1}", false, false},
+        {"{ }", false, false},      {"", false, false},           {"{} ", false, false},
     };
     for (const auto& c : cas) {
         EXPECT_EQ(QELChaine::EstDebutJSON(c.Chaine), c.Debut) << c.Chaine.toStdString();
@@ -531,8 +542,8 @@ TEST(QELChaine, RecupererValeurJSONFollowsAPath)
         {"liste[0][1]", "2"},
         {"['a.b'].c", u"pointé"_qs},
         {"[\"a.b\"].c", u"pointé"_qs},
-        {"dossier", ""},             // an object is not a text
-        {"dossier.salaries", ""},    // nor an array
+        {"dossier", ""},          // an object is not a text
+        {"dossier.salaries", ""}, // nor an array
         {"absent", ""},
         {"dossier.absent", ""},
         {"dossier.salaries[2].nom", ""},
@@ -544,7 +555,7 @@ TEST(QELChaine, RecupererValeurJSONFollowsAPath)
         {"dossier.", ""},
         {".etat", ""},
         {"", ""},
-        {"ETAT", ""},                // names are case-sensitive
+        {"ETAT", ""}, // names are case-sensitive
     };
     for (const auto& c : cas) {
         EXPECT_EQ(QELChaine::RecupererValeurJSON(c.Chemin, doc.object()), c.Attendu) << c.Chemin.toStdString();

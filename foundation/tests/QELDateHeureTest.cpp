@@ -48,13 +48,13 @@ TEST(QELDateHeure, BaseTextsAndDisplayedDates)
     EXPECT_EQ(QELDateHeure::ConvertirChaineBaseEnChaineDate("2024AB15"), "15/AB/2024"); // digits not checked
     EXPECT_EQ(QELDateHeure::ConvertirChaineDateEnChaineBase("15/03/2024"), "20240315");
     EXPECT_EQ(QELDateHeure::ConvertirAnMoJoEnChaineBase(2024, 3, 5), "20240305");
-    EXPECT_EQ(QELDateHeure::ConvertirAnMoJoEnChaineBase(QStringLiteral("2024"), QStringLiteral("12"),
-                                                         QStringLiteral("31")),
-              "20241231");
+    EXPECT_EQ(
+        QELDateHeure::ConvertirAnMoJoEnChaineBase(QStringLiteral("2024"), QStringLiteral("12"), QStringLiteral("31")),
+        "20241231");
     EXPECT_THROW(QELDateHeure::ConvertirAnMoJoEnChaineBase(2023, 2, 29), EConvertError);
-    EXPECT_THROW(QELDateHeure::ConvertirAnMoJoEnChaineBase(QStringLiteral("2O24"), QStringLiteral("1"),
-                                                            QStringLiteral("1")),
-                 EConvertError);
+    EXPECT_THROW(
+        QELDateHeure::ConvertirAnMoJoEnChaineBase(QStringLiteral("2O24"), QStringLiteral("1"), QStringLiteral("1")),
+        EConvertError);
 
     struct CasErreur
     {
@@ -62,7 +62,8 @@ TEST(QELDateHeure, BaseTextsAndDisplayedDates)
         QString Message;
     };
     const CasErreur versDate[] = {
-        {"2024031", "QELDateHeure.ConvertirChaineBaseEnChaineDate(Valeur) : Echec de conversion de la chaine (2024031)"},
+        {"2024031",
+         "QELDateHeure.ConvertirChaineBaseEnChaineDate(Valeur) : Echec de conversion de la chaine (2024031)"},
         {"", "QELDateHeure.ConvertirChaineBaseEnChaineDate(Valeur) : Echec de conversion de la chaine ()"},
     };
     for (const auto& c : versDate) {
@@ -136,8 +137,9 @@ TEST(QELDateHeure, BaseTextsToDateValues)
         QELDateHeure::ConvertirChaineDateHeureBaseEnDateTime("202403151430");
         ADD_FAILURE();
     } catch (const EQELException& e) {
-        EXPECT_EQ(e.Message(), "QELDateHeure.ConvertirChaineDateHeureBaseEnDateTime(ChaineDateHeure) : Le format "
-                               "donné est invalide (\"202403151430\")");
+        EXPECT_EQ(e.Message(),
+                  "QELDateHeure.ConvertirChaineDateHeureBaseEnDateTime(ChaineDateHeure) : Le format "
+                  "donné est invalide (\"202403151430\")");
     }
 }
 
@@ -242,11 +244,11 @@ TEST(QELDateHeure, ThirtyDayPeriodArithmetic)
         {D(2024, 1, 1), D(2024, 1, 31), 31, 30, 1},
         {D(2023, 1, 1), D(2023, 2, 28), 58, 60, 2},
         {D(2023, 1, 15), D(2023, 2, 28), 44, 46, 1},
-        {D(2024, 1, 15), D(2024, 2, 28), 44, 44, 1},  // 28 February is not the last day in 2024
+        {D(2024, 1, 15), D(2024, 2, 28), 44, 44, 1}, // 28 February is not the last day in 2024
         {D(2024, 1, 1), D(2024, 12, 31), 361, 360, 12},
         {D(2023, 4, 1), D(2023, 4, 30), 30, 30, 1},
-        {D(2024, 1, 16), D(2024, 1, 30), 15, 15, 1},  // 15 / 30: half a month rounds up
-        {D(2024, 3, 1), D(2024, 2, 1), -29, 0, -1},   // start after end
+        {D(2024, 1, 16), D(2024, 1, 30), 15, 15, 1}, // 15 / 30: half a month rounds up
+        {D(2024, 3, 1), D(2024, 2, 1), -29, 0, -1},  // start after end
     };
     for (const auto& c : cas) {
         EXPECT_EQ(QELDateHeure::TaillePeriode(c.D1, c.D2), c.Taille) << c.D1 << " " << c.D2;
@@ -272,7 +274,7 @@ TEST(QELDateHeure, AddingDaysMonthsAndYears)
     } mois[] = {
         {D(2023, 1, 31), 1, D(2023, 2, 28)},
         {D(2024, 1, 31), 1, D(2024, 2, 29)},
-        {D(2023, 2, 28), 1, D(2023, 3, 31)},   // last day gives last day
+        {D(2023, 2, 28), 1, D(2023, 3, 31)}, // last day gives last day
         {D(2023, 4, 30), 1, D(2023, 5, 31)},
         {D(2024, 3, 15) + midi, -1, D(2024, 2, 15) + midi}, // time of day kept
         {D(2024, 3, 30) + midi, -1, D(2024, 2, 29) + midi}, // lowered to the month's end
@@ -317,7 +319,7 @@ TEST(QELDateHeure, DurationChecks)
         const char* Message; // empty: valid
     } cas[] = {
         {"7:45", false, ""},
-        {"125:05", false, ""},          // durations have no upper bound
+        {"125:05", false, ""}, // durations have no upper bound
         {"7:45:30", true, ""},
         {"745", false, "Le format n'est pas valide"},
         {"x:45", false, "Les heures ne sont pas de forme numérique"},
@@ -362,9 +364,9 @@ TEST(QELDateHeure, CleaningClockTexts)
         bool AvecSecondes;
         const char* Attendu;
     } cas[] = {
-        {"930", false, "09:30"},   {"9:30", false, "09:30"},     {"9:30", true, "09:30:00"},
-        {"930", true, "09:30:00"}, {"", false, "00:00"},         {"", true, "00:00:00"},
-        {" 9 30", false, "09:30"}, {"1230", false, "12:30"},     {"93015", false, "09:30:15"},
+        {"930", false, "09:30"},       {"9:30", false, "09:30"},     {"9:30", true, "09:30:00"},
+        {"930", true, "09:30:00"},     {"", false, "00:00"},         {"", true, "00:00:00"},
+        {" 9 30", false, "09:30"},     {"1230", false, "12:30"},     {"93015", false, "09:30:15"},
         {"9:30:15", true, "09:30:15"}, {"123015", true, "12:30:15"},
     };
     for (const auto& c : cas)
@@ -380,8 +382,8 @@ TEST(QELDateHeure, DecimalHoursAndHoursMinutesSeconds)
         double Decimales;
         int H, M, S;
     } cas[] = {
-        {1.5, 1, 30, 0},    {7.75, 7, 45, 0},    {0.0167, 0, 1, 0}, {0.0333, 0, 2, 0},
-        {2.0003, 2, 0, 1},  {10.9999, 11, 0, 0}, {0, 0, 0, 0},      {-1.5, -1, 30, 0},
+        {1.5, 1, 30, 0},   {7.75, 7, 45, 0},    {0.0167, 0, 1, 0}, {0.0333, 0, 2, 0},
+        {2.0003, 2, 0, 1}, {10.9999, 11, 0, 0}, {0, 0, 0, 0},      {-1.5, -1, 30, 0},
     };
     for (const auto& c : cas) {
         const TQELHrsMinSec hms = QELDateHeure::ConvertirHeuresDecEnHrsMinSec(Currency::FromDouble(c.Decimales));
@@ -426,7 +428,8 @@ TEST(QELDateHeure, TextsToHours)
         QELDateHeure::ConvertirChaineEnHeuresDec("7:99");
         ADD_FAILURE();
     } catch (const EQELException& e) {
-        EXPECT_EQ(e.Message(), "QELDateHeure.ConvertirChaineEnHeuresDec(Chaine) : Echec de conversion de la chaine (7:99)");
+        EXPECT_EQ(e.Message(),
+                  "QELDateHeure.ConvertirChaineEnHeuresDec(Chaine) : Echec de conversion de la chaine (7:99)");
     }
     EXPECT_THROW(QELDateHeure::ConvertirChaineHeuresEnHrsMinSec("7"), EConvertError);
 }
@@ -454,10 +457,8 @@ TEST(QELDateHeure, TimeRangesInDecimalHours)
         int H1, M1, S1, H2, M2, S2;
         double Attendu;
     } cas[] = {
-        {8, 30, 0, 17, 0, 0, 8.5},
-        {8, 0, 0, 8, 0, 0, 0},
-        {17, 0, 0, 8, 0, 0, 0},
-        {8, 0, 0, 8, 45, 59, 0.75},   // seconds do not count
+        {8, 30, 0, 17, 0, 0, 8.5},     {8, 0, 0, 8, 0, 0, 0},
+        {17, 0, 0, 8, 0, 0, 0},        {8, 0, 0, 8, 45, 59, 0.75}, // seconds do not count
         {0, 0, 0, 23, 59, 0, 23.9833},
     };
     for (const auto& c : cas)

@@ -16,15 +16,15 @@ TEST(QELDecimal, ComparesMagnitudesUnderTheTolerance)
         {1, 1, 0, 0},
         {2, 1, 0, 1},
         {1, 2, 0, -1},
-        {-10, 5, -1, 1},           // magnitudes 10 and 5
-        {-3, 3, -1, 0},            // same magnitude, opposite signs
-        {-2, -3, -1, -1},          // |-2| < |-3| although -2 > -3
-        {1.000000001L, 1, -1, 0},  // inside the default tolerance 1e-8
-        {1.00000002L, 1, -1, 1},   // outside it
+        {-10, 5, -1, 1},          // magnitudes 10 and 5
+        {-3, 3, -1, 0},           // same magnitude, opposite signs
+        {-2, -3, -1, -1},         // |-2| < |-3| although -2 > -3
+        {1.000000001L, 1, -1, 0}, // inside the default tolerance 1e-8
+        {1.00000002L, 1, -1, 1},  // outside it
         {1, 1.00000002L, -1, -1},
-        {1.05L, 1, 0.1L, 0},       // a given tolerance
+        {1.05L, 1, 0.1L, 0}, // a given tolerance
         {1.2L, 1, 0.1L, 1},
-        {1.1L, 1, 0.1000001L, 0},  // a difference equal to the tolerance counts as equal
+        {1.1L, 1, 0.1000001L, 0}, // a difference equal to the tolerance counts as equal
         {0, 0, -5, 0},
     };
     for (const auto& c : cas)

@@ -30,7 +30,8 @@ TEST(QELExceptionAnalyzer, ResolvesACapturedStackToRoutineNames)
     // The raiser is the first frame after the exception's own constructors.
     EXPECT_TRUE(texte.contains(QStringLiteral("RoutineReconnaissableDuTest() : $"))) << texte.toStdString();
     for (const QString& ligne : texte.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        EXPECT_TRUE(QRegularExpression(QStringLiteral(" : \\$[0-9A-F]+$")).match(ligne).hasMatch()) << ligne.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral(" : \\$[0-9A-F]+$")).match(ligne).hasMatch())
+            << ligne.toStdString();
 }
 
 TEST(QELExceptionAnalyzer, AcceptsDecimalAndDollarHexAddressesAndSkipsUnknownOnes)
@@ -52,7 +53,8 @@ TEST(QELExceptionAnalyzer, RefusesAMissingMapFileAndNonNumericAddresses)
         TQELExceptionAnalyzer a(absent);
         FAIL();
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Le fichier map %1 n'existe pas ou n'a pas réussi à être chargé").arg(absent));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Le fichier map %1 n'existe pas ou n'a pas réussi à être chargé").arg(absent));
     }
     TQELExceptionAnalyzer analyseur(QStringLiteral(QEL_TESTS_MAP_FILE));
     EXPECT_THROW(analyseur.ObtenirPileAppel(QStringLiteral("$12 zz")), EConvertError);

@@ -60,7 +60,8 @@ TEST(QELException, OneTextConstructorsRaiseAPlainException)
         FAIL() << "must not be an EQELException";
     } catch (const Exception& e) {
         EXPECT_EQ(e.ClassName(), QStringLiteral("Exception"));
-        EXPECT_EQ(e.Message(), QStringLiteral("EQELException.Create(Msg) : Cette méthode ne doit jamais être utilisée !"));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("EQELException.Create(Msg) : Cette méthode ne doit jamais être utilisée !"));
     }
     try {
         EQELException::CreateFmt(QStringLiteral("message %d"), {1});

@@ -58,7 +58,8 @@ TEST(QELExecuter, ExitCodesAndOutput)
     EXPECT_EQ(QELExecuter::ExecDOS("sh", {"-c", "exit 3"}, false, SW_SHOW), 3);
     EXPECT_EQ(QELExecuter::ExecDOS("/bin/sh", {"-c", "exit 0"}, true, SW_HIDE), 0);
     QByteArray sortie;
-    EXPECT_EQ(QELExecuter::ExecDOS("sh", {"-c", "printf 'élève\\n'; echo erreur >&2; exit 7"}, false, SW_SHOW, &sortie), 7);
+    EXPECT_EQ(QELExecuter::ExecDOS("sh", {"-c", "printf 'élève\\n'; echo erreur >&2; exit 7"}, false, SW_SHOW, &sortie),
+              7);
     EXPECT_EQ(QString::fromUtf8(sortie), "élève\nerreur\n");
     EXPECT_EQ(QELExecuter::ExecDOS("/absent/programme", {}, false, SW_SHOW), -1);
     EXPECT_EQ(QELExecuter::ExecDOS("sh", {"-c", "kill -9 $$"}, false, SW_SHOW), -1);
@@ -270,7 +271,8 @@ TEST(UTF8, RepairsUtf8ReadAsWindows1252)
         EXPECT_EQ(UTF8::Decoder(abime), QString(l)) << QString(l).toStdString();
     }
     const QString phrase = "Le cœur de l'élève coûte 12 € à Noël";
-    EXPECT_EQ(UTF8::Decoder(AnsiDecoder(phrase.toUtf8())).replace(QChar(0xA0), ""), "Le cœur de l'élève coûte 12 € à Noël");
+    EXPECT_EQ(UTF8::Decoder(AnsiDecoder(phrase.toUtf8())).replace(QChar(0xA0), ""),
+              "Le cœur de l'élève coûte 12 € à Noël");
     EXPECT_EQ(UTF8::Decoder("rien à changer"), "rien à changer");
     EXPECT_EQ(UTF8::Decoder(QString::fromUtf16(u"\u00C3 seul")), "à seul");
 }

@@ -153,7 +153,10 @@ TEST(QELFichier, RecognisesUtf8Files)
     } cas[] = {
         {"ascii", "pure ascii", false},
         {"utf8", QString("Début é œ €").toUtf8(), true},
-        {"latin1", QByteArray("D\xe9" "but"), false},
+        {"latin1",
+         QByteArray("D\xe9"
+                    "but"),
+         false},
         {"coupe", QByteArray("D\xc3"), false},
         {"vide", QByteArray(), false},
     };
@@ -171,9 +174,17 @@ TEST(QELChemin, TellsRelativePathsTheWindowsWay)
         const char* Chemin;
         bool Relatif;
     } cas[] = {
-        {"..\\Paie\\f.txt", true}, {"\\Paie\\f.txt", true}, {".", true},    {"./x", true},
-        {"C:\\Paie", false},       {"\\\\srv\\partage", false}, {"//srv/partage", false},
-        {"/home/paie", false},     {"Paie\\f.txt", false},  {"", false},    {"\\", false},
+        {"..\\Paie\\f.txt", true},
+        {"\\Paie\\f.txt", true},
+        {".", true},
+        {"./x", true},
+        {"C:\\Paie", false},
+        {"\\\\srv\\partage", false},
+        {"//srv/partage", false},
+        {"/home/paie", false},
+        {"Paie\\f.txt", false},
+        {"", false},
+        {"\\", false},
     };
     for (const auto& c : cas)
         EXPECT_EQ(QELChemin::CheminEstRelatif(c.Chemin), c.Relatif) << c.Chemin;
@@ -185,7 +196,8 @@ TEST(QELChemin, TemporaryFolderIsPrivate)
     ASSERT_FALSE(temp.isEmpty());
     EXPECT_FALSE(temp.endsWith('/'));
     EXPECT_TRUE(temp.startsWith(QDir::tempPath()));
-    struct stat st {};
+    struct stat st
+    { };
     ASSERT_EQ(lstat(QFile::encodeName(temp).constData(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);

@@ -32,7 +32,7 @@ TEST(QELFormater, NombreInEachFormat)
         {1234567.891, atcMonnetaireCpt, "1 234 567,89"},
         {-1234567.891, atcMonnetaireSansCtsCpt, "(1 234 568)"},
         {-5.5, atcMonnetaireSansZeroCpt, "(5,50)"},
-        {1234567890123.45, atcMonnetaire, "1234567890123,45"},  // 16 characters: no blank
+        {1234567890123.45, atcMonnetaire, "1234567890123,45"},   // 16 characters: no blank
         {123456789012.345, atcMonnetaire, "123 456 789 012,35"}, // 15 characters
         {-123.45, atcMonnetaire, "-123,45"},
         {-123456.7, atcMonnetaire, "-123 456,70"},
@@ -81,16 +81,11 @@ TEST(QELFormater, ChaineReadsLocaleTextsAndRefusesOthers)
         TQELTypeChamp Fmt;
         const char* Attendu;
     } cas[] = {
-        {"1234,5", atcMonnetaire, "1 234,50"},
-        {" 1234,5 ", atcMonnetaire, "1 234,50"},
-        {"", atcMonnetaire, "0,00"},
-        {"", atcMonnetaireSansZero, ""},
-        {"#DPZ", atcMonnetaire, ""},
-        {"45356", atcDate1, "05/03/24"},
-        {"45356", atcDate2, "05/03/2024"},
-        {"0", atcDate2, ""},
-        {"1,5E3", atcMonnetaire, "1 500,00"},
-        {"abc;@xx-xx", atcPersonnalise, "@ab-c "},
+        {"1234,5", atcMonnetaire, "1 234,50"}, {" 1234,5 ", atcMonnetaire, "1 234,50"},
+        {"", atcMonnetaire, "0,00"},           {"", atcMonnetaireSansZero, ""},
+        {"#DPZ", atcMonnetaire, ""},           {"45356", atcDate1, "05/03/24"},
+        {"45356", atcDate2, "05/03/2024"},     {"0", atcDate2, ""},
+        {"1,5E3", atcMonnetaire, "1 500,00"},  {"abc;@xx-xx", atcPersonnalise, "@ab-c "},
     };
     for (const auto& c : cas)
         EXPECT_EQ(T(QELFormater::Chaine(QString::fromUtf8(c.Texte), c.Fmt)), c.Attendu) << c.Texte;
@@ -164,8 +159,8 @@ TEST(QELFormater, FormatQuestions)
         const char* Masque;
         bool Date;
     } masques[] = {
-        {"@jj/mm/aa", true}, {"@xx", false}, {"@a", true},  {"@dddd", true},  {"@DDDD", false},
-        {"@JJ", false},      {"jj/mm", false}, {"", false}, {"@m", true},      {"@ddd", false},
+        {"@jj/mm/aa", true}, {"@xx", false},   {"@a", true}, {"@dddd", true}, {"@DDDD", false},
+        {"@JJ", false},      {"jj/mm", false}, {"", false},  {"@m", true},    {"@ddd", false},
     };
     for (const auto& m : masques) {
         EXPECT_EQ(QELFormater::EstFormatDatePerso(QString::fromUtf8(m.Masque)), m.Date) << m.Masque;
@@ -175,14 +170,26 @@ TEST(QELFormater, FormatQuestions)
     EXPECT_TRUE(QELFormater::EstFormatDate(atcDate1, QString()));
     EXPECT_TRUE(QELFormater::EstFormatDate(atcDate2, QString()));
 
-    const TQELTypeChamp sansCts[18] = {
-        atcAlphaNum,          atcNumerique,         atcMonnetaireSansCts,       atcPourcentage,
-        atcMonnetaireSansZeroEtCts, atcMonnetaireSansZeroEtCts, atc4Decimales, atcMonnetaireSansCts,
-        atcMonnetaireSansCtsCpt, atcMonnetaireSansZeroEtCtsCpt, atcMonnetaireSansZeroEtCtsCpt,
-        atcMonnetaireSansCtsCpt, atcPersonnalise, atcDate1, atcDate2, atcMonnetaireSansZeroEtCts,
-        atcMonnetaireSansZeroEtCts, atc5Decimales};
-    const char* zeros[18] = {"0", "0", "0,00", "", "", "", "0,0000", "0", "0,00",
-                             "",  "",  "0",    "0", "0", "0", "", "", "0,00000"};
+    const TQELTypeChamp sansCts[18] = {atcAlphaNum,
+                                       atcNumerique,
+                                       atcMonnetaireSansCts,
+                                       atcPourcentage,
+                                       atcMonnetaireSansZeroEtCts,
+                                       atcMonnetaireSansZeroEtCts,
+                                       atc4Decimales,
+                                       atcMonnetaireSansCts,
+                                       atcMonnetaireSansCtsCpt,
+                                       atcMonnetaireSansZeroEtCtsCpt,
+                                       atcMonnetaireSansZeroEtCtsCpt,
+                                       atcMonnetaireSansCtsCpt,
+                                       atcPersonnalise,
+                                       atcDate1,
+                                       atcDate2,
+                                       atcMonnetaireSansZeroEtCts,
+                                       atcMonnetaireSansZeroEtCts,
+                                       atc5Decimales};
+    const char* zeros[18] = {"0", "0", "0,00", "",  "",  "",  "0,0000", "0", "0,00",
+                             "",  "",  "0",    "0", "0", "0", "",       "",  "0,00000"};
     for (int f = 0; f < 18; ++f) {
         EXPECT_EQ(QELFormater::EstFormatMonnetaireSansCts(static_cast<TQELTypeChamp>(f)), sansCts[f]) << f;
         EXPECT_EQ(T(QELFormater::Zero(static_cast<TQELTypeChamp>(f))), zeros[f]) << f;
@@ -213,25 +220,11 @@ TEST(QELFormater, RoundingRules)
         qint64 Superieur;
         qint64 Defaut;
     } cas[] = {
-        {0.5, 1, 1, 0},
-        {-0.5, -1, 1, 0}, // -0.5: integer part 0, + 1
-        {2.5, 3, 3, 2},
-        {-2.5, -3, -1, -2},
-        {2.49999999999, 3, 3, 2},
-        {2.4999, 2, 3, 2},
-        {2.50004, 3, 3, 2},
-        {2.5001, 3, 3, 3},
-        {-2.5001, -3, -1, -3},
-        {2.1, 2, 3, 2},
-        {-2.1, -2, -1, -2},
-        {2.0, 2, 2, 2},
-        {-2.0, -2, -2, -2},
-        {2.000000001, 2, 2, 2},
-        {1.9999999999, 2, 2, 2},
-        {2.99996, 3, 3, 3},
-        {0.0, 0, 0, 0},
-        {3.5, 4, 4, 3},
-        {4.5, 5, 5, 4},
+        {0.5, 1, 1, 0},     {-0.5, -1, 1, 0}, // -0.5: integer part 0, + 1
+        {2.5, 3, 3, 2},     {-2.5, -3, -1, -2},     {2.49999999999, 3, 3, 2}, {2.4999, 2, 3, 2},  {2.50004, 3, 3, 2},
+        {2.5001, 3, 3, 3},  {-2.5001, -3, -1, -3},  {2.1, 2, 3, 2},           {-2.1, -2, -1, -2}, {2.0, 2, 2, 2},
+        {-2.0, -2, -2, -2}, {2.000000001, 2, 2, 2}, {1.9999999999, 2, 2, 2},  {2.99996, 3, 3, 3}, {0.0, 0, 0, 0},
+        {3.5, 4, 4, 3},     {4.5, 5, 5, 4},
     };
     for (const auto& c : cas) {
         EXPECT_EQ(QELFormater::Arrondi(c.C), c.Arrondi) << c.C;
@@ -248,9 +241,19 @@ TEST(QELFormater, RoundingRules)
         int Decimales;
         double Attendu;
     } decimaux[] = {
-        {1.005, 2, 1.01},   {-1.005, 2, -1.01}, {2.675, 2, 2.68},  {1.0049, 2, 1.0},  {0.125, 2, 0.13},
-        {-0.125, 2, -0.13}, {12.0, 2, 12.0},     {2.5, 0, 3.0},     {-2.5, 0, -3.0},  {1.23456, 4, 1.2346},
-        {0.1 + 0.2, 1, 0.3}, {8.325, 2, 8.33},   {1234567.125, 2, 1234567.13},
+        {1.005, 2, 1.01},
+        {-1.005, 2, -1.01},
+        {2.675, 2, 2.68},
+        {1.0049, 2, 1.0},
+        {0.125, 2, 0.13},
+        {-0.125, 2, -0.13},
+        {12.0, 2, 12.0},
+        {2.5, 0, 3.0},
+        {-2.5, 0, -3.0},
+        {1.23456, 4, 1.2346},
+        {0.1 + 0.2, 1, 0.3},
+        {8.325, 2, 8.33},
+        {1234567.125, 2, 1234567.13},
     };
     for (const auto& c : decimaux)
         EXPECT_EQ(QELFormater::ArrondiDecimal(c.C, c.Decimales), c.Attendu) << c.C << " " << c.Decimales;
@@ -292,7 +295,7 @@ TEST(QELFormater, ArrondiDecimalMatchesExactDecimalRounding)
         // One draw in four is an exact half.
         if (alea() % 4 == 0)
             mantisse = mantisse / static_cast<quint64>(puissance) * static_cast<quint64>(puissance)
-                       + static_cast<quint64>(puissance / 2);
+                + static_cast<quint64>(puissance / 2);
         const bool negatif = alea() % 2 == 0;
 
         const double valeur = Decimal(negatif, mantisse, echelle);
@@ -318,8 +321,8 @@ TEST(QELFormater, DurationInYearsAndMonths)
         int Annee;
         int Mois;
     } cas[] = {
-        {2.99, 2, 12}, {150.2, 99, 12}, {100, 99, 12}, {2.5, 2, 6}, {0.04, 0, 0}, {0.0417, 0, 1}, {99.99, 99, 12},
-        {1.0, 1, 0},
+        {2.99, 2, 12}, {150.2, 99, 12}, {100, 99, 12},   {2.5, 2, 6},
+        {0.04, 0, 0},  {0.0417, 0, 1},  {99.99, 99, 12}, {1.0, 1, 0},
     };
     for (const auto& c : cas) {
         int a = -1, m = -1;

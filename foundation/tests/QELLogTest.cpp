@@ -54,7 +54,8 @@ TEST_F(Log, HeaderAndLinesHaveTheirFormat)
     QELLog::Signaler("Erreur de lecture\r\nsur deux lignes\net une de plus");
     const QStringList lignes = LignesFichier(Fichier);
     ASSERT_EQ(lignes.size(), 2);
-    EXPECT_TRUE(QRegularExpression("^" + Horodatage + R"( Rapport d'erreurs \([^/]+/[^/]+\)$)").match(lignes[0]).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^" + Horodatage + R"( Rapport d'erreurs \([^/]+/[^/]+\)$)").match(lignes[0]).hasMatch())
         << lignes[0].toStdString();
     EXPECT_TRUE(QRegularExpression("^" + Horodatage + " Erreur de lecture sur deux lignes et une de plus$")
                     .match(lignes[1])
@@ -83,7 +84,9 @@ TEST_F(Log, TraceLinesGoToTheFileWhileTracing)
     const QStringList lignes = LignesFichier(Fichier);
     ASSERT_EQ(lignes.size(), 5);
     const QString trace = "^" + Horodatage + R"( TRACE\|\(\d+\)\|)";
-    EXPECT_TRUE(QRegularExpression(trace + R"(TQELTable\.Open -> PAIE\|sELECT \*<CRLF>FROM SALARIE$)").match(lignes[1]).hasMatch())
+    EXPECT_TRUE(QRegularExpression(trace + R"(TQELTable\.Open -> PAIE\|sELECT \*<CRLF>FROM SALARIE$)")
+                    .match(lignes[1])
+                    .hasMatch())
         << lignes[1].toStdString();
     EXPECT_TRUE(QRegularExpression(trace + "Routine$").match(lignes[2]).hasMatch()) << lignes[2].toStdString();
     EXPECT_TRUE(QRegularExpression(trace + "Long -> x{256}\\[\\.\\.\\.\\]$").match(lignes[3]).hasMatch())
@@ -155,8 +158,10 @@ TEST_F(Log, AFailedWriteRaisesEFOpenError)
         QELLog::Signaler("texte perdu MDP=secret");
         FAIL() << "the write cannot succeed";
     } catch (const EFOpenError& e) {
-        EXPECT_TRUE(e.Message().startsWith("Ecriture dans le fichier de log impossible (\"")) << e.Message().toStdString();
-        EXPECT_TRUE(e.Message().contains("\"/\"" + Fichier + "\"/\"texte perdu MDP=****\"/\"")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().startsWith("Ecriture dans le fichier de log impossible (\""))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("\"/\"" + Fichier + "\"/\"texte perdu MDP=****\"/\""))
+            << e.Message().toStdString();
         EXPECT_TRUE(e.Message().endsWith("\") !"));
     }
 }
@@ -203,7 +208,8 @@ TEST_F(Log, SecretsAreMaskedInEveryLine)
     for (const QString& l : lignes.mid(1)) {
         for (const char* secret : {"s3cr3t", "6162cafe", "QUJDREVG", "cleqelid", "minuscule"})
             EXPECT_FALSE(l.contains(secret)) << l.toStdString();
-        EXPECT_TRUE(l.contains("COLLAB=dupont MDP=**** PASSCRYPTE=**** -CONNEXION=**** -QELID=**** mdp=**** XMDP=garde BASE=paie"))
+        EXPECT_TRUE(l.contains(
+            "COLLAB=dupont MDP=**** PASSCRYPTE=**** -CONNEXION=**** -QELID=**** mdp=**** XMDP=garde BASE=paie"))
             << l.toStdString();
     }
 }
@@ -247,12 +253,15 @@ TEST_F(Log, ApplicationInformation)
     QELLog::EcrireInfoAppli();
     const QStringList lignes = LignesFichier(Fichier);
     ASSERT_EQ(lignes.size(), 4);
-    EXPECT_TRUE(QRegularExpression("^" + Horodatage + R"( Version du logiciel : \d+\.\d{2}\.\d{2}\.\d+$)").match(lignes[1]).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^" + Horodatage + R"( Version du logiciel : \d+\.\d{2}\.\d{2}\.\d+$)")
+                    .match(lignes[1])
+                    .hasMatch())
         << lignes[1].toStdString();
     EXPECT_TRUE(lignes[2].endsWith(" Nom du répertoire : " + QCoreApplication::applicationFilePath()));
-    EXPECT_TRUE(QRegularExpression("^" + Horodatage + R"( Date de l'exécutable : \d{2}/\d{2}/\d{4}( \d{2}:\d{2}:\d{2})?$)")
-                    .match(lignes[3])
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^" + Horodatage + R"( Date de l'exécutable : \d{2}/\d{2}/\d{4}( \d{2}:\d{2}:\d{2})?$)")
+            .match(lignes[3])
+            .hasMatch())
         << lignes[3].toStdString();
 }
 

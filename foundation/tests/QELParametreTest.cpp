@@ -25,7 +25,8 @@ protected:
 
 TEST_F(Parametres, BuiltFromTheCommandLine)
 {
-    const char* argv[] = {"/opt/qel/Console", "db=Paie", "/tracer", "lib=Bulletin mensuel", "/couleur=255", "Nom=Été à ÿ"};
+    const char* argv[] = {"/opt/qel/Console",     "db=Paie",      "/tracer",
+                          "lib=Bulletin mensuel", "/couleur=255", "Nom=Été à ÿ"};
     QELParametre::Initialiser(6, argv);
     EXPECT_EQ(QELParametre::ObtenirChaineComplete(),
               QString(" DB=Paie /TRACER LIB=Bulletin") + Y + "mensuel /COULEUR=255 NOM=Été" + Y + "à" + Y + Y);
@@ -40,7 +41,8 @@ TEST_F(Parametres, BuiltFromTheCommandLine)
     QStringList trace;
     QELLog::AjouterErreursEnCache(trace);
     ASSERT_EQ(trace.size(), 1);
-    EXPECT_TRUE(trace[0].endsWith("TRACE|Paramètres -> " + QELParametre::ObtenirChaineComplete())) << trace[0].toStdString();
+    EXPECT_TRUE(trace[0].endsWith("TRACE|Paramètres -> " + QELParametre::ObtenirChaineComplete()))
+        << trace[0].toStdString();
 }
 
 TEST_F(Parametres, PasswordsAreMaskedInTheTraceButReadable)
@@ -52,7 +54,8 @@ TEST_F(Parametres, PasswordsAreMaskedInTheTraceButReadable)
     QStringList trace;
     QELLog::AjouterErreursEnCache(trace);
     ASSERT_EQ(trace.size(), 1);
-    EXPECT_TRUE(trace[0].endsWith("Paramètres ->  COLLAB=dupont MDP=**** -CONNEXION=**** SERVEUR=srv")) << trace[0].toStdString();
+    EXPECT_TRUE(trace[0].endsWith("Paramètres ->  COLLAB=dupont MDP=**** -CONNEXION=**** SERVEUR=srv"))
+        << trace[0].toStdString();
     EXPECT_FALSE(trace[0].contains("passe"));
 }
 
@@ -64,12 +67,8 @@ TEST_F(Parametres, ReadingValues)
         const char* Param;
         const char* Valeur;
     } cas[] = {
-        {"ABSENT=", ""},
-        {"/X", "Paie"},
-        {"DB=", "Paie"},
-        {"db", "Paie"},
-        {"VIDE=", ""},
-        {"/MACRO", "C:\\Mes macros\\m.txt"},
+        {"ABSENT=", ""}, {"/X", "Paie"}, {"DB=", "Paie"},
+        {"db", "Paie"},  {"VIDE=", ""},  {"/MACRO", "C:\\Mes macros\\m.txt"},
     };
     for (const auto& c : cas)
         EXPECT_EQ(QELParametre::Lire(c.Param, '=', ' '), c.Valeur) << c.Param;

@@ -151,7 +151,7 @@ TEST(TValReg, ConvertsBetweenTextIntegerAndBoolean)
     {
         const char* Texte;
         bool Vrai;
-    } textes[] = {{"TRUE", true}, {"true", true}, {"Vrai", true}, {"1", true},  {"01", false},
+    } textes[] = {{"TRUE", true},   {"true", true}, {"Vrai", true}, {"1", true},     {"01", false},
                   {"FALSE", false}, {"oui", false}, {"", false},    {"vrai ", false}};
     for (const auto& t : textes) {
         EXPECT_EQ(TValReg::TexteVrai(t.Texte), t.Vrai) << t.Texte;

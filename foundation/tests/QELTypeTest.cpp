@@ -19,8 +19,8 @@ TEST(QELBooleen, ConvertsBothWays)
         bool Attendu;
     };
     const Cas cas[] = {
-        {"TRUE", true}, {"true", true}, {" vrai ", true}, {"Vrai", true}, {"1", true}, {"\t1\r\n", true},
-        {"FALSE", false}, {"faux", false}, {" 0", false}, {"False", false},
+        {"TRUE", true},    {"true", true},   {" vrai ", true}, {"Vrai", true}, {"1", true},
+        {"\t1\r\n", true}, {"FALSE", false}, {"faux", false},  {" 0", false},  {"False", false},
     };
     for (const auto& c : cas)
         EXPECT_EQ(QELBooleen::ObtenirDepuisChaine(c.Texte), c.Attendu) << c.Texte.toStdString();
@@ -28,15 +28,16 @@ TEST(QELBooleen, ConvertsBothWays)
 
 TEST(QELBooleen, RefusesAnythingElse)
 {
-    for (const QString& texte : {QStringLiteral("oui"), QStringLiteral(""), QStringLiteral("2"), QStringLiteral("vrai."),
-                                 QStringLiteral("-1"), QStringLiteral("v rai")}) {
+    for (const QString& texte : {QStringLiteral("oui"), QStringLiteral(""), QStringLiteral("2"),
+                                 QStringLiteral("vrai."), QStringLiteral("-1"), QStringLiteral("v rai")}) {
         try {
             QELBooleen::ObtenirDepuisChaine(texte);
             FAIL() << texte.toStdString();
         } catch (const EQELException& e) {
             EXPECT_EQ(e.Fonction(), QStringLiteral("QELBooleen.ObtenirDepuisChaine()"));
-            EXPECT_EQ(e.Details(), QStringLiteral("La valeur ") + texte
-                                       + QStringLiteral(" ne peut être interprétée en valeur booléenne"));
+            EXPECT_EQ(e.Details(),
+                      QStringLiteral("La valeur ") + texte
+                          + QStringLiteral(" ne peut être interprétée en valeur booléenne"));
             EXPECT_EQ(e.Code(), 0);
         }
     }
@@ -77,8 +78,9 @@ TEST(QELVarRec, RefusesPointers)
         QELVarRec::ConvertirEnChaine(TVarRec(static_cast<const void*>(&x)));
         FAIL() << "a pointer must be refused";
     } catch (const EQELException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("QELVarRec.ConvertirEnChaine() : Type de paramêtre pour l'array de "
-                                              "constantes non géré !"));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("QELVarRec.ConvertirEnChaine() : Type de paramêtre pour l'array de "
+                                 "constantes non géré !"));
     }
 }
 
@@ -118,11 +120,11 @@ TEST(QELOEM, ConvertirEnCharDecodesOemBytesAndKeepsTheEuro)
     };
     const Cas cas[] = {
         {"Paie", "Paie"},
-        {u"R\u201Asum\u201A"_qs, u"Résumé"_qs},   // OEM 0x82 read as ANSI
-        {u"\u0090dition"_qs, u"Édition"_qs},       // 0x90: undefined in ANSI, É in OEM
-        {u"10 €"_qs, u"10 €"_qs},                  // 0x80 stays the euro, not Ç
-        {u"\u2591"_qs, "?"},                       // not an ANSI character at all
-        {u"avant\u0000après"_qs, "avant"},         // the text ends at its null character
+        {u"R\u201Asum\u201A"_qs, u"Résumé"_qs}, // OEM 0x82 read as ANSI
+        {u"\u0090dition"_qs, u"Édition"_qs},    // 0x90: undefined in ANSI, É in OEM
+        {u"10 €"_qs, u"10 €"_qs},               // 0x80 stays the euro, not Ç
+        {u"\u2591"_qs, "?"},                    // not an ANSI character at all
+        {u"avant\u0000après"_qs, "avant"},      // the text ends at its null character
         {"", ""},
     };
     for (const auto& c : cas) {
@@ -161,9 +163,13 @@ TEST(QELRichText, SizeLimitIsOneMillionCharacters)
 
 TEST(TQELWPChaine, ShortStringIsALengthByteAndAnsiBytes)
 {
-    EXPECT_EQ(TQELWPChaine::ConvertirEnShortString(u"Réf. 5 €"_qs), QByteArray("\x08R\xE9" "f. 5 \x80"));
+    EXPECT_EQ(TQELWPChaine::ConvertirEnShortString(u"Réf. 5 €"_qs),
+              QByteArray("\x08R\xE9"
+                         "f. 5 \x80"));
     // A character outside the BMP is one ANSI byte: the length byte says so.
-    EXPECT_EQ(TQELWPChaine::ConvertirEnShortString(u"a😀"_qs), QByteArray("\x02" "a?"));
+    EXPECT_EQ(TQELWPChaine::ConvertirEnShortString(u"a😀"_qs),
+              QByteArray("\x02"
+                         "a?"));
     const QByteArray plein = TQELWPChaine::ConvertirEnShortString(QString(255, u'é'));
     EXPECT_EQ(plein, QByteArray(1, '\xFF') + QByteArray(255, '\xE9'));
     try {

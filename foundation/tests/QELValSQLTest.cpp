@@ -55,18 +55,12 @@ TEST(QELValSQL, FieldValuesBecomeLiterals)
 TEST(QELValSQL, RefusesValuesThatWouldChangeTheStatement)
 {
     const CasLitteral cas[] = {
-        {ftInteger, "1 OR 1=1", ""},
-        {ftInteger, "1; DROP TABLE SALARIE", ""},
-        {ftInteger, "0x10", ""},
-        {ftInteger, "$10", ""},
-        {ftInteger, "null", ""},
-        {ftInteger, "-", ""},
-        {ftSmallint, "1 2", ""},
-        {ftBoolean, "1 OR 1=1", ""},
-        {ftBoolean, "x'--", ""},
-        {ftBoolean, "TRUE)", ""},
-        {ftFloat, "1;DROP", ""},
-        {ftFloat, "1.5", ""},
+        {ftInteger, "1 OR 1=1", ""},     {ftInteger, "1; DROP TABLE SALARIE", ""},
+        {ftInteger, "0x10", ""},         {ftInteger, "$10", ""},
+        {ftInteger, "null", ""},         {ftInteger, "-", ""},
+        {ftSmallint, "1 2", ""},         {ftBoolean, "1 OR 1=1", ""},
+        {ftBoolean, "x'--", ""},         {ftBoolean, "TRUE)", ""},
+        {ftFloat, "1;DROP", ""},         {ftFloat, "1.5", ""},
         {ftDateTime, "01/02/2024'", ""},
     };
     for (const auto& c : cas) {

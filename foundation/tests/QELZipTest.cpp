@@ -51,12 +51,19 @@ TEST(QELZip, ArchivingNamesEntriesAfterTheLinesMasksAndExclusions)
     CreerSources(d);
     const QString data = d.Chemin(QStringLiteral("Data"));
     const CasArchivage cas[] = {
-        {data + QStringLiteral("/*.txt"), true, QStringList(), {QStringLiteral("<D>/a.txt"), QStringLiteral("<D>/b.TXT")}},
+        {data + QStringLiteral("/*.txt"),
+         true,
+         QStringList(),
+         {QStringLiteral("<D>/a.txt"), QStringLiteral("<D>/b.TXT")}},
         {data + QStringLiteral("/*.txt"), true, std::nullopt, {QStringLiteral("a.txt"), QStringLiteral("b.TXT")}},
         {data + QStringLiteral("/*.txt"), false, QStringList(), {QStringLiteral("a.txt"), QStringLiteral("b.TXT")}},
-        {data + QStringLiteral("/*.*"), false, QStringList{QStringLiteral("*.tmp")},
+        {data + QStringLiteral("/*.*"),
+         false,
+         QStringList{QStringLiteral("*.tmp")},
          {QStringLiteral("a.txt"), QStringLiteral("b.TXT")}},
-        {data + QStringLiteral("/*.*"), false, std::nullopt,
+        {data + QStringLiteral("/*.*"),
+         false,
+         std::nullopt,
          {QStringLiteral("a.txt"), QStringLiteral("b.TXT"), QStringLiteral("c.tmp")}},
         {data + QStringLiteral("/?.tmp"), false, std::nullopt, {QStringLiteral("c.tmp")}},
         {data + QStringLiteral("\\sous\\d.txt"), false, std::nullopt, {QStringLiteral("d.txt")}},
@@ -65,7 +72,8 @@ TEST(QELZip, ArchivingNamesEntriesAfterTheLinesMasksAndExclusions)
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Ligne.toStdString());
         const QString archive = d.Chemin(QStringLiteral("a.zip"));
-        ASSERT_TRUE(QELZip::ArchiverFichiers(archive, {c.Ligne}, QString(), QString(), c.ArchiverRepertoire, c.Exclure));
+        ASSERT_TRUE(
+            QELZip::ArchiverFichiers(archive, {c.Ligne}, QString(), QString(), c.ArchiverRepertoire, c.Exclure));
         QStringList attendus = c.Attendus;
         attendus.replaceInStrings(QStringLiteral("<D>"), SansRacine(data));
         EXPECT_EQ(NomsDansArchive(archive), attendus);
@@ -81,8 +89,8 @@ TEST(QELZip, FilesOfTheTemporaryFolderKeepTheirBareName)
     EcrireFichier(dossier.filePath(QStringLiteral("sauvegarde.sql")), "INSERT");
     TDossierEssai d;
     const QString archive = d.Chemin(QStringLiteral("a.zip"));
-    ASSERT_TRUE(QELZip::ArchiverFichiers(archive, {dossier.filePath(QStringLiteral("*.*"))}, QString(), QString(),
-                                         true, QStringList()));
+    ASSERT_TRUE(QELZip::ArchiverFichiers(archive, {dossier.filePath(QStringLiteral("*.*"))}, QString(), QString(), true,
+                                         QStringList()));
     EXPECT_EQ(NomsDansArchive(archive), QStringList{QStringLiteral("sauvegarde.sql")});
 }
 
@@ -92,9 +100,10 @@ TEST(QELZip, ArchiveInTheFolderItArchivesLeavesItselfOut)
     EcrireFichier(d.Chemin(QStringLiteral("a.txt")), Texte(20000));
     EcrireFichier(d.Chemin(QStringLiteral("sauvegarde.zip")), "version précédente");
     for (const QString& motDePasse : {QString(), QStringLiteral("pw")}) {
-        ASSERT_TRUE(QELZip::ArchiverFichiers(d.Chemin(QStringLiteral("sauvegarde.zip")), {d.Chemin(QStringLiteral("*.*"))},
-                                             motDePasse, QString(), false));
-        EXPECT_EQ(NomsDansArchive(d.Chemin(QStringLiteral("sauvegarde.zip")), motDePasse), QStringList{QStringLiteral("a.txt")});
+        ASSERT_TRUE(QELZip::ArchiverFichiers(d.Chemin(QStringLiteral("sauvegarde.zip")),
+                                             {d.Chemin(QStringLiteral("*.*"))}, motDePasse, QString(), false));
+        EXPECT_EQ(NomsDansArchive(d.Chemin(QStringLiteral("sauvegarde.zip")), motDePasse),
+                  QStringList{QStringLiteral("a.txt")});
     }
 }
 
@@ -146,10 +155,12 @@ TEST(QELZip, ProtectedArchivePassesInfoZipAndExtractsIdentically)
     const QString archive = d.Chemin(QStringLiteral("sauvegarde.zip"));
     ASSERT_TRUE(QELZip::ArchiverFichiers(archive, {d.Chemin(QStringLiteral("src/*.*"))}, QStringLiteral("pw"),
                                          QStringLiteral("Sauvegarde de septembre"), false));
-    auto r = Executer(QStringLiteral("unzip"), {QStringLiteral("-P"), QStringLiteral("pw"), QStringLiteral("-t"), archive});
+    auto r =
+        Executer(QStringLiteral("unzip"), {QStringLiteral("-P"), QStringLiteral("pw"), QStringLiteral("-t"), archive});
     EXPECT_EQ(r.Code, 0) << r.Sortie.toStdString();
-    r = Executer(QStringLiteral("unzip"), {QStringLiteral("-P"), QStringLiteral("pw"), QStringLiteral("-d"),
-                                           d.Chemin(QStringLiteral("out")), archive});
+    r = Executer(
+        QStringLiteral("unzip"),
+        {QStringLiteral("-P"), QStringLiteral("pw"), QStringLiteral("-d"), d.Chemin(QStringLiteral("out")), archive});
     ASSERT_EQ(r.Code, 0) << r.Sortie.toStdString();
     for (const QString& nom : {QStringLiteral("paie.txt"), QStringLiteral("image.bin")})
         EXPECT_EQ(Empreinte(LireFichier(d.Chemin(QStringLiteral("out/") + nom))),
@@ -170,8 +181,9 @@ TEST(QELZip, InfoZipArchiveExtractsFlatAndAsATree)
     for (auto it = fichiers.cbegin(); it != fichiers.cend(); ++it)
         EcrireFichier(d.Chemin(QStringLiteral("src/") + it.key()), it.value());
     const QString archive = d.Chemin(QStringLiteral("infozip.zip"));
-    const auto r = Executer(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("pw"),
-                                                    QStringLiteral("-r"), archive, QStringLiteral(".")},
+    const auto r = Executer(QStringLiteral("zip"),
+                            {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("pw"), QStringLiteral("-r"),
+                             archive, QStringLiteral(".")},
                             d.Chemin(QStringLiteral("src")));
     ASSERT_EQ(r.Code, 0) << r.Sortie.toStdString();
 
@@ -232,9 +244,12 @@ TEST(QELZip, PasswordTestChecksThePasswordItself)
         bool Attendu;
     };
     const Cas cas[] = {
-        {protegee, QStringLiteral("pw"), true},   {protegee, QStringLiteral("pW"), false},
-        {protegee, trompeur, false},               {protegee, QString(), false},
-        {ouverte, QStringLiteral("pw"), false},    {vide, QStringLiteral("pw"), false},
+        {protegee, QStringLiteral("pw"), true},
+        {protegee, QStringLiteral("pW"), false},
+        {protegee, trompeur, false},
+        {protegee, QString(), false},
+        {ouverte, QStringLiteral("pw"), false},
+        {vide, QStringLiteral("pw"), false},
         {d.Chemin(QStringLiteral("absente.zip")), QStringLiteral("pw"), false},
     };
     for (const auto& c : cas)
@@ -259,9 +274,10 @@ TEST(QELZip, ExtractionRefusesEntriesLeavingTheTargetAndWritesNothing)
             }
             TMessagesCaptures messages;
             EXPECT_FALSE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("cible")), QString(), arborescence));
-            EXPECT_EQ(messages.Textes(),
-                      QStringList{Format(QStringLiteral("L'archive \"%s\" contient un nom de fichier interdit : \"%s\" !"),
-                                         {archive, nom})});
+            EXPECT_EQ(
+                messages.Textes(),
+                QStringList{Format(QStringLiteral("L'archive \"%s\" contient un nom de fichier interdit : \"%s\" !"),
+                                   {archive, nom})});
             EXPECT_EQ(Arborescence(d.Chemin()), QStringList{QStringLiteral("a.zip")});
         }
     }
@@ -317,18 +333,21 @@ TEST(QELZip, EveryEncryptedEntryIsCheckedBeforeAnythingIsWritten)
                        d.Chemin(QStringLiteral("src")))
                   .Code,
               0);
-    ASSERT_EQ(Executer(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("pw"), archive,
-                                               QStringLiteral("b_secret.txt")},
+    ASSERT_EQ(Executer(QStringLiteral("zip"),
+                       {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("pw"), archive,
+                        QStringLiteral("b_secret.txt")},
                        d.Chemin(QStringLiteral("src")))
                   .Code,
               0);
-    ASSERT_EQ(Executer(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("autre"),
-                                               archive, QStringLiteral("c_autre.txt")},
+    ASSERT_EQ(Executer(QStringLiteral("zip"),
+                       {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("autre"), archive,
+                        QStringLiteral("c_autre.txt")},
                        d.Chemin(QStringLiteral("src")))
                   .Code,
               0);
-    ASSERT_EQ(NomsDansArchive(archive),
-              (QStringList{QStringLiteral("a_plat.txt"), QStringLiteral("b_secret.txt"), QStringLiteral("c_autre.txt")}));
+    ASSERT_EQ(
+        NomsDansArchive(archive),
+        (QStringList{QStringLiteral("a_plat.txt"), QStringLiteral("b_secret.txt"), QStringLiteral("c_autre.txt")}));
     // No password, or one that opens only the first encrypted entry.
     for (const QString& motDePasse : {QString(), QStringLiteral("pw")}) {
         SCOPED_TRACE(motDePasse.toStdString());
@@ -380,7 +399,8 @@ TEST(QELZip, ZipSignatureIsTheFirstTwoBytes)
         QByteArray Contenu;
         bool Attendu;
     };
-    const Cas cas[] = {{"", false}, {"P", false}, {"PK", true}, {"PKpas une archive", true}, {"pk", false}, {"xPK", false}};
+    const Cas cas[] = {{"", false},   {"P", false},  {"PK", true}, {"PKpas une archive", true},
+                       {"pk", false}, {"xPK", false}};
     for (const auto& c : cas) {
         EcrireFichier(d.Chemin(QStringLiteral("f")), c.Contenu);
         EXPECT_EQ(QELZip::EstFichierZip(d.Chemin(QStringLiteral("f"))), c.Attendu) << c.Contenu.toStdString();
@@ -416,7 +436,8 @@ TEST(QELZip, NameOfTheFirstFileAndPresenceOfGzipEntries)
     TMessagesCaptures messages;
     EXPECT_EQ(QELZip::RetournerNomFichierDansZip(d.Chemin(QStringLiteral("texte.zip"))), QString());
     EXPECT_FALSE(QELZip::VerifierPresenceGZ(d.Chemin(QStringLiteral("texte.zip"))));
-    const QString attendu = Format(QStringLiteral("Le fichier \"%s\" n'est pas une archive !"), {d.Chemin(QStringLiteral("texte.zip"))});
+    const QString attendu =
+        Format(QStringLiteral("Le fichier \"%s\" n'est pas une archive !"), {d.Chemin(QStringLiteral("texte.zip"))});
     EXPECT_EQ(messages.Textes(), (QStringList{attendu, attendu}));
 }
 

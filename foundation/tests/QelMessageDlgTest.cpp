@@ -70,7 +70,8 @@ TEST(QelMessageDlg, WorkerThreadGetsTheRefusingAnswerWithoutAnyDialog)
     for (const TCas& c : Cas) {
         SCOPED_TRACE(c.Nom);
         int reponse = -1;
-        std::thread t([&] { reponse = QelMessageDlg::Afficher(QStringLiteral("Continuer ?"), mtConfirmation, c.Boutons); });
+        std::thread t(
+            [&] { reponse = QelMessageDlg::Afficher(QStringLiteral("Continuer ?"), mtConfirmation, c.Boutons); });
         t.join();
         EXPECT_EQ(reponse, c.Attendu);
     }

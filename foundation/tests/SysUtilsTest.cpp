@@ -188,7 +188,7 @@ TEST(SysUtilsFloatToStr, FloatToStrFFormats)
         {2.675, F::ffFixed, 15, 2, "2,68"},
         {1.0049, F::ffFixed, 15, 2, "1,00"},
         {0.004, F::ffFixed, 15, 2, "0,00"},
-        {123.456, F::ffFixed, 4, 2, "123,50"}, // precision limits the digits
+        {123.456, F::ffFixed, 4, 2, "123,50"},    // precision limits the digits
         {1234.5678, F::ffGeneral, 1, 0, "1,2E3"}, // at least two digits
         {1e20, F::ffFixed, 15, 2, "1E20"},
         {1234.5, F::ffCurrency, 15, 2, "1 234,50 €"},
@@ -211,9 +211,13 @@ TEST(SysUtilsFloatToStr, RoundsHalvesAwayFromZeroOnTheDecimalText)
 {
     // Halves in the decimal text, whatever their binary value.
     const CasFlottant cas[] = {
-        {0.125, "0,13"},  {0.375, "0,38"},  {-0.125, "-0,13"}, {2.345, "2,35"},  {2.355, "2,36"},
-        {1.115, "1,12"},  {-1.115, "-1,12"}, {10.005, "10,01"}, {0.995, "1,00"},  {-0.995, "-1,00"},
-        {99.995, "100,00"}, {1.0049999, "1,00"}, {8.325, "8,33"},  {1234567.125, "1234567,13"},
+        {0.125, "0,13"},    {0.375, "0,38"},
+        {-0.125, "-0,13"},  {2.345, "2,35"},
+        {2.355, "2,36"},    {1.115, "1,12"},
+        {-1.115, "-1,12"},  {10.005, "10,01"},
+        {0.995, "1,00"},    {-0.995, "-1,00"},
+        {99.995, "100,00"}, {1.0049999, "1,00"},
+        {8.325, "8,33"},    {1234567.125, "1234567,13"},
     };
     for (const auto& c : cas)
         EXPECT_EQ(T(FloatToStrF(c.Valeur, TFloatFormat::ffFixed, 15, 2)), c.Attendu) << c.Valeur;
@@ -249,9 +253,9 @@ TEST(SysUtilsFloatToStr, CurrencyFromDoubleRoundsHalvesToEven)
         qint64 Brut;
     } cas[] = {
         {1.5, 15000},
-        {0.00005, 0},      // 0.5 ten-thousandth: to even
-        {0.00015, 1},      // binary value a hair under the half
-        {-2.5e-4, -2},     // 2.5 ten-thousandths: to even
+        {0.00005, 0},  // 0.5 ten-thousandth: to even
+        {0.00015, 1},  // binary value a hair under the half
+        {-2.5e-4, -2}, // 2.5 ten-thousandths: to even
         {92233720368.5477, 922337203685477},
     };
     for (const auto& c : cas)
@@ -349,32 +353,19 @@ TEST(SysUtilsParse, TryStrToFloatFollowsTheDecimalComma)
         bool Ok;
         double Valeur;
     } cas[] = {
-        {"1,5", true, 1.5},
-        {"  -1,5  ", true, -1.5},
-        {"+2", true, 2},
-        {",5", true, 0.5},
-        {"3,", true, 3},
-        {"1,5E3", true, 1500},
-        {"1,5e-2", true, 0.015},
-        {"2E+2", true, 200},
-        {"0,1", true, 0.1},
-        {"123456789012345678901234567890", true, 1.2345678901234568e29},
-        {"1e-400", true, 0},
-        {"1e400", false, 0},
-        {"1.5", false, 0},
-        {"1 234,5", false, 0},
-        {"1,5,2", false, 0},
-        {"", false, 0},
-        {"   ", false, 0},
-        {"-", false, 0},
-        {",", false, 0},
-        {"E5", false, 0},
-        {"1E", false, 0},
-        {"1E+", false, 0},
-        {"abc", false, 0},
-        {"1,5x", false, 0},
-        {"INF", false, 0},
-        {"NAN", false, 0},
+        {"1,5", true, 1.5},      {"  -1,5  ", true, -1.5},
+        {"+2", true, 2},         {",5", true, 0.5},
+        {"3,", true, 3},         {"1,5E3", true, 1500},
+        {"1,5e-2", true, 0.015}, {"2E+2", true, 200},
+        {"0,1", true, 0.1},      {"123456789012345678901234567890", true, 1.2345678901234568e29},
+        {"1e-400", true, 0},     {"1e400", false, 0},
+        {"1.5", false, 0},       {"1 234,5", false, 0},
+        {"1,5,2", false, 0},     {"", false, 0},
+        {"   ", false, 0},       {"-", false, 0},
+        {",", false, 0},         {"E5", false, 0},
+        {"1E", false, 0},        {"1E+", false, 0},
+        {"abc", false, 0},       {"1,5x", false, 0},
+        {"INF", false, 0},       {"NAN", false, 0},
         {"\t1", false, 0},
     };
     for (const auto& c : cas) {
@@ -426,8 +417,8 @@ TEST(SysUtilsParse, TryStrToCurrIsExactToTheTenThousandth)
     } cas[] = {
         {"1,5", true, 15000},
         {" -0,0001 ", true, -1},
-        {"0,00005", true, 0},   // half: to even
-        {"0,00015", true, 2},   // half: to even
+        {"0,00005", true, 0}, // half: to even
+        {"0,00015", true, 2}, // half: to even
         {"0,000051", true, 1},
         {"1,23456", true, 12346},
         {"922337203685477,5807", true, std::numeric_limits<qint64>::max()},
@@ -458,7 +449,7 @@ TEST(SysUtilsDate, KnownSerials)
         int A, M, J;
         double Serie;
     } cas[] = {
-        {1899, 12, 30, 0}, {1899, 12, 29, -1}, {1900, 1, 1, 2},   {1900, 3, 1, 61},
+        {1899, 12, 30, 0},   {1899, 12, 29, -1},   {1900, 1, 1, 2},    {1900, 3, 1, 61},
         {2000, 1, 1, 36526}, {2024, 2, 29, 45351}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465},
     };
     for (const auto& c : cas) {
@@ -489,8 +480,8 @@ TEST(SysUtilsDate, EncodeAndDecodeAgreeWithQDateOverTheWholeRange)
 
 TEST(SysUtilsDate, InvalidDatesAndTimesAreRefused)
 {
-    const int dates[][3] = {{2023, 2, 29}, {1900, 2, 29}, {2024, 13, 1}, {2024, 0, 1}, {2024, 4, 31},
-                            {0, 1, 1},     {10000, 1, 1}, {2024, 1, 0}};
+    const int dates[][3] = {{2023, 2, 29}, {1900, 2, 29}, {2024, 13, 1}, {2024, 0, 1},
+                            {2024, 4, 31}, {0, 1, 1},     {10000, 1, 1}, {2024, 1, 0}};
     for (const auto& d : dates) {
         TDateTime v = 123;
         EXPECT_FALSE(TryEncodeDate(d[0], d[1], d[2], v));
@@ -589,15 +580,15 @@ TEST(SysUtilsDate, FormatDateTimeCodes)
     for (const auto& c : cas)
         EXPECT_EQ(T(FormatDateTime(QString::fromUtf8(c.Masque), v)), c.Attendu) << c.Masque;
 
-    const char* moisCourts[] = {"janv.", "févr.", "mars", "avr.", "mai",  "juin",
+    const char* moisCourts[] = {"janv.", "févr.", "mars",  "avr.", "mai",  "juin",
                                 "juil.", "août",  "sept.", "oct.", "nov.", "déc."};
-    const char* moisLongs[] = {"janvier", "février", "mars",     "avril",    "mai",      "juin",
+    const char* moisLongs[] = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
                                "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
     for (int mois = 1; mois <= 12; ++mois) {
         EXPECT_EQ(T(FormatDateTime(QStringLiteral("mmm"), EncodeDate(2024, mois, 1))), moisCourts[mois - 1]);
         EXPECT_EQ(T(FormatDateTime(QStringLiteral("mmmm"), EncodeDate(2024, mois, 1))), moisLongs[mois - 1]);
     }
-    const char* jours[] = {"dimanche dim.", "lundi lun.", "mardi mar.", "mercredi mer.",
+    const char* jours[] = {"dimanche dim.", "lundi lun.",    "mardi mar.", "mercredi mer.",
                            "jeudi jeu.",    "vendredi ven.", "samedi sam."};
     for (int k = 0; k < 7; ++k) // 3/3/2024 is a Sunday
         EXPECT_EQ(T(FormatDateTime(QStringLiteral("dddd ddd"), EncodeDate(2024, 3, 3 + k))), jours[k]);

@@ -30,8 +30,8 @@ TEST(UtilsDate, SerialTextsToDateValues)
         EXPECT_DOUBLE_EQ(UtilsDate::StringSerialToDateTime(QString::fromUtf8(c.Texte)), c.Attendu) << c.Texte;
     // The length is taken without the blanks around the text, the parts at
     // fixed places of the text as given.
-    EXPECT_DOUBLE_EQ(UtilsDate::StringSerialToDateTime(" 2024031"), 0);                // 7 once trimmed
-    EXPECT_THROW(UtilsDate::StringSerialToDateTime("  202403"), EConvertError);      // month "24"
+    EXPECT_DOUBLE_EQ(UtilsDate::StringSerialToDateTime(" 2024031"), 0);         // 7 once trimmed
+    EXPECT_THROW(UtilsDate::StringSerialToDateTime("  202403"), EConvertError); // month "24"
     EXPECT_THROW(UtilsDate::StringSerialToDateTime("2024AB"), EConvertError);
     EXPECT_THROW(UtilsDate::StringSerialToDateTime("20240230"), EConvertError);
     EXPECT_THROW(UtilsDate::StringSerialToDateTime("20240315250000"), EConvertError);
@@ -92,12 +92,9 @@ TEST(UtilsDate, Ages)
         TDateTime Naissance, Periode;
         int Age;
     } cas[] = {
-        {D(2000, 3, 15), D(2024, 3, 14), 23},
-        {D(2000, 3, 15), D(2024, 3, 15), 24},
-        {D(2000, 3, 15), D(2024, 2, 28), 23},
-        {D(2000, 3, 15), D(2024, 4, 1), 24},
-        {D(2000, 2, 29), D(2023, 2, 28), 22},
-        {D(2000, 2, 29), D(2023, 3, 1), 23},
+        {D(2000, 3, 15), D(2024, 3, 14), 23}, {D(2000, 3, 15), D(2024, 3, 15), 24},
+        {D(2000, 3, 15), D(2024, 2, 28), 23}, {D(2000, 3, 15), D(2024, 4, 1), 24},
+        {D(2000, 2, 29), D(2023, 2, 28), 22}, {D(2000, 2, 29), D(2023, 3, 1), 23},
         {D(2024, 1, 1), D(2024, 12, 31), 0},
     };
     for (const auto& c : cas)
@@ -117,17 +114,17 @@ TEST(UtilsDate, Seniority)
         {D(2020, 1, 1), D(2023, 12, 30), false, false, 0, 47},
         {D(2020, 1, 1), D(2023, 12, 31), true, false, 0, 4},
         {D(2020, 1, 1), D(2023, 12, 30), true, false, 0, 3.9167},
-        {D(2020, 1, 1), D(2024, 2, 29), false, false, 0, 50},  // the last day of a leap February
+        {D(2020, 1, 1), D(2024, 2, 29), false, false, 0, 50}, // the last day of a leap February
         {D(2020, 1, 1), D(2023, 2, 28), false, false, 0, 38},
         {D(2020, 1, 10), D(2020, 3, 20), false, true, 0, 2.3333},
-        {D(2020, 1, 20), D(2020, 3, 10), false, true, 0, 1.6667},  // negative days
+        {D(2020, 1, 20), D(2020, 3, 10), false, true, 0, 1.6667}, // negative days
         {D(2020, 1, 10), D(2020, 3, 10), false, false, 1.5, 3.5},
         {D(2020, 1, 10), D(2021, 1, 10), true, false, 6, 1.5},
     };
     for (const auto& c : cas)
-        EXPECT_EQ(UtilsDate::CalculAnciennete(c.Debut, c.Fin, c.EnAnnee, c.AvecJours,
-                                              Currency::FromDouble(c.Modification)),
-                  Currency::FromDouble(c.Attendu))
+        EXPECT_EQ(
+            UtilsDate::CalculAnciennete(c.Debut, c.Fin, c.EnAnnee, c.AvecJours, Currency::FromDouble(c.Modification)),
+            Currency::FromDouble(c.Attendu))
             << c.Debut << " " << c.Fin << " " << c.EnAnnee << c.AvecJours;
 }
 
@@ -152,11 +149,10 @@ TEST(UtilsDate, DateInclusion)
         TDateTime Debut, Actuelle, Fin;
         bool Dedans;
     } cas[] = {
-        {debut, D(2024, 1, 15), fin, true}, {debut, debut, fin, true},     {debut, fin, fin, true},
-        {debut, D(2023, 12, 31), fin, false}, {debut, D(2024, 2, 1), fin, false},
-        {debut, D(2030, 1, 1), 0, true},    {debut, D(2023, 1, 1), 0, false},
-        {0, D(1990, 1, 1), fin, true},      {0, D(2024, 2, 1), fin, false},
-        {0, D(1990, 1, 1), 0, true},        {0, D(2990, 1, 1), 0, true},
+        {debut, D(2024, 1, 15), fin, true},   {debut, debut, fin, true},          {debut, fin, fin, true},
+        {debut, D(2023, 12, 31), fin, false}, {debut, D(2024, 2, 1), fin, false}, {debut, D(2030, 1, 1), 0, true},
+        {debut, D(2023, 1, 1), 0, false},     {0, D(1990, 1, 1), fin, true},      {0, D(2024, 2, 1), fin, false},
+        {0, D(1990, 1, 1), 0, true},          {0, D(2990, 1, 1), 0, true},
     };
     for (const auto& c : cas)
         EXPECT_EQ(UtilsDate::DeterminerInclusionDates(c.Debut, c.Actuelle, c.Fin), c.Dedans)

@@ -40,15 +40,19 @@ TEST(ZipInterop, OurArchivesPassInfoZipAnd7ZipAndExtractIdentically)
                 zip.Close();
             }
             const QString mdp = motDePasse.isEmpty() ? QStringLiteral("inutile") : motDePasse;
-            const auto test = Executer(QStringLiteral("unzip"), {QStringLiteral("-P"), mdp, QStringLiteral("-t"), archive});
+            const auto test =
+                Executer(QStringLiteral("unzip"), {QStringLiteral("-P"), mdp, QStringLiteral("-t"), archive});
             EXPECT_EQ(test.Code, 0) << test.Sortie.toStdString();
-            const auto test7 = Executer(QStringLiteral("7z"), {QStringLiteral("t"), QStringLiteral("-p") + mdp, archive});
+            const auto test7 =
+                Executer(QStringLiteral("7z"), {QStringLiteral("t"), QStringLiteral("-p") + mdp, archive});
             EXPECT_EQ(test7.Code, 0) << test7.Sortie.toStdString();
-            const auto x = Executer(QStringLiteral("unzip"),
-                                    {QStringLiteral("-P"), mdp, QStringLiteral("-d"), d.Chemin(QStringLiteral("out")), archive});
+            const auto x =
+                Executer(QStringLiteral("unzip"),
+                         {QStringLiteral("-P"), mdp, QStringLiteral("-d"), d.Chemin(QStringLiteral("out")), archive});
             ASSERT_EQ(x.Code, 0) << x.Sortie.toStdString();
             for (const auto& s : Sources())
-                EXPECT_EQ(Empreinte(LireFichier(d.Chemin(QStringLiteral("out/") + s.Nom))), Empreinte(s.Contenu)) << s.Nom.toStdString();
+                EXPECT_EQ(Empreinte(LireFichier(d.Chemin(QStringLiteral("out/") + s.Nom))), Empreinte(s.Contenu))
+                    << s.Nom.toStdString();
         }
     }
 }
@@ -63,7 +67,8 @@ TEST(ZipInterop, InfoZipRejectsAWrongPasswordOnOurArchives)
         zip.Add(Texte(100), QStringLiteral("a.txt"));
         zip.Close();
     }
-    const auto test = Executer(QStringLiteral("unzip"), {QStringLiteral("-P"), QStringLiteral("autre"), QStringLiteral("-t"), archive});
+    const auto test = Executer(QStringLiteral("unzip"),
+                               {QStringLiteral("-P"), QStringLiteral("autre"), QStringLiteral("-t"), archive});
     EXPECT_NE(test.Code, 0) << test.Sortie.toStdString();
 }
 
@@ -76,13 +81,15 @@ TEST(ZipInterop, TheirEncryptedArchivesOpenHere)
         EcrireFichier(d.Chemin(QStringLiteral("src/") + s.Nom), s.Contenu);
     const QString infoZip = d.Chemin(QStringLiteral("infozip.zip"));
     const QString septZip = d.Chemin(QStringLiteral("7zip.zip"));
-    auto r = Executer(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("secret"),
-                                              QStringLiteral("-r"), infoZip, QStringLiteral(".")},
+    auto r = Executer(QStringLiteral("zip"),
+                      {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("secret"), QStringLiteral("-r"),
+                       infoZip, QStringLiteral(".")},
                       d.Chemin(QStringLiteral("src")));
     ASSERT_EQ(r.Code, 0) << r.Sortie.toStdString();
-    r = Executer(QStringLiteral("7z"), {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-psecret"), septZip,
-                                        QStringLiteral(".")},
-                 d.Chemin(QStringLiteral("src")));
+    r = Executer(
+        QStringLiteral("7z"),
+        {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-psecret"), septZip, QStringLiteral(".")},
+        d.Chemin(QStringLiteral("src")));
     ASSERT_EQ(r.Code, 0) << r.Sortie.toStdString();
 
     for (const QString& archive : {infoZip, septZip}) {
@@ -113,7 +120,8 @@ TEST(ZipInterop, UnicodeNamesAreReadTheSameByOtherTools)
         zip.Add(QByteArray("x"), QStringLiteral("Ωmega.txt"));
         zip.Close();
     }
-    const auto x = Executer(QStringLiteral("7z"), {QStringLiteral("x"), QStringLiteral("-o") + d.Chemin(QStringLiteral("out")), archive});
+    const auto x = Executer(QStringLiteral("7z"),
+                            {QStringLiteral("x"), QStringLiteral("-o") + d.Chemin(QStringLiteral("out")), archive});
     ASSERT_EQ(x.Code, 0) << x.Sortie.toStdString();
     EXPECT_EQ(Arborescence(d.Chemin(QStringLiteral("out"))), QStringList{QStringLiteral("Ωmega.txt")});
 }

@@ -6,12 +6,13 @@
 
 namespace {
 
-constexpr std::array<const char16_t*, 20> Unites = {
-    u"", u" un", u" deux", u" trois", u" quatre", u" cinq", u" six", u" sept", u" huit", u" neuf", u" dix",
-    u" onze", u" douze", u" treize", u" quatorze", u" quinze", u" seize", u" dix-sept", u" dix-huit", u" dix-neuf"};
+constexpr std::array<const char16_t*, 20> Unites = {u"",        u" un",    u" deux",     u" trois",    u" quatre",
+                                                    u" cinq",   u" six",   u" sept",     u" huit",     u" neuf",
+                                                    u" dix",    u" onze",  u" douze",    u" treize",   u" quatorze",
+                                                    u" quinze", u" seize", u" dix-sept", u" dix-huit", u" dix-neuf"};
 constexpr std::array<const char16_t*, 10> Dizaines = {
-    u"", u"", u" vingt", u" trente", u" quarante", u" cinquante", u" soixante", u" soixante", u" quatre-vingt",
-    u" quatre-vingt"};
+    u"",           u"",          u" vingt",    u" trente",       u" quarante",
+    u" cinquante", u" soixante", u" soixante", u" quatre-vingt", u" quatre-vingt"};
 // From the thousands up.
 constexpr std::array<const char16_t*, 5> Echelles = {u"", u" mille", u" million", u" milliard", u" billion"};
 

@@ -42,7 +42,7 @@ QString QELChaine::ExtraireEltSyntaxical(QString& Chaine, const QString& Separat
     if (Chaine.isEmpty())
         return QString();
     const qsizetype p = Separateur.isEmpty() ? -1
-                        : Inverse            ? Chaine.lastIndexOf(Separateur, -1, Qt::CaseSensitive)
+        : Inverse                            ? Chaine.lastIndexOf(Separateur, -1, Qt::CaseSensitive)
                                              : Chaine.indexOf(Separateur, 0, Qt::CaseSensitive);
     if (p < 0) {
         QString tout;
@@ -88,8 +88,8 @@ int QELChaine::ConvertirEnEntier64(const QString& Chaine, bool RenvoyerException
     }
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
         if (RenvoyerException)
-            throw ERangeError(QStringLiteral("Erreur de vérification d'étendue : %1 dépasse les entiers 32 bits")
-                                  .arg(v));
+            throw ERangeError(
+                QStringLiteral("Erreur de vérification d'étendue : %1 dépasse les entiers 32 bits").arg(v));
         return 0;
     }
     return static_cast<int>(v);
@@ -234,8 +234,8 @@ QString QELChaine::RemplacerHorsChaines(const QString& Chaine, const QString& An
                 ++longueur;
             dehors = false;
             quote = c;
-            const QString segment = StringReplace(texte.mid(debut, longueur), AncienneValeur, NouvelleValeur,
-                                                  rfReplaceAll | rfIgnoreCase);
+            const QString segment =
+                StringReplace(texte.mid(debut, longueur), AncienneValeur, NouvelleValeur, rfReplaceAll | rfIgnoreCase);
             texte.replace(debut, longueur, segment);
             // Back on the quote, which the replacement may have moved.
             i = debut + segment.size();
@@ -248,8 +248,7 @@ QString QELChaine::RemplacerHorsChaines(const QString& Chaine, const QString& An
     return texte;
 }
 
-QString QELChaine::RemplacerHorsChaines(const QString& Chaine, const QStringList& Liste,
-                                        const QString& NouvelleValeur)
+QString QELChaine::RemplacerHorsChaines(const QString& Chaine, const QStringList& Liste, const QString& NouvelleValeur)
 {
     QString r = Chaine;
     for (const QString& ancien : Liste)
@@ -263,8 +262,8 @@ void QELChaine::CaracteresCodeAutorise(QChar& Key, bool AutoriserDiese, bool Aut
     if (k >= u'a' && k <= u'z')
         k = static_cast<char16_t>(k - 32);
     const bool passe = k == 0x0008 || (k >= u'0' && k <= u'9') || (k >= u'A' && k <= u'Z') || k == u'_'
-                       || (AutoriserDiese && k == u'#')
-                       || (AutoriserMeta && (k == u'*' || k == u'-' || k == u'?' || k == u'[' || k == u']'));
+        || (AutoriserDiese && k == u'#')
+        || (AutoriserMeta && (k == u'*' || k == u'-' || k == u'?' || k == u'[' || k == u']'));
     Key = passe ? QChar(k) : QChar(0);
 }
 
@@ -531,6 +530,7 @@ QString QELChaine::RecupererValeurJSON(const QString& CleChercher, const QJsonOb
 
 QString QELChaine::RecupererValeurJSON(const QString& CleChercher, const QJsonDocument& JsonAChercher)
 {
-    QJsonValue valeur = JsonAChercher.isArray() ? QJsonValue(JsonAChercher.array()) : QJsonValue(JsonAChercher.object());
+    QJsonValue valeur =
+        JsonAChercher.isArray() ? QJsonValue(JsonAChercher.array()) : QJsonValue(JsonAChercher.object());
     return SuivreChemin(valeur, CleChercher) ? JsonEnTexte(valeur) : QString();
 }

@@ -62,8 +62,7 @@ public:
     // quotes or apostrophes.
     static QString RemplacerHorsChaines(const QString& Chaine, const QString& AncienneValeur,
                                         const QString& NouvelleValeur);
-    static QString RemplacerHorsChaines(const QString& Chaine, const QStringList& Liste,
-                                        const QString& NouvelleValeur);
+    static QString RemplacerHorsChaines(const QString& Chaine, const QStringList& Liste, const QString& NouvelleValeur);
 
     // Key filter of code fields: a-z become capitals; digits, capitals, '_'
     // and backspace pass; '#' and the wildcards * - ? [ ] only on request;

@@ -15,8 +15,8 @@ qint64 EnEntier(long double Valeur)
 {
     // 2^63 is the first value that does not fit.
     if (!(std::fabs(Valeur) < 9223372036854775808.0L))
-        throw ERangeError(QStringLiteral("Valeur hors limites pour un arrondi : %1")
-                              .arg(FloatToStr(static_cast<double>(Valeur))));
+        throw ERangeError(
+            QStringLiteral("Valeur hors limites pour un arrondi : %1").arg(FloatToStr(static_cast<double>(Valeur))));
     return static_cast<qint64>(Valeur);
 }
 
@@ -27,22 +27,16 @@ int DecimalesDuFormat(TQELTypeChamp Fmt)
     case atcMonnetaireSansZeroEtCts:
     case atcMonnetaireSansCts:
     case atcMonnetaireSansZeroEtCtsCpt:
-    case atcMonnetaireSansCtsCpt:
-        return 0;
+    case atcMonnetaireSansCtsCpt: return 0;
     case atc4Decimales:
-    case atc4DecimalesSansZeros:
-        return 4;
-    case atc3DecimalesSansZeros:
-        return 3;
-    case atc5Decimales:
-        return 5;
+    case atc4DecimalesSansZeros: return 4;
+    case atc3DecimalesSansZeros: return 3;
+    case atc5Decimales: return 5;
     case atcMonnetaire:
     case atcMonnetaireSansZero:
     case atcMonnetaireCpt:
-    case atcMonnetaireSansZeroCpt:
-        return QELFormater::DecimalesMonetaires;
-    default:
-        return 2;
+    case atcMonnetaireSansZeroCpt: return QELFormater::DecimalesMonetaires;
+    default: return 2;
     }
 }
 
@@ -144,13 +138,10 @@ QString AppliquerMasqueCaracteres(const QString& Valeur, QString Masque)
 QString ChaineSansControle(const QString& Chn, TQELTypeChamp Fmt)
 {
     switch (Fmt) {
-    case atcPersonnalise:
-        return QELFormater::ChainePersonnalisee(Chn);
+    case atcPersonnalise: return QELFormater::ChainePersonnalisee(Chn);
     case atcDate1:
-    case atcDate2:
-        return QELFormater::Date(LireNombre(Chn), Fmt);
-    default:
-        break;
+    case atcDate2: return QELFormater::Date(LireNombre(Chn), Fmt);
+    default: break;
     }
     if (Chn == QLatin1String("#DPZ"))
         return QString();
@@ -251,30 +242,25 @@ QString QELFormater::Zero(TQELTypeChamp Fmt)
     const QString separateur = FormatSettings().DecimalSeparator;
     switch (Fmt) {
     case atcMonnetaire:
-    case atcMonnetaireCpt:
-        return u'0' + separateur + QString(DecimalesMonetaires, u'0');
-    case atc4Decimales:
-        return u'0' + separateur + QStringLiteral("0000");
-    case atc5Decimales:
-        return u'0' + separateur + QStringLiteral("00000");
+    case atcMonnetaireCpt: return u'0' + separateur + QString(DecimalesMonetaires, u'0');
+    case atc4Decimales: return u'0' + separateur + QStringLiteral("0000");
+    case atc5Decimales: return u'0' + separateur + QStringLiteral("00000");
     case atcPourcentage:
     case atcMonnetaireSansZeroEtCts:
     case atcMonnetaireSansZero:
     case atcMonnetaireSansZeroEtCtsCpt:
     case atcMonnetaireSansZeroCpt:
     case atc4DecimalesSansZeros:
-    case atc3DecimalesSansZeros:
-        return QString();
-    default:
-        return QStringLiteral("0");
+    case atc3DecimalesSansZeros: return QString();
+    default: return QStringLiteral("0");
     }
 }
 
 bool QELFormater::EstFormatDatePerso(const QString& FmtPerso)
 {
     return FmtPerso.startsWith(u'@')
-           && (FmtPerso.contains(u'a') || FmtPerso.contains(u'm') || FmtPerso.contains(u'j')
-               || FmtPerso.contains(QLatin1String("dddd")));
+        && (FmtPerso.contains(u'a') || FmtPerso.contains(u'm') || FmtPerso.contains(u'j')
+            || FmtPerso.contains(QLatin1String("dddd")));
 }
 
 bool QELFormater::EstFormatDate(TQELTypeChamp Fmt, const QString& FmtPerso)
@@ -289,18 +275,13 @@ bool QELFormater::EstFormatDate(TQELTypeChamp Fmt, const QString& FmtPerso)
 TQELTypeChamp QELFormater::EstFormatMonnetaireSansCts(TQELTypeChamp Fmt)
 {
     switch (Fmt) {
-    case atcMonnetaire:
-        return atcMonnetaireSansCts;
+    case atcMonnetaire: return atcMonnetaireSansCts;
     case atcMonnetaireSansZero:
     case atc4DecimalesSansZeros:
-    case atc3DecimalesSansZeros:
-        return atcMonnetaireSansZeroEtCts;
-    case atcMonnetaireCpt:
-        return atcMonnetaireSansCtsCpt;
-    case atcMonnetaireSansZeroCpt:
-        return atcMonnetaireSansZeroEtCtsCpt;
-    default:
-        return Fmt;
+    case atc3DecimalesSansZeros: return atcMonnetaireSansZeroEtCts;
+    case atcMonnetaireCpt: return atcMonnetaireSansCtsCpt;
+    case atcMonnetaireSansZeroCpt: return atcMonnetaireSansZeroEtCtsCpt;
+    default: return Fmt;
     }
 }
 

@@ -9,7 +9,8 @@
 #include <QString>
 
 // Field formats; the values are stored in report templates.
-enum TQELTypeChamp {
+enum TQELTypeChamp
+{
     atcAlphaNum = 0,
     atcNumerique = 1,
     atcMonnetaire = 2,

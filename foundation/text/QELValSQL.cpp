@@ -100,16 +100,13 @@ QString QELValSQL::ValeurChamp(TFieldType Type, const QString& Valeur)
 {
     switch (Type) {
     case ftString:
-    case ftWideString:
-        return EntreApostrophes(Valeur);
+    case ftWideString: return EntreApostrophes(Valeur);
     case ftMemo:
-    case ftWideMemo:
-        return EntreApostrophes(QELMemo::Formater(Valeur));
+    case ftWideMemo: return EntreApostrophes(QELMemo::Formater(Valeur));
     case ftSmallint:
     case ftInteger:
     case ftWord:
-    case ftAutoInc:
-        return LitteralEntier(Valeur);
+    case ftAutoInc: return LitteralEntier(Valeur);
     case ftBoolean: {
         const QString v = UpperCase(Valeur);
         qint64 entier = 0;
@@ -144,8 +141,7 @@ QString QELValSQL::ValeurChamp(TFieldType Type, const QString& Valeur)
             return Format(QStringLiteral("TIMESERIAL(%d,%d,%d)"), {h, n, s});
         return QStringLiteral("0");
     }
-    default:
-        return EntreApostrophes(Valeur);
+    default: return EntreApostrophes(Valeur);
     }
 }
 
@@ -221,29 +217,21 @@ QString QELValSQLJet::Valeur(const QString& Valeur, TFieldType Type)
     case ftString:
     case ftWideString:
     case ftMemo:
-    case ftWideMemo:
-        return Texte(Valeur);
-    case ftBoolean:
-        return Booleen(Valeur);
+    case ftWideMemo: return Texte(Valeur);
+    case ftBoolean: return Booleen(Valeur);
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-    case ftFMTBcd:
-        return Reel(Valeur);
-    case ftDate:
-        return LaDate(Valeur);
-    case ftTime:
-        return Heure(Valeur);
+    case ftFMTBcd: return Reel(Valeur);
+    case ftDate: return LaDate(Valeur);
+    case ftTime: return Heure(Valeur);
     case ftDateTime:
-    case ftTimeStamp:
-        return DateHeure(Valeur);
+    case ftTimeStamp: return DateHeure(Valeur);
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftAutoInc:
-    case ftLargeint:
-        return LitteralEntier(Valeur);
-    default:
-        return Texte(Valeur);
+    case ftLargeint: return LitteralEntier(Valeur);
+    default: return Texte(Valeur);
     }
 }

@@ -32,14 +32,17 @@ QString UTF8::Decoder(const QString& Chaine)
     };
     // The order matters: the lone "Ã" comes last.
     static const Reparation table[] = {
-        {u"\u00C3\u00A2", u"â"}, {u"\u00C3\u00A9", u"é"}, {u"\u00C3\u00A8", u"è"}, {u"\u00C3\u00AA", u"ê"},
-        {u"\u00C3\u00AB", u"ë"}, {u"\u00C3\u00AE", u"î"}, {u"\u00C3\u00AF", u"ï"}, {u"\u00C3\u00B4", u"ô"},
-        {u"\u00C3\u00B6", u"ö"}, {u"\u00C3\u00B9", u"ù"}, {u"\u00C3\u00BB", u"û"}, {u"\u00C3\u00BC", u"ü"},
-        {u"\u00C3\u00A7", u"ç"}, {u"\u00C5\u201C", u"œ"}, {u"\u00E2\u201A\u00AC", u"€"}, {u"\u00C2\u00B0", u"°"},
-        {u"\u00C3\u201A", u"Â"}, {u"\u00C3\u2030", u"É"}, {u"\u00C3\u02C6", u"È"}, {u"\u00C3\u0160", u"Ê"},
-        {u"\u00C3\u2039", u"Ë"}, {u"\u00C3\u017D", u"Î"}, {u"\u00C3\u201D", u"Ô"}, {u"\u00C3\u2013", u"Ö"},
-        {u"\u00C3\u2122", u"Ù"}, {u"\u00C3\u203A", u"Û"}, {u"\u00C3\u0153", u"Ü"}, {u"\u00C3\u2021", u"Ç"},
-        {u"\u00C5\u2019", u"Œ"}, {u"\u00C3\u20AC", u"À"}, {u"\u00C3", u"à"},
+        {u"\u00C3\u00A2", u"â"}, {u"\u00C3\u00A9", u"é"}, {u"\u00C3\u00A8", u"è"},
+        {u"\u00C3\u00AA", u"ê"}, {u"\u00C3\u00AB", u"ë"}, {u"\u00C3\u00AE", u"î"},
+        {u"\u00C3\u00AF", u"ï"}, {u"\u00C3\u00B4", u"ô"}, {u"\u00C3\u00B6", u"ö"},
+        {u"\u00C3\u00B9", u"ù"}, {u"\u00C3\u00BB", u"û"}, {u"\u00C3\u00BC", u"ü"},
+        {u"\u00C3\u00A7", u"ç"}, {u"\u00C5\u201C", u"œ"}, {u"\u00E2\u201A\u00AC", u"€"},
+        {u"\u00C2\u00B0", u"°"}, {u"\u00C3\u201A", u"Â"}, {u"\u00C3\u2030", u"É"},
+        {u"\u00C3\u02C6", u"È"}, {u"\u00C3\u0160", u"Ê"}, {u"\u00C3\u2039", u"Ë"},
+        {u"\u00C3\u017D", u"Î"}, {u"\u00C3\u201D", u"Ô"}, {u"\u00C3\u2013", u"Ö"},
+        {u"\u00C3\u2122", u"Ù"}, {u"\u00C3\u203A", u"Û"}, {u"\u00C3\u0153", u"Ü"},
+        {u"\u00C3\u2021", u"Ç"}, {u"\u00C5\u2019", u"Œ"}, {u"\u00C3\u20AC", u"À"},
+        {u"\u00C3", u"à"},
     };
     QString r = Chaine;
     for (const Reparation& rep : table) {

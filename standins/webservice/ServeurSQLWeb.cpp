@@ -36,9 +36,7 @@ void TypeColonne(const TColonneMySQL& C, QString& Type, int& Taille)
 {
     Taille = 0;
     switch (C.Type) {
-    case MYSQL_TYPE_TINY:
-        Type = C.Longueur == 1 ? QStringLiteral("BOOLEAN") : QStringLiteral("SMALLINT");
-        return;
+    case MYSQL_TYPE_TINY: Type = C.Longueur == 1 ? QStringLiteral("BOOLEAN") : QStringLiteral("SMALLINT"); return;
     case MYSQL_TYPE_SHORT:
     case MYSQL_TYPE_YEAR: Type = QStringLiteral("SMALLINT"); return;
     case MYSQL_TYPE_INT24: Type = QStringLiteral("INTEGER"); return;
@@ -103,10 +101,11 @@ TConfigServeurSQLWeb TConfigServeurSQLWeb::Lire(const QString& Fichier)
 {
     QFile F(Fichier);
     if (!F.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw std::runtime_error(QStringLiteral("Fichier de configuration \"%1\" illisible.").arg(Fichier).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Fichier de configuration \"%1\" illisible.").arg(Fichier).toStdString());
     // Pass phrases and the database account: nobody else may read them.
-    if (F.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                           | QFileDevice::WriteOther))
+    if (F.permissions()
+        & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther))
         throw std::runtime_error(
             QStringLiteral("Le fichier de configuration \"%1\" ne doit être lisible que par son propriétaire (0600).")
                 .arg(Fichier)
@@ -120,17 +119,28 @@ TConfigServeurSQLWeb TConfigServeurSQLWeb::Lire(const QString& Fichier)
             continue;
         const QString Nom = Ligne.left(Egal).trimmed().toLower();
         const QString Valeur = Ligne.mid(Egal + 1).trimmed();
-        if (Nom == u"hote") C.Hote = Valeur;
-        else if (Nom == u"port") C.Port = Valeur.toInt();
-        else if (Nom == u"utilisateur") C.Utilisateur = Valeur;
-        else if (Nom == u"motdepasse") C.MotDePasse = Valeur;
-        else if (Nom == u"phrasefixe") C.PhraseFixe = Valeur;
-        else if (Nom == u"phrasesecondaire") C.PhraseSecondaire = Valeur;
-        else if (Nom == u"certificat") C.Certificat = Valeur;
-        else if (Nom == u"cletls") C.CleTLS = Valeur;
-        else if (Nom == u"phrasecletls") C.PhraseCleTLS = Valeur;
-        else if (Nom == u"journal") C.Journal = Valeur;
-        else if (Nom == u"abandonblocms") C.AbandonBlocMs = Valeur.toInt();
+        if (Nom == u"hote")
+            C.Hote = Valeur;
+        else if (Nom == u"port")
+            C.Port = Valeur.toInt();
+        else if (Nom == u"utilisateur")
+            C.Utilisateur = Valeur;
+        else if (Nom == u"motdepasse")
+            C.MotDePasse = Valeur;
+        else if (Nom == u"phrasefixe")
+            C.PhraseFixe = Valeur;
+        else if (Nom == u"phrasesecondaire")
+            C.PhraseSecondaire = Valeur;
+        else if (Nom == u"certificat")
+            C.Certificat = Valeur;
+        else if (Nom == u"cletls")
+            C.CleTLS = Valeur;
+        else if (Nom == u"phrasecletls")
+            C.PhraseCleTLS = Valeur;
+        else if (Nom == u"journal")
+            C.Journal = Valeur;
+        else if (Nom == u"abandonblocms")
+            C.AbandonBlocMs = Valeur.toInt();
     }
     if (C.PhraseFixe.size() != 16 || C.PhraseSecondaire.size() != 16)
         throw std::runtime_error("Les deux phrases de chiffrement doivent compter 16 caractères.");
@@ -146,7 +156,8 @@ TServeurSQLWeb::TServeurSQLWeb(const TConfigServeurSQLWeb& Config) : FConfig(Con
     if (!FConfig.Journal.isEmpty()) {
         FJournal.setFileName(FConfig.Journal);
         if (!FJournal.open(QIODevice::Append | QIODevice::Text))
-            throw std::runtime_error(QStringLiteral("Journal \"%1\" impossible à ouvrir.").arg(FConfig.Journal).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Journal \"%1\" impossible à ouvrir.").arg(FConfig.Journal).toStdString());
     }
 }
 
@@ -155,8 +166,7 @@ TServeurSQLWeb::~TServeurSQLWeb()
     for (auto& [Numero, Bloc] : FBlocs)
         try {
             Bloc.Connexion->Annuler();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) { }
     CryptageAES::LibererCle(FContexteFixe, FCleFixe);
     CryptageAES::LibererCle(FContexteSecondaire, FCleSecondaire);
 }
@@ -184,12 +194,10 @@ void TServeurSQLWeb::Journaliser(const QString& Ligne)
 bool TServeurSQLWeb::handleRequest(const QHttpServerRequest& Requete, QTcpSocket* Socket)
 {
     const QString Action = Requete.url().path().section(u'/', -1);
-    const TReponse R = Requete.method() == QHttpServerRequest::Method::Post
-                           ? Traiter(Action, Requete.body())
-                           : TReponse{405, "Méthode non gérée"};
+    const TReponse R = Requete.method() == QHttpServerRequest::Method::Post ? Traiter(Action, Requete.body())
+                                                                            : TReponse{405, "Méthode non gérée"};
     makeResponder(Requete, Socket)
-        .write(R.Corps, "application/json; charset=utf-8",
-               static_cast<QHttpServerResponder::StatusCode>(R.Statut));
+        .write(R.Corps, "application/json; charset=utf-8", static_cast<QHttpServerResponder::StatusCode>(R.Statut));
     return true;
 }
 
@@ -288,7 +296,8 @@ QString TServeurSQLWeb::Decrypter(const QJsonObject& O, const QString& Champ) co
         const QByteArray Clair = WinCrypt::Dechiffrer(FCleFixe, Interieur);
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(Clair.constData()), Clair.size() / 2);
     } catch (const std::exception&) {
-        throw ERequeteRefusee(QStringLiteral("Le champ \"%1\" ne se déchiffre pas : clé de chiffrement refusée.").arg(Champ));
+        throw ERequeteRefusee(
+            QStringLiteral("Le champ \"%1\" ne se déchiffre pas : clé de chiffrement refusée.").arg(Champ));
     }
 }
 
@@ -298,8 +307,7 @@ QString TServeurSQLWeb::BaseOuverte(const QJsonObject& O) const
     if (Base.isEmpty())
         throw ERequeteRefusee(QStringLiteral("La requête ne nomme aucune base."));
     if (!FBasesOuvertes.contains(Base.toLower()))
-        throw EErreurCache(
-            QStringLiteral("Erreur cache : la base \"%1\" n'est pas ouverte sur le service.").arg(Base));
+        throw EErreurCache(QStringLiteral("Erreur cache : la base \"%1\" n'est pas ouverte sur le service.").arg(Base));
     return Base;
 }
 
@@ -387,7 +395,10 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QJsonObject& O
     const QJsonArray Ordres = O.value(QStringLiteral("Tr")).toArray();
     if (Numero.isEmpty())
         throw ERequeteRefusee(QStringLiteral("Bloc transactionnel sans numéro."));
-    Journaliser(QStringLiteral("BlocTransactionnel %1 %2%3").arg(Numero).arg(Ordres.size()).arg(Dernier ? QStringLiteral(" fin") : QString()));
+    Journaliser(QStringLiteral("BlocTransactionnel %1 %2%3")
+                    .arg(Numero)
+                    .arg(Ordres.size())
+                    .arg(Dernier ? QStringLiteral(" fin") : QString()));
     auto It = FBlocs.find(Numero);
     try {
         if (It == FBlocs.end()) {
@@ -403,7 +414,8 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QJsonObject& O
         }
         It->second.DernierPost.start();
         for (const QJsonValue& V : Ordres) {
-            const QJsonObject Ordre = QJsonDocument::fromJson(V.toObject().value(QStringLiteral("Rq")).toString().toUtf8()).object();
+            const QJsonObject Ordre =
+                QJsonDocument::fromJson(V.toObject().value(QStringLiteral("Rq")).toString().toUtf8()).object();
             It->second.Connexion->Executer(Decrypter(Ordre, QStringLiteral("Rq")));
         }
         if (Dernier) {
@@ -414,8 +426,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QJsonObject& O
         if (It != FBlocs.end()) {
             try {
                 It->second.Connexion->Annuler();
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) { }
             FBlocs.erase(It);
         }
         throw;
@@ -444,8 +455,7 @@ void TServeurSQLWeb::AbandonnerBlocsInactifs()
         Journaliser(QStringLiteral("Bloc %1 abandonné").arg(It->first));
         try {
             It->second.Connexion->Annuler();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) { }
         It = FBlocs.erase(It);
     }
 }

@@ -21,10 +21,12 @@ int main(int argc, char* argv[])
 {
     QCoreApplication App(argc, argv);
     QCommandLineParser Options;
-    Options.addOptions({{QStringLiteral("config"), QStringLiteral("Fichier de configuration (0600)."), QStringLiteral("fichier")},
-                        {QStringLiteral("port"), QStringLiteral("Port d'écoute (0 : un port libre)."), QStringLiteral("port"), QStringLiteral("0")},
-                        {QStringLiteral("certificat"), QStringLiteral("Certificat PEM (HTTPS)."), QStringLiteral("fichier")},
-                        {QStringLiteral("cle"), QStringLiteral("Clé privée PEM (HTTPS)."), QStringLiteral("fichier")}});
+    Options.addOptions(
+        {{QStringLiteral("config"), QStringLiteral("Fichier de configuration (0600)."), QStringLiteral("fichier")},
+         {QStringLiteral("port"), QStringLiteral("Port d'écoute (0 : un port libre)."), QStringLiteral("port"),
+          QStringLiteral("0")},
+         {QStringLiteral("certificat"), QStringLiteral("Certificat PEM (HTTPS)."), QStringLiteral("fichier")},
+         {QStringLiteral("cle"), QStringLiteral("Clé privée PEM (HTTPS)."), QStringLiteral("fichier")}});
     Options.addHelpOption();
     Options.process(App);
     QTextStream Erreur(stderr);
@@ -45,7 +47,8 @@ int main(int argc, char* argv[])
                 throw std::runtime_error("Certificat ou clé TLS invalide.");
             Serveur.sslSetup(Certificat, Cle, QSsl::TlsV1_2OrLater);
         }
-        const quint16 Port = Serveur.listen(QHostAddress::LocalHost, static_cast<quint16>(Options.value(QStringLiteral("port")).toUInt()));
+        const quint16 Port = Serveur.listen(QHostAddress::LocalHost,
+                                            static_cast<quint16>(Options.value(QStringLiteral("port")).toUInt()));
         if (Port == 0)
             throw std::runtime_error("Impossible d'écouter sur le port demandé.");
         std::printf("Port: %u\n", static_cast<unsigned>(Port));

@@ -18,7 +18,8 @@ bool EstSelect(const QString& Requete)
 
 } // namespace
 
-TQELMoteurFactice::TQELMoteurFactice(TGenreMoteur Genre) : FGenre(Genre) {}
+TQELMoteurFactice::TQELMoteurFactice(TGenreMoteur Genre) : FGenre(Genre)
+{ }
 
 TQELMoteurFactice::~TQELMoteurFactice() = default;
 
@@ -258,8 +259,9 @@ void TQELMoteurFactice::Ajouter(TQELDataSet* DataSet, const TValeursChamps& Vale
 void TQELMoteurFactice::Modifier(TQELDataSet* DataSet, const QString& ChampsModifies,
                                  const QStringList& ChampsClePrimaireModifies, const TValeursChamps& Valeurs)
 {
-    Noter(QStringLiteral("Modifier"), (DataSet ? DataSet->NomTable() : QString()) + u'|' + ChampsModifies + u'|'
-                                          + ChampsClePrimaireModifies.join(u','));
+    Noter(QStringLiteral("Modifier"),
+          (DataSet ? DataSet->NomTable() : QString()) + u'|' + ChampsModifies + u'|'
+              + ChampsClePrimaireModifies.join(u','));
 }
 
 void TQELMoteurFactice::Supprimer(TQELDataSet* DataSet)
@@ -334,8 +336,8 @@ void TQELMoteurFactice::RenseignerTableDetail(TQELDataSet* DataSet, const QStrin
     Noter(QStringLiteral("RenseignerTableDetail"), ChampsCle);
 }
 
-void TQELMoteurFactice::RecupererEnregistrements(TQELDataSet* DataSet, TQELDataSet* Reference,
-                                                 const QString& ChampsCle, const QStringList& ValeursCles)
+void TQELMoteurFactice::RecupererEnregistrements(TQELDataSet* DataSet, TQELDataSet* Reference, const QString& ChampsCle,
+                                                 const QStringList& ValeursCles)
 {
     Noter(QStringLiteral("RecupererEnregistrements"), ChampsCle);
 }

@@ -36,10 +36,9 @@ QList<QStringList> Lignes(MYSQL* m, const QString& Sql)
 QString TypeAttendu(const TEnregStructureChamp& c)
 {
     static const QMap<QString, QString> types = {
-        {"MEMO", "longtext"},    {"SMALLINT", "smallint(6)"}, {"INTEGER", "int(11)"},
-        {"BIGINT", "bigint(20)"}, {"BOOLEAN", "tinyint(1)"},   {"FLOAT", "double"},
-        {"DOUBLE", "double"},    {"DECIMAL", "decimal(19,4)"}, {"TIMESTAMP", "datetime"},
-        {"DATETIME", "datetime"}, {"DATE", "date"},           {"BLOB", "longblob"},
+        {"MEMO", "longtext"},      {"SMALLINT", "smallint(6)"}, {"INTEGER", "int(11)"}, {"BIGINT", "bigint(20)"},
+        {"BOOLEAN", "tinyint(1)"}, {"FLOAT", "double"},         {"DOUBLE", "double"},   {"DECIMAL", "decimal(19,4)"},
+        {"TIMESTAMP", "datetime"}, {"DATETIME", "datetime"},    {"DATE", "date"},       {"BLOB", "longblob"},
     };
     if (c.Type == u"VARCHAR")
         return QStringLiteral("varchar(%1)").arg(c.Taille.toInt());
@@ -93,16 +92,19 @@ QStringList EcartsStructure(const MariaDbServer& Serveur, const QString& Base, c
 
     // TABLE -> columns in order: name|type|nullable|default|extra
     QMap<QString, QStringList> colonnes;
-    for (const QStringList& l : Lignes(m, "SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_DEFAULT, EXTRA "
-                                          "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = " + schema
-                                          + " ORDER BY TABLE_NAME, ORDINAL_POSITION"))
+    for (const QStringList& l :
+         Lignes(m,
+                "SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_DEFAULT, EXTRA "
+                "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                    + schema + " ORDER BY TABLE_NAME, ORDINAL_POSITION"))
         colonnes[l[0].toUpper()] << (l[1].toUpper() + u'|' + l[2] + u'|' + l[3] + u'|'
                                      + (l[4].isNull() ? QStringLiteral("(aucun)") : l[4]) + u'|' + l[5]);
     // TABLE.INDEX -> unique flag then each column with its order
     QMap<QString, QString> index;
-    for (const QStringList& l : Lignes(m, "SELECT TABLE_NAME, INDEX_NAME, NON_UNIQUE, COLUMN_NAME, COLLATION "
-                                          "FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = " + schema
-                                          + " ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")) {
+    for (const QStringList& l : Lignes(m,
+                                       "SELECT TABLE_NAME, INDEX_NAME, NON_UNIQUE, COLUMN_NAME, COLLATION "
+                                       "FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+                                           + schema + " ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")) {
         QString& v = index[l[0].toUpper() + u'.' + l[1].toUpper()];
         if (v.isEmpty())
             v = l[2] == u"0" ? QStringLiteral("unique") : QStringLiteral("simple");
@@ -143,7 +145,8 @@ QStringList EcartsStructure(const MariaDbServer& Serveur, const QString& Base, c
     }
     for (auto it = indexAttendus.cbegin(); it != indexAttendus.cend(); ++it)
         if (index.value(it.key()) != it.value())
-            ecarts << QStringLiteral("index %1 : \"%2\" au lieu de \"%3\"").arg(it.key(), index.value(it.key()), it.value());
+            ecarts << QStringLiteral("index %1 : \"%2\" au lieu de \"%3\"")
+                          .arg(it.key(), index.value(it.key()), it.value());
     if (Exacte) {
         for (auto it = colonnes.cbegin(); it != colonnes.cend(); ++it)
             if (!colonnesAttendues.contains(it.key()))

@@ -64,11 +64,10 @@ TEST(MariaDbSmoke, NoAccountOpensWithoutAPasswordOverTcp)
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.remove(QStringLiteral("MYSQL_PWD"));
             client.setProcessEnvironment(env);
-            client.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
-                                                     QStringLiteral("-h"), host, QStringLiteral("-P"),
-                                                     QString::number(server.Port), QStringLiteral("-u"), user,
-                                                     QStringLiteral("-N"), QStringLiteral("-e"),
-                                                     QStringLiteral("SELECT CURRENT_USER()")});
+            client.start(QStringLiteral("mariadb"),
+                         {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"), QStringLiteral("-h"), host,
+                          QStringLiteral("-P"), QString::number(server.Port), QStringLiteral("-u"), user,
+                          QStringLiteral("-N"), QStringLiteral("-e"), QStringLiteral("SELECT CURRENT_USER()")});
             client.closeWriteChannel();
             ASSERT_TRUE(client.waitForFinished(30000));
             EXPECT_NE(client.exitCode(), 0) << user.toStdString() << "@" << host.toStdString() << " : "

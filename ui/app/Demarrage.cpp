@@ -29,7 +29,8 @@ bool TraceDemandee()
         return true;
     try {
         return QELRegistre::Lire(HKEY_CURRENT_USER, QStringLiteral("Software\\VORNE-SELKA\\Global"),
-                                 QStringLiteral("Tracer")) == u"1";
+                                 QStringLiteral("Tracer"))
+            == u"1";
     } catch (const Exception&) {
         return false;
     }

@@ -22,6 +22,7 @@ QString DirectivesCompilation();
 // The end of the process: what start-up set up, released in reverse order.
 void TerminerApplication();
 
-inline const QString MessageModeTrace = QStringLiteral("Mode trace : l'application peut subir quelques ralentissements !");
+inline const QString MessageModeTrace =
+    QStringLiteral("Mode trace : l'application peut subir quelques ralentissements !");
 
 } // namespace QELDemarrage

@@ -6,7 +6,13 @@
 #include <QRect>
 #include <QSize>
 
-enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+enum TButtonLayout
+{
+    blGlyphLeft,
+    blGlyphRight,
+    blGlyphTop,
+    blGlyphBottom
+};
 
 struct TParametresDisposition
 {
@@ -14,8 +20,8 @@ struct TParametresDisposition
     QSize TailleTexte;  // the caption measured on one line
     QSize TailleGlyphe; // one glyph cell
     TButtonLayout Disposition = blGlyphLeft;
-    int Marge = -1;      // -1: computed
-    int Espacement = 4;  // -1: computed
+    int Marge = -1;     // -1: computed
+    int Espacement = 4; // -1: computed
     bool DroiteAGauche = false;
     // The picture comes from the caption image registry.
     bool ImageLibelle = false;

@@ -59,12 +59,10 @@ void DessinerGlyphe(QPainter& Canvas, const QImage& Glyphe, const QPoint& Positi
 // ---- TXPBitBtn -------------------------------------------------------------
 
 TXPBitBtn::TXPBitBtn(QWidget* Parent) : QPushButton(Parent)
-{
-}
+{ }
 
 TXPBitBtn::TXPBitBtn(const QString& Caption, QWidget* Parent) : QPushButton(Caption, Parent)
-{
-}
+{ }
 
 void TXPBitBtn::SetImageAuto(bool Auto)
 {
@@ -189,12 +187,13 @@ void TXPBitBtn::paintEvent(QPaintEvent*)
     const TDispositionBouton d = Disposition();
     // The caption takes the style's text colour for the button's state.
     QColor couleur = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
-    if (const TStyleTheme* style = ObtenirThemeDataModule()->EstThemeActif() ? ObtenirThemeDataModule()->StyleEnCours() : nullptr) {
+    if (const TStyleTheme* style =
+            ObtenirThemeDataModule()->EstThemeActif() ? ObtenirThemeDataModule()->StyleEnCours() : nullptr) {
         const TThemedElement element = !isEnabled() ? tbPushButtonDisabled
-            : isDown()                             ? tbPushButtonPressed
-            : underMouse()                         ? tbPushButtonHot
-            : (hasFocus() || isDefault())          ? tbPushButtonDefaulted
-                                                   : tbPushButtonNormal;
+            : isDown()                              ? tbPushButtonPressed
+            : underMouse()                          ? tbPushButtonHot
+            : (hasFocus() || isDefault())           ? tbPushButtonDefaulted
+                                                    : tbPushButtonNormal;
         if (style->Element(element).Texte != clDefault)
             couleur = VersQColor(style->Element(element).Texte);
     }

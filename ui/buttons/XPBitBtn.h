@@ -15,7 +15,8 @@
 
 // The glyph cell drawn for a button state (1 normal, 2 hot, 3 pressed, 4
 // disabled); a disabled single-cell glyph is drawn from a grey copy.
-void DessinerGlyphe(QPainter& Canvas, const QImage& Glyphe, const QPoint& Position, int NbGlyphes, int Etat, bool Actif);
+void DessinerGlyphe(QPainter& Canvas, const QImage& Glyphe, const QPoint& Position, int NbGlyphes, int Etat,
+                    bool Actif);
 // Every pixel becomes the mean of its red, green and blue (alpha kept).
 QImage CopieGrise(const QImage& Image);
 

@@ -108,17 +108,10 @@ void TEditDate::keyPressEvent(QKeyEvent* Event)
             Placer(P);
         }
         return;
-    case Qt::Key_Right:
-        Placer(P == 1 || P == 4 ? P + 2 : P + 1);
-        return;
-    case Qt::Key_Left:
-        Placer(P == 3 || P == 6 ? P - 2 : P - 1);
-        return;
-    case Qt::Key_Backspace:
-        Effacer(P);
-        return;
-    default:
-        break;
+    case Qt::Key_Right: Placer(P == 1 || P == 4 ? P + 2 : P + 1); return;
+    case Qt::Key_Left: Placer(P == 3 || P == 6 ? P - 2 : P - 1); return;
+    case Qt::Key_Backspace: Effacer(P); return;
+    default: break;
     }
     const QString Caracteres = Event->text();
     if (Caracteres.size() != 1 || !Caracteres.at(0).isPrint() || (Event->modifiers() & Qt::ControlModifier)) {

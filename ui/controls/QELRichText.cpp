@@ -10,7 +10,7 @@ namespace {
 std::atomic<IConvertisseurRTF*> Convertisseur{nullptr};
 // A document loaded from rich text goes back as rich text.
 const char* const DocumentRTF = "qelDocumentRTF";
-}
+} // namespace
 
 namespace QELRichText {
 

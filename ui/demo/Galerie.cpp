@@ -59,7 +59,8 @@ protected:
         QELDessiner::Taux(p, QRect(0, 2 * h, 140, h), 12.5, false, taRightJustify, 3);
         QELDessiner::Taux(p, QRect(140, 2 * h, 140, h), -0.5, false, taRightJustify, 2);
         p.setBrush(VersQColor(ColorToRGB(clHighlight)));
-        QELDessiner::Texte(p, QRect(280, 2 * h, 140, h), "Ligne sélectionnée", false, taLeftJustify, clDefault, false, true);
+        QELDessiner::Texte(p, QRect(280, 2 * h, 140, h), "Ligne sélectionnée", false, taLeftJustify, clDefault, false,
+                           true);
         // The icons drawn by number, then on a selected row.
         int x = 0;
         for (int index : {1, 6, 7, 203}) {
@@ -77,8 +78,9 @@ protected:
         TQELInfosUtilisateur u;
         u.Prenom = "Claire";
         u.Nom = "Vasseur";
-        p.drawImage(QPoint(270, 3 * h + 4), ObtenirThemeDataModule()->ObtenirImageUtilisateur(
-                                                u, 48, 48, 0xB86F1D, clWhite, DepuisQColor(palette().color(QPalette::Base)), 18));
+        p.drawImage(QPoint(270, 3 * h + 4),
+                    ObtenirThemeDataModule()->ObtenirImageUtilisateur(
+                        u, 48, 48, 0xB86F1D, clWhite, DepuisQColor(palette().color(QPalette::Base)), 18));
     }
 };
 
@@ -108,7 +110,8 @@ QWidget* PageControles()
 
     auto* boutons = new QGroupBox("Boutons");
     auto* ligne = new QHBoxLayout(boutons);
-    for (const char* libelle : {"&Imprimer...", "&Valider", "A&nnuler", "&Fermer", "Suppr. écr.", "&Ajouter", "&Copier"})
+    for (const char* libelle :
+         {"&Imprimer...", "&Valider", "A&nnuler", "&Fermer", "Suppr. écr.", "&Ajouter", "&Copier"})
         ligne->addWidget(new TXPBitBtn(QString::fromUtf8(libelle)));
     auto* inactif = new TXPBitBtn("&Exporter");
     inactif->setEnabled(false);
@@ -150,9 +153,14 @@ QWidget* PageControles()
     grille->addWidget(liste, 3, 1);
     auto* couleurs = new QLabel;
     QString texte;
-    for (auto [nom, couleur] : {std::pair {"JAUNE_RYX", JAUNE_RYX}, {"ROUGE_RYX", ROUGE_RYX}, {"VERT_RYX", VERT_RYX},
-                                {"BLEU_RYX", BLEU_RYX}, {"ORANGE_RYX", ORANGE_RYX}, {"Grise_RYX", Grise_RYX}})
-        texte += QString("<span style='background:%1;color:black'>&nbsp;%2&nbsp;</span> ").arg(VersQColor(couleur).name(), nom);
+    for (auto [nom, couleur] : {std::pair{"JAUNE_RYX", JAUNE_RYX},
+                                {"ROUGE_RYX", ROUGE_RYX},
+                                {"VERT_RYX", VERT_RYX},
+                                {"BLEU_RYX", BLEU_RYX},
+                                {"ORANGE_RYX", ORANGE_RYX},
+                                {"Grise_RYX", Grise_RYX}})
+        texte += QString("<span style='background:%1;color:black'>&nbsp;%2&nbsp;</span> ")
+                     .arg(VersQColor(couleur).name(), nom);
     couleurs->setText(texte);
     grille->addWidget(couleurs, 3, 2);
     principal->addWidget(saisies);
@@ -236,8 +244,8 @@ QStringList TGalerie::Rendre(const QString& Dossier)
             fenetre->activateWindow();
             fenetre->resize(fenetre->size().expandedTo(fenetre->sizeHint()));
             QApplication::processEvents();
-            const QString fichier =
-                QDir(Dossier).filePath(page.Nom + (sombre ? QStringLiteral("-sombre.png") : QStringLiteral("-clair.png")));
+            const QString fichier = QDir(Dossier).filePath(
+                page.Nom + (sombre ? QStringLiteral("-sombre.png") : QStringLiteral("-clair.png")));
             if (fenetre->grab().save(fichier))
                 fichiers << fichier;
         }

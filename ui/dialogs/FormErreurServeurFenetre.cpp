@@ -103,7 +103,8 @@ bool TFormErreurServeurFenetre::ConfirmerFermeture()
 {
     Timer->stop();
     const bool Oui = QelMessageDlg::Afficher(QStringLiteral("Etes-vous sûr de vouloir fermer l'application ?"),
-                                             mtConfirmation, mbYesNo) == mrYes;
+                                             mtConfirmation, mbYesNo)
+        == mrYes;
     if (!Oui)
         Timer->start(Intervalle);
     return Oui;

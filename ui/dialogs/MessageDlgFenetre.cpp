@@ -16,16 +16,11 @@ int DureeApercu = 800;
 QMessageBox::Icon Icone(TMsgDlgType ADialogType)
 {
     switch (ADialogType) {
-    case mtWarning:
-        return QMessageBox::Warning;
-    case mtError:
-        return QMessageBox::Critical;
-    case mtInformation:
-        return QMessageBox::Information;
-    case mtConfirmation:
-        return QMessageBox::Question;
-    case mtCustom:
-        break;
+    case mtWarning: return QMessageBox::Warning;
+    case mtError: return QMessageBox::Critical;
+    case mtInformation: return QMessageBox::Information;
+    case mtConfirmation: return QMessageBox::Question;
+    case mtCustom: break;
     }
     return QMessageBox::NoIcon;
 }
@@ -36,19 +31,14 @@ QMessageBox::ButtonRole Role(TMsgDlgBtn Bouton)
     case mbYes:
     case mbYesToAll:
     case mbOK:
-    case mbAll:
-        return QMessageBox::AcceptRole;
+    case mbAll: return QMessageBox::AcceptRole;
     case mbNo:
-    case mbNoToAll:
-        return QMessageBox::RejectRole;
+    case mbNoToAll: return QMessageBox::RejectRole;
     case mbCancel:
     case mbAbort:
-    case mbClose:
-        return QMessageBox::RejectRole;
-    case mbHelp:
-        return QMessageBox::HelpRole;
-    default:
-        return QMessageBox::ActionRole;
+    case mbClose: return QMessageBox::RejectRole;
+    case mbHelp: return QMessageBox::HelpRole;
+    default: return QMessageBox::ActionRole;
     }
 }
 
@@ -105,15 +95,14 @@ int TMessageDlgFenetre::ReponseMacro(const QString& AMessage, TMsgDlgButtons ABu
         return Defaut;
     PasserLigneSuivante();
     static const QHash<QString, int> Reponses = {
-        {QStringLiteral("OK"), mrOk},          {QStringLiteral("ANNULER"), mrCancel},
-        {QStringLiteral("OUI"), mrYes},        {QStringLiteral("NON"), mrNo},
-        {QStringLiteral("IGNORER"), mrIgnore}, {QStringLiteral("RECOMMENCER"), mrRetry},
+        {QStringLiteral("OK"), mrOk},  {QStringLiteral("ANNULER"), mrCancel}, {QStringLiteral("OUI"), mrYes},
+        {QStringLiteral("NON"), mrNo}, {QStringLiteral("IGNORER"), mrIgnore}, {QStringLiteral("RECOMMENCER"), mrRetry},
     };
     return Reponses.value(Reste, 0);
 }
 
-int TMessageDlgFenetre::Afficher(const QString& AMessage, TMsgDlgType ADialogType, TMsgDlgButtons AButtons,
-                                 int HelpCtx, quint16 Defaut, QObject* FormAppel)
+int TMessageDlgFenetre::Afficher(const QString& AMessage, TMsgDlgType ADialogType, TMsgDlgButtons AButtons, int HelpCtx,
+                                 quint16 Defaut, QObject* FormAppel)
 {
     int Reponse = ReponseMacro(AMessage, AButtons, Defaut);
     std::unique_ptr<QMessageBox> Boite = CreerBoite(AMessage, ADialogType, AButtons);

@@ -10,8 +10,8 @@ class QMessageBox;
 class TMessageDlgFenetre : public IQelMessageDlg
 {
 public:
-    int Afficher(const QString& AMessage, TMsgDlgType ADialogType, TMsgDlgButtons AButtons, int HelpCtx,
-                 quint16 Defaut, QObject* FormAppel) override;
+    int Afficher(const QString& AMessage, TMsgDlgType ADialogType, TMsgDlgButtons AButtons, int HelpCtx, quint16 Defaut,
+                 QObject* FormAppel) override;
 
     // The box, built but not shown: caption, icon, buttons, default button.
     static std::unique_ptr<QMessageBox> CreerBoite(const QString& AMessage, TMsgDlgType ADialogType,

@@ -80,12 +80,10 @@ void QELDessiner::Monnaie(QPainter& Canvas, const QRect& Rect, const QString& S,
 int QELDessiner::GaucheTexte(const QRect& Rect, int LargeurTexte, TAlignment Alignement)
 {
     switch (Alignement) {
-    case taRightJustify:
-        return Rect.right() + 1 - 2 - LargeurTexte;
+    case taRightJustify: return Rect.right() + 1 - 2 - LargeurTexte;
     case taCenter:
         return LargeurTexte > Rect.width() ? Rect.left() + 2 : Rect.left() + (Rect.width() - LargeurTexte) / 2;
-    default:
-        return Rect.left() + 2;
+    default: return Rect.left() + 2;
     }
 }
 
@@ -98,8 +96,8 @@ void QELDessiner::Texte(QPainter& Canvas, const QRect& Rect, const QString& Text
     Canvas.setFont(police);
     TColor couleur;
     if (!FondSelectionne(Canvas) || ForcerCouleur)
-        couleur = QELUtilsTheme::ObtenirCouleurTexteAuto(CouleurPinceau(Canvas),
-                                                         QELUtilsTheme::ObtenirCouleurTexteGrille(atcNormal, CouleurTexte));
+        couleur = QELUtilsTheme::ObtenirCouleurTexteAuto(
+            CouleurPinceau(Canvas), QELUtilsTheme::ObtenirCouleurTexteGrille(atcNormal, CouleurTexte));
     else
         couleur = QELUtilsTheme::ObtenirCouleurTexteGrille(atcSelection);
     Canvas.setPen(VersQColor(couleur));
@@ -130,7 +128,8 @@ QString QELDessiner::TexteTaux(double Taux, int NbDecimal)
     return entier + separateur + decimales;
 }
 
-void QELDessiner::Taux(QPainter& Canvas, const QRect& Rect, double Taux, bool Gras, TAlignment Alignement, int NbDecimal)
+void QELDessiner::Taux(QPainter& Canvas, const QRect& Rect, double Taux, bool Gras, TAlignment Alignement,
+                       int NbDecimal)
 {
     Texte(Canvas, Rect, TexteTaux(Taux, NbDecimal), Gras, Alignement, Taux >= 0 ? clBlue : clRed, false, false);
 }

@@ -113,8 +113,8 @@ void Cliquer(QObject* Composant, const QString& Etat)
     else if (auto* Action = qobject_cast<QAction*>(Composant))
         Action->trigger();
     else if (auto* Liste = qobject_cast<QListWidget*>(Composant)) {
-        if (QListWidgetItem* Element = Liste->currentItem(); Element != nullptr
-                                                             && (Element->flags() & Qt::ItemIsUserCheckable))
+        if (QListWidgetItem* Element = Liste->currentItem();
+            Element != nullptr && (Element->flags() & Qt::ItemIsUserCheckable))
             Element->setCheckState(Element->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
 }

@@ -64,8 +64,10 @@ void EcrireInfos(const QString& Base, const QString& Classe, const QString& Info
     Existe.reset();
     auto Q = QELBdd::CreerRequete(
         Base,
-        Ligne ? QStringLiteral("UPDATE INFOS_FENETRE SET IF_INFO = :INFO, IF_INFO_SUPP = :SUPP WHERE IF_FENETRE = :FENETRE")
-              : QStringLiteral("INSERT INTO INFOS_FENETRE(IF_FENETRE, IF_INFO, IF_INFO_SUPP) VALUES(:FENETRE, :INFO, :SUPP)"),
+        Ligne ? QStringLiteral(
+            "UPDATE INFOS_FENETRE SET IF_INFO = :INFO, IF_INFO_SUPP = :SUPP WHERE IF_FENETRE = :FENETRE")
+              : QStringLiteral(
+                  "INSERT INTO INFOS_FENETRE(IF_FENETRE, IF_INFO, IF_INFO_SUPP) VALUES(:FENETRE, :INFO, :SUPP)"),
         false);
     Q->ParamByName(QStringLiteral("FENETRE")).SetAsString(Classe);
     // An empty list is stored as NULL.
@@ -111,8 +113,8 @@ QString QELInfosFenetre::EcrireListe(const QStringList& Paires)
     QStringList Elements;
     for (const QString& Paire : Paires) {
         const bool Guillemets = Paire.isEmpty() || std::any_of(Paire.cbegin(), Paire.cend(), [](QChar c) {
-            return EstBlanc(c) || c == u'"' || c == u',' || c == u';';
-        });
+                                    return EstBlanc(c) || c == u'"' || c == u',' || c == u';';
+                                });
         if (!Guillemets) {
             Elements << Paire;
             continue;
@@ -291,5 +293,4 @@ int QELInfosFenetre::ObtenirHauteurBarreDeTache()
 }
 
 void QELInfosFenetre::ActiverFenetre(QWidget*)
-{
-}
+{ }

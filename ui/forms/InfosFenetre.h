@@ -23,8 +23,7 @@ public:
     QELInfosFenetre() = delete;
 
     // The value saved under Parametre for the window's class.
-    static bool RecupererValeurParam(const QString& Base, QWidget* Fenetre, QString& Valeur,
-                                     const QString& Parametre);
+    static bool RecupererValeurParam(const QString& Base, QWidget* Fenetre, QString& Valeur, const QString& Parametre);
     // Parametre=Valeur in the window's list (added at the end when absent);
     // the row is written only when the list changed.
     static void SauverValeurParam(const QString& Base, QWidget* Fenetre, const QString& Valeur,

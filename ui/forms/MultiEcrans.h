@@ -5,7 +5,13 @@
 #include <QWidget>
 
 // The monitor chosen: 0 desktop, 1 primary, 2 main window's, 3 active window's.
-enum TDefaultMonitor { dmDesktop = 0, dmPrimary = 1, dmMainForm = 2, dmActiveForm = 3 };
+enum TDefaultMonitor
+{
+    dmDesktop = 0,
+    dmPrimary = 1,
+    dmMainForm = 2,
+    dmActiveForm = 3
+};
 
 struct TFormMultiEcrans
 {

@@ -37,8 +37,9 @@ void Memoriser(QWidget* W, double FacteurActuel)
         return;
     const double Inverse = 1.0 / FacteurActuel;
     const QRect G = W->geometry();
-    W->setProperty(GeometrieDesign, QRect(Echelle(G.x(), Inverse), Echelle(G.y(), Inverse),
-                                          Echelle(G.width(), Inverse), Echelle(G.height(), Inverse)));
+    W->setProperty(GeometrieDesign,
+                   QRect(Echelle(G.x(), Inverse), Echelle(G.y(), Inverse), Echelle(G.width(), Inverse),
+                         Echelle(G.height(), Inverse)));
     if (!W->isWindow() && W->minimumSize() == W->maximumSize())
         W->setProperty(TailleFixeDesign, Echelle(W->minimumSize(), Inverse));
     const QFont Police = W->font();
@@ -78,8 +79,7 @@ void Appliquer(QWidget* W, double Facteur, bool Fenetre)
 } // namespace
 
 TQELFormAbstraite::TQELFormAbstraite(QWidget* Parent) : QDialog(Parent)
-{
-}
+{ }
 
 int TQELFormAbstraite::PPIEcran()
 {

@@ -107,9 +107,10 @@ void TDBGrid::SuivreDataSet(int Ligne)
     if (AOption(dgMultiSelect))
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     else
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
-                                                     | (AOption(dgRowSelect) ? QItemSelectionModel::Rows
-                                                                             : QItemSelectionModel::NoUpdate));
+        selectionModel()->setCurrentIndex(
+            index,
+            QItemSelectionModel::ClearAndSelect
+                | (AOption(dgRowSelect) ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
     scrollTo(index);
 }
 
@@ -153,11 +154,10 @@ int TDBGrid::LigneDe(const QPoint& Position) const
 // ---- Cells --------------------------------------------------------------------
 
 TDBGridDelegue::TDBGridDelegue(TDBGrid* Grille) : QStyledItemDelegate(Grille), FGrille(Grille)
-{
-}
+{ }
 
 TDBGridDelegue::TCouleursCellule TDBGridDelegue::CouleursCellule(TColor CouleurGrille, const TColumn& Colonne,
-                                                                  bool Selectionnee, bool Actif)
+                                                                 bool Selectionnee, bool Actif)
 {
     const TStyleTheme* style = QELUtilsTheme::StyleActif();
     const TColor couleur = Colonne.Color == clDefault ? CouleurGrille : Colonne.Color;
@@ -205,10 +205,11 @@ void TDBGridDelegue::paint(QPainter* Painter, const QStyleOptionViewItem& Option
         const QRect texte = Option.rect.adjusted(3, 2, -3, 0);
         Qt::Alignment alignement = Qt::AlignTop;
         alignement |= colonne.Alignment == taRightJustify ? Qt::AlignRight
-            : colonne.Alignment == taCenter             ? Qt::AlignHCenter
-                                                        : Qt::AlignLeft;
-        Painter->drawText(texte, alignement | Qt::TextSingleLine,
-                          Option.fontMetrics.elidedText(Index.data().toString().simplified(), Qt::ElideNone, texte.width()));
+            : colonne.Alignment == taCenter               ? Qt::AlignHCenter
+                                                          : Qt::AlignLeft;
+        Painter->drawText(
+            texte, alignement | Qt::TextSingleLine,
+            Option.fontMetrics.elidedText(Index.data().toString().simplified(), Qt::ElideNone, texte.width()));
     }
     Painter->restore();
     if (FGrille->OnDrawColumnCell) {

@@ -19,7 +19,8 @@
 
 #include <functional>
 
-enum TDBGridOption {
+enum TDBGridOption
+{
     dgEditing = 1 << 0,
     dgTitles = 1 << 1,
     dgIndicator = 1 << 2,
@@ -65,7 +66,11 @@ public:
     TColor Color() const { return FCouleur; }
     void SetColor(TColor Couleur);
     TColor FixedColor() const { return FCouleurFixe; }
-    void SetFixedColor(TColor Couleur) { FCouleurFixe = Couleur; viewport()->update(); }
+    void SetFixedColor(TColor Couleur)
+    {
+        FCouleurFixe = Couleur;
+        viewport()->update();
+    }
     // Cells are filled with the grid colour while loading.
     bool Chargement() const { return FChargement; }
     void SetChargement(bool Chargement);

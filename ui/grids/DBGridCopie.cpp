@@ -67,7 +67,8 @@ QString TDBGrid::CopierVersExcel()
     QString fichier;
     try {
         fichier = TQelGestionFichier::CreerFichierTemporaire(
-            QStringList {objectName().isEmpty() ? QStringLiteral("Grille") : objectName()}, QStringLiteral("csv"), false);
+            QStringList{objectName().isEmpty() ? QStringLiteral("Grille") : objectName()}, QStringLiteral("csv"),
+            false);
         // Written whole under a temporary name, then renamed.
         QSaveFile sortie(fichier);
         if (!sortie.open(QIODevice::WriteOnly))
@@ -81,8 +82,10 @@ QString TDBGrid::CopierVersExcel()
         if (!ouvrir(fichier))
             throw Exception(QStringLiteral("aucun programme n'a ouvert ") + fichier);
     } catch (const std::exception& e) {
-        QELLog::SignalerSansEchec(QStringLiteral("Copie de la grille vers le tableur : ") + QString::fromUtf8(e.what()));
-        QelMessageDlg::Afficher(QStringLiteral("Echec de l'ouverture de l'application Excel !"), mtWarning, mbOK, 0, 0, nullptr);
+        QELLog::SignalerSansEchec(QStringLiteral("Copie de la grille vers le tableur : ")
+                                  + QString::fromUtf8(e.what()));
+        QelMessageDlg::Afficher(QStringLiteral("Echec de l'ouverture de l'application Excel !"), mtWarning, mbOK, 0, 0,
+                                nullptr);
         return QString();
     }
     return fichier;
@@ -97,8 +100,8 @@ void TDBGrid::mousePressEvent(QMouseEvent* Evenement)
         QMouseEvent gauche(QEvent::MouseButtonPress, Evenement->position(), Evenement->globalPosition(), Qt::LeftButton,
                            Qt::LeftButton, Evenement->modifiers());
         QTableView::mousePressEvent(&gauche);
-        QMouseEvent relache(QEvent::MouseButtonRelease, Evenement->position(), Evenement->globalPosition(), Qt::LeftButton,
-                            Qt::NoButton, Evenement->modifiers());
+        QMouseEvent relache(QEvent::MouseButtonRelease, Evenement->position(), Evenement->globalPosition(),
+                            Qt::LeftButton, Qt::NoButton, Evenement->modifiers());
         QTableView::mouseReleaseEvent(&relache);
     }
     QTableView::mousePressEvent(Evenement);

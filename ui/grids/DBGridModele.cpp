@@ -7,20 +7,16 @@ namespace {
 Qt::Alignment VersQt(TAlignment A)
 {
     switch (A) {
-    case taRightJustify:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case taCenter:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    default:
-        return Qt::AlignLeft | Qt::AlignVCenter;
+    case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
+    case taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
 } // namespace
 
 TDBGridModele::TDBGridModele(QObject* Parent) : QAbstractTableModel(Parent)
-{
-}
+{ }
 
 TDBGridModele::~TDBGridModele() = default;
 
@@ -185,10 +181,8 @@ QVariant TDBGridModele::data(const QModelIndex& Index, int Role) const
             return QVariant::fromValue(l->Signet);
         return Role == Qt::DisplayRole ? QVariant(l->Textes.value(Index.column())) : l->Valeurs.value(Index.column());
     }
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(VersQt(colonne.Alignment));
-    default:
-        return QVariant();
+    case Qt::TextAlignmentRole: return QVariant::fromValue(VersQt(colonne.Alignment));
+    default: return QVariant();
     }
 }
 
@@ -246,9 +240,7 @@ void TDBGridModele::DataEvent(TDataEvent Evenement, TField*)
         return;
     switch (Evenement) {
     case deFieldChange:
-    case deRecordChange:
-        RelireLigneCourante();
-        break;
+    case deRecordChange: RelireLigneCourante(); break;
     case deDataSetScroll: {
         const int ligne = LigneCourante();
         while (ligne >= FLignesChargees && canFetchMore(QModelIndex()))
@@ -258,9 +250,7 @@ void TDBGridModele::DataEvent(TDataEvent Evenement, TField*)
             SurDeplacement(ligne);
         break;
     }
-    case deUpdateState:
-        emit headerDataChanged(Qt::Vertical, 0, qMax(0, FLignesChargees - 1));
-        break;
+    case deUpdateState: emit headerDataChanged(Qt::Vertical, 0, qMax(0, FLignesChargees - 1)); break;
     case deDataSetChange:
     case deLayoutChange: {
         const int courante = LigneCourante();
@@ -273,7 +263,6 @@ void TDBGridModele::DataEvent(TDataEvent Evenement, TField*)
             SurDeplacement(LigneCourante());
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }

@@ -17,8 +17,8 @@
 struct TColumn
 {
     QString FieldName;
-    QString Title;      // empty: the field's display label
-    int Width = -1;     // pixels; -1: from the field's display width
+    QString Title;  // empty: the field's display label
+    int Width = -1; // pixels; -1: from the field's display width
     bool Visible = true;
     TAlignment Alignment = taLeftJustify;
     TAlignment TitleAlignment = taLeftJustify;
@@ -33,7 +33,11 @@ class TDBGridModele : public QAbstractTableModel, public TDataLink
 public:
     static constexpr int TailleBloc = 200;
     // Roles beyond Qt's: the field's raw value, the record's bookmark.
-    enum { RoleValeur = Qt::UserRole + 1, RoleSignet };
+    enum
+    {
+        RoleValeur = Qt::UserRole + 1,
+        RoleSignet
+    };
 
     explicit TDBGridModele(QObject* Parent = nullptr);
     ~TDBGridModele() override;

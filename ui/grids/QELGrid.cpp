@@ -26,12 +26,9 @@ QELGrid::TTitreTri QELGrid::AnalyserTitre(const QString& Titre)
 int QELGrid::GaucheImage(const QRect& Cellule, int LargeurTitre, int LargeurImage, TAlignment Alignement)
 {
     switch (Alignement) {
-    case taRightJustify:
-        return Cellule.right() + 1 - LargeurImage;
-    case taCenter:
-        return Cellule.left() + Cellule.width() / 2 + LargeurTitre / 2 + 4;
-    default:
-        return Cellule.left() + LargeurTitre + 4;
+    case taRightJustify: return Cellule.right() + 1 - LargeurImage;
+    case taCenter: return Cellule.left() + Cellule.width() / 2 + LargeurTitre / 2 + 4;
+    default: return Cellule.left() + LargeurTitre + 4;
     }
 }
 
@@ -52,7 +49,8 @@ void QELGrid::AjouterImageTitre(QPainter& Canvas, const QRect& Cellule, int NumI
         Canvas.restore();
     }
     if (NumImage >= 0 && !image.isNull())
-        Canvas.drawImage(QPoint(GaucheImage(Cellule, largeurTitre, image.width(), Titre.Alignement), Cellule.top()), image);
+        Canvas.drawImage(QPoint(GaucheImage(Cellule, largeurTitre, image.width(), Titre.Alignement), Cellule.top()),
+                         image);
     if (ContourOmbre) {
         Canvas.save();
         Canvas.setPen(Qt::white);
@@ -82,9 +80,7 @@ QString QELGrid::ValeurCopiee(TField* Champ)
     case ftBoolean:
         valeur = Champ->IsNull() ? QString() : Champ->AsBoolean() ? QStringLiteral("O") : QStringLiteral("N");
         break;
-    case ftCurrency:
-        valeur = Champ->IsNull() ? QString() : QELFormater::Nombre(Champ->AsFloat(), atcMonnetaire);
-        break;
+    case ftCurrency: valeur = Champ->IsNull() ? QString() : QELFormater::Nombre(Champ->AsFloat(), atcMonnetaire); break;
     case ftDate:
     case ftTime:
     case ftDateTime:
@@ -93,9 +89,7 @@ QString QELGrid::ValeurCopiee(TField* Champ)
         if (valeur == QLatin1String("30/12/1899"))
             valeur.clear();
         break;
-    default:
-        valeur = Champ->Text();
-        break;
+    default: valeur = Champ->Text(); break;
     }
     // One value per cell and one record per line, whatever the text holds.
     valeur.replace(QLatin1String("\r\n"), QStringLiteral(" "));

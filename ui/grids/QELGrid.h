@@ -30,7 +30,7 @@ public:
 
     struct TTitreCellule
     {
-        QString Titre;   // as the grid holds it (with its marker)
+        QString Titre; // as the grid holds it (with its marker)
         TAlignment Alignement = taLeftJustify;
         TColor CouleurFixe = clBtnFace;
         TColor CouleurPolice = clWindowText;

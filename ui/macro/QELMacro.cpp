@@ -66,7 +66,8 @@ void DefinirPeriodePause(int Ms)
 
 bool FichierMacroSur(const QString& FileName, QString& Raison)
 {
-    struct stat Infos {};
+    struct stat Infos
+    { };
     if (::lstat(QFile::encodeName(FileName).constData(), &Infos) != 0) {
         Raison = QStringLiteral("fichier illisible");
         return false;

@@ -30,19 +30,16 @@ TFormPrevisuGen::TFabrique& FabriquePrevisu()
 class TFormPrevisuSansFenetre : public IFormPrevisuGen
 {
 public:
-    void SetGererMacros(bool) override {}
-    void SetSurGEDClick(std::function<void()>) override {}
-    void SetSurMailClick(std::function<void()>) override {}
-    void SetOnCloseQuery(std::function<bool()>) override {}
+    void SetGererMacros(bool) override { }
+    void SetSurGEDClick(std::function<void()>) override { }
+    void SetSurMailClick(std::function<void()>) override { }
+    void SetOnCloseQuery(std::function<bool()>) override { }
     void SetQuickRepActif(QObject*, const QString& TitreRapport) override
     {
         FCaption = TFormPrevisuGen::CaptionPour(TitreRapport);
     }
     QString Caption() const override { return FCaption; }
-    void Show() override
-    {
-        QELLog::SignalerSansEchec(QStringLiteral("Prévisualisation sans fenêtre : ") + FCaption);
-    }
+    void Show() override { QELLog::SignalerSansEchec(QStringLiteral("Prévisualisation sans fenêtre : ") + FCaption); }
 
 private:
     QString FCaption = TFormPrevisuGen::CaptionPour(QString());
@@ -87,8 +84,7 @@ QString TImpressionTexteFichier::DernierFichier()
 }
 
 TQRTexte::TQRTexte(QObject* Owner) : QObject(Owner)
-{
-}
+{ }
 
 void TQRTexte::Imprimer()
 {

@@ -164,7 +164,8 @@ TQELEditChoixListe::TQELEditChoixListe(QWidget* Parent) : QWidget(Parent)
     FButtonRecherche = new TXPBitBtn(QStringLiteral("..."));
     FButtonEfface = new TXPBitBtn;
     FButtonEfface->SetImageAuto(false);
-    FButtonEfface->SetGlyph(ObtenirThemeDataModule()->SVGIconImageCollection().Image(QStringLiteral("Commun\\Supprimer"), 16, 16));
+    FButtonEfface->SetGlyph(
+        ObtenirThemeDataModule()->SVGIconImageCollection().Image(QStringLiteral("Commun\\Supprimer"), 16, 16));
     FButtonEfface->hide();
     for (TXPBitBtn* b : {FButtonRecherche, FButtonEfface}) {
         b->setFixedSize(23, 23);

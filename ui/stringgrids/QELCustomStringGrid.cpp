@@ -225,8 +225,9 @@ QString TQELCustomStringGrid::TexteAffiche(int ACol, int ARow) const
         case ncDateSansJour: {
             TDateTime d = 0;
             if (LireDate(stocke, d))
-                texte = d == 0 ? QString()
-                               : FormatDateTime(c->Nature == ncDate ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("mm/yyyy"), d);
+                texte = d == 0
+                    ? QString()
+                    : FormatDateTime(c->Nature == ncDate ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("mm/yyyy"), d);
             break;
         }
         case ncChoix:
@@ -243,11 +244,8 @@ QString TQELCustomStringGrid::TexteAffiche(int ACol, int ARow) const
             break;
         case ncImage:
         case ncCoche:
-        case ncBarreProgress:
-            texte.clear();
-            break;
-        default:
-            break;
+        case ncBarreProgress: texte.clear(); break;
+        default: break;
         }
     }
     if (SurGetTexteAffichage)
@@ -381,9 +379,9 @@ void TQELCustomStringGrid::mouseDoubleClickEvent(QMouseEvent* Evenement)
 
 // ---- Cells --------------------------------------------------------------------
 
-TQELStringGridDelegue::TQELStringGridDelegue(TQELCustomStringGrid* Grille) : QStyledItemDelegate(Grille), FGrille(Grille)
-{
-}
+TQELStringGridDelegue::TQELStringGridDelegue(TQELCustomStringGrid* Grille)
+    : QStyledItemDelegate(Grille), FGrille(Grille)
+{ }
 
 void TQELStringGridDelegue::paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const
 {
@@ -427,10 +425,12 @@ void TQELStringGridDelegue::paint(QPainter* Painter, const QStyleOptionViewItem&
             Painter->drawRect(boite.adjusted(0, 0, -1, -1));
             const QRect dedans = boite.adjusted(1, 1, -1, -1);
             if (ratio > 0)
-                Painter->fillRect(QRect(dedans.left(), dedans.top(), static_cast<int>((dedans.width() - 1) * ratio), dedans.height()),
-                                  VersQColor(barre));
+                Painter->fillRect(
+                    QRect(dedans.left(), dedans.top(), static_cast<int>((dedans.width() - 1) * ratio), dedans.height()),
+                    VersQColor(barre));
             if (r.height() >= Option.fontMetrics.height())
-                Painter->drawText(r, Qt::AlignCenter, QStringLiteral("%1/%2").arg(FGrille->GetInts(col, ligne)).arg(maximum));
+                Painter->drawText(r, Qt::AlignCenter,
+                                  QStringLiteral("%1/%2").arg(FGrille->GetInts(col, ligne)).arg(maximum));
         }
     } else {
         Painter->setPen(texte);
@@ -467,7 +467,8 @@ bool TQELStringGridDelegue::FiltrerToucheNombre(int Touche, Qt::KeyboardModifier
     return true;
 }
 
-QWidget* TQELStringGridDelegue::createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const
+QWidget* TQELStringGridDelegue::createEditor(QWidget* Parent, const QStyleOptionViewItem& Option,
+                                             const QModelIndex& Index) const
 {
     const int col = Index.column();
     const int ligne = FGrille->Cellules()->LigneGrille(Index.row());
@@ -538,7 +539,8 @@ void TQELStringGridDelegue::setModelData(QWidget* Editeur, QAbstractItemModel*, 
     if (nature == ncDateSansJour) {
         if (texte == FGrille->Cells(col, ligne).mid(3))
             return;
-        texte = texte.trimmed() == QLatin1String("/") || texte.trimmed().isEmpty() ? DateZero : QStringLiteral("01/") + texte;
+        texte = texte.trimmed() == QLatin1String("/") || texte.trimmed().isEmpty() ? DateZero
+                                                                                   : QStringLiteral("01/") + texte;
     } else if (nature == ncDate) {
         if (texte.trimmed() == QLatin1String("//") || texte.trimmed().isEmpty())
             texte.clear();
@@ -568,14 +570,15 @@ bool TQELStringGridDelegue::eventFilter(QObject* Objet, QEvent* Evenement)
         if (edit && nature == ncChoix) {
             const int col = FGrille->Col();
             const TQELCustomStringGridColonne* c = FGrille->Colonne(col);
-            if (touche->key() == Qt::Key_F4 || (touche->key() == Qt::Key_Down && (touche->modifiers() & Qt::AltModifier))) {
+            if (touche->key() == Qt::Key_F4
+                || (touche->key() == Qt::Key_Down && (touche->modifiers() & Qt::AltModifier))) {
                 emit const_cast<TQELStringGridDelegue*>(this)->commitData(edit);
                 FGrille->CliquerBoutonEditeur(col, FGrille->Row());
                 return true;
             }
             if (c && !c->AfficherCode && !touche->text().isEmpty() && touche->key() != Qt::Key_Return
-                && touche->key() != Qt::Key_Enter && touche->key() != Qt::Key_Escape && touche->key() != Qt::Key_Backspace
-                && touche->text() != QLatin1String("."))
+                && touche->key() != Qt::Key_Enter && touche->key() != Qt::Key_Escape
+                && touche->key() != Qt::Key_Backspace && touche->text() != QLatin1String("."))
                 return true;
         }
     }

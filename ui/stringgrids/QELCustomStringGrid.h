@@ -18,7 +18,8 @@
 #include <functional>
 #include <vector>
 
-enum TNatureColonne {
+enum TNatureColonne
+{
     ncChaine,
     ncMontant,
     ncTaux3,
@@ -46,7 +47,8 @@ struct TQELCustomStringGridColonne
 
     int GetValeurMax(int ARow) const
     {
-        return ARow >= 0 && ARow < static_cast<int>(ListeValeursMax.size()) ? ListeValeursMax[static_cast<size_t>(ARow)] : 0;
+        return ARow >= 0 && ARow < static_cast<int>(ListeValeursMax.size()) ? ListeValeursMax[static_cast<size_t>(ARow)]
+                                                                            : 0;
     }
     void SetValeursMax(int ARow, int ValeurMax);
     // The label of a code, and whether the list holds it.
@@ -102,7 +104,11 @@ public:
     TColor ColorLectureSeule() const { return FCouleurLectureSeule; }
     void SetColorLectureSeule(TColor Couleur) { FCouleurLectureSeule = Couleur; }
     bool ColorierLignePaire() const { return FColorierLignePaire; }
-    void SetColorierLignePaire(bool Colorier) { FColorierLignePaire = Colorier; viewport()->update(); }
+    void SetColorierLignePaire(bool Colorier)
+    {
+        FColorierLignePaire = Colorier;
+        viewport()->update();
+    }
     TColor CouleurLignePaire() const { return FCouleurLignePaire; }
     void SetCouleurLignePaire(TColor Couleur) { FCouleurLignePaire = Couleur; }
 
@@ -160,7 +166,8 @@ public:
 
     // A typed key in a number cell: a "," or "." that is not the decimal
     // separator is dropped; the keypad's decimal key types the separator.
-    static bool FiltrerToucheNombre(int Touche, Qt::KeyboardModifiers Modificateurs, const QString& Texte, QString& Frappe);
+    static bool FiltrerToucheNombre(int Touche, Qt::KeyboardModifiers Modificateurs, const QString& Texte,
+                                    QString& Frappe);
 
 protected:
     bool eventFilter(QObject* Objet, QEvent* Evenement) override;

@@ -8,8 +8,7 @@
 #include <QScopedValueRollback>
 
 TQELLiveGrid::TQELLiveGrid(QWidget* Parent) : TQELCustomStringGrid(Parent)
-{
-}
+{ }
 
 void TQELLiveGrid::Lier(QAbstractTableModel* Source)
 {
@@ -17,11 +16,12 @@ void TQELLiveGrid::Lier(QAbstractTableModel* Source)
         disconnect(FSource, nullptr, this, nullptr);
     FSource = Source;
     if (Source) {
-        connect(Source, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& Haut, const QModelIndex& Bas) {
-            if (!FEcriture)
-                for (int r = Haut.row(); r <= Bas.row(); ++r)
-                    RelireLigne(r);
-        });
+        connect(Source, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& Haut, const QModelIndex& Bas) {
+                    if (!FEcriture)
+                        for (int r = Haut.row(); r <= Bas.row(); ++r)
+                            RelireLigne(r);
+                });
         for (auto signal : {&QAbstractItemModel::modelReset, &QAbstractItemModel::layoutChanged})
             connect(Source, signal, this, [this] { Recharger(); });
         connect(Source, &QAbstractItemModel::rowsInserted, this, [this] { Recharger(); });
@@ -63,7 +63,8 @@ bool TQELLiveGrid::Pousser(int ACol, int ARow)
     const int ligneSource = FCellules->LigneModele(ARow);
     const QModelIndex index = FSource->index(ligneSource, ACol);
     const TQELCustomStringGridColonne* col = Colonne(ACol);
-    const QVariant valeur = col && col->Nature == ncCoche ? QVariant(GetBooleans(ACol, ARow)) : QVariant(Cells(ACol, ARow));
+    const QVariant valeur =
+        col && col->Nature == ncCoche ? QVariant(GetBooleans(ACol, ARow)) : QVariant(Cells(ACol, ARow));
     QString erreur;
     bool accepte = false;
     {

@@ -196,7 +196,7 @@ int TQELStringGrid::ColonneRechercheParDefaut() const
 
 void TQELStringGrid::RechercherLigne(const QString& Texte, int ColonneRechercher)
 {
-    RechercherLigne(QStringList {Texte}, QList<int> {ColonneRechercher});
+    RechercherLigne(QStringList{Texte}, QList<int>{ColonneRechercher});
 }
 
 void TQELStringGrid::RechercherLigne(const QStringList& Textes, const QList<int>& ColonneRecherchers)
@@ -461,10 +461,10 @@ void TQELStringGrid::mousePressEvent(QMouseEvent* Evenement)
 
 TQELStringGridDelegueGroupes::TQELStringGridDelegueGroupes(TQELStringGrid* Grille)
     : TQELStringGridDelegue(Grille), FGrille(Grille)
-{
-}
+{ }
 
-void TQELStringGridDelegueGroupes::paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const
+void TQELStringGridDelegueGroupes::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+                                         const QModelIndex& Index) const
 {
     int noeud = -1;
     const int ligne = FGrille->Cellules()->LigneGrille(Index.row());
@@ -494,7 +494,8 @@ void TQELStringGridDelegueGroupes::paint(QPainter* Painter, const QStyleOptionVi
         Painter->drawLine(boite.left() + 2, boite.center().y(), boite.right() - 2, boite.center().y());
         if (!n.Derouler)
             Painter->drawLine(boite.center().x(), boite.top() + 2, boite.center().x(), boite.bottom() - 2);
-        Painter->setPen(Option.state & QStyle::State_Selected ? Option.palette.color(QPalette::HighlightedText) : QColor(Qt::black));
+        Painter->setPen(Option.state & QStyle::State_Selected ? Option.palette.color(QPalette::HighlightedText)
+                                                              : QColor(Qt::black));
         QFont gras = Option.font;
         gras.setBold(true);
         Painter->setFont(gras);

@@ -94,7 +94,8 @@ void TTexteCellules::InsererLignes(int ARow, std::vector<QStringList> Lignes)
     }
     const int n = static_cast<int>(Lignes.size());
     beginInsertRows(QModelIndex(), LigneModele(ARow), LigneModele(ARow) + n - 1);
-    FLignes.insert(FLignes.begin() + ARow, std::make_move_iterator(Lignes.begin()), std::make_move_iterator(Lignes.end()));
+    FLignes.insert(FLignes.begin() + ARow, std::make_move_iterator(Lignes.begin()),
+                   std::make_move_iterator(Lignes.end()));
     endInsertRows();
 }
 

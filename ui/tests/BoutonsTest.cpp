@@ -57,7 +57,8 @@ TEST(DispositionBoutonTest, GlyphAndCaptionPositions)
         int Espacement;
         bool Etroit;
     };
-    const auto p = [](TButtonLayout D, int Marge, int Espacement, bool Image, bool Rtl = false, QSize Texte = {40, 14}) {
+    const auto p = [](TButtonLayout D, int Marge, int Espacement, bool Image, bool Rtl = false,
+                      QSize Texte = {40, 14}) {
         TParametresDisposition r;
         r.Client = QRect(0, 0, 100, 30);
         r.TailleTexte = Texte;
@@ -83,7 +84,12 @@ TEST(DispositionBoutonTest, GlyphAndCaptionPositions)
         {"caption picture", p(blGlyphLeft, -1, 4, true), {4, 5}, {4 + 20 + (100 - 4 - 20 - 4 - 40) / 2, 8}, 4, false},
         {"no caption", p(blGlyphLeft, -1, 4, false, false, QSize(0, 0)), {40, 5}, {60, 15}, 0, false},
         // 20 + 4 + 80 >= 100 - 4: narrow
-        {"narrow caption picture", p(blGlyphLeft, -1, 4, true, false, {80, 14}), {4, 5}, {4 + 20 + (100 - 4 - 20 - 2 - 80) / 2, 8}, 2, true},
+        {"narrow caption picture",
+         p(blGlyphLeft, -1, 4, true, false, {80, 14}),
+         {4, 5},
+         {4 + 20 + (100 - 4 - 20 - 2 - 80) / 2, 8},
+         2,
+         true},
         {"top", p(blGlyphTop, 0, 2, false, false, {40, 6}), {40, 0}, {30, 22}, 2, false},
     };
     for (const Cas& c : cas) {
@@ -101,8 +107,7 @@ TEST(DispositionBoutonTest, GlyphAndCaptionPositions)
 }
 
 class Boutons : public ThemeFixture
-{
-};
+{ };
 
 TEST_F(Boutons, PictureComesFromTheCaptionUnlessTheButtonHasItsOwn)
 {
@@ -115,7 +120,7 @@ TEST_F(Boutons, PictureComesFromTheCaptionUnlessTheButtonHasItsOwn)
     sansAuto.SetImageAuto(false);
     EXPECT_TRUE(sansAuto.Image().isNull());
 
-    const QList<QImage> liste {QImage(16, 16, QImage::Format_ARGB32)};
+    const QList<QImage> liste{QImage(16, 16, QImage::Format_ARGB32)};
     TXPBitBtn avecListe("&Imprimer...");
     avecListe.SetImages(&liste, 0);
     EXPECT_EQ(avecListe.Image(), liste[0]);
@@ -134,7 +139,7 @@ TEST_F(Boutons, NarrowButtonDropsTheTrailingDots)
     EXPECT_TRUE(bouton.Disposition().Etroit);
     EXPECT_EQ(bouton.Disposition().Espacement, 2);
     EXPECT_EQ(bouton.LibelleAffiche(), "Imprimer");
-    EXPECT_EQ(bouton.text(), "&Imprimer...");  // the caption itself stays
+    EXPECT_EQ(bouton.text(), "&Imprimer..."); // the caption itself stays
     bouton.resize(200, 25);
     EXPECT_FALSE(bouton.Disposition().Etroit);
     EXPECT_EQ(bouton.LibelleAffiche(), "Imprimer...");

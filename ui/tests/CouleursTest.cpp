@@ -61,8 +61,7 @@ TEST(CouleurTest, SystemColoursFollowThePalette)
 }
 
 class CouleursNommees : public ThemeFixture
-{
-};
+{ };
 
 TEST_F(CouleursNommees, DarkColumnOnlyUnderTheDarezeDarkStyles)
 {
@@ -87,7 +86,8 @@ TEST_F(CouleursNommees, DarkColumnOnlyUnderTheDarezeDarkStyles)
         EXPECT_EQ(TGestionCouleur::AdapterCouleurTheme(0x3E3E3E), c.Adapte3E);
         EXPECT_EQ(TGestionCouleur::AdapterCouleurTheme(0xD7D7D7), c.AdapteD7);
         EXPECT_TRUE(TGestionCouleur::EstCouleurRYX(c.Grise));
-        EXPECT_EQ(TGestionCouleur::StringToColorRYX("GRIS_COL"), c.Sombre && c.Style == tasDareze ? 0x323232u : 0xC8C8C8u);
+        EXPECT_EQ(TGestionCouleur::StringToColorRYX("GRIS_COL"),
+                  c.Sombre && c.Style == tasDareze ? 0x323232u : 0xC8C8C8u);
         EXPECT_EQ(TGestionCouleur::StringToColorRYX("inconnu"), Grise_RYX);
         // Only rows 1 to 12 are named; case matters.
         EXPECT_EQ(TGestionCouleur::StringToColorRYX("LAVANDE_RYX"), Grise_RYX);
@@ -150,7 +150,8 @@ TEST_F(CouleursNommees, CellAndBackgroundColoursUnderATheme)
     const TStyleTheme* sombre = TStyleManager::Style("Paie_Sombre");
     EXPECT_EQ(QELUtilsTheme::ObtenirCouleurFondCellule(atcNormal, clDefault), clair->Element(tgCellNormal).Fond);
     // A caller may ask for the dark colour while the light theme is on.
-    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurFondCellule(atcNormal, clDefault, attSombre), sombre->Element(tgCellNormal).Fond);
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurFondCellule(atcNormal, clDefault, attSombre),
+              sombre->Element(tgCellNormal).Fond);
     EXPECT_EQ(QELUtilsTheme::ObtenirCouleurFondCellule(atcAlternatif, clDefault),
               QELUtilsStyle::DeterminerCouleurAlternative(clair->Element(tgCellNormal).Fond));
     EXPECT_EQ(QELUtilsTheme::ObtenirCouleurFondCellule(atcSelection, clDefault), ColorToRGB(clHighlight));

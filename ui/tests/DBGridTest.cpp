@@ -201,7 +201,7 @@ TEST_F(DBGrid, SpreadsheetFailureIsShown)
     TDBGrid::OuvrirDocument = [](const QString&) { return false; };
     EXPECT_TRUE(Grille.CopierVersExcel().isEmpty());
     TDBGrid::OuvrirDocument = nullptr;
-    EXPECT_EQ(messages.Textes(), QStringList {"Echec de l'ouverture de l'application Excel !"});
+    EXPECT_EQ(messages.Textes(), QStringList{"Echec de l'ouverture de l'application Excel !"});
 }
 
 TEST_F(DBGrid, RightClickSelectsUnlessTagged123)

@@ -67,20 +67,21 @@ TEST(Demarrage, SwitchesAndRegistryDecideTracingWarningAndColour)
     };
     for (const TCas& c : Cas) {
         SCOPED_TRACE(c.Nom);
-        QELRegistre::Ecrire(HKEY_CURRENT_USER, QStringLiteral("Software\\VORNE-SELKA\\Global"), QStringLiteral("Tracer"),
-                            QString::fromUtf8(c.Tracer));
+        QELRegistre::Ecrire(HKEY_CURRENT_USER, QStringLiteral("Software\\VORNE-SELKA\\Global"),
+                            QStringLiteral("Tracer"), QString::fromUtf8(c.Tracer));
         TFermerAvertissement Avertissement;
-        const int Statut = QELDemarrage::DemarrerApplication(QStringList{QCoreApplication::applicationFilePath()} + c.Arguments);
+        const int Statut =
+            QELDemarrage::DemarrerApplication(QStringList{QCoreApplication::applicationFilePath()} + c.Arguments);
         EXPECT_EQ(Statut, c.Statut);
         EXPECT_EQ(QELLog::EstActive(), c.Trace);
         EXPECT_EQ(CouleurForcee(), c.Couleur);
-        EXPECT_EQ(Avertissement.Textes,
-                  c.Avertissement ? QStringList{QELDemarrage::MessageModeTrace} : QStringList());
+        EXPECT_EQ(Avertissement.Textes, c.Avertissement ? QStringList{QELDemarrage::MessageModeTrace} : QStringList());
         const QStringList Log = LignesDuLog();
         ASSERT_FALSE(Log.isEmpty());
         EXPECT_TRUE(Log[0].contains(QStringLiteral(" Rapport d'erreurs ("))) << Log[0].toStdString();
         EXPECT_EQ(Log.filter(QStringLiteral("Compilé avec les directives suivantes : ")
-                             + QELDemarrage::DirectivesCompilation()).size(),
+                             + QELDemarrage::DirectivesCompilation())
+                      .size(),
                   1);
         EXPECT_EQ(Log.filter(QStringLiteral("Valeur de /COULEUR incorrecte")).size(), c.Statut != 0 ? 1 : 0);
         QELDemarrage::TerminerApplication();
@@ -114,8 +115,14 @@ TEST(QELRichText, PlainTextInAndOutRichTextThroughTheConverter)
 
     struct TConvertisseur : IConvertisseurRTF
     {
-        void Charger(QTextDocument& Document, const QString& Texte) override { Document.setPlainText(Texte.mid(7).chopped(1)); }
-        QString Decharger(const QTextDocument& Document) override { return u"{\\rtf1 " + Document.toPlainText() + u'}'; }
+        void Charger(QTextDocument& Document, const QString& Texte) override
+        {
+            Document.setPlainText(Texte.mid(7).chopped(1));
+        }
+        QString Decharger(const QTextDocument& Document) override
+        {
+            return u"{\\rtf1 " + Document.toPlainText() + u'}';
+        }
     } Convertisseur;
     QELRichText::EnregistrerConvertisseur(&Convertisseur);
     QELRichText::ChargerRichEdit(&Edit, QStringLiteral("{\\rtf1 Bonjour}"));

@@ -75,7 +75,7 @@ TEST_F(Dessiner, AmountColoursBySign)
         if (c.Couleur == 0) {
             EXPECT_TRUE(encre.isEmpty());
         } else {
-            EXPECT_EQ(encre, QSet<QRgb> {c.Couleur});
+            EXPECT_EQ(encre, QSet<QRgb>{c.Couleur});
         }
     }
     // Nothing at all for an empty text, not even the background.
@@ -101,7 +101,7 @@ TEST_F(Dessiner, RatesTexts)
     p.setFont(police);
     QELDessiner::Taux(p, QRect(0, 0, 120, 24), -0.5, false, taLeftJustify, 2);
     p.end();
-    EXPECT_EQ(Encre(image), QSet<QRgb> {qRgb(255, 0, 0)});
+    EXPECT_EQ(Encre(image), QSet<QRgb>{qRgb(255, 0, 0)});
 }
 
 TEST_F(Dessiner, TextPositions)

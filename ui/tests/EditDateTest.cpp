@@ -16,23 +16,12 @@ void Taper(TEditDate& Edit, const char* Touches)
 {
     for (const char* c = Touches; *c; ++c) {
         switch (*c) {
-        case '<':
-            QTest::keyClick(&Edit, Qt::Key_Left);
-            break;
-        case '>':
-            QTest::keyClick(&Edit, Qt::Key_Right);
-            break;
-        case 'B':
-            QTest::keyClick(&Edit, Qt::Key_Backspace);
-            break;
-        case 'S':
-            QTest::keyClick(&Edit, Qt::Key_Delete);
-            break;
-        case 'E':
-            QTest::keyClick(&Edit, Qt::Key_Escape);
-            break;
-        default:
-            QTest::keyClick(&Edit, *c);
+        case '<': QTest::keyClick(&Edit, Qt::Key_Left); break;
+        case '>': QTest::keyClick(&Edit, Qt::Key_Right); break;
+        case 'B': QTest::keyClick(&Edit, Qt::Key_Backspace); break;
+        case 'S': QTest::keyClick(&Edit, Qt::Key_Delete); break;
+        case 'E': QTest::keyClick(&Edit, Qt::Key_Escape); break;
+        default: QTest::keyClick(&Edit, *c);
         }
     }
 }

@@ -20,13 +20,14 @@ TEST(IconesTest, EveryMappedIconRendersFromBothSets)
         const TCollectionIcones icones(sombre);
         for (const QString& nom : TCollectionIcones::Noms())
             for (int taille : {16, 20}) {
-                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(nom).arg(sombre ? "sombre" : "clair").arg(taille).toStdString());
+                SCOPED_TRACE(
+                    QStringLiteral("%1 %2 %3").arg(nom).arg(sombre ? "sombre" : "clair").arg(taille).toStdString());
                 const QImage image = icones.Image(nom, taille, taille);
                 ASSERT_FALSE(image.isNull());
                 EXPECT_GT(PixelsVisibles(image), taille / 2);
                 if (!TCollectionIcones::NomBreeze(nom).isEmpty()) {
-                    EXPECT_TRUE(icones.Fichier(nom, taille).startsWith(sombre ? "/usr/share/icons/breeze-dark/"
-                                                                               : "/usr/share/icons/breeze/"));
+                    EXPECT_TRUE(icones.Fichier(nom, taille)
+                                    .startsWith(sombre ? "/usr/share/icons/breeze-dark/" : "/usr/share/icons/breeze/"));
                 }
             }
     }

@@ -44,15 +44,9 @@ const QByteArray Structure = "#STRUCTURE - VERSION:1\n"
                              "INFOS_FENETRE\n";
 
 const QStringList ValeursDifficiles = {
-    QStringLiteral("a;b"),
-    QStringLiteral("x,y"),
-    QStringLiteral("dit \"bonjour\""),
-    QStringLiteral("C:\\dossier\\"),
-    QStringLiteral("fin\\"),
-    QStringLiteral("Hélène à l'œuvre ; 10,5 €"),
-    QStringLiteral("  blancs  "),
-    QStringLiteral("nom=valeur"),
-    QString(),
+    QStringLiteral("a;b"),           QStringLiteral("x,y"),        QStringLiteral("dit \"bonjour\""),
+    QStringLiteral("C:\\dossier\\"), QStringLiteral("fin\\"),      QStringLiteral("Hélène à l'œuvre ; 10,5 €"),
+    QStringLiteral("  blancs  "),    QStringLiteral("nom=valeur"), QString(),
 };
 
 // How many statements that write the row ran since the mark.
@@ -109,8 +103,8 @@ void VerifierValeursFenetre(const QString& Base)
 TEST(InfosFenetre, ListTextRoundTripsAndOldRowsReadAsBefore)
 {
     const QStringList Paires = {
-        QStringLiteral("A=1"), QStringLiteral("B=x;y"), QStringLiteral("C=x,y"), QStringLiteral("D=\"q\""),
-        QStringLiteral("E=un deux"), QStringLiteral("F="), QStringLiteral("G=\\"),
+        QStringLiteral("A=1"),       QStringLiteral("B=x;y"), QStringLiteral("C=x,y"), QStringLiteral("D=\"q\""),
+        QStringLiteral("E=un deux"), QStringLiteral("F="),    QStringLiteral("G=\\"),
     };
     const QString Texte = QELInfosFenetre::EcrireListe(Paires);
     EXPECT_EQ(Texte, QStringLiteral("A=1;\"B=x,y\";\"C=x;y\";\"D=\"\"q\"\"\";\"E=un deux\";F=;G=\\"));
@@ -125,7 +119,9 @@ TEST(InfosFenetre, ListTextRoundTripsAndOldRowsReadAsBefore)
 TEST(InfosFenetre, NullWindowOrControlAndUnknownControlAreRefused)
 {
     QString Valeur;
-    EXPECT_EQ(MessageDe([&] { QELInfosFenetre::RecupererValeurParam(QStringLiteral("X"), nullptr, Valeur, QStringLiteral("P")); }),
+    EXPECT_EQ(MessageDe([&] {
+                  QELInfosFenetre::RecupererValeurParam(QStringLiteral("X"), nullptr, Valeur, QStringLiteral("P"));
+              }),
               QStringLiteral("QELInfosFenetre.RecupererValeurParam() : La fenêtre donnée n'est pas instanciée"));
     EXPECT_EQ(MessageDe([&] { QELInfosFenetre::SauverValeurControle(QStringLiteral("X"), nullptr); }),
               QStringLiteral("QELInfosFenetre.SauverValeurControle() : Le contrôle donné n'est pas instancié"));
@@ -141,8 +137,9 @@ TEST(InfosFenetre, ValuesRoundTripOnSQLite)
     const QString Fichier = Dossier.filePath(QStringLiteral("fenetres.db"));
     QProcess Sqlite;
     Sqlite.start(QStringLiteral("sqlite3"),
-                 {Fichier, QStringLiteral("CREATE TABLE INFOS_FENETRE (IF_CODE INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                          "IF_FENETRE VARCHAR(255), IF_INFO TEXT, IF_INFO_SUPP TEXT);")});
+                 {Fichier,
+                  QStringLiteral("CREATE TABLE INFOS_FENETRE (IF_CODE INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                 "IF_FENETRE VARCHAR(255), IF_INFO TEXT, IF_INFO_SUPP TEXT);")});
     ASSERT_TRUE(Sqlite.waitForFinished());
     ASSERT_EQ(Sqlite.exitCode(), 0);
     EcrireOctets(Dossier.filePath(QStringLiteral("DB_FENETRES.STRUCT")), Structure);
@@ -168,14 +165,13 @@ TEST(InfosFenetre, BaseWithoutTheTableIsRefused)
     Base.CreerMoteur(ChoisirClasseMoteur(Fichier), Fichier);
     Base.Open();
     TFenetreValeurs Fenetre;
-    EXPECT_THROW(QELInfosFenetre::SauverValeurParam(QStringLiteral("VIDE"), &Fenetre, QStringLiteral("v"),
-                                                    QStringLiteral("P")),
-                 Exception);
+    EXPECT_THROW(
+        QELInfosFenetre::SauverValeurParam(QStringLiteral("VIDE"), &Fenetre, QStringLiteral("v"), QStringLiteral("P")),
+        Exception);
 }
 
 class MariaDbInfosFenetre : public BaseMariaDb
-{
-};
+{ };
 
 TEST_F(MariaDbInfosFenetre, ValuesRoundTripOnMariaDb)
 {

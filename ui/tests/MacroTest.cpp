@@ -74,14 +74,15 @@ TEST_F(Macro, LoadingTrimsDropsCommentsAndUpperCases)
         QStringLiteral("lanceprg /opt/Outils/Export.sh;\"Mon Fichier.csv\""),
         QStringLiteral("fin ") + QString(300, u'x'),
     });
-    EXPECT_EQ(Lignes, (QStringList{
-                          QStringLiteral("MESSAGE Le Dossier Martin"),
-                          QStringLiteral("DEBUT Paie de Mars"),
-                          QStringLiteral("#FENETREDEMO"),
-                          QStringLiteral("EDITTEXTE SAISIR DUPONT"),
-                          QStringLiteral("LANCEPRG /opt/Outils/Export.sh;\"Mon Fichier.csv\""),
-                          QStringLiteral("FIN ") + QString(255, u'x'),
-                      }));
+    EXPECT_EQ(Lignes,
+              (QStringList{
+                  QStringLiteral("MESSAGE Le Dossier Martin"),
+                  QStringLiteral("DEBUT Paie de Mars"),
+                  QStringLiteral("#FENETREDEMO"),
+                  QStringLiteral("EDITTEXTE SAISIR DUPONT"),
+                  QStringLiteral("LANCEPRG /opt/Outils/Export.sh;\"Mon Fichier.csv\""),
+                  QStringLiteral("FIN ") + QString(255, u'x'),
+              }));
 }
 
 TEST_F(Macro, OnlyFilesTheUserAloneMayWriteArePlayed)
@@ -120,46 +121,48 @@ TEST_F(Macro, PlaysTheDemoWindowFromStartToClose)
     struct TClasse : TObjetMacro
     {
         bool* Fait;
-        explicit TClasse(bool* F) : Fait(F) {}
+        explicit TClasse(bool* F) : Fait(F) { }
         void Executer() override { *Fait = true; }
     };
     TClassesMacro::Enregistrer(QStringLiteral("TestClasse"), [&] { return std::make_unique<TClasse>(&Execute); });
     const QString Cible = Dossier.filePath(QStringLiteral("Lancé Par Macro.txt"));
-    LireFichierMacro(EcrireMacro(QStringLiteral(
-        "; la démonstration\n"
-        "#FenetreDemo\n"
-        "DEBUT Démonstration\n"
-        "TIMER 0\n"
-        "EditDate SAISIR 15/03/2024\n"
-        "CaseActif CLIQUER VRAI\n"
-        "CaseActif CLIQUER OUI\n"
-        "ComboChoix INDEX 2\n"
-        "BoutonQuestion CLIQUER\n"
-        "CONFIRMATION NON\n"
-        "EditTexte SAISIR +, suite\n"
-        "EditDate TOUCHE GAUCHE\n"
-        "EXECUTER TestClasse ; ignoré\n"
-        "EXECUTER Inconnue\n"
-        "LANCEPRG /usr/bin/touch;\"") + Cible + QStringLiteral("\"\n"
-        "MESSAGE Question posée\n"
-        "#FenetreAbsente\n"
-        "DEBUT Absente\n"
-        "BoutonAbsent CLIQUER\n"
-        "DEBUT imbriquée\n"
-        "FIN imbriquée\n"
-        "FIN Absente\n"
-        "BoutonFermer CLIQUER\n"
-        "FINCR Fin de la démonstration\n")));
+    LireFichierMacro(EcrireMacro(QStringLiteral("; la démonstration\n"
+                                                "#FenetreDemo\n"
+                                                "DEBUT Démonstration\n"
+                                                "TIMER 0\n"
+                                                "EditDate SAISIR 15/03/2024\n"
+                                                "CaseActif CLIQUER VRAI\n"
+                                                "CaseActif CLIQUER OUI\n"
+                                                "ComboChoix INDEX 2\n"
+                                                "BoutonQuestion CLIQUER\n"
+                                                "CONFIRMATION NON\n"
+                                                "EditTexte SAISIR +, suite\n"
+                                                "EditDate TOUCHE GAUCHE\n"
+                                                "EXECUTER TestClasse ; ignoré\n"
+                                                "EXECUTER Inconnue\n"
+                                                "LANCEPRG /usr/bin/touch;\"")
+                                 + Cible
+                                 + QStringLiteral("\"\n"
+                                                  "MESSAGE Question posée\n"
+                                                  "#FenetreAbsente\n"
+                                                  "DEBUT Absente\n"
+                                                  "BoutonAbsent CLIQUER\n"
+                                                  "DEBUT imbriquée\n"
+                                                  "FIN imbriquée\n"
+                                                  "FIN Absente\n"
+                                                  "BoutonFermer CLIQUER\n"
+                                                  "FINCR Fin de la démonstration\n")));
     TFenetreDemo Fenetre;
     Jouer(Fenetre);
-    EXPECT_EQ(CompteRendu, (QStringList{
-                               QStringLiteral("Compte-rendu multi-traitement"),
-                               QStringLiteral("Démonstration"),
-                               QStringLiteral("Macro->Classe INCONNUE non enregistrée !"),
-                               QStringLiteral("Question posée"),
-                               QStringLiteral("FIN DE LA DÉMONSTRATION"),
-                               QString(),
-                           }));
+    EXPECT_EQ(CompteRendu,
+              (QStringList{
+                  QStringLiteral("Compte-rendu multi-traitement"),
+                  QStringLiteral("Démonstration"),
+                  QStringLiteral("Macro->Classe INCONNUE non enregistrée !"),
+                  QStringLiteral("Question posée"),
+                  QStringLiteral("FIN DE LA DÉMONSTRATION"),
+                  QString(),
+              }));
     EXPECT_EQ(Fenetre.EditDate->Text(), QStringLiteral("15/03/2024"));
     EXPECT_EQ(Fenetre.EditDate->Position(), 9);
     EXPECT_TRUE(Fenetre.CaseActif->isChecked());
@@ -185,9 +188,9 @@ TEST_F(Macro, MissingComponentStopsAndOnlyTheLastLinePlays)
                                                 "FINCR Fin\n")));
     TFenetreDemo Fenetre;
     Jouer(Fenetre);
-    EXPECT_EQ(CompteRendu, (QStringList{QStringLiteral("Compte-rendu multi-traitement"), QStringLiteral("Essai"),
-                                        QStringLiteral("Macro->Composant INCONNU non trouvé !"),
-                                        QStringLiteral("FIN"), QString()}));
+    EXPECT_EQ(CompteRendu,
+              (QStringList{QStringLiteral("Compte-rendu multi-traitement"), QStringLiteral("Essai"),
+                           QStringLiteral("Macro->Composant INCONNU non trouvé !"), QStringLiteral("FIN"), QString()}));
     EXPECT_TRUE(Fenetre.EditTexte->text().isEmpty());
 }
 
@@ -197,8 +200,8 @@ TEST_F(Macro, UnknownVerbStopsThePlayback)
                                                 "FINCR Fin\n")));
     TFenetreDemo Fenetre;
     Jouer(Fenetre);
-    EXPECT_EQ(CompteRendu.mid(1, 2), (QStringList{QStringLiteral("Macro->Instruction VOLER non connue !"),
-                                                  QStringLiteral("FIN")}));
+    EXPECT_EQ(CompteRendu.mid(1, 2),
+              (QStringList{QStringLiteral("Macro->Instruction VOLER non connue !"), QStringLiteral("FIN")}));
     EXPECT_TRUE(Fenetre.EditTexte->text().isEmpty());
 }
 
@@ -211,8 +214,8 @@ TEST_F(Macro, StopInTheControlFileEndsThePlayback)
     Controle.close();
     TFenetreDemo Fenetre;
     Jouer(Fenetre);
-    EXPECT_EQ(CompteRendu.mid(1, 2), (QStringList{QStringLiteral("Traitement stoppé par l'utilisateur"),
-                                                  QStringLiteral("FIN")}));
+    EXPECT_EQ(CompteRendu.mid(1, 2),
+              (QStringList{QStringLiteral("Traitement stoppé par l'utilisateur"), QStringLiteral("FIN")}));
     EXPECT_TRUE(Fenetre.EditTexte->text().isEmpty());
     EXPECT_FALSE(QFile::exists(FichierControleMacro()));
 }

@@ -90,8 +90,8 @@ TEST_F(MessageDlgFenetre, MacroLinesAnswerQuestions)
         SCOPED_TRACE(c.Nom);
         Macro({QString::fromUtf8(c.Ligne), QStringLiteral("FINCR")});
         EtatMacro().CompteRenduMacro.reset();
-        EXPECT_EQ(QelMessageDlg::Afficher(QStringLiteral("Le \"dossier\" est-il prêt ?"), mtConfirmation, c.Boutons,
-                                          0, c.Defaut),
+        EXPECT_EQ(QelMessageDlg::Afficher(QStringLiteral("Le \"dossier\" est-il prêt ?"), mtConfirmation, c.Boutons, 0,
+                                          c.Defaut),
                   c.Attendu);
         EXPECT_EQ(EtatMacro().LigneMacro, c.Consommee ? 1 : 0);
     }
@@ -139,8 +139,11 @@ TEST_F(MessageDlgFenetre, BoxHasTheFrenchCaptionsButtonsAndDefault)
         {mtConfirmation, mbYesNo, "Confirmer", {"&Oui", "&Non"}, "&Oui"},
         {mtInformation, mbYesNoCancel, "Informations", {"&Oui", "&Non", "Annuler"}, "&Oui"},
         {mtWarning, mbAbortRetryIgnore, "Avertissement", {"A&bandonner", "&Réessayer", "&Ignorer"}, "&Réessayer"},
-        {mtConfirmation, mbYesAllNoAllCancel, "Confirmer",
-         {"&Oui", "&Non", "Annuler", "Non &pour tout", "O&ui pour tout"}, "&Oui"},
+        {mtConfirmation,
+         mbYesAllNoAllCancel,
+         "Confirmer",
+         {"&Oui", "&Non", "Annuler", "Non &pour tout", "O&ui pour tout"},
+         "&Oui"},
     };
     for (const TCas& c : Cas) {
         SCOPED_TRACE(c.Titre);
@@ -163,7 +166,8 @@ TEST_F(MessageDlgFenetre, WorkerThreadQuestionIsAnsweredNoWithOneTraceLine)
     QELLog::Desactiver();
     QELLog::Ecrire(QStringLiteral("MARQUE"));
     int Reponse = -1;
-    std::thread Fil([&] { Reponse = QelMessageDlg::Afficher(QStringLiteral("Ecraser le fichier ?"), mtConfirmation, mbYesNo); });
+    std::thread Fil(
+        [&] { Reponse = QelMessageDlg::Afficher(QStringLiteral("Ecraser le fichier ?"), mtConfirmation, mbYesNo); });
     Fil.join();
     EXPECT_EQ(Reponse, mrNo);
     QStringList Trace;

@@ -33,9 +33,17 @@ TEST_F(StyleHooks, EditColours)
     };
     const Cas cas[] = {
         {"a colour of its own stays", 0xF2F2F2, clBlack, true, false, {0xF2F2F2, clBlack}},
-        {"window colour takes the style's", clWindow, clWindowText, true, false,
+        {"window colour takes the style's",
+         clWindow,
+         clWindowText,
+         true,
+         false,
          {s->GetStyleColor(scEdit), s->GetStyleFontColor(sfEditBoxTextNormal)}},
-        {"disabled", clWindow, clWindowText, false, false,
+        {"disabled",
+         clWindow,
+         clWindowText,
+         false,
+         false,
          {s->GetStyleColor(scEditDisabled), s->GetStyleFontColor(sfEditBoxTextDisabled)}},
         {"money edit keeps its amount colour", clWindow, clRed, true, true, {s->GetStyleColor(scEdit), clRed}},
         {"money edit disabled", clWindow, clBlue, false, true, {s->GetStyleColor(scEditDisabled), clBlue}},
@@ -46,11 +54,12 @@ TEST_F(StyleHooks, EditColours)
     }
     // Without a style the control's own colours.
     EXPECT_EQ(QELStyleHooks::CouleursEdit(clWindow, clWindowText, true, false, nullptr),
-              (TCouleursHook {clWindow, clWindowText}));
+              (TCouleursHook{clWindow, clWindowText}));
     // The final adaptation to the named colours: under the Dareze dark style
     // a light named colour of its own becomes its dark value.
     ObtenirThemeDataModule()->AppliquerTheme(tasDareze, true, false);
-    EXPECT_EQ(QELStyleHooks::CouleursEdit(0xF2F2F2, clBlack, true, false, TStyleManager::ActiveStyle()).Fond, 0x535353u);
+    EXPECT_EQ(QELStyleHooks::CouleursEdit(0xF2F2F2, clBlack, true, false, TStyleManager::ActiveStyle()).Fond,
+              0x535353u);
     EXPECT_EQ(QELStyleHooks::CouleursMemo(0xF2F2F2, clBlack, true, TStyleManager::ActiveStyle()).Fond, 0xF2F2F2u);
 }
 
@@ -59,18 +68,20 @@ TEST_F(StyleHooks, ListViewAndStaticTextColours)
     const TStyleTheme* s = Appliquer(true);
     // Black text on the dark edit colour turns white.
     EXPECT_EQ(QELStyleHooks::CouleursListView(clWindow, clBlack, true, s),
-              (TCouleursHook {s->GetStyleColor(scEdit), clWhite}));
+              (TCouleursHook{s->GetStyleColor(scEdit), clWhite}));
     EXPECT_EQ(QELStyleHooks::CouleursListView(clWindow, clBlack, false, s),
-              (TCouleursHook {s->GetStyleColor(scEditDisabled), s->GetStyleFontColor(sfEditBoxTextDisabled)}));
-    EXPECT_EQ(QELStyleHooks::CouleursListView(0x202020, clRed, true, s), (TCouleursHook {0x202020, 0x4646FF}));
+              (TCouleursHook{s->GetStyleColor(scEditDisabled), s->GetStyleFontColor(sfEditBoxTextDisabled)}));
+    EXPECT_EQ(QELStyleHooks::CouleursListView(0x202020, clRed, true, s), (TCouleursHook{0x202020, 0x4646FF}));
     // Red font under the dark theme is painted light red; a transparent one
     // on the style's window colour.
-    EXPECT_EQ(QELStyleHooks::CouleursTexteStatique(0x202020, clRed, false, true, s), (TCouleursHook {0x202020, 0x4646FF}));
+    EXPECT_EQ(QELStyleHooks::CouleursTexteStatique(0x202020, clRed, false, true, s),
+              (TCouleursHook{0x202020, 0x4646FF}));
     EXPECT_EQ(QELStyleHooks::CouleursTexteStatique(0x202020, clBlue, true, true, s),
-              (TCouleursHook {s->GetStyleColor(scWindow), 0xFF5B5B}));
-    EXPECT_EQ(QELStyleHooks::CouleursTexteStatique(0x202020, clRed, false, false, s), (TCouleursHook {0x202020, clRed}));
+              (TCouleursHook{s->GetStyleColor(scWindow), 0xFF5B5B}));
+    EXPECT_EQ(QELStyleHooks::CouleursTexteStatique(0x202020, clRed, false, false, s), (TCouleursHook{0x202020, clRed}));
     const TStyleTheme* clair = Appliquer(false);
-    EXPECT_EQ(QELStyleHooks::CouleursTexteStatique(0xFFFFFF, clRed, false, true, clair), (TCouleursHook {0xFFFFFF, clRed}));
+    EXPECT_EQ(QELStyleHooks::CouleursTexteStatique(0xFFFFFF, clRed, false, true, clair),
+              (TCouleursHook{0xFFFFFF, clRed}));
 }
 
 TEST_F(StyleHooks, WidgetsFollowTheHooks)

@@ -26,16 +26,17 @@ TEST_F(Theme, StoredDarkChoiceStartsTheTheme)
         bool LigneJournal;
     };
     const Cas cas[] = {
-        {nullptr, false, false}, {"0", false, false},  {"False", false, false}, {"false", false, false},
-        {"-1", true, false},     {"True", true, false}, {"TRUE", true, false},   {"2", true, false},
-        {"abc", false, true},
+        {nullptr, false, false}, {"0", false, false}, {"False", false, false},
+        {"false", false, false}, {"-1", true, false}, {"True", true, false},
+        {"TRUE", true, false},   {"2", true, false},  {"abc", false, true},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.Valeur ? c.Valeur : "(none)");
         Remettre();
         QELLog::CreerFichierLog(Registre.path(), QStringLiteral("theme.rpt"), true);
         if (c.Valeur)
-            QELRegistre::Ecrire(HKEY_CURRENT_USER, TDataModuleTheme::CleTheme, TDataModuleTheme::ValeurSombre, c.Valeur);
+            QELRegistre::Ecrire(HKEY_CURRENT_USER, TDataModuleTheme::CleTheme, TDataModuleTheme::ValeurSombre,
+                                c.Valeur);
         ObtenirThemeDataModule()->AppliquerTheme(tasPaie);
         EXPECT_TRUE(ObtenirThemeDataModule()->EstThemeActif());
         EXPECT_EQ(ObtenirThemeDataModule()->EstThemeSombre(), c.Sombre);
@@ -101,7 +102,8 @@ TEST_F(Theme, DarkThenLightDrawsTheSamePixels)
     // The colour of its own stays; the edit left at the window colour takes
     // the style's edit colour.
     EXPECT_EQ(propre->palette().color(QPalette::Base), QColor(0xF2, 0xF2, 0xF2));
-    EXPECT_EQ(edit->palette().color(QPalette::Base), VersQColor(TStyleManager::Style("Paie_Sombre")->GetStyleColor(scEdit)));
+    EXPECT_EQ(edit->palette().color(QPalette::Base),
+              VersQColor(TStyleManager::Style("Paie_Sombre")->GetStyleColor(scEdit)));
     ObtenirThemeDataModule()->AppliquerTheme(tasPaie, false, false);
     const QImage apres = fenetre.grab().toImage();
     ASSERT_EQ(apres.size(), avant.size());
@@ -138,7 +140,8 @@ TEST_F(Theme, WindowsWithoutAnIconShowTheLogo)
     EXPECT_EQ(avecIcone.windowIcon().cacheKey(), cleAvec);
     const QImage logo = sansIcone.windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(logo.isNull());
-    const QImage attendu = ObtenirThemeDataModule()->ObtenirImageApplication(32, 32, clDefault).convertToFormat(QImage::Format_ARGB32);
+    const QImage attendu =
+        ObtenirThemeDataModule()->ObtenirImageApplication(32, 32, clDefault).convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(logo.pixel(16, 4), attendu.pixel(16, 4));
 }
 
@@ -165,8 +168,8 @@ TEST_F(Theme, UserPictureOrInitials)
     u.Nom = "dupont";
     u.CheminImage = Registre.path() + "/absente.png";
     const QImage image = ObtenirThemeDataModule()->ObtenirImageUtilisateur(u, 40, 40, clWhite, clBlue, clBlack, 16);
-    EXPECT_EQ(image.pixelColor(20, 2), QColor(Qt::white));  // the disc
-    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black));   // the background
+    EXPECT_EQ(image.pixelColor(20, 2), QColor(Qt::white)); // the disc
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black));  // the background
     u.CheminImage.clear();
     EXPECT_EQ(image, ObtenirThemeDataModule()->ObtenirImageUtilisateur(u, 40, 40, clWhite, clBlue, clBlack, 16));
     const QStringList journal = Journal();
@@ -187,7 +190,8 @@ TEST_F(Theme, UserPictureOrInitials)
 TEST_F(Theme, MenusFontIsASetting)
 {
     EXPECT_EQ(ObtenirThemeDataModule()->PoliceMenus().family(), "DejaVu Sans");
-    QELRegistre::Ecrire(HKEY_CURRENT_USER, TDataModuleTheme::CleTheme, TDataModuleTheme::ValeurPoliceMenus, "DejaVu Serif");
+    QELRegistre::Ecrire(HKEY_CURRENT_USER, TDataModuleTheme::CleTheme, TDataModuleTheme::ValeurPoliceMenus,
+                        "DejaVu Serif");
     EXPECT_EQ(ObtenirThemeDataModule()->PoliceMenus().family(), "DejaVu Serif");
 }
 

@@ -50,10 +50,22 @@ constexpr TColor RGBCouleur(int Rouge, int Vert, int Bleu)
 {
     return static_cast<TColor>((Rouge & 0xFF) | ((Vert & 0xFF) << 8) | ((Bleu & 0xFF) << 16));
 }
-constexpr int Rouge(TColor C) { return static_cast<int>(C & 0xFF); }
-constexpr int Vert(TColor C) { return static_cast<int>((C >> 8) & 0xFF); }
-constexpr int Bleu(TColor C) { return static_cast<int>((C >> 16) & 0xFF); }
-constexpr bool EstCouleurSysteme(TColor C) { return (C & clSystemColor) != 0; }
+constexpr int Rouge(TColor C)
+{
+    return static_cast<int>(C & 0xFF);
+}
+constexpr int Vert(TColor C)
+{
+    return static_cast<int>((C >> 8) & 0xFF);
+}
+constexpr int Bleu(TColor C)
+{
+    return static_cast<int>((C >> 16) & 0xFF);
+}
+constexpr bool EstCouleurSysteme(TColor C)
+{
+    return (C & clSystemColor) != 0;
+}
 
 // The RGB value of a system colour index in the application's palette; 0
 // (black) for an index the table does not know, as the system answers.

@@ -23,8 +23,8 @@ QList<QImage>& ImagesTriModifiables()
     static QList<QImage> images = [] {
         // Before any theme: the light icons.
         const TCollectionIcones clair(false);
-        return QList<QImage> {clair.Image(QStringLiteral("Commun\\Tri_par_ordre_alphabetique"), 16, 16),
-                              clair.Image(QStringLiteral("Commun\\Tri_par_ordre_alphabetique_inverse"), 16, 16)};
+        return QList<QImage>{clair.Image(QStringLiteral("Commun\\Tri_par_ordre_alphabetique"), 16, 16),
+                             clair.Image(QStringLiteral("Commun\\Tri_par_ordre_alphabetique_inverse"), 16, 16)};
     }();
     return images;
 }
@@ -74,12 +74,9 @@ bool TDataModuleTheme::LireSombre(const QString& Valeur, bool* Valide)
 QString TDataModuleTheme::ObtenirNomThemeApplication() const
 {
     switch (FAppStyleEnCours) {
-    case tasDareze:
-        return QStringLiteral("DAREZE");
-    case tasPaie:
-        return QStringLiteral("PAIE");
-    default:
-        return QStringLiteral("BREVANE");
+    case tasDareze: return QStringLiteral("DAREZE");
+    case tasPaie: return QStringLiteral("PAIE");
+    default: return QStringLiteral("BREVANE");
     }
 }
 
@@ -110,7 +107,8 @@ void TDataModuleTheme::AppliquerTheme(TAppStyle AppStyle, bool Sombre, bool Enre
     const QString nom = ObtenirNomThemeApplication() + (Sombre ? QStringLiteral("_SOMBRE") : QString());
     TStyleManager::TrySetStyle(nom);
     if (EnregistrerRegistre)
-        QELRegistre::Ecrire(HKEY_CURRENT_USER, CleTheme, ValeurSombre, Sombre ? QStringLiteral("-1") : QStringLiteral("0"));
+        QELRegistre::Ecrire(HKEY_CURRENT_USER, CleTheme, ValeurSombre,
+                            Sombre ? QStringLiteral("-1") : QStringLiteral("0"));
     FStyleEnCours = TStyleManager::ActiveStyle();
     FEstThemeSombre = Sombre;
     ReferentielImage().Charger(SVGIconImageCollection());
@@ -164,20 +162,21 @@ void TDataModuleTheme::DessinerLogoApp(QPainter& Canvas, const QRect& ClientRect
     const int cote = qMin(ClientRect.width(), ClientRect.height());
     if (cote <= 0)
         return;
-    const QRect cible(ClientRect.x() + (ClientRect.width() - cote) / 2, ClientRect.y() + (ClientRect.height() - cote) / 2,
-                      cote, cote);
+    const QRect cible(ClientRect.x() + (ClientRect.width() - cote) / 2,
+                      ClientRect.y() + (ClientRect.height() - cote) / 2, cote, cote);
     Canvas.drawImage(cible, SVGIconImageCollection().Image(NomLogo(), cote, cote));
 }
 
 QString TDataModuleTheme::Initiales(const TQELInfosUtilisateur& InfosUtil)
 {
-    const QString initiales = InfosUtil.Prenom.isEmpty() ? InfosUtil.Nom.left(2)
-                                                         : InfosUtil.Prenom.left(1) + InfosUtil.Nom.left(1);
+    const QString initiales =
+        InfosUtil.Prenom.isEmpty() ? InfosUtil.Nom.left(2) : InfosUtil.Prenom.left(1) + InfosUtil.Nom.left(1);
     return initiales.toUpper();
 }
 
-QImage TDataModuleTheme::ObtenirImageUtilisateur(const TQELInfosUtilisateur& InfosUtil, int W, int H, TColor CouleurRond,
-                                                 TColor CouleurTexte, TColor CouleurFond, int TailleText) const
+QImage TDataModuleTheme::ObtenirImageUtilisateur(const TQELInfosUtilisateur& InfosUtil, int W, int H,
+                                                 TColor CouleurRond, TColor CouleurTexte, TColor CouleurFond,
+                                                 int TailleText) const
 {
     QImage image(W, H, QImage::Format_ARGB32_Premultiplied);
     image.fill(VersQColor(CouleurFond));
@@ -190,7 +189,8 @@ QImage TDataModuleTheme::ObtenirImageUtilisateur(const TQELInfosUtilisateur& Inf
             QPainterPath disque;
             disque.addEllipse(QRectF(0, 0, W, H));
             p.setClipPath(disque);
-            p.drawImage(QRect(0, 0, W, H), photo.scaled(W, H, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+            p.drawImage(QRect(0, 0, W, H),
+                        photo.scaled(W, H, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
             return image;
         }
         QELLog::Signaler(QStringLiteral("Une erreur est survenue lors du chargement de l'image de l'utilisateur : ")

@@ -23,7 +23,12 @@ class QPainter;
 class QRect;
 class TStyleTheme;
 
-enum TAppStyle { tasBrevane, tasDareze, tasPaie };
+enum TAppStyle
+{
+    tasBrevane,
+    tasDareze,
+    tasPaie
+};
 
 struct TQELInfosUtilisateur
 {
@@ -93,8 +98,8 @@ private:
     const TStyleTheme* FStyleEnCours = nullptr;
     bool FEstThemeSombre = false;
     bool FStyleHookApplique = false;
-    TCollectionIcones FClair {false};
-    TCollectionIcones FSombre {true};
+    TCollectionIcones FClair{false};
+    TCollectionIcones FSombre{true};
 };
 
 TDataModuleTheme* ObtenirThemeDataModule();

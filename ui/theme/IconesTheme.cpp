@@ -122,18 +122,18 @@ QByteArray SvgLogo(const QString& Code)
         couleur = QStringLiteral("#7b3fa0");
     else if (Code == QLatin1String("SOLVARINE"))
         couleur = QStringLiteral("#c0582a");
-    return QStringLiteral(
-               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 32 32\" width=\"32\" height=\"32\">"
-               "<rect x=\"1\" y=\"1\" width=\"30\" height=\"30\" rx=\"7\" fill=\"%1\"/>"
-               "<path d=\"M7 24 L13 16 L17 20 L25 9\" stroke=\"#ffffff\" stroke-width=\"3\" fill=\"none\""
-               " stroke-linecap=\"round\" stroke-linejoin=\"round\"/>"
-               "<circle cx=\"25\" cy=\"9\" r=\"2.5\" fill=\"#ffffff\"/></svg>")
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 32 32\" width=\"32\" height=\"32\">"
+                          "<rect x=\"1\" y=\"1\" width=\"30\" height=\"30\" rx=\"7\" fill=\"%1\"/>"
+                          "<path d=\"M7 24 L13 16 L17 20 L25 9\" stroke=\"#ffffff\" stroke-width=\"3\" fill=\"none\""
+                          " stroke-linecap=\"round\" stroke-linejoin=\"round\"/>"
+                          "<circle cx=\"25\" cy=\"9\" r=\"2.5\" fill=\"#ffffff\"/></svg>")
         .arg(couleur)
         .toUtf8();
 }
 
 const QString RacineIcones = QStringLiteral("/usr/share/icons");
-const char* const Contextes[] = {"actions", "status", "places", "mimetypes", "apps", "devices", "emblems", "categories"};
+const char* const Contextes[] = {"actions", "status",  "places",  "mimetypes",
+                                 "apps",    "devices", "emblems", "categories"};
 constexpr int Tailles[] = {16, 22, 32, 48, 64};
 
 } // namespace
@@ -183,7 +183,8 @@ QString TCollectionIcones::Fichier(const QString& Nom, int Taille) const
             if (pas == 0 && t < Taille)
                 continue;
             for (const char* contexte : Contextes) {
-                const QString f = jeu + QLatin1String(contexte) + u'/' + QString::number(t) + u'/' + breeze + QStringLiteral(".svg");
+                const QString f =
+                    jeu + QLatin1String(contexte) + u'/' + QString::number(t) + u'/' + breeze + QStringLiteral(".svg");
                 if (QFile::exists(f)) {
                     resultat = f;
                     break;

@@ -17,7 +17,7 @@ class TCollectionIcones
 {
 public:
     // Sombre: the dark set.
-    explicit TCollectionIcones(bool Sombre) : FSombre(Sombre) {}
+    explicit TCollectionIcones(bool Sombre) : FSombre(Sombre) { }
 
     bool Sombre() const { return FSombre; }
 

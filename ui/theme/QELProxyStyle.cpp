@@ -7,8 +7,7 @@
 #include <QStyleOptionGroupBox>
 
 TQELProxyStyle::TQELProxyStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
-{
-}
+{ }
 
 void TQELProxyStyle::drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
                                    const QWidget* Widget) const
@@ -27,8 +26,7 @@ QRect TQELProxyStyle::subControlRect(ComplexControl Controle, const QStyleOption
             if (!(g->subControls & SC_GroupBoxCheckBox) && !g->text.isEmpty()) {
                 const QFontMetrics fm(g->fontMetrics);
                 return QELStyleHooks::RectangleTitreGroupBox(fm.horizontalAdvance(g->text) + 2, fm.height(),
-                                                             g->rect.width(),
-                                                             g->direction == Qt::RightToLeft)
+                                                             g->rect.width(), g->direction == Qt::RightToLeft)
                     .translated(g->rect.topLeft());
             }
         }

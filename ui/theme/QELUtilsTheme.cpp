@@ -37,12 +37,9 @@ TColor QELUtilsTheme::ObtenirCouleurTexteGrille(TQELTypeCellule TypeCellule, TCo
         return CouleurDefaut;
     if (const TStyleTheme* s = StyleActif()) {
         switch (TypeCellule) {
-        case atcFixe:
-            return s->Element(tgFixedCellNormal).Texte;
-        case atcSelection:
-            return s->Element(tgCellSelected).Texte;
-        default:
-            return s->Element(tgCellNormal).Texte;
+        case atcFixe: return s->Element(tgFixedCellNormal).Texte;
+        case atcSelection: return s->Element(tgCellSelected).Texte;
+        default: return s->Element(tgCellNormal).Texte;
         }
     }
     return TypeCellule == atcSelection ? clWhite : clBlack;
@@ -55,18 +52,15 @@ TColor QELUtilsTheme::ObtenirCouleurFondCellule(TQELTypeCellule TypeCellule, TCo
         return CouleurDefaut;
     if (Theme != attDefaut) {
         const QString nom = ObtenirThemeDataModule()->ObtenirNomThemeApplication();
-        if (const TStyleTheme* demande = TStyleManager::Style(Theme == attSombre ? nom + QStringLiteral("_SOMBRE") : nom))
+        if (const TStyleTheme* demande =
+                TStyleManager::Style(Theme == attSombre ? nom + QStringLiteral("_SOMBRE") : nom))
             s = demande;
     }
     switch (TypeCellule) {
-    case atcAlternatif:
-        return QELUtilsStyle::DeterminerCouleurAlternative(s->Element(tgCellNormal).Fond);
-    case atcFixe:
-        return s->Element(tgFixedCellNormal).Fond;
-    case atcSelection:
-        return ColorToRGB(clHighlight);
-    default:
-        return s->Element(tgCellNormal).Fond;
+    case atcAlternatif: return QELUtilsStyle::DeterminerCouleurAlternative(s->Element(tgCellNormal).Fond);
+    case atcFixe: return s->Element(tgFixedCellNormal).Fond;
+    case atcSelection: return ColorToRGB(clHighlight);
+    default: return s->Element(tgCellNormal).Fond;
     }
 }
 

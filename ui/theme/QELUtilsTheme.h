@@ -11,9 +11,24 @@ class QPainter;
 class QRect;
 class QTableView;
 
-enum TQELTypeTheme { attDefaut, attClair, attSombre };
-enum TQELTypeCellule { atcNormal, atcAlternatif, atcFixe, atcSelection };
-enum TQELFondComposant { afcPanel, afcEdit };
+enum TQELTypeTheme
+{
+    attDefaut,
+    attClair,
+    attSombre
+};
+enum TQELTypeCellule
+{
+    atcNormal,
+    atcAlternatif,
+    atcFixe,
+    atcSelection
+};
+enum TQELFondComposant
+{
+    afcPanel,
+    afcEdit
+};
 
 class QELUtilsTheme
 {

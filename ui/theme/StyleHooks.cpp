@@ -194,8 +194,7 @@ bool TQELStyleHooks::eventFilter(QObject* Objet, QEvent* Evenement)
         if (Objet->isWidgetType())
             DonnerIconeFenetre(static_cast<QWidget*>(Objet));
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

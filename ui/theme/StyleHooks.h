@@ -31,7 +31,8 @@ namespace QELStyleHooks {
 // control's own choice and is kept.
 bool EstCouleurPropre(TColor Couleur);
 // Edits; EditMonnaie: the data-bound money edit, which keeps its amount colour.
-TCouleursHook CouleursEdit(TColor Couleur, TColor CouleurPolice, bool Actif, bool EditMonnaie, const TStyleTheme* Style);
+TCouleursHook CouleursEdit(TColor Couleur, TColor CouleurPolice, bool Actif, bool EditMonnaie,
+                           const TStyleTheme* Style);
 TCouleursHook CouleursMemo(TColor Couleur, TColor CouleurPolice, bool Actif, const TStyleTheme* Style);
 TCouleursHook CouleursListView(TColor Couleur, TColor CouleurPolice, bool Actif, const TStyleTheme* Style);
 // Static texts: Transparent uses the style's window colour; StylePolice: the
@@ -43,8 +44,12 @@ QRect RectangleTitreGroupBox(int LargeurTexte, int HauteurTexte, int Largeur, bo
 
 // The Windows theme library does not exist here: nothing is bound and the
 // "XP" controls always draw the standard way.
-inline void ChargerUxTheme() {}
-inline bool EstThemeXPActif() { return false; }
+inline void ChargerUxTheme()
+{ }
+inline bool EstThemeXPActif()
+{
+    return false;
+}
 
 } // namespace QELStyleHooks
 

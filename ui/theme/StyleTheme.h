@@ -14,9 +14,21 @@
 #include <QStringList>
 
 // Style colours.
-enum TStyleColor { scBorder, scButtonHot, scButtonNormal, scEdit, scEditDisabled, scGrid, scPanel, scWindow, NbStyleColors };
+enum TStyleColor
+{
+    scBorder,
+    scButtonHot,
+    scButtonNormal,
+    scEdit,
+    scEditDisabled,
+    scGrid,
+    scPanel,
+    scWindow,
+    NbStyleColors
+};
 // Style font colours.
-enum TStyleFont {
+enum TStyleFont
+{
     sfButtonTextNormal,
     sfButtonTextDisabled,
     sfEditBoxTextNormal,
@@ -27,7 +39,8 @@ enum TStyleFont {
     NbStyleFonts
 };
 // Themed elements whose fill and text colours are read.
-enum TThemedElement {
+enum TThemedElement
+{
     tbPushButtonNormal,
     tbPushButtonHot,
     tbPushButtonPressed,
@@ -57,9 +70,9 @@ struct TStyleTheme
     QString Nom;
     bool Sombre = false;
     bool Menu = false;
-    TColor Couleurs[NbStyleColors] {};
-    TColor Polices[NbStyleFonts] {};
-    TElementStyle Elements[NbThemedElements] {};
+    TColor Couleurs[NbStyleColors]{};
+    TColor Polices[NbStyleFonts]{};
+    TElementStyle Elements[NbThemedElements]{};
     TColor Surbrillance = clDefault;      // highlight
     TColor TexteSurbrillance = clDefault; // highlighted text
 

@@ -37,7 +37,8 @@ struct TFinTravail
 
 bool SurThreadPrincipal()
 {
-    return QCoreApplication::instance() != nullptr && QThread::currentThread() == QCoreApplication::instance()->thread();
+    return QCoreApplication::instance() != nullptr
+        && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 } // namespace
@@ -106,7 +107,12 @@ int TFormAttenteSansProgression::ExecuterAttendre(const std::function<void()>& P
         // outlives this thread, and a call left pending dies with it.
         if (Cible != nullptr)
             QMetaObject::invokeMethod(
-                Cible, [Cible] { if (Cible->isVisible()) Cible->done(mrOk); }, Qt::QueuedConnection);
+                Cible,
+                [Cible] {
+                    if (Cible->isVisible())
+                        Cible->done(mrOk);
+                },
+                Qt::QueuedConnection);
     });
     // The worker is joined whatever happens, before the form goes.
     struct TJoindre
@@ -123,8 +129,7 @@ int TFormAttenteSansProgression::ExecuterAttendre(const std::function<void()>& P
     {
         QMutexLocker Garde(&Fin->Garde);
         QDeadlineTimer Echeance(Fenetre ? DelaiAvantFenetreMs : QDeadlineTimer::Forever);
-        while (!Fin->Fini && Fin->Condition.wait(&Fin->Garde, Echeance)) {
-        }
+        while (!Fin->Fini && Fin->Condition.wait(&Fin->Garde, Echeance)) { }
         Fini = Fin->Fini;
     }
     int Resultat = mrOk;

@@ -130,9 +130,10 @@ bool ArgumentsEntiers(sqlite3_context* Contexte, int N, sqlite3_value** Valeurs,
             return false;
         }
         if (!Entier(Valeurs[i], Resultats[i])) {
-            ResultatErreur(Contexte, QStringLiteral("%1 : l'argument %2 n'est pas un nombre !")
-                                         .arg(QString::fromLatin1(Fonction))
-                                         .arg(i + 1));
+            ResultatErreur(Contexte,
+                           QStringLiteral("%1 : l'argument %2 n'est pas un nombre !")
+                               .arg(QString::fromLatin1(Fonction))
+                               .arg(i + 1));
             return false;
         }
     }
@@ -278,10 +279,18 @@ struct TFonction
 void QELFonctionsJet::Enregistrer(sqlite3* Base)
 {
     static const TFonction fonctions[] = {
-        {"DATESERIAL", 3, DateSerial}, {"TIMESERIAL", 3, TimeSerial}, {"QEL_DATEHEURE", 6, DateHeure},
-        {"DATEVALUE", 1, DateValue},   {"IIF", 3, Iif},               {"NZ", 1, Nz},
-        {"NZ", 2, Nz},                 {"LEN", 1, Len},               {"MID", 2, Mid},
-        {"MID", 3, Mid},               {"JET_LEFT", 2, Gauche},       {"JET_RIGHT", 2, Droite},
+        {"DATESERIAL", 3, DateSerial},
+        {"TIMESERIAL", 3, TimeSerial},
+        {"QEL_DATEHEURE", 6, DateHeure},
+        {"DATEVALUE", 1, DateValue},
+        {"IIF", 3, Iif},
+        {"NZ", 1, Nz},
+        {"NZ", 2, Nz},
+        {"LEN", 1, Len},
+        {"MID", 2, Mid},
+        {"MID", 3, Mid},
+        {"JET_LEFT", 2, Gauche},
+        {"JET_RIGHT", 2, Droite},
         {"QEL_CONCAT", -1, Concat},
     };
     for (const TFonction& f : fonctions) {

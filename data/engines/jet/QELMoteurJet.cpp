@@ -55,7 +55,8 @@ bool EstTexteJet(const QString& TypeSQL)
 
 // ---- Construction ----------------------------------------------------------------------------
 
-TQELMoteurJet::TQELMoteurJet(QObject* Owner) : TQELMoteurFichierSQLite(Owner) {}
+TQELMoteurJet::TQELMoteurJet(QObject* Owner) : TQELMoteurFichierSQLite(Owner)
+{ }
 
 TQELMoteurJet::~TQELMoteurJet()
 {
@@ -217,7 +218,7 @@ void TQELMoteurJet::PreparerDDL(QString& Requete)
 bool TQELMoteurJet::LireAutoIncApresInsert(TQELDataSet* DataSet) const
 {
     return DataSet && !DataSet->ChampAutoInc().isEmpty() && DataSet->Active()
-           && DataSet->FindField(DataSet->ChampAutoInc());
+        && DataSet->FindField(DataSet->ChampAutoInc());
 }
 
 // ---- Contract -----------------------------------------------------------------------------
@@ -294,7 +295,7 @@ QString TQELMoteurJet::DefinitionColonne(const QString& Nom, TFieldType Type, in
     // Text fields accept empty texts, are not required and default to an
     // empty text (Access's field properties).
     return Format(QStringLiteral("%s %s"), {Nom, type})
-           + (EstTexteJet(type) ? QStringLiteral(" DEFAULT ''") : QString());
+        + (EstTexteJet(type) ? QStringLiteral(" DEFAULT ''") : QString());
 }
 
 void TQELMoteurJet::CreerTableEtIndex(const QString& table, const QStringList& colonnes, const TIndexDefs& index,
@@ -360,7 +361,8 @@ void TQELMoteurJet::AjouterParTable(TQELDataSet* DataSet, const TValeursChamps& 
         FInsertion.reset();
         FMappageInsert.clear();
         QStringList colonnesTable;
-        std::unique_ptr<TQELRequeteSQLite> info = connexion.Preparer(QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
+        std::unique_ptr<TQELRequeteSQLite> info =
+            connexion.Preparer(QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
         info->Lier(1, table);
         while (info->Suivant())
             colonnesTable << info->Texte(0);
@@ -375,9 +377,9 @@ void TQELMoteurJet::AjouterParTable(TQELDataSet* DataSet, const TValeursChamps& 
             parametres << u'?' + QString::number(colonnes.size());
             FMappageInsert << static_cast<int>(colonnes.size());
         }
-        FInsertion = connexion.Preparer(QStringLiteral("INSERT INTO ") + QELDialecteJet::Identifiant(table) + u" ("
-                                        + colonnes.join(u", ") + QStringLiteral(") VALUES (") + parametres.join(u", ")
-                                        + u')');
+        FInsertion =
+            connexion.Preparer(QStringLiteral("INSERT INTO ") + QELDialecteJet::Identifiant(table) + u" ("
+                               + colonnes.join(u", ") + QStringLiteral(") VALUES (") + parametres.join(u", ") + u')');
         FTableInsertion = table;
     }
     FInsertion->Reinitialiser();
@@ -432,10 +434,10 @@ void TQELMoteurJet::EnvoyerRequeteParametree(const TQELQueryInfos& Infos)
 
 void TQELMoteurJet::SignalerEchecReference(const QString& Requete, const QString& Table, const ESQLiteErreur& Erreur)
 {
-    QELDALJournal::Signaler(QStringLiteral("Erreur récupération d'enregistrements : ") + Requete + QStringLiteral("\r\n")
-                            + Erreur.Message());
-    throw TQELDALException(QStringLiteral("Une erreur est survenue lors de la récupération des données de la table \"%s\" !"),
-                           {Table});
+    QELDALJournal::Signaler(QStringLiteral("Erreur récupération d'enregistrements : ") + Requete
+                            + QStringLiteral("\r\n") + Erreur.Message());
+    throw TQELDALException(
+        QStringLiteral("Une erreur est survenue lors de la récupération des données de la table \"%s\" !"), {Table});
 }
 
 // ---- Field properties ----------------------------------------------------------------
@@ -443,8 +445,8 @@ void TQELMoteurJet::SignalerEchecReference(const QString& Requete, const QString
 TQELMoteurJet::TProprietesChamp TQELMoteurJet::ProprietesChamp(const QString& Table, const QString& Champ)
 {
     QMutexLocker verrou(&Verrou());
-    std::unique_ptr<TQELRequeteSQLite> r = ObtenirConnexion().Preparer(
-        QStringLiteral("SELECT type, \"notnull\", dflt_value FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"));
+    std::unique_ptr<TQELRequeteSQLite> r = ObtenirConnexion().Preparer(QStringLiteral(
+        "SELECT type, \"notnull\", dflt_value FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"));
     r->Lier(1, Table);
     r->Lier(2, Champ);
     if (!r->Suivant())

@@ -48,10 +48,10 @@ public:
     // What Access calls the properties of a field.
     struct TProprietesChamp
     {
-        QVariant ValeurDefaut;  // null when none
+        QVariant ValeurDefaut; // null when none
         bool Requis = false;
         bool LongueurZeroAutorisee = true;
-        int Taille = 0;         // of a text field
+        int Taille = 0; // of a text field
     };
     TProprietesChamp ProprietesChamp(const QString& Table, const QString& Champ);
 

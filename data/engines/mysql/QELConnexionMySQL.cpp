@@ -19,85 +19,57 @@ QString ComposerMessage(unsigned int Code, const QString& MessageServeur)
     if (Libelle.isEmpty())
         Libelle = QStringLiteral("Erreur du serveur de données");
     return Libelle + QStringLiteral(" (erreur MySQL %1)").arg(Code)
-           + (MessageServeur.isEmpty() ? QString() : QStringLiteral("\r\n") + MessageServeur);
+        + (MessageServeur.isEmpty() ? QString() : QStringLiteral("\r\n") + MessageServeur);
 }
 
 } // namespace
 
 EMySQLErreur::EMySQLErreur(unsigned int Code, const QString& EtatSQL, const QString& MessageServeur)
-    : Exception(ComposerMessage(Code, MessageServeur)), FCode(Code), FEtatSQL(EtatSQL),
-      FMessageServeur(MessageServeur)
-{
-}
+    : Exception(ComposerMessage(Code, MessageServeur)), FCode(Code), FEtatSQL(EtatSQL), FMessageServeur(MessageServeur)
+{ }
 
 QString EMySQLErreur::Libelle(unsigned int Code)
 {
     switch (Code) {
     case CR_CONNECTION_ERROR:
     case CR_CONN_HOST_ERROR:
-    case CR_UNKNOWN_HOST:
-        return QStringLiteral("Connexion au serveur de données impossible");
+    case CR_UNKNOWN_HOST: return QStringLiteral("Connexion au serveur de données impossible");
     case CR_SERVER_GONE_ERROR:
-    case CR_SERVER_LOST:
-        return QStringLiteral("La connexion au serveur de données a été perdue");
-    case CR_COMMANDS_OUT_OF_SYNC:
-        return QStringLiteral("Commandes envoyées au serveur de données dans le désordre");
-    case ER_ACCESS_DENIED_ERROR:
-        return QStringLiteral("Utilisateur ou mot de passe refusé par le serveur de données");
+    case CR_SERVER_LOST: return QStringLiteral("La connexion au serveur de données a été perdue");
+    case CR_COMMANDS_OUT_OF_SYNC: return QStringLiteral("Commandes envoyées au serveur de données dans le désordre");
+    case ER_ACCESS_DENIED_ERROR: return QStringLiteral("Utilisateur ou mot de passe refusé par le serveur de données");
     case ER_DBACCESS_DENIED_ERROR:
     case ER_TABLEACCESS_DENIED_ERROR:
-    case ER_SPECIFIC_ACCESS_DENIED_ERROR:
-        return QStringLiteral("Droits insuffisants sur le serveur de données");
-    case ER_BAD_DB_ERROR:
-        return QStringLiteral("Base de données inconnue");
-    case ER_DB_CREATE_EXISTS:
-        return QStringLiteral("La base de données existe déjà");
-    case ER_NO_SUCH_TABLE:
-        return QStringLiteral("Table inexistante");
-    case ER_TABLE_EXISTS_ERROR:
-        return QStringLiteral("La table existe déjà");
-    case ER_BAD_TABLE_ERROR:
-        return QStringLiteral("Table inconnue");
-    case ER_BAD_FIELD_ERROR:
-        return QStringLiteral("Champ inconnu");
-    case ER_NON_UNIQ_ERROR:
-        return QStringLiteral("Nom de champ ambigu");
+    case ER_SPECIFIC_ACCESS_DENIED_ERROR: return QStringLiteral("Droits insuffisants sur le serveur de données");
+    case ER_BAD_DB_ERROR: return QStringLiteral("Base de données inconnue");
+    case ER_DB_CREATE_EXISTS: return QStringLiteral("La base de données existe déjà");
+    case ER_NO_SUCH_TABLE: return QStringLiteral("Table inexistante");
+    case ER_TABLE_EXISTS_ERROR: return QStringLiteral("La table existe déjà");
+    case ER_BAD_TABLE_ERROR: return QStringLiteral("Table inconnue");
+    case ER_BAD_FIELD_ERROR: return QStringLiteral("Champ inconnu");
+    case ER_NON_UNIQ_ERROR: return QStringLiteral("Nom de champ ambigu");
     case ER_PARSE_ERROR:
-    case ER_EMPTY_QUERY:
-        return QStringLiteral("Erreur de syntaxe dans la requête");
+    case ER_EMPTY_QUERY: return QStringLiteral("Erreur de syntaxe dans la requête");
     case ER_DUP_ENTRY:
-    case ER_DUP_KEY:
-        return QStringLiteral("Un enregistrement avec la même clé existe déjà");
-    case ER_BAD_NULL_ERROR:
-        return QStringLiteral("Valeur obligatoire manquante");
-    case ER_DATA_TOO_LONG:
-        return QStringLiteral("Valeur trop longue pour le champ");
+    case ER_DUP_KEY: return QStringLiteral("Un enregistrement avec la même clé existe déjà");
+    case ER_BAD_NULL_ERROR: return QStringLiteral("Valeur obligatoire manquante");
+    case ER_DATA_TOO_LONG: return QStringLiteral("Valeur trop longue pour le champ");
     case ER_TRUNCATED_WRONG_VALUE:
     case ER_TRUNCATED_WRONG_VALUE_FOR_FIELD:
-    case ER_WARN_DATA_OUT_OF_RANGE:
-        return QStringLiteral("Valeur incorrecte pour le champ");
+    case ER_WARN_DATA_OUT_OF_RANGE: return QStringLiteral("Valeur incorrecte pour le champ");
     case ER_NO_REFERENCED_ROW:
-    case ER_NO_REFERENCED_ROW_2:
-        return QStringLiteral("L'enregistrement référencé n'existe pas");
+    case ER_NO_REFERENCED_ROW_2: return QStringLiteral("L'enregistrement référencé n'existe pas");
     case ER_ROW_IS_REFERENCED:
-    case ER_ROW_IS_REFERENCED_2:
-        return QStringLiteral("L'enregistrement est utilisé par une autre table");
-    case ER_LOCK_WAIT_TIMEOUT:
-        return QStringLiteral("Délai d'attente d'un verrou dépassé");
-    case ER_LOCK_DEADLOCK:
-        return QStringLiteral("Verrou mortel détecté, la transaction a été annulée");
+    case ER_ROW_IS_REFERENCED_2: return QStringLiteral("L'enregistrement est utilisé par une autre table");
+    case ER_LOCK_WAIT_TIMEOUT: return QStringLiteral("Délai d'attente d'un verrou dépassé");
+    case ER_LOCK_DEADLOCK: return QStringLiteral("Verrou mortel détecté, la transaction a été annulée");
     case ER_WRONG_VALUE_COUNT_ON_ROW:
-    case ER_WRONG_VALUE_COUNT:
-        return QStringLiteral("Le nombre de valeurs ne correspond pas au nombre de champs");
-    case ER_NET_PACKET_TOO_LARGE:
-        return QStringLiteral("Requête trop volumineuse pour le serveur de données");
-    case ER_QUERY_INTERRUPTED:
-        return QStringLiteral("Requête interrompue");
+    case ER_WRONG_VALUE_COUNT: return QStringLiteral("Le nombre de valeurs ne correspond pas au nombre de champs");
+    case ER_NET_PACKET_TOO_LARGE: return QStringLiteral("Requête trop volumineuse pour le serveur de données");
+    case ER_QUERY_INTERRUPTED: return QStringLiteral("Requête interrompue");
     case ER_CON_COUNT_ERROR:
-    case ER_TOO_MANY_USER_CONNECTIONS:
-        return QStringLiteral("Trop de connexions au serveur de données");
-    default:
-        return QString();
+    case ER_TOO_MANY_USER_CONNECTIONS: return QStringLiteral("Trop de connexions au serveur de données");
+    default: return QString();
     }
 }
 
@@ -613,8 +585,9 @@ qint64 TQELConnexionMySQL::ExecuterParametree(const QString& Requete, const QVar
     }
     const unsigned long Attendus = mysql_stmt_param_count(FCommande);
     if (Attendus != static_cast<unsigned long>(Valeurs.size()))
-        throw EMySQLErreur(ER_WRONG_VALUE_COUNT, QStringLiteral("21S01"),
-                           QStringLiteral("%1 paramètres attendus, %2 valeurs données").arg(Attendus).arg(Valeurs.size()));
+        throw EMySQLErreur(
+            ER_WRONG_VALUE_COUNT, QStringLiteral("21S01"),
+            QStringLiteral("%1 paramètres attendus, %2 valeurs données").arg(Attendus).arg(Valeurs.size()));
     std::vector<TValeurLiee> Liees(Valeurs.size());
     std::vector<MYSQL_BIND> Liens(Valeurs.size());
     for (qsizetype i = 0; i < Valeurs.size(); ++i)
@@ -640,8 +613,8 @@ QString TQELConnexionMySQL::Litteral(const QString& Texte)
     Connecter();
     const QByteArray Source = Texte.toUtf8();
     QByteArray Echappe(Source.size() * 2 + 1, Qt::Uninitialized);
-    const unsigned long N = mysql_real_escape_string(FMySQL, Echappe.data(), Source.constData(),
-                                                     static_cast<unsigned long>(Source.size()));
+    const unsigned long N =
+        mysql_real_escape_string(FMySQL, Echappe.data(), Source.constData(), static_cast<unsigned long>(Source.size()));
     return u'\'' + QString::fromUtf8(Echappe.constData(), static_cast<qsizetype>(N)) + u'\'';
 }
 

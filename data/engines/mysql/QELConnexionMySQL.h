@@ -66,10 +66,10 @@ struct TColonneMySQL
 {
     QString Nom;
     QString Table;
-    int Type = 0;            // enum_field_types
+    int Type = 0;               // enum_field_types
     unsigned long Longueur = 0; // declared length in bytes
     unsigned int Decimales = 0;
-    unsigned int Drapeaux = 0;  // NOT_NULL_FLAG, UNSIGNED_FLAG, BLOB_FLAG...
+    unsigned int Drapeaux = 0;      // NOT_NULL_FLAG, UNSIGNED_FLAG, BLOB_FLAG...
     unsigned int JeuCaracteres = 0; // 63: binary
 
     bool Binaire() const { return JeuCaracteres == 63; }

@@ -266,14 +266,14 @@ bool TQELMoteurMySQL::BaseDeDonneesExiste(const QString& NomBase)
 {
     return Executer(QStringLiteral("SELECT SCHEMA_NAME FROM INFORMATION_SCHEMA.SCHEMATA WHERE SCHEMA_NAME = ")
                     + QELValSQLJet::Texte(NomBase))
-           > 0;
+        > 0;
 }
 
 void TQELMoteurMySQL::ObtenirListeTables(QStringList& Liste)
 {
     auto V = ObtenirRequete();
     const QString S = QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = ")
-                      + V.Connexion->Litteral(FNomBaseDeDonnees.toLower());
+        + V.Connexion->Litteral(FNomBaseDeDonnees.toLower());
     for (const QStringList& Ligne : V.Connexion->Lignes(S))
         Liste.append(Ligne.value(0));
 }
@@ -287,8 +287,8 @@ void TQELMoteurMySQL::ViderTable(const QString& NomTable)
 
 void TQELMoteurMySQL::CreerTable(bool, TQELDataSet*, TQELDataSet*)
 {
-    throw TQELDALException(QStringLiteral(
-        "Le moteur MySQL ne crée pas de table : les tables d'une base MySQL sont créées par son script de structure !"));
+    throw TQELDALException(QStringLiteral("Le moteur MySQL ne crée pas de table : les tables d'une base MySQL sont "
+                                          "créées par son script de structure !"));
 }
 
 int TQELMoteurMySQL::NbEnregFindKey(TQELDataSet*)
@@ -303,7 +303,8 @@ void TQELMoteurMySQL::Synchroniser(const std::function<void(TQELDAL*)>& Envoi)
     TQELDataBase* Synchro = QELDatabaseSynchro();
     TQELDAL* Moteur = Synchro ? Synchro->Moteur() : nullptr;
     if (!Moteur)
-        throw TQELDALException(QStringLiteral("Erreur de synchronisation : la base de synchronisation n'a pas de moteur !"));
+        throw TQELDALException(
+            QStringLiteral("Erreur de synchronisation : la base de synchronisation n'a pas de moteur !"));
     try {
         Envoi(Moteur);
     } catch (const std::exception& E) {
@@ -362,7 +363,8 @@ void TQELMoteurMySQL::EnvoyerRequeteParametree(const TQELQueryInfos& Infos)
     QStringList Noms;
     const QString Texte = MarqueursParametres(Infos.Chaine, Noms);
     if (Noms.size() > 1024)
-        throw TQELDALException(QStringLiteral("Trop de paramètres (%d) dans la requête !"), {static_cast<int>(Noms.size())});
+        throw TQELDALException(QStringLiteral("Trop de paramètres (%d) dans la requête !"),
+                               {static_cast<int>(Noms.size())});
     // Each parameter takes the value of the first entry of its name, looked
     // up at every call: the entries may come in another order each time.
     QVariantList Valeurs;
@@ -494,11 +496,11 @@ QString TQELMoteurMySQL::InstructionValidantTransaction(const QString& Requete)
     // Statements after which MariaDB has committed (or ended) the open
     // transaction; the later ones of a block would then run on their own.
     static const QStringList Ordres = {
-        QStringLiteral("ALTER"),   QStringLiteral("CREATE"),    QStringLiteral("DROP"),     QStringLiteral("RENAME"),
-        QStringLiteral("TRUNCATE"), QStringLiteral("LOCK"),     QStringLiteral("UNLOCK"),   QStringLiteral("GRANT"),
-        QStringLiteral("REVOKE"),  QStringLiteral("BEGIN"),     QStringLiteral("START"),    QStringLiteral("COMMIT"),
-        QStringLiteral("ROLLBACK"), QStringLiteral("ANALYZE"),  QStringLiteral("CHECK"),    QStringLiteral("OPTIMIZE"),
-        QStringLiteral("REPAIR"),  QStringLiteral("FLUSH"),     QStringLiteral("RESET"),    QStringLiteral("INSTALL"),
+        QStringLiteral("ALTER"),     QStringLiteral("CREATE"),  QStringLiteral("DROP"),   QStringLiteral("RENAME"),
+        QStringLiteral("TRUNCATE"),  QStringLiteral("LOCK"),    QStringLiteral("UNLOCK"), QStringLiteral("GRANT"),
+        QStringLiteral("REVOKE"),    QStringLiteral("BEGIN"),   QStringLiteral("START"),  QStringLiteral("COMMIT"),
+        QStringLiteral("ROLLBACK"),  QStringLiteral("ANALYZE"), QStringLiteral("CHECK"),  QStringLiteral("OPTIMIZE"),
+        QStringLiteral("REPAIR"),    QStringLiteral("FLUSH"),   QStringLiteral("RESET"),  QStringLiteral("INSTALL"),
         QStringLiteral("UNINSTALL"), QStringLiteral("XA"),      QStringLiteral("CACHE")};
     // The text is cut into statements at the semicolons outside literals.
     TLecteurLitteraux Lecteur(Requete, TLitteraux::MySQL);
@@ -512,10 +514,10 @@ QString TQELMoteurMySQL::InstructionValidantTransaction(const QString& Requete)
         Instruction.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
         const QString Ordre = QELTexteSQL::ExtraireOrdre(Instruction);
         const QString Mots = UpperCase(Instruction.left(40));
-        const bool Temporaire = (Ordre == u"CREATE" || Ordre == u"DROP")
-                                && Mots.startsWith(Ordre + QStringLiteral(" TEMPORARY "));
+        const bool Temporaire =
+            (Ordre == u"CREATE" || Ordre == u"DROP") && Mots.startsWith(Ordre + QStringLiteral(" TEMPORARY "));
         const bool SetValidant = Ordre == u"SET"
-                                 && (Mots.contains(QStringLiteral("AUTOCOMMIT")) || Mots.contains(QStringLiteral("PASSWORD")));
+            && (Mots.contains(QStringLiteral("AUTOCOMMIT")) || Mots.contains(QStringLiteral("PASSWORD")));
         if ((Ordres.contains(Ordre) && !Temporaire) || SetValidant)
             return Instruction;
     }

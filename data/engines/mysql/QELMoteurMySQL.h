@@ -95,18 +95,16 @@ public:
     // backslash in a default value would be doubled.
     void EnvoyerRequeteScript(const QString& Requete) override;
     void EnvoyerRequeteParametree(const TQELQueryInfos& Infos) override;
-    void ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, bool CreerChampsPersistants,
-                     bool ForcerAdaptation, bool ForcerSynchrone, bool ForcerEnvoi) override;
+    void ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, bool CreerChampsPersistants, bool ForcerAdaptation,
+                     bool ForcerSynchrone, bool ForcerEnvoi) override;
     qint64 ExecuterSQLInsert(TQELDataSet* DataSet, const QString& Requete, bool RetournerAutoInc) override;
     TQELDataSet* ObtenirDataSetReference(TQELDataSet* DataSet, const QString& ChampsCle) override;
     bool BaseDeDonneesExiste(const QString& NomBase) override;
     void ObtenirListeTables(QStringList& Liste) override;
-    void RenseignerTableDetail(TQELDataSet* DataSet, const QString& ChampsCle,
-                               const QVariantList& ValeursCle) override;
+    void RenseignerTableDetail(TQELDataSet* DataSet, const QString& ChampsCle, const QVariantList& ValeursCle) override;
     void RecupererEnregistrements(TQELDataSet* DataSet, TQELDataSet* Reference, const QString& ChampsCle,
                                   const QStringList& ValeursCles) override;
-    bool ChargerEnregistrement(TQELDataSet* DataSet, const QString& ChampsIndex,
-                               const QVariantList& Valeurs) override;
+    bool ChargerEnregistrement(TQELDataSet* DataSet, const QString& ChampsIndex, const QVariantList& Valeurs) override;
     QVariant ObtenirValeurChamp(TQELDataSet* DataSet, TQELDataSet* Reference, int NumChamp,
                                 int NumChampReference) override;
     int NbEnregFindKey(TQELDataSet* DataSet) override;

@@ -64,20 +64,15 @@ TFieldType TypeChamp(const TColonneMySQL& C, bool Booleen)
     switch (C.Type) {
     case MYSQL_TYPE_TINY:
     case MYSQL_TYPE_SHORT:
-    case MYSQL_TYPE_YEAR:
-        return Booleen || (C.Type == MYSQL_TYPE_TINY && C.Longueur == 1) ? ftBoolean : ftSmallint;
-    case MYSQL_TYPE_INT24:
-        return Booleen ? ftBoolean : ftInteger;
-    case MYSQL_TYPE_LONG:
-        return Booleen ? ftBoolean : (C.NonSigne() ? ftLargeint : ftInteger);
+    case MYSQL_TYPE_YEAR: return Booleen || (C.Type == MYSQL_TYPE_TINY && C.Longueur == 1) ? ftBoolean : ftSmallint;
+    case MYSQL_TYPE_INT24: return Booleen ? ftBoolean : ftInteger;
+    case MYSQL_TYPE_LONG: return Booleen ? ftBoolean : (C.NonSigne() ? ftLargeint : ftInteger);
     case MYSQL_TYPE_LONGLONG:
-    case MYSQL_TYPE_BIT:
-        return Booleen ? ftBoolean : ftLargeint;
+    case MYSQL_TYPE_BIT: return Booleen ? ftBoolean : ftLargeint;
     case MYSQL_TYPE_DECIMAL:
     case MYSQL_TYPE_NEWDECIMAL:
     case MYSQL_TYPE_FLOAT:
-    case MYSQL_TYPE_DOUBLE:
-        return ftFloat;
+    case MYSQL_TYPE_DOUBLE: return ftFloat;
     case MYSQL_TYPE_DATE:
     case MYSQL_TYPE_NEWDATE:
     case MYSQL_TYPE_DATETIME:
@@ -85,18 +80,14 @@ TFieldType TypeChamp(const TColonneMySQL& C, bool Booleen)
     case MYSQL_TYPE_TIMESTAMP:
     case MYSQL_TYPE_TIMESTAMP2:
     case MYSQL_TYPE_TIME:
-    case MYSQL_TYPE_TIME2:
-        return ftDateTime;
+    case MYSQL_TYPE_TIME2: return ftDateTime;
     case MYSQL_TYPE_TINY_BLOB:
     case MYSQL_TYPE_MEDIUM_BLOB:
     case MYSQL_TYPE_LONG_BLOB:
     case MYSQL_TYPE_BLOB:
-    case MYSQL_TYPE_GEOMETRY:
-        return C.Binaire() ? ftBlob : ftWideMemo;
-    case MYSQL_TYPE_JSON:
-        return ftWideMemo;
-    default:
-        return ftString;
+    case MYSQL_TYPE_GEOMETRY: return C.Binaire() ? ftBlob : ftWideMemo;
+    case MYSQL_TYPE_JSON: return ftWideMemo;
+    default: return ftString;
     }
 }
 
@@ -230,15 +221,9 @@ void AffecterChamp(const TSource& Source, int Colonne, TField* F, bool Rogner)
     case ftDate:
     case ftTime:
     case ftDateTime:
-    case ftTimeStamp:
-        F->SetAsDateTime(LireDateHeure(QString::fromLatin1(D, static_cast<qsizetype>(L))));
-        break;
-    case ftBlob:
-        F->SetAsBytes(QByteArray(D, static_cast<qsizetype>(L)));
-        break;
-    default:
-        F->SetValue(QString::fromUtf8(D, static_cast<qsizetype>(L)));
-        break;
+    case ftTimeStamp: F->SetAsDateTime(LireDateHeure(QString::fromLatin1(D, static_cast<qsizetype>(L)))); break;
+    case ftBlob: F->SetAsBytes(QByteArray(D, static_cast<qsizetype>(L))); break;
+    default: F->SetValue(QString::fromUtf8(D, static_cast<qsizetype>(L))); break;
     }
 }
 
@@ -313,7 +298,7 @@ std::unique_ptr<TQELLectureMySQL> TQELMoteurMySQL::CreerRequeteDirecte(TQELConne
             Nom = C.Nom + u'_' + QString::number(n);
         Noms.append(Nom);
         const bool Entier = C.Type == MYSQL_TYPE_TINY || C.Type == MYSQL_TYPE_SHORT || C.Type == MYSQL_TYPE_INT24
-                            || C.Type == MYSQL_TYPE_LONG || C.Type == MYSQL_TYPE_LONGLONG;
+            || C.Type == MYSQL_TYPE_LONG || C.Type == MYSQL_TYPE_LONGLONG;
         TFieldType Type = TypeChamp(C, Entier && Base && Base->ChampBoolean(C.Nom));
         int Taille = 0;
         bool Requis = C.Obligatoire();
@@ -371,7 +356,7 @@ bool TQELMoteurMySQL::RequeteAAdapter(TQELDataSet* DataSet)
 bool TQELMoteurMySQL::AutoIncARenseigner(TQELDataSet* DataSet)
 {
     return DataSet && !DataSet->ChampAutoInc().isEmpty() && DataSet->Active()
-           && DataSet->FindField(DataSet->ChampAutoInc());
+        && DataSet->FindField(DataSet->ChampAutoInc());
 }
 
 void TQELMoteurMySQL::EcrireAutoInc(TQELDataSet* DataSet, qint64 Id)
@@ -523,8 +508,8 @@ TQELDataSet* TQELMoteurMySQL::ObtenirDataSetReference(TQELDataSet* DataSet, cons
     return Reference;
 }
 
-void TQELMoteurMySQL::RecupererEnregistrements(TQELDataSet* DataSet, TQELDataSet* Reference,
-                                               const QString& ChampsCle, const QStringList& ValeursCles)
+void TQELMoteurMySQL::RecupererEnregistrements(TQELDataSet* DataSet, TQELDataSet* Reference, const QString& ChampsCle,
+                                               const QStringList& ValeursCles)
 {
     Reference->Close();
     const QString Requete = RequeteSelectCles(DataSet, ChampsCle, ValeursCles);
@@ -541,10 +526,8 @@ QVariant TQELMoteurMySQL::ObtenirValeurChamp(TQELDataSet* DataSet, TQELDataSet* 
     if (Source->IsNull())
         return QVariant();
     switch (Source->DataType()) {
-    case ftLargeint:
-        return Source->AsString();
-    case ftBoolean:
-        return Source->AsBoolean();
+    case ftLargeint: return Source->AsString();
+    case ftBoolean: return Source->AsBoolean();
     case ftString:
     case ftWideString: {
         const TField* Cible = DataSet->Fields(NumChamp);
@@ -554,7 +537,6 @@ QVariant TQELMoteurMySQL::ObtenirValeurChamp(TQELDataSet* DataSet, TQELDataSet* 
             return TrimRight(S);
         return S;
     }
-    default:
-        return Source->Value();
+    default: return Source->Value();
     }
 }

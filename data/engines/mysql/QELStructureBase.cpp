@@ -67,8 +67,8 @@ bool EstTexte(const QString& Type)
 
 bool EstNombre(const QString& Type)
 {
-    return Type == u"SMALLINT" || Type == u"INTEGER" || Type == u"BIGINT" || Type == u"FLOAT"
-           || Type == u"DOUBLE" || Type == u"DECIMAL";
+    return Type == u"SMALLINT" || Type == u"INTEGER" || Type == u"BIGINT" || Type == u"FLOAT" || Type == u"DOUBLE"
+        || Type == u"DECIMAL";
 }
 
 // The DEFAULT clause, empty for a null default.
@@ -84,15 +84,17 @@ QString Defaut(const TEnregStructureChamp& C)
         return QStringLiteral(" DEFAULT ''");
     }
     if (C.Type == u"BOOLEAN")
-        return D.compare(u"VRAI", Qt::CaseInsensitive) == 0 ? QStringLiteral(" DEFAULT 1") : QStringLiteral(" DEFAULT 0");
+        return D.compare(u"VRAI", Qt::CaseInsensitive) == 0 ? QStringLiteral(" DEFAULT 1")
+                                                            : QStringLiteral(" DEFAULT 0");
     if (EstNombre(C.Type)) {
         bool Ok = false;
         QString N = D.trimmed();
         N.replace(u',', u'.');
         N.toDouble(&Ok);
         if (!Ok)
-            throw EQELStructureBase(QStringLiteral("Valeur par défaut \"%1\" incorrecte pour le champ %2 de la table %3")
-                                        .arg(D, C.Champ, C.Table));
+            throw EQELStructureBase(
+                QStringLiteral("Valeur par défaut \"%1\" incorrecte pour le champ %2 de la table %3")
+                    .arg(D, C.Champ, C.Table));
         return QStringLiteral(" DEFAULT ") + N;
     }
     if (C.Type == u"BLOB")
@@ -126,10 +128,10 @@ TExistant LireExistant(TQELConnexionMySQL& Cnx, const QString& Base)
              QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ")
              + Schema))
         E.Colonnes.insert(L.value(0).toUpper() + u'.' + L.value(1).toUpper());
-    for (const QStringList& L : Cnx.Lignes(
-             QStringLiteral("SELECT DISTINCT TABLE_NAME, INDEX_NAME FROM information_schema.STATISTICS "
-                            "WHERE TABLE_SCHEMA = ")
-             + Schema))
+    for (const QStringList& L :
+         Cnx.Lignes(QStringLiteral("SELECT DISTINCT TABLE_NAME, INDEX_NAME FROM information_schema.STATISTICS "
+                                   "WHERE TABLE_SCHEMA = ")
+                    + Schema))
         E.Index.insert(L.value(0).toUpper() + u'.' + L.value(1).toUpper());
     return E;
 }
@@ -159,7 +161,8 @@ std::vector<std::pair<QString, TTable>> Tables(const TTableStructure& Struct, co
     for (const TEnregStructureIndex& I : Index.Enregistrements()) {
         const QString Table = I.Table.toUpper();
         if (!Position.count(Table))
-            throw EQELStructureBase(QStringLiteral("Index %1 sur la table %2 qui n'a aucun champ").arg(I.Index, I.Table));
+            throw EQELStructureBase(
+                QStringLiteral("Index %1 sur la table %2 qui n'a aucun champ").arg(I.Index, I.Table));
         for (const QString& Champ : I.Champs.split(u';', Qt::SkipEmptyParts))
             if (!Struct.Trouver(Table, Champ.toUpper()))
                 throw EQELStructureBase(
@@ -191,8 +194,8 @@ QString QELStructureBase::DefinitionIndex(const TEnregStructureIndex& I)
         throw EQELStructureBase(QStringLiteral("Index %1 de la table %2 sans champ").arg(I.Index, I.Table));
     QStringList Colonnes;
     for (qsizetype i = 0; i < Champs.size(); ++i)
-        Colonnes.append(Nom(Champs[i]) + (Tri.value(i).compare(u"D", Qt::CaseInsensitive) == 0 ? QStringLiteral(" DESC")
-                                                                                                 : QString()));
+        Colonnes.append(Nom(Champs[i])
+                        + (Tri.value(i).compare(u"D", Qt::CaseInsensitive) == 0 ? QStringLiteral(" DESC") : QString()));
     const QString Liste = u'(' + Colonnes.join(QStringLiteral(", ")) + u')';
     if (I.Prop == u"P")
         return QStringLiteral("PRIMARY KEY ") + Liste;
@@ -217,8 +220,9 @@ QStringList QELStructureBase::CreerOuCompleter(TQELConnexionMySQL& Connexion, co
     };
 
     const TExistant Existant = LireExistant(Connexion, Base);
-    if (Connexion.Lignes(QStringLiteral("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ")
-                         + Connexion.Litteral(Base))
+    if (Connexion
+            .Lignes(QStringLiteral("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ")
+                    + Connexion.Litteral(Base))
             .isEmpty())
         Executer(QStringLiteral("CREATE DATABASE ") + BaseQ + QStringLiteral(" CHARACTER SET utf8mb4"));
 
@@ -230,8 +234,8 @@ QStringList QELStructureBase::CreerOuCompleter(TQELConnexionMySQL& Connexion, co
                 Parties.append(DefinitionColonne(*C));
             for (const TEnregStructureIndex* I : T.Index)
                 Parties.append(DefinitionIndex(*I));
-            Executer(QStringLiteral("CREATE TABLE ") + TableQ + QStringLiteral(" (") + Parties.join(QStringLiteral(", "))
-                     + QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
+            Executer(QStringLiteral("CREATE TABLE ") + TableQ + QStringLiteral(" (")
+                     + Parties.join(QStringLiteral(", ")) + QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
             continue;
         }
         // One ALTER per table: a new auto-increment column must arrive with

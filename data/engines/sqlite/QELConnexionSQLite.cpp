@@ -53,10 +53,10 @@ QString ESQLiteErreur::Libelle(int Code)
 ESQLiteErreur::ESQLiteErreur(int Code, const QString& MessageMoteur)
     : Exception(Format(QStringLiteral("%s (erreur SQLite %d) : %s"), {Libelle(Code), Code, MessageMoteur})),
       FCode(Code), FMessageMoteur(MessageMoteur)
-{
-}
+{ }
 
-ESQLiteErreur::ESQLiteErreur(const QString& Message, int Code) : Exception(Message), FCode(Code) {}
+ESQLiteErreur::ESQLiteErreur(const QString& Message, int Code) : Exception(Message), FCode(Code)
+{ }
 
 // ---- TQELRequeteSQLite ------------------------------------------------------------------------
 
@@ -76,8 +76,7 @@ QString DepuisUtf8(const unsigned char* Texte, int Octets)
 
 TQELRequeteSQLite::TQELRequeteSQLite(TQELConnexionSQLite& Connexion, sqlite3_stmt* Requete, const QString& Texte)
     : FConnexion(Connexion), FRequete(Requete), FTexte(Texte)
-{
-}
+{ }
 
 TQELRequeteSQLite::~TQELRequeteSQLite()
 {
@@ -118,7 +117,9 @@ void TQELRequeteSQLite::Lier(int Index, const QVariant& Valeur)
         case QMetaType::SChar:
         case QMetaType::UChar: rc = sqlite3_bind_int64(FRequete, Index, Valeur.toLongLong()); break;
         case QMetaType::ULong:
-        case QMetaType::ULongLong: rc = sqlite3_bind_int64(FRequete, Index, static_cast<qint64>(Valeur.toULongLong())); break;
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(FRequete, Index, static_cast<qint64>(Valeur.toULongLong()));
+            break;
         case QMetaType::Double:
         case QMetaType::Float: rc = sqlite3_bind_double(FRequete, Index, Valeur.toDouble()); break;
         case QMetaType::QByteArray: {
@@ -182,8 +183,7 @@ bool TQELRequeteSQLite::Suivant()
 
 qint64 TQELRequeteSQLite::Executer()
 {
-    while (Suivant()) {
-    }
+    while (Suivant()) { }
     return FConnexion.NbModifications();
 }
 
@@ -458,8 +458,8 @@ bool TQELConnexionSQLite::EnTransaction() const
 QStringList TQELConnexionSQLite::Tables()
 {
     QStringList tables;
-    const QList<QVariantList> lignes = Lignes(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+    const QList<QVariantList> lignes = Lignes(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                                             "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
     for (const QVariantList& ligne : lignes)
         tables << ligne.value(0).toString();
     return tables;
@@ -553,8 +553,8 @@ bool QELDatesSQLite::Lire(const QString& Texte, TDateTime& Valeur)
         Valeur = heure;
         return true;
     }
-    if (!LireNombre(s, p, 4, a) || !LireSeparateur(s, p, u'-') || !LireNombre(s, p, 2, m)
-        || !LireSeparateur(s, p, u'-') || !LireNombre(s, p, 2, j))
+    if (!LireNombre(s, p, 4, a) || !LireSeparateur(s, p, u'-') || !LireNombre(s, p, 2, m) || !LireSeparateur(s, p, u'-')
+        || !LireNombre(s, p, 2, j))
         return false;
     TDateTime date;
     if (!TryEncodeDate(a, m, j, date))

@@ -44,11 +44,11 @@ private:
 // What a file holds, judged from its first bytes.
 enum class TGenreFichierBase
 {
-    Absent,    // no such file
-    Vide,      // an empty file: SQLite makes it a new base
-    SQLite,    // an SQLite 3 database
-    Access,    // a Microsoft Access (Jet or ACE) database
-    Inconnu    // anything else
+    Absent, // no such file
+    Vide,   // an empty file: SQLite makes it a new base
+    SQLite, // an SQLite 3 database
+    Access, // a Microsoft Access (Jet or ACE) database
+    Inconnu // anything else
 };
 
 // Dates as the SQLite-file engines store them: the text

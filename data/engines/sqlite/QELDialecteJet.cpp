@@ -13,9 +13,9 @@ namespace {
 enum class TGenreJeton
 {
     Blanc,
-    Mot,       // a word: name or keyword
-    Nom,       // a name between square brackets
-    Litteral,  // between quotes
+    Mot,      // a word: name or keyword
+    Nom,      // a name between square brackets
+    Litteral, // between quotes
     Nombre,
     Symbole
 };
@@ -129,23 +129,23 @@ qsizetype Fermante(const QList<TJeton>& J, qsizetype I)
 bool BorneOperande(const TJeton& T)
 {
     if (T.Genre == TGenreJeton::Symbole) {
-        static const QStringList symboles = {QStringLiteral(","), QStringLiteral(";"), QStringLiteral("="),
-                                             QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("<>"),
+        static const QStringList symboles = {QStringLiteral(","),  QStringLiteral(";"),  QStringLiteral("="),
+                                             QStringLiteral("<"),  QStringLiteral(">"),  QStringLiteral("<>"),
                                              QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("!=")};
         return symboles.contains(T.Texte);
     }
     if (T.Genre != TGenreJeton::Mot)
         return false;
     static const QStringList mots = {
-        QStringLiteral("SELECT"), QStringLiteral("FROM"),    QStringLiteral("WHERE"),   QStringLiteral("AND"),
-        QStringLiteral("OR"),     QStringLiteral("NOT"),     QStringLiteral("XOR"),     QStringLiteral("LIKE"),
-        QStringLiteral("IS"),     QStringLiteral("IN"),      QStringLiteral("BETWEEN"), QStringLiteral("AS"),
-        QStringLiteral("ON"),     QStringLiteral("SET"),     QStringLiteral("THEN"),    QStringLiteral("ELSE"),
-        QStringLiteral("WHEN"),   QStringLiteral("END"),     QStringLiteral("CASE"),    QStringLiteral("ORDER"),
-        QStringLiteral("GROUP"),  QStringLiteral("BY"),      QStringLiteral("HAVING"),  QStringLiteral("VALUES"),
-        QStringLiteral("ASC"),    QStringLiteral("DESC"),    QStringLiteral("UNION"),   QStringLiteral("JOIN"),
-        QStringLiteral("INNER"),  QStringLiteral("OUTER"),   QStringLiteral("INTO"),    QStringLiteral("DISTINCT"),
-        QStringLiteral("TOP"),    QStringLiteral("LIMIT"),   QStringLiteral("EXISTS"),  QStringLiteral("ESCAPE"),
+        QStringLiteral("SELECT"), QStringLiteral("FROM"),  QStringLiteral("WHERE"),   QStringLiteral("AND"),
+        QStringLiteral("OR"),     QStringLiteral("NOT"),   QStringLiteral("XOR"),     QStringLiteral("LIKE"),
+        QStringLiteral("IS"),     QStringLiteral("IN"),    QStringLiteral("BETWEEN"), QStringLiteral("AS"),
+        QStringLiteral("ON"),     QStringLiteral("SET"),   QStringLiteral("THEN"),    QStringLiteral("ELSE"),
+        QStringLiteral("WHEN"),   QStringLiteral("END"),   QStringLiteral("CASE"),    QStringLiteral("ORDER"),
+        QStringLiteral("GROUP"),  QStringLiteral("BY"),    QStringLiteral("HAVING"),  QStringLiteral("VALUES"),
+        QStringLiteral("ASC"),    QStringLiteral("DESC"),  QStringLiteral("UNION"),   QStringLiteral("JOIN"),
+        QStringLiteral("INNER"),  QStringLiteral("OUTER"), QStringLiteral("INTO"),    QStringLiteral("DISTINCT"),
+        QStringLiteral("TOP"),    QStringLiteral("LIMIT"), QStringLiteral("EXISTS"),  QStringLiteral("ESCAPE"),
         QStringLiteral("COLLATE")};
     return mots.contains(T.Texte);
 }
@@ -190,10 +190,10 @@ QString QELDialecteJet::DeclencheurCompteur(const QString& Table, const QString&
     // row by its rowid gives the value to the inserting connection.
     const QString t = Identifiant(Table), c = Identifiant(Colonne);
     return QStringLiteral("CREATE TRIGGER ") + Identifiant(NomDeclencheurCompteur(Table, Colonne))
-           + QStringLiteral(" AFTER INSERT ON ") + t + QStringLiteral(" FOR EACH ROW WHEN NEW.") + c
-           + QStringLiteral(" IS NULL BEGIN UPDATE ") + t + QStringLiteral(" SET ") + c
-           + QStringLiteral(" = (SELECT IFNULL(MAX(") + c + QStringLiteral("), 0) + 1 FROM ") + t
-           + QStringLiteral(") WHERE rowid = NEW.rowid; END");
+        + QStringLiteral(" AFTER INSERT ON ") + t + QStringLiteral(" FOR EACH ROW WHEN NEW.") + c
+        + QStringLiteral(" IS NULL BEGIN UPDATE ") + t + QStringLiteral(" SET ") + c
+        + QStringLiteral(" = (SELECT IFNULL(MAX(") + c + QStringLiteral("), 0) + 1 FROM ") + t
+        + QStringLiteral(") WHERE rowid = NEW.rowid; END");
 }
 
 // ---- Single rewrites --------------------------------------------------------------------------
@@ -229,8 +229,8 @@ void QELDialecteJet::RemplacerDateHeure(QString& S)
                 continue;
             const QString date = S.mid(j[ouvre].Fin, j[ferme].Debut - j[ouvre].Fin);
             const QString temps = S.mid(j[ouvre2].Fin, j[ferme2].Debut - j[ouvre2].Fin);
-            S = S.left(j[k].Debut) + QStringLiteral("QEL_DATEHEURE(") + date + QStringLiteral(", ") + temps
-                + u')' + S.mid(j[ferme2].Fin);
+            S = S.left(j[k].Debut) + QStringLiteral("QEL_DATEHEURE(") + date + QStringLiteral(", ") + temps + u')'
+                + S.mid(j[ferme2].Fin);
             change = true;
             break;
         }
@@ -362,7 +362,8 @@ void QELDialecteJet::RemplacerTop(QString& S)
             QString tete = S.left(j[m].Debut);
             if (distinctRow >= 0)
                 tete = S.left(j[distinctRow].Debut) + QStringLiteral("DISTINCT ");
-            const qsizetype apresN = j[n].Fin < j.last().Fin && j[n + 1].Genre == TGenreJeton::Blanc ? j[n + 1].Fin : j[n].Fin;
+            const qsizetype apresN =
+                j[n].Fin < j.last().Fin && j[n + 1].Genre == TGenreJeton::Blanc ? j[n + 1].Fin : j[n].Fin;
             S = tete + TrimRight(S.mid(apresN, fin - apresN)) + QStringLiteral(" LIMIT ") + j[n].Texte + S.mid(fin);
             change = true;
             break;
@@ -671,7 +672,8 @@ QList<TCleDeclaree> QELDialecteJet::ClesDeclarees(const QString& CreerTable)
         TCleDeclaree cle;
         qsizetype p = 0;
         QString nomContrainte;
-        const bool table = j[mots[0]].EstMot("CONSTRAINT") || j[mots[0]].EstMot("PRIMARY") || j[mots[0]].EstMot("UNIQUE");
+        const bool table =
+            j[mots[0]].EstMot("CONSTRAINT") || j[mots[0]].EstMot("PRIMARY") || j[mots[0]].EstMot("UNIQUE");
         QString colonne;
         if (!table && !LireNom(s, j[mots[0]], colonne))
             continue;
@@ -691,7 +693,8 @@ QList<TCleDeclaree> QELDialecteJet::ClesDeclarees(const QString& CreerTable)
             cle.Prop = primaire ? QStringLiteral("P") : QStringLiteral("U");
             cle.Nom = nomContrainte;
             if (table) {
-                const qsizetype o = primaire ? (p + 2 < mots.size() ? mots[p + 2] : -1) : (p + 1 < mots.size() ? mots[p + 1] : -1);
+                const qsizetype o =
+                    primaire ? (p + 2 < mots.size() ? mots[p + 2] : -1) : (p + 1 < mots.size() ? mots[p + 1] : -1);
                 if (o < 0 || !j[o].EstSymbole("("))
                     break;
                 const qsizetype f = Fermante(j, o);
@@ -701,8 +704,8 @@ QList<TCleDeclaree> QELDialecteJet::ClesDeclarees(const QString& CreerTable)
             } else {
                 cle.Champs = colonne;
                 const qsizetype apres = primaire ? p + 2 : p + 1;
-                cle.Ordres = apres < mots.size() && j[mots[apres]].EstMot("DESC") ? QStringLiteral("D;")
-                                                                                   : QStringLiteral("C;");
+                cle.Ordres =
+                    apres < mots.size() && j[mots[apres]].EstMot("DESC") ? QStringLiteral("D;") : QStringLiteral("C;");
             }
             if (cle.Nom.isEmpty()) {
                 if (!primaire)

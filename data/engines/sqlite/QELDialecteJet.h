@@ -49,10 +49,10 @@ struct TInstructionJet
 // A key declared in a CREATE TABLE statement.
 struct TCleDeclaree
 {
-    QString Nom;     // the constraint's name; "PrimaryKey" for an unnamed primary key
-    QString Prop;    // "P" primary key, "U" unique
-    QString Champs;  // fields joined by ';'
-    QString Ordres;  // "C;" or "D;" per field
+    QString Nom;    // the constraint's name; "PrimaryKey" for an unnamed primary key
+    QString Prop;   // "P" primary key, "U" unique
+    QString Champs; // fields joined by ';'
+    QString Ordres; // "C;" or "D;" per field
 };
 
 class QELDialecteJet

@@ -34,7 +34,8 @@ QString TableDuDDL(const QString& Requete)
         QStringLiteral(R"(^\s*(?:CREATE|DROP|ALTER)\s+TABLE\s+(?:IF\s+(?:NOT\s+)?EXISTS\s+)?)") + nom,
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression index(
-        QStringLiteral(R"(^\s*(?:CREATE\s+(?:UNIQUE\s+)?INDEX\s+(?:IF\s+NOT\s+EXISTS\s+)?\S+|DROP\s+INDEX\s+\S+)\s+ON\s+)")
+        QStringLiteral(
+            R"(^\s*(?:CREATE\s+(?:UNIQUE\s+)?INDEX\s+(?:IF\s+NOT\s+EXISTS\s+)?\S+|DROP\s+INDEX\s+\S+)\s+ON\s+)")
             + nom,
         QRegularExpression::CaseInsensitiveOption);
     QRegularExpressionMatch m = table.match(Requete);
@@ -50,8 +51,8 @@ QString TableDuDDL(const QString& Requete)
 QString TableDeLaRequete(const QString& Requete)
 {
     static const QString nom = QStringLiteral(R"((\[[^\]]+\]|"[^"]+"|`[^`]+`|[^\s(;,]+))");
-    static const QRegularExpression expr(QStringLiteral(R"(^\s*(?:INSERT\s+INTO|UPDATE|DELETE\s+(?:\S+\s+)?FROM)\s+)") + nom
-                                             + QStringLiteral(R"(|\sFROM\s+)") + nom,
+    static const QRegularExpression expr(QStringLiteral(R"(^\s*(?:INSERT\s+INTO|UPDATE|DELETE\s+(?:\S+\s+)?FROM)\s+)")
+                                             + nom + QStringLiteral(R"(|\sFROM\s+)") + nom,
                                          QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = expr.match(Requete);
     if (!m.hasMatch())
@@ -295,9 +296,8 @@ QString TQELMoteurFichierSQLite::LitterauxSimples(QString Requete)
     return Requete;
 }
 
-
 void TQELMoteurFichierSQLite::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, bool CreerChampsPersistants,
-                                         bool ForcerAdaptation, bool ForcerSynchrone, bool ForcerEnvoi)
+                                          bool ForcerAdaptation, bool ForcerSynchrone, bool ForcerEnvoi)
 {
     QMutexLocker verrou(&Verrou());
     const TFermetureEnFin fin(this);
@@ -382,20 +382,6 @@ qint64 TQELMoteurFichierSQLite::ObtenirDernierId(const QString& Champ, const QSt
         return connexion.DernierIdInsere();
     return requete->Entier(0);
 }
-
-
-
-
-
-
-
-
-
-
-
-
-
-
 
 // ---- Structure ----------------------------------------------------------------------------------
 
@@ -557,7 +543,7 @@ void TQELMoteurFichierSQLite::RelireStructureIndex(const QString& Table)
                 const qsizetype blanc = e.indexOf(u' ');
                 champs << (blanc < 0 ? e : e.left(blanc));
                 ordres += UpperCase(Trim(blanc < 0 ? QString() : e.mid(blanc))) == u"DESC" ? QStringLiteral("D;")
-                                                                                          : QStringLiteral("C;");
+                                                                                           : QStringLiteral("C;");
             }
             base->AjouterStructureIndex(Table, nomIndex, prop, ordres, champs.join(u';'));
         } else if (genre == u"table" && debut.startsWith(QStringLiteral("CREATE TABLE"))) {
@@ -574,7 +560,8 @@ void TQELMoteurFichierSQLite::ReconstruireAvecClePrimaire(const QString& Table, 
     const QString table = QELDialecteJet::Identifiant(Table);
     const QString messageNonVide =
         QStringLiteral("Impossible de créer la clé primaire sur une table non vide ou avec d'autres indexes");
-    if (ExigerTableVide && connexion.Lignes(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" LIMIT 1")).size())
+    if (ExigerTableVide
+        && connexion.Lignes(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" LIMIT 1")).size())
         throw TQELDALException(messageNonVide);
     // The other indexes and triggers of the table are made again after it.
     // (Statements are finished before the table changes: SQLite refuses to
@@ -602,8 +589,8 @@ void TQELMoteurFichierSQLite::ReconstruireAvecClePrimaire(const QString& Table, 
     if (!creation.endsWith(u')'))
         throw TQELDALException(messageNonVide);
     creation.chop(1);
-    creation += QStringLiteral(", CONSTRAINT \"") + Nom + QStringLiteral("\" PRIMARY KEY(") + Champs
-                + QStringLiteral("));");
+    creation +=
+        QStringLiteral(", CONSTRAINT \"") + Nom + QStringLiteral("\" PRIMARY KEY(") + Champs + QStringLiteral("));");
     const QString ancienne = QELDialecteJet::Identifiant(Table + QStringLiteral("__QEL_ANCIENNE"));
     ExecuterAtomique([&] {
         if (ExigerTableVide) {

@@ -44,7 +44,7 @@ public:
     static void CreerBase(const QString& Chemin);
 
     // ---- Contract operations both engines do alike ---------------------------------
-    void SetTimeOutMs(int Ms) override {}
+    void SetTimeOutMs(int Ms) override { }
     using TQELDAL::Executer;
     // Refused: neither engine fills a list from a statement.
     int Executer(const QString& Requete, QStringList& Liste) override;
@@ -110,7 +110,7 @@ protected:
     // double-quoted literals written between apostrophes.
     static QString LitterauxSimples(QString Requete);
     // A DDL statement of ExecuterSQL, before it is run (rules of each engine).
-    virtual void PreparerDDL(QString& Requete) {}
+    virtual void PreparerDDL(QString& Requete) { }
     // What the INSERT of ExecuterSQL needs to read the new key back.
     virtual bool LireAutoIncApresInsert(TQELDataSet* DataSet) const;
     // Names in ListeTablesModifie: as given, or upper-cased.
@@ -173,7 +173,7 @@ protected:
     class TFermetureEnFin
     {
     public:
-        explicit TFermetureEnFin(TQELMoteurFichierSQLite* Moteur) : FMoteur(Moteur) {}
+        explicit TFermetureEnFin(TQELMoteurFichierSQLite* Moteur) : FMoteur(Moteur) { }
         ~TFermetureEnFin();
         TFermetureEnFin(const TFermetureEnFin&) = delete;
         TFermetureEnFin& operator=(const TFermetureEnFin&) = delete;

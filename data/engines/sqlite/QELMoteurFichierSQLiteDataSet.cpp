@@ -40,8 +40,7 @@ class TQELReferenceSQLite : public TQELDataSet
 public:
     TQELReferenceSQLite(const QString& Requete, const QString& Table, int NbGroupes)
         : FRequete(Requete), FTable(Table), FNbGroupes(NbGroupes)
-    {
-    }
+    { }
     QString ClassName() const override { return QStringLiteral("TQELReferenceSQLite"); }
     QString NomTable(bool) const override { return FTable; }
     const QString& Requete() const { return FRequete; }
@@ -82,7 +81,7 @@ void TQELMoteurFichierSQLite::EcrireAutoInc(TQELDataSet* DataSet, qint64 Id)
 bool TQELMoteurFichierSQLite::LireAutoIncApresInsert(TQELDataSet* DataSet) const
 {
     return DataSet && !DataSet->ChampAutoInc().isEmpty() && DataSet->Active() && !DataSet->ChampAutoIncForce()
-           && DataSet->FindField(DataSet->ChampAutoInc());
+        && DataSet->FindField(DataSet->ChampAutoInc());
 }
 
 void TQELMoteurFichierSQLite::OuvrirTable(TQELDataSet* DataSet)
@@ -154,9 +153,9 @@ std::unique_ptr<TQELRequeteSQLite> TQELMoteurFichierSQLite::CreerRequeteLite(TQE
         } else if (Ligne) {
             // An expression: the type of its first value.
             switch (requete->TypeValeur(i)) {
-            case 1: type = ftLargeint; break;  // SQLITE_INTEGER
-            case 2: type = ftFloat; break;     // SQLITE_FLOAT
-            case 4: type = ftBlob; break;      // SQLITE_BLOB
+            case 1: type = ftLargeint; break; // SQLITE_INTEGER
+            case 2: type = ftFloat; break;    // SQLITE_FLOAT
+            case 4: type = ftBlob; break;     // SQLITE_BLOB
             default: break;
             }
         }
@@ -237,9 +236,9 @@ void TQELMoteurFichierSQLite::RemplirDepuisRequeteLite(TQELRequeteSQLite& Requet
                 champ->SetValue(ValeurPourChamp(Requete.Valeur(colonne), champ, DataSet));
             } catch (const Exception& e) {
                 DataSet->Cancel();
-                throw TQELDALException(
-                    Format(QStringLiteral("Erreur de conversion pour le champ \"%s\"\r\n"), {Requete.NomColonne(colonne)})
-                    + e.Message());
+                throw TQELDALException(Format(QStringLiteral("Erreur de conversion pour le champ \"%s\"\r\n"),
+                                              {Requete.NomColonne(colonne)})
+                                       + e.Message());
             }
         }
         DataSet->Post();
@@ -247,7 +246,7 @@ void TQELMoteurFichierSQLite::RemplirDepuisRequeteLite(TQELRequeteSQLite& Requet
 }
 
 QString TQELMoteurFichierSQLite::ConditionCle(TQELDataSet* DataSet, const QString& ChampsIndex,
-                                             const QVariantList& Valeurs)
+                                              const QVariantList& Valeurs)
 {
     QStringList conditions;
     const QStringList champs = ChampsIndex.split(u';', Qt::SkipEmptyParts);
@@ -267,7 +266,7 @@ bool TQELMoteurFichierSQLite::ChargerEnregistrement(TQELDataSet* DataSet, const 
 {
     QMutexLocker verrou(&Verrou());
     QString requete = RequeteSelect(DataSet, QString(), false) + QStringLiteral(" WHERE ")
-                      + ConditionCle(DataSet, ChampsIndex, Valeurs);
+        + ConditionCle(DataSet, ChampsIndex, Valeurs);
     AdapterCondition(requete);
     std::unique_ptr<TQELRequeteSQLite> lecture = ObtenirConnexion().Preparer(TexteLecture(requete));
     if (!lecture->Suivant())
@@ -313,8 +312,8 @@ TQELDataSet* TQELMoteurFichierSQLite::ObtenirDataSetReference(TQELDataSet* DataS
             conditions << Trim(c) + QStringLiteral("=:") + Trim(c) + QString::number(g);
         groupes << u'(' + conditions.join(QStringLiteral(" AND ")) + u')';
     }
-    QString requete = RequeteSelect(DataSet, QString(), false) + QStringLiteral(" WHERE ")
-                      + groupes.join(QStringLiteral(" OR "));
+    QString requete =
+        RequeteSelect(DataSet, QString(), false) + QStringLiteral(" WHERE ") + groupes.join(QStringLiteral(" OR "));
     AdapterCondition(requete);
     auto* reference = new TQELReferenceSQLite(TexteLecture(requete), DataSet->NomTable(false), NbEnregLecture());
     reference->SetDataBase(DataSet->DataBase());
@@ -372,7 +371,8 @@ void TQELMoteurFichierSQLite::RecupererEnregistrements(TQELDataSet* DataSet, TQE
     reference->First();
 }
 
-void TQELMoteurFichierSQLite::SignalerEchecReference(const QString&, const QString&, const ESQLiteErreur&) {}
+void TQELMoteurFichierSQLite::SignalerEchecReference(const QString&, const QString&, const ESQLiteErreur&)
+{ }
 
 QVariant TQELMoteurFichierSQLite::ObtenirValeurChamp(TQELDataSet* DataSet, TQELDataSet* Reference, int NumChamp,
                                                      int NumChampReference)

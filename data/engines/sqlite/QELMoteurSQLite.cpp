@@ -13,7 +13,8 @@ namespace {
 QString SansCrochets(QString Nom)
 {
     Nom = Trim(Nom);
-    if (Nom.size() >= 2 && ((Nom.startsWith(u'[') && Nom.endsWith(u']')) || (Nom.startsWith(u'"') && Nom.endsWith(u'"'))))
+    if (Nom.size() >= 2
+        && ((Nom.startsWith(u'[') && Nom.endsWith(u']')) || (Nom.startsWith(u'"') && Nom.endsWith(u'"'))))
         return Nom.mid(1, Nom.size() - 2);
     return Nom;
 }
@@ -29,7 +30,8 @@ QString NomSQL(const QString& Nom)
 
 } // namespace
 
-TQELMoteurSQLite::TQELMoteurSQLite(QObject* Owner) : TQELMoteurFichierSQLite(Owner) {}
+TQELMoteurSQLite::TQELMoteurSQLite(QObject* Owner) : TQELMoteurFichierSQLite(Owner)
+{ }
 
 TQELMoteurSQLite::~TQELMoteurSQLite()
 {
@@ -151,9 +153,10 @@ void TQELMoteurSQLite::CreerTableEtIndex(const QString& table, const QStringList
             if (i == primaire)
                 continue;
             const QString modele = (index[i].Options & ixUnique) ? QStringLiteral("CREATE UNIQUE INDEX %s ON %s (%s)")
-                                                                : QStringLiteral("CREATE INDEX %s ON %s (%s)");
-            ExecuterStockage(Format(modele, {NomSQL(table + u'_' + index[i].Name), NomSQL(table),
-                                             QString(index[i].Fields).replace(u';', u',')}));
+                                                                 : QStringLiteral("CREATE INDEX %s ON %s (%s)");
+            ExecuterStockage(Format(
+                modele,
+                {NomSQL(table + u'_' + index[i].Name), NomSQL(table), QString(index[i].Fields).replace(u';', u',')}));
         }
     });
 }

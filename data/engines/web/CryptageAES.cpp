@@ -97,7 +97,8 @@ bool Transformer(const EVP_CIPHER* Algo, const unsigned char* Cle, bool Chiffrem
     int fin = 0;
     auto* out = reinterpret_cast<unsigned char*>(Sortie.data());
     if (EVP_CipherUpdate(ctx.get(), out, &n, reinterpret_cast<const unsigned char*>(Entree.constData()),
-                         static_cast<int>(Entree.size())) != 1
+                         static_cast<int>(Entree.size()))
+            != 1
         || EVP_CipherFinal_ex(ctx.get(), out + n, &fin) != 1) {
         OPENSSL_cleanse(Sortie.data(), static_cast<size_t>(Sortie.size()));
         Sortie.clear();
@@ -143,9 +144,9 @@ HCRYPTKEY WinCrypt::__AES128_DeriveKeyFromPassword(HCRYPTPROV Contexte, const QS
     QByteArray octets = Utf16LE(MotDePasse);
     unsigned char condensat[EVP_MAX_MD_SIZE];
     unsigned int taille = 0;
-    const bool ok = EVP_Digest(octets.constData(), static_cast<size_t>(octets.size()), condensat, &taille,
-                               EVP_sha256(), nullptr)
-                    == 1;
+    const bool ok =
+        EVP_Digest(octets.constData(), static_cast<size_t>(octets.size()), condensat, &taille, EVP_sha256(), nullptr)
+        == 1;
     OPENSSL_cleanse(octets.data(), static_cast<size_t>(octets.size()));
     if (!ok)
         LeverErreur(NTE_BAD_DATA);

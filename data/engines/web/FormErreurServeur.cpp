@@ -45,9 +45,8 @@ int TFormErreurServeurSansFenetre::ShowModal(const QString& Detail)
                                     .arg(FMaxEssais);
         return TFormErreurServeur::ResultatFermerApplication;
     }
-    qWarning().noquote() << QStringLiteral("Problème de connexion (%1) : %2 (nouvel essai sans fenêtre)")
-                                .arg(FNbEssai)
-                                .arg(Detail);
+    qWarning().noquote()
+        << QStringLiteral("Problème de connexion (%1) : %2 (nouvel essai sans fenêtre)").arg(FNbEssai).arg(Detail);
     if (FAttenteMs > 0)
         QThread::msleep(static_cast<unsigned long>(FAttenteMs));
     ++FNbEssai;

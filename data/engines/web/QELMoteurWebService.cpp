@@ -136,8 +136,8 @@ void TQELMoteurWebService::Tracer(const QString& Operation, const QString& Detai
 void TQELMoteurWebService::TracerAdaptee(const QString& Operation, const QString& Avant, const QString& Apres) const
 {
     if (QELLog::EstActive() && Trim(Avant) != Trim(Apres))
-        QELDALJournal::Ecrire(QStringLiteral("TQELMoteurWebService.") + Operation + QStringLiteral(" (adaptée au moteur)"),
-                              Apres);
+        QELDALJournal::Ecrire(
+            QStringLiteral("TQELMoteurWebService.") + Operation + QStringLiteral(" (adaptée au moteur)"), Apres);
 }
 
 bool TQELMoteurWebService::EstThreadPrincipal()
@@ -240,8 +240,7 @@ void TQELMoteurWebService::ChargerCleSecondaire()
     QString Fichier;
     try {
         Fichier = Trim(QELRegistre::Lire(HKEY_CURRENT_USER, CleReglages, ValeurFichierCle));
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) { }
     if (Fichier.isEmpty())
         throw TQELDALException(QStringLiteral(
             "Aucune clé de chiffrement n'est définie pour le service web : le fichier de clé (\"FichierCle\") "
@@ -249,8 +248,8 @@ void TQELMoteurWebService::ChargerCleSecondaire()
     QFile F(Fichier);
     if (!F.open(QIODevice::ReadOnly))
         throw TQELDALException(QStringLiteral("Le fichier de clé du service web \"%1\" est illisible !").arg(Fichier));
-    if (F.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                           | QFileDevice::WriteOther))
+    if (F.permissions()
+        & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther))
         throw TQELDALException(
             QStringLiteral("Le fichier de clé du service web \"%1\" ne doit être lisible que par son propriétaire !")
                 .arg(Fichier));
@@ -307,10 +306,11 @@ void TQELMoteurWebService::ConfigurerWebPost(TWebPostService& WebPost)
 
 QString TQELMoteurWebService::CorpsOuverture() const
 {
-    return Json({{QStringLiteral("Db"), NomBaseDeDonneesEncrypte},
-                 {QStringLiteral("Dbf"), Encrypter(FBaseDeReference)},
-                 {QStringLiteral("Erc"), FEnregistrerRequetesEnCache ? QStringLiteral("true") : QStringLiteral("false")},
-                 {QStringLiteral("Dbr"), FNomBaseRenomme ? QStringLiteral("true") : QStringLiteral("false")}});
+    return Json(
+        {{QStringLiteral("Db"), NomBaseDeDonneesEncrypte},
+         {QStringLiteral("Dbf"), Encrypter(FBaseDeReference)},
+         {QStringLiteral("Erc"), FEnregistrerRequetesEnCache ? QStringLiteral("true") : QStringLiteral("false")},
+         {QStringLiteral("Dbr"), FNomBaseRenomme ? QStringLiteral("true") : QStringLiteral("false")}});
 }
 
 QString TQELMoteurWebService::PreparerTransaction(const QString& Requete, const QString& Table,
@@ -421,8 +421,9 @@ int TQELMoteurWebService::Executer(const QString& Requete)
     }
     WebPostSynchrone->SetTimeOut(Delai);
     if (R.Echec)
-        throw TQELDALException(Trim(R.Reponse).isEmpty() ? QStringLiteral("Erreur lors de l'envoi d'une demande au serveur !")
-                                                         : R.Reponse);
+        throw TQELDALException(Trim(R.Reponse).isEmpty()
+                                   ? QStringLiteral("Erreur lors de l'envoi d'une demande au serveur !")
+                                   : R.Reponse);
     return Trim(R.Reponse).toInt();
 }
 
@@ -565,16 +566,16 @@ void TQELMoteurWebService::ExecuterSQL(TQELDataSet* DataSet, const QString& Requ
         return;
     }
     if (Ordre == u"INSERT") {
-        const bool AutoInc = DataSet && !DataSet->ChampAutoInc().isEmpty() && !ChampAutoAIgnorer
-                             && DataSet->Active() && DataSet->FindField(DataSet->ChampAutoInc());
+        const bool AutoInc = DataSet && !DataSet->ChampAutoInc().isEmpty() && !ChampAutoAIgnorer && DataSet->Active()
+            && DataSet->FindField(DataSet->ChampAutoInc());
         if (!AutoInc) {
             AjouterTransaction(QStringLiteral("Insert"), PreparerTransaction(Texte, Table, QString()), ForcerSynchrone,
                                false);
             return;
         }
         if (BlocTransactionnelActif())
-            throw TQELDALException(
-                QStringLiteral("Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !"));
+            throw TQELDALException(QStringLiteral(
+                "Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !"));
         const qint64 Code = AjouterTransaction(QStringLiteral("Insert"),
                                                PreparerTransaction(Texte, Table, DataSet->ChampAutoInc()), true, true);
         QString Message;
@@ -634,7 +635,8 @@ qint64 TQELMoteurWebService::ExecuterSQLInsert(TQELDataSet* DataSet, const QStri
     if (Champ.isEmpty())
         Champ = QStringLiteral("ID");
     // Through the queue, so that it comes after the writes before it.
-    const qint64 Code = AjouterTransaction(QStringLiteral("Insert"), PreparerTransaction(Requete, Table, Champ), true, true);
+    const qint64 Code =
+        AjouterTransaction(QStringLiteral("Insert"), PreparerTransaction(Requete, Table, Champ), true, true);
     QString Message;
     const qint64 Id = AttendreResultat(Code, Message);
     if (Id == -2)
@@ -899,9 +901,10 @@ TTempsTransmission TQELMoteurWebService::RecupererTempsTransmission(const QStrin
             throw TQELDALException(QStringLiteral(
                 "La mesure du temps de traitement n'est pas disponible : elle demande la version 1.0.0.11 du service "
                 "Windows du serveur."));
-        throw TQELDALException(QStringLiteral("Une erreur est survenue lors de la récupération du temps de traitement du "
-                                              "serveur : %s"),
-                               {W.PostResult()});
+        throw TQELDALException(
+            QStringLiteral("Une erreur est survenue lors de la récupération du temps de traitement du "
+                           "serveur : %s"),
+            {W.PostResult()});
     }
     TTempsTransmission T;
     T.TpsClientVersServeur = static_cast<int>(Chrono.elapsed());

@@ -126,7 +126,7 @@ public:
     void DebutBlocTransactionnel() override;
     void FinBlocTransactionnel() override;
     void AnnulerBlocTransactionnel() override;
-    void Rafraichir() override {}
+    void Rafraichir() override { }
     void OuvrirConnexion() override;
     void FermerConnexion() override;
     void CreerTable(bool AjouterIndex, TQELDataSet* Source, TQELDataSet* Destination) override;
@@ -140,18 +140,16 @@ public:
     void EnvoyerRequete(const QString& Requete) override;
     void EnvoyerRequeteSansAdaptation(const QString& Requete);
     void EnvoyerRequeteParametree(const TQELQueryInfos& Infos) override;
-    void ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, bool CreerChampsPersistants,
-                     bool ForcerAdaptation, bool ForcerSynchrone, bool ForcerEnvoi) override;
+    void ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, bool CreerChampsPersistants, bool ForcerAdaptation,
+                     bool ForcerSynchrone, bool ForcerEnvoi) override;
     qint64 ExecuterSQLInsert(TQELDataSet* DataSet, const QString& Requete, bool RetournerAutoInc) override;
     TQELDataSet* ObtenirDataSetReference(TQELDataSet* DataSet, const QString& ChampsCle) override;
     bool BaseDeDonneesExiste(const QString& NomBase) override;
     void ObtenirListeTables(QStringList& Liste) override;
-    void RenseignerTableDetail(TQELDataSet* DataSet, const QString& ChampsCle,
-                               const QVariantList& ValeursCle) override;
+    void RenseignerTableDetail(TQELDataSet* DataSet, const QString& ChampsCle, const QVariantList& ValeursCle) override;
     void RecupererEnregistrements(TQELDataSet* DataSet, TQELDataSet* Reference, const QString& ChampsCle,
                                   const QStringList& ValeursCles) override;
-    bool ChargerEnregistrement(TQELDataSet* DataSet, const QString& ChampsIndex,
-                               const QVariantList& Valeurs) override;
+    bool ChargerEnregistrement(TQELDataSet* DataSet, const QString& ChampsIndex, const QVariantList& Valeurs) override;
     QVariant ObtenirValeurChamp(TQELDataSet* DataSet, TQELDataSet* Reference, int NumChamp,
                                 int NumChampReference) override;
     int NbEnregFindKey(TQELDataSet* DataSet) override;

@@ -17,8 +17,7 @@ const QString MessageErreurServeur = QStringLiteral("Le serveur à renvoyé une 
 
 } // namespace
 
-qint64 TQELMoteurWebService::AjouterTransaction(const QString& Ordre, const QString& Json, bool Synchrone,
-                                                bool AutoInc)
+qint64 TQELMoteurWebService::AjouterTransaction(const QString& Ordre, const QString& Json, bool Synchrone, bool AutoInc)
 {
     const QString O = Ordre.toUpper();
     if (O != u"INSERT" && O != u"UPDATE" && O != u"DELETE" && O != u"REQUETE")
@@ -84,15 +83,16 @@ void TQELMoteurWebService::ExecuterThread()
             R.Echec = true;
             R.SansReponse = true;
         }
-        QELDALJournal::Ecrire(QStringLiteral("QELMoteurWebService.ExecuterTransaction (retour serveur - %1)").arg(T.Code),
-                              R.Reponse);
+        QELDALJournal::Ecrire(
+            QStringLiteral("QELMoteurWebService.ExecuterTransaction (retour serveur - %1)").arg(T.Code), R.Reponse);
         if (R.SansReponse) {
             // No answer: the write stays at the head of the queue.
             ++Essai;
-            QELDALJournal::Signaler(QStringLiteral("QELMoteurWebService : essai %1 sans réponse du serveur (délai %2 ms) : %3")
-                                        .arg(Essai)
-                                        .arg(DelaiEssai)
-                                        .arg(R.Reponse));
+            QELDALJournal::Signaler(
+                QStringLiteral("QELMoteurWebService : essai %1 sans réponse du serveur (délai %2 ms) : %3")
+                    .arg(Essai)
+                    .arg(DelaiEssai)
+                    .arg(R.Reponse));
             std::unique_lock L(FSCTransaction);
             if (R.Reponse.startsWith(QLatin1String("Erreur TLS")) || Essai > TFormErreurServeur::MaxEssaisParDefaut) {
                 FAbandon = true;
@@ -112,9 +112,11 @@ void TQELMoteurWebService::ExecuterThread()
         if (!FFile.empty() && FFile.front().Code == T.Code)
             FFile.pop_front();
         if (T.AutoInc)
-            FResultats[T.Code] = R.Echec ? TResultat{-2, R.Reponse} : TResultat{Trim(R.Reponse).toLongLong(), QString()};
+            FResultats[T.Code] =
+                R.Echec ? TResultat{-2, R.Reponse} : TResultat{Trim(R.Reponse).toLongLong(), QString()};
         else if (R.Echec)
-            FErreurAsynchrone = FErreurAsynchrone.isEmpty() ? R.Reponse : FErreurAsynchrone + QStringLiteral("\r\n") + R.Reponse;
+            FErreurAsynchrone =
+                FErreurAsynchrone.isEmpty() ? R.Reponse : FErreurAsynchrone + QStringLiteral("\r\n") + R.Reponse;
         FFileChangee.notify_all();
     }
 }
@@ -158,7 +160,8 @@ qint64 TQELMoteurWebService::AttendreResultat(qint64 Code, QString& Message)
             Message = R.Message;
             return R.Valeur;
         }
-        const bool EnFile = std::any_of(FFile.cbegin(), FFile.cend(), [Code](const TTransaction& T) { return T.Code == Code; });
+        const bool EnFile =
+            std::any_of(FFile.cbegin(), FFile.cend(), [Code](const TTransaction& T) { return T.Code == Code; });
         if (!EnFile)
             return -1;
         if (FAbandon)
@@ -252,7 +255,8 @@ void TQELMoteurWebService::EnvoyerBloc(bool Dernier)
     QJsonArray Ordres;
     const qsizetype N = std::min<qsizetype>(FFileBloc.size(), NbMaxRequetesParBloc);
     for (qsizetype i = 0; i < N; ++i)
-        Ordres.append(QJsonObject{{QStringLiteral("Od"), FFileBloc.at(i).first}, {QStringLiteral("Rq"), FFileBloc.at(i).second}});
+        Ordres.append(
+            QJsonObject{{QStringLiteral("Od"), FFileBloc.at(i).first}, {QStringLiteral("Rq"), FFileBloc.at(i).second}});
     FFileBloc.remove(0, N);
     const QString Corps = Json({{QStringLiteral("Bl"), FNumeroBloc},
                                 {QStringLiteral("No"), FNbPostsBloc},

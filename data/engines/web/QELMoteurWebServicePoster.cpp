@@ -90,8 +90,8 @@ TQELMoteurWebService::TRetourPost TQELMoteurWebService::Poster(const QString& Ac
                 // Reads raise at once; the transaction thread retries itself.
                 if (!Synchrone || Action.toUpper() == u"SELECT" || !EstThreadPrincipal())
                     break;
-                GererErreurConnexion(MessageDe(E), Reponse.contains(QLatin1String("Erreur de socket n° 10061"),
-                                                                     Qt::CaseInsensitive));
+                GererErreurConnexion(MessageDe(E),
+                                     Reponse.contains(QLatin1String("Erreur de socket n° 10061"), Qt::CaseInsensitive));
             }
         }
     } catch (...) {
@@ -244,7 +244,7 @@ void TQELMoteurWebService::OuvrirConnexion()
     } catch (const std::exception& E) {
         SetTimeOutMs(D.Normal);
         const QString Message = QStringLiteral("Impossible d'effectuer la connexion au serveur !\r\n") + W.PostResult()
-                                + QStringLiteral("\r\n\r\nL'application va se fermer !");
+            + QStringLiteral("\r\n\r\nL'application va se fermer !");
         // Off the main thread (a reconnection of the transaction thread) the
         // post under way fails and is tried again later.
         if (!EstThreadPrincipal())

@@ -176,8 +176,7 @@ QString MessageEchec(CURLcode Code, long Errno, bool Connecte, bool DelaiLecture
     Reinitialisee = false;
     const QString detail = QString::fromUtf8(*Detail ? Detail : curl_easy_strerror(Code));
     switch (Code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return ErreurSocket(11001, QStringLiteral("Hôte inconnu."));
+    case CURLE_COULDNT_RESOLVE_HOST: return ErreurSocket(11001, QStringLiteral("Hôte inconnu."));
     case CURLE_COULDNT_CONNECT:
         if (Errno == ENETUNREACH)
             return ErreurSocket(10051, QStringLiteral("Réseau inaccessible."));
@@ -197,8 +196,7 @@ QString MessageEchec(CURLcode Code, long Errno, bool Connecte, bool DelaiLecture
             return ErreurSocket(10054, QStringLiteral("Connexion ré-initialisée par le correspondant."));
         }
         return ErreurSocket(10053, detail);
-    case CURLE_GOT_NOTHING:
-        return QStringLiteral("Connexion fermée par le serveur sans réponse.");
+    case CURLE_GOT_NOTHING: return QStringLiteral("Connexion fermée par le serveur sans réponse.");
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
@@ -208,10 +206,8 @@ QString MessageEchec(CURLcode Code, long Errno, bool Connecte, bool DelaiLecture
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
     case CURLE_SSL_ENGINE_INITFAILED:
-    case CURLE_USE_SSL_FAILED:
-        return QStringLiteral("Erreur TLS : ") + detail;
-    default:
-        break;
+    case CURLE_USE_SSL_FAILED: return QStringLiteral("Erreur TLS : ") + detail;
+    default: break;
     }
     return QStringLiteral("Erreur de transfert HTTP : ") + detail;
 }
@@ -284,9 +280,7 @@ Reponse Envoyer(TTransportHTTP& Transport, const Requete& R)
 
     std::unique_ptr<curl_mime, LibererMime> mime;
     switch (R.Methode) {
-    case TMethode::GET:
-        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-        break;
+    case TMethode::GET: curl_easy_setopt(c, CURLOPT_HTTPGET, 1L); break;
     case TMethode::POST:
     case TMethode::PUT:
     case TMethode::PATCH:
@@ -308,9 +302,7 @@ Reponse Envoyer(TTransportHTTP& Transport, const Requete& R)
             curl_easy_setopt(c, CURLOPT_POSTFIELDS, R.Corps.constData());
         }
         break;
-    case TMethode::DELETE:
-        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "DELETE");
-        break;
+    case TMethode::DELETE: curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "DELETE"); break;
     }
 
     const CURLcode code = curl_easy_perform(c);
@@ -548,7 +540,7 @@ void TWebPostService::Execute()
             }
             // "Name;" is how libcurl sends a header with an empty value.
             r.Entetes.append(valeur.isEmpty() ? QByteArray(nom.toUtf8() + ';')
-                                               : QByteArray(nom.toUtf8() + ": " + valeur.toUtf8()));
+                                              : QByteArray(nom.toUtf8() + ": " + valeur.toUtf8()));
         }
         if (!attenteDonnee)
             r.Entetes.append("Expect: 100-continue");
@@ -575,11 +567,8 @@ void TWebPostService::Execute()
             r.Corps = !Trim(FBody).isEmpty() ? FBody.toUtf8() : texteFormulaire;
             break;
         case TMethode::PUT:
-        case TMethode::PATCH:
-            r.Corps = FBody.toUtf8();
-            break;
-        case TMethode::DELETE:
-            break;
+        case TMethode::PATCH: r.Corps = FBody.toUtf8(); break;
+        case TMethode::DELETE: break;
         }
 
         Reponse rep;
@@ -637,6 +626,7 @@ void TWebPostService::LeverErreurPost()
     const QString reponse = PostResult();
     if (FPostResult.isEmpty())
         FPostResult = FStatusTexte;
-    throw EWebPostService(Format(QStringLiteral("Une erreur s'est produite lors de l'envoi au serveur !\r\n%s: %s !\r\n%s"),
-                                 {FStatusCode, FStatusTexte, reponse}));
+    throw EWebPostService(
+        Format(QStringLiteral("Une erreur s'est produite lors de l'envoi au serveur !\r\n%s: %s !\r\n%s"),
+               {FStatusCode, FStatusTexte, reponse}));
 }

@@ -24,7 +24,14 @@ public:
     QString ClassName() const override { return QStringLiteral("EWebPostService"); }
 };
 
-enum class TMethode { GET, POST, PUT, DELETE, PATCH };
+enum class TMethode
+{
+    GET,
+    POST,
+    PUT,
+    DELETE,
+    PATCH
+};
 
 struct TProxyInfo
 {
@@ -50,8 +57,7 @@ public:
     static inline const QString PrefixeXML =
         QStringLiteral("<?xml version='1.0' encoding='utf-8'?><iwservice><![CDATA[");
     static inline const QString SuffixeXML = QStringLiteral("]]></iwservice>");
-    static inline const QString EnteteFormulaire =
-        QStringLiteral("Content-Type: application/x-www-form-urlencoded");
+    static inline const QString EnteteFormulaire = QStringLiteral("Content-Type: application/x-www-form-urlencoded");
     static inline const QString EnteteXML = QStringLiteral("Content-Type: text/xml, application/xml");
 
     explicit TWebPostService(QObject* Owner = nullptr, bool ConnexionPersistante = false);
