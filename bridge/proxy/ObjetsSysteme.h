@@ -1,6 +1,6 @@
 #pragma once
 // The bridge's own proxies: a plain .NET object, the .NET arrays of strings
-// and of 64-bit integers, a .NET type object, and the placeholder for an
+// and of 64-bit integers, a .NET type object, a .NET date, and the placeholder for an
 // object whose class has no proxy.
 
 #include "bridge/proxy/ProxyNet.h"
@@ -18,6 +18,12 @@ class TypeNET : public TProxyNet
 {
     CT_PROXY(TypeNET, TProxyNet, "System.Type")
     CT_PROPRIETE(FullName, QString, TAccesCT::Lecture);
+};
+
+// A .NET date and time, passed as an object.
+class DateTime : public TProxyNet
+{
+    CT_PROXY(DateTime, TProxyNet, "System.DateTime")
 };
 
 class Unreferenced : public TProxyNet

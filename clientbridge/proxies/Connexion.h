@@ -10,6 +10,8 @@ class ConnexionSysteme;
 class Dossier;
 class QELEnvironnement;
 class QELFiltreDossier;
+class QELRelationCorrespondant;
+class QELRelationDossier;
 class Securite;
 class Societe;
 
@@ -249,9 +251,155 @@ class ConnexionSysteme : public TProxyNet
     CT_LECTURE(password, QString);
 };
 
+// A client file. The program never creates one; every related object it
+// answers (firm, banks, years, correspondents, related files) is a new proxy.
 class Dossier : public TProxyNet
 {
     CT_PROXY(Dossier, TProxyNet, "QELOrsaClientCOM.Connexion.Dossier")
+
+    // Text.
+    CT_LECTURE(adresse1, QString);
+    CT_LECTURE(adresse1Fact, QString);
+    CT_LECTURE(adresse2, QString);
+    CT_LECTURE(adresse2Fact, QString);
+    CT_LECTURE(adresse3, QString);
+    CT_LECTURE(adresse3Fact, QString);
+    CT_LECTURE(adrid, QString);
+    CT_LECTURE(anneeOGA, QString);
+    CT_LECTURE(code, QString);
+    CT_LECTURE(codeA2Pays, QString);
+    CT_LECTURE(codeA2PaysFact, QString);
+    CT_LECTURE(codeA2PaysNaissance, QString);
+    CT_LECTURE(codeActivite, QString);
+    CT_LECTURE(codeCDI, QString);
+    CT_LECTURE(codeDareze, QString);
+    CT_LECTURE(codeGenre, QString);
+    CT_LECTURE(codeGesCom, QString);
+    CT_LECTURE(codeGroupe, QString);
+    CT_LECTURE(codeINSEE, QString);
+    CT_LECTURE(codeINSEENaissance, QString);
+    CT_LECTURE(codeJuridique, QString);
+    CT_LECTURE(codeNAF, QString);
+    CT_LECTURE(codePaie, QString);
+    CT_LECTURE(codePays, QString);
+    CT_LECTURE(codePaysFact, QString);
+    CT_LECTURE(codePaysNaissance, QString);
+    CT_LECTURE(codePostal, QString);
+    CT_LECTURE(codePostalFact, QString);
+    CT_LECTURE(codeRegion, QString);
+    CT_LECTURE(codeReglement, QString);
+    CT_LECTURE(codeTarif, QString);
+    CT_LECTURE(codeTitre, QString);
+    CT_LECTURE(codeTitreFact, QString);
+    CT_LECTURE(codeTVAClient, QString);
+    CT_LECTURE(codeVentilation, QString);
+    CT_LECTURE(collaborateurCreat, QString);
+    CT_LECTURE(collaborateurModif, QString);
+    CT_LECTURE(collectif, QString);
+    CT_LECTURE(communeNaissance, QString);
+    CT_LECTURE(dateCreat, QString);
+    CT_LECTURE(dateEntree, QString);
+    CT_LECTURE(dateHeureModif, QString);
+    CT_LECTURE(dateModif, QString);
+    CT_LECTURE(dateNaissance, QString);
+    CT_LECTURE(dateOGA, QString);
+    CT_LECTURE(dateSortie, QString);
+    CT_LECTURE(departementNaissance, QString);
+    CT_PROPRIETE(depenseRecette, QString, TAccesCT::LectureEcriture);
+    CT_LECTURE(email, QString);
+    CT_LECTURE(fax, QString);
+    CT_LECTURE(formeJuridiqueAssujettiUnique, QString);
+    CT_LECTURE(FRP, QString);
+    CT_LECTURE(INSP, QString);
+    CT_PROPRIETE(integrationFiscale, QString, TAccesCT::LectureEcriture);
+    CT_LECTURE(jourFacturationAuto, QString);
+    CT_LECTURE(jourFindemois, QString);
+    CT_PROPRIETE(jurCodeInsee, QString, TAccesCT::LectureEcriture);
+    CT_LECTURE(libActivite, QString);
+    CT_LECTURE(libGenre, QString);
+    CT_LECTURE(libPays, QString);
+    CT_LECTURE(libPaysFact, QString);
+    CT_LECTURE(libPaysNaissance, QString);
+    CT_LECTURE(libRegion, QString);
+    CT_LECTURE(libTitre, QString);
+    CT_LECTURE(libTitreLong, QString);
+    CT_LECTURE(memo1, QString);
+    CT_LECTURE(memo2, QString);
+    CT_LECTURE(memo3, QString);
+    CT_LECTURE(motifSortie, QString);
+    CT_LECTURE(nif, QString);
+    CT_LECTURE(nom, QString);
+    CT_LECTURE(nomFact, QString);
+    CT_LECTURE(nomMarital, QString);
+    CT_LECTURE(nomPhonique, QString);
+    CT_LECTURE(numeroAdherentOGA, QString);
+    CT_LECTURE(numeroAgrementOGA, QString);
+    CT_LECTURE(numeroCompte, QString);
+    CT_LECTURE(numeroTVA, QString);
+    CT_LECTURE(numeroTVAFact, QString);
+    CT_LECTURE(NUMRC, QString);
+    CT_LECTURE(numTvaIntraAssujettiUnique, QString);
+    CT_LECTURE(prenom, QString);
+    CT_LECTURE(profession, QString);
+    CT_LECTURE(qualite, QString);
+    CT_PROPRIETE(regimeFiscal, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(regimeImposition, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(regimeTva, QString, TAccesCT::LectureEcriture);
+    CT_LECTURE(regimeTvaAssujettiUnique, QString);
+    CT_LECTURE(SIRET, QString);
+    CT_LECTURE(telephone1, QString);
+    CT_LECTURE(telephone2, QString);
+    CT_PROPRIETE(tenue, QString, TAccesCT::LectureEcriture);
+    CT_LECTURE(typeIntegrationFiscale, QString);
+    CT_PROPRIETE(typeRegimeFiscal, QString, TAccesCT::LectureEcriture);
+    CT_LECTURE(ville, QString);
+    CT_LECTURE(villeFact, QString);
+    CT_LECTURE(web, QString);
+    // 32-bit integers.
+    CT_LECTURE(arretActivite, qint32);
+    CT_LECTURE(delaiReglement, qint32);
+    CT_LECTURE(getNbRelCorrespondant, qint32);
+    CT_LECTURE(getNbRelDossier, qint32);
+    CT_LECTURE(nombreEcheanceReglement, qint32);
+    CT_LECTURE(periodeReglement, qint32);
+    CT_LECTURE(typeAssujettiUnique, qint32);
+    // Booleans.
+    CT_LECTURE(isDravo, bool);
+    CT_LECTURE(morale, bool);
+    CT_LECTURE(reglementDecadaire, bool);
+    CT_LECTURE(reglementFindemois, bool);
+    CT_LECTURE(sortieAssujettiUnique, bool);
+    CT_LECTURE(SSF, bool);
+    CT_LECTURE(nombrePart, double);
+    // Objects: new proxies owned by the reader, or none.
+    CT_LECTURE(societe, Societe*);
+    CT_LECTURE(exerciceCourant, Exercice*);
+    CT_LECTURE(Conseil, Dossier*);
+    CT_LECTURE(dossierAssujettiUnique, Dossier*);
+    CT_LECTURE(OGA, Dossier*);
+    CT_LECTURE(prescripteur, Dossier*);
+    CT_LECTURE(SIE, Dossier*);
+    CT_LECTURE(societeMere, Dossier*);
+    CT_LECTURE(optionTovela, StringArray*);
+
+    CT_METHODE(nbBanques, qint32());
+    CT_METHODE(banque, Banque*(qint32));
+    CT_METHODE(getRelCorrespondant, QELRelationCorrespondant*(qint32));
+    CT_METHODE(getRelDossier, QELRelationDossier*(qint32));
+    CT_METHODE(getNbCorrespondant, qint32(qint32));
+    CT_METHODE(getCorrespondantPosition, Correpondant*(qint32));
+    CT_METHODE(getcorrespondant, Correpondant*(QString));
+    CT_METHODE(getcorrespondantRelation, Correpondant*(QString));
+    CT_METHODE(getcorrespondantCivilite, Correpondant*(QString, QString, QString, QString));
+    CT_METHODE(getdossierRelation, Dossier*(QString));
+    CT_METHODE(getcollaborateur, Collaborateur*(qint32));
+    CT_METHODE(RecupererExerciceParCode, Exercice*(QString));
+    CT_METHODE(RecupererExoCodeDossier, StringArray*(QString));
+    CT_METHODE(GetLibPays, QString(QString));
+    CT_METHODE(GetCodePays2, QString(QString));
+    CT_METHODE(GetLibPays2, QString(QString));
+    CT_METHODE(isSynchroNecessaire, bool(qint32));
+    CT_METHODE(MajSynchro, void(qint32));
 };
 
 class Securite : public TProxyNet
@@ -264,14 +412,20 @@ class Securite : public TProxyNet
 class QELRelationCorrespondant : public TProxyNet
 {
     CT_PROXY(QELRelationCorrespondant, TProxyNet, "QELOrsaClientCOM.Connexion.QELRelationCorrespondant")
+    CT_LECTURE(CorId, QString);
+    CT_LECTURE(NbParts, QString);
 };
 
 class QELRelationDossier : public TProxyNet
 {
     CT_PROXY(QELRelationDossier, TProxyNet, "QELOrsaClientCOM.Connexion.QELRelationDossier")
+    CT_LECTURE(AdrId, QString);
+    CT_LECTURE(NbParts, QString);
 };
 
 class Activite : public TProxyNet
 {
     CT_PROXY(Activite, TProxyNet, "QELOrsaClientCOM.Connexion.Activite")
+    CT_LECTURE(Code, QString);
+    CT_LECTURE(Libelle, QString);
 };

@@ -3,6 +3,34 @@
 
 #include "clientbridge/proxies/ProxyService.h"
 
+class QELCritere;
+
+// The fields a filed document and a document to file share.
+class TChampsDocumentGed : public TProxyNet
+{
+public:
+    CT_PROPRIETE(DaaId, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(KemogedId, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(DocNom, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(Origine, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(ExoCode, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(Sujet, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(Commentaire, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(MotsClefs, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(NiveauArchive, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(Chiffre, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(CodeCollab, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(DateCreation, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(Diffusable, bool, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(iTypeSignature, qint32, TAccesCT::LectureEcriture);
+    CT_LECTURE(extrait, bool);
+    CT_LECTURE(online, bool);
+
+protected:
+    TChampsDocumentGed() = default;
+    explicit TChampsDocumentGed(TCTLien Lien) : TProxyNet(Lien) { }
+};
+
 class QELGed : public TProxyService
 {
     CT_PROXY(QELGed, TProxyService, "QELOrsaClientCOM.Ged.QELGed")
@@ -13,21 +41,33 @@ class QELCritere : public TProxyNet
 {
     CT_PROXY(QELCritere, TProxyNet, "QELOrsaClientCOM.Ged.QELCritere")
     CT_CREATION(QELCritere)
+    CT_PROPRIETE(Code, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(Libelle, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(Valeur, QString, TAccesCT::LectureEcriture);
 };
 
-class QELDocument : public TProxyNet
+class QELDocument : public TChampsDocumentGed
 {
-    CT_PROXY(QELDocument, TProxyNet, "QELOrsaClientCOM.Ged.QELDocument")
+    CT_PROXY(QELDocument, TChampsDocumentGed, "QELOrsaClientCOM.Ged.QELDocument")
+    CT_METHODE(GetNbCriteres, qint32());
+    CT_METHODE(Critere, QELCritere*(qint32));
 };
 
-class QELDocumentStockage : public TProxyNet
+class QELDocumentStockage : public TChampsDocumentGed
 {
-    CT_PROXY(QELDocumentStockage, TProxyNet, "QELOrsaClientCOM.Ged.QELDocumentStockage")
+    CT_PROXY(QELDocumentStockage, TChampsDocumentGed, "QELOrsaClientCOM.Ged.QELDocumentStockage")
     CT_CREATION(QELDocumentStockage)
+    CT_PROPRIETE(Fichier, QString, TAccesCT::LectureEcriture);
+    CT_METHODE(ajouteCritere, void(QString, QString));
+    CT_METHODE(ajouteDateHeureCreation, bool(QString));
+    CT_METHODE(GetNbCriteres, qint32());
+    CT_METHODE(Critere, QELCritere*(qint32));
 };
 
 class QELFiltreCritere : public TProxyNet
 {
     CT_PROXY(QELFiltreCritere, TProxyNet, "QELOrsaClientCOM.Ged.QELFiltreCritere")
     CT_CREATION(QELFiltreCritere)
+    CT_METHODE(AjouterCritere, bool(QString, QString));
+    CT_METHODE(ViderFiltreCriteres, void());
 };

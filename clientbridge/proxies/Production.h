@@ -8,18 +8,35 @@ class QELEnvironnement : public TProxyNet
 {
     CT_PROXY(QELEnvironnement, TProxyNet, "QELOrsaClientCOM.Production.QELEnvironnement")
     CT_CREATION(QELEnvironnement)
+    CT_PROPRIETE(code, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(libelle, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(srvCommun, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(srvData, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(srvCommunQELPaie, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(srvDataQELPaie, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(codeCabinetDareze, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(codeCabinetPaie, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(codeProductionDareze, qint32, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(codeProductionPaie, qint32, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(cheminEnvOrsaPaie, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(jsnSup, QString, TAccesCT::LectureEcriture);
 };
 
 class QELFiltreRestauration : public TProxyNet
 {
     CT_PROXY(QELFiltreRestauration, TProxyNet, "QELOrsaClientCOM.Outils.Sql.QELFiltreRestauration")
     CT_CREATION(QELFiltreRestauration)
+    CT_PROPRIETE(nomBase, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(fichier, QString, TAccesCT::LectureEcriture);
 };
 
 class QELFiltreSauvegarde : public TProxyNet
 {
     CT_PROXY(QELFiltreSauvegarde, TProxyNet, "QELOrsaClientCOM.Outils.Sql.QELFiltreSauvegarde")
     CT_CREATION(QELFiltreSauvegarde)
+    CT_PROPRIETE(nomBase, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(repertoire, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(fichier, QString, TAccesCT::LectureEcriture);
 };
 
 class QELOutilsSql : public TProxyService

@@ -14,17 +14,35 @@ class QELPaieParametres : public TProxyNet
 {
     CT_PROXY(QELPaieParametres, TProxyNet, "QELOrsaClientCOM.Paie.QELPaieParametres")
     CT_CREATION(QELPaieParametres)
+    CT_PROPRIETE(AdresseServeurCommuns, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(AdresseServeurDossiers, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(AdresseServiceCalcul, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(VersionParametrage, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(VersionService, QString, TAccesCT::LectureEcriture);
 };
 
 class QELFiltreDossier : public TProxyNet
 {
     CT_PROXY(QELFiltreDossier, TProxyNet, "QELOrsaClientCOM.Dossier.QELFiltreDossier")
     CT_CREATION(QELFiltreDossier)
+    CT_PROPRIETE(adrId, qint64, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(CodeGroupe, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(CodesMissions, StringArray*, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(CollaborateursLies, StringArray*, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(DateSortieLimite, DateTime*, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(sEtabCode, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(sGenreCode, QString, TAccesCT::LectureEcriture);
+    CT_PROPRIETE(tabEtabCode, StringArray*, TAccesCT::LectureEcriture);
 };
 
 class QELChaineCnxAES128 : public TProxyNet
 {
     CT_PROXY(QELChaineCnxAES128, TProxyNet, "QELOrsaClientCOM.ERP.QELChaineCnxAES128")
+    CT_LECTURE(bDD, QString);
+    CT_LECTURE(codeDossier, QString);
+    CT_LECTURE(login, QString);
+    CT_LECTURE(motDePasse, QString);
+    CT_LECTURE(serveur, QString);
 };
 
 // The payroll link: its own connection members, not the services' set.
@@ -38,10 +56,14 @@ class QELERP : public TProxyService
 {
     CT_PROXY(QELERP, TProxyService, "QELOrsaClientCOM.ERP.QELERP")
     CT_CREATION(QELERP)
+    CT_METHODE(DecrypterChaineConnexion, QELChaineCnxAES128*(QString, QString));
+    CT_METHODE(DecrypterChaineConnexionSansCle, QELChaineCnxAES128*(QString));
+    CT_METHODE(CrypterChaineConnexion, QString(QString, QString, QString, QString, QString));
 };
 
 class QELZendesk : public TProxyService
 {
     CT_PROXY(QELZendesk, TProxyService, "QELOrsaClientCOM.Zendesk.QELZendesk")
     CT_CREATION(QELZendesk)
+    CT_METHODE(ObtenirUrlFormulaire, QString(qint32, QString, QString, QString));
 };
