@@ -1,0 +1,90 @@
+#include "clientbridge/standin/annuaire/BaseAnnuaire.h"
+
+#include "clientbridge/standin/securite/ReglagesAnnuaire.h"
+#include "data/engines/mysql/QELStructureBase.h"
+#include "foundation/runtime/Exception.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <mutex>
+
+namespace {
+
+std::mutex VerrouPrepares;
+QSet<QString> BasesPreparees;
+
+} // namespace
+
+QStringList TBaseAnnuaire::LignesStructure()
+{
+    QFile fichier(QStringLiteral(":/standin/DB_ORSA_CLIENT.STRUCT"));
+    if (!fichier.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Fichier de structure de l'annuaire introuvable."));
+    QStringList lignes = QString::fromLatin1(fichier.readAll()).split(u'\n');
+    for (QString& ligne : lignes)
+        if (ligne.endsWith(u'\r'))
+            ligne.chop(1);
+    while (!lignes.isEmpty() && lignes.last().isEmpty())
+        lignes.removeLast();
+    return lignes;
+}
+
+void TBaseAnnuaire::Preparer(TQELConnexionMySQL& Connexion, const QString& Base, const QStringList& Lignes)
+{
+    QELStructureBase::CreerOuCompleter(Connexion, Base, Lignes);
+}
+
+std::shared_ptr<TBaseAnnuaire> TBaseAnnuaire::Ouvrir(const QString& Serveur, const QString& Base)
+{
+    if (Serveur.trimmed().isEmpty() || Base.trimmed().isEmpty())
+        throw Exception(QStringLiteral("Serveur ou base de l'annuaire non renseigné."));
+    std::shared_ptr<TBaseAnnuaire> base(new TBaseAnnuaire(Serveur.trimmed(), Base.trimmed().toLower()));
+    TQELConnexionMySQL& connexion = base->FConnexion;
+    const QString hote = base->FServeur.section(u':', 0, 0);
+    const QString port = base->FServeur.section(u':', 1);
+    connexion.SetHote(hote);
+    if (!port.isEmpty()) {
+        bool ok = false;
+        connexion.SetPort(port.toInt(&ok));
+        if (!ok)
+            throw Exception(QStringLiteral("Port du serveur de l'annuaire incorrect : \"%1\".").arg(port));
+    }
+    connexion.SetUtilisateur(ReglagesAnnuaire::Utilisateur());
+    connexion.SetMotDePasse(ReglagesAnnuaire::MotDePasse());
+    connexion.SetDelaiConnexion(5);
+    connexion.Connecter();
+    const QString cle = base->FServeur + u'/' + base->FBase;
+    {
+        std::lock_guard garde(VerrouPrepares);
+        if (!BasesPreparees.contains(cle)) {
+            Preparer(connexion, base->FBase);
+            BasesPreparees.insert(cle);
+        }
+    }
+    connexion.SetBaseDeDonnees(base->FBase);
+    return base;
+}
+
+QList<TLigneAnnuaire> TBaseAnnuaire::Lignes(const QString& Requete)
+{
+    QList<TLigneAnnuaire> lignes;
+    std::unique_ptr<TQELLectureMySQL> lecture = FConnexion.Ouvrir(Requete);
+    QStringList noms;
+    for (int i = 0; i < lecture->NbColonnes(); ++i)
+        noms << lecture->Colonne(i).Nom;
+    while (lecture->Suivant()) {
+        TLigneAnnuaire ligne;
+        for (int i = 0; i < noms.size(); ++i)
+            ligne.Definir(noms.at(i), lecture->Texte(i));
+        lignes << ligne;
+    }
+    lecture->Terminer();
+    return lignes;
+}
+
+TLigneAnnuaire TBaseAnnuaire::Ligne(const QString& Requete)
+{
+    const QList<TLigneAnnuaire> lignes = Lignes(Requete);
+    return lignes.isEmpty() ? TLigneAnnuaire() : lignes.first();
+}

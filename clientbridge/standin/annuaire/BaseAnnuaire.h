@@ -1,0 +1,68 @@
+#pragma once
+// The stand-in's directory base: one MariaDB base ("BASE=" on the server of
+// "SERVEUR=") opened with the stand-in's own account, made or completed from
+// the structure file beside this class the first time this process opens
+// it. Reads come back as rows of texts keyed by lower-case column name;
+// every value put in a statement goes through the connection's literal.
+
+#include "data/engines/mysql/QELConnexionMySQL.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// One row: the text of each column by lower-case name (null reads empty).
+class TLigneAnnuaire
+{
+public:
+    QString Texte(const QString& Colonne) const { return FValeurs.value(Colonne.toLower()); }
+    qint32 Entier(const QString& Colonne) const { return Texte(Colonne).toInt(); }
+    qint64 Entier64(const QString& Colonne) const { return Texte(Colonne).toLongLong(); }
+    // The program writes -1 for true, MariaDB 1: any value but 0 is true.
+    bool Booleen(const QString& Colonne) const
+    {
+        const QString t = Texte(Colonne);
+        return !t.isEmpty() && t != u"0";
+    }
+    double Reel(const QString& Colonne) const { return Texte(Colonne).toDouble(); }
+    void Definir(const QString& Colonne, const QString& Valeur) { FValeurs.insert(Colonne.toLower(), Valeur); }
+    bool EstVide() const { return FValeurs.isEmpty(); }
+
+private:
+    QHash<QString, QString> FValeurs;
+};
+
+class TBaseAnnuaire
+{
+public:
+    // The lines of the structure file.
+    static QStringList LignesStructure();
+    // Makes or completes the base from the structure lines.
+    static void Preparer(TQELConnexionMySQL& Connexion, const QString& Base,
+                         const QStringList& Lignes = LignesStructure());
+    // Opens Base on Serveur ("host" or "host:port") with the account of the
+    // settings, preparing it once per process. Raises on failure.
+    static std::shared_ptr<TBaseAnnuaire> Ouvrir(const QString& Serveur, const QString& Base);
+
+    TBaseAnnuaire(const TBaseAnnuaire&) = delete;
+    TBaseAnnuaire& operator=(const TBaseAnnuaire&) = delete;
+
+    const QString& Serveur() const { return FServeur; }
+    const QString& Base() const { return FBase; }
+    TQELConnexionMySQL& Connexion() { return FConnexion; }
+
+    QString Litteral(const QString& Texte) { return FConnexion.Litteral(Texte); }
+    QList<TLigneAnnuaire> Lignes(const QString& Requete);
+    // The first row, or an empty one.
+    TLigneAnnuaire Ligne(const QString& Requete);
+
+private:
+    TBaseAnnuaire(const QString& Serveur, const QString& Base) : FServeur(Serveur), FBase(Base) { }
+
+    QString FServeur;
+    QString FBase;
+    TQELConnexionMySQL FConnexion;
+};

@@ -1,0 +1,597 @@
+#include "clientbridge/standin/composant/ComposantAnnuaire.h"
+
+#include "bridge/runtime/DeclarationTypeNet.h"
+#include "bridge/runtime/Middle.h"
+#include "bridge/runtime/TypesSysteme.h"
+#include "clientbridge/standin/composant/SessionAnnuaire.h"
+#include "clientbridge/standin/securite/ReglagesAnnuaire.h"
+#include "data/bdd/CryptageMotDePasse.h"
+#include "data/bdd/ReglagesComposantClient.h"
+#include "data/engines/web/CryptageAES.h"
+
+#include <openssl/crypto.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString TypeConnexion = u"QELOrsaClientCOM.Connexion.QELConnexion"_s;
+const QString TypeDossier = u"QELOrsaClientCOM.Connexion.Dossier"_s;
+const QString TypeSociete = u"QELOrsaClientCOM.Connexion.Societe"_s;
+const QString TypeBanque = u"QELOrsaClientCOM.Connexion.Banque"_s;
+const QString TypeCollaborateur = u"QELOrsaClientCOM.Connexion.Collaborateur"_s;
+const QString TypeExercice = u"QELOrsaClientCOM.Connexion.Exercice"_s;
+const QString TypeSysteme = u"QELOrsaClientCOM.Connexion.ConnexionSysteme"_s;
+
+// The product code: an enumeration without type information.
+enum class TProduit : quint8
+{ };
+
+const QStringList TextesDossier = {u"adresse1"_s,
+                                   u"adresse1Fact"_s,
+                                   u"adresse2"_s,
+                                   u"adresse2Fact"_s,
+                                   u"adresse3"_s,
+                                   u"adresse3Fact"_s,
+                                   u"adrid"_s,
+                                   u"anneeOGA"_s,
+                                   u"code"_s,
+                                   u"codeA2Pays"_s,
+                                   u"codeA2PaysFact"_s,
+                                   u"codeA2PaysNaissance"_s,
+                                   u"codeActivite"_s,
+                                   u"codeCDI"_s,
+                                   u"codeDareze"_s,
+                                   u"codeGenre"_s,
+                                   u"codeGesCom"_s,
+                                   u"codeGroupe"_s,
+                                   u"codeINSEE"_s,
+                                   u"codeINSEENaissance"_s,
+                                   u"codeJuridique"_s,
+                                   u"codeNAF"_s,
+                                   u"codePaie"_s,
+                                   u"codePays"_s,
+                                   u"codePaysFact"_s,
+                                   u"codePaysNaissance"_s,
+                                   u"codePostal"_s,
+                                   u"codePostalFact"_s,
+                                   u"codeRegion"_s,
+                                   u"codeReglement"_s,
+                                   u"codeTarif"_s,
+                                   u"codeTitre"_s,
+                                   u"codeTitreFact"_s,
+                                   u"codeTVAClient"_s,
+                                   u"codeVentilation"_s,
+                                   u"collaborateurCreat"_s,
+                                   u"collaborateurModif"_s,
+                                   u"collectif"_s,
+                                   u"communeNaissance"_s,
+                                   u"dateCreat"_s,
+                                   u"dateEntree"_s,
+                                   u"dateHeureModif"_s,
+                                   u"dateModif"_s,
+                                   u"dateNaissance"_s,
+                                   u"dateOGA"_s,
+                                   u"dateSortie"_s,
+                                   u"departementNaissance"_s,
+                                   u"depenseRecette"_s,
+                                   u"email"_s,
+                                   u"fax"_s,
+                                   u"formeJuridiqueAssujettiUnique"_s,
+                                   u"FRP"_s,
+                                   u"INSP"_s,
+                                   u"integrationFiscale"_s,
+                                   u"jourFacturationAuto"_s,
+                                   u"jourFindemois"_s,
+                                   u"jurCodeInsee"_s,
+                                   u"libActivite"_s,
+                                   u"libGenre"_s,
+                                   u"libPays"_s,
+                                   u"libPaysFact"_s,
+                                   u"libPaysNaissance"_s,
+                                   u"libRegion"_s,
+                                   u"libTitre"_s,
+                                   u"libTitreLong"_s,
+                                   u"memo1"_s,
+                                   u"memo2"_s,
+                                   u"memo3"_s,
+                                   u"motifSortie"_s,
+                                   u"nif"_s,
+                                   u"nom"_s,
+                                   u"nomFact"_s,
+                                   u"nomMarital"_s,
+                                   u"nomPhonique"_s,
+                                   u"numeroAdherentOGA"_s,
+                                   u"numeroAgrementOGA"_s,
+                                   u"numeroCompte"_s,
+                                   u"numeroTVA"_s,
+                                   u"numeroTVAFact"_s,
+                                   u"NUMRC"_s,
+                                   u"numTvaIntraAssujettiUnique"_s,
+                                   u"prenom"_s,
+                                   u"profession"_s,
+                                   u"qualite"_s,
+                                   u"regimeFiscal"_s,
+                                   u"regimeImposition"_s,
+                                   u"regimeTva"_s,
+                                   u"regimeTvaAssujettiUnique"_s,
+                                   u"SIRET"_s,
+                                   u"telephone1"_s,
+                                   u"telephone2"_s,
+                                   u"tenue"_s,
+                                   u"typeIntegrationFiscale"_s,
+                                   u"typeRegimeFiscal"_s,
+                                   u"ville"_s,
+                                   u"villeFact"_s,
+                                   u"web"_s};
+const QStringList EntiersDossier = {u"arretActivite"_s,      u"delaiReglement"_s,          u"getNbRelCorrespondant"_s,
+                                    u"getNbRelDossier"_s,    u"nombreEcheanceReglement"_s, u"periodeReglement"_s,
+                                    u"typeAssujettiUnique"_s};
+const QStringList BooleensDossier = {
+    u"isDravo"_s, u"morale"_s, u"reglementDecadaire"_s, u"reglementFindemois"_s, u"sortieAssujettiUnique"_s, u"SSF"_s};
+
+const QStringList TextesSociete = {u"adresse1"_s,
+                                   u"adresse2"_s,
+                                   u"adresse3"_s,
+                                   u"code"_s,
+                                   u"codeJuridique"_s,
+                                   u"codeNAF"_s,
+                                   u"codePostal"_s,
+                                   u"codeProductionDareze"_s,
+                                   u"codeProductionGi"_s,
+                                   u"codeProductionPaie"_s,
+                                   u"codeTitre"_s,
+                                   u"email"_s,
+                                   u"EnvProdCpta"_s,
+                                   u"EnvProdPaie"_s,
+                                   u"fax"_s,
+                                   u"memo"_s,
+                                   u"nom"_s,
+                                   u"NumeroTVA"_s,
+                                   u"NUMRC"_s,
+                                   u"responsable"_s,
+                                   u"SIRET"_s,
+                                   u"telephone1"_s,
+                                   u"telephone2"_s,
+                                   u"ville"_s,
+                                   u"web"_s};
+const QStringList TextesBanque = {u"adresse1"_s,       u"adresse2"_s,  u"adresse3"_s, u"BIC"_s,
+                                  u"codePostal"_s,     u"dDateFrst"_s, u"dDateRum"_s, u"domiciliation"_s,
+                                  u"IBAN"_s,           u"libelle"_s,   u"pays"_s,     u"RelTypeCode"_s,
+                                  u"RelTypeLibelle"_s, u"RIB"_s,       u"RUM"_s,      u"ville"_s};
+const QStringList TextesCollaborateur = {
+    u"Code"_s,      u"CodeSecuDareze"_s, u"CodeSecuGesCom"_s,  u"CodeSecuPaie"_s, u"Email"_s,
+    u"Fax"_s,       u"FonctionCode"_s,   u"FonctionLibelle"_s, u"Nom"_s,          u"Poste"_s,
+    u"Prenom"_s,    u"ServiceCode"_s,    u"ServiceLibelle"_s,  u"SocieteCode"_s,  u"SocieteLibelle"_s,
+    u"Telephone"_s, u"TitreCode"_s,      u"TitreLibelle"_s};
+const QStringList TextesExercice = {u"code"_s, u"codePrecedent"_s, u"dateCloture"_s, u"dateDebut"_s, u"dateFin"_s};
+
+// An object of the directory: its type and the snapshot of its row.
+class TLigneNet : public TObjetNet
+{
+public:
+    TLigneNet(QString Type, TLigneAnnuaire Ligne) : FType(std::move(Type)), FLigne(std::move(Ligne)) { }
+    QString NomTypeNet() const override { return FType; }
+    const TLigneAnnuaire& Ligne() const { return FLigne; }
+
+private:
+    QString FType;
+    TLigneAnnuaire FLigne;
+};
+
+std::shared_ptr<TLigneNet> Objet(const QString& Type, const TLigneAnnuaire& Ligne)
+{
+    return Ligne.EstVide() ? nullptr : std::make_shared<TLigneNet>(Type, Ligne);
+}
+
+// A client file: its row, its firm's row, and the base for its banks and
+// years, read when first asked.
+class TDossierNet : public TObjetNet
+{
+public:
+    TDossierNet(TLigneAnnuaire Ligne, TLigneAnnuaire Societe, std::shared_ptr<TBaseAnnuaire> Base)
+        : FLigne(std::move(Ligne)), FSociete(std::move(Societe)), FBase(std::move(Base))
+    { }
+    QString NomTypeNet() const override { return TypeDossier; }
+    const TLigneAnnuaire& Ligne() const { return FLigne; }
+    std::shared_ptr<TLigneNet> Societe() const { return Objet(TypeSociete, FSociete); }
+
+    const QList<TLigneAnnuaire>& Banques()
+    {
+        if (!FBanques)
+            FBanques = FBase->Lignes(u"SELECT * FROM BANQUE WHERE adrid = %1 ORDER BY BQ_ORDRE"_s.arg(Adrid()));
+        return *FBanques;
+    }
+    std::shared_ptr<TLigneNet> Exercice(const QString& Condition)
+    {
+        return Objet(TypeExercice,
+                     FBase->Ligne(u"SELECT * FROM EXERCICE WHERE adrid = %1 AND %2"_s.arg(Adrid(), Condition)));
+    }
+    std::shared_ptr<TBaseAnnuaire> Base() const { return FBase; }
+
+private:
+    QString Adrid() const { return QString::number(FLigne.Entier64(u"adrid"_s)); }
+
+    TLigneAnnuaire FLigne;
+    TLigneAnnuaire FSociete;
+    std::shared_ptr<TBaseAnnuaire> FBase;
+    std::optional<QList<TLigneAnnuaire>> FBanques;
+};
+
+class TConnexionNet : public TObjetNet
+{
+public:
+    QString NomTypeNet() const override { return TypeConnexion; }
+    TSessionAnnuaire Session;
+
+    // A member that needs a logged-in collaborator: without one, Defaut
+    // and the error; a base failure gives Defaut and its detail.
+    template <class R, class F>
+    R Connecte(const QString& Membre, const QStringList& Arguments, R Defaut, F Corps)
+    {
+        Session.Tracer(Membre, Arguments);
+        if (!Session.EstConnecte()) {
+            Session.Echec(TSessionAnnuaire::TexteNonConnecte);
+            return Defaut;
+        }
+        try {
+            Session.EffacerErreur();
+            return Corps(*Session.Base());
+        } catch (const Exception& e) {
+            Session.Echec(u"Lecture de l'annuaire impossible."_s, e.Message());
+            return Defaut;
+        }
+    }
+
+    std::shared_ptr<TDossierNet> Dossier(const TLigneAnnuaire& Ligne)
+    {
+        if (Ligne.EstVide())
+            return nullptr;
+        return std::make_shared<TDossierNet>(Ligne, Session.LigneCabinet(Ligne.Texte(u"SOC_CODE"_s)), Session.Base());
+    }
+    // The visible client file meeting the condition Condition(base) gives.
+    template <class F>
+    std::shared_ptr<TDossierNet> DossierOu(const QString& Membre, const QString& Argument, F Condition)
+    {
+        return Connecte(Membre, {Argument}, std::shared_ptr<TDossierNet>(), [&](TBaseAnnuaire& B) {
+            return Dossier(B.Ligne(
+                u"SELECT * FROM DOSSIER WHERE SOC_CODE %1 AND %2"_s.arg(Session.FiltreCabinets(), Condition(B))));
+        });
+    }
+    std::shared_ptr<TDossierNet> DossierParCode(const QString& Membre, const QString& Code)
+    {
+        return DossierOu(Membre, Code, [&](TBaseAnnuaire& B) -> QString { return u"code = "_s + B.Litteral(Code); });
+    }
+    std::shared_ptr<TDossierNet> DossierParAdrId(const QString& Membre, const QString& AdrId)
+    {
+        return DossierOu(Membre, AdrId,
+                         [&](TBaseAnnuaire&) -> QString { return u"adrid = %1"_s.arg(AdrId.toLongLong()); });
+    }
+    // Fills the client-file cursor; its length.
+    qint32 Curseur(const QString& Membre, const QStringList& Arguments, const QString& Requete)
+    {
+        Session.CurseurDossiers.clear();
+        return Connecte(Membre, Arguments, qint32(0), [&](TBaseAnnuaire& B) {
+            Session.CurseurDossiers = B.Lignes(Requete);
+            return qint32(Session.CurseurDossiers.size());
+        });
+    }
+    std::shared_ptr<TDossierNet> Element(qint32 Position)
+    {
+        if (Position < 0 || Position >= Session.CurseurDossiers.size())
+            return nullptr;
+        return Dossier(Session.CurseurDossiers.at(Position));
+    }
+    // The client files the collaborator has a right on, for one product or
+    // any, in the visible firms, optionally in one firm.
+    QString RequeteDroits(const QString& Colonnes, const QString& Table, const QString& Conditions)
+    {
+        TBaseAnnuaire& b = *Session.Base();
+        return u"SELECT %1 FROM DOSSIER d WHERE d.SOC_CODE %2 AND EXISTS (SELECT 1 FROM %3 r WHERE r.adrid = d.adrid "
+               "AND r.COL_CODE = %4%5) ORDER BY d.code"_s.arg(Colonnes, Session.FiltreCabinets(), Table,
+                                                              b.Litteral(Session.Collaborateur()), Conditions);
+    }
+    QString Produit(TProduit P) { return u" AND r.PRODUIT = %1"_s.arg(int(P)); }
+    QString DansCabinet(const QString& Cabinet)
+    {
+        return u" AND d.SOC_CODE = %1"_s.arg(Session.Base()->Litteral(Cabinet));
+    }
+
+    std::shared_ptr<TTableauChainesNet> Codes(const QString& Requete)
+    {
+        QStringList codes;
+        for (const TLigneAnnuaire& l : Session.Base()->Lignes(Requete))
+            codes << l.Texte(u"code"_s);
+        return std::make_shared<TTableauChainesNet>(codes);
+    }
+};
+
+void DeclarerConnexion(TComposantNet& Composant)
+{
+    using C = TConnexionNet;
+    using PD = std::shared_ptr<TDossierNet>;
+    using PL = std::shared_ptr<TLigneNet>;
+    using PT = std::shared_ptr<TTableauChainesNet>;
+    TDeclarationTypeNet<C>(Composant.AjouterType(TypeConnexion))
+        .Constructeur([] { return std::make_shared<C>(); })
+        .Propriete<QString>(u"errmsg"_s, [](C& O) { return O.Session.Erreur(); })
+        .Propriete<QString>(u"errmsgcomplet"_s, [](C& O) { return O.Session.ErreurComplete(); })
+        .Propriete<bool>(u"isConnexionNomade"_s, [](C&) { return false; })
+        .Propriete<bool>(u"isNomade"_s, [](C&) { return false; })
+        .Fonction<bool(QString, bool)>(u"setLog"_s,
+                                       [](C& O, const QString& Fichier, bool Reinit) {
+                                           const bool ok = O.Session.DefinirTrace(Fichier, Reinit);
+                                           O.Session.Tracer(u"setLog"_s, {Fichier, Reinit ? u"True"_s : u"False"_s});
+                                           return ok;
+                                       })
+        .Fonction<bool(QString, QString, QString, QString)>(
+            u"Connect"_s,
+            [](C& O, const QString& U, const QString& M, const QString& S, const QString& B) {
+                O.Session.Tracer(u"Connect"_s, {U, TSessionAnnuaire::Masque, S, B});
+                return O.Session.Connecter(U, M, S, B);
+            })
+        .Fonction<bool(QString, QString, QString, QString)>(
+            u"ConnectavecIHM"_s,
+            [](C& O, const QString& U, const QString& S, const QString& B, const QString& T) {
+                O.Session.Tracer(u"ConnectavecIHM"_s, {U, S, B, T});
+                return O.Session.ConnecterAvecIHM(U, S, B, T);
+            })
+        .Fonction<void()>(u"Deconnect"_s,
+                          [](C& O) {
+                              O.Session.Tracer(u"Deconnect"_s);
+                              O.Session.Deconnecter();
+                          })
+        .Fonction<void()>(u"DeconnectMaintenance"_s, [](C&) {})
+        .Fonction<void()>(u"SupprimerConnexionsEnAttente"_s, [](C&) {})
+        .Fonction<void()>(u"SupprimerConnexionOrsaEnAttente"_s, [](C&) {})
+        .Fonction<void()>(u"SupprimerConnexionSystemeEnAttente"_s, [](C&) {})
+        .Fonction<QString()>(u"getServer"_s,
+                             [](C& O) { return O.Session.Base() ? O.Session.Base()->Serveur() : QString(); })
+        .Fonction<QString()>(u"getDatabase"_s,
+                             [](C& O) { return O.Session.Base() ? O.Session.Base()->Base() : QString(); })
+        .Fonction<bool()>(u"isMariaDb"_s, [](C& O) { return bool(O.Session.Base()); })
+        .Fonction<PL()>(u"getCollab"_s,
+                        [](C& O) {
+                            return O.Connecte(u"getCollab"_s, {}, PL(), [&](TBaseAnnuaire& B) {
+                                TLigneAnnuaire l = B.Ligne(u"SELECT * FROM COLLABORATEUR WHERE Code = %1"_s.arg(
+                                    B.Litteral(O.Session.Collaborateur())));
+                                // Only the collaborator of this connection,
+                                // and only his password as typed at login.
+                                l.Definir(u"MotpasseCrypte"_s,
+                                          CrypterMotDePasse(O.Session.MotDePasse(),
+                                                            ReglagesComposantClient::CleLancement(), false));
+                                return Objet(TypeCollaborateur, l);
+                            });
+                        })
+        .Fonction<PL(QString)>(
+            u"getCompteQELSys"_s,
+            [](C& O, const QString& Phrase) {
+                return O.Connecte(u"getCompteQELSys"_s, {TSessionAnnuaire::Masque}, PL(), [&](TBaseAnnuaire& B) {
+                    const QByteArray attendue = ReglagesComposantClient::PhraseCompteSysteme().toUtf8();
+                    const QByteArray recue = Phrase.toUtf8();
+                    if (attendue.size() != recue.size()
+                        || CRYPTO_memcmp(attendue.constData(), recue.constData(), size_t(attendue.size())) != 0) {
+                        O.Session.Echec(u"Authentification du compte système refusée."_s);
+                        return PL();
+                    }
+                    const TLigneAnnuaire compte = B.Ligne(u"SELECT LOGIN, MDP_CHIFFRE FROM COMPTE_SYSTEME LIMIT 1"_s);
+                    if (compte.EstVide()) {
+                        O.Session.Echec(u"Aucun compte système n'est enregistré."_s);
+                        return PL();
+                    }
+                    TLigneAnnuaire l;
+                    l.Definir(u"login"_s, compte.Texte(u"LOGIN"_s));
+                    l.Definir(
+                        u"password"_s,
+                        CryptageAES::Decrypter(ReglagesAnnuaire::CleCompteSysteme(), compte.Texte(u"MDP_CHIFFRE"_s)));
+                    return Objet(TypeSysteme, l);
+                });
+            })
+        // Firms.
+        .Fonction<qint32()>(u"getNbCabinetsAutorises"_s,
+                            [](C& O) {
+                                O.Session.CurseurSocietes.clear();
+                                return O.Connecte(u"getNbCabinetsAutorises"_s, {}, qint32(0), [&](TBaseAnnuaire&) {
+                                    for (const QString& code : O.Session.Cabinets())
+                                        O.Session.CurseurSocietes << O.Session.LigneCabinet(code);
+                                    return qint32(O.Session.CurseurSocietes.size());
+                                });
+                            })
+        .Fonction<PL(qint32)>(u"getCabinetAutorises"_s,
+                              [](C& O, qint32 I) { return Objet(TypeSociete, O.Session.CurseurSocietes.value(I)); })
+        .Fonction<qint32(QString)>(
+            u"RecupererListeSocieteAutorisesCollab"_s,
+            [](C& O, const QString& Collab) {
+                O.Session.CurseurSocietes.clear();
+                return O.Connecte(
+                    u"RecupererListeSocieteAutorisesCollab"_s, {Collab}, qint32(0), [&](TBaseAnnuaire& B) {
+                        for (const TLigneAnnuaire& l :
+                             B.Lignes(u"SELECT SOC_CODE FROM COLLAB_CABINET WHERE COL_CODE = %1 AND SOC_CODE %2 "
+                                      "ORDER BY SOC_CODE"_s.arg(B.Litteral(Collab), O.Session.FiltreCabinets())))
+                            O.Session.CurseurSocietes << O.Session.LigneCabinet(l.Texte(u"SOC_CODE"_s));
+                        return qint32(O.Session.CurseurSocietes.size());
+                    });
+            })
+        .Fonction<PL(qint32)>(u"RecupererCabinietAurorise"_s,
+                              [](C& O, qint32 I) { return Objet(TypeSociete, O.Session.CurseurSocietes.value(I)); })
+        .Fonction<bool(QString)>(u"VerifierPresenceCabinet"_s,
+                                 [](C& O, const QString& Code) {
+                                     return O.Connecte(u"VerifierPresenceCabinet"_s, {Code}, false,
+                                                       [&](TBaseAnnuaire&) { return O.Session.VoitCabinet(Code); });
+                                 })
+        .Fonction<PL(QString)>(u"getCabinetParCodeDossier"_s,
+                               [](C& O, const QString& Code) {
+                                   const PD d = O.DossierParCode(u"getCabinetParCodeDossier"_s, Code);
+                                   return d ? d->Societe() : PL();
+                               })
+        // Client files.
+        .Fonction<PD(QString)>(u"getDossier"_s,
+                               [](C& O, const QString& Code) { return O.DossierParCode(u"getDossier"_s, Code); })
+        .Fonction<PD(QString)>(u"getDossierParSIRET"_s,
+                               [](C& O, const QString& Siret) {
+                                   return O.DossierOu(u"getDossierParSIRET"_s, Siret, [&](TBaseAnnuaire& B) -> QString {
+                                       return u"SIRET = "_s + B.Litteral(Siret);
+                                   });
+                               })
+        .Fonction<PD(QString)>(
+            u"RecupererDossierCabinet"_s,
+            [](C& O, const QString& Cabinet) {
+                return O.DossierOu(u"RecupererDossierCabinet"_s, Cabinet, [&](TBaseAnnuaire&) -> QString {
+                    if (!O.Session.VoitCabinet(Cabinet))
+                        return u"FALSE"_s;
+                    return u"adrid = %1"_s.arg(O.Session.LigneCabinet(Cabinet).Entier64(u"ADRID_DOSSIER"_s));
+                });
+            })
+        .Fonction<bool(QString)>(
+            u"isDossierExiste"_s,
+            [](C& O, const QString& Code) { return bool(O.DossierParCode(u"isDossierExiste"_s, Code)); })
+        .Fonction<bool(QString)>(u"isDossierAutorise"_s,
+                                 [](C& O, const QString& AdrId) {
+                                     return O.Connecte(u"isDossierAutorise"_s, {AdrId}, false, [&](TBaseAnnuaire& B) {
+                                         return !B.Lignes(
+                                                      O.RequeteDroits(u"d.code"_s, u"DROIT_DOSSIER"_s,
+                                                                      u" AND r.adrid = %1"_s.arg(AdrId.toLongLong())))
+                                                     .isEmpty();
+                                     });
+                                 })
+        .Fonction<bool(QString)>(u"isDossierQVZ"_s,
+                                 [](C& O, const QString& AdrId) {
+                                     const PD d = O.DossierParAdrId(u"isDossierQVZ"_s, AdrId);
+                                     return d && d->Ligne().Booleen(u"QVZ"_s);
+                                 })
+        .Fonction<bool(QString)>(u"isDossierNetEntreprise"_s,
+                                 [](C& O, const QString& AdrId) {
+                                     const PD d = O.DossierParAdrId(u"isDossierNetEntreprise"_s, AdrId);
+                                     return d && d->Ligne().Booleen(u"NET_ENTREPRISE"_s);
+                                 })
+        .Fonction<qint32()>(u"getNbDossiersAutorises"_s,
+                            [](C& O) {
+                                return O.Session.EstConnecte()
+                                    ? O.Curseur(u"getNbDossiersAutorises"_s, {},
+                                                O.RequeteDroits(u"d.*"_s, u"DROIT_DOSSIER"_s, QString()))
+                                    : O.Curseur(u"getNbDossiersAutorises"_s, {}, QString());
+                            })
+        .Fonction<PD(qint32)>(u"getDossierAutorise"_s, [](C& O, qint32 I) { return O.Element(I); })
+        .Fonction<PT()>(u"CodesDossiersAutorises"_s,
+                        [](C& O) {
+                            return O.Connecte(u"CodesDossiersAutorises"_s, {}, PT(), [&](TBaseAnnuaire&) {
+                                return O.Codes(O.RequeteDroits(u"d.code"_s, u"DROIT_DOSSIER"_s, QString()));
+                            });
+                        })
+        // Production, by product code.
+        .Fonction<qint32(TProduit, QString)>(
+            u"getNbDossierAutorisesProduction"_s,
+            [](C& O, TProduit P, const QString& Cabinet) {
+                const QStringList arguments{QString::number(int(P)), Cabinet};
+                if (!O.Session.EstConnecte())
+                    return O.Curseur(u"getNbDossierAutorisesProduction"_s, arguments, QString());
+                return O.Curseur(u"getNbDossierAutorisesProduction"_s, arguments,
+                                 O.RequeteDroits(u"d.*"_s, u"DROIT_DOSSIER"_s, O.Produit(P) + O.DansCabinet(Cabinet)));
+            })
+        .Fonction<PD(qint32)>(u"DossierAutoriseProduction"_s, [](C& O, qint32 I) { return O.Element(I); })
+        .Fonction<PT(TProduit, QString)>(
+            u"CodesDossierAutorisesProduction"_s,
+            [](C& O, TProduit P, const QString& Cabinet) {
+                return O.Connecte(u"CodesDossierAutorisesProduction"_s, {QString::number(int(P)), Cabinet}, PT(),
+                                  [&](TBaseAnnuaire&) {
+                                      return O.Codes(O.RequeteDroits(u"d.code"_s, u"DROIT_DOSSIER"_s,
+                                                                     O.Produit(P) + O.DansCabinet(Cabinet)));
+                                  });
+            })
+        .Fonction<qint32(TProduit, QString)>(
+            u"getNbDossiersPortefeuilleProduction"_s,
+            [](C& O, TProduit P, const QString& Cabinet) {
+                const QStringList arguments{QString::number(int(P)), Cabinet};
+                if (!O.Session.EstConnecte())
+                    return O.Curseur(u"getNbDossiersPortefeuilleProduction"_s, arguments, QString());
+                return O.Curseur(u"getNbDossiersPortefeuilleProduction"_s, arguments,
+                                 O.RequeteDroits(u"d.*"_s, u"PORTEFEUILLE"_s, O.Produit(P) + O.DansCabinet(Cabinet)));
+            })
+        .Fonction<PD(qint32)>(u"getPortefeuilleProductionAvecParcours"_s, [](C& O, qint32 I) { return O.Element(I); })
+        .Fonction<QString(TProduit)>(u"getVersionProduit"_s,
+                                     [](C& O, TProduit P) {
+                                         return O.Connecte(u"getVersionProduit"_s, {QString::number(int(P))}, QString(),
+                                                           [&](TBaseAnnuaire& B) {
+                                                               return B
+                                                                   .Ligne(u"SELECT VERSION FROM VERSION_PRODUIT "
+                                                                          "WHERE PRODUIT = %1"_s.arg(int(P)))
+                                                                   .Texte(u"VERSION"_s);
+                                                           });
+                                     })
+        .Fonction<QString(TProduit, QString)>(u"getValeurParametre"_s, [](C& O, TProduit P, const QString& Entree) {
+            return O.Connecte(
+                u"getValeurParametre"_s, {QString::number(int(P)), Entree}, QString(), [&](TBaseAnnuaire& B) {
+                    return B
+                        .Ligne(u"SELECT VALEUR FROM PARAMETRE WHERE PRODUIT = %1 AND ENTREE = %2"_s.arg(int(P)).arg(
+                            B.Litteral(Entree)))
+                        .Texte(u"VALEUR"_s);
+                });
+        });
+}
+
+void DeclarerDossier(TComposantNet& Composant)
+{
+    using D = TDossierNet;
+    TDeclarationTypeNet<D> declaration(Composant.AjouterType(TypeDossier));
+    for (const QString& nom : TextesDossier)
+        declaration.Propriete<QString>(nom, [nom](D& O) { return O.Ligne().Texte(nom); });
+    for (const QString& nom : EntiersDossier)
+        declaration.Propriete<qint32>(nom, [nom](D& O) { return O.Ligne().Entier(nom); });
+    for (const QString& nom : BooleensDossier)
+        declaration.Propriete<bool>(nom, [nom](D& O) { return O.Ligne().Booleen(nom); });
+    // Related files are not kept by this directory: none.
+    for (const QString& nom :
+         {u"Conseil"_s, u"dossierAssujettiUnique"_s, u"OGA"_s, u"prescripteur"_s, u"SIE"_s, u"societeMere"_s})
+        declaration.Propriete<std::shared_ptr<D>>(nom, [](D&) { return std::shared_ptr<D>(); });
+    declaration.Propriete<double>(u"nombrePart"_s, [](D& O) { return O.Ligne().Reel(u"nombrePart"_s); })
+        .Propriete<std::shared_ptr<TLigneNet>>(u"societe"_s, [](D& O) { return O.Societe(); })
+        .Propriete<std::shared_ptr<TLigneNet>>(u"exerciceCourant"_s, [](D& O) { return O.Exercice(u"courant <> 0"_s); })
+        .Propriete<std::shared_ptr<TTableauChainesNet>>(
+            u"optionTovela"_s,
+            [](D& O) {
+                return std::make_shared<TTableauChainesNet>(
+                    O.Ligne().Texte(u"OPTION_TOVELA"_s).split(u';', Qt::SkipEmptyParts));
+            })
+        .Fonction<qint32()>(u"nbBanques"_s, [](D& O) { return qint32(O.Banques().size()); })
+        .Fonction<std::shared_ptr<TLigneNet>(qint32)>(
+            u"banque"_s, [](D& O, qint32 I) { return Objet(TypeBanque, O.Banques().value(I)); })
+        .Fonction<std::shared_ptr<TLigneNet>(QString)>(u"RecupererExerciceParCode"_s, [](D& O, const QString& Code) {
+            return O.Exercice(u"code = %1"_s.arg(O.Base()->Litteral(Code)));
+        });
+}
+
+// A type whose properties read the columns of the same names.
+void DeclarerLigne(TComposantNet& Composant, const QString& Type, const QStringList& Textes,
+                   const QStringList& Booleens = {}, const QStringList& Entiers64 = {})
+{
+    using L = TLigneNet;
+    TDeclarationTypeNet<L> declaration(Composant.AjouterType(Type));
+    for (const QString& nom : Textes)
+        declaration.Propriete<QString>(nom, [nom](L& O) { return O.Ligne().Texte(nom); });
+    for (const QString& nom : Booleens)
+        declaration.Propriete<bool>(nom, [nom](L& O) { return O.Ligne().Booleen(nom); });
+    for (const QString& nom : Entiers64)
+        declaration.Propriete<qint64>(nom, [nom](L& O) { return O.Ligne().Entier64(nom); });
+}
+
+} // namespace
+
+std::shared_ptr<TComposantNet> ComposantAnnuaire::Creer()
+{
+    auto composant = std::make_shared<TComposantNet>(NomComposant);
+    DeclarerConnexion(*composant);
+    DeclarerDossier(*composant);
+    DeclarerLigne(*composant, TypeSociete, TextesSociete);
+    DeclarerLigne(*composant, TypeBanque, TextesBanque, {u"isBanqueClient"_s, u"isDefaut"_s}, {u"relationId"_s});
+    DeclarerLigne(*composant, TypeCollaborateur, TextesCollaborateur + QStringList{u"MotpasseCrypte"_s});
+    DeclarerLigne(*composant, TypeExercice, TextesExercice, {u"cloture"_s, u"courant"_s});
+    DeclarerLigne(*composant, TypeSysteme, {u"login"_s, u"password"_s});
+    return composant;
+}
+
+void ComposantAnnuaire::Enregistrer()
+{
+    TMiddle::EnregistrerComposant(Creer());
+}

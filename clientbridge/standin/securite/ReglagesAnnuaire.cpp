@@ -1,0 +1,46 @@
+#include "clientbridge/standin/securite/ReglagesAnnuaire.h"
+
+#include "foundation/platform/QELRegistre.h"
+
+namespace {
+
+QString Lire(const QString& Valeur)
+{
+    try {
+        return QELRegistre::Lire(HKEY_CURRENT_USER, ReglagesAnnuaire::CleReglages, Valeur);
+    } catch (const std::exception&) {
+        // A value of another type reads as absent.
+        return QString();
+    }
+}
+
+} // namespace
+
+QString ReglagesAnnuaire::Utilisateur()
+{
+    return Lire(ValeurUtilisateur).trimmed();
+}
+
+QString ReglagesAnnuaire::MotDePasse()
+{
+    return Lire(ValeurMotDePasse);
+}
+
+QString ReglagesAnnuaire::CleCompteSysteme()
+{
+    const QString cle = Lire(ValeurCleCompteSysteme);
+    return cle.isEmpty() ? CleCompteSystemeParDefaut : cle;
+}
+
+int ReglagesAnnuaire::Iterations()
+{
+    bool ok = false;
+    const int iterations = Lire(ValeurIterations).trimmed().toInt(&ok);
+    return ok && iterations >= 10000 ? iterations : IterationsParDefaut;
+}
+
+QString ReglagesAnnuaire::CleChaineConnexion()
+{
+    const QString cle = Lire(ValeurCleChaineConnexion);
+    return cle.isEmpty() ? CleChaineConnexionParDefaut : cle;
+}

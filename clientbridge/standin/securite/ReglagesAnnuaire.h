@@ -1,0 +1,34 @@
+#pragma once
+// The stand-in component's own settings (current user's registry key
+// CleReglages): the MariaDB account it opens its directory base with, the
+// key that encrypts the stored password of the system account, the key of
+// launch strings decoded without one, and the
+// PBKDF2 iterations given to a new password. None of them is ever traced.
+
+#include <QString>
+
+class ReglagesAnnuaire
+{
+public:
+    ReglagesAnnuaire() = delete;
+
+    static inline const QString CleReglages = QStringLiteral("Software\\Telmaro\\OrsaClientStandin");
+    static inline const QString ValeurUtilisateur = QStringLiteral("Utilisateur");
+    static inline const QString ValeurMotDePasse = QStringLiteral("MotDePasse");
+    static inline const QString ValeurCleCompteSysteme = QStringLiteral("CleCompteSysteme");
+    static inline const QString ValeurIterations = QStringLiteral("IterationsMotDePasse");
+    static inline const QString ValeurCleChaineConnexion = QStringLiteral("CleChaineConnexion");
+
+    static inline const QString CleCompteSystemeParDefaut = QStringLiteral("OrsaClient-CompteSysteme-2026");
+    static constexpr int IterationsParDefaut = 100000;
+    static inline const QString CleChaineConnexionParDefaut = QStringLiteral("OrsaClient-ChaineConnexion-2026");
+
+    static QString Utilisateur();
+    static QString MotDePasse();
+    // The key of the system account's stored password.
+    static QString CleCompteSysteme();
+    // At least 10,000.
+    static int Iterations();
+    // The component's own key of launch strings.
+    static QString CleChaineConnexion();
+};

@@ -1,0 +1,152 @@
+// The stand-in's directory base made on first use and completed by a newer
+// structure file; the component's login window through the connection
+// wrapper; the trace that never holds a secret.
+#include "clientbridge/standin/annuaire/BaseAnnuaire.h"
+#include "clientbridge/standin/securite/EmpreinteMotDePasse.h"
+#include "clientbridge/standin/tests/AnnuaireEssai.h"
+#include "clientbridge/wrappers/ConnexionBase.h"
+#include "data/bdd/CryptageMotDePasse.h"
+#include "data/engines/web/CryptageAES.h"
+#include "testsupport/data/StructureMariaDb.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class MariaDbAnnuaire : public AnnuaireEssai
+{
+protected:
+    // The base with one firm and collaborator C9 attached to it.
+    void Remplir(const QString& MotDePasse)
+    {
+        TBaseAnnuaire::Preparer(Cnx, Base);
+        Cnx.SetBaseDeDonnees(Base);
+        const TEmpreinteMotDePasse e = TEmpreinteMotDePasse::Calculer(MotDePasse, 10000);
+        Cnx.ExecuterParametree(u"INSERT INTO COLLABORATEUR (Code, Nom, MDP_SEL, MDP_ITERATIONS, MDP_HACHAGE) "
+                               "VALUES (?, ?, ?, ?, ?)"_s,
+                               {u"C9"_s, u"Essai"_s, e.Sel, e.Iterations, e.Hachage});
+        Cnx.Executer(u"INSERT INTO SOCIETE (code, nom) VALUES ('CABX', 'Cabinet X')"_s);
+        Cnx.Executer(u"INSERT INTO COLLAB_CABINET (COL_CODE, SOC_CODE) VALUES ('C9', 'CABX')"_s);
+        Cnx.ExecuterParametree(
+            u"INSERT INTO COMPTE_SYSTEME (LOGIN, MDP_CHIFFRE) VALUES (?, ?)"_s,
+            {u"sys9"_s, CryptageAES::Encrypter(ReglagesAnnuaire::CleCompteSysteme(), u"Sys-Secret-9"_s)});
+    }
+};
+
+// Answers the login window when it shows: each entry is one try.
+void RepondreFenetre(const QStringList& MotsDePasse, bool Annuler, int* Essais)
+{
+    auto* minuterie = new QTimer;
+    minuterie->setInterval(10);
+    auto restants = std::make_shared<QStringList>(MotsDePasse);
+    QObject::connect(minuterie, &QTimer::timeout, [=] {
+        QWidget* fenetre = QApplication::activeModalWidget();
+        if (!fenetre || !fenetre->isVisible())
+            return;
+        if (restants->isEmpty()) {
+            minuterie->stop();
+            minuterie->deleteLater();
+            if (Annuler)
+                QTest::mouseClick(fenetre->findChild<QPushButton*>(u"BoutonAnnuler"_s), Qt::LeftButton);
+            return;
+        }
+        auto* mdp = fenetre->findChild<QLineEdit*>(u"EditMotDePasse"_s);
+        // keyClicks types ASCII only: the accented password is inserted.
+        mdp->insert(restants->takeFirst());
+        ++*Essais;
+        QTest::mouseClick(fenetre->findChild<QPushButton*>(u"BoutonOK"_s), Qt::LeftButton);
+        if (restants->isEmpty() && !Annuler) {
+            minuterie->stop();
+            minuterie->deleteLater();
+        }
+    });
+    minuterie->start();
+}
+
+} // namespace
+
+TEST_F(MariaDbAnnuaire, PremiereUtilisationCreeChaqueTableEtColonne)
+{
+    EXPECT_TRUE(Cnx.Lignes(u"SHOW DATABASES LIKE '%1'"_s.arg(Base)).isEmpty());
+    TIConnexionBase connexion;
+    EXPECT_FALSE(connexion.Connecter(u"C9"_s, u"x"_s, AdresseServeur, Base));
+    EXPECT_EQ(connexion.MessageErreur(), u"Identifiant ou mot de passe incorrect."_s);
+    EXPECT_EQ(qeltest::EcartsStructure(Serveur, Base, TBaseAnnuaire::LignesStructure(), true), QStringList());
+}
+
+TEST_F(MariaDbAnnuaire, UneVersionSuperieureAjouteSaColonneEtGardeLesLignes)
+{
+    Remplir(u"mdp"_s);
+    QStringList v2 = TBaseAnnuaire::LignesStructure();
+    ASSERT_TRUE(v2.first().endsWith(u"VERSION:1"_s));
+    v2.first() = u"#STRUCTURE - VERSION:2"_s;
+    v2.insert(v2.indexOf(u"#INDEX"_s), u"SOCIETE;codeProductionSilae;VARCHAR;30;O;N;\"\""_s);
+    TBaseAnnuaire::Preparer(Cnx, Base, v2);
+    EXPECT_EQ(qeltest::EcartsStructure(Serveur, Base, v2, true), QStringList());
+    EXPECT_EQ(Cnx.Lignes(u"SELECT code, nom, codeProductionSilae FROM SOCIETE"_s),
+              (QList<QStringList>{{u"CABX"_s, u"Cabinet X"_s, QString()}}));
+    EXPECT_EQ(Cnx.Lignes(u"SELECT COUNT(*) FROM COLLABORATEUR"_s), (QList<QStringList>{{u"1"_s}}));
+}
+
+TEST_F(MariaDbAnnuaire, FenetreDeConnexionRefusPuisAcceptation)
+{
+    Remplir(u"Bon-Mdp-é"_s);
+    ReglerComposant(ReglagesComposantClient::ValeurCleLancement, u"60"_s);
+    TIConnexionBase connexion;
+    int essais = 0;
+    RepondreFenetre({u"faux"_s, u"Bon-Mdp-é"_s}, false, &essais);
+    ASSERT_TRUE(connexion.ConnectAvecIHM(u"C9"_s, AdresseServeur, Base, u"Choix collaborateur"_s));
+    EXPECT_EQ(essais, 2);
+    const std::unique_ptr<Collaborateur> collab = connexion.GetCollab();
+    ASSERT_TRUE(collab);
+    EXPECT_EQ(collab->Code(), u"C9"_s);
+    const QString crypte = collab->MotpasseCrypte();
+    EXPECT_TRUE(crypte.startsWith(u'#'));
+    EXPECT_EQ(DecrypterMotDePasseAuto(crypte, 60), u"Bon-Mdp-é"_s);
+    EXPECT_EQ(crypte, CrypterMotDePasse(u"Bon-Mdp-é"_s, 60, false));
+}
+
+TEST_F(MariaDbAnnuaire, FenetreDeConnexionAnnulee)
+{
+    Remplir(u"mdp"_s);
+    TIConnexionBase connexion;
+    int essais = 0;
+    RepondreFenetre({u"faux"_s}, true, &essais);
+    EXPECT_FALSE(connexion.ConnectAvecIHM(u"C9"_s, AdresseServeur, Base, u"Choix collaborateur"_s));
+    EXPECT_EQ(essais, 1);
+    EXPECT_FALSE(connexion.GetCollab());
+    EXPECT_FALSE(connexion.MessageErreur().isEmpty());
+}
+
+TEST_F(MariaDbAnnuaire, LaTraceNeContientAucunSecret)
+{
+    Remplir(u"Mdp-Trace-42"_s);
+    QTemporaryDir dossier;
+    const QString trace = dossier.filePath(u"QELOrsaClientCOM.rpt"_s);
+    TIConnexionBase connexion;
+    connexion.ActiverLog(trace);
+    EXPECT_FALSE(connexion.Connecter(u"C9"_s, u"Mdp-Faux-41"_s, AdresseServeur, Base));
+    ASSERT_TRUE(connexion.Connecter(u"C9"_s, u"Mdp-Trace-42"_s, AdresseServeur, Base));
+    const TQELConnexionSysteme compte = connexion.GetCompteQELSys(ReglagesComposantClient::PhraseCompteSysteme());
+    EXPECT_EQ(compte.Login, u"sys9"_s);
+    EXPECT_EQ(compte.Password, u"Sys-Secret-9"_s);
+    EXPECT_TRUE(connexion.GetCollab()->MotpasseCrypte().startsWith(u'#'));
+
+    QFile f(trace);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString texte = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(texte.contains(u"Connect(C9, ****"_s)) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(u"getCompteQELSys(****)"_s));
+    for (const QString& secret :
+         {u"Mdp-Trace-42"_s, u"Mdp-Faux-41"_s, u"Sys-Secret-9"_s, ReglagesComposantClient::PhraseCompteSysteme(),
+          CrypterMotDePasse(u"Mdp-Trace-42"_s, ReglagesComposantClient::CleLancement(), false)})
+        EXPECT_FALSE(texte.contains(secret)) << secret.toStdString();
+    EXPECT_EQ(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+}
