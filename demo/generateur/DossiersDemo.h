@@ -24,6 +24,10 @@ struct TOptionsDemo
     QString Prefixe;
     // Folder of the structure files.
     QString DossierStructures;
+    // The collaborators' password in the directory (stored hashed) and the
+    // password of the system account (stored encrypted).
+    QString MotDePasseCollaborateurs = QStringLiteral("demo");
+    QString MotDePasseSysteme = QStringLiteral("qelsys-demo");
 };
 
 struct TEtablissementDemo

@@ -65,3 +65,22 @@ void TInsertionsDemo::Envoyer()
     FLignes.clear();
     FConnexion.Executer(Requete);
 }
+
+TTransactionDemo::TTransactionDemo(TQELConnexionMySQL& Connexion) : FConnexion(Connexion)
+{
+    FConnexion.DebutTransaction();
+}
+
+TTransactionDemo::~TTransactionDemo()
+{
+    // Already failing: a rollback that fails too must not end the program.
+    try {
+        if (FConnexion.EnTransaction())
+            FConnexion.Annuler();
+    } catch (const std::exception&) { }
+}
+
+void TTransactionDemo::Valider()
+{
+    FConnexion.Valider();
+}

@@ -31,6 +31,20 @@ private:
     int FNbColonnes;
 };
 
+// One transaction, rolled back unless Valider was reached.
+class TTransactionDemo
+{
+public:
+    explicit TTransactionDemo(TQELConnexionMySQL& Connexion);
+    ~TTransactionDemo();
+    TTransactionDemo(const TTransactionDemo&) = delete;
+    TTransactionDemo& operator=(const TTransactionDemo&) = delete;
+    void Valider();
+
+private:
+    TQELConnexionMySQL& FConnexion;
+};
+
 // An amount in ten-thousandths, written with its four decimals.
 struct TMontant
 {

@@ -13,25 +13,6 @@ QVariant Mt(qint64 DixMilliemes)
     return QVariant::fromValue(TMontant{DixMilliemes});
 }
 
-// One transaction, rolled back unless it reached its end.
-class TTransaction
-{
-public:
-    explicit TTransaction(TQELConnexionMySQL& Cnx) : FCnx(Cnx) { FCnx.DebutTransaction(); }
-    ~TTransaction()
-    {
-        // Already failing: a rollback that fails too must not end the program.
-        try {
-            if (FCnx.EnTransaction())
-                FCnx.Annuler();
-        } catch (const std::exception&) { }
-    }
-    void Valider() { FCnx.Valider(); }
-
-private:
-    TQELConnexionMySQL& FCnx;
-};
-
 void EcrireCommune(TQELConnexionMySQL& Cnx, const QString& Base, const std::vector<QString>& Periodes)
 {
     {
@@ -229,7 +210,7 @@ void TPartiePaieDemo::Generer(TContexteDemo& C)
                                            "bases neuves.")
                                 .arg(Superviseur));
     {
-        TTransaction T(Cnx);
+        TTransactionDemo T(Cnx);
         EcrireCommune(Cnx, Commune, C.Periodes);
         EcrirePlanClassement(Cnx, Superviseur);
         T.Valider();
@@ -247,12 +228,12 @@ void TPartiePaieDemo::Generer(TContexteDemo& C)
         // Making a base ends any transaction: the base first, then its rows
         // in a transaction of their own.
         TInstallationBases::InstallerBaseDossier(Cnx, O.DossierStructures, D.Code, O.Prefixe);
-        TTransaction T(Cnx);
+        TTransactionDemo T(Cnx);
         EcrirePaie(Cnx, (O.Prefixe + TInstallationBases::NomBaseDossier(D.Code)).toLower(), D, P);
         T.Valider();
         Avancement.emplace_back(&D, std::move(P.Avancement));
     }
-    TTransaction T(Cnx);
+    TTransactionDemo T(Cnx);
     EcrireAvancement(Cnx, Superviseur, Avancement);
     T.Valider();
 }

@@ -4,12 +4,20 @@
 //           [--salaries N] [--periodes N] [--periode-ouverte AAAAMM] [--prefixe P]
 //           [--structures DOSSIER]
 //
+// The demo passwords (the collaborators' and the system account's) come from
+// the variables QEL_DEMO_MDP_COLLABORATEURS and QEL_DEMO_MDP_SYSTEME when
+// set, never from the command line.
+//
+// Without --dossiers the demo has twelve client files, the first two with a
+// payroll base.
+//
 // The server's address and account come from the address file that
 // scripts/mariadb writes (never from the command line, which other users of
 // the machine can read).
 
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "demo/generateur/GenerateurDemo.h"
+#include "demo/generateur/PartieAnnuaireDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
 #include "foundation/runtime/Exception.h"
 
@@ -68,8 +76,8 @@ int main(int argc, char** argv)
     P.addOptions({
         {"serveur", "Fichier d'adresse du serveur (server.env).", "fichier", DossierServeur + "/server.env"},
         {"graine", "Graine du tirage (défaut 1).", "n"},
-        {"dossiers", "Nombre de dossiers (défaut 2).", "n"},
-        {"dossiers-paie", "Dossiers ayant une base de paie, les premiers (défaut : tous).", "n"},
+        {"dossiers", "Nombre de dossiers (défaut 12).", "n"},
+        {"dossiers-paie", "Dossiers ayant une base de paie, les premiers (défaut 2).", "n"},
         {"salaries", "Salariés par dossier (défaut 8).", "n"},
         {"periodes", "Nombre de périodes, la dernière ouverte (défaut 3).", "n"},
         {"periode-ouverte", "Période ouverte AAAAMM (défaut 202403).", "periode"},
@@ -85,14 +93,16 @@ int main(int argc, char** argv)
             O.Graine = P.value("graine").toULongLong(&Ok);
         if (!Ok)
             throw Exception(QStringLiteral("--graine attend un nombre entier : \"%1\"").arg(P.value("graine")));
-        O.NbDossiers = Entier(P, "dossiers", O.NbDossiers);
-        O.NbDossiersPaie = Entier(P, "dossiers-paie", O.NbDossiersPaie);
+        O.NbDossiers = Entier(P, "dossiers", 12);
+        O.NbDossiersPaie = Entier(P, "dossiers-paie", 2);
         O.NbSalaries = Entier(P, "salaries", O.NbSalaries);
         O.NbPeriodes = Entier(P, "periodes", O.NbPeriodes);
         if (P.isSet("periode-ouverte"))
             O.PeriodeOuverte = P.value("periode-ouverte");
         O.Prefixe = P.value("prefixe");
         O.DossierStructures = P.value("structures");
+        O.MotDePasseCollaborateurs = qEnvironmentVariable("QEL_DEMO_MDP_COLLABORATEURS", O.MotDePasseCollaborateurs);
+        O.MotDePasseSysteme = qEnvironmentVariable("QEL_DEMO_MDP_SYSTEME", O.MotDePasseSysteme);
 
         const QHash<QString, QString> A = LireAdresse(P.value("serveur"));
         TQELConnexionMySQL Cnx;
@@ -105,6 +115,7 @@ int main(int argc, char** argv)
         QElapsedTimer Chrono;
         Chrono.start();
         TGenerateurDemo G(O);
+        G.Ajouter(std::make_unique<TPartieAnnuaireDemo>());
         G.Ajouter(std::make_unique<TPartiePaieDemo>());
         G.Executer(Cnx, Ecrire);
         Ecrire(QStringLiteral("Démonstration prête en %1 s.").arg(Chrono.elapsed() / 1000.0, 0, 'f', 1));

@@ -1,0 +1,44 @@
+#include "testsupport/ClientMariaDb.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace qeltest {
+
+TResultatClient ExecuterClientMariaDb(const MariaDbServer& Serveur, const QString& Programme,
+                                      const QStringList& Arguments, const QString& User, const QString& Password)
+{
+    TResultatClient resultat;
+    QTemporaryDir dossier;
+    if (!dossier.isValid())
+        return resultat;
+    QFile options(dossier.filePath(QStringLiteral("client.cnf")));
+    if (!options.open(QIODevice::WriteOnly))
+        return resultat;
+    options.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    options.write(QStringLiteral("[client]\nhost=%1\nport=%2\nuser=%3\npassword=%4\n")
+                      .arg(Serveur.Host)
+                      .arg(Serveur.Port)
+                      .arg(User.isEmpty() ? Serveur.User : User, User.isEmpty() ? Serveur.Password : Password)
+                      .toUtf8());
+    options.close();
+    QProcess processus;
+    processus.start(Programme, QStringList{QStringLiteral("--defaults-extra-file=") + options.fileName()} + Arguments);
+    if (!processus.waitForFinished(120000))
+        return resultat;
+    resultat.Code = processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -1;
+    resultat.Sortie = processus.readAllStandardOutput();
+    resultat.Erreurs = processus.readAllStandardError();
+    return resultat;
+}
+
+QStringList LignesClientMariaDb(const MariaDbServer& Serveur, const QString& Requete)
+{
+    const TResultatClient r =
+        ExecuterClientMariaDb(Serveur, QStringLiteral("mariadb"),
+                              {QStringLiteral("-N"), QStringLiteral("-B"), QStringLiteral("-e"), Requete});
+    return QString::fromUtf8(r.Sortie).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace qeltest

@@ -1,0 +1,28 @@
+#pragma once
+// The real mariadb and mariadb-dump clients as an independent oracle: the
+// account is written to a 0600 option file of the test's own, never on the
+// command line.
+
+#include "testsupport/MariaDbTestServer.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace qeltest {
+
+struct TResultatClient
+{
+    int Code = -1;
+    QByteArray Sortie;
+    QByteArray Erreurs;
+};
+
+// Runs Programme ("mariadb", "mariadb-dump") on the private server as User
+// with Password (the server's own account when User is empty).
+TResultatClient ExecuterClientMariaDb(const MariaDbServer& Serveur, const QString& Programme,
+                                      const QStringList& Arguments, const QString& User = {},
+                                      const QString& Password = {});
+// The rows of a query as "mariadb -N -B" prints them (tab-separated).
+QStringList LignesClientMariaDb(const MariaDbServer& Serveur, const QString& Requete);
+
+} // namespace qeltest
