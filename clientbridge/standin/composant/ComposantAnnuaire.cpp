@@ -4,6 +4,7 @@
 #include "bridge/runtime/Middle.h"
 #include "bridge/runtime/TypesSysteme.h"
 #include "clientbridge/standin/composant/SessionAnnuaire.h"
+#include "clientbridge/standin/securite/ChaineConnexionAES.h"
 #include "clientbridge/standin/securite/ReglagesAnnuaire.h"
 #include "data/bdd/CryptageMotDePasse.h"
 #include "data/bdd/ReglagesComposantClient.h"
@@ -24,6 +25,8 @@ const QString TypeBanque = u"QELOrsaClientCOM.Connexion.Banque"_s;
 const QString TypeCollaborateur = u"QELOrsaClientCOM.Connexion.Collaborateur"_s;
 const QString TypeExercice = u"QELOrsaClientCOM.Connexion.Exercice"_s;
 const QString TypeSysteme = u"QELOrsaClientCOM.Connexion.ConnexionSysteme"_s;
+const QString TypeERP = u"QELOrsaClientCOM.ERP.QELERP"_s;
+const QString TypeChaine = u"QELOrsaClientCOM.ERP.QELChaineCnxAES128"_s;
 
 // The product code: an enumeration without type information.
 enum class TProduit : quint8
@@ -576,6 +579,72 @@ void DeclarerLigne(TComposantNet& Composant, const QString& Type, const QStringL
         declaration.Propriete<qint64>(nom, [nom](L& O) { return O.Ligne().Entier64(nom); });
 }
 
+// The connection-string service: no connection needed; its trace masks the
+// strings, the keys and the passwords.
+class TERPNet : public TObjetNet
+{
+public:
+    QString NomTypeNet() const override { return TypeERP; }
+    TSessionAnnuaire Session;
+
+    std::shared_ptr<TLigneNet> Decrypter(const QString& Membre, const QString& Chaine, const QString& Cle,
+                                         const QStringList& Trace)
+    {
+        Session.Tracer(Membre, Trace);
+        QString erreur;
+        const std::optional<TChaineConnexion> chaine = ChaineConnexionAES::Dechiffrer(Chaine, Cle, erreur);
+        if (!chaine) {
+            Session.Echec(u"Chaîne de connexion illisible."_s, erreur);
+            return nullptr;
+        }
+        Session.EffacerErreur();
+        TLigneAnnuaire l;
+        l.Definir(u"login"_s, chaine->Login);
+        l.Definir(u"motDePasse"_s, chaine->MotDePasse);
+        l.Definir(u"serveur"_s, chaine->Serveur);
+        l.Definir(u"bDD"_s, chaine->BDD);
+        l.Definir(u"codeDossier"_s, chaine->CodeDossier);
+        return std::make_shared<TLigneNet>(TypeChaine, l);
+    }
+};
+
+void DeclarerERP(TComposantNet& Composant)
+{
+    using E = TERPNet;
+    using PL = std::shared_ptr<TLigneNet>;
+    const QString masque = TSessionAnnuaire::Masque;
+    TDeclarationTypeNet<E>(Composant.AjouterType(TypeERP))
+        .Constructeur([] { return std::make_shared<E>(); })
+        .Propriete<QString>(u"errmsg"_s, [](E& O) { return O.Session.Erreur(); })
+        .Propriete<QString>(u"errmsgcomplet"_s, [](E& O) { return O.Session.ErreurComplete(); })
+        .Fonction<bool(QString, bool)>(
+            u"setLog"_s,
+            [](E& O, const QString& Fichier, bool Reinit) { return O.Session.DefinirTrace(Fichier, Reinit); })
+        .Fonction<void()>(u"Deconnect"_s, [](E&) {})
+        .Fonction<PL(QString, QString)>(
+            u"DecrypterChaineConnexion"_s,
+            [masque](E& O, const QString& Chaine, const QString& Cle) {
+                return O.Decrypter(u"DecrypterChaineConnexion"_s, Chaine, Cle, {masque, masque});
+            })
+        .Fonction<PL(QString)>(u"DecrypterChaineConnexionSansCle"_s,
+                               [masque](E& O, const QString& Chaine) {
+                                   return O.Decrypter(u"DecrypterChaineConnexionSansCle"_s, Chaine,
+                                                      ReglagesAnnuaire::CleChaineConnexion(), {masque});
+                               })
+        .Fonction<QString(QString, QString, QString, QString, QString)>(
+            u"CrypterChaineConnexion"_s,
+            [masque](E& O, const QString& Login, const QString& Mdp, const QString& Serveur, const QString& Bdd,
+                     const QString& Dossier) {
+                O.Session.Tracer(u"CrypterChaineConnexion"_s, {Login, masque, Serveur, Bdd, Dossier});
+                O.Session.EffacerErreur();
+                return ChaineConnexionAES::Chiffrer({Login, Mdp, Serveur, Bdd, Dossier},
+                                                    ReglagesAnnuaire::CleChaineConnexion());
+            });
+    TDeclarationTypeNet<TLigneNet> chaine(Composant.AjouterType(TypeChaine));
+    for (const QString& nom : {u"bDD"_s, u"codeDossier"_s, u"login"_s, u"motDePasse"_s, u"serveur"_s})
+        chaine.Propriete<QString>(nom, [nom](TLigneNet& O) { return O.Ligne().Texte(nom); });
+}
+
 } // namespace
 
 std::shared_ptr<TComposantNet> ComposantAnnuaire::Creer()
@@ -588,6 +657,7 @@ std::shared_ptr<TComposantNet> ComposantAnnuaire::Creer()
     DeclarerLigne(*composant, TypeCollaborateur, TextesCollaborateur + QStringList{u"MotpasseCrypte"_s});
     DeclarerLigne(*composant, TypeExercice, TextesExercice, {u"cloture"_s, u"courant"_s});
     DeclarerLigne(*composant, TypeSysteme, {u"login"_s, u"password"_s});
+    DeclarerERP(*composant);
     return composant;
 }
 
