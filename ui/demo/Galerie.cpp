@@ -230,6 +230,7 @@ void TGalerie::AjouterPagesDuKit()
     Ajouter("controles", PageControles);
     Ajouter("grille", PageGrille);
     Ajouter("icones", PageIcones);
+    AjouterPagesGrillesTexte();
 }
 
 QStringList TGalerie::Rendre(const QString& Dossier)

@@ -23,3 +23,6 @@ public:
     // The kit's own pages.
     static void AjouterPagesDuKit();
 };
+
+// The text grids' pages (GalerieGrilles.cpp).
+void AjouterPagesGrillesTexte();

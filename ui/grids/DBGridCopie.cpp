@@ -2,6 +2,7 @@
 // spreadsheet program.
 #include "foundation/files/QelGestionFichier.h"
 #include "foundation/log/QELLog.h"
+#include "foundation/log/QelAttente.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "ui/grids/DBGrid.h"
 #include "ui/grids/QELGrid.h"
@@ -56,7 +57,9 @@ void TDBGrid::CopierDansPressePapier()
         setUpdatesEnabled(true);
         FCopieEnCours = false;
     });
-    QELGrid::CopierDBGridDansClipBoard(this, true);
+    TOptionsAttente options;
+    options.Texte = QStringLiteral("Copie de la grille...");
+    QelAttente::Executer(options, [this](IProgressionAttente&) { QELGrid::CopierDBGridDansClipBoard(this, true); });
 }
 
 QString TDBGrid::CopierVersExcel()
@@ -65,25 +68,34 @@ QString TDBGrid::CopierVersExcel()
     const QString texte = QGuiApplication::clipboard()->text();
     QGuiApplication::clipboard()->clear();
     QString fichier;
-    try {
-        fichier = TQelGestionFichier::CreerFichierTemporaire(
-            QStringList{objectName().isEmpty() ? QStringLiteral("Grille") : objectName()}, QStringLiteral("csv"),
-            false);
-        // Written whole under a temporary name, then renamed.
-        QSaveFile sortie(fichier);
-        if (!sortie.open(QIODevice::WriteOnly))
-            throw Exception(sortie.errorString());
-        sortie.write("\xEF\xBB\xBF");
-        for (const QString& ligne : texte.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-            sortie.write((LigneCSV(ligne.split(u'\t')) + QStringLiteral("\r\n")).toUtf8());
-        if (!sortie.commit())
-            throw Exception(sortie.errorString());
-        const auto ouvrir = OuvrirDocument ? OuvrirDocument : OuvrirAvecLeBureau;
-        if (!ouvrir(fichier))
-            throw Exception(QStringLiteral("aucun programme n'a ouvert ") + fichier);
-    } catch (const std::exception& e) {
-        QELLog::SignalerSansEchec(QStringLiteral("Copie de la grille vers le tableur : ")
-                                  + QString::fromUtf8(e.what()));
+    QString erreur;
+    TOptionsAttente options;
+    options.Texte = QStringLiteral("Ouverture du document Excel...");
+    // The failure is caught inside the task: it is this copy's own warning,
+    // not the wait window's report.
+    QelAttente::Executer(options, [&](IProgressionAttente&) {
+        try {
+            fichier = TQelGestionFichier::CreerFichierTemporaire(
+                QStringList{objectName().isEmpty() ? QStringLiteral("Grille") : objectName()}, QStringLiteral("csv"),
+                false);
+            // Written whole under a temporary name, then renamed.
+            QSaveFile sortie(fichier);
+            if (!sortie.open(QIODevice::WriteOnly))
+                throw Exception(sortie.errorString());
+            sortie.write("\xEF\xBB\xBF");
+            for (const QString& ligne : texte.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+                sortie.write((LigneCSV(ligne.split(u'\t')) + QStringLiteral("\r\n")).toUtf8());
+            if (!sortie.commit())
+                throw Exception(sortie.errorString());
+            const auto ouvrir = OuvrirDocument ? OuvrirDocument : OuvrirAvecLeBureau;
+            if (!ouvrir(fichier))
+                throw Exception(QStringLiteral("aucun programme n'a ouvert ") + fichier);
+        } catch (const std::exception& e) {
+            erreur = QString::fromUtf8(e.what());
+        }
+    });
+    if (!erreur.isEmpty()) {
+        QELLog::SignalerSansEchec(QStringLiteral("Copie de la grille vers le tableur : ") + erreur);
         QelMessageDlg::Afficher(QStringLiteral("Echec de l'ouverture de l'application Excel !"), mtWarning, mbOK, 0, 0,
                                 nullptr);
         return QString();

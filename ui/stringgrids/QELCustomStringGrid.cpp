@@ -253,6 +253,33 @@ QString TQELCustomStringGrid::TexteAffiche(int ACol, int ARow) const
     return texte;
 }
 
+void TQELCustomStringGrid::AjouterBarreDeProgession(QPainter& Canvas, int ACol, int ARow, const QRect& Rect,
+                                                    bool EstThemeSombre) const
+{
+    const TQELCustomStringGridColonne* c = Colonne(ACol);
+    const int maximum = c ? c->GetValeurMax(ARow) : 0;
+    if (maximum <= 0)
+        return;
+    const double ratio = static_cast<double>(GetInts(ACol, ARow)) / maximum;
+    const TColor barre = EstThemeSombre ? QELUtilsStyle::ObtenirNegatifCouleur(0xBFD3AD) : 0xBFD3AD;
+    // The light frame is the light theme's window text (black), so that it
+    // reads on the light bar in a dark theme too.
+    const TColor cadre = EstThemeSombre ? QELUtilsStyle::ObtenirNegatifCouleur(clBlack) : clBlack;
+    const QRect boite = Rect.adjusted(3, 3, -3, -3);
+    Canvas.save();
+    Canvas.setPen(VersQColor(cadre));
+    Canvas.setBrush(Qt::NoBrush);
+    Canvas.drawRect(boite.adjusted(0, 0, -1, -1));
+    const QRect dedans = boite.adjusted(1, 1, -1, -1);
+    if (ratio > 0)
+        Canvas.fillRect(
+            QRect(dedans.left(), dedans.top(), static_cast<int>((dedans.width() - 1) * ratio), dedans.height()),
+            VersQColor(barre));
+    if (Rect.height() >= Canvas.fontMetrics().height())
+        Canvas.drawText(Rect, Qt::AlignCenter, QStringLiteral("%1/%2").arg(GetInts(ACol, ARow)).arg(maximum));
+    Canvas.restore();
+}
+
 bool TQELCustomStringGrid::EstCelluleObligatoireVide(int ACol, int ARow) const
 {
     const TQELCustomStringGridColonne* c = Colonne(ACol);
@@ -267,7 +294,7 @@ TColor TQELCustomStringGrid::CouleurTexte(int ACol, int ARow) const
     const TQELCustomStringGridColonne* c = Colonne(ACol);
     double v = 0;
     if (c && EstNombre(c->Nature) && LireNombre(Cells(ACol, ARow), v))
-        return v < 0 ? clRed : clBlue;
+        return v < 0 ? QELUtilsTheme::ObtenirCouleurMontantNegatif() : QELUtilsTheme::ObtenirCouleurMontantPositif();
     return DepuisQColor(palette().color(QPalette::Text));
 }
 
@@ -318,10 +345,20 @@ bool TQELCustomStringGrid::TabulationSuivante(bool)
     return true;
 }
 
-bool TQELCustomStringGrid::focusNextPrevChild(bool Suivant)
+bool TQELCustomStringGrid::event(QEvent* Evenement)
 {
-    // Tab stays in the grid (keyPressEvent moves the cell).
-    return QTableView::focusNextPrevChild(Suivant);
+    // Tab moves from cell to cell: it must reach the grid before the window
+    // takes it to move the focus on.
+    if (Evenement->type() == QEvent::KeyPress) {
+        auto* touche = static_cast<QKeyEvent*>(Evenement);
+        if ((touche->key() == Qt::Key_Tab || touche->key() == Qt::Key_Backtab)
+            && !(touche->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (!TabulationSuivante(touche->key() == Qt::Key_Backtab))
+                QTableView::focusNextPrevChild(touche->key() == Qt::Key_Tab);
+            return true;
+        }
+    }
+    return QTableView::event(Evenement);
 }
 
 void TQELCustomStringGrid::keyPressEvent(QKeyEvent* Evenement)
@@ -329,11 +366,6 @@ void TQELCustomStringGrid::keyPressEvent(QKeyEvent* Evenement)
     const int col = Col();
     const int ligne = Row();
     const TQELCustomStringGridColonne* c = Colonne(col);
-    if (Evenement->key() == Qt::Key_Tab || Evenement->key() == Qt::Key_Backtab) {
-        // Unhandled here, the window moves the focus on.
-        Evenement->setAccepted(TabulationSuivante(Evenement->key() == Qt::Key_Backtab));
-        return;
-    }
     if (Evenement->key() == Qt::Key_Space && c && c->Nature == ncCoche) {
         ChangerEtatCase(col, ligne);
         if (ligne + 1 < RowCount())
@@ -402,6 +434,9 @@ void TQELStringGridDelegue::paint(QPainter* Painter, const QStyleOptionViewItem&
             fond = VersQColor(FGrille->ColorLectureSeule());
         if (FGrille->ColorierLignePaire() && ligne % 2 == 0)
             fond = VersQColor(FGrille->CouleurLignePaire());
+        // The even-row colour is light in every theme: the text stays
+        // readable on it.
+        texte = VersQColor(QELUtilsTheme::ObtenirCouleurTexteAuto(DepuisQColor(fond), DepuisQColor(texte)));
     }
     Painter->fillRect(r, fond);
     const TNatureColonne nature = c ? c->Nature : ncChaine;
@@ -414,24 +449,8 @@ void TQELStringGridDelegue::paint(QPainter* Painter, const QStyleOptionViewItem&
         coche.state = QStyle::State_Enabled | (FGrille->GetBooleans(col, ligne) ? QStyle::State_On : QStyle::State_Off);
         FGrille->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &coche, Painter, FGrille);
     } else if (nature == ncBarreProgress) {
-        const int maximum = c->GetValeurMax(ligne);
-        if (maximum > 0) {
-            const double ratio = static_cast<double>(FGrille->GetInts(col, ligne)) / maximum;
-            const bool sombre = QELUtilsTheme::ThemeSombreActif();
-            const TColor barre = sombre ? QELUtilsStyle::ObtenirNegatifCouleur(0xBFD3AD) : 0xBFD3AD;
-            const TColor cadre = sombre ? QELUtilsStyle::ObtenirNegatifCouleur(clWindowText) : clWindowText;
-            const QRect boite = r.adjusted(3, 3, -3, -3);
-            Painter->setPen(VersQColor(cadre));
-            Painter->drawRect(boite.adjusted(0, 0, -1, -1));
-            const QRect dedans = boite.adjusted(1, 1, -1, -1);
-            if (ratio > 0)
-                Painter->fillRect(
-                    QRect(dedans.left(), dedans.top(), static_cast<int>((dedans.width() - 1) * ratio), dedans.height()),
-                    VersQColor(barre));
-            if (r.height() >= Option.fontMetrics.height())
-                Painter->drawText(r, Qt::AlignCenter,
-                                  QStringLiteral("%1/%2").arg(FGrille->GetInts(col, ligne)).arg(maximum));
-        }
+        // The grid draws its bars in the light colours, whatever the theme.
+        FGrille->AjouterBarreDeProgession(*Painter, col, ligne, r, false);
     } else {
         Painter->setPen(texte);
         Painter->drawText(r.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -486,12 +505,12 @@ QWidget* TQELStringGridDelegue::createEditor(QWidget* Parent, const QStyleOption
     }
     auto* edit = new QLineEdit(Parent);
     edit->setFrame(false);
+    // Digits that may be left blank: a date can be cleared.
     if (nature == ncDate)
-        edit->setInputMask(QStringLiteral("99/99/9999; "));
+        edit->setInputMask(QStringLiteral("00/00/0000; "));
     else if (nature == ncDateSansJour)
-        edit->setInputMask(QStringLiteral("99/9999; "));
+        edit->setInputMask(QStringLiteral("00/0000; "));
     edit->setProperty("Nature", static_cast<int>(nature));
-    edit->installEventFilter(const_cast<TQELStringGridDelegue*>(this));
     return edit;
 }
 
@@ -557,6 +576,15 @@ bool TQELStringGridDelegue::eventFilter(QObject* Objet, QEvent* Evenement)
     if (Evenement->type() == QEvent::KeyPress) {
         auto* edit = qobject_cast<QLineEdit*>(Objet);
         auto* touche = static_cast<QKeyEvent*>(Evenement);
+        if ((touche->key() == Qt::Key_Tab || touche->key() == Qt::Key_Backtab) && qobject_cast<QWidget*>(Objet)) {
+            // The text is written first, then Tab moves as it does on the grid.
+            auto* editeur = static_cast<QWidget*>(Objet);
+            emit commitData(editeur);
+            emit closeEditor(editeur, NoHint);
+            if (!FGrille->TabulationSuivante(touche->key() == Qt::Key_Backtab))
+                FGrille->setFocus(Qt::TabFocusReason);
+            return true;
+        }
         const auto nature = static_cast<TNatureColonne>(Objet->property("Nature").toInt());
         if (edit && EstNombre(nature)) {
             QString frappe;

@@ -79,6 +79,7 @@ public:
 
     // Column settings by column index (grown as needed).
     std::vector<TQELCustomStringGridColonne>& Colonnes() { return FColonnes; }
+    const std::vector<TQELCustomStringGridColonne>& Colonnes() const { return FColonnes; }
     const TQELCustomStringGridColonne* Colonne(int ACol) const;
     TQELCustomStringGridColonne& AjouterColonne(int ACol, TNatureColonne Nature);
 
@@ -94,6 +95,8 @@ public:
     double GetFloats(int ACol, int ARow) const;
     void SetFloats(int ACol, int ARow, double Valeur);
     bool EstDerniereCell() const;
+    // The title rows are the grid's only fixed cells.
+    bool IsFixedCell(int ACol, int ARow) const { return ARow < FixedRows(); }
 
     bool Editable() const { return FEditable; }
     void SetEditable(bool Editable);
@@ -115,6 +118,8 @@ public:
     // The text a data cell shows, and whether it is framed in red.
     QString TexteAffiche(int ACol, int ARow) const;
     bool EstCelluleObligatoireVide(int ACol, int ARow) const;
+    // Draws a progress-bar cell: its value over the row's maximum.
+    void AjouterBarreDeProgession(QPainter& Canvas, int ACol, int ARow, const QRect& Rect, bool EstThemeSombre) const;
     // The text colour of a cell (amounts by sign).
     TColor CouleurTexte(int ACol, int ARow) const;
 
@@ -129,15 +134,15 @@ public:
     virtual void EcrireTexteEdition(int ACol, int ARow, const QString& Texte);
     // The choice list on a choice cell.
     virtual void CliquerBoutonEditeur(int ACol, int ARow);
+    // Tab to the next column of non-zero width, wrapping rows; false when
+    // nothing moved (the window then moves the focus on).
+    virtual bool TabulationSuivante(bool Arriere);
 
 protected:
     void keyPressEvent(QKeyEvent* Evenement) override;
-    bool focusNextPrevChild(bool Suivant) override;
+    bool event(QEvent* Evenement) override;
     void mouseReleaseEvent(QMouseEvent* Evenement) override;
     void mouseDoubleClickEvent(QMouseEvent* Evenement) override;
-    // Tab to the next column of non-zero width, wrapping rows; false when
-    // nothing moved.
-    virtual bool TabulationSuivante(bool Arriere);
     // The first and last columns of non-zero width.
     int PremiereColonneVisible() const;
     int DerniereColonneVisible() const;

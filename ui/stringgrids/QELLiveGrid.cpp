@@ -22,8 +22,8 @@ void TQELLiveGrid::Lier(QAbstractTableModel* Source)
                         for (int r = Haut.row(); r <= Bas.row(); ++r)
                             RelireLigne(r);
                 });
-        for (auto signal : {&QAbstractItemModel::modelReset, &QAbstractItemModel::layoutChanged})
-            connect(Source, signal, this, [this] { Recharger(); });
+        connect(Source, &QAbstractItemModel::modelReset, this, [this] { Recharger(); });
+        connect(Source, &QAbstractItemModel::layoutChanged, this, [this] { Recharger(); });
         connect(Source, &QAbstractItemModel::rowsInserted, this, [this] { Recharger(); });
         connect(Source, &QAbstractItemModel::rowsRemoved, this, [this] { Recharger(); });
     }

@@ -66,6 +66,7 @@ int ComparerCles(TNatureColonne Nature, bool AvecColonne, const TCle& A, const T
 
 TQELStringGrid::TQELStringGrid(QWidget* Parent) : TQELCustomStringGrid(Parent)
 {
+    setHorizontalHeader(new TQELStringGridEntete(this));
     setItemDelegate(new TQELStringGridDelegueGroupes(this));
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TQELStringGrid::CliquerTitre);
 }
@@ -455,6 +456,33 @@ void TQELStringGrid::mousePressEvent(QMouseEvent* Evenement)
         return;
     }
     TQELCustomStringGrid::mousePressEvent(Evenement);
+}
+
+// ---- Titles ------------------------------------------------------------------------
+
+TQELStringGridEntete::TQELStringGridEntete(TQELStringGrid* Grille)
+    : QHeaderView(Qt::Horizontal, Grille), FGrille(Grille)
+{
+    setHighlightSections(false);
+    setSectionsClickable(true);
+}
+
+void TQELStringGridEntete::paintSection(QPainter* Painter, const QRect& Rect, int Section) const
+{
+    Painter->save();
+    QHeaderView::paintSection(Painter, Rect, Section);
+    Painter->restore();
+    if (!FGrille->TriActif() || Section != FGrille->RecupererColonneTrier())
+        return;
+    QELGrid::TTitreCellule cellule;
+    cellule.Titre = model()->headerData(Section, Qt::Horizontal).toString();
+    cellule.Alignement = taCenter;
+    cellule.CouleurPolice = DepuisQColor(palette().color(QPalette::ButtonText));
+    Painter->save();
+    Painter->setFont(font());
+    QELGrid::AjouterImageTitre(*Painter, Rect, QELGrid::ImageSensTri(FGrille->RecupererSensTri()), cellule, false,
+                               true);
+    Painter->restore();
 }
 
 // ---- Group rows ----------------------------------------------------------------

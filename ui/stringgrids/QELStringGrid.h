@@ -11,6 +11,7 @@
 
 #include "ui/stringgrids/QELCustomStringGrid.h"
 
+#include <QHeaderView>
 #include <QRegularExpression>
 
 struct TQELStringGridLigneInvisible
@@ -89,6 +90,22 @@ private:
     int FColonneRegrouper = -1;
     int FColonneNomNoeud = -1;
     int FColonneTailleInit = -1;
+};
+
+// Titles: the sorted column shows the icon of its direction while sorting
+// by a click is on.
+class TQELStringGridEntete : public QHeaderView
+{
+    Q_OBJECT
+
+public:
+    explicit TQELStringGridEntete(TQELStringGrid* Grille);
+
+protected:
+    void paintSection(QPainter* Painter, const QRect& Rect, int Section) const override;
+
+private:
+    TQELStringGrid* FGrille;
 };
 
 // Group rows: a band with a fold box and the title.

@@ -1,4 +1,6 @@
 #include "data/datasets/QELMemTable.h"
+#include "foundation/log/QelAttente.h"
+#include "foundation/runtime/Exception.h"
 #include "foundation/tests/MessagesCaptures.h"
 #include "ui/grids/DBGrid.h"
 #include "ui/grids/QELGrid.h"
@@ -195,9 +197,64 @@ TEST_F(DBGrid, CopyToASpreadsheetFileReadsBackTheSameCells)
     QFile::remove(fichier);
 }
 
-TEST_F(DBGrid, SpreadsheetFailureIsShown)
+// Stands in for the kit's wait window: notes what the grid was doing when
+// the task ran and, like the window, reports a task's failure itself and
+// then raises the silent EAbort.
+class TAttenteGrille : public IQelAttente
+{
+public:
+    explicit TAttenteGrille(const TDBGrid& Grille) : FGrille(Grille), FPrecedente(QelAttente::Implementation())
+    {
+        QelAttente::EnregistrerImplementation(this);
+    }
+    ~TAttenteGrille() override { QelAttente::EnregistrerImplementation(FPrecedente); }
+    void Executer(const TOptionsAttente& Options, const TTraitementAttente& Traitement) override
+    {
+        Textes << Options.Texte;
+        CopieEnCours << FGrille.CopieEnCours();
+        Repeint << FGrille.updatesEnabled();
+        struct : IProgressionAttente
+        {
+            void SetTexte(const QString&) override { }
+            void SetValeurMax(int) override { }
+            void SetPosition(int) override { }
+            int Position() const override { return 0; }
+            bool ValeurBoutonAnnuler() const override { return false; }
+        } progression;
+        try {
+            Traitement(progression);
+        } catch (const std::exception& e) {
+            QelMessageDlg::Afficher(QString::fromUtf8(e.what()), mtError, mbOK, 0, 0, nullptr);
+            throw EAbort();
+        }
+    }
+    QStringList Textes;
+    QList<bool> CopieEnCours;
+    QList<bool> Repeint;
+
+private:
+    const TDBGrid& FGrille;
+    IQelAttente* FPrecedente;
+};
+
+TEST_F(DBGrid, CopiesRunBehindTheWaitWindowWithRepaintingPaused)
+{
+    TAttenteGrille attente(Grille);
+    TDBGrid::OuvrirDocument = [](const QString&) { return true; };
+    const QString fichier = Grille.CopierVersExcel();
+    TDBGrid::OuvrirDocument = nullptr;
+    QFile::remove(fichier);
+    EXPECT_EQ(attente.Textes, (QStringList{"Copie de la grille...", "Ouverture du document Excel..."}));
+    EXPECT_EQ(attente.CopieEnCours, (QList<bool>{true, false}));
+    EXPECT_EQ(attente.Repeint, (QList<bool>{false, true}));
+    EXPECT_FALSE(Grille.CopieEnCours());
+    EXPECT_TRUE(Grille.updatesEnabled());
+}
+
+TEST_F(DBGrid, SpreadsheetFailureIsShownOnce)
 {
     TMessagesCaptures messages;
+    TAttenteGrille attente(Grille);
     TDBGrid::OuvrirDocument = [](const QString&) { return false; };
     EXPECT_TRUE(Grille.CopierVersExcel().isEmpty());
     TDBGrid::OuvrirDocument = nullptr;
