@@ -231,6 +231,7 @@ void TGalerie::AjouterPagesDuKit()
     Ajouter("grille", PageGrille);
     Ajouter("icones", PageIcones);
     AjouterPagesGrillesTexte();
+    AjouterPagesMenus();
 }
 
 QStringList TGalerie::Rendre(const QString& Dossier)

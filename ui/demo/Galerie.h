@@ -26,3 +26,5 @@ public:
 
 // The text grids' pages (GalerieGrilles.cpp).
 void AjouterPagesGrillesTexte();
+// The menus' pages (GalerieMenus.cpp).
+void AjouterPagesMenus();
