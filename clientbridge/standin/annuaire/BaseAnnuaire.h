@@ -29,6 +29,7 @@ public:
     }
     double Reel(const QString& Colonne) const { return Texte(Colonne).toDouble(); }
     void Definir(const QString& Colonne, const QString& Valeur) { FValeurs.insert(Colonne.toLower(), Valeur); }
+    bool Contient(const QString& Colonne) const { return FValeurs.contains(Colonne.toLower()); }
     bool EstVide() const { return FValeurs.isEmpty(); }
 
 private:

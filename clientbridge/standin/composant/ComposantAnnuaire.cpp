@@ -10,6 +10,8 @@
 #include "data/bdd/ReglagesComposantClient.h"
 #include "data/engines/web/CryptageAES.h"
 
+#include <QUrl>
+
 #include <openssl/crypto.h>
 
 #include <optional>
@@ -27,6 +29,7 @@ const QString TypeExercice = u"QELOrsaClientCOM.Connexion.Exercice"_s;
 const QString TypeSysteme = u"QELOrsaClientCOM.Connexion.ConnexionSysteme"_s;
 const QString TypeERP = u"QELOrsaClientCOM.ERP.QELERP"_s;
 const QString TypeChaine = u"QELOrsaClientCOM.ERP.QELChaineCnxAES128"_s;
+const QString TypeZendesk = u"QELOrsaClientCOM.Zendesk.QELZendesk"_s;
 
 // The product code: an enumeration without type information.
 enum class TProduit : quint8
@@ -190,15 +193,25 @@ std::shared_ptr<TLigneNet> Objet(const QString& Type, const TLigneAnnuaire& Lign
 }
 
 // A client file: its row, its firm's row, and the base for its banks and
-// years, read when first asked.
+// years, read when first asked. A file of a list comes with the columns the
+// lists read; its whole row is read the first time another is asked.
 class TDossierNet : public TObjetNet
 {
 public:
-    TDossierNet(TLigneAnnuaire Ligne, TLigneAnnuaire Societe, std::shared_ptr<TBaseAnnuaire> Base)
-        : FLigne(std::move(Ligne)), FSociete(std::move(Societe)), FBase(std::move(Base))
+    TDossierNet(TLigneAnnuaire Ligne, TLigneAnnuaire Societe, std::shared_ptr<TBaseAnnuaire> Base, bool Complet)
+        : FLigne(std::move(Ligne)), FSociete(std::move(Societe)), FBase(std::move(Base)), FComplet(Complet)
     { }
     QString NomTypeNet() const override { return TypeDossier; }
-    const TLigneAnnuaire& Ligne() const { return FLigne; }
+    const TLigneAnnuaire& Ligne(const QString& Colonne)
+    {
+        if (!FComplet && !FLigne.Contient(Colonne)) {
+            const TLigneAnnuaire complete = FBase->Ligne(u"SELECT * FROM DOSSIER WHERE adrid = %1"_s.arg(Adrid()));
+            if (!complete.EstVide())
+                FLigne = complete;
+            FComplet = true;
+        }
+        return FLigne;
+    }
     std::shared_ptr<TLigneNet> Societe() const { return Objet(TypeSociete, FSociete); }
 
     const QList<TLigneAnnuaire>& Banques()
@@ -220,8 +233,12 @@ private:
     TLigneAnnuaire FLigne;
     TLigneAnnuaire FSociete;
     std::shared_ptr<TBaseAnnuaire> FBase;
+    bool FComplet;
     std::optional<QList<TLigneAnnuaire>> FBanques;
 };
+
+// The columns a client-file list reads.
+const QString ColonnesListe = u"d.adrid, d.code, d.nom, d.codePaie, d.codeDareze, d.numeroCompte, d.SOC_CODE"_s;
 
 class TConnexionNet : public TObjetNet
 {
@@ -248,11 +265,12 @@ public:
         }
     }
 
-    std::shared_ptr<TDossierNet> Dossier(const TLigneAnnuaire& Ligne)
+    std::shared_ptr<TDossierNet> Dossier(const TLigneAnnuaire& Ligne, bool Complet = true)
     {
         if (Ligne.EstVide())
             return nullptr;
-        return std::make_shared<TDossierNet>(Ligne, Session.LigneCabinet(Ligne.Texte(u"SOC_CODE"_s)), Session.Base());
+        return std::make_shared<TDossierNet>(Ligne, Session.LigneCabinet(Ligne.Texte(u"SOC_CODE"_s)), Session.Base(),
+                                             Complet);
     }
     // The visible client file meeting the condition Condition(base) gives.
     template <class F>
@@ -285,7 +303,7 @@ public:
     {
         if (Position < 0 || Position >= Session.CurseurDossiers.size())
             return nullptr;
-        return Dossier(Session.CurseurDossiers.at(Position));
+        return Dossier(Session.CurseurDossiers.at(Position), false);
     }
     // The client files the collaborator has a right on, for one product or
     // any, in the visible firms, optionally in one firm.
@@ -462,18 +480,18 @@ void DeclarerConnexion(TComposantNet& Composant)
         .Fonction<bool(QString)>(u"isDossierQVZ"_s,
                                  [](C& O, const QString& AdrId) {
                                      const PD d = O.DossierParAdrId(u"isDossierQVZ"_s, AdrId);
-                                     return d && d->Ligne().Booleen(u"QVZ"_s);
+                                     return d && d->Ligne(u"QVZ"_s).Booleen(u"QVZ"_s);
                                  })
         .Fonction<bool(QString)>(u"isDossierNetEntreprise"_s,
                                  [](C& O, const QString& AdrId) {
                                      const PD d = O.DossierParAdrId(u"isDossierNetEntreprise"_s, AdrId);
-                                     return d && d->Ligne().Booleen(u"NET_ENTREPRISE"_s);
+                                     return d && d->Ligne(u"NET_ENTREPRISE"_s).Booleen(u"NET_ENTREPRISE"_s);
                                  })
         .Fonction<qint32()>(u"getNbDossiersAutorises"_s,
                             [](C& O) {
                                 return O.Session.EstConnecte()
                                     ? O.Curseur(u"getNbDossiersAutorises"_s, {},
-                                                O.RequeteDroits(u"d.*"_s, u"DROIT_DOSSIER"_s, QString()))
+                                                O.RequeteDroits(ColonnesListe, u"DROIT_DOSSIER"_s, QString()))
                                     : O.Curseur(u"getNbDossiersAutorises"_s, {}, QString());
                             })
         .Fonction<PD(qint32)>(u"getDossierAutorise"_s, [](C& O, qint32 I) { return O.Element(I); })
@@ -490,8 +508,9 @@ void DeclarerConnexion(TComposantNet& Composant)
                 const QStringList arguments{QString::number(int(P)), Cabinet};
                 if (!O.Session.EstConnecte())
                     return O.Curseur(u"getNbDossierAutorisesProduction"_s, arguments, QString());
-                return O.Curseur(u"getNbDossierAutorisesProduction"_s, arguments,
-                                 O.RequeteDroits(u"d.*"_s, u"DROIT_DOSSIER"_s, O.Produit(P) + O.DansCabinet(Cabinet)));
+                return O.Curseur(
+                    u"getNbDossierAutorisesProduction"_s, arguments,
+                    O.RequeteDroits(ColonnesListe, u"DROIT_DOSSIER"_s, O.Produit(P) + O.DansCabinet(Cabinet)));
             })
         .Fonction<PD(qint32)>(u"DossierAutoriseProduction"_s, [](C& O, qint32 I) { return O.Element(I); })
         .Fonction<PT(TProduit, QString)>(
@@ -509,8 +528,9 @@ void DeclarerConnexion(TComposantNet& Composant)
                 const QStringList arguments{QString::number(int(P)), Cabinet};
                 if (!O.Session.EstConnecte())
                     return O.Curseur(u"getNbDossiersPortefeuilleProduction"_s, arguments, QString());
-                return O.Curseur(u"getNbDossiersPortefeuilleProduction"_s, arguments,
-                                 O.RequeteDroits(u"d.*"_s, u"PORTEFEUILLE"_s, O.Produit(P) + O.DansCabinet(Cabinet)));
+                return O.Curseur(
+                    u"getNbDossiersPortefeuilleProduction"_s, arguments,
+                    O.RequeteDroits(ColonnesListe, u"PORTEFEUILLE"_s, O.Produit(P) + O.DansCabinet(Cabinet)));
             })
         .Fonction<PD(qint32)>(u"getPortefeuilleProductionAvecParcours"_s, [](C& O, qint32 I) { return O.Element(I); })
         .Fonction<QString(TProduit)>(u"getVersionProduit"_s,
@@ -539,23 +559,23 @@ void DeclarerDossier(TComposantNet& Composant)
     using D = TDossierNet;
     TDeclarationTypeNet<D> declaration(Composant.AjouterType(TypeDossier));
     for (const QString& nom : TextesDossier)
-        declaration.Propriete<QString>(nom, [nom](D& O) { return O.Ligne().Texte(nom); });
+        declaration.Propriete<QString>(nom, [nom](D& O) { return O.Ligne(nom).Texte(nom); });
     for (const QString& nom : EntiersDossier)
-        declaration.Propriete<qint32>(nom, [nom](D& O) { return O.Ligne().Entier(nom); });
+        declaration.Propriete<qint32>(nom, [nom](D& O) { return O.Ligne(nom).Entier(nom); });
     for (const QString& nom : BooleensDossier)
-        declaration.Propriete<bool>(nom, [nom](D& O) { return O.Ligne().Booleen(nom); });
+        declaration.Propriete<bool>(nom, [nom](D& O) { return O.Ligne(nom).Booleen(nom); });
     // Related files are not kept by this directory: none.
     for (const QString& nom :
          {u"Conseil"_s, u"dossierAssujettiUnique"_s, u"OGA"_s, u"prescripteur"_s, u"SIE"_s, u"societeMere"_s})
         declaration.Propriete<std::shared_ptr<D>>(nom, [](D&) { return std::shared_ptr<D>(); });
-    declaration.Propriete<double>(u"nombrePart"_s, [](D& O) { return O.Ligne().Reel(u"nombrePart"_s); })
+    declaration.Propriete<double>(u"nombrePart"_s, [](D& O) { return O.Ligne(u"nombrePart"_s).Reel(u"nombrePart"_s); })
         .Propriete<std::shared_ptr<TLigneNet>>(u"societe"_s, [](D& O) { return O.Societe(); })
         .Propriete<std::shared_ptr<TLigneNet>>(u"exerciceCourant"_s, [](D& O) { return O.Exercice(u"courant <> 0"_s); })
         .Propriete<std::shared_ptr<TTableauChainesNet>>(
             u"optionTovela"_s,
             [](D& O) {
                 return std::make_shared<TTableauChainesNet>(
-                    O.Ligne().Texte(u"OPTION_TOVELA"_s).split(u';', Qt::SkipEmptyParts));
+                    O.Ligne(u"OPTION_TOVELA"_s).Texte(u"OPTION_TOVELA"_s).split(u';', Qt::SkipEmptyParts));
             })
         .Fonction<qint32()>(u"nbBanques"_s, [](D& O) { return qint32(O.Banques().size()); })
         .Fonction<std::shared_ptr<TLigneNet>(qint32)>(
@@ -645,6 +665,51 @@ void DeclarerERP(TComposantNet& Composant)
         chaine.Propriete<QString>(nom, [nom](TLigneNet& O) { return O.Ligne().Texte(nom); });
 }
 
+// The support service: a collaborator's login, then the form's address with
+// its four values as percent-encoded query parameters.
+class TZendeskNet : public TObjetNet
+{
+public:
+    QString NomTypeNet() const override { return TypeZendesk; }
+    TSessionAnnuaire Session;
+};
+
+void DeclarerZendesk(TComposantNet& Composant)
+{
+    using Z = TZendeskNet;
+    TDeclarationTypeNet<Z>(Composant.AjouterType(TypeZendesk))
+        .Constructeur([] { return std::make_shared<Z>(); })
+        .Propriete<QString>(u"errmsg"_s, [](Z& O) { return O.Session.Erreur(); })
+        .Propriete<QString>(u"errmsgcomplet"_s, [](Z& O) { return O.Session.ErreurComplete(); })
+        .Fonction<bool(QString, bool)>(
+            u"setLog"_s,
+            [](Z& O, const QString& Fichier, bool Reinit) { return O.Session.DefinirTrace(Fichier, Reinit); })
+        .Fonction<bool(QString, QString, QString, QString)>(
+            u"Connect"_s,
+            [](Z& O, const QString& U, const QString& M, const QString& S, const QString& B) {
+                O.Session.Tracer(u"Connect"_s, {U, TSessionAnnuaire::Masque, S, B});
+                return O.Session.Connecter(U, M, S, B);
+            })
+        .Fonction<void()>(u"Deconnect"_s, [](Z& O) { O.Session.Deconnecter(); })
+        .Fonction<QString(qint32, QString, QString, QString)>(
+            u"ObtenirUrlFormulaire"_s,
+            [](Z& O, qint32 Logiciel, const QString& Version, const QString& Sujet,
+               const QString& Description) -> QString {
+                O.Session.Tracer(u"ObtenirUrlFormulaire"_s, {QString::number(Logiciel), Version});
+                if (!O.Session.EstConnecte()) {
+                    O.Session.Echec(TSessionAnnuaire::TexteNonConnecte);
+                    return QString();
+                }
+                O.Session.EffacerErreur();
+                QStringList parametres;
+                for (const auto& [nom, valeur] :
+                     {std::pair{u"logiciel"_s, QString::number(Logiciel)}, std::pair{u"version"_s, Version},
+                      std::pair{u"sujet"_s, Sujet}, std::pair{u"description"_s, Description}})
+                    parametres << nom + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(valeur));
+                return ReglagesAnnuaire::UrlFormulaire() + u'?' + parametres.join(u'&');
+            });
+}
+
 } // namespace
 
 std::shared_ptr<TComposantNet> ComposantAnnuaire::Creer()
@@ -658,6 +723,7 @@ std::shared_ptr<TComposantNet> ComposantAnnuaire::Creer()
     DeclarerLigne(*composant, TypeExercice, TextesExercice, {u"cloture"_s, u"courant"_s});
     DeclarerLigne(*composant, TypeSysteme, {u"login"_s, u"password"_s});
     DeclarerERP(*composant);
+    DeclarerZendesk(*composant);
     return composant;
 }
 

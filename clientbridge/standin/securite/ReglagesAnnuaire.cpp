@@ -44,3 +44,9 @@ QString ReglagesAnnuaire::CleChaineConnexion()
     const QString cle = Lire(ValeurCleChaineConnexion);
     return cle.isEmpty() ? CleChaineConnexionParDefaut : cle;
 }
+
+QString ReglagesAnnuaire::UrlFormulaire()
+{
+    const QString url = Lire(ValeurUrlFormulaire).trimmed();
+    return url.isEmpty() ? UrlFormulaireParDefaut : url;
+}

@@ -18,10 +18,12 @@ public:
     static inline const QString ValeurCleCompteSysteme = QStringLiteral("CleCompteSysteme");
     static inline const QString ValeurIterations = QStringLiteral("IterationsMotDePasse");
     static inline const QString ValeurCleChaineConnexion = QStringLiteral("CleChaineConnexion");
+    static inline const QString ValeurUrlFormulaire = QStringLiteral("UrlFormulaireAssistance");
 
     static inline const QString CleCompteSystemeParDefaut = QStringLiteral("OrsaClient-CompteSysteme-2026");
     static constexpr int IterationsParDefaut = 100000;
     static inline const QString CleChaineConnexionParDefaut = QStringLiteral("OrsaClient-ChaineConnexion-2026");
+    static inline const QString UrlFormulaireParDefaut = QStringLiteral("https://assistance.telmaro.example/demande");
 
     static QString Utilisateur();
     static QString MotDePasse();
@@ -31,4 +33,6 @@ public:
     static int Iterations();
     // The component's own key of launch strings.
     static QString CleChaineConnexion();
+    // The support request form's address, without query.
+    static QString UrlFormulaire();
 };

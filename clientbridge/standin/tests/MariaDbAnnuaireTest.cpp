@@ -5,6 +5,7 @@
 #include "clientbridge/standin/securite/EmpreinteMotDePasse.h"
 #include "clientbridge/standin/tests/AnnuaireEssai.h"
 #include "clientbridge/wrappers/ConnexionBase.h"
+#include "clientbridge/wrappers/QELZendeskBase.h"
 #include "data/bdd/CryptageMotDePasse.h"
 #include "data/engines/web/CryptageAES.h"
 #include "testsupport/data/StructureMariaDb.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -149,4 +151,32 @@ TEST_F(MariaDbAnnuaire, LaTraceNeContientAucunSecret)
           CrypterMotDePasse(u"Mdp-Trace-42"_s, ReglagesComposantClient::CleLancement(), false)})
         EXPECT_FALSE(texte.contains(secret)) << secret.toStdString();
     EXPECT_EQ(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+}
+
+TEST_F(MariaDbAnnuaire, FormulaireAssistanceParametresEncodes)
+{
+    Remplir(u"mdp"_s);
+    Regler(ReglagesAnnuaire::ValeurUrlFormulaire, u"https://aide.example/form"_s);
+    {
+        TQELZendeskBase zendesk;
+        EXPECT_TRUE(zendesk.RecupererUrlFormulaire(1, u"1.0.0.0"_s, QString(), QString()).isEmpty());
+        EXPECT_FALSE(zendesk.MessageErreur().isEmpty());
+        EXPECT_FALSE(zendesk.Connecter(u"C9"_s, u"faux"_s, AdresseServeur, Base));
+    }
+    TQELZendeskBase zendesk;
+    ASSERT_TRUE(zendesk.Connecter(u"C9"_s, u"mdp"_s, AdresseServeur, Base));
+    const QString url = zendesk.RecupererUrlFormulaire(1, u"2.3.4.5"_s, u"Paie & DSN é"_s, u"a=b?c#d"_s);
+    EXPECT_TRUE(url.startsWith(u"https://aide.example/form?"_s)) << url.toStdString();
+    // Python's urllib reads each value back as one parameter.
+    QProcess python;
+    python.start(u"/usr/bin/python3"_s,
+                 {u"-c"_s,
+                  u"import sys,urllib.parse as u;r=u.urlsplit(sys.argv[1]);q=u.parse_qs(r.query,"
+                  "keep_blank_values=True);print(r.netloc+r.path);"
+                  "[print(k+'|'+'|'.join(q[k])) for k in sorted(q)]"_s,
+                  url});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{u"aide.example/form"_s, u"description|a=b?c#d"_s, u"logiciel|1"_s, u"sujet|Paie & DSN é"_s,
+                           u"version|2.3.4.5"_s}));
 }

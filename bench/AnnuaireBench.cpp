@@ -1,0 +1,136 @@
+// The client files a collaborator may produce in a firm of 2,000 files, read
+// through the connection wrapper over the stand-in component (one SELECT,
+// then one bridge object and six property reads per file, with its firm),
+// beside the same rows read by one SELECT through the data layer, in the
+// same run. The demo's directory part makes the firm (4,000 files shared
+// between CAB1 and CAB2). Server from QEL_MARIADB_ENV, as for the tests:
+//   bash scripts/mariadb start --dir build/mariadb
+//   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/AnnuaireBench
+#include "bridge/runtime/Middle.h"
+#include "clientbridge/standin/composant/ComposantAnnuaire.h"
+#include "clientbridge/standin/securite/ReglagesAnnuaire.h"
+#include "clientbridge/wrappers/ConnexionBase.h"
+#include "data/engines/mysql/QELConnexionMySQL.h"
+#include "demo/generateur/GenerateurDemo.h"
+#include "demo/generateur/PartieAnnuaireDemo.h"
+#include "foundation/platform/QELRegistre.h"
+#include "testsupport/MariaDbTestServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace {
+
+constexpr int NombreDossiers = 4000;
+const QString MotDePasse = QStringLiteral("banc-annuaire");
+
+struct Banc
+{
+    qeltest::MariaDbServer Serveur;
+    QTemporaryDir Dossier;
+    QString Prefixe;
+    QString Base;
+    QString Erreur;
+    TQELConnexionMySQL Cnx;
+    std::unique_ptr<TIConnexionBase> Connexion;
+
+    Banc()
+    {
+        Serveur = qeltest::MariaDbServer::FromEnvironment();
+        if (!Serveur.Valid()) {
+            Erreur = QStringLiteral("serveur MariaDB privé absent : définir QEL_MARIADB_ENV");
+            return;
+        }
+        QELRegistre::DefinirRepertoire(Dossier.path());
+        QELRegistre::Ecrire(HKEY_CURRENT_USER, ReglagesAnnuaire::CleReglages, ReglagesAnnuaire::ValeurUtilisateur,
+                            Serveur.User);
+        QELRegistre::Ecrire(HKEY_CURRENT_USER, ReglagesAnnuaire::CleReglages, ReglagesAnnuaire::ValeurMotDePasse,
+                            Serveur.Password);
+        Cnx.SetHote(Serveur.Host);
+        Cnx.SetPort(Serveur.Port);
+        Cnx.SetUtilisateur(Serveur.User);
+        Cnx.SetMotDePasse(Serveur.Password);
+        TOptionsDemo o;
+        o.NbDossiers = NombreDossiers;
+        o.MotDePasseCollaborateurs = MotDePasse;
+        o.Prefixe = QStringLiteral("b") + QUuid::createUuid().toString(QUuid::Id128).left(8) + u'_';
+        Prefixe = o.Prefixe;
+        Base = TPartieAnnuaireDemo::NomBase(o);
+        TGenerateurDemo g(o);
+        g.Ajouter(std::make_unique<TPartieAnnuaireDemo>());
+        g.Executer(Cnx);
+
+        QFile manifeste(Dossier.filePath(QStringLiteral("QELOrsaClientCOM.dll")));
+        manifeste.open(QIODevice::WriteOnly);
+        manifeste.write((TMiddle::CleComposant + u'=' + ComposantAnnuaire::NomComposant + u'\n').toUtf8());
+        manifeste.close();
+        ComposantAnnuaire::Enregistrer();
+        TMiddle::AddAssembly(manifeste.fileName());
+        Connexion = std::make_unique<TIConnexionBase>();
+        if (!Connexion->Connecter(QStringLiteral("C1"), MotDePasse, Serveur.Host + u':' + QString::number(Serveur.Port),
+                                  Base))
+            Erreur = Connexion->MessageErreurComplet();
+    }
+    ~Banc()
+    {
+        Connexion.reset();
+        if (!Base.isEmpty()) {
+            Serveur.DropDatabase(Base);
+            Cnx.Executer(QStringLiteral("DROP USER IF EXISTS '%1qelsys'@'%'").arg(Prefixe));
+        }
+    }
+};
+
+Banc& LeBanc()
+{
+    static Banc banc;
+    return banc;
+}
+
+void DossiersAutorisesProduction(benchmark::State& Etat)
+{
+    Banc& b = LeBanc();
+    if (!b.Erreur.isEmpty()) {
+        Etat.SkipWithError(b.Erreur.toStdString().c_str());
+        return;
+    }
+    qsizetype n = 0;
+    for (auto _ : Etat) {
+        const TArrayOfIDossier dossiers = b.Connexion->DossiersAutorisesProduction(4, QStringLiteral("CAB1"));
+        n = dossiers.size();
+        benchmark::DoNotOptimize(dossiers.constData());
+    }
+    Etat.counters["dossiers"] = double(n);
+}
+
+// The same rows (name, code, address id, payroll and accounting codes, the
+// firm's code and name) by one SELECT.
+void SelectCoucheDonnees(benchmark::State& Etat)
+{
+    Banc& b = LeBanc();
+    if (!b.Erreur.isEmpty()) {
+        Etat.SkipWithError(b.Erreur.toStdString().c_str());
+        return;
+    }
+    const QString requete =
+        QStringLiteral("SELECT d.nom, d.code, d.adrid, d.codePaie, d.codeDareze, s.code, s.nom FROM `%1`.DOSSIER d "
+                       "JOIN `%1`.SOCIETE s ON s.code = d.SOC_CODE WHERE d.SOC_CODE = 'CAB1' AND EXISTS (SELECT 1 "
+                       "FROM `%1`.DROIT_DOSSIER r WHERE r.adrid = d.adrid AND r.COL_CODE = 'C1' AND r.PRODUIT = 4) "
+                       "ORDER BY d.code")
+            .arg(b.Base);
+    qsizetype n = 0;
+    for (auto _ : Etat) {
+        const QList<QStringList> lignes = b.Cnx.Lignes(requete);
+        n = lignes.size();
+        benchmark::DoNotOptimize(lignes.constData());
+    }
+    Etat.counters["dossiers"] = double(n);
+}
+
+} // namespace
+
+BENCHMARK(SelectCoucheDonnees)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(DossiersAutorisesProduction)->Unit(benchmark::kMillisecond)->MinTime(2.0);
