@@ -1,6 +1,7 @@
 #include "ui/demo/Galerie.h"
 
 #include "data/datasets/QELMemTable.h"
+#include "ui/demo/PagesDialogues.h"
 #include "ui/buttons/XPBitBtn.h"
 #include "ui/drawing/QELDessiner.h"
 #include "ui/grids/DBGrid.h"
@@ -232,6 +233,8 @@ void TGalerie::AjouterPagesDuKit()
     Ajouter("icones", PageIcones);
     AjouterPagesGrillesTexte();
     AjouterPagesMenus();
+    Ajouter("attente", PageAttente);
+    Ajouter("erreurs", PageErreurs);
 }
 
 QStringList TGalerie::Rendre(const QString& Dossier)
