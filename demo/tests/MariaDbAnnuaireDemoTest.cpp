@@ -486,3 +486,18 @@ TEST_F(MariaDbAnnuaireDemo, CompteSystemeLimiteAuxBasesDePaie)
     EXPECT_NE(refuse.Code, 0);
     EXPECT_TRUE(refuse.Erreurs.contains("denied")) << refuse.Erreurs.toStdString();
 }
+
+TEST_F(MariaDbAnnuaireDemo, UnDossierDeListeLitSaLigneEntiereALaDemande)
+{
+    QELConnexion cnx;
+    ASSERT_TRUE(cnx.Connect(u"C1"_s, MdpCollab, AdresseServeur, Base));
+    ASSERT_GT(cnx.getNbDossierAutorisesProduction(TCodeProduitOrsa(4), u"CAB1"_s), 0);
+    const std::unique_ptr<Dossier> premier = cnx.DossierAutoriseProduction(0);
+    ASSERT_TRUE(premier);
+    EXPECT_EQ(premier->code(), u"DOS001"_s);
+    EXPECT_EQ(premier->ville(), u"L'Haÿ-les-Roses"_s);
+    EXPECT_EQ(premier->codeNAF(), Sql(u"SELECT codeNAF FROM `%1`.DOSSIER WHERE code = 'DOS001'"_s.arg(Base)).value(0));
+    EXPECT_TRUE(premier->morale());
+    EXPECT_EQ(premier->nbBanques(), 2);
+    EXPECT_FALSE(cnx.DossierAutoriseProduction(-1));
+}
