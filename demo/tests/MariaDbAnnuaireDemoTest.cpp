@@ -5,17 +5,13 @@
 // portfolios equal to the SQL over the rights, a client file read whole,
 // and the system account's reach.
 #include "bridge/runtime/Right.h"
-#include "clientbridge/standin/composant/ComposantAnnuaire.h"
-#include "clientbridge/standin/securite/ReglagesAnnuaire.h"
-#include "clientbridge/tests/ChargerComposant.h"
+#include "clientbridge/standin/tests/AnnuaireEssai.h"
 #include "clientbridge/wrappers/ConnexionBase.h"
 #include "data/bdd/ReglagesComposantClient.h"
 #include "demo/generateur/GenerateurDemo.h"
 #include "demo/generateur/PartieAnnuaireDemo.h"
-#include "foundation/platform/QELRegistre.h"
 #include "testsupport/ClientMariaDb.h"
 #include "testsupport/RepertoireSource.h"
-#include "testsupport/data/ConnexionMariaDb.h"
 
 #include <gtest/gtest.h>
 
@@ -30,36 +26,25 @@ namespace {
 const QString MdpCollab = u"Pw-Collab-Demo-7"_s;
 const QString MdpSysteme = u"Pw-Sys-Demo-8"_s;
 
-class MariaDbAnnuaireDemo : public ::testing::Test
+class MariaDbAnnuaireDemo : public AnnuaireEssai
 {
 protected:
     void SetUp() override
     {
-        Serveur = qeltest::MariaDbServer::FromEnvironment();
-        ASSERT_TRUE(Serveur.Valid()) << "serveur MariaDB privé absent (QEL_MARIADB_ENV)";
-        ASSERT_TRUE(Registre.isValid());
-        QELRegistre::DefinirRepertoire(Registre.path());
-        for (const auto& [valeur, texte] : {std::pair{ReglagesAnnuaire::ValeurUtilisateur, Serveur.User},
-                                            std::pair{ReglagesAnnuaire::ValeurMotDePasse, Serveur.Password},
-                                            std::pair{ReglagesAnnuaire::ValeurIterations, u"10000"_s}})
-            QELRegistre::Ecrire(HKEY_CURRENT_USER, ReglagesAnnuaire::CleReglages, valeur, texte);
-        qeltest::ReglerConnexion(Cnx, Serveur);
-        AdresseServeur = Serveur.Host + u':' + QString::number(Serveur.Port);
-        ChargerComposant(ComposantAnnuaire::Creer(), Manifeste);
+        AnnuaireEssai::SetUp();
         Prefixe = Generer(7);
         Base = Prefixe + u"orsa_demo"_s;
     }
     void TearDown() override
     {
         TRight::DefinirObservateur(nullptr);
-        TMiddle::Reinitialiser();
         for (const QString& p : Prefixes) {
             for (const QStringList& l : Cnx.Lignes(
                      u"SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE '%1%'"_s.arg(p)))
                 Serveur.DropDatabase(l[0]);
             Cnx.Executer(u"DROP USER IF EXISTS '%1qelsys'@'%'"_s.arg(p));
         }
-        QELRegistre::DefinirRepertoire(QString());
+        AnnuaireEssai::TearDown();
     }
 
     QString Generer(std::uint64_t Graine, int NbDossiers = 12)
@@ -91,13 +76,7 @@ protected:
                    "AND r.PRODUIT = 4 AND d.SOC_CODE = '%4' ORDER BY d.code"_s.arg(Base, Table, Collab, Cabinet));
     }
 
-    qeltest::MariaDbServer Serveur;
-    QTemporaryDir Registre;
-    QTemporaryDir Manifeste;
-    TQELConnexionMySQL Cnx;
-    QString AdresseServeur;
     QString Prefixe;
-    QString Base;
     QStringList Prefixes;
 };
 
