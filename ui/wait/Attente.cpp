@@ -187,6 +187,9 @@ void TFormAttente::keyPressEvent(QKeyEvent* Event)
 
 void TFormAttente::Traiter()
 {
+    // Shown without a task (a preview of the window): nothing to run.
+    if (!FAttente->SurTraitement)
+        return;
     FTraitementEnCours = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     repaint();
