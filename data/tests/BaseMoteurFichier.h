@@ -5,7 +5,7 @@
 #include "data/database/QELClassesMoteur.h"
 #include "data/database/QELDataBase.h"
 #include "data/tests/OutilsDonnees.h"
-#include "data/tests/OutilsProcessus.h"
+#include "testsupport/OutilsProcessus.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

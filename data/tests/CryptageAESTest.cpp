@@ -2,7 +2,7 @@
 // UTF-16LE (or Windows-1252) bytes, in both directions.
 #include "data/engines/web/CryptageAES.h"
 
-#include "OutilsProcessus.h"
+#include "testsupport/OutilsProcessus.h"
 #include "foundation/runtime/SysUtils.h"
 
 #include <QStringEncoder>

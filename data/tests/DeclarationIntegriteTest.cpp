@@ -6,7 +6,7 @@
 #include "data/engines/sqlite/QELMoteurSQLite.h"
 #include "data/tables/QELTable.h"
 #include "data/tests/BaseMoteurFichier.h"
-#include "data/tests/OutilsProcessus.h"
+#include "testsupport/OutilsProcessus.h"
 
 #include <gtest/gtest.h>
 

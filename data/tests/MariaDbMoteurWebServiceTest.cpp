@@ -11,7 +11,7 @@
 #include "data/engines/web/WebPostService.h"
 #include "data/engines/web/QELMoteurWebService.h"
 #include "data/tests/OutilsDonnees.h"
-#include "data/tests/OutilsProcessus.h"
+#include "testsupport/OutilsProcessus.h"
 #include "foundation/log/QELFinApplication.h"
 #include "foundation/platform/QELRegistre.h"
 

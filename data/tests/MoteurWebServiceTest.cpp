@@ -4,7 +4,7 @@
 #include "data/database/QELDataSet.h"
 #include "data/engines/web/QELMoteurWebService.h"
 #include "data/tests/OutilsDonnees.h"
-#include "data/tests/OutilsProcessus.h"
+#include "testsupport/OutilsProcessus.h"
 #include "foundation/log/QELFinApplication.h"
 
 #include <gtest/gtest.h>

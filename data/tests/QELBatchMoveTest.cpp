@@ -7,7 +7,7 @@
 #include "data/tables/QELQuery.h"
 #include "data/tables/QELTable.h"
 #include "data/tests/BaseMoteurFichier.h"
-#include "data/tests/OutilsProcessus.h"
+#include "testsupport/OutilsProcessus.h"
 #include "testsupport/AttentesCaptures.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "data/journal/QELDALException.h"
 #include "data/engines/jet/QELMoteurJet.h"
 #include "data/tests/OutilsDonnees.h"
-#include "data/tests/OutilsProcessus.h"
+#include "testsupport/OutilsProcessus.h"
 #include "testsupport/AttentesCaptures.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "data/database/QELDataSet.h"
 #include "data/engines/jet/QELMoteurJet.h"
 #include "data/tests/BaseMoteurFichier.h"
-#include "data/tests/OutilsProcessus.h"
+#include "testsupport/OutilsProcessus.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "data/tables/QELQuery.h"
 #include "data/bdd/QELBdd.h"
 #include "data/tests/BaseMoteurFichier.h"
-#include "data/tests/OutilsProcessus.h"
+#include "testsupport/OutilsProcessus.h"
 #include "data/tests/ScenarioInsertion.h"
 #include "foundation/text/QELValSQL.h"
 

@@ -3,7 +3,7 @@
 #include "data/engines/web/WebPostService.h"
 #include "testsupport/RepertoireSource.h"
 
-#include "OutilsProcessus.h"
+#include "testsupport/OutilsProcessus.h"
 #include "foundation/platform/QELRegistre.h"
 
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "OutilsProcessus.h"
+#include "testsupport/OutilsProcessus.h"
 
 #include <QDeadlineTimer>
 
