@@ -1,0 +1,155 @@
+#include "console/service/ServiceCalculQELPaie.h"
+
+#include "data/engines/web/WebPostService.h"
+#include "foundation/log/QELLog.h"
+#include "foundation/runtime/Exception.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+QMutex verrou;
+QThread* travailleur = nullptr;
+TServiceCalculQELPaie::TSourceSession source;
+
+// The reply's keys, each required with its type: a missing key or one of
+// another type fails the whole check.
+qint64 EntierRequis(const QJsonObject& Objet, const QString& Cle)
+{
+    const QJsonValue valeur = Objet.value(Cle);
+    if (!valeur.isDouble())
+        throw Exception(
+            QStringLiteral("Clé \"%1\" absente ou non entière dans la réponse du service de calcul.").arg(Cle));
+    return valeur.toInteger();
+}
+
+QString TexteRequis(const QJsonObject& Objet, const QString& Cle)
+{
+    const QJsonValue valeur = Objet.value(Cle);
+    if (!valeur.isString())
+        throw Exception(
+            QStringLiteral("Clé \"%1\" absente ou non textuelle dans la réponse du service de calcul.").arg(Cle));
+    return valeur.toString();
+}
+
+TResMaj LirePartie(const QJsonObject& Objet, const QString& CleEtat, const QString& CleMsg)
+{
+    return {static_cast<quint8>(EntierRequis(Objet, CleEtat)), TexteRequis(Objet, CleMsg)};
+}
+
+} // namespace
+
+void TServiceCalculQELPaie::EnregistrerSourceSession(TSourceSession Source)
+{
+    QMutexLocker garde(&verrou);
+    source = std::move(Source);
+}
+
+bool TServiceCalculQELPaie::VerificationEnCours()
+{
+    QMutexLocker garde(&verrou);
+    return travailleur != nullptr;
+}
+
+QString TServiceCalculQELPaie::IdentifiantSession(const QString& Url)
+{
+    QString identifiant;
+    for (const auto& [nom, valeur] : QUrlQuery(QUrl(Url)).queryItems(QUrl::FullyDecoded)) {
+        if (nom.compare(QStringLiteral("UUID"), Qt::CaseInsensitive) == 0)
+            identifiant = valeur;
+    }
+    return identifiant;
+}
+
+TResultatMaj TServiceCalculQELPaie::Verifier(const QString& CodeCab, const TIdentificationSuite& Identification)
+{
+    TResultatMaj resultat;
+    try {
+        TSourceSession sourceSession;
+        {
+            QMutexLocker garde(&verrou);
+            sourceSession = source;
+        }
+        QString urlSession;
+        try {
+            if (!sourceSession)
+                throw Exception(QStringLiteral("aucun accès à la suite web"));
+            urlSession = sourceSession(Identification);
+        } catch (const std::exception&) {
+            throw Exception(
+                QStringLiteral("Echec de connexion à QELTovela (Collaborateur : %1 / Serveur : %2 / Base : %3)")
+                    .arg(Identification.CodeCollab, Identification.Hote, Identification.Base));
+        }
+        const QString identifiant = IdentifiantSession(urlSession);
+        if (identifiant.isEmpty())
+            throw Exception(QStringLiteral("Echec de génération de session collaborateur (UUID vide)."));
+
+        const QUrl url(urlSession);
+        TWebPostService requete;
+        requete.SetMethode(TMethode::GET);
+        requete.SetModeHttps(url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0);
+        requete.SetServer(url.host());
+        requete.SetPort(url.port(0));
+        QString chemin = url.path();
+        if (chemin.endsWith(u'/'))
+            chemin.chop(1);
+        requete.SetAction(chemin + CheminService);
+        requete.SetUrlParams(QStringLiteral("codeCabinet=") + QString::fromUtf8(QUrl::toPercentEncoding(CodeCab)));
+        requete.SetHeader(QStringLiteral("Content-Type: application/json\r\nAccept-Encoding: gzip\r\nUUID:")
+                          + identifiant);
+        requete.SetGenererExceptionPost(false);
+        requete.Execute();
+        const QString reponse = requete.PostResult();
+        if (reponse.isEmpty())
+            throw Exception(QStringLiteral("Echec de récupération des informations (retour HTTP : %1 - %2)")
+                                .arg(requete.StatusCode(), requete.StatusTexte()));
+        QJsonParseError erreur;
+        const QJsonDocument document = QJsonDocument::fromJson(reponse.toUtf8(), &erreur);
+        if (!document.isObject())
+            throw Exception(QStringLiteral("Réponse du service de calcul illisible : %1").arg(erreur.errorString()));
+        const QJsonObject objet = document.object();
+        resultat.Communication =
+            LirePartie(objet, QStringLiteral("CommunicationEtat"), QStringLiteral("CommunicationMsg"));
+        resultat.DateDerniereVerifMaj = TexteRequis(objet, QStringLiteral("DateDernierVerifMaj"));
+        resultat.Programme = LirePartie(objet, QStringLiteral("ProgrammeEtat"), QStringLiteral("ProgrammeMsgMaj"));
+        resultat.Parametrage =
+            LirePartie(objet, QStringLiteral("ParametrageEtat"), QStringLiteral("ParametrageMsgMaj"));
+    } catch (const std::exception& e) {
+        QELLog::SignalerSansEchec(QString::fromUtf8(e.what()));
+        resultat.Communication = {0, MessageEchecCommunication};
+    }
+    return resultat;
+}
+
+void TServiceCalculQELPaie::RecupererEtatService(const QString& CodeCab, const QString& CodeCollab,
+                                                 const QString& MdpCollab, const QString& Hote, const QString& Base,
+                                                 TCallBack CallBack)
+{
+    QMutexLocker garde(&verrou);
+    if (travailleur)
+        return;
+    const TIdentificationSuite identification{CodeCollab, MdpCollab, Hote, Base};
+    travailleur = QThread::create([CodeCab, identification, CallBack = std::move(CallBack)] {
+        const TResultatMaj resultat = Verifier(CodeCab, identification);
+        // The callback runs on the GUI thread; the worker is forgotten only
+        // once it has run, so a tick in between still finds a check running.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [resultat, CallBack] {
+                if (CallBack)
+                    CallBack(resultat);
+                QMutexLocker fin(&verrou);
+                travailleur = nullptr;
+            },
+            Qt::QueuedConnection);
+    });
+    QObject::connect(travailleur, &QThread::finished, travailleur, &QObject::deleteLater);
+    travailleur->start();
+}
