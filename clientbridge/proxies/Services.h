@@ -8,6 +8,12 @@ class QELTovela : public TProxyService
 {
     CT_PROXY(QELTovela, TProxyService, "QELOrsaClientCOM.Tovela.QELTovela")
     CT_CREATION(QELTovela)
+    CT_METHODE(SetCodeDossier, bool(QString));
+    CT_METHODE(ajouteVariableSession, bool(QString, QString));
+    CT_METHODE(supprimeVariablesSession, bool());
+    CT_METHODE(genereSessionCollab, QString(QString));
+    CT_METHODE(genereSessionDossier, QString(QString));
+    CT_METHODE(genereSessionUser, QString(QString));
 };
 
 class QELPaieParametres : public TProxyNet

@@ -11,6 +11,7 @@
 #include "data/engines/web/CryptageAES.h"
 
 #include <QUrl>
+#include <QUuid>
 
 #include <openssl/crypto.h>
 
@@ -30,6 +31,7 @@ const QString TypeSysteme = u"QELOrsaClientCOM.Connexion.ConnexionSysteme"_s;
 const QString TypeERP = u"QELOrsaClientCOM.ERP.QELERP"_s;
 const QString TypeChaine = u"QELOrsaClientCOM.ERP.QELChaineCnxAES128"_s;
 const QString TypeZendesk = u"QELOrsaClientCOM.Zendesk.QELZendesk"_s;
+const QString TypeTovela = u"QELOrsaClientCOM.Tovela.QELTovela"_s;
 
 // The product code: an enumeration without type information.
 enum class TProduit : quint8
@@ -710,6 +712,86 @@ void DeclarerZendesk(TComposantNet& Composant)
             });
 }
 
+// The web suite's sessions: each one is recorded (identifier, collaborator,
+// client file or e-mail, the variables set before it) and answered as the
+// suite's address with the identifier as "UUID". Each object has its own
+// connection, so a worker thread may hold one of its own.
+class TTovelaNet : public TObjetNet
+{
+public:
+    QString NomTypeNet() const override { return TypeTovela; }
+    TSessionAnnuaire Session;
+    QString CodeDossier;
+    QStringList Variables;
+
+    QString Generer(const QString& Membre, const QString& Colonne, const QString& Valeur)
+    {
+        Session.Tracer(Membre, {Valeur});
+        if (!Session.EstConnecte()) {
+            Session.Echec(TSessionAnnuaire::TexteNonConnecte);
+            return QString();
+        }
+        const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        try {
+            TBaseAnnuaire& b = *Session.Base();
+            b.Connexion().ExecuterParametree(
+                u"INSERT INTO SESSION_TOVELA (UUID, COL_CODE, ADR_CODE, EMAIL, VARIABLES) VALUES (?, ?, ?, ?, ?)"_s,
+                {uuid, Colonne == u"COL_CODE" ? Valeur : Session.Collaborateur(),
+                 Colonne == u"ADR_CODE" ? Valeur : CodeDossier, Colonne == u"EMAIL" ? Valeur : QString(),
+                 Variables.join(u'\n')});
+        } catch (const Exception& e) {
+            Session.Echec(u"Enregistrement de la session impossible."_s, e.Message());
+            return QString();
+        }
+        Session.EffacerErreur();
+        return ReglagesAnnuaire::UrlSuiteWeb() + u"?UUID="_s + uuid;
+    }
+};
+
+void DeclarerTovela(TComposantNet& Composant)
+{
+    using T = TTovelaNet;
+    TDeclarationTypeNet<T>(Composant.AjouterType(TypeTovela))
+        .Constructeur([] { return std::make_shared<T>(); })
+        .Propriete<QString>(u"errmsg"_s, [](T& O) { return O.Session.Erreur(); })
+        .Propriete<QString>(u"errmsgcomplet"_s, [](T& O) { return O.Session.ErreurComplete(); })
+        .Fonction<bool(QString, bool)>(
+            u"setLog"_s,
+            [](T& O, const QString& Fichier, bool Reinit) { return O.Session.DefinirTrace(Fichier, Reinit); })
+        .Fonction<bool(QString, QString, QString, QString)>(
+            u"Connect"_s,
+            [](T& O, const QString& U, const QString& M, const QString& S, const QString& B) {
+                O.Session.Tracer(u"Connect"_s, {U, TSessionAnnuaire::Masque, S, B});
+                return O.Session.Connecter(U, M, S, B);
+            })
+        .Fonction<void()>(u"Deconnect"_s, [](T& O) { O.Session.Deconnecter(); })
+        .Fonction<void()>(u"SupprimerConnexionsEnAttente"_s, [](T&) {})
+        .Fonction<bool(QString)>(u"SetCodeDossier"_s,
+                                 [](T& O, const QString& Code) {
+                                     O.CodeDossier = Code;
+                                     return O.Session.EstConnecte();
+                                 })
+        .Fonction<bool(QString, QString)>(u"ajouteVariableSession"_s,
+                                          [](T& O, const QString& Variable, const QString& Valeur) {
+                                              O.Variables << Variable + u'=' + Valeur;
+                                              return true;
+                                          })
+        .Fonction<bool()>(u"supprimeVariablesSession"_s,
+                          [](T& O) {
+                              O.Variables.clear();
+                              return true;
+                          })
+        .Fonction<QString(QString)>(
+            u"genereSessionCollab"_s,
+            [](T& O, const QString& C) { return O.Generer(u"genereSessionCollab"_s, u"COL_CODE"_s, C); })
+        .Fonction<QString(QString)>(
+            u"genereSessionDossier"_s,
+            [](T& O, const QString& C) { return O.Generer(u"genereSessionDossier"_s, u"ADR_CODE"_s, C); })
+        .Fonction<QString(QString)>(u"genereSessionUser"_s, [](T& O, const QString& C) {
+            return O.Generer(u"genereSessionUser"_s, u"EMAIL"_s, C);
+        });
+}
+
 } // namespace
 
 std::shared_ptr<TComposantNet> ComposantAnnuaire::Creer()
@@ -724,6 +806,7 @@ std::shared_ptr<TComposantNet> ComposantAnnuaire::Creer()
     DeclarerLigne(*composant, TypeSysteme, {u"login"_s, u"password"_s});
     DeclarerERP(*composant);
     DeclarerZendesk(*composant);
+    DeclarerTovela(*composant);
     return composant;
 }
 

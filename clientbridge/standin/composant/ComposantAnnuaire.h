@@ -1,7 +1,7 @@
 #pragma once
 // The stand-in for the client-management component's directory: the
 // connection service, the directory's objects, the connection-string
-// service and the support service, registered in the bridge
+// service, the support service and the web suite's sessions, registered in the bridge
 // under the .NET type names the proxies call, serving the data of the
 // directory base (see BaseAnnuaire). A client file, firm, bank or
 // collaborator answered is a snapshot of its row at the time of the call.

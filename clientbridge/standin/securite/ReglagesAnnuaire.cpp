@@ -50,3 +50,9 @@ QString ReglagesAnnuaire::UrlFormulaire()
     const QString url = Lire(ValeurUrlFormulaire).trimmed();
     return url.isEmpty() ? UrlFormulaireParDefaut : url;
 }
+
+QString ReglagesAnnuaire::UrlSuiteWeb()
+{
+    const QString url = Lire(ValeurUrlSuiteWeb).trimmed();
+    return url.isEmpty() ? UrlSuiteWebParDefaut : url;
+}

@@ -19,11 +19,13 @@ public:
     static inline const QString ValeurIterations = QStringLiteral("IterationsMotDePasse");
     static inline const QString ValeurCleChaineConnexion = QStringLiteral("CleChaineConnexion");
     static inline const QString ValeurUrlFormulaire = QStringLiteral("UrlFormulaireAssistance");
+    static inline const QString ValeurUrlSuiteWeb = QStringLiteral("UrlSuiteWeb");
 
     static inline const QString CleCompteSystemeParDefaut = QStringLiteral("OrsaClient-CompteSysteme-2026");
     static constexpr int IterationsParDefaut = 100000;
     static inline const QString CleChaineConnexionParDefaut = QStringLiteral("OrsaClient-ChaineConnexion-2026");
     static inline const QString UrlFormulaireParDefaut = QStringLiteral("https://assistance.telmaro.example/demande");
+    static inline const QString UrlSuiteWebParDefaut = QStringLiteral("http://127.0.0.1:8089/");
 
     static QString Utilisateur();
     static QString MotDePasse();
@@ -35,4 +37,6 @@ public:
     static QString CleChaineConnexion();
     // The support request form's address, without query.
     static QString UrlFormulaire();
+    // The web suite's page address, without query.
+    static QString UrlSuiteWeb();
 };

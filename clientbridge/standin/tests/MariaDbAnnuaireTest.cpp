@@ -5,6 +5,7 @@
 #include "clientbridge/standin/securite/EmpreinteMotDePasse.h"
 #include "clientbridge/standin/tests/AnnuaireEssai.h"
 #include "clientbridge/wrappers/ConnexionBase.h"
+#include "clientbridge/wrappers/QELTovelaBase.h"
 #include "clientbridge/wrappers/QELZendeskBase.h"
 #include "data/bdd/CryptageMotDePasse.h"
 #include "data/engines/web/CryptageAES.h"
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -179,4 +182,38 @@ TEST_F(MariaDbAnnuaire, FormulaireAssistanceParametresEncodes)
     EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
               (QStringList{u"aide.example/form"_s, u"description|a=b?c#d"_s, u"logiciel|1"_s, u"sujet|Paie & DSN é"_s,
                            u"version|2.3.4.5"_s}));
+}
+
+TEST_F(MariaDbAnnuaire, SessionsDeLaSuiteWebEnregistrees)
+{
+    Remplir(u"mdp"_s);
+    Regler(ReglagesAnnuaire::ValeurUrlSuiteWeb, u"http://127.0.0.1:8089/tovela/page"_s);
+    TQELTovelaBase tovela;
+    EXPECT_TRUE(tovela.GenereSessionCollab(u"C9"_s).isEmpty());
+    ASSERT_TRUE(tovela.Connecter(u"C9"_s, u"mdp"_s, AdresseServeur, Base));
+
+    // The sequence of a page of the file: variables, then the session.
+    EXPECT_TRUE(tovela.SupprimeVariablesSession());
+    EXPECT_TRUE(tovela.SetCodeDossier(u"DOS001"_s));
+    EXPECT_TRUE(tovela.AjouteVariableSession(u"ADR_ID"_s, u"1000"_s));
+    EXPECT_TRUE(tovela.AjouteVariableSession(u"CMD"_s, u"QELPAIE"_s));
+    EXPECT_TRUE(tovela.AjouteVariableSession(u"PAIEORIEL"_s, u"SALARIE-42"_s));
+    const QUrl premiere(tovela.GenereSessionCollab(u"C9"_s));
+    EXPECT_TRUE(tovela.SupprimeVariablesSession());
+    EXPECT_TRUE(tovela.SetCodeDossier(u"DOS001"_s));
+    const QUrl seconde(tovela.GenereSessionCollab(u"C9"_s));
+
+    for (const QUrl& url : {premiere, seconde}) {
+        EXPECT_EQ(url.host(), u"127.0.0.1"_s);
+        EXPECT_EQ(url.port(), 8089);
+        EXPECT_EQ(url.path(), u"/tovela/page"_s);
+    }
+    const QString uuid1 = QUrlQuery(premiere).queryItemValue(u"UUID"_s);
+    const QString uuid2 = QUrlQuery(seconde).queryItemValue(u"UUID"_s);
+    EXPECT_FALSE(uuid1.isEmpty());
+    EXPECT_NE(uuid1, uuid2);
+    EXPECT_EQ(Cnx.Lignes(u"SELECT COL_CODE, ADR_CODE, VARIABLES FROM SESSION_TOVELA WHERE UUID = '%1'"_s.arg(uuid1)),
+              (QList<QStringList>{{u"C9"_s, u"DOS001"_s, u"ADR_ID=1000\nCMD=QELPAIE\nPAIEORIEL=SALARIE-42"_s}}));
+    EXPECT_EQ(Cnx.Lignes(u"SELECT VARIABLES FROM SESSION_TOVELA WHERE UUID = '%1'"_s.arg(uuid2)),
+              (QList<QStringList>{{QString()}}));
 }
