@@ -169,7 +169,7 @@ void TQELStyleHooks::Appliquer(QWidget* W)
     if (!style && !proprietes)
         return;
     if (qobject_cast<QLineEdit*>(W)) {
-        const bool monnaie = W->inherits("TDBEditMonnaie");
+        const bool monnaie = W->inherits("TDBEditMonnaie") || W->inherits("TEditMonnaie");
         Peindre(W, QPalette::Base, QPalette::Text, CouleursEdit(couleur, police, W->isEnabled(), monnaie, style));
     } else if (qobject_cast<QTextEdit*>(W) || qobject_cast<QPlainTextEdit*>(W)) {
         Peindre(W, QPalette::Base, QPalette::Text, CouleursMemo(couleur, police, W->isEnabled(), style));

@@ -30,7 +30,7 @@ namespace QELStyleHooks {
 // A colour whose low byte names no system colour (or a black one) is the
 // control's own choice and is kept.
 bool EstCouleurPropre(TColor Couleur);
-// Edits; EditMonnaie: the data-bound money edit, which keeps its amount colour.
+// Edits; EditMonnaie: the amount edits, which keep their amount colour.
 TCouleursHook CouleursEdit(TColor Couleur, TColor CouleurPolice, bool Actif, bool EditMonnaie,
                            const TStyleTheme* Style);
 TCouleursHook CouleursMemo(TColor Couleur, TColor CouleurPolice, bool Actif, const TStyleTheme* Style);

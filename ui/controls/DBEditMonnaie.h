@@ -1,0 +1,48 @@
+#pragma once
+// The data-bound amount edit: while it has the focus it edits its field's
+// raw text (only a well-formed amount can be typed); without the focus it
+// shows the amount formatted, right-aligned and coloured by sign. The text
+// goes back to the field on leaving the edit or on Enter.
+
+#include "data/datasets/DataSource.h"
+#include "ui/theme/Couleur.h"
+
+#include <QLineEdit>
+
+class TField;
+
+class TDBEditMonnaie : public QLineEdit, private TDataLink
+{
+    Q_OBJECT
+public:
+    explicit TDBEditMonnaie(QWidget* Parent = nullptr);
+
+    TDataSource* DataSource() const { return TDataLink::DataSource(); }
+    void SetDataSource(TDataSource* Source);
+    QString DataField() const { return FDataField; }
+    void SetDataField(const QString& Nom);
+    TField* Field() const;
+    bool QuatreDecimales() const { return FQuatreDecimales; }
+    void SetQuatreDecimales(bool Valeur);
+
+    // What the edit shows without the focus: the amount formatted (empty
+    // for a null field) and its colour.
+    QString TexteAffiche() const;
+    TColor CouleurAffichee() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    void DataEvent(TDataEvent Evenement, TField* Champ) override;
+    void LireChamp();
+    void EcrireChamp();
+
+    QString FDataField;
+    bool FQuatreDecimales = false;
+    bool ALeFocus = false;
+    bool FModifie = false;
+};
