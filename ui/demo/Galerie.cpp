@@ -235,6 +235,7 @@ void TGalerie::AjouterPagesDuKit()
     AjouterPagesMenus();
     Ajouter("attente", PageAttente);
     Ajouter("erreurs", PageErreurs);
+    Ajouter("information-montants", PageInformationEtMontants);
 }
 
 QStringList TGalerie::Rendre(const QString& Dossier)

@@ -1,10 +1,16 @@
 #include "ui/demo/PagesDialogues.h"
 
+#include "ui/controls/DBEditMonnaie.h"
+#include "ui/controls/EditMonnaie.h"
 #include "ui/dialogs/FormErreurs.h"
+#include "ui/dialogs/FormHintFenetre.h"
 #include "ui/wait/Attente.h"
 #include "ui/wait/FeuilleProgression.h"
 #include "ui/wait/QELProgressBar.h"
 
+#include "data/datasets/QELMemTable.h"
+
+#include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -70,4 +76,60 @@ QWidget* PageErreurs()
          QStringLiteral("Établissement 00021 : taux AT absent pour la période 03/2026")});
     forme->ListBoxErreurs->setCurrentRow(1);
     return forme;
+}
+
+QWidget* PageInformationEtMontants()
+{
+    auto* page = new QWidget;
+    page->setWindowTitle(QStringLiteral("Information et montants"));
+    auto* principal = new QHBoxLayout(page);
+
+    auto* aide = new QGroupBox(QStringLiteral("Information"));
+    auto* coucheAide = new QVBoxLayout(aide);
+    auto* badge = new TContexte;
+    badge->setToolTip(QStringLiteral("Cliquez pour l'aide"));
+    coucheAide->addWidget(badge);
+    auto* pop = new TFormHintFenetre(nullptr,
+                                     QStringLiteral("Net à payer avant impôt : 1 834,20\r\nPrélèvement à la source "
+                                                    "(taux personnalisé 4,5 %) : 82,54\r\nNet payé : 1 751,66"),
+                                     false, QStringLiteral("Information"), QString(), QString());
+    pop->setAttribute(Qt::WA_DeleteOnClose, false);
+    pop->setParent(aide, Qt::Widget);
+    coucheAide->addWidget(pop);
+    coucheAide->addStretch();
+    principal->addWidget(aide);
+
+    auto* montants = new QGroupBox(QStringLiteral("Montants"));
+    auto* formulaire = new QFormLayout(montants);
+    auto* positif = new TEditMonnaie;
+    positif->SetMontant(Currency::FromDouble(1234.5));
+    formulaire->addRow(QStringLiteral("Salaire de base :"), positif);
+    auto* negatif = new TEditMonnaie;
+    negatif->SetMontant(Currency::FromDouble(-82.54));
+    formulaire->addRow(QStringLiteral("Retenue :"), negatif);
+    auto* taux = new TEditMonnaie;
+    taux->SetQuatreDecimales(true);
+    taux->SetMontant(Currency::FromDouble(4.5));
+    formulaire->addRow(QStringLiteral("Taux :"), taux);
+    auto* calcul = new TEditMonnaie;
+    calcul->SetModeOp(true);
+    calcul->setText(QStringLiteral("12*3+4"));
+    formulaire->addRow(QStringLiteral("Calculatrice :"), calcul);
+    auto* inactif = new TEditMonnaie;
+    inactif->SetMontant(Currency::FromInt(150));
+    inactif->setEnabled(false);
+    formulaire->addRow(QStringLiteral("Inactif :"), inactif);
+    auto* table = new TQELMemTable(page);
+    table->AjouterChamp(ftCurrency, QStringLiteral("NET"));
+    table->Open();
+    table->AppendRecord({-12.5});
+    auto* source = new TDataSource(page);
+    source->SetDataSet(table);
+    auto* lie = new TDBEditMonnaie;
+    lie->SetDataSource(source);
+    lie->SetDataField(QStringLiteral("NET"));
+    formulaire->addRow(QStringLiteral("Champ lié :"), lie);
+    principal->addWidget(montants);
+    page->setMinimumWidth(760);
+    return page;
 }

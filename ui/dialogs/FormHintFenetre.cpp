@@ -58,12 +58,12 @@ TFormHintFenetre::TFormHintFenetre(QWidget* Controle, const QString& Texte, bool
     XPBitBtnApercu = new TXPBitBtn(this);
     XPBitBtnApercu->setObjectName(QStringLiteral("XPBitBtnApercu"));
     XPBitBtnApercu->setToolTip(QStringLiteral("Aperçu"));
-    XPBitBtnApercu->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    const TCollectionIcones& icones = ObtenirThemeDataModule()->SVGIconImageCollection();
+    XPBitBtnApercu->SetGlyph(icones.Image(QStringLiteral("Commun\\Apercu"), 16, 16));
     XPBitBtnCopier = new TXPBitBtn(this);
     XPBitBtnCopier->setObjectName(QStringLiteral("XPBitBtnCopier"));
     XPBitBtnCopier->setToolTip(QStringLiteral("Copier"));
-    XPBitBtnCopier->setIcon(QIcon(QPixmap::fromImage(
-        ObtenirThemeDataModule()->SVGIconImageCollection().Image(QStringLiteral("Commun\\Copier"), 16, 16))));
+    XPBitBtnCopier->SetGlyph(icones.Image(QStringLiteral("Commun\\Copier"), 16, 16));
     VirtualImageFermer = new QToolButton(this);
     VirtualImageFermer->setObjectName(QStringLiteral("VirtualImageFermer"));
     VirtualImageFermer->setAutoRaise(true);
