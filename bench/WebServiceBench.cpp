@@ -6,10 +6,12 @@
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/WebServiceBench
 #include "data/database/QELClassesMoteur.h"
+#include "data/datasets/Field.h"
 #include "data/database/QELDataSet.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
 #include "data/engines/web/QELMoteurWebService.h"
 #include "testsupport/MariaDbTestServer.h"
+#include "testsupport/RepertoireSource.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,7 +66,7 @@ struct Banc
                     .arg(Serveur.User, Serveur.Password, TQELMoteurWebService::PhraseFixeParDefaut, PhraseSecondaire)
                     .toUtf8());
         C.close();
-        Service.start(QStringLiteral(QEL_SERVICE_SQL_WEB), {QStringLiteral("--config"), Config});
+        Service.start(qeltest::ExecutableServiceSQLWeb(), {QStringLiteral("--config"), Config});
         if (!Service.waitForReadyRead(30000)) {
             Erreur = QStringLiteral("le service SQL web ne démarre pas");
             return;
@@ -152,6 +154,14 @@ std::string Nom(const char* Travail, bool Web)
     return std::string(Travail) + (Web ? "_ws" : "_mysql");
 }
 
+// The rows of a table, read through a dataset as the program reads.
+int Compter(TQELDAL& M, const QString& Table)
+{
+    TQELDataSet D;
+    M.ExecuterSQL(&D, QStringLiteral("SELECT COUNT(*) AS N FROM ") + Table, true, false, false, true);
+    return D.Fields(0)->AsInteger();
+}
+
 void LectureCle(TQELDAL& M, int Id)
 {
     TQELDataSet D;
@@ -230,8 +240,7 @@ void BM_EcrituresEnBloc(benchmark::State& State)
     auto M = LeBanc().Moteur(Web);
     for (auto _ : State) {
         M->EnvoyerRequete(QStringLiteral("DELETE FROM B"));
-        QStringList Lu;
-        M->Executer(QStringLiteral("SELECT COUNT(*) FROM B"), Lu);
+        Compter(*M, QStringLiteral("B"));
         QElapsedTimer T;
         T.start();
         M->DebutBlocTransactionnel();
@@ -240,9 +249,7 @@ void BM_EcrituresEnBloc(benchmark::State& State)
                 QStringLiteral("INSERT INTO B (ID, NOM, MONTANT) VALUES (%1, 'Ligne %1', %2)").arg(i).arg(i * 0.5));
         M->FinBlocTransactionnel();
         Temps()[Nom("bloc", Web)].push_back(T.nsecsElapsed() / 1e9 / NbEcrituresBloc);
-        Lu.clear();
-        M->Executer(QStringLiteral("SELECT COUNT(*) FROM B"), Lu);
-        if (Lu != QStringList{QString::number(NbEcrituresBloc)}) {
+        if (Compter(*M, QStringLiteral("B")) != NbEcrituresBloc) {
             State.SkipWithError("bloc incomplet");
             return;
         }

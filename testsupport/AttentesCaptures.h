@@ -2,11 +2,13 @@
 // Stands in for the wait window while it lives: records what each task
 // asked the window to show and how far its bar went, and runs the task.
 // The cancel button reads as pressed once the bar reaches AnnulerA (never
-// by default).
+// by default). A test may act while the window shows (AvantTache).
 
 #include "foundation/log/QelAttente.h"
 
 #include <QList>
+
+#include <functional>
 
 struct TAttenteCapture
 {
@@ -30,11 +32,15 @@ public:
     void Executer(const TOptionsAttente& Options, const TTraitementAttente& Traitement) override
     {
         Attentes.append({Options, {}, Options.ValeurMax, Options.Position, 0});
+        if (AvantTache)
+            AvantTache();
         TProgression progression(*this, Attentes.size() - 1);
         Traitement(progression);
     }
 
     QList<TAttenteCapture> Attentes;
+    // Runs while the window would show, before its task.
+    std::function<void()> AvantTache;
 
 private:
     class TProgression : public IProgressionAttente

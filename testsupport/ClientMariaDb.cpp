@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <stdexcept>
+
 namespace qeltest {
 
 TResultatClient ExecuterClientMariaDb(const MariaDbServer& Serveur, const QString& Programme,
@@ -31,6 +33,15 @@ TResultatClient ExecuterClientMariaDb(const MariaDbServer& Serveur, const QStrin
     resultat.Sortie = processus.readAllStandardOutput();
     resultat.Erreurs = processus.readAllStandardError();
     return resultat;
+}
+
+QByteArray SortieClientMariaDb(const MariaDbServer& Serveur, const QString& Base, const QStringList& Arguments)
+{
+    const TResultatClient resultat =
+        ExecuterClientMariaDb(Serveur, QStringLiteral("mariadb"), Arguments + QStringList{Base});
+    if (resultat.Code != 0)
+        throw std::runtime_error("mariadb : " + resultat.Erreurs.toStdString());
+    return resultat.Sortie;
 }
 
 QStringList LignesClientMariaDb(const MariaDbServer& Serveur, const QString& Requete)

@@ -22,6 +22,9 @@ struct TResultatClient
 TResultatClient ExecuterClientMariaDb(const MariaDbServer& Serveur, const QString& Programme,
                                       const QStringList& Arguments, const QString& User = {},
                                       const QString& Password = {});
+// The output of "mariadb" on Base with these arguments; raises
+// std::runtime_error with the client's errors when it fails.
+QByteArray SortieClientMariaDb(const MariaDbServer& Serveur, const QString& Base, const QStringList& Arguments);
 // The rows of a query as "mariadb -N -B" prints them (tab-separated).
 QStringList LignesClientMariaDb(const MariaDbServer& Serveur, const QString& Requete);
 

@@ -9,4 +9,9 @@ namespace qeltest {
 // every clone and ccache can share them.
 QString RepertoireSource();
 
+// The build tree's root, where the programs the tests start are built
+// (the stand-in SQL web service: standins/webservice/ServiceSQLWeb).
+QString RepertoireConstruction();
+QString ExecutableServiceSQLWeb();
+
 } // namespace qeltest

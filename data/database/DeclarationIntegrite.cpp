@@ -55,22 +55,22 @@ public:
     // The key types of each line, in key order.
     std::vector<std::vector<TFieldType>> Verifier()
     {
-        std::vector<std::vector<TFieldType>> Types;
-        for (const TRegleIntegriteDeclaree& R : FRegles)
-            Types.push_back(TypesCle(R));
+        std::vector<std::vector<TFieldType>> types;
+        for (const TRegleIntegriteDeclaree& r : FRegles)
+            types.push_back(TypesCle(r));
         for (qsizetype i = 0; i < FRegles.size(); ++i)
             VerifierReference(FRegles[i]);
-        for (const TRegleIntegriteDeclaree& R : FRegles)
-            VerifierCycle(R);
-        return Types;
+        for (const TRegleIntegriteDeclaree& r : FRegles)
+            VerifierCycle(r);
+        return types;
     }
 
     // The first line declaring a table, or none.
     const TRegleIntegriteDeclaree* Declaration(const QString& Table) const
     {
-        for (const TRegleIntegriteDeclaree& R : FRegles)
-            if (R.Table.compare(Table, Qt::CaseInsensitive) == 0)
-                return &R;
+        for (const TRegleIntegriteDeclaree& r : FRegles)
+            if (r.Table.compare(Table, Qt::CaseInsensitive) == 0)
+                return &r;
         return nullptr;
     }
 
@@ -85,64 +85,64 @@ private:
     {
         if (!FBase->StructureTableExiste(R.Table))
             Refuser(R, QStringLiteral("la table \"%s\" n'existe pas dans la structure de la base !"), {R.Table});
-        const QStringList Cle = Champs(R.ChampsCle);
-        if (Cle.isEmpty())
+        const QStringList cle = Champs(R.ChampsCle);
+        if (cle.isEmpty())
             Refuser(R, QStringLiteral("aucun champ de clé n'est indiqué pour la table \"%s\" !"), {R.Table});
-        std::vector<TFieldType> Types;
-        for (const QString& Champ : Cle) {
-            VerifierChamp(R, R.Table, Champ);
-            Types.push_back(FBase->ObtenirTypeChamp(R.Table, Champ));
+        std::vector<TFieldType> types;
+        for (const QString& champ : cle) {
+            VerifierChamp(R, R.Table, champ);
+            types.push_back(FBase->ObtenirTypeChamp(R.Table, champ));
         }
-        return Types;
+        return types;
     }
 
     void VerifierReference(const TRegleIntegriteDeclaree& R)
     {
-        int Fois = 0;
-        for (const TRegleIntegriteDeclaree& Autre : FRegles)
-            if (Autre.Table.compare(R.Table, Qt::CaseInsensitive) == 0
-                && Autre.TableReferencee.compare(R.TableReferencee, Qt::CaseInsensitive) == 0)
-                ++Fois;
-        if (Fois > 1)
+        int fois = 0;
+        for (const TRegleIntegriteDeclaree& autre : FRegles)
+            if (autre.Table.compare(R.Table, Qt::CaseInsensitive) == 0
+                && autre.TableReferencee.compare(R.TableReferencee, Qt::CaseInsensitive) == 0)
+                ++fois;
+        if (fois > 1)
             Refuser(R, QStringLiteral("la table \"%s\" est déclarée plus d'une fois !"), {R.Table});
         if (R.TableReferencee.isEmpty()) {
             if (!R.ChampsRenommes.isEmpty())
                 Refuser(R, QStringLiteral("des colonnes renommées sans table référencée !"), {});
             return;
         }
-        const TRegleIntegriteDeclaree* Parent = Declaration(R.TableReferencee);
-        if (!Parent)
+        const TRegleIntegriteDeclaree* parent = Declaration(R.TableReferencee);
+        if (!parent)
             Refuser(R, QStringLiteral("la table référencée \"%s\" n'est déclarée par aucune règle !"),
                     {R.TableReferencee});
-        const QStringList CleParent = Champs(Parent->ChampsCle);
-        const QStringList Colonnes = R.ChampsRenommes.isEmpty() ? CleParent : Champs(R.ChampsRenommes);
-        if (Colonnes.size() != CleParent.size())
+        const QStringList cleParent = Champs(parent->ChampsCle);
+        const QStringList colonnes = R.ChampsRenommes.isEmpty() ? cleParent : Champs(R.ChampsRenommes);
+        if (colonnes.size() != cleParent.size())
             Refuser(R, QStringLiteral("%d colonne(s) pour les %d champs de la clé de \"%s\" !"),
-                    {static_cast<int>(Colonnes.size()), static_cast<int>(CleParent.size()), Parent->Table});
-        for (qsizetype i = 0; i < Colonnes.size(); ++i) {
-            VerifierChamp(R, R.Table, Colonnes[i]);
-            const TFieldType Type = FBase->ObtenirTypeChamp(R.Table, Colonnes[i]);
-            const TFieldType TypeParent = FBase->ObtenirTypeChamp(Parent->Table, CleParent[i]);
-            if (Famille(Type) != Famille(TypeParent))
+                    {static_cast<int>(colonnes.size()), static_cast<int>(cleParent.size()), parent->Table});
+        for (qsizetype i = 0; i < colonnes.size(); ++i) {
+            VerifierChamp(R, R.Table, colonnes[i]);
+            const TFieldType type = FBase->ObtenirTypeChamp(R.Table, colonnes[i]);
+            const TFieldType typeParent = FBase->ObtenirTypeChamp(parent->Table, cleParent[i]);
+            if (Famille(type) != Famille(typeParent))
                 Refuser(R, QStringLiteral("la colonne \"%s\" (%s) ne correspond pas au champ \"%s\" (%s) de \"%s\" !"),
-                        {Colonnes[i], TQELDataBase::NomTypeChamp(Type), CleParent[i],
-                         TQELDataBase::NomTypeChamp(TypeParent), Parent->Table});
+                        {colonnes[i], TQELDataBase::NomTypeChamp(type), cleParent[i],
+                         TQELDataBase::NomTypeChamp(typeParent), parent->Table});
         }
     }
 
     void VerifierCycle(const TRegleIntegriteDeclaree& R)
     {
-        QStringList Chemin{R.Table};
-        QString Courante = R.TableReferencee;
-        while (!Courante.isEmpty()) {
-            Chemin << Courante;
-            if (Courante.compare(R.Table, Qt::CaseInsensitive) == 0)
+        QStringList chemin{R.Table};
+        QString courante = R.TableReferencee;
+        while (!courante.isEmpty()) {
+            chemin << courante;
+            if (courante.compare(R.Table, Qt::CaseInsensitive) == 0)
                 Refuser(R, QStringLiteral("les références forment un cycle (%s) !"),
-                        {Chemin.join(QStringLiteral(" -> "))});
-            if (Chemin.size() > FRegles.size() + 1)
+                        {chemin.join(QStringLiteral(" -> "))});
+            if (chemin.size() > FRegles.size() + 1)
                 return; // a cycle further up, reported by its own rule
-            const TRegleIntegriteDeclaree* Parent = Declaration(Courante);
-            Courante = Parent ? Parent->TableReferencee : QString();
+            const TRegleIntegriteDeclaree* parent = Declaration(courante);
+            courante = parent ? parent->TableReferencee : QString();
         }
     }
 
@@ -163,30 +163,29 @@ TIntegritesBase* TDeclarationIntegrite::Appliquer(TQELDataBase* Base) const
 {
     if (!Base || !Base->Connected())
         throw TQELDALException(QStringLiteral("La base de données n'est pas connectée !"));
-    TVerification Verification(Base, FRegles);
-    const std::vector<std::vector<TFieldType>> Types = Verification.Verifier();
+    TVerification verification(Base, FRegles);
+    const std::vector<std::vector<TFieldType>> types = verification.Verifier();
 
     // A rule is made with the rules of the tables that refer to its table,
     // made first; without cycles this ends.
-    std::map<qsizetype, std::unique_ptr<TTableIntegrite>> Faites;
-    std::function<TTableIntegrite*(qsizetype)> Construire = [&](qsizetype i) -> TTableIntegrite* {
-        if (const auto it = Faites.find(i); it != Faites.end())
+    std::map<qsizetype, std::unique_ptr<TTableIntegrite>> faites;
+    std::function<TTableIntegrite*(qsizetype)> construire = [&](qsizetype i) -> TTableIntegrite* {
+        if (const auto it = faites.find(i); it != faites.end())
             return it->second.get();
-        const TRegleIntegriteDeclaree& R = FRegles[i];
-        QList<TTableIntegrite*> Reliees;
+        const TRegleIntegriteDeclaree& r = FRegles[i];
+        QList<TTableIntegrite*> reliees;
         for (qsizetype j = 0; j < FRegles.size(); ++j)
-            if (FRegles[j].TableReferencee.compare(R.Table, Qt::CaseInsensitive) == 0)
-                Reliees << Construire(j);
-        auto& Regle = Faites[i];
-        Regle = std::make_unique<TTableIntegrite>(Base->DatabaseName(), R.Table, Champs(R.ChampsCle).join(u';'),
-                                                  Champs(R.ChampsRenommes).join(u';'), Types[static_cast<size_t>(i)],
-                                                  Reliees);
-        return Regle.get();
+            if (FRegles[j].TableReferencee.compare(r.Table, Qt::CaseInsensitive) == 0)
+                reliees << construire(j);
+        auto& regle = faites[i];
+        regle.reset(new TTableIntegrite(Base->DatabaseName(), r.Table, Champs(r.ChampsCle).join(u';'),
+                                        Champs(r.ChampsRenommes).join(u';'), types[static_cast<size_t>(i)], reliees));
+        return regle.get();
     };
     for (qsizetype i = 0; i < FRegles.size(); ++i)
-        Construire(i);
-    TIntegritesBase* Integrites = TIntegritesBase::Create(Base);
+        construire(i);
+    TIntegritesBase* integrites = TIntegritesBase::Create(Base);
     for (qsizetype i = 0; i < FRegles.size(); ++i)
-        Integrites->Ajouter(std::move(Faites.at(i)));
-    return Integrites;
+        integrites->Ajouter(std::move(faites.at(i)));
+    return integrites;
 }

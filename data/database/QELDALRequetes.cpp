@@ -83,6 +83,9 @@ QString TQELDAL::ValeurChamp(TField* F, const QString& Valeur, bool GererCaracte
 
 QString TQELDAL::RecupererValeurChamp(TField* F, bool GererCaractereEchap)
 {
+    // A float's own text stops at 15 digits: the literal keeps them all.
+    if (F->DataType() == ftFloat && !F->IsNull())
+        return ValeurChamp(F, QELValSQL::TexteFlottantExact(F->AsFloat()), GererCaractereEchap);
     return ValeurChamp(F, F->AsString(), GererCaractereEchap);
 }
 
@@ -90,6 +93,8 @@ QString TQELDAL::ValeurChampVariant(TField* F, const QVariant& V, bool GererCara
 {
     if (V.isNull())
         return QStringLiteral("null");
+    if (F->DataType() == ftFloat && V.typeId() == QMetaType::Double)
+        return ValeurChamp(F, QELValSQL::TexteFlottantExact(V.toDouble()), GererCaractereEchap);
     return ValeurChamp(F, QELVariant::ConvertirEnChaine(V), GererCaractereEchap);
 }
 

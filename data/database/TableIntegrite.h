@@ -19,17 +19,11 @@ class TQELDataBase;
 // this separator, in key-field order.
 inline const QString SeparateurCle = QStringLiteral("£¤");
 
+// Rules are made only by a base's declaration (TDeclarationIntegrite), which
+// checks them against the base's structure first.
 class TTableIntegrite
 {
 public:
-    // ChampRenommeDetail: when this rule refers to a parent, the names in
-    // this table of the columns holding the parent's key (';'-separated;
-    // empty: the parent's names). TablesTR: the rules referring to this one,
-    // in order (not owned).
-    TTableIntegrite(const QString& NomBaseDeDonnees, const QString& NomTableTR, const QString& IndexTR,
-                    const QString& ChampRenommeDetailTR, const std::vector<TFieldType>& TypeChampsTR,
-                    const QList<TTableIntegrite*>& TablesTR);
-
     const QString& NomBase() const { return FNomBase; }
     const QString& NomTable() const { return FNomTable; }
     const QString& IndexTable() const { return FIndexTable; }
@@ -45,6 +39,15 @@ public:
     void Modifier(const QString& ValeurOrigine, const QString& NouvelleValeur, TTableIntegrite* Parent = nullptr);
 
 private:
+    friend class TDeclarationIntegrite;
+    // ChampRenommeDetail: when this rule refers to a parent, the names in
+    // this table of the columns holding the parent's key (';'-separated;
+    // empty: the parent's names). TablesTR: the rules referring to this one,
+    // in order (not owned).
+    TTableIntegrite(const QString& NomBaseDeDonnees, const QString& NomTableTR, const QString& IndexTR,
+                    const QString& ChampRenommeDetailTR, const std::vector<TFieldType>& TypeChampsTR,
+                    const QList<TTableIntegrite*>& TablesTR);
+
     QString ConstruireCondition(const QStringList& Cles, TTableIntegrite* Parent) const;
     void ExecuterSQL(const QString& Requete) const;
     QList<QStringList> LireCles(const QString& Requete) const;
@@ -62,21 +65,22 @@ private:
 class TIntegritesBase
 {
 public:
-    // Raises "La base de données n'est pas connectée !" when the database
-    // is closed; else becomes the database's rules (it owns them and frees
-    // them when it closes).
-    static TIntegritesBase* Create(TQELDataBase* QELDataBase);
     ~TIntegritesBase();
 
     TQELDataBase* DataBase() const { return FDataBase; }
-    // Registers a rule (owned) under the next free key of its table.
-    void Ajouter(std::unique_ptr<TTableIntegrite> Regle);
     // The rule under this key, or none.
     TTableIntegrite* Regle(const QString& Cle) const;
     QStringList ListeTablesIntegrite() const { return FListeTablesIntegrite.keys(); }
 
 private:
+    friend class TDeclarationIntegrite;
     explicit TIntegritesBase(TQELDataBase* QELDataBase) : FDataBase(QELDataBase) { }
+    // Raises "La base de données n'est pas connectée !" when the database
+    // is closed; else becomes the database's rules (it owns them and frees
+    // them when it closes).
+    static TIntegritesBase* Create(TQELDataBase* QELDataBase);
+    // Registers a rule (owned) under the next free key of its table.
+    void Ajouter(std::unique_ptr<TTableIntegrite> Regle);
 
     TQELDataBase* FDataBase;
     QMap<QString, TTableIntegrite*> FListeTablesIntegrite;

@@ -8,8 +8,8 @@
 #include "data/tables/QELTable.h"
 #include "foundation/log/QelAttente.h"
 #include "foundation/runtime/SysUtils.h"
+#include "foundation/text/QELValSQL.h"
 
-#include <QLocale>
 #include <QScopeGuard>
 
 namespace {
@@ -41,8 +41,8 @@ void Refermer(TQELDataSet* DataSet)
 {
     try {
         DataSet->Close();
-    } catch (const std::exception& E) {
-        QELDALJournal::Signaler(MessageDe(E));
+    } catch (const std::exception& e) {
+        QELDALJournal::Signaler(MessageDe(e));
     }
 }
 
@@ -60,9 +60,7 @@ QString TQELBatchMove::TexteTransfert(TField* Champ)
     switch (Champ->DataType()) {
     case ftFloat:
     case ftBCD:
-    case ftFMTBcd:
-        // The shortest text that reads back as the same double.
-        return QString::number(Champ->AsFloat(), 'g', QLocale::FloatingPointShortest).replace(u'.', u',');
+    case ftFMTBcd: return QELValSQL::TexteFlottantExact(Champ->AsFloat());
     case ftCurrency: return CurrToStr(Champ->AsCurrency());
     default: return Champ->AsString();
     }
@@ -70,20 +68,20 @@ QString TQELBatchMove::TexteTransfert(TField* Champ)
 
 QString TQELBatchMove::ChampDestinationMappe(const QString& ChampSource) const
 {
-    for (const QString& Ligne : FMappings) {
-        const qsizetype egal = Ligne.indexOf(u'=');
-        if (egal >= 0 && Ligne.mid(egal + 1).compare(ChampSource, Qt::CaseInsensitive) == 0)
-            return Ligne.left(egal);
+    for (const QString& ligne : FMappings) {
+        const qsizetype egal = ligne.indexOf(u'=');
+        if (egal >= 0 && ligne.mid(egal + 1).compare(ChampSource, Qt::CaseInsensitive) == 0)
+            return ligne.left(egal);
     }
     return QString();
 }
 
 QString TQELBatchMove::ChampSourceMappe(const QString& ChampDestination) const
 {
-    for (const QString& Ligne : FMappings) {
-        const qsizetype egal = Ligne.indexOf(u'=');
-        if (egal >= 0 && Ligne.left(egal).compare(ChampDestination, Qt::CaseInsensitive) == 0)
-            return Ligne.mid(egal + 1);
+    for (const QString& ligne : FMappings) {
+        const qsizetype egal = ligne.indexOf(u'=');
+        if (egal >= 0 && ligne.left(egal).compare(ChampDestination, Qt::CaseInsensitive) == 0)
+            return ligne.mid(egal + 1);
     }
     return QString();
 }
@@ -92,31 +90,31 @@ void TQELBatchMove::Execute()
 {
     if (!FDestination || !FSource || FDestination == FSource)
         throw TQELDALException(QStringLiteral("Paramètres du batch incorrects !"));
-    TQELDataSet* Destination = FDestination;
-    TQELDataSet* Source = FSource;
-    const bool DestinationOuverte = Destination->Active();
-    const bool SourceOuverte = Source->Active();
-    Destination->DisableControls();
-    Source->DisableControls();
-    auto Fin = qScopeGuard([&] {
+    TQELDataSet* destination = FDestination;
+    TQELDataSet* source = FSource;
+    const bool destinationOuverte = destination->Active();
+    const bool sourceOuverte = source->Active();
+    destination->DisableControls();
+    source->DisableControls();
+    auto fin = qScopeGuard([&] {
         FNbProbleme = static_cast<int>(FErreurs.size());
-        if (!DestinationOuverte && Destination->Active())
-            Refermer(Destination);
-        if (!SourceOuverte && Source->Active())
-            Refermer(Source);
-        Destination->EnableControls();
-        Source->EnableControls();
+        if (!destinationOuverte && destination->Active())
+            Refermer(destination);
+        if (!sourceOuverte && source->Active())
+            Refermer(source);
+        destination->EnableControls();
+        source->EnableControls();
     });
-    Source->Open();
-    Source->CheckBrowseMode();
-    Source->UpdateCursorPos();
+    source->Open();
+    source->CheckBrowseMode();
+    source->UpdateCursorPos();
     MappageActif = false;
 
     switch (FMode) {
     case batCopy: CopierAvecStructure(); return;
     case batDelete:
-        if (auto* Table = qobject_cast<TQELTable*>(Destination))
-            Table->EmptyTable();
+        if (auto* table = qobject_cast<TQELTable*>(destination))
+            table->EmptyTable();
         return;
     default: break;
     }
@@ -127,10 +125,10 @@ void TQELBatchMove::Execute()
         Executer(nullptr);
         return;
     }
-    TOptionsAttente Options;
-    Options.Texte = QStringLiteral("Traitement des données ...");
-    Options.ValeurMax = Source->RecordCount();
-    QelAttente::Executer(Options, [this](IProgressionAttente& Progression) { Executer(&Progression); });
+    TOptionsAttente options;
+    options.Texte = QStringLiteral("Traitement des données ...");
+    options.ValeurMax = source->RecordCount();
+    QelAttente::Executer(options, [this](IProgressionAttente& Progression) { Executer(&Progression); });
 }
 
 void TQELBatchMove::Executer(IProgressionAttente* Progression)
@@ -143,19 +141,19 @@ void TQELBatchMove::Executer(IProgressionAttente* Progression)
 
 void TQELBatchMove::VerifierMappages()
 {
-    TQELDataSet* Destination = FDestination;
-    const bool Ouverte = Destination->Active();
-    Destination->Open();
-    auto Fermer = qScopeGuard([&] {
-        if (!Ouverte)
-            Refermer(Destination);
+    TQELDataSet* destination = FDestination;
+    const bool ouverte = destination->Active();
+    destination->Open();
+    auto fermer = qScopeGuard([&] {
+        if (!ouverte)
+            Refermer(destination);
     });
-    for (const QString& Ligne : std::as_const(FMappings)) {
-        const qsizetype egal = Ligne.indexOf(u'=');
+    for (const QString& ligne : std::as_const(FMappings)) {
+        const qsizetype egal = ligne.indexOf(u'=');
         if (egal < 0)
             continue;
         for (const auto& [DataSet, Nom] :
-             {std::pair{FSource.data(), Ligne.mid(egal + 1)}, std::pair{Destination, Ligne.left(egal)}})
+             {std::pair{FSource.data(), ligne.mid(egal + 1)}, std::pair{destination, ligne.left(egal)}})
             if (!DataSet->FindField(Nom))
                 throw TQELDALException(
                     QStringLiteral("%s: Mappage du BatchMove n'est pas correct. Champ \"%s\" non trouvé."),
@@ -165,14 +163,14 @@ void TQELBatchMove::VerifierMappages()
 
 void TQELBatchMove::VerifierIndexDestination()
 {
-    TQELDataSet* Destination = FDestination;
-    Destination->Open();
-    if (Destination->FieldCount() <= 1)
+    TQELDataSet* destination = FDestination;
+    destination->Open();
+    if (destination->FieldCount() <= 1)
         return;
-    const TIndexDefs& Index = Destination->IndexDefs();
-    for (int i = 0; i < Index.Count(); ++i) {
-        const TIndexOptions Options = Index[i].Options & (ixPrimary | ixUnique | ixDescending | ixCaseInsensitive);
-        if (Options == ixPrimary || Options == (ixPrimary | ixUnique))
+    const TIndexDefs& index = destination->IndexDefs();
+    for (int i = 0; i < index.Count(); ++i) {
+        const TIndexOptions options = index[i].Options & (ixPrimary | ixUnique | ixDescending | ixCaseInsensitive);
+        if (options == ixPrimary || options == (ixPrimary | ixUnique))
             return;
     }
     throw TQELDALException(QStringLiteral("La destination doit être indexée !"));
@@ -180,29 +178,29 @@ void TQELBatchMove::VerifierIndexDestination()
 
 void TQELBatchMove::CopierValeurChamp(TField* Source, const QString& NomChampDestination, const QString& Valeur)
 {
-    TQELDataSet* Destination = FDestination;
-    TField* Champ = Destination->FindField(NomChampDestination);
-    if (!Champ)
+    TQELDataSet* destination = FDestination;
+    TField* champ = destination->FindField(NomChampDestination);
+    if (!champ)
         return;
-    const TFieldType TypeSource = Source->DataType();
-    const TFieldType TypeDestination = Champ->DataType();
-    if (TypeSource != TypeDestination && !EstTypeEntier(TypeSource) && !EstTypeEntierDestination(TypeDestination))
+    const TFieldType typeSource = Source->DataType();
+    const TFieldType typeDestination = champ->DataType();
+    if (typeSource != typeDestination && !EstTypeEntier(typeSource) && !EstTypeEntierDestination(typeDestination))
         return;
-    const QString Texte =
-        Source->IsNull() && Valeur.isEmpty() && !EstTypeTexteOuMemo(TypeSource) ? QStringLiteral("null") : Valeur;
+    const QString texte =
+        Source->IsNull() && Valeur.isEmpty() && !EstTypeTexteOuMemo(typeSource) ? QStringLiteral("null") : Valeur;
     try {
-        if (EstTypeEntierDestination(TypeDestination) || TypeDestination == ftAutoInc)
-            VerifierEntier(Texte);
-        TQELDataBase* Base = Destination->DataBase();
-        if (Base && Base->Moteur()) {
-            Base->Moteur()->AttribuerValeurChamp(Champ, Texte);
-        } else if (Texte == u"null") {
-            Champ->Clear();
+        if (EstTypeEntierDestination(typeDestination) || typeDestination == ftAutoInc)
+            VerifierEntier(texte);
+        TQELDataBase* base = destination->DataBase();
+        if (base && base->Moteur()) {
+            base->Moteur()->AttribuerValeurChamp(champ, texte);
+        } else if (texte == u"null") {
+            champ->Clear();
         } else {
-            Champ->SetAsString(Texte);
+            champ->SetAsString(texte);
         }
-    } catch (const std::exception& E) {
-        FErreurs << MessageDe(E);
+    } catch (const std::exception& e) {
+        FErreurs << MessageDe(e);
     }
 }
 
@@ -230,118 +228,121 @@ bool TQELBatchMove::TrouverEnregDestination(const QStringList& ChampsSource)
 {
     if (ChampsSource.isEmpty() || ChampsSource.size() > 5)
         throw TQELDALException(QStringLiteral("La copie d'enregistrement contient trop de champs !"));
-    QVariantList Valeurs;
-    for (const QString& Nom : ChampsSource)
-        Valeurs << ValeurVariantChamp(FSource->FieldByName(Nom));
-    if (auto* Table = qobject_cast<TQELTable*>(FDestination.data()))
-        return Table->FindKey(Valeurs);
-    return FDestination->FindKey(Valeurs);
+    QVariantList valeurs;
+    for (const QString& nom : ChampsSource)
+        valeurs << ValeurVariantChamp(FSource->FieldByName(nom));
+    if (auto* table = qobject_cast<TQELTable*>(FDestination.data()))
+        return table->FindKey(valeurs);
+    return FDestination->FindKey(valeurs);
 }
 
 void TQELBatchMove::AjouterEnregistrement()
 {
-    TQELDataSet* Source = FSource;
-    TQELDataSet* Destination = FDestination;
-    Destination->Append();
+    TQELDataSet* source = FSource;
+    TQELDataSet* destination = FDestination;
+    destination->Append();
     if (!MappageActif)
-        MappageChampExiste.assign(static_cast<size_t>(Source->FieldCount()), false);
-    for (int i = 0; i < Source->FieldCount(); ++i) {
-        TField* Champ = Source->Fields(i);
-        const QString Mappe = ChampDestinationMappe(Champ->FieldName());
-        if (!Mappe.isEmpty()) {
-            CopierValeurChamp(Champ, Mappe, TexteTransfert(Champ));
+        MappageChampExiste.assign(static_cast<size_t>(source->FieldCount()), false);
+    for (int i = 0; i < source->FieldCount(); ++i) {
+        TField* champ = source->Fields(i);
+        const QString mappe = ChampDestinationMappe(champ->FieldName());
+        if (!mappe.isEmpty()) {
+            CopierValeurChamp(champ, mappe, TexteTransfert(champ));
             continue;
         }
         if (!MappageActif)
-            MappageChampExiste[static_cast<size_t>(i)] = Destination->FindField(Champ->FieldName()) != nullptr;
+            MappageChampExiste[static_cast<size_t>(i)] = destination->FindField(champ->FieldName()) != nullptr;
         if (MappageChampExiste[static_cast<size_t>(i)])
-            CopierValeurChamp(Champ, Champ->FieldName(), TexteTransfert(Champ));
+            CopierValeurChamp(champ, champ->FieldName(), TexteTransfert(champ));
     }
     MappageActif = true;
-    Destination->Post();
+    destination->Post();
 }
 
 void TQELBatchMove::AjouterTout(IProgressionAttente* Progression)
 {
-    TQELDataSet* Source = FSource;
-    TQELDataSet* Destination = FDestination;
-    Source->First();
-    Destination->Open();
-    bool AutoInc = !Destination->ChampAutoInc().isEmpty();
-    for (int i = 0; i < Destination->FieldCount() && !AutoInc; ++i)
-        AutoInc = Destination->Fields(i)->DataType() == ftAutoInc;
-    auto Tout = [&] {
-        for (; !Source->Eof(); Source->Next()) {
+    TQELDataSet* source = FSource;
+    TQELDataSet* destination = FDestination;
+    source->First();
+    destination->Open();
+    bool autoInc = !destination->ChampAutoInc().isEmpty();
+    for (int i = 0; i < destination->FieldCount() && !autoInc; ++i)
+        autoInc = destination->Fields(i)->DataType() == ftAutoInc;
+    auto tout = [&] {
+        for (; !source->Eof(); source->Next()) {
             AjouterEnregistrement();
             if (Progression)
                 Progression->Avancer();
         }
     };
-    TQELDataBase* Base = Destination->DataBase();
+    TQELDataBase* base = destination->DataBase();
     try {
-        if (Base)
-            Base->BlocTransactionnel(Tout, AutoInc);
+        if (base)
+            base->BlocTransactionnel(tout, autoInc);
         else
-            Tout();
+            tout();
     } catch (...) {
         // None of the block's rows reached the base: the destination and the
         // base's cached index table show the base again, not the rows
         // appended here.
-        if (Destination->State() == dsInsert || Destination->State() == dsEdit)
-            Destination->Cancel();
-        Refermer(Destination);
-        if (Base)
-            Base->SupprimerTableIndexEnCache(UpperCase(Destination->NomTable()));
-        Destination->Open();
+        if (destination->State() == dsInsert || destination->State() == dsEdit)
+            destination->Cancel();
+        Refermer(destination);
+        if (base)
+            base->SupprimerTableIndexEnCache(UpperCase(destination->NomTable()));
+        destination->Open();
         throw;
     }
-    if (AutoInc) {
-        // The values the server gave.
-        Destination->Close();
-        Destination->Open();
+    if (autoInc) {
+        // The values the server gave: the base's cached index table holds
+        // the rows as they were appended here, without them.
+        destination->Close();
+        if (base)
+            base->SupprimerTableIndexEnCache(UpperCase(destination->NomTable()));
+        destination->Open();
     }
 }
 
 void TQELBatchMove::MettreAJourTout(IProgressionAttente* Progression)
 {
-    TQELDataSet* Source = FSource;
-    TQELDataSet* Destination = FDestination;
-    if (Destination->IndexName().isEmpty())
+    TQELDataSet* source = FSource;
+    TQELDataSet* destination = FDestination;
+    if (destination->IndexName().isEmpty())
         return;
-    Destination->Open();
-    QStringList ChampsCle;
-    if (Destination->FieldCount() < 2) {
-        ChampsCle << Destination->Fields(0)->FieldName();
+    destination->Open();
+    QStringList champsCle;
+    if (destination->FieldCount() < 2) {
+        champsCle << destination->Fields(0)->FieldName();
     } else {
-        const int i = Destination->IndexDefs().IndexOf(Destination->IndexName());
+        const int i = destination->IndexDefs().IndexOf(destination->IndexName());
         if (i < 0) {
-            FErreurs << Format(QStringLiteral("\"%s\" ne correspond pas à un index !"), {Destination->IndexName()});
+            FErreurs << Format(QStringLiteral("\"%s\" ne correspond pas à un index !"), {destination->IndexName()});
             return;
         }
-        ChampsCle = Destination->IndexDefs()[i].Fields.split(u';', Qt::SkipEmptyParts);
+        champsCle = destination->IndexDefs()[i].Fields.split(u';', Qt::SkipEmptyParts);
     }
-    const bool AvecMappings = !FMappings.isEmpty();
-    QStringList ChampsSource;
-    for (const QString& Cle : std::as_const(ChampsCle)) {
-        const QString Nom = AvecMappings ? ChampSourceMappe(Cle) : Cle;
+    const bool avecMappings = !FMappings.isEmpty();
+    QStringList champsSource;
+    for (const QString& cle : std::as_const(champsCle)) {
+        const QString nom = avecMappings ? ChampSourceMappe(cle) : cle;
         // Nothing is copied: the reason goes to Erreurs for the caller.
-        if (Nom.isEmpty()) {
+        if (nom.isEmpty()) {
             FErreurs << Format(
                 QStringLiteral("TQELBatchMove \"%s\" stoppé car un champ de l'index est non présent dans le mapping !"),
                 {objectName()});
             return;
         }
-        if (!Source->FindField(Nom)) {
+        if (!source->FindField(nom)) {
             FErreurs << Format(
                 QStringLiteral("TQELBatchMove \"%s\" stoppé car un champ de l'index de la table source n'existe pas !"),
                 {objectName()});
             return;
         }
-        ChampsSource << Nom;
+        champsSource << nom;
     }
-    for (Source->First(); !Source->Eof(); Source->Next()) {
-        if (TrouverEnregDestination(ChampsSource))
-            ModifierEnregistrement(ChampsCle);
+    for (source->First(); !source->Eof(); source->Next()) {
+        if (TrouverEnregDestination(champsSource))
+            ModifierEnregistrement(champsCle);
         else if (FMode == batAppendUpdate)
             AjouterEnregistrement();
         if (Progression)
@@ -351,51 +352,51 @@ void TQELBatchMove::MettreAJourTout(IProgressionAttente* Progression)
 
 void TQELBatchMove::ModifierEnregistrement(const QStringList& ChampsCle)
 {
-    TQELDataSet* Source = FSource;
-    TQELDataSet* Destination = FDestination;
-    const bool AvecMappings = !FMappings.isEmpty();
-    Destination->Edit();
-    for (int i = 0; i < Source->FieldCount(); ++i) {
-        TField* Champ = Source->Fields(i);
-        const QString Nom = AvecMappings ? ChampDestinationMappe(Champ->FieldName()) : Champ->FieldName();
-        if (Nom.isEmpty() || ChampsCle.contains(Nom, Qt::CaseInsensitive) || !Destination->FindField(Nom))
+    TQELDataSet* source = FSource;
+    TQELDataSet* destination = FDestination;
+    const bool avecMappings = !FMappings.isEmpty();
+    destination->Edit();
+    for (int i = 0; i < source->FieldCount(); ++i) {
+        TField* champ = source->Fields(i);
+        const QString nom = avecMappings ? ChampDestinationMappe(champ->FieldName()) : champ->FieldName();
+        if (nom.isEmpty() || ChampsCle.contains(nom, Qt::CaseInsensitive) || !destination->FindField(nom))
             continue;
-        CopierValeurChamp(Champ, Nom, TexteTransfert(Champ));
+        CopierValeurChamp(champ, nom, TexteTransfert(champ));
     }
-    Destination->Post();
+    destination->Post();
 }
 
 void TQELBatchMove::CopierAvecStructure()
 {
-    TQELDataSet* Source = FSource;
-    TQELDataSet* Destination = FDestination;
-    Destination->Close();
+    TQELDataSet* source = FSource;
+    TQELDataSet* destination = FDestination;
+    destination->Close();
     // With the source's indexes: a table is opened by its primary key.
-    TQELDataBase* Base = Destination->DataBase();
-    if (!Base || !Base->Moteur())
+    TQELDataBase* base = destination->DataBase();
+    if (!base || !base->Moteur())
         throw TQELDALException(QStringLiteral("Aucun moteur est relié à la base de données \"%s\" !"),
-                               {Destination->DatabaseName()});
-    Base->Moteur()->CreerTable(true, Source, Destination);
-    TFieldDefs Definitions;
-    if (Source->FieldDefs().Count() > 0) {
-        Definitions.Assign(Source->FieldDefs());
+                               {destination->DatabaseName()});
+    base->Moteur()->CreerTable(true, source, destination);
+    TFieldDefs definitions;
+    if (source->FieldDefs().Count() > 0) {
+        definitions.Assign(source->FieldDefs());
     } else {
-        for (int i = 0; i < Source->FieldCount(); ++i) {
-            const TField* Champ = Source->Fields(i);
-            Definitions.Add(Champ->FieldName(), Champ->DataType(), Champ->Size());
+        for (int i = 0; i < source->FieldCount(); ++i) {
+            const TField* champ = source->Fields(i);
+            definitions.Add(champ->FieldName(), champ->DataType(), champ->Size());
         }
     }
-    Destination->FieldDefs().Assign(Definitions);
+    destination->FieldDefs().Assign(definitions);
     // The refresh closes the datasets of the base, the source among them.
-    Base->Moteur()->Rafraichir();
-    Source->Open();
-    Destination->Open();
-    for (Source->First(); !Source->Eof(); Source->Next()) {
-        Destination->Append();
-        for (int i = 0; i < Definitions.Count(); ++i) {
-            TField* Champ = Source->FieldByName(Definitions[i].Name);
-            CopierValeurChamp(Champ, Champ->FieldName(), TexteTransfert(Champ));
+    base->Moteur()->Rafraichir();
+    source->Open();
+    destination->Open();
+    for (source->First(); !source->Eof(); source->Next()) {
+        destination->Append();
+        for (int i = 0; i < definitions.Count(); ++i) {
+            TField* champ = source->FieldByName(definitions[i].Name);
+            CopierValeurChamp(champ, champ->FieldName(), TexteTransfert(champ));
         }
-        Destination->Post();
+        destination->Post();
     }
 }

@@ -156,13 +156,15 @@ TEST_F(Cascades, LesClesPassentParLotsDeDeuxCents)
     }
 }
 
-TEST(TableIntegrite, ModificationsSansEffetOuIncoherentes)
+TEST_F(Cascades, UneCleInchangeeNeDonneRienEtUneCleIncoherenteEstRefusee)
 {
-    TTableIntegrite regle(QStringLiteral("BASE_ABSENTE"), QStringLiteral("T"), QStringLiteral("A;B"), QString(),
-                          {ftString, ftString}, {});
-    EXPECT_NO_THROW(regle.Modifier(QStringLiteral("x£¤y"), QStringLiteral("x£¤y")));
-    EXPECT_EQ(MessageDe([&] { regle.Modifier(QStringLiteral("x£¤y"), QStringLiteral("z")); }),
+    TTableIntegrite* contrats = Base->RelationsIntegrites()->Regle(QStringLiteral("CONTRATS"));
+    ASSERT_NE(contrats, nullptr);
+    EXPECT_NO_THROW(contrats->Modifier(QStringLiteral("x£¤1"), QStringLiteral("x£¤1")));
+    EXPECT_TRUE(M->Envoyees.isEmpty());
+    EXPECT_EQ(MessageDe([&] { contrats->Modifier(QStringLiteral("x£¤1"), QStringLiteral("z")); }),
               QStringLiteral("Modification impossible : le nombre de données diffèrent"));
+    EXPECT_TRUE(M->Envoyees.isEmpty());
 }
 
 } // namespace

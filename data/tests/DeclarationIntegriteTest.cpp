@@ -104,6 +104,27 @@ TEST_F(DeclarationIntegrite, ThreeLevelsDeclaredOnceReferToEachOther)
     EXPECT_TRUE(Regles->Regle(QStringLiteral("AVENANTS"))->ListeTablesReliees().isEmpty());
 }
 
+// A table that refers to two tables has one rule for each, the second
+// under the table's name, "__" and its number.
+TEST_F(DeclarationIntegrite, ATableReferringToTwoTablesHasTwoRules)
+{
+    TIntegritesBase* regles =
+        TDeclarationIntegrite()
+            .Ajouter(QStringLiteral("SALARIES"), QStringLiteral("CODE_SAL"))
+            .Ajouter(QStringLiteral("CONTRATS"), QStringLiteral("CODE_SAL;NUM_CONTRAT"), QStringLiteral("SALARIES"))
+            .Ajouter(QStringLiteral("AVENANTS"), QStringLiteral("CODE_SAL;NUM_CONTRAT;NUM_AV"),
+                     QStringLiteral("CONTRATS"))
+            .Ajouter(QStringLiteral("AVENANTS"), QStringLiteral("CODE_SAL;NUM_CONTRAT;NUM_AV"),
+                     QStringLiteral("SALARIES"), QStringLiteral("CODE_SAL"))
+            .Appliquer(Base.get());
+    EXPECT_EQ(regles->ListeTablesIntegrite(),
+              (QStringList{QStringLiteral("AVENANTS"), QStringLiteral("AVENANTS__2"), QStringLiteral("CONTRATS"),
+                           QStringLiteral("SALARIES")}));
+    EXPECT_EQ(regles->Regle(QStringLiteral("SALARIES"))->ListeTablesReliees(),
+              (QList<TTableIntegrite*>{regles->Regle(QStringLiteral("CONTRATS")),
+                                       regles->Regle(QStringLiteral("AVENANTS__2"))}));
+}
+
 // SALARIES <- CONTRATS <- AVENANTS on the file, declared once; 450
 // contracts under one employee.
 class CascadesSQLite : public DeclarationIntegrite

@@ -14,13 +14,20 @@
 #include "testsupport/OutilsProcessus.h"
 #include "foundation/log/QELFinApplication.h"
 #include "foundation/platform/QELRegistre.h"
+#include "testsupport/AttentesCaptures.h"
+#include "testsupport/RepertoireSource.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUuid>
 
 #include <csignal>
 
@@ -149,14 +156,14 @@ protected:
     QString EcrireConfig(const QString& Phrase, const QString& Nom = QStringLiteral("service.conf"))
     {
         const QString Chemin = Dossier.filePath(Nom);
-        EcrireOctets(
-            Chemin,
-            QStringLiteral("hote=%1\nport=%2\nutilisateur=%3\nmotdepasse=%4\nphrasefixe=%5\n"
-                           "phrasesecondaire=%6\njournal=%7\n")
-                .arg(Serveur.Host)
-                .arg(Serveur.Port)
-                .arg(Serveur.User, Serveur.Password, TQELMoteurWebService::PhraseFixeParDefaut, Phrase, Journal)
-                .toUtf8());
+        EcrireOctets(Chemin,
+                     QStringLiteral("hote=%1\nport=%2\nutilisateur=%3\nmotdepasse=%4\nphrasefixe=%5\n"
+                                    "phrasesecondaire=%6\njournal=%7\nfichiers=%8\n")
+                         .arg(Serveur.Host)
+                         .arg(Serveur.Port)
+                         .arg(Serveur.User, Serveur.Password, TQELMoteurWebService::PhraseFixeParDefaut, Phrase,
+                              Journal, Dossier.filePath(QStringLiteral("fichiers")))
+                         .toUtf8());
         QFile::setPermissions(Chemin, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return Chemin;
     }
@@ -164,7 +171,7 @@ protected:
     void DemarrerService(int PortDemande = 0, const QStringList& Autres = {})
     {
         Service = std::make_unique<ProcessusServeur>(
-            QStringLiteral(QEL_SERVICE_SQL_WEB),
+            qeltest::ExecutableServiceSQLWeb(),
             QStringList{QStringLiteral("--config"), Config, QStringLiteral("--port"), QString::number(PortDemande)}
                 + Autres,
             QRegularExpression(QStringLiteral("^Port: (\\d+)$")));
@@ -456,6 +463,128 @@ TEST_F(MariaDbMoteurWebService, PannesAvecEcrituresEnAttente)
         Db->Close();
         EXPECT_FALSE(QELFinApplication::Demandee());
     }
+}
+
+// A synchronous post that got no answer is tried again behind the wait
+// window; the service comes back while the window shows.
+TEST_F(MariaDbMoteurWebService, UnEnvoiSynchroneReprisMontreLaFenetreDAttente)
+{
+    auto Db = BaseWeb(QStringLiteral("PAIE"), Base);
+    TQELMoteurWebService* moteur = Moteur(*Db);
+    ASSERT_TRUE(moteur->BaseDeDonneesExiste(Base));
+    TAttentesCaptures attentes;
+    attentes.AvantTache = [this] { Signal(SIGCONT); };
+    Signal(SIGSTOP);
+    EXPECT_TRUE(moteur->BaseDeDonneesExiste(Base));
+    ASSERT_EQ(attentes.Attentes.size(), 1);
+    EXPECT_EQ(attentes.Attentes[0].Options.Titre, QStringLiteral("Envoi au serveur"));
+    EXPECT_EQ(attentes.Attentes[0].Options.Texte, QStringLiteral("Veuillez patienter..."));
+    // The first try had no window.
+    EXPECT_TRUE(moteur->BaseDeDonneesExiste(Base));
+    EXPECT_EQ(attentes.Attentes.size(), 1);
+    EXPECT_FALSE(QELFinApplication::Demandee());
+}
+
+// A write posted again after the service restarted, its answer lost, is
+// answered from the service's own base, not run twice.
+TEST_F(MariaDbMoteurWebService, UneEcritureRenvoyeeApresUnRedemarrageNeSExecutePasDeuxFois)
+{
+    NouvelleConnexion()->Executer(QStringLiteral("INSERT INTO SALARIE (MATRICULE, TAUX) VALUES ('R', 0)"));
+    HCRYPTPROV contexteFixe = 0, contexteSecondaire = 0;
+    HCRYPTKEY cleFixe = 0, cleSecondaire = 0;
+    CryptageAES::CreerCle(TQELMoteurWebService::PhraseFixeParDefaut, contexteFixe, cleFixe);
+    CryptageAES::CreerCle(PhraseSecondaire, contexteSecondaire, cleSecondaire);
+    const auto chiffre = [&](const QString& texte) {
+        return CryptageAES::EncrypterDouble(cleFixe, cleSecondaire, texte);
+    };
+    const auto poster = [&](const QString& action, const QJsonObject& corps) {
+        return QString::fromUtf8(qeltest::ExecuterCommande(
+            QStringLiteral("curl"),
+            {QStringLiteral("-sS"), QStringLiteral("--data-binary"), QStringLiteral("@-"), QStringLiteral("-H"),
+             QStringLiteral("Content-Type: application/json"), Url() + QStringLiteral("ServiceQelProd.svc/") + action},
+            QJsonDocument(corps).toJson(QJsonDocument::Compact)));
+    };
+    const QJsonObject ouverture{{QStringLiteral("Db"), chiffre(Base)},
+                                {QStringLiteral("Dbf"), QString()},
+                                {QStringLiteral("Erc"), QStringLiteral("false")},
+                                {QStringLiteral("Dbr"), QStringLiteral("false")}};
+    const auto ecriture = [&](const QString& numero) {
+        return QJsonObject{{QStringLiteral("Rq"), chiffre(QStringLiteral("UPDATE SALARIE SET TAUX = TAUX + 1"))},
+                           {QStringLiteral("Db"), chiffre(Base)},
+                           {QStringLiteral("Tb"), chiffre(QStringLiteral("SALARIE"))},
+                           {QStringLiteral("Dbr"), QStringLiteral("false")},
+                           {QStringLiteral("Nr"), numero}};
+    };
+    const QString numero = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("-1");
+    poster(QStringLiteral("OuvrirConnexion"), ouverture);
+    EXPECT_EQ(poster(QStringLiteral("Update"), ecriture(numero)), QStringLiteral("1"));
+    const int port = Port;
+    Service.reset();
+    DemarrerService(port);
+    poster(QStringLiteral("OuvrirConnexion"), ouverture);
+    EXPECT_EQ(poster(QStringLiteral("Update"), ecriture(numero)), QStringLiteral("1"));
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT CAST(TAUX AS SIGNED) FROM SALARIE")), QStringList{"1"});
+    // Another number runs.
+    EXPECT_EQ(poster(QStringLiteral("Update"), ecriture(numero + u'0')), QStringLiteral("1"));
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT CAST(TAUX AS SIGNED) FROM SALARIE")), QStringList{"2"});
+    CryptageAES::LibererCle(contexteFixe, cleFixe);
+    CryptageAES::LibererCle(contexteSecondaire, cleSecondaire);
+}
+
+// A client folder's files kept in step with the service's copy: written
+// at closing, compared (MD5, size, kinds) at opening, fetched one by one.
+TEST_F(MariaDbMoteurWebService, LesFichiersDUnDossierSeSynchronisentAvecLeService)
+{
+    auto Db = BaseWeb(QStringLiteral("PAIE"), Base);
+    TQELMoteurWebService* moteur = Moteur(*Db);
+    const QString dossierClient = QStringLiteral("C:\\Paie\\DOSSIER1");
+    const QString contenu = QStringLiteral("{\\rtf1 Été}\r\nligne 2 ✓");
+    moteur->EnvoyerFichiers(dossierClient, QString(), QStringLiteral("bulletin.rtf"), contenu);
+    moteur->EnvoyerFichiers(dossierClient, QString(), QStringLiteral("autre.rtf"), QStringLiteral("x"));
+    moteur->EnvoyerFichiers(dossierClient, QString(), QStringLiteral("trace.log"), QStringLiteral("y"));
+    const QString copie = Dossier.filePath(QStringLiteral("fichiers/") + Base + QStringLiteral("/DOSSIER1/"));
+    QFile bulletin(copie + QStringLiteral("bulletin.rtf"));
+    ASSERT_TRUE(bulletin.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bulletin.readAll(), contenu.toUtf8());
+
+    const auto lignes = [&](const QString& nom, const QString& valeur) {
+        return QStringList{dossierClient + u'\\' + nom + u'=' + valeur};
+    };
+    const QString md5 =
+        QString::fromLatin1(QCryptographicHash::hash(contenu.toUtf8(), QCryptographicHash::Md5).toHex());
+    const QString taille = QString::number(contenu.toUtf8().size());
+    QString nonTrouves;
+    // The client holds bulletin.rtf as it is and a file the service lacks;
+    // autre.rtf is to fetch; trace.log is of another kind.
+    EXPECT_EQ(moteur->ObtenirFichiersModifies(
+                  dossierClient,
+                  lignes(QStringLiteral("bulletin.rtf"), md5) + lignes(QStringLiteral("absent.rtf"), md5),
+                  lignes(QStringLiteral("bulletin.rtf"), taille) + lignes(QStringLiteral("absent.rtf"), taille),
+                  {QStringLiteral(".rtf")}, nonTrouves),
+              QStringLiteral("DOSSIER1\\autre.rtf;"));
+    EXPECT_EQ(nonTrouves, QStringLiteral("absent.rtf;"));
+    // A different hash or size: fetched too.
+    EXPECT_EQ(moteur->ObtenirFichiersModifies(dossierClient, lignes(QStringLiteral("bulletin.rtf"), md5),
+                                              lignes(QStringLiteral("bulletin.rtf"), QStringLiteral("1")),
+                                              {QStringLiteral(".rtf")}, nonTrouves),
+              QStringLiteral("DOSSIER1\\autre.rtf;DOSSIER1\\bulletin.rtf;"));
+    EXPECT_EQ(nonTrouves, QString());
+    EXPECT_EQ(moteur->RecevoirFichier(QStringLiteral("DOSSIER1\\bulletin.rtf")), contenu);
+
+    moteur->EnvoyerFichiers(dossierClient, QStringLiteral("autre.rtf;trace.log"), QString(), QString());
+    EXPECT_FALSE(QFile::exists(copie + QStringLiteral("autre.rtf")));
+    EXPECT_FALSE(QFile::exists(copie + QStringLiteral("trace.log")));
+    EXPECT_TRUE(QFile::exists(copie + QStringLiteral("bulletin.rtf")));
+
+    // A name that would leave the base's folder is refused, nothing written;
+    // a file that cannot be fetched gives an empty text.
+    EXPECT_THROW(moteur->EnvoyerFichiers(dossierClient, QStringLiteral("bulletin.rtf"),
+                                         QStringLiteral("..\\..\\evasion.txt"), QStringLiteral("z")),
+                 TQELDALException);
+    EXPECT_TRUE(QFile::exists(copie + QStringLiteral("bulletin.rtf")));
+    EXPECT_TRUE(QDir(Dossier.filePath(QStringLiteral("fichiers"))).entryList({QStringLiteral("evasion*")}).isEmpty());
+    EXPECT_EQ(moteur->RecevoirFichier(QStringLiteral("..\\..\\service.conf")), QString());
+    EXPECT_EQ(moteur->RecevoirFichier(QStringLiteral("DOSSIER1\\absent.rtf")), QString());
 }
 
 // ---- Errors of queued writes, keys, order -----------------------------------------------------

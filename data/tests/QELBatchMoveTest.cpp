@@ -1,6 +1,7 @@
 // Batch copies between tables of an SQLite file, the modes as one table of
 // cases, checked by the sqlite3 tool.
 #include "data/datasets/Field.h"
+#include "data/engines/jet/QELMoteurJet.h"
 #include "data/engines/sqlite/QELMoteurSQLite.h"
 #include "data/journal/QELDALException.h"
 #include "data/tables/QELBatchMove.h"
@@ -214,6 +215,30 @@ TEST_F(BatchMove, ACopyWithStructureMakesTheTableFromTheSource)
         Sqlite3(QStringLiteral("SELECT CODE, quote(NOM), quote(SALAIRE), quote(ENTREE) FROM COPIE_SRC ORDER BY CODE")),
         Sqlite3(QStringLiteral("SELECT CODE, quote(NOM), quote(SALAIRE), ") + EntreeSource
                 + QStringLiteral(" FROM SRC ORDER BY CODE")));
+    // Into the Access engine: the table is made in the Jet dialect, in the
+    // SQLite file that holds the Access base.
+    TQELMoteurJet::EnregistrerClasse();
+    const QString cheminAccess = Dossier.filePath(QStringLiteral("paie.mdb"));
+    TQELMoteurJet::CreerBase(cheminAccess);
+    {
+        auto access = OuvrirBase(QStringLiteral("DB_ACCESS"), cheminAccess);
+        auto copieAccess = std::make_unique<TQELTable>();
+        copieAccess->SetDataBase(access.get());
+        copieAccess->SetTableName(QStringLiteral("COPIE_SRC"));
+        EXPECT_TRUE(copieAccess->BatchMove(Src.get(), batCopy).isEmpty());
+    }
+    QELClassesMoteur::Retirer(gmJet);
+    const QString schemaAccess = QString::fromUtf8(
+        ExecuterCommande(QStringLiteral("sqlite3"), {cheminAccess, QStringLiteral(".schema COPIE_SRC")}));
+    EXPECT_TRUE(schemaAccess.contains(QStringLiteral("CREATE TABLE"))) << schemaAccess.toStdString();
+    EXPECT_EQ(QString::fromUtf8(ExecuterCommande(QStringLiteral("sqlite3"),
+                                                 {cheminAccess,
+                                                  QStringLiteral("SELECT CODE, quote(NOM), quote(SALAIRE)"
+                                                                 " FROM COPIE_SRC ORDER BY CODE")}))
+                  .trimmed()
+                  .toStdString(),
+              Sqlite3(QStringLiteral("SELECT CODE, quote(NOM), quote(SALAIRE) FROM SRC ORDER BY CODE")));
+
     // A query is not emptied.
     TQELQuery Requete;
     Requete.SetDataBase(Base.get());

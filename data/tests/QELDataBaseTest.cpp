@@ -1,5 +1,6 @@
 #include "data/tests/OutilsDonnees.h"
 
+#include "data/database/DeclarationIntegrite.h"
 #include "data/database/TableIntegrite.h"
 
 using namespace qeltest;
@@ -507,20 +508,15 @@ TEST(ListesBase, CacheEtInstanciations)
 TEST_F(MoteurBase, ReglesDIntegriteSurUneBaseOuverteSeulement)
 {
     auto base = NouvelleBase(QStringLiteral("PAIE"));
-    EXPECT_EQ(MessageDe([&] { TIntegritesBase::Create(base.get()); }),
+    EXPECT_EQ(MessageDe([&] { TDeclarationIntegrite().Appliquer(base.get()); }),
               QStringLiteral("La base de données n'est pas connectée !"));
     EXPECT_EQ(MessageDe([&] { base->AutoriserGestionRelations(); }),
               QStringLiteral("La base de données n'est pas connectée !"));
     base->Open();
     EXPECT_TRUE(base->AutoriserGestionRelations());
-    TIntegritesBase* regles = TIntegritesBase::Create(base.get());
+    TIntegritesBase* regles = TDeclarationIntegrite().Appliquer(base.get());
     EXPECT_EQ(base->RelationsIntegrites(), regles);
-    for (int i = 0; i < 3; ++i)
-        regles->Ajouter(std::make_unique<TTableIntegrite>(
-            QStringLiteral("PAIE"), QStringLiteral("Salaries"), QStringLiteral("CODE"), QString(),
-            std::vector<TFieldType>{ftString}, QList<TTableIntegrite*>{}));
-    EXPECT_EQ(regles->ListeTablesIntegrite(),
-              (QStringList{QStringLiteral("SALARIES"), QStringLiteral("SALARIES__2"), QStringLiteral("SALARIES__3")}));
+    EXPECT_TRUE(regles->ListeTablesIntegrite().isEmpty());
     base->Close();
     EXPECT_EQ(base->RelationsIntegrites(), nullptr);
 }

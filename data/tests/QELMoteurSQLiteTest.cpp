@@ -5,6 +5,7 @@
 #include "data/database/QELDataSet.h"
 #include "data/engines/sqlite/QELMoteurSQLite.h"
 #include "data/tables/QELQuery.h"
+#include "data/tables/QELTable.h"
 #include "data/bdd/QELBdd.h"
 #include "data/tests/BaseMoteurFichier.h"
 #include "testsupport/OutilsProcessus.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <functional>
 
 using namespace qeltest;
@@ -316,6 +318,44 @@ TEST_F(MoteurSQLite, LesEnregistrementsVontEtViennentParLeDataSet)
                                        reference->FieldByName(QStringLiteral("NOM"))->Index())
                   .toString(),
               QStringLiteral("Dupont"));
+}
+
+// Floats of 16 and 17 significant digits reach the file unchanged, by an
+// insert and by an update (read back by Python's sqlite3 module).
+TEST_F(MoteurSQLite, UnFlottantGardeChacunDeSesChiffres)
+{
+    Executer(QStringLiteral("CREATE TABLE T (ID INTEGER, F FLOAT, CONSTRAINT \"PK\" PRIMARY KEY (ID))"));
+    Moteur->Rafraichir();
+    const double valeurs[] = {0.1 + 0.2, 1234.5678901234567, 2.0 / 3.0, -123456789.12345679, 98765.432109876543};
+    TQELTable t;
+    t.SetDataBase(Base.get());
+    t.SetTableName(QStringLiteral("T"));
+    t.Open();
+    int id = 0;
+    for (const double valeur : valeurs) {
+        t.Append();
+        t.FieldByName(QStringLiteral("ID"))->SetAsInteger(++id);
+        t.FieldByName(QStringLiteral("F"))->SetAsFloat(id == 1 ? 0.5 : valeur);
+        t.Post();
+    }
+    // The first one by an update.
+    ASSERT_TRUE(t.Locate(QStringLiteral("ID"), 1));
+    t.Edit();
+    t.FieldByName(QStringLiteral("F"))->SetAsFloat(valeurs[0]);
+    t.Post();
+    QStringList attendu;
+    for (const double valeur : valeurs) {
+        char texte[32];
+        attendu << QString::fromLatin1(texte, std::to_chars(texte, texte + sizeof texte, valeur).ptr - texte);
+    }
+    const QString lu = QString::fromUtf8(ExecuterCommande(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sqlite3, sys\n"
+                        "for (f,) in sqlite3.connect(sys.argv[1]).execute('SELECT F FROM T ORDER BY ID'):\n"
+                        "    print(repr(f))"),
+         Chemin}));
+    EXPECT_EQ(lu.trimmed().split(u'\n'), attendu);
 }
 
 // What sqlite3 itself shows of a base the engine made: every index carries

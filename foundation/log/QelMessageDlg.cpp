@@ -93,6 +93,17 @@ int QelMessageDlg::Afficher(const QString& AMessage, TMsgDlgType ADialogType, TM
     return Implementation()->Afficher(AMessage, ADialogType, AButtons, HelpCtx, Defaut, FormAppel);
 }
 
+int QelMessageDlg::AfficherBoutonPersonnalise(const QString& AMessage, TMsgDlgType ADialogType,
+                                              const TBoutonPersonnalise& Bouton)
+{
+    if (!EstThreadPrincipal()) {
+        Tracer(QStringLiteral("_MessageDlg"), AMessage);
+        return ReponseSansFenetre(Bouton.Bouton, 0);
+    }
+    Tracer(QStringLiteral("QelMessageDlg.Afficher"), AMessage);
+    return Implementation()->AfficherBoutonPersonnalise(AMessage, ADialogType, Bouton);
+}
+
 int QelMessageDlg::AfficherFMT(const QString& AMessage, const TVarRecs& Args, TMsgDlgType ADialogType,
                                TMsgDlgButtons AButtons, int HelpCtx, quint16 Defaut, QObject* FormAppel)
 {

@@ -94,6 +94,15 @@ inline constexpr int mrAll = 12;
 inline constexpr int mrNoToAll = 13;
 inline constexpr int mrYesToAll = 14;
 
+// The single button of a box that has its own caption and width (the
+// last-resort box that ends the application); it answers as Bouton would.
+struct TBoutonPersonnalise
+{
+    TMsgDlgBtn Bouton = mbOK;
+    QString Legende;
+    int Largeur = 0; // pixels; 0: the usual width
+};
+
 // What shows a message on the main thread. QelMessageDlg::Afficher has
 // already answered worker threads and written the trace line; an
 // implementation plays the macro answer, if any, then shows the dialog.
@@ -103,6 +112,13 @@ public:
     virtual ~IQelMessageDlg() = default;
     virtual int Afficher(const QString& AMessage, TMsgDlgType ADialogType, TMsgDlgButtons AButtons, int HelpCtx,
                          quint16 Defaut, QObject* FormAppel) = 0;
+    // A box whose single button has its own caption and width; without an
+    // override, the usual box with that button.
+    virtual int AfficherBoutonPersonnalise(const QString& AMessage, TMsgDlgType ADialogType,
+                                           const TBoutonPersonnalise& Bouton)
+    {
+        return Afficher(AMessage, ADialogType, TMsgDlgButtons(Bouton.Bouton), 0, 0, nullptr);
+    }
 };
 
 class QelMessageDlg
@@ -115,6 +131,9 @@ public:
     // Otherwise traced, then handed to the registered implementation.
     static int Afficher(const QString& AMessage, TMsgDlgType ADialogType, TMsgDlgButtons AButtons, int HelpCtx = 0,
                         quint16 Defaut = 0, QObject* FormAppel = nullptr);
+    // The same for a box with a single button of its own caption and width.
+    static int AfficherBoutonPersonnalise(const QString& AMessage, TMsgDlgType ADialogType,
+                                          const TBoutonPersonnalise& Bouton);
     // Afficher of Format(AMessage, Args).
     static int AfficherFMT(const QString& AMessage, const TVarRecs& Args, TMsgDlgType ADialogType,
                            TMsgDlgButtons AButtons, int HelpCtx = 0, quint16 Defaut = 0, QObject* FormAppel = nullptr);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct CasLitteral
@@ -90,6 +92,15 @@ TEST(QELValSQL, NumbersAreWrittenWithAPoint)
     EXPECT_EQ(QELValSQL::Monnaie(Currency::FromInt(-3)), "-3");
     EXPECT_EQ(QELValSQL::Double(-1234.5), "-1234.5");
     EXPECT_EQ(QELValSQL::Double(0.1), "0.1");
+    // Beyond 15 significant digits the literal keeps every digit, and reads
+    // back as the same double.
+    for (const double valeur :
+         {0.1 + 0.2, 1234.5678901234567, 2.0 / 3.0, -9007199254740993.0, 1.2345678901234567e-300}) {
+        const QString litteral = QELValSQL::Double(valeur);
+        EXPECT_EQ(std::stod(litteral.toStdString()), valeur) << litteral.toStdString();
+        EXPECT_EQ(StrToFloat(QELValSQL::TexteFlottantExact(valeur)), valeur);
+    }
+    EXPECT_EQ(QELValSQL::Double(0.1 + 0.2), "0.30000000000000004");
     EXPECT_EQ(QELValSQLJet::Reel(12.25), "12.25");
     EXPECT_EQ(QELValSQLJet::Reel("-0,5"), "-0.5");
     EXPECT_FALSE(QELValSQLJet::Reel(1.5e20).contains(','));

@@ -3,6 +3,8 @@
 #include "foundation/runtime/Exception.h"
 #include "foundation/runtime/QELType.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace {
@@ -82,11 +84,24 @@ QString QELValSQL::Monnaie(Currency Valeur)
 
 QString QELValSQL::Double(double Valeur)
 {
-    QString r = FloatToStr(Valeur);
+    QString r = TexteFlottantExact(Valeur);
     const QChar sep = FormatSettings().DecimalSeparator;
     if (sep != u'.')
         r.replace(sep, u'.');
     return r;
+}
+
+QString QELValSQL::TexteFlottantExact(double Valeur)
+{
+    const QString court = FloatToStr(Valeur);
+    double relu = 0;
+    if (!std::isfinite(Valeur) || (TryStrToFloat(court, relu) && relu == Valeur))
+        return court;
+    QString exact = QString::number(Valeur, 'g', QLocale::FloatingPointShortest);
+    const QChar sep = FormatSettings().DecimalSeparator;
+    if (sep != u'.')
+        exact.replace(u'.', sep);
+    return exact;
 }
 
 void QELValSQL::VerifierTexte(const QString& Valeur)

@@ -20,7 +20,13 @@ public:
     static QString BooleenFrancais(bool Valeur);
     // The amount's text with a point for the decimal separator.
     static QString Monnaie(Currency Valeur);
+    // The float's text with a point for the decimal separator, every digit
+    // kept (see TexteFlottantExact).
     static QString Double(double Valeur);
+    // FloatToStr's text when it reads back as the same double (15 significant
+    // digits are enough for most values); else the shortest text that does,
+    // up to 17 digits. The decimal separator is the format settings' one.
+    static QString TexteFlottantExact(double Valeur);
 
     // The literal of a field value given as text, by field type:
     // - texts: between single quotes, inner ones doubled ('' when empty);

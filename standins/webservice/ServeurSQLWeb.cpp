@@ -3,8 +3,12 @@
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "foundation/runtime/Exception.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
@@ -12,6 +16,7 @@
 
 #include <mysql.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -61,11 +66,11 @@ void TypeColonne(const TColonneMySQL& C, QString& Type, int& Taille)
     case MYSQL_TYPE_BLOB: Type = C.Binaire() ? QStringLiteral("BLOB") : QStringLiteral("MEMO"); return;
     case MYSQL_TYPE_JSON: Type = QStringLiteral("MEMO"); return;
     default: {
-        unsigned int Max = 1;
+        unsigned int max = 1;
         if (!C.Binaire())
-            if (const MARIADB_CHARSET_INFO* J = mariadb_get_charset_by_nr(C.JeuCaracteres))
-                Max = J->char_maxlen > 0 ? J->char_maxlen : 1;
-        Taille = static_cast<int>(C.Longueur / Max);
+            if (const MARIADB_CHARSET_INFO* j = mariadb_get_charset_by_nr(C.JeuCaracteres))
+                max = j->char_maxlen > 0 ? j->char_maxlen : 1;
+        Taille = static_cast<int>(C.Longueur / max);
         Type = Taille == 0 ? QStringLiteral("MEMO") : QStringLiteral("VARCHAR");
         return;
     }
@@ -78,19 +83,19 @@ QJsonValue ValeurTexte(const QString& Type, const QString& Texte)
 {
     if (Type != u"DATETIME")
         return Texte;
-    const QString S = Texte.trimmed();
-    const qsizetype Blanc = S.indexOf(u' ');
-    const QString D = Blanc < 0 ? S : S.left(Blanc);
-    const QString H = Blanc < 0 ? QString() : S.mid(Blanc + 1).section(u'.', 0, 0);
-    if (!D.contains(u'-'))
-        return D; // a time alone
-    const QStringList P = D.split(u'-');
-    if (P.size() != 3)
-        return S;
-    if (P[0].toInt() == 0 && P[1].toInt() == 0 && P[2].toInt() == 0)
-        return H.isEmpty() ? QString() : H;
-    const QString Jour = P[2] + u'/' + P[1] + u'/' + P[0];
-    return H.isEmpty() || H == u"00:00:00" ? Jour : Jour + u' ' + H;
+    const QString s = Texte.trimmed();
+    const qsizetype blanc = s.indexOf(u' ');
+    const QString d = blanc < 0 ? s : s.left(blanc);
+    const QString h = blanc < 0 ? QString() : s.mid(blanc + 1).section(u'.', 0, 0);
+    if (!d.contains(u'-'))
+        return d; // a time alone
+    const QStringList p = d.split(u'-');
+    if (p.size() != 3)
+        return s;
+    if (p[0].toInt() == 0 && p[1].toInt() == 0 && p[2].toInt() == 0)
+        return h.isEmpty() ? QString() : h;
+    const QString jour = p[2] + u'/' + p[1] + u'/' + p[0];
+    return h.isEmpty() || h == u"00:00:00" ? jour : jour + u' ' + h;
 }
 
 } // namespace
@@ -99,52 +104,60 @@ QJsonValue ValeurTexte(const QString& Type, const QString& Texte)
 
 TConfigServeurSQLWeb TConfigServeurSQLWeb::Lire(const QString& Fichier)
 {
-    QFile F(Fichier);
-    if (!F.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile f(Fichier);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         throw std::runtime_error(
             QStringLiteral("Fichier de configuration \"%1\" illisible.").arg(Fichier).toStdString());
     // Pass phrases and the database account: nobody else may read them.
-    if (F.permissions()
+    if (f.permissions()
         & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther))
         throw std::runtime_error(
             QStringLiteral("Le fichier de configuration \"%1\" ne doit être lisible que par son propriétaire (0600).")
                 .arg(Fichier)
                 .toStdString());
-    TConfigServeurSQLWeb C;
-    QTextStream Flux(&F);
-    while (!Flux.atEnd()) {
-        const QString Ligne = Flux.readLine();
-        const qsizetype Egal = Ligne.indexOf(u'=');
-        if (Ligne.trimmed().startsWith(u'#') || Egal < 0)
+    TConfigServeurSQLWeb c;
+    QTextStream flux(&f);
+    while (!flux.atEnd()) {
+        const QString ligne = flux.readLine();
+        const qsizetype egal = ligne.indexOf(u'=');
+        if (ligne.trimmed().startsWith(u'#') || egal < 0)
             continue;
-        const QString Nom = Ligne.left(Egal).trimmed().toLower();
-        const QString Valeur = Ligne.mid(Egal + 1).trimmed();
-        if (Nom == u"hote")
-            C.Hote = Valeur;
-        else if (Nom == u"port")
-            C.Port = Valeur.toInt();
-        else if (Nom == u"utilisateur")
-            C.Utilisateur = Valeur;
-        else if (Nom == u"motdepasse")
-            C.MotDePasse = Valeur;
-        else if (Nom == u"phrasefixe")
-            C.PhraseFixe = Valeur;
-        else if (Nom == u"phrasesecondaire")
-            C.PhraseSecondaire = Valeur;
-        else if (Nom == u"certificat")
-            C.Certificat = Valeur;
-        else if (Nom == u"cletls")
-            C.CleTLS = Valeur;
-        else if (Nom == u"phrasecletls")
-            C.PhraseCleTLS = Valeur;
-        else if (Nom == u"journal")
-            C.Journal = Valeur;
-        else if (Nom == u"abandonblocms")
-            C.AbandonBlocMs = Valeur.toInt();
+        const QString nom = ligne.left(egal).trimmed().toLower();
+        const QString valeur = ligne.mid(egal + 1).trimmed();
+        if (nom == u"hote")
+            c.Hote = valeur;
+        else if (nom == u"port")
+            c.Port = valeur.toInt();
+        else if (nom == u"utilisateur")
+            c.Utilisateur = valeur;
+        else if (nom == u"motdepasse")
+            c.MotDePasse = valeur;
+        else if (nom == u"phrasefixe")
+            c.PhraseFixe = valeur;
+        else if (nom == u"phrasesecondaire")
+            c.PhraseSecondaire = valeur;
+        else if (nom == u"certificat")
+            c.Certificat = valeur;
+        else if (nom == u"cletls")
+            c.CleTLS = valeur;
+        else if (nom == u"phrasecletls")
+            c.PhraseCleTLS = valeur;
+        else if (nom == u"journal")
+            c.Journal = valeur;
+        else if (nom == u"abandonblocms")
+            c.AbandonBlocMs = valeur.toInt();
+        else if (nom == u"basesuivi")
+            c.BaseSuivi = valeur;
+        else if (nom == u"fichiers")
+            c.Fichiers = valeur;
     }
-    if (C.PhraseFixe.size() != 16 || C.PhraseSecondaire.size() != 16)
+    // The name goes into statements: letters, digits and underscores only.
+    static const QRegularExpression nomBase(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    if (!nomBase.match(c.BaseSuivi).hasMatch())
+        throw std::runtime_error("Le nom de la base de suivi ne peut contenir que lettres, chiffres et soulignés.");
+    if (c.PhraseFixe.size() != 16 || c.PhraseSecondaire.size() != 16)
         throw std::runtime_error("Les deux phrases de chiffrement doivent compter 16 caractères.");
-    return C;
+    return c;
 }
 
 // ---- Server ------------------------------------------------------------------------------
@@ -173,14 +186,14 @@ TServeurSQLWeb::~TServeurSQLWeb()
 
 QString TServeurSQLWeb::Encrypter(const QString& PhraseFixe, const QString& PhraseSecondaire, const QString& Texte)
 {
-    HCRYPTPROV C1 = 0, C2 = 0;
-    HCRYPTKEY K1 = 0, K2 = 0;
-    CryptageAES::CreerCle(PhraseFixe, C1, K1);
-    CryptageAES::CreerCle(PhraseSecondaire, C2, K2);
-    const QString R = CryptageAES::EncrypterDouble(K1, K2, Texte);
-    CryptageAES::LibererCle(C1, K1);
-    CryptageAES::LibererCle(C2, K2);
-    return R;
+    HCRYPTPROV c1 = 0, c2 = 0;
+    HCRYPTKEY k1 = 0, k2 = 0;
+    CryptageAES::CreerCle(PhraseFixe, c1, k1);
+    CryptageAES::CreerCle(PhraseSecondaire, c2, k2);
+    const QString r = CryptageAES::EncrypterDouble(k1, k2, Texte);
+    CryptageAES::LibererCle(c1, k1);
+    CryptageAES::LibererCle(c2, k2);
+    return r;
 }
 
 void TServeurSQLWeb::Journaliser(const QString& Ligne)
@@ -193,11 +206,11 @@ void TServeurSQLWeb::Journaliser(const QString& Ligne)
 
 bool TServeurSQLWeb::handleRequest(const QHttpServerRequest& Requete, QTcpSocket* Socket)
 {
-    const QString Action = Requete.url().path().section(u'/', -1);
-    const TReponse R = Requete.method() == QHttpServerRequest::Method::Post ? Traiter(Action, Requete.body())
+    const QString action = Requete.url().path().section(u'/', -1);
+    const TReponse r = Requete.method() == QHttpServerRequest::Method::Post ? Traiter(action, Requete.body())
                                                                             : TReponse{405, "Méthode non gérée"};
     makeResponder(Requete, Socket)
-        .write(R.Corps, "application/json; charset=utf-8", static_cast<QHttpServerResponder::StatusCode>(R.Statut));
+        .write(r.Corps, "application/json; charset=utf-8", static_cast<QHttpServerResponder::StatusCode>(r.Statut));
     return true;
 }
 
@@ -209,44 +222,48 @@ void TServeurSQLWeb::missingHandler(const QHttpServerRequest& Requete, QTcpSocke
 TServeurSQLWeb::TReponse TServeurSQLWeb::Traiter(const QString& Action, const QByteArray& Corps)
 {
     AbandonnerBlocsInactifs();
-    QJsonObject O;
+    QJsonObject o;
     if (!Corps.trimmed().isEmpty()) {
-        QJsonParseError E;
-        const QJsonDocument D = QJsonDocument::fromJson(Corps, &E);
-        if (!D.isObject())
-            return {400, QStringLiteral("Corps de requête JSON invalide : %1").arg(E.errorString()).toUtf8()};
-        O = D.object();
+        QJsonParseError e;
+        const QJsonDocument d = QJsonDocument::fromJson(Corps, &e);
+        if (!d.isObject())
+            return {400, QStringLiteral("Corps de requête JSON invalide : %1").arg(e.errorString()).toUtf8()};
+        o = d.object();
     }
     // A numbered write already run gets its first answer again.
-    const QString Numero = O.value(QStringLiteral("Nr")).toString();
-    if (!Numero.isEmpty()) {
-        const auto Deja = FReponsesEcritures.constFind(Numero);
-        if (Deja != FReponsesEcritures.cend()) {
-            Journaliser(QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, Numero));
-            return *Deja;
+    const QString numero = o.value(QStringLiteral("Nr")).toString();
+    if (!numero.isEmpty()) {
+        TReponse deja;
+        try {
+            if (ReponseConnue(numero, deja)) {
+                Journaliser(QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, numero));
+                return deja;
+            }
+        } catch (const std::exception& e) {
+            return {500, MessageDe(e).toUtf8()};
         }
     }
-    TReponse R;
+    TReponse r;
     // Only an answer of a statement that ran is given again.
-    bool Execute = true;
+    bool execute = true;
     try {
-        R = TraiterAction(Action, O);
-    } catch (const ERequeteRefusee& E) {
-        R = {400, E.Message().toUtf8()};
-        Execute = false;
-    } catch (const EErreurCache& E) {
-        R = {500, E.Message().toUtf8()};
-        Execute = false;
-    } catch (const std::exception& E) {
-        R = {500, MessageDe(E).toUtf8()};
+        r = TraiterAction(Action, o);
+    } catch (const ERequeteRefusee& e) {
+        r = {400, e.Message().toUtf8()};
+        execute = false;
+    } catch (const EErreurCache& e) {
+        r = {500, e.Message().toUtf8()};
+        execute = false;
+    } catch (const std::exception& e) {
+        r = {500, MessageDe(e).toUtf8()};
     }
-    if (!Numero.isEmpty() && Execute) {
-        FReponsesEcritures.insert(Numero, R);
-        FOrdreEcritures.append(Numero);
+    if (!numero.isEmpty() && execute) {
+        FReponsesEcritures.insert(numero, r);
+        FOrdreEcritures.append(numero);
         if (FOrdreEcritures.size() > NbMaxReponsesGardees)
             FReponsesEcritures.remove(FOrdreEcritures.takeFirst());
     }
-    return R;
+    return r;
 }
 
 TServeurSQLWeb::TReponse TServeurSQLWeb::TraiterAction(const QString& Action, const QJsonObject& O)
@@ -256,17 +273,17 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::TraiterAction(const QString& Action, co
     if (Action == u"FermerConnexion")
         return {200, {}};
     if (Action == u"Existe") {
-        const QString Base = Decrypter(O, QStringLiteral("Db"));
-        auto L = Connexion(QString()).Lignes(
+        const QString base = Decrypter(O, QStringLiteral("Db"));
+        auto l = Connexion(QString()).Lignes(
             QStringLiteral("SELECT COUNT(*) FROM INFORMATION_SCHEMA.SCHEMATA WHERE SCHEMA_NAME = ")
-            + Connexion(QString()).Litteral(Base));
-        return {200, L.value(0).value(0, QStringLiteral("0")).toUtf8()};
+            + Connexion(QString()).Litteral(base));
+        return {200, l.value(0).value(0, QStringLiteral("0")).toUtf8()};
     }
     if (Action == u"Executer") {
-        const QString Base = O.value(QStringLiteral("Db")).toString().isEmpty() ? QString() : BaseOuverte(O);
-        const QString Rq = Decrypter(O, QStringLiteral("Rq"));
+        const QString base = O.value(QStringLiteral("Db")).toString().isEmpty() ? QString() : BaseOuverte(O);
+        const QString rq = Decrypter(O, QStringLiteral("Rq"));
         Journaliser(QStringLiteral("Executer"));
-        return {200, QByteArray::number(Connexion(Base).Executer(Rq))};
+        return {200, QByteArray::number(Connexion(base).Executer(rq))};
     }
     if (Action == u"Select")
         return Select(O);
@@ -276,25 +293,31 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::TraiterAction(const QString& Action, co
         return BlocTransactionnel(O);
     if (Action == u"AnnulerBloc")
         return AnnulerBloc(O.value(QStringLiteral("Bl")).toString());
+    if (Action == u"SynchroOuvertureDossier")
+        return SynchroOuvertureDossier(O);
+    if (Action == u"SynchroRecuperationFichier")
+        return SynchroRecuperationFichier(O);
+    if (Action == u"SynchroFermetureDossier")
+        return SynchroFermetureDossier(O);
     if (Action == u"RecupererTempsTransmission") {
-        QElapsedTimer Chrono;
-        Chrono.start();
-        const QString Base = BaseOuverte(O);
-        Connexion(Base).Executer(Decrypter(O, QStringLiteral("Rq")));
-        return {200, QByteArray::number(Chrono.elapsed())};
+        QElapsedTimer chrono;
+        chrono.start();
+        const QString base = BaseOuverte(O);
+        Connexion(base).Executer(Decrypter(O, QStringLiteral("Rq")));
+        return {200, QByteArray::number(chrono.elapsed())};
     }
     return {404, QStringLiteral("Action \"%1\" inconnue du service.").arg(Action).toUtf8()};
 }
 
 QString TServeurSQLWeb::Decrypter(const QJsonObject& O, const QString& Champ) const
 {
-    const QString Texte = O.value(Champ).toString();
-    if (Texte.isEmpty())
+    const QString texte = O.value(Champ).toString();
+    if (texte.isEmpty())
         return QString();
     try {
-        const QByteArray Interieur = WinCrypt::Dechiffrer(FCleSecondaire, CryptageAES::Base64_Decode(Texte));
-        const QByteArray Clair = WinCrypt::Dechiffrer(FCleFixe, Interieur);
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(Clair.constData()), Clair.size() / 2);
+        const QByteArray interieur = WinCrypt::Dechiffrer(FCleSecondaire, CryptageAES::Base64_Decode(texte));
+        const QByteArray clair = WinCrypt::Dechiffrer(FCleFixe, interieur);
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(clair.constData()), clair.size() / 2);
     } catch (const std::exception&) {
         throw ERequeteRefusee(
             QStringLiteral("Le champ \"%1\" ne se déchiffre pas : clé de chiffrement refusée.").arg(Champ));
@@ -303,131 +326,197 @@ QString TServeurSQLWeb::Decrypter(const QJsonObject& O, const QString& Champ) co
 
 QString TServeurSQLWeb::BaseOuverte(const QJsonObject& O) const
 {
-    const QString Base = Decrypter(O, QStringLiteral("Db"));
-    if (Base.isEmpty())
+    const QString base = Decrypter(O, QStringLiteral("Db"));
+    if (base.isEmpty())
         throw ERequeteRefusee(QStringLiteral("La requête ne nomme aucune base."));
-    if (!FBasesOuvertes.contains(Base.toLower()))
-        throw EErreurCache(QStringLiteral("Erreur cache : la base \"%1\" n'est pas ouverte sur le service.").arg(Base));
-    return Base;
+    if (!FBasesOuvertes.contains(base.toLower()))
+        throw EErreurCache(QStringLiteral("Erreur cache : la base \"%1\" n'est pas ouverte sur le service.").arg(base));
+    return base;
 }
 
 std::unique_ptr<TQELConnexionMySQL> TServeurSQLWeb::NouvelleConnexion(const QString& Base) const
 {
-    auto C = std::make_unique<TQELConnexionMySQL>();
-    C->SetHote(FConfig.Hote);
-    C->SetPort(FConfig.Port);
-    C->SetUtilisateur(FConfig.Utilisateur);
-    C->SetMotDePasse(FConfig.MotDePasse);
-    C->SetBaseDeDonnees(Base);
-    C->Connecter();
-    return C;
+    auto c = std::make_unique<TQELConnexionMySQL>();
+    c->SetHote(FConfig.Hote);
+    c->SetPort(FConfig.Port);
+    c->SetUtilisateur(FConfig.Utilisateur);
+    c->SetMotDePasse(FConfig.MotDePasse);
+    c->SetBaseDeDonnees(Base);
+    c->Connecter();
+    return c;
 }
 
 TQELConnexionMySQL& TServeurSQLWeb::Connexion(const QString& Base)
 {
-    auto& C = FConnexions[Base.toLower()];
-    if (!C)
-        C = NouvelleConnexion(Base);
-    return *C;
+    auto& c = FConnexions[Base.toLower()];
+    if (!c)
+        c = NouvelleConnexion(Base);
+    return *c;
 }
 
 TServeurSQLWeb::TReponse TServeurSQLWeb::OuvrirConnexion(const QJsonObject& O)
 {
-    const QString Base = Decrypter(O, QStringLiteral("Db"));
+    const QString base = Decrypter(O, QStringLiteral("Db"));
     Decrypter(O, QStringLiteral("Dbf"));
-    if (Base.isEmpty())
+    if (base.isEmpty())
         throw ERequeteRefusee(QStringLiteral("La requête ne nomme aucune base."));
-    Connexion(Base);
-    FBasesOuvertes.insert(Base.toLower());
+    Connexion(base);
+    FBasesOuvertes.insert(base.toLower());
     Journaliser(QStringLiteral("OuvrirConnexion"));
-    QJsonObject R{{QStringLiteral("typeMoteurStr"), QStringLiteral("MySQL")}, {QStringLiteral("Msg"), QString()}};
-    return {200, QJsonDocument(R).toJson(QJsonDocument::Compact)};
+    QJsonObject r{{QStringLiteral("typeMoteurStr"), QStringLiteral("MySQL")}, {QStringLiteral("Msg"), QString()}};
+    return {200, QJsonDocument(r).toJson(QJsonDocument::Compact)};
 }
 
 TServeurSQLWeb::TReponse TServeurSQLWeb::Select(const QJsonObject& O)
 {
-    const QString Base = O.value(QStringLiteral("Db")).toString().isEmpty() ? QString() : BaseOuverte(O);
-    const QString Rq = Decrypter(O, QStringLiteral("Rq"));
+    const QString base = O.value(QStringLiteral("Db")).toString().isEmpty() ? QString() : BaseOuverte(O);
+    const QString rq = Decrypter(O, QStringLiteral("Rq"));
     Journaliser(QStringLiteral("Select"));
-    auto L = Connexion(Base).Ouvrir(Rq);
-    QJsonArray C, P, V;
-    QStringList Types;
-    for (const TColonneMySQL& Col : L->Colonnes()) {
-        QString Type;
-        int Taille = 0;
-        TypeColonne(Col, Type, Taille);
-        Types.append(Type);
-        C.append(Col.Nom);
-        P.append(QJsonObject{{QStringLiteral("Fn"), Col.Nom},
-                             {QStringLiteral("Dl"), Col.Nom},
-                             {QStringLiteral("Dt"), Type},
-                             {QStringLiteral("Sz"), Taille},
-                             {QStringLiteral("Rq"), Col.Obligatoire()}});
+    auto l = Connexion(base).Ouvrir(rq);
+    QJsonArray c, p, v;
+    QStringList types;
+    for (const TColonneMySQL& col : l->Colonnes()) {
+        QString type;
+        int taille = 0;
+        TypeColonne(col, type, taille);
+        types.append(type);
+        c.append(col.Nom);
+        p.append(QJsonObject{{QStringLiteral("Fn"), col.Nom},
+                             {QStringLiteral("Dl"), col.Nom},
+                             {QStringLiteral("Dt"), type},
+                             {QStringLiteral("Sz"), taille},
+                             {QStringLiteral("Rq"), col.Obligatoire()}});
     }
-    while (L->Suivant()) {
-        QJsonArray Ligne;
-        for (int i = 0; i < L->NbColonnes(); ++i)
-            Ligne.append(L->EstNull(i) ? QJsonValue(QJsonValue::Null) : ValeurTexte(Types[i], L->Texte(i)));
-        V.append(Ligne);
+    while (l->Suivant()) {
+        QJsonArray ligne;
+        for (int i = 0; i < l->NbColonnes(); ++i)
+            ligne.append(l->EstNull(i) ? QJsonValue(QJsonValue::Null) : ValeurTexte(types[i], l->Texte(i)));
+        v.append(ligne);
     }
-    L->Terminer();
-    const QJsonObject R{{QStringLiteral("C"), C}, {QStringLiteral("P"), P}, {QStringLiteral("V"), V}};
-    return {200, QJsonDocument(R).toJson(QJsonDocument::Compact)};
+    l->Terminer();
+    const QJsonObject r{{QStringLiteral("C"), c}, {QStringLiteral("P"), p}, {QStringLiteral("V"), v}};
+    return {200, QJsonDocument(r).toJson(QJsonDocument::Compact)};
 }
 
 TServeurSQLWeb::TReponse TServeurSQLWeb::Ecrire(const QString& Action, const QJsonObject& O)
 {
-    const QString Base = BaseOuverte(O);
-    const QString Rq = Decrypter(O, QStringLiteral("Rq"));
+    const QString base = BaseOuverte(O);
+    const QString rq = Decrypter(O, QStringLiteral("Rq"));
     Decrypter(O, QStringLiteral("Tb"));
     Journaliser(Action);
-    TQELConnexionMySQL& C = Connexion(Base);
-    const qint64 N = C.Executer(Rq);
-    if (!O.value(QStringLiteral("Cai")).toString().isEmpty())
-        return {200, QByteArray::number(C.DernierIdInsere())};
-    return {200, QByteArray::number(N)};
+    TQELConnexionMySQL& connexion = Connexion(base);
+    const QString numero = O.value(QStringLiteral("Nr")).toString();
+    const auto executer = [&]() -> TReponse {
+        const qint64 nombre = connexion.Executer(rq);
+        if (!O.value(QStringLiteral("Cai")).toString().isEmpty())
+            return {200, QByteArray::number(connexion.DernierIdInsere())};
+        return {200, QByteArray::number(nombre)};
+    };
+    if (numero.isEmpty())
+        return executer();
+    // The write and its number go together, or neither; the table is made
+    // first, its statements would end the transaction.
+    TableSuivi();
+    connexion.DebutTransaction();
+    try {
+        const TReponse reponse = executer();
+        RetenirNumero(connexion, numero, reponse);
+        connexion.Valider();
+        return reponse;
+    } catch (...) {
+        try {
+            connexion.Annuler();
+        } catch (const std::exception&) { }
+        throw;
+    }
+}
+
+QString TServeurSQLWeb::TableSuivi()
+{
+    const QString table = u'`' + FConfig.BaseSuivi + QStringLiteral("`.requetes");
+    if (!FSuiviPret) {
+        TQELConnexionMySQL& serveur = Connexion(QString());
+        serveur.Executer(
+            QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET utf8mb4").arg(FConfig.BaseSuivi));
+        serveur.Executer(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (NR VARCHAR(100) NOT NULL PRIMARY KEY,"
+                                        " STATUT INT NOT NULL, REPONSE MEDIUMTEXT NOT NULL,"
+                                        " QUAND TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP) ENGINE=InnoDB")
+                             .arg(table));
+        // A client resends within minutes; a week is plenty.
+        serveur.Executer(QStringLiteral("DELETE FROM %1 WHERE QUAND < NOW() - INTERVAL 7 DAY").arg(table));
+        FSuiviPret = true;
+    }
+    return table;
+}
+
+bool TServeurSQLWeb::ReponseConnue(const QString& Numero, TReponse& Reponse)
+{
+    const auto memoire = FReponsesEcritures.constFind(Numero);
+    if (memoire != FReponsesEcritures.cend()) {
+        Reponse = *memoire;
+        return true;
+    }
+    const QString table = TableSuivi();
+    TQELConnexionMySQL& serveur = Connexion(QString());
+    const QList<QStringList> lignes = serveur.Lignes(
+        QStringLiteral("SELECT STATUT, REPONSE FROM %1 WHERE NR = %2").arg(table, serveur.Litteral(Numero)));
+    if (lignes.isEmpty())
+        return false;
+    Reponse = {lignes[0].value(0).toInt(), lignes[0].value(1).toUtf8()};
+    return true;
+}
+
+void TServeurSQLWeb::RetenirNumero(TQELConnexionMySQL& Connexion, const QString& Numero, const TReponse& Reponse)
+{
+    Connexion.Executer(QStringLiteral("INSERT INTO %1 (NR, STATUT, REPONSE) VALUES (%2, %3, %4)")
+                           .arg(TableSuivi(), Connexion.Litteral(Numero), QString::number(Reponse.Statut),
+                                Connexion.Litteral(QString::fromUtf8(Reponse.Corps))));
 }
 
 TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QJsonObject& O)
 {
-    const QString Numero = O.value(QStringLiteral("Bl")).toString();
-    const bool Dernier = O.value(QStringLiteral("Fin")).toString() == u"true";
-    const QJsonArray Ordres = O.value(QStringLiteral("Tr")).toArray();
-    if (Numero.isEmpty())
+    const QString numero = O.value(QStringLiteral("Bl")).toString();
+    const bool dernier = O.value(QStringLiteral("Fin")).toString() == u"true";
+    const QJsonArray ordres = O.value(QStringLiteral("Tr")).toArray();
+    if (numero.isEmpty())
         throw ERequeteRefusee(QStringLiteral("Bloc transactionnel sans numéro."));
     Journaliser(QStringLiteral("BlocTransactionnel %1 %2%3")
-                    .arg(Numero)
-                    .arg(Ordres.size())
-                    .arg(Dernier ? QStringLiteral(" fin") : QString()));
-    auto It = FBlocs.find(Numero);
+                    .arg(numero)
+                    .arg(ordres.size())
+                    .arg(dernier ? QStringLiteral(" fin") : QString()));
+    auto it = FBlocs.find(numero);
     try {
-        if (It == FBlocs.end()) {
+        if (it == FBlocs.end()) {
             // A block whose first posts were lost (the service restarted)
             // must not commit its last ones alone.
             if (O.value(QStringLiteral("No")).toInt() != 0)
                 throw std::runtime_error("Bloc transactionnel inconnu du service : il a été interrompu et annulé.");
-            const QString Base = BaseOuverte(O);
-            TBloc B;
-            B.Connexion = NouvelleConnexion(Base);
-            B.Connexion->DebutTransaction();
-            It = FBlocs.emplace(Numero, std::move(B)).first;
+            const QString base = BaseOuverte(O);
+            TBloc b;
+            b.Connexion = NouvelleConnexion(base);
+            TableSuivi();
+            b.Connexion->DebutTransaction();
+            it = FBlocs.emplace(numero, std::move(b)).first;
         }
-        It->second.DernierPost.start();
-        for (const QJsonValue& V : Ordres) {
-            const QJsonObject Ordre =
-                QJsonDocument::fromJson(V.toObject().value(QStringLiteral("Rq")).toString().toUtf8()).object();
-            It->second.Connexion->Executer(Decrypter(Ordre, QStringLiteral("Rq")));
+        it->second.DernierPost.start();
+        for (const QJsonValue& v : ordres) {
+            const QJsonObject ordre =
+                QJsonDocument::fromJson(v.toObject().value(QStringLiteral("Rq")).toString().toUtf8()).object();
+            it->second.Connexion->Executer(Decrypter(ordre, QStringLiteral("Rq")));
         }
-        if (Dernier) {
-            It->second.Connexion->Valider();
-            FBlocs.erase(It);
+        if (dernier) {
+            const QString numero = O.value(QStringLiteral("Nr")).toString();
+            if (!numero.isEmpty())
+                RetenirNumero(*it->second.Connexion, numero, {200, {}});
+            it->second.Connexion->Valider();
+            FBlocs.erase(it);
         }
     } catch (...) {
-        if (It != FBlocs.end()) {
+        if (it != FBlocs.end()) {
             try {
-                It->second.Connexion->Annuler();
+                it->second.Connexion->Annuler();
             } catch (const std::exception&) { }
-            FBlocs.erase(It);
+            FBlocs.erase(it);
         }
         throw;
     }
@@ -436,26 +525,123 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QJsonObject& O
 
 TServeurSQLWeb::TReponse TServeurSQLWeb::AnnulerBloc(const QString& NumeroBloc)
 {
-    const auto It = FBlocs.find(NumeroBloc);
+    const auto it = FBlocs.find(NumeroBloc);
     Journaliser(QStringLiteral("AnnulerBloc %1").arg(NumeroBloc));
-    if (It != FBlocs.end()) {
-        It->second.Connexion->Annuler();
-        FBlocs.erase(It);
+    if (it != FBlocs.end()) {
+        it->second.Connexion->Annuler();
+        FBlocs.erase(it);
     }
     return {200, {}};
 }
 
 void TServeurSQLWeb::AbandonnerBlocsInactifs()
 {
-    for (auto It = FBlocs.begin(); It != FBlocs.end();) {
-        if (It->second.DernierPost.elapsed() < FConfig.AbandonBlocMs) {
-            ++It;
+    for (auto it = FBlocs.begin(); it != FBlocs.end();) {
+        if (it->second.DernierPost.elapsed() < FConfig.AbandonBlocMs) {
+            ++it;
             continue;
         }
-        Journaliser(QStringLiteral("Bloc %1 abandonné").arg(It->first));
+        Journaliser(QStringLiteral("Bloc %1 abandonné").arg(it->first));
         try {
-            It->second.Connexion->Annuler();
+            it->second.Connexion->Annuler();
         } catch (const std::exception&) { }
-        It = FBlocs.erase(It);
+        it = FBlocs.erase(it);
     }
+}
+
+// ---- Files of the client folders --------------------------------------------------------
+
+QString TServeurSQLWeb::CheminFichier(const QString& Base, const QString& Nom) const
+{
+    if (FConfig.Fichiers.isEmpty())
+        throw ERequeteRefusee(QStringLiteral("Le service ne garde aucun fichier."));
+    QStringList elements;
+    for (const QString& element : QString(Nom).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts)) {
+        if (element == u"." || element == u".." || element.contains(u':')
+            || std::any_of(element.cbegin(), element.cend(), [](QChar c) { return c.unicode() < 0x20; }))
+            throw ERequeteRefusee(QStringLiteral("Nom de fichier refusé : \"%1\".").arg(Nom));
+        elements << element;
+    }
+    if (elements.isEmpty() || Base.contains(u'/') || Base.contains(u'\\') || Base.startsWith(u'.'))
+        throw ERequeteRefusee(QStringLiteral("Nom de fichier refusé : \"%1\".").arg(Nom));
+    return FConfig.Fichiers + u'/' + Base.toLower() + u'/' + elements.join(u'/');
+}
+
+TServeurSQLWeb::TReponse TServeurSQLWeb::SynchroOuvertureDossier(const QJsonObject& O)
+{
+    const QString base = BaseOuverte(O);
+    const QString dossier = Decrypter(O, QStringLiteral("Ds"));
+    const QStringList extensions = Decrypter(O, QStringLiteral("As")).toLower().split(u';', Qt::SkipEmptyParts);
+    Journaliser(QStringLiteral("SynchroOuvertureDossier"));
+    // What the client holds: name -> hash and size.
+    QHash<QString, QPair<QString, qint64>> client;
+    for (const QJsonValue& v : O.value(QStringLiteral("If")).toArray()) {
+        const QJsonObject f = v.toObject();
+        client.insert(Decrypter(f, QStringLiteral("Nm")).toLower(),
+                      {f.value(QStringLiteral("Hs")).toString().toLower(),
+                       f.value(QStringLiteral("Tl")).toString().toLongLong()});
+    }
+    const QString chemin = CheminFichier(base, dossier);
+    // The names to fetch as RecevoirFichier takes them: the folder's.
+    const QString prefixe = dossier.endsWith(u'\\') ? dossier : dossier + u'\\';
+    QJsonArray aRecuperer, nonTrouves;
+    QSet<QString> vus;
+    const QStringList fichiers = QDir(chemin).entryList(QDir::Files, QDir::Name);
+    for (const QString& nom : fichiers) {
+        const QString suffixe = u'.' + QFileInfo(nom).suffix().toLower();
+        if (!extensions.isEmpty() && !extensions.contains(suffixe) && !extensions.contains(suffixe.mid(1)))
+            continue;
+        vus.insert(nom.toLower());
+        QFile fichier(chemin + u'/' + nom);
+        if (!fichier.open(QIODevice::ReadOnly))
+            continue;
+        const QString hash =
+            QString::fromLatin1(QCryptographicHash::hash(fichier.readAll(), QCryptographicHash::Md5).toHex());
+        const auto connu = client.constFind(nom.toLower());
+        if (connu == client.cend() || connu->first != hash || connu->second != fichier.size())
+            aRecuperer.append(QString(prefixe + nom));
+    }
+    for (auto it = client.cbegin(); it != client.cend(); ++it)
+        if (!vus.contains(it.key()))
+            nonTrouves.append(it.key());
+    const QJsonObject r{{QStringLiteral("Fnt"), nonTrouves}, {QStringLiteral("Far"), aRecuperer}};
+    return {200, QJsonDocument(r).toJson(QJsonDocument::Compact)};
+}
+
+TServeurSQLWeb::TReponse TServeurSQLWeb::SynchroRecuperationFichier(const QJsonObject& O)
+{
+    const QString base = BaseOuverte(O);
+    const QString nom = Decrypter(O, QStringLiteral("Nm"));
+    Journaliser(QStringLiteral("SynchroRecuperationFichier"));
+    QFile fichier(CheminFichier(base, nom));
+    if (!fichier.open(QIODevice::ReadOnly))
+        return {404, QStringLiteral("Fichier \"%1\" introuvable sur le service.").arg(nom).toUtf8()};
+    const QJsonObject r{{QStringLiteral("Ct"), QString::fromUtf8(fichier.readAll())}};
+    return {200, QJsonDocument(r).toJson(QJsonDocument::Compact)};
+}
+
+TServeurSQLWeb::TReponse TServeurSQLWeb::SynchroFermetureDossier(const QJsonObject& O)
+{
+    const QString base = BaseOuverte(O);
+    const QString dossier = Decrypter(O, QStringLiteral("Ds"));
+    Journaliser(QStringLiteral("SynchroFermetureDossier"));
+    // Every name is checked before anything changes.
+    QStringList aSupprimer;
+    for (const QJsonValue& v : O.value(QStringLiteral("Fs")).toArray())
+        aSupprimer << CheminFichier(
+            base, dossier + u'\\' + Decrypter(QJsonObject{{QStringLiteral("Nm"), v}}, QStringLiteral("Nm")));
+    const QJsonObject cf = O.value(QStringLiteral("Cf")).toObject();
+    const QString nom = Decrypter(cf, QStringLiteral("Nm"));
+    const QString cible = nom.isEmpty() ? QString() : CheminFichier(base, dossier + u'\\' + nom);
+    for (const QString& chemin : std::as_const(aSupprimer))
+        QFile::remove(chemin);
+    if (!cible.isEmpty()) {
+        QDir().mkpath(QFileInfo(cible).path());
+        QSaveFile fichier(cible);
+        if (!fichier.open(QIODevice::WriteOnly)
+            || fichier.write(QByteArray::fromBase64(cf.value(QStringLiteral("Ct")).toString().toLatin1())) < 0
+            || !fichier.commit())
+            throw std::runtime_error(QStringLiteral("Fichier \"%1\" impossible à écrire.").arg(nom).toStdString());
+    }
+    return {200, {}};
 }

@@ -9,9 +9,19 @@
 // "OuvrirConnexion" before any other action names it: until then its
 // requests get the cache error, which makes the engine reconnect. Each
 // write carries a request number ("Nr"); the answer of a number already
-// run is given again without running it twice. Transaction blocks travel
-// as numbered posts ("Bl"); the post marked last ("Fin") commits, a failure,
+// run is given again without running it twice. The numbers of the writes
+// that ran are kept in a table of the service's own base, written in the
+// same transaction as the write, so that a post resent after the service
+// restarted does not run again either. Transaction blocks travel as
+// numbered posts ("Bl"); the post marked last ("Fin") commits, a failure,
 // "AnnulerBloc" or a block left idle rolls everything back.
+//
+// The client's folders of files are kept below the folder "fichiers", one
+// folder per base: "SynchroOuvertureDossier" compares the client's list
+// (name, MD5 in hexadecimal, size) with the files of a folder,
+// "SynchroRecuperationFichier" gives a file's text, "SynchroFermetureDossier"
+// deletes files and writes one. A name that would leave the base's folder is
+// refused.
 
 #include "data/engines/web/CryptageAES.h"
 
@@ -45,6 +55,10 @@ struct TConfigServeurSQLWeb
     QString Journal;
     // A block with no post for this long is rolled back.
     int AbandonBlocMs = 300000;
+    // The service's own base, holding the numbers of the writes that ran.
+    QString BaseSuivi = QStringLiteral("qel_service_ws");
+    // The root of the client folders' files (none: the actions are refused).
+    QString Fichiers;
 
     // name=value lines; the file must be readable by its owner alone.
     // Raises std::runtime_error with a French message.
@@ -84,6 +98,19 @@ private:
     TReponse BlocTransactionnel(const QJsonObject& O);
     TReponse AnnulerBloc(const QString& NumeroBloc);
     void AbandonnerBlocsInactifs();
+    // The answer kept for a request number that ran, if any.
+    bool ReponseConnue(const QString& Numero, TReponse& Reponse);
+    // Keeps a request number on Connexion, inside its open transaction.
+    void RetenirNumero(TQELConnexionMySQL& Connexion, const QString& Numero, const TReponse& Reponse);
+    QString TableSuivi();
+
+    // ---- Files of the client folders ----
+    TReponse SynchroOuvertureDossier(const QJsonObject& O);
+    TReponse SynchroRecuperationFichier(const QJsonObject& O);
+    TReponse SynchroFermetureDossier(const QJsonObject& O);
+    // The path below the base's folder of a name given by the client ('\'
+    // or '/' separated); raises for a name that would leave it.
+    QString CheminFichier(const QString& Base, const QString& Nom) const;
 
     // A field decrypted; empty stays empty. Raises on a wrong key.
     QString Decrypter(const QJsonObject& O, const QString& Champ) const;
@@ -103,5 +130,6 @@ private:
     // Answers of the numbered writes already run, oldest first out.
     QHash<QString, TReponse> FReponsesEcritures;
     QStringList FOrdreEcritures;
+    bool FSuiviPret = false;
     QFile FJournal;
 };

@@ -19,43 +19,43 @@
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication App(argc, argv);
-    QCommandLineParser Options;
-    Options.addOptions(
+    QCoreApplication app(argc, argv);
+    QCommandLineParser options;
+    options.addOptions(
         {{QStringLiteral("config"), QStringLiteral("Fichier de configuration (0600)."), QStringLiteral("fichier")},
          {QStringLiteral("port"), QStringLiteral("Port d'écoute (0 : un port libre)."), QStringLiteral("port"),
           QStringLiteral("0")},
          {QStringLiteral("certificat"), QStringLiteral("Certificat PEM (HTTPS)."), QStringLiteral("fichier")},
          {QStringLiteral("cle"), QStringLiteral("Clé privée PEM (HTTPS)."), QStringLiteral("fichier")}});
-    Options.addHelpOption();
-    Options.process(App);
-    QTextStream Erreur(stderr);
+    options.addHelpOption();
+    options.process(app);
+    QTextStream erreur(stderr);
     try {
-        TConfigServeurSQLWeb Config = TConfigServeurSQLWeb::Lire(Options.value(QStringLiteral("config")));
-        if (Options.isSet(QStringLiteral("certificat")))
-            Config.Certificat = Options.value(QStringLiteral("certificat"));
-        if (Options.isSet(QStringLiteral("cle")))
-            Config.CleTLS = Options.value(QStringLiteral("cle"));
-        TServeurSQLWeb Serveur(Config);
-        if (!Config.Certificat.isEmpty()) {
-            QFile FC(Config.Certificat), FK(Config.CleTLS);
-            if (!FC.open(QIODevice::ReadOnly) || !FK.open(QIODevice::ReadOnly))
+        TConfigServeurSQLWeb config = TConfigServeurSQLWeb::Lire(options.value(QStringLiteral("config")));
+        if (options.isSet(QStringLiteral("certificat")))
+            config.Certificat = options.value(QStringLiteral("certificat"));
+        if (options.isSet(QStringLiteral("cle")))
+            config.CleTLS = options.value(QStringLiteral("cle"));
+        TServeurSQLWeb serveur(config);
+        if (!config.Certificat.isEmpty()) {
+            QFile fc(config.Certificat), fk(config.CleTLS);
+            if (!fc.open(QIODevice::ReadOnly) || !fk.open(QIODevice::ReadOnly))
                 throw std::runtime_error("Certificat ou clé TLS illisible.");
-            const QSslCertificate Certificat(&FC, QSsl::Pem);
-            const QSslKey Cle(&FK, QSsl::Rsa, QSsl::Pem, QSsl::PrivateKey, Config.PhraseCleTLS.toUtf8());
-            if (Certificat.isNull() || Cle.isNull())
+            const QSslCertificate certificat(&fc, QSsl::Pem);
+            const QSslKey cle(&fk, QSsl::Rsa, QSsl::Pem, QSsl::PrivateKey, config.PhraseCleTLS.toUtf8());
+            if (certificat.isNull() || cle.isNull())
                 throw std::runtime_error("Certificat ou clé TLS invalide.");
-            Serveur.sslSetup(Certificat, Cle, QSsl::TlsV1_2OrLater);
+            serveur.sslSetup(certificat, cle, QSsl::TlsV1_2OrLater);
         }
-        const quint16 Port = Serveur.listen(QHostAddress::LocalHost,
-                                            static_cast<quint16>(Options.value(QStringLiteral("port")).toUInt()));
-        if (Port == 0)
+        const quint16 port = serveur.listen(QHostAddress::LocalHost,
+                                            static_cast<quint16>(options.value(QStringLiteral("port")).toUInt()));
+        if (port == 0)
             throw std::runtime_error("Impossible d'écouter sur le port demandé.");
-        std::printf("Port: %u\n", static_cast<unsigned>(Port));
+        std::printf("Port: %u\n", static_cast<unsigned>(port));
         std::fflush(stdout);
-        return App.exec();
-    } catch (const std::exception& E) {
-        Erreur << QString::fromUtf8(E.what()) << Qt::endl;
+        return app.exec();
+    } catch (const std::exception& e) {
+        erreur << QString::fromUtf8(e.what()) << Qt::endl;
         return 2;
     }
 }

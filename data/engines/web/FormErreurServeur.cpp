@@ -9,28 +9,28 @@ namespace {
 QMutex GardeFabrique;
 TFormErreurServeur::TFabrique& Fabrique()
 {
-    static TFormErreurServeur::TFabrique F;
-    return F;
+    static TFormErreurServeur::TFabrique f;
+    return f;
 }
 
 } // namespace
 
 void TFormErreurServeur::EnregistrerFabrique(TFabrique F)
 {
-    QMutexLocker Garde(&GardeFabrique);
+    QMutexLocker garde(&GardeFabrique);
     Fabrique() = std::move(F);
 }
 
 std::unique_ptr<IFormErreurServeur> TFormErreurServeur::Creer()
 {
-    TFabrique F;
+    TFabrique f;
     {
-        QMutexLocker Garde(&GardeFabrique);
-        F = Fabrique();
+        QMutexLocker garde(&GardeFabrique);
+        f = Fabrique();
     }
-    if (F)
-        if (auto Forme = F())
-            return Forme;
+    if (f)
+        if (auto forme = f())
+            return forme;
     return std::make_unique<TFormErreurServeurSansFenetre>();
 }
 

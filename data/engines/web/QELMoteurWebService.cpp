@@ -59,16 +59,16 @@ private:
 
 bool EstTexte(const TField* F)
 {
-    const TFieldType T = F->DataType();
-    return T == ftString || T == ftWideString || T == ftFixedChar || T == ftFixedWideChar;
+    const TFieldType t = F->DataType();
+    return t == ftString || t == ftWideString || t == ftFixedChar || t == ftFixedWideChar;
 }
 
 } // namespace
 
 TDelaisWebService& TQELMoteurWebService::Delais()
 {
-    static TDelaisWebService D;
-    return D;
+    static TDelaisWebService d;
+    return d;
 }
 
 TQELMoteurWebService::TQELMoteurWebService(QObject* Owner) : TQELDAL(Owner)
@@ -79,30 +79,30 @@ TQELMoteurWebService::TQELMoteurWebService(QObject* Owner) : TQELDAL(Owner)
     // The dialog exists only for an engine of the main thread.
     if (EstThreadPrincipal()) {
         FFormErreurServeur = TFormErreurServeur::Creer();
-        if (auto* SansFenetre = dynamic_cast<TFormErreurServeurSansFenetre*>(FFormErreurServeur.get()))
-            SansFenetre->SetAttenteMs(Delais().DecompteSecondes * 1000);
+        if (auto* sansFenetre = dynamic_cast<TFormErreurServeurSansFenetre*>(FFormErreurServeur.get()))
+            sansFenetre->SetAttenteMs(Delais().DecompteSecondes * 1000);
     }
-    QString Phrase;
+    QString phrase;
     try {
-        Phrase = Trim(QELRegistre::Lire(HKEY_CURRENT_USER, CleReglages, ValeurPhraseFixe));
+        phrase = Trim(QELRegistre::Lire(HKEY_CURRENT_USER, CleReglages, ValeurPhraseFixe));
     } catch (const std::exception&) {
         // A value of another type: the shared default.
     }
-    DefinirCleEncryptage(Phrase.isEmpty() ? PhraseFixeParDefaut : Phrase, false);
+    DefinirCleEncryptage(phrase.isEmpty() ? PhraseFixeParDefaut : phrase, false);
 }
 
 TQELMoteurWebService::~TQELMoteurWebService()
 {
     try {
         FermerConnexion();
-    } catch (const std::exception& E) {
-        QELDALJournal::Signaler(QStringLiteral("TQELMoteurWebService : ") + QString::fromUtf8(E.what()));
+    } catch (const std::exception& e) {
+        QELDALJournal::Signaler(QStringLiteral("TQELMoteurWebService : ") + QString::fromUtf8(e.what()));
     }
     if (ThreadTransaction.joinable()) {
         // The writes that could not be sent are reported one by one.
         TracerNonEnvoyees();
         {
-            std::lock_guard L(FSCTransaction);
+            std::lock_guard l(FSCTransaction);
             FAbandon = true;
             FFile.clear();
         }
@@ -142,8 +142,8 @@ void TQELMoteurWebService::TracerAdaptee(const QString& Operation, const QString
 
 bool TQELMoteurWebService::EstThreadPrincipal()
 {
-    const QCoreApplication* App = QCoreApplication::instance();
-    return App && QThread::currentThread() == App->thread();
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }
 
 // ---- Properties -------------------------------------------------------------------------
@@ -155,10 +155,10 @@ void TQELMoteurWebService::SetService(const QString& Service)
 
 void TQELMoteurWebService::SetUrl(const QString& Url)
 {
-    const qsizetype Question = Url.indexOf(u'?');
-    FParamsUrl = Question < 0 ? QString() : u'?' + Url.mid(Question + 1);
-    const QString Base = Question < 0 ? Url : Url.left(Question);
-    FUrl = Base.endsWith(u'/') ? Base : Base + u'/';
+    const qsizetype question = Url.indexOf(u'?');
+    FParamsUrl = question < 0 ? QString() : u'?' + Url.mid(question + 1);
+    const QString base = question < 0 ? Url : Url.left(question);
+    FUrl = base.endsWith(u'/') ? base : base + u'/';
 }
 
 void TQELMoteurWebService::SetCleEncryptage(const QString& Cle)
@@ -177,19 +177,19 @@ bool TQELMoteurWebService::BaseMySQL() const
 
 bool TQELMoteurWebService::Connecte() const
 {
-    std::lock_guard L(SCConnecte);
+    std::lock_guard l(SCConnecte);
     return FConnecte;
 }
 
 bool TQELMoteurWebService::TransactionsBloquees() const
 {
-    std::lock_guard L(FSCTransaction);
+    std::lock_guard l(FSCTransaction);
     return FTransactionsBloquees;
 }
 
 void TQELMoteurWebService::SetTransactionsBloquees(bool V)
 {
-    std::lock_guard L(FSCTransaction);
+    std::lock_guard l(FSCTransaction);
     FTransactionsBloquees = V;
     if (V) {
         // The head may be on its way: it stays until its answer.
@@ -201,13 +201,13 @@ void TQELMoteurWebService::SetTransactionsBloquees(bool V)
 
 QString TQELMoteurWebService::ErreurAsynchrone() const
 {
-    std::lock_guard L(FSCTransaction);
+    std::lock_guard l(FSCTransaction);
     return FErreurAsynchrone;
 }
 
 int TQELMoteurWebService::NbEcrituresEnAttente() const
 {
-    std::lock_guard L(FSCTransaction);
+    std::lock_guard l(FSCTransaction);
     return static_cast<int>(FFile.size());
 }
 
@@ -225,38 +225,38 @@ int TQELMoteurWebService::TimeOutAsynchrone() const
 
 void TQELMoteurWebService::DefinirCleEncryptage(const QString& PhraseSecrete, bool CleSecondaire)
 {
-    HCRYPTPROV& Contexte = CleSecondaire ? ContexteCryptageAESUuid : ContexteCryptageAES;
-    HCRYPTKEY& Cle = CleSecondaire ? CleCryptageAESUuid : CleCryptageAES;
-    CryptageAES::LibererCle(Contexte, Cle);
-    Contexte = 0;
-    Cle = 0;
-    CryptageAES::CreerCle(PhraseSecrete, Contexte, Cle);
+    HCRYPTPROV& contexte = CleSecondaire ? ContexteCryptageAESUuid : ContexteCryptageAES;
+    HCRYPTKEY& cle = CleSecondaire ? CleCryptageAESUuid : CleCryptageAES;
+    CryptageAES::LibererCle(contexte, cle);
+    contexte = 0;
+    cle = 0;
+    CryptageAES::CreerCle(PhraseSecrete, contexte, cle);
     if (CleSecondaire)
         FCleEncryptage = PhraseSecrete;
 }
 
 void TQELMoteurWebService::ChargerCleSecondaire()
 {
-    QString Fichier;
+    QString fichier;
     try {
-        Fichier = Trim(QELRegistre::Lire(HKEY_CURRENT_USER, CleReglages, ValeurFichierCle));
+        fichier = Trim(QELRegistre::Lire(HKEY_CURRENT_USER, CleReglages, ValeurFichierCle));
     } catch (const std::exception&) { }
-    if (Fichier.isEmpty())
+    if (fichier.isEmpty())
         throw TQELDALException(QStringLiteral(
             "Aucune clé de chiffrement n'est définie pour le service web : le fichier de clé (\"FichierCle\") "
             "n'est pas indiqué dans les réglages du service web !"));
-    QFile F(Fichier);
-    if (!F.open(QIODevice::ReadOnly))
-        throw TQELDALException(QStringLiteral("Le fichier de clé du service web \"%1\" est illisible !").arg(Fichier));
-    if (F.permissions()
+    QFile f(fichier);
+    if (!f.open(QIODevice::ReadOnly))
+        throw TQELDALException(QStringLiteral("Le fichier de clé du service web \"%1\" est illisible !").arg(fichier));
+    if (f.permissions()
         & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther))
         throw TQELDALException(
             QStringLiteral("Le fichier de clé du service web \"%1\" ne doit être lisible que par son propriétaire !")
-                .arg(Fichier));
-    const QString Cle = QString::fromUtf8(F.readAll()).trimmed();
-    if (Cle.size() != 16)
+                .arg(fichier));
+    const QString cle = QString::fromUtf8(f.readAll()).trimmed();
+    if (cle.size() != 16)
         throw TQELDALException(QStringLiteral("La clé de chiffrement ne correspond pas à une clé de 128 bits !"));
-    DefinirCleEncryptage(Cle, true);
+    DefinirCleEncryptage(cle, true);
 }
 
 QString TQELMoteurWebService::Encrypter(const QString& Texte) const
@@ -282,23 +282,23 @@ void TQELMoteurWebService::ConfigurerWebPost(TWebPostService& WebPost)
     // Each post goes at once: no wait for a "100 Continue" the service
     // does not send.
     WebPost.SetHeader(QStringLiteral("Content-Type: application/json\r\nAccept-Encoding: gzip\r\nExpect:"));
-    QString Url = Trim(FUrl).toLower();
-    if (Url.contains(QLatin1String("https://"))) {
+    QString url = Trim(FUrl).toLower();
+    if (url.contains(QLatin1String("https://"))) {
         WebPost.SetModeHttps(true);
-        Url.remove(Url.indexOf(QLatin1String("https://")), 8);
-    } else if (Url.contains(QLatin1String("http://"))) {
-        Url.remove(Url.indexOf(QLatin1String("http://")), 7);
+        url.remove(url.indexOf(QLatin1String("https://")), 8);
+    } else if (url.contains(QLatin1String("http://"))) {
+        url.remove(url.indexOf(QLatin1String("http://")), 7);
     }
     WebPost.SetUrlParams(FParamsUrl);
-    const qsizetype Barre = Url.indexOf(u'/');
-    const QString Hote = Barre < 0 ? Url : Url.left(Barre);
-    const QString Chemin = Barre < 0 ? QString() : Url.mid(Barre + 1);
-    ActionWebPost = Chemin.isEmpty() ? FService : u'/' + Chemin + FService;
-    const qsizetype DeuxPoints = Hote.indexOf(u':');
-    WebPost.SetServer(DeuxPoints < 0 ? Hote : Hote.left(DeuxPoints));
-    int Port = 0;
-    if (DeuxPoints >= 0 && TryStrToInt(Hote.mid(DeuxPoints + 1), Port))
-        WebPost.SetPort(Port);
+    const qsizetype barre = url.indexOf(u'/');
+    const QString hote = barre < 0 ? url : url.left(barre);
+    const QString chemin = barre < 0 ? QString() : url.mid(barre + 1);
+    ActionWebPost = chemin.isEmpty() ? FService : u'/' + chemin + FService;
+    const qsizetype deuxPoints = hote.indexOf(u':');
+    WebPost.SetServer(deuxPoints < 0 ? hote : hote.left(deuxPoints));
+    int port = 0;
+    if (deuxPoints >= 0 && TryStrToInt(hote.mid(deuxPoints + 1), port))
+        WebPost.SetPort(port);
     else if (WebPost.ModeHttps())
         WebPost.SetPort(443);
     WebPost.SetTimeOut(TempsTimeOut);
@@ -316,44 +316,44 @@ QString TQELMoteurWebService::CorpsOuverture() const
 QString TQELMoteurWebService::PreparerTransaction(const QString& Requete, const QString& Table,
                                                   const QString& ChampAutoInc)
 {
-    QJsonObject O{{QStringLiteral("Rq"), Encrypter(Requete)},
+    QJsonObject o{{QStringLiteral("Rq"), Encrypter(Requete)},
                   {QStringLiteral("Db"), NomBaseDeDonneesEncrypte},
                   {QStringLiteral("Tb"), Encrypter(Table)},
                   {QStringLiteral("Dbr"), FNomBaseRenomme ? QStringLiteral("true") : QStringLiteral("false")},
                   {QStringLiteral("Nr"), NumeroRequete()}};
     if (!ChampAutoInc.isEmpty())
-        O.insert(QStringLiteral("Cai"), ChampAutoInc);
-    return Json(O);
+        o.insert(QStringLiteral("Cai"), ChampAutoInc);
+    return Json(o);
 }
 
 QString TQELMoteurWebService::ValeurChaineJSON(const QJsonValue& Valeur, const QString& Chemin)
 {
-    QJsonValue V = Valeur;
+    QJsonValue v = Valeur;
     if (!Chemin.isEmpty())
-        for (const QString& Nom : Chemin.split(u'.'))
-            V = V.toObject().value(Nom);
-    if (V.isString())
-        return V.toString();
-    if (V.isDouble())
-        return QString::number(V.toDouble(), 'g', 17);
-    if (V.isBool())
-        return V.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        for (const QString& nom : Chemin.split(u'.'))
+            v = v.toObject().value(nom);
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 17);
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return QString();
 }
 
 QString TQELMoteurWebService::RepertoireDossier(const QString& Chemin)
 {
-    QString C = Chemin;
-    while (C.endsWith(u'\\'))
-        C.chop(1);
-    return C.section(u'\\', -1) + u'\\';
+    QString c = Chemin;
+    while (c.endsWith(u'\\'))
+        c.chop(1);
+    return c.section(u'\\', -1) + u'\\';
 }
 
 // ---- Contract ---------------------------------------------------------------------------------
 
 void TQELMoteurWebService::SetTimeOutMs(int Ms)
 {
-    std::lock_guard G(SCPoster);
+    std::lock_guard g(SCPoster);
     TempsTimeOut = Ms;
     if (WebPostSynchrone)
         WebPostSynchrone->SetTimeOut(Ms);
@@ -382,82 +382,82 @@ QString TQELMoteurWebService::DateHeureVersSQL(int Annee, int Mois, TDateTime Da
         return TQELMoteurMySQL::DateHeureMySQL(Annee, Mois, DateHeure, Jour);
     int h = 0, n = 0, s = 0, ms = 0;
     DecodeTime(DateHeure, h, n, s, ms);
-    const bool Date = Annee != 0 || Mois != 0 || Jour != 0;
-    const bool Heure = h != 0 || n != 0 || s != 0;
-    if (Date && Heure)
+    const bool date = Annee != 0 || Mois != 0 || Jour != 0;
+    const bool heure = h != 0 || n != 0 || s != 0;
+    if (date && heure)
         return Format(QStringLiteral("'%.2d-%.2d-%.4d %.2d:%.2d:%.2d'"), {Jour, Mois, Annee, h, n, s});
-    if (Date)
+    if (date)
         return Format(QStringLiteral("DATESERIAL(%d,%d,%d)"), {Annee, Mois, Jour});
-    if (Heure)
+    if (heure)
         return Format(QStringLiteral("TIMESERIAL(%d,%d,%d)"), {h, n, s});
     return QStringLiteral("0");
 }
 
 int TQELMoteurWebService::Executer(const QString& Requete)
 {
-    QStringList Rien;
+    QStringList rien;
     if (!Connecte())
         OuvrirConnexion();
     QELDALJournal::Ecrire(QStringLiteral("TQELMoteurWebService.Executer"), Requete);
-    QString Adaptee = Requete;
-    AdapterRequete(Adaptee);
-    TracerAdaptee(QStringLiteral("Executer"), Requete, Adaptee);
+    QString adaptee = Requete;
+    AdapterRequete(adaptee);
+    TracerAdaptee(QStringLiteral("Executer"), Requete, adaptee);
     // A direct statement comes after every write queued before it.
     AttendreFileVide();
-    std::lock_guard G(SCPoster);
+    std::lock_guard g(SCPoster);
     DernierMessage.clear();
-    const int Delai = WebPostSynchrone->TimeOut();
+    const int delai = WebPostSynchrone->TimeOut();
     WebPostSynchrone->SetTimeOut(Delais().Long);
-    TRetourPost R;
+    TRetourPost r;
     try {
-        R = Poster(QStringLiteral("Executer"),
-                   Json({{QStringLiteral("Rq"), Encrypter(Adaptee)},
+        r = Poster(QStringLiteral("Executer"),
+                   Json({{QStringLiteral("Rq"), Encrypter(adaptee)},
                          {QStringLiteral("Dbr"), FNomBaseRenomme ? QStringLiteral("true") : QStringLiteral("false")},
                          {QStringLiteral("Db"), QString()}}),
                    true);
     } catch (...) {
-        WebPostSynchrone->SetTimeOut(Delai);
+        WebPostSynchrone->SetTimeOut(delai);
         throw;
     }
-    WebPostSynchrone->SetTimeOut(Delai);
-    if (R.Echec)
-        throw TQELDALException(Trim(R.Reponse).isEmpty()
+    WebPostSynchrone->SetTimeOut(delai);
+    if (r.Echec)
+        throw TQELDALException(Trim(r.Reponse).isEmpty()
                                    ? QStringLiteral("Erreur lors de l'envoi d'une demande au serveur !")
-                                   : R.Reponse);
-    return Trim(R.Reponse).toInt();
+                                   : r.Reponse);
+    return Trim(r.Reponse).toInt();
 }
 
 int TQELMoteurWebService::Executer(const QString& Requete, QStringList& Liste)
 {
-    const QString Ordre = QELTexteSQL::ExtraireOrdre(Requete);
+    const QString ordre = QELTexteSQL::ExtraireOrdre(Requete);
     // A statement that changes rows is run once: only reads are asked for
     // their rows.
-    if (Ordre != u"SELECT" && Ordre != u"SHOW")
+    if (ordre != u"SELECT" && ordre != u"SHOW")
         return Executer(Requete);
     if (!Connecte())
         OuvrirConnexion();
     QELDALJournal::Ecrire(QStringLiteral("TQELMoteurWebService.Executer"), Requete);
-    QString Adaptee = Requete;
-    AdapterRequete(Adaptee);
+    QString adaptee = Requete;
+    AdapterRequete(adaptee);
     AttendreFileVide();
-    const TRetourPost R =
+    const TRetourPost r =
         Poster(QStringLiteral("Select"),
                Json({{QStringLiteral("Ric"), 0},
                      {QStringLiteral("Dbr"), FNomBaseRenomme ? QStringLiteral("true") : QStringLiteral("false")},
-                     {QStringLiteral("Rq"), Encrypter(Adaptee)},
+                     {QStringLiteral("Rq"), Encrypter(adaptee)},
                      {QStringLiteral("Tb"), QString()},
                      {QStringLiteral("Db"), QString()}}),
                true);
-    if (R.Echec)
-        throw TQELDALException(R.Reponse);
-    const QJsonArray V = QJsonDocument::fromJson(R.Reponse.toUtf8()).object().value(QStringLiteral("V")).toArray();
-    for (const QJsonValue& Ligne : V) {
-        QStringList Valeurs;
-        for (const QJsonValue& Valeur : Ligne.toArray())
-            Valeurs.append(ValeurChaineJSON(Valeur, QString()));
-        Liste.append(Valeurs.join(QStringLiteral("£¤")));
+    if (r.Echec)
+        throw TQELDALException(r.Reponse);
+    const QJsonArray v = QJsonDocument::fromJson(r.Reponse.toUtf8()).object().value(QStringLiteral("V")).toArray();
+    for (const QJsonValue& ligne : v) {
+        QStringList valeurs;
+        for (const QJsonValue& valeur : ligne.toArray())
+            valeurs.append(ValeurChaineJSON(valeur, QString()));
+        Liste.append(valeurs.join(QStringLiteral("£¤")));
     }
-    return static_cast<int>(V.size());
+    return static_cast<int>(v.size());
 }
 
 void TQELMoteurWebService::CreerTable(bool, TQELDataSet*, TQELDataSet*)
@@ -468,10 +468,10 @@ void TQELMoteurWebService::CreerTable(bool, TQELDataSet*, TQELDataSet*)
 void TQELMoteurWebService::DetruireTable(TQELDataSet* DataSet)
 {
     Tracer(QStringLiteral("DetruireTable"));
-    const QString Table = DataSet->NomTable(false);
-    if (TQELDataBase* Base = QELDataBaseReliee())
-        Base->SupprimerTableIndexEnCache(Table);
-    EnvoyerRequete(QStringLiteral("DROP TABLE IF EXISTS ") + NomTableMotReserve(Table));
+    const QString table = DataSet->NomTable(false);
+    if (TQELDataBase* base = QELDataBaseReliee())
+        base->SupprimerTableIndexEnCache(table);
+    EnvoyerRequete(QStringLiteral("DROP TABLE IF EXISTS ") + NomTableMotReserve(table));
 }
 
 void TQELMoteurWebService::OuvrirTable(TQELDataSet* DataSet)
@@ -510,25 +510,25 @@ void TQELMoteurWebService::EnvoyerRequete(const QString& Requete)
     if (!Connecte())
         OuvrirConnexion();
     QELDALJournal::Ecrire(QStringLiteral("TQELMoteurWebService.EnvoyerRequete"), Trim(Requete));
-    QString Adaptee = Requete;
-    AdapterRequete(Adaptee);
-    TracerAdaptee(QStringLiteral("EnvoyerRequete"), Requete, Adaptee);
+    QString adaptee = Requete;
+    AdapterRequete(adaptee);
+    TracerAdaptee(QStringLiteral("EnvoyerRequete"), Requete, adaptee);
     // Through the queue: it reaches the server after the writes before it.
-    AjouterTransaction(QStringLiteral("Requete"), PreparerTransaction(Adaptee, QString(), QString()), false, false);
+    AjouterTransaction(QStringLiteral("Requete"), PreparerTransaction(adaptee, QString(), QString()), false, false);
 }
 
 void TQELMoteurWebService::EnvoyerRequeteSansAdaptation(const QString& Requete)
 {
     if (!Connecte())
         OuvrirConnexion();
-    QString Texte = Requete;
+    QString texte = Requete;
     if (!RequeteDejaAdaptee()) {
         if (FBaseMySQL)
-            AdapterRequeteMySQL(Texte, false);
+            AdapterRequeteMySQL(texte, false);
         else
-            AdapterRequeteJet(Texte);
+            AdapterRequeteJet(texte);
     }
-    AjouterTransaction(QStringLiteral("Requete"), PreparerTransaction(Texte, QString(), QString()), false, false);
+    AjouterTransaction(QStringLiteral("Requete"), PreparerTransaction(texte, QString(), QString()), false, false);
 }
 
 void TQELMoteurWebService::EnvoyerRequeteParametree(const TQELQueryInfos&)
@@ -542,78 +542,78 @@ void TQELMoteurWebService::ExecuterSQL(TQELDataSet* DataSet, const QString& Requ
     if (!Connecte())
         OuvrirConnexion();
     Tracer(QStringLiteral("ExecuterSQL"), Requete);
-    QString Texte = Requete;
+    QString texte = Requete;
     // A query's statement is in the program's dialect, its parameters Jet
     // literals: only the rewriting makes them the server's literals.
     if (ForcerAdaptation || qobject_cast<TQELQuery*>(DataSet)) {
-        AdapterRequete(Texte);
-        TracerAdaptee(QStringLiteral("ExecuterSQL"), Requete, Texte);
+        AdapterRequete(texte);
+        TracerAdaptee(QStringLiteral("ExecuterSQL"), Requete, texte);
     }
     VolumeImportantActif = DataSet && DataSet->VolumeImportant();
     if (ForcerEnvoi) {
-        std::lock_guard G(SCPoster);
+        std::lock_guard g(SCPoster);
         DernierMessage.clear();
     }
-    QString Ordre = Trim(Texte);
-    if (Ordre.startsWith(u'"'))
-        Ordre.remove(0, 1);
-    Ordre = QELTexteSQL::ExtraireOrdre(Ordre);
-    const QString Table = DataSet ? DataSet->NomTable(true) : QString();
+    QString ordre = Trim(texte);
+    if (ordre.startsWith(u'"'))
+        ordre.remove(0, 1);
+    ordre = QELTexteSQL::ExtraireOrdre(ordre);
+    const QString table = DataSet ? DataSet->NomTable(true) : QString();
 
-    if (Ordre == u"SELECT" || Ordre == u"SHOW") {
-        ExecuterSelect(Texte, Table, CreerChampsPersistants);
+    if (ordre == u"SELECT" || ordre == u"SHOW") {
+        ExecuterSelect(texte, table, CreerChampsPersistants);
         RemplirDataSetProtege(DataSet, CreerChampsPersistants);
         return;
     }
-    if (Ordre == u"INSERT") {
-        const bool AutoInc = DataSet && !DataSet->ChampAutoInc().isEmpty() && !ChampAutoAIgnorer && DataSet->Active()
+    if (ordre == u"INSERT") {
+        const bool autoInc = DataSet && !DataSet->ChampAutoInc().isEmpty() && !ChampAutoAIgnorer && DataSet->Active()
             && DataSet->FindField(DataSet->ChampAutoInc());
-        if (!AutoInc) {
-            AjouterTransaction(QStringLiteral("Insert"), PreparerTransaction(Texte, Table, QString()), ForcerSynchrone,
+        if (!autoInc) {
+            AjouterTransaction(QStringLiteral("Insert"), PreparerTransaction(texte, table, QString()), ForcerSynchrone,
                                false);
             return;
         }
         if (BlocTransactionnelActif())
             throw TQELDALException(QStringLiteral(
                 "Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !"));
-        const qint64 Code = AjouterTransaction(QStringLiteral("Insert"),
-                                               PreparerTransaction(Texte, Table, DataSet->ChampAutoInc()), true, true);
-        QString Message;
-        const qint64 Id = AttendreResultat(Code, Message);
-        if (Id == -2) {
+        const qint64 code = AjouterTransaction(QStringLiteral("Insert"),
+                                               PreparerTransaction(texte, table, DataSet->ChampAutoInc()), true, true);
+        QString message;
+        const qint64 id = AttendreResultat(code, message);
+        if (id == -2) {
             DataSet->Cancel();
-            throw TQELDALException(QStringLiteral("Le serveur à renvoyé une erreur: \r\n\"%s\""), {Message});
+            throw TQELDALException(QStringLiteral("Le serveur à renvoyé une erreur: \r\n\"%s\""), {message});
         }
-        if (Id >= 0) {
-            TField* F = DataSet->FindField(DataSet->ChampAutoInc());
-            const bool Ignorer = DataSet->IgnoreReadOnly();
+        if (id >= 0) {
+            TField* f = DataSet->FindField(DataSet->ChampAutoInc());
+            const bool ignorer = DataSet->IgnoreReadOnly();
             DataSet->SetIgnoreReadOnly(true);
             try {
                 if (DataSet->State() == dsEdit || DataSet->State() == dsInsert) {
-                    F->SetValue(Id);
+                    f->SetValue(id);
                 } else {
-                    TAlimentationJSON Alimentation(DataSet);
+                    TAlimentationJSON alimentation(DataSet);
                     DataSet->Edit();
-                    F->SetValue(Id);
+                    f->SetValue(id);
                     DataSet->Post();
                 }
             } catch (...) {
-                DataSet->SetIgnoreReadOnly(Ignorer);
+                DataSet->SetIgnoreReadOnly(ignorer);
                 throw;
             }
-            DataSet->SetIgnoreReadOnly(Ignorer);
+            DataSet->SetIgnoreReadOnly(ignorer);
         }
         return;
     }
-    if (Ordre == u"UPDATE" || Ordre == u"DELETE") {
-        AjouterTransaction(Ordre == u"UPDATE" ? QStringLiteral("Update") : QStringLiteral("Delete"),
-                           PreparerTransaction(Texte, Table, QString()), ForcerSynchrone, false);
+    if (ordre == u"UPDATE" || ordre == u"DELETE") {
+        AjouterTransaction(ordre == u"UPDATE" ? QStringLiteral("Update") : QStringLiteral("Delete"),
+                           PreparerTransaction(texte, table, QString()), ForcerSynchrone, false);
         return;
     }
-    if (Ordre == u"CREATE" || Ordre == u"ALTER" || Ordre == u"DROP")
+    if (ordre == u"CREATE" || ordre == u"ALTER" || ordre == u"DROP")
         throw TQELDALException(QStringLiteral("Moteur \"%s\" ne permet pas la modification de structure des tables !"),
                                {Name()});
-    throw TQELDALException(QStringLiteral("%s: méthode non gérée !"), {Ordre});
+    throw TQELDALException(QStringLiteral("%s: méthode non gérée !"), {ordre});
 }
 
 qint64 TQELMoteurWebService::ExecuterSQLInsert(TQELDataSet* DataSet, const QString& Requete, bool RetournerAutoInc)
@@ -628,55 +628,55 @@ qint64 TQELMoteurWebService::ExecuterSQLInsert(TQELDataSet* DataSet, const QStri
             QStringLiteral("Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !"));
     if (!Connecte())
         OuvrirConnexion();
-    const QString Table = DataSet ? DataSet->NomTable(true) : QString();
-    TQELDataBase* Base = BaseDe(DataSet);
-    QString Champ = Base ? Base->ObtenirChampAutoInc(Table) : QString();
+    const QString table = DataSet ? DataSet->NomTable(true) : QString();
+    TQELDataBase* base = BaseDe(DataSet);
+    QString champ = base ? base->ObtenirChampAutoInc(table) : QString();
     // The server reads the new value of its own connection.
-    if (Champ.isEmpty())
-        Champ = QStringLiteral("ID");
+    if (champ.isEmpty())
+        champ = QStringLiteral("ID");
     // Through the queue, so that it comes after the writes before it.
-    const qint64 Code =
-        AjouterTransaction(QStringLiteral("Insert"), PreparerTransaction(Requete, Table, Champ), true, true);
-    QString Message;
-    const qint64 Id = AttendreResultat(Code, Message);
-    if (Id == -2)
-        throw TQELDALException(QStringLiteral("Le serveur à renvoyé une erreur: \r\n\"%s\""), {Message});
-    return Id;
+    const qint64 code =
+        AjouterTransaction(QStringLiteral("Insert"), PreparerTransaction(Requete, table, champ), true, true);
+    QString message;
+    const qint64 id = AttendreResultat(code, message);
+    if (id == -2)
+        throw TQELDALException(QStringLiteral("Le serveur à renvoyé une erreur: \r\n\"%s\""), {message});
+    return id;
 }
 
 TQELDataBase* TQELMoteurWebService::BaseDe(TQELDataSet* DataSet) const
 {
-    TQELDataBase* Base = DataSet ? DataSet->DataBase() : nullptr;
-    return Base ? Base : QELDataBaseReliee();
+    TQELDataBase* base = DataSet ? DataSet->DataBase() : nullptr;
+    return base ? base : QELDataBaseReliee();
 }
 
 TQELDataSet* TQELMoteurWebService::ObtenirDataSetReference(TQELDataSet* DataSet, const QString&)
 {
-    auto* Reference = new TQELDataSet();
-    Reference->SetDataBase(BaseDe(DataSet));
+    auto* reference = new TQELDataSet();
+    reference->SetDataBase(BaseDe(DataSet));
     for (int i = 0; i < DataSet->FieldCount(); ++i) {
-        const TField* F = DataSet->Fields(i);
-        if (F->FieldKind() != fkData)
+        const TField* f = DataSet->Fields(i);
+        if (f->FieldKind() != fkData)
             continue;
-        TField* C = Reference->AjouterChamp(F->DataType(), F->FieldName(), F->Size());
-        C->SetRequired(F->Required());
-        C->SetDisplayLabel(F->DisplayLabel());
+        TField* c = reference->AjouterChamp(f->DataType(), f->FieldName(), f->Size());
+        c->SetRequired(f->Required());
+        c->SetDisplayLabel(f->DisplayLabel());
     }
-    return Reference;
+    return reference;
 }
 
 bool TQELMoteurWebService::BaseDeDonneesExiste(const QString& NomBase)
 {
     if (!Connecte())
         OuvrirConnexion();
-    const TRetourPost R =
+    const TRetourPost r =
         Poster(QStringLiteral("Existe"),
                Json({{QStringLiteral("Db"), Encrypter(NomBase)},
                      {QStringLiteral("Dbr"), FNomBaseRenomme ? QStringLiteral("true") : QStringLiteral("false")}}),
                true);
-    if (R.Echec)
-        throw TQELDALException(R.Reponse);
-    return Trim(R.Reponse).toInt() != 0;
+    if (r.Echec)
+        throw TQELDALException(r.Reponse);
+    return Trim(r.Reponse).toInt() != 0;
 }
 
 void TQELMoteurWebService::ObtenirListeTables(QStringList& Liste)
@@ -695,7 +695,7 @@ void TQELMoteurWebService::ExecuterSelect(const QString& Requete, const QString&
     Tracer(QStringLiteral("ExecuterSelect"), Requete);
     // Every write queued before has been answered.
     AttendreFileVide();
-    const TRetourPost R =
+    const TRetourPost r =
         Poster(QStringLiteral("Select"),
                Json({{QStringLiteral("Ric"), CreerChamps ? QStringLiteral("true") : QStringLiteral("false")},
                      {QStringLiteral("Rq"), Encrypter(Requete)},
@@ -703,95 +703,95 @@ void TQELMoteurWebService::ExecuterSelect(const QString& Requete, const QString&
                      {QStringLiteral("Db"), NomBaseDeDonneesEncrypte},
                      {QStringLiteral("Dbr"), FNomBaseRenomme ? QStringLiteral("true") : QStringLiteral("false")}}),
                true);
-    JSON = R.Reponse;
-    if (R.Echec)
-        throw TQELDALException(R.Reponse);
+    JSON = r.Reponse;
+    if (r.Echec)
+        throw TQELDALException(r.Reponse);
     Tracer(QStringLiteral("ExecuterSelect (retour serveur)"), JSON);
 }
 
 QJsonObject TQELMoteurWebService::ReponseJSON() const
 {
-    QJsonParseError E;
-    const QJsonDocument D = QJsonDocument::fromJson(JSON.toUtf8(), &E);
-    if (!D.isObject())
-        throw TQELDALException(QStringLiteral("Réponse du serveur illisible : %1").arg(E.errorString()));
-    return D.object();
+    QJsonParseError e;
+    const QJsonDocument d = QJsonDocument::fromJson(JSON.toUtf8(), &e);
+    if (!d.isObject())
+        throw TQELDALException(QStringLiteral("Réponse du serveur illisible : %1").arg(e.errorString()));
+    return d.object();
 }
 
 void TQELMoteurWebService::RemplirDataSet(TQELDataSet* DataSet, bool CreerChamps)
 {
     if (!DataSet)
         throw TQELDALException(QStringLiteral("Aucun ensemble de données à remplir !"));
-    const QJsonObject Reponse = ReponseJSON();
+    const QJsonObject reponse = ReponseJSON();
     if (CreerChamps)
-        CreerChampsDepuisJSON(DataSet, Reponse);
+        CreerChampsDepuisJSON(DataSet, reponse);
     if (!DataSet->Active())
         DataSet->Open();
-    RemplirDepuisJSON(DataSet, Reponse);
+    RemplirDepuisJSON(DataSet, reponse);
 }
 
 void TQELMoteurWebService::CreerChampsDepuisJSON(TQELDataSet* DataSet, const QJsonObject& Reponse)
 {
-    TQELDataBase* Base = BaseDe(DataSet);
-    for (const QJsonValue& V : Reponse.value(QStringLiteral("P")).toArray()) {
-        const QJsonObject P = V.toObject();
-        const QString Libelle = P.value(QStringLiteral("Dl")).toString();
-        QString Nom = P.value(QStringLiteral("Fn")).toString();
-        if (Nom.isEmpty())
-            Nom = Libelle;
-        bool Requis = P.value(QStringLiteral("Rq")).toBool();
-        for (int n = 0; DataSet->FindField(Nom);) {
-            Nom = Nom + u'_' + QString::number(++n);
-            Requis = false;
+    TQELDataBase* base = BaseDe(DataSet);
+    for (const QJsonValue& v : Reponse.value(QStringLiteral("P")).toArray()) {
+        const QJsonObject p = v.toObject();
+        const QString libelle = p.value(QStringLiteral("Dl")).toString();
+        QString nom = p.value(QStringLiteral("Fn")).toString();
+        if (nom.isEmpty())
+            nom = libelle;
+        bool requis = p.value(QStringLiteral("Rq")).toBool();
+        for (int n = 0; DataSet->FindField(nom);) {
+            nom = nom + u'_' + QString::number(++n);
+            requis = false;
         }
-        TFieldType Type = TQELDataBase::ObtenirTypeChamp(P.value(QStringLiteral("Dt")).toString());
-        const int Taille = P.value(QStringLiteral("Sz")).toInt();
-        if (Type == ftBlob || Type == ftWideMemo || Type == ftMemo)
-            Requis = false;
-        if (Base) {
-            Base->CreerChamp(DataSet, Type, Libelle, Nom, Taille, true, Requis);
+        TFieldType type = TQELDataBase::ObtenirTypeChamp(p.value(QStringLiteral("Dt")).toString());
+        const int taille = p.value(QStringLiteral("Sz")).toInt();
+        if (type == ftBlob || type == ftWideMemo || type == ftMemo)
+            requis = false;
+        if (base) {
+            base->CreerChamp(DataSet, type, libelle, nom, taille, true, requis);
         } else {
-            TField* F = DataSet->AjouterChamp(Type == ftString && Taille >= 256 ? ftWideMemo : Type, Nom, Taille);
-            F->SetDisplayLabel(Libelle);
-            F->SetRequired(Requis);
+            TField* f = DataSet->AjouterChamp(type == ftString && taille >= 256 ? ftWideMemo : type, nom, taille);
+            f->SetDisplayLabel(libelle);
+            f->SetRequired(requis);
         }
     }
 }
 
 void TQELMoteurWebService::RemplirDepuisJSON(TQELDataSet* DataSet, const QJsonObject& Reponse)
 {
-    TAlimentationJSON Alimentation(DataSet);
-    QStringList Colonnes;
-    const QJsonArray C = Reponse.value(QStringLiteral("C")).toArray();
-    if (!C.isEmpty())
-        for (const QJsonValue& V : C)
-            Colonnes.append(V.toString());
+    TAlimentationJSON alimentation(DataSet);
+    QStringList colonnes;
+    const QJsonArray c = Reponse.value(QStringLiteral("C")).toArray();
+    if (!c.isEmpty())
+        for (const QJsonValue& v : c)
+            colonnes.append(v.toString());
     else
-        for (const QJsonValue& V : Reponse.value(QStringLiteral("P")).toArray())
-            Colonnes.append(V.toObject().value(QStringLiteral("Fn")).toString());
-    if (Colonnes.size() > 1024)
+        for (const QJsonValue& v : Reponse.value(QStringLiteral("P")).toArray())
+            colonnes.append(v.toObject().value(QStringLiteral("Fn")).toString());
+    if (colonnes.size() > 1024)
         throw TQELDALException(QStringLiteral("La réponse du serveur compte plus de 1024 colonnes !"));
-    std::vector<TField*> Champs;
-    for (const QString& Nom : Colonnes)
-        Champs.push_back(DataSet->FindField(Nom));
-    for (const QJsonValue& Ligne : Reponse.value(QStringLiteral("V")).toArray()) {
-        const QJsonArray Valeurs = Ligne.toArray();
+    std::vector<TField*> champs;
+    for (const QString& nom : colonnes)
+        champs.push_back(DataSet->FindField(nom));
+    for (const QJsonValue& ligne : Reponse.value(QStringLiteral("V")).toArray()) {
+        const QJsonArray valeurs = ligne.toArray();
         DataSet->Append();
         try {
-            for (qsizetype i = 0; i < Valeurs.size() && i < static_cast<qsizetype>(Champs.size()); ++i) {
-                TField* F = Champs[static_cast<size_t>(i)];
-                if (!F || F->FieldKind() != fkData)
+            for (qsizetype i = 0; i < valeurs.size() && i < static_cast<qsizetype>(champs.size()); ++i) {
+                TField* f = champs[static_cast<size_t>(i)];
+                if (!f || f->FieldKind() != fkData)
                     continue;
-                const QJsonValue V = Valeurs.at(i);
-                if (V.isNull() || V.isUndefined()) {
-                    AttribuerValeurChamp(F, QStringLiteral("NULL"));
+                const QJsonValue v = valeurs.at(i);
+                if (v.isNull() || v.isUndefined()) {
+                    AttribuerValeurChamp(f, QStringLiteral("NULL"));
                 } else {
-                    const QString Texte = ValeurChaineJSON(V, QString());
+                    const QString texte = ValeurChaineJSON(v, QString());
                     // The text "NULL" itself is a value, not the null marker.
-                    if (EstTexte(F) && SameText(Texte, QStringLiteral("NULL")))
-                        F->SetAsString(Texte);
+                    if (EstTexte(f) && SameText(texte, QStringLiteral("NULL")))
+                        f->SetAsString(texte);
                     else
-                        AttribuerValeurChamp(F, Texte);
+                        AttribuerValeurChamp(f, texte);
                 }
             }
             DataSet->Post();
@@ -805,64 +805,64 @@ void TQELMoteurWebService::RemplirDepuisJSON(TQELDataSet* DataSet, const QJsonOb
 void TQELMoteurWebService::RenseignerTableDetail(TQELDataSet* DataSet, const QString& ChampsCle,
                                                  const QVariantList& ValeursCle)
 {
-    QString Requete = RequeteSelectCle(DataSet, ChampsCle, ValeursCle);
-    AdapterCondition(Requete);
-    ExecuterSelect(Requete, DataSet->NomTable(true), false);
-    const bool LectureSeule = DataSet->ReadOnly();
+    QString requete = RequeteSelectCle(DataSet, ChampsCle, ValeursCle);
+    AdapterCondition(requete);
+    ExecuterSelect(requete, DataSet->NomTable(true), false);
+    const bool lectureSeule = DataSet->ReadOnly();
     DataSet->SetReadOnly(false);
     try {
         if (!DataSet->Active())
             DataSet->Open();
         RemplirDepuisJSON(DataSet, ReponseJSON());
     } catch (...) {
-        DataSet->SetReadOnly(LectureSeule);
+        DataSet->SetReadOnly(lectureSeule);
         throw;
     }
-    DataSet->SetReadOnly(LectureSeule);
+    DataSet->SetReadOnly(lectureSeule);
 }
 
 void TQELMoteurWebService::RecupererEnregistrements(TQELDataSet* DataSet, TQELDataSet* Reference,
                                                     const QString& ChampsCle, const QStringList& ValeursCles)
 {
     Reference->Close();
-    QString Requete = RequeteSelectCles(DataSet, ChampsCle, ValeursCles);
-    AdapterCondition(Requete);
-    ExecuterSelect(Requete, DataSet->NomTable(true), false);
-    const QJsonObject Reponse = ReponseJSON();
+    QString requete = RequeteSelectCles(DataSet, ChampsCle, ValeursCles);
+    AdapterCondition(requete);
+    ExecuterSelect(requete, DataSet->NomTable(true), false);
+    const QJsonObject reponse = ReponseJSON();
     if (Reference->FieldCount() == 0)
-        CreerChampsDepuisJSON(Reference, Reponse);
+        CreerChampsDepuisJSON(Reference, reponse);
     Reference->Open();
-    RemplirDepuisJSON(Reference, Reponse);
+    RemplirDepuisJSON(Reference, reponse);
     Reference->First();
 }
 
 bool TQELMoteurWebService::ChargerEnregistrement(TQELDataSet* DataSet, const QString& ChampsIndex,
                                                  const QVariantList& Valeurs)
 {
-    const QStringList Champs = ChampsIndex.split(u';', Qt::SkipEmptyParts);
-    QStringList Conditions;
+    const QStringList champs = ChampsIndex.split(u';', Qt::SkipEmptyParts);
+    QStringList conditions;
     for (int i = 0; i < Valeurs.size(); ++i) {
-        const QString Nom = Trim(Champs.value(i));
-        TField* F = DataSet->FindField(Nom);
-        if (!F)
-            throw TQELDALException(QStringLiteral("%s: Champ '%s' non trouvé."), {DataSet->NomPourMessage(), Nom});
-        Conditions.append(Nom + u'=' + ValeurChamp(F, QELVariant::ConvertirEnChaine(Valeurs.at(i)), true));
+        const QString nom = Trim(champs.value(i));
+        TField* f = DataSet->FindField(nom);
+        if (!f)
+            throw TQELDALException(QStringLiteral("%s: Champ '%s' non trouvé."), {DataSet->NomPourMessage(), nom});
+        conditions.append(nom + u'=' + ValeurChamp(f, QELVariant::ConvertirEnChaine(Valeurs.at(i)), true));
     }
-    QString Requete = RequeteSelect(DataSet, QString(), false);
-    if (!Conditions.isEmpty())
-        Requete += QStringLiteral(" WHERE ") + Conditions.join(QStringLiteral(" AND "));
-    AdapterCondition(Requete);
-    ExecuterSelect(Requete, DataSet->NomTable(true), false);
-    const QJsonObject Reponse = ReponseJSON();
+    QString requete = RequeteSelect(DataSet, QString(), false);
+    if (!conditions.isEmpty())
+        requete += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    AdapterCondition(requete);
+    ExecuterSelect(requete, DataSet->NomTable(true), false);
+    const QJsonObject reponse = ReponseJSON();
     // The rows themselves are counted.
-    const qsizetype NbLignes = Reponse.value(QStringLiteral("V")).toArray().size();
-    if (NbLignes == 0)
+    const qsizetype nbLignes = reponse.value(QStringLiteral("V")).toArray().size();
+    if (nbLignes == 0)
         return false;
-    if (NbLignes > 1)
+    if (nbLignes > 1)
         throw TQELDALException(QStringLiteral("La requête a renvoyé plus qu'un enregistrement !"));
     if (!DataSet->Active())
         DataSet->Open();
-    RemplirDepuisJSON(DataSet, Reponse);
+    RemplirDepuisJSON(DataSet, reponse);
     return true;
 }
 
@@ -875,8 +875,8 @@ int TQELMoteurWebService::NbEnregFindKey(TQELDataSet* DataSet)
 {
     if (!DataSet)
         return 10;
-    const int N = static_cast<int>(std::nearbyint(DataSet->RecordCount() / 10.0));
-    return std::clamp(N, 10, 50);
+    const int n = static_cast<int>(std::nearbyint(DataSet->RecordCount() / 10.0));
+    return std::clamp(n, 10, 50);
 }
 
 TTempsTransmission TQELMoteurWebService::RecupererTempsTransmission(const QString& Requete)
@@ -884,30 +884,30 @@ TTempsTransmission TQELMoteurWebService::RecupererTempsTransmission(const QStrin
     if (!Connecte())
         OuvrirConnexion();
     AttendreFileVide();
-    std::lock_guard G(SCPoster);
-    TWebPostService& W = *WebPostSynchrone;
-    W.SetAction(ActionWebPost + QStringLiteral("RecupererTempsTransmission"));
-    W.SetBody(Json({{QStringLiteral("Ric"), QStringLiteral("false")},
+    std::lock_guard g(SCPoster);
+    TWebPostService& w = *WebPostSynchrone;
+    w.SetAction(ActionWebPost + QStringLiteral("RecupererTempsTransmission"));
+    w.SetBody(Json({{QStringLiteral("Ric"), QStringLiteral("false")},
                     {QStringLiteral("Rq"), Encrypter(Requete)},
                     {QStringLiteral("Tb"), QString()},
                     {QStringLiteral("Db"), NomBaseDeDonneesEncrypte},
                     {QStringLiteral("Dbr"), FNomBaseRenomme ? QStringLiteral("true") : QStringLiteral("false")}}));
-    QElapsedTimer Chrono;
-    Chrono.start();
+    QElapsedTimer chrono;
+    chrono.start();
     try {
-        W.Execute();
-    } catch (const std::exception& E) {
-        if (W.PostResult().contains(QLatin1String("RecupererTempsTransmission")))
+        w.Execute();
+    } catch (const std::exception& e) {
+        if (w.PostResult().contains(QLatin1String("RecupererTempsTransmission")))
             throw TQELDALException(QStringLiteral(
                 "La mesure du temps de traitement n'est pas disponible : elle demande la version 1.0.0.11 du service "
                 "Windows du serveur."));
         throw TQELDALException(
             QStringLiteral("Une erreur est survenue lors de la récupération du temps de traitement du "
                            "serveur : %s"),
-            {W.PostResult()});
+            {w.PostResult()});
     }
-    TTempsTransmission T;
-    T.TpsClientVersServeur = static_cast<int>(Chrono.elapsed());
-    T.TpsServeurVersService = Trim(W.PostResult()).toInt();
-    return T;
+    TTempsTransmission t;
+    t.TpsClientVersServeur = static_cast<int>(chrono.elapsed());
+    t.TpsServeurVersService = Trim(w.PostResult()).toInt();
+    return t;
 }

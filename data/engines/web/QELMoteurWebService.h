@@ -26,6 +26,7 @@
 #include "data/engines/web/CryptageAES.h"
 #include "data/engines/web/FormErreurServeur.h"
 #include "data/database/QELDAL.h"
+#include "foundation/log/QelMessageDlg.h"
 
 #include <QJsonObject>
 
@@ -155,10 +156,27 @@ public:
     int NbEnregFindKey(TQELDataSet* DataSet) override;
 
     // ---- The engine's own operations ---------------------------------------------------------
+    // The single button of the last-resort box, after which the application
+    // ends.
+    static TBoutonPersonnalise BoutonErreurFatale();
     // Tells the service the client is leaving (after the queue is sent).
     void FermerConnexionService();
     static QString RepertoireDossier(const QString& Chemin);
     TTempsTransmission RecupererTempsTransmission(const QString& Requete);
+    // ---- Files of a client folder, kept in step with the server's copy ----
+    // At opening: HashFichiers and TaillesFichiers hold "path=value" lines
+    // of the client's files, Extensions the kinds kept in step (".rtf").
+    // Returns the names to fetch (RecevoirFichier), each followed by ';';
+    // NonTrouves gets the listed files the server lacks, likewise.
+    QString ObtenirFichiersModifies(const QString& Dossier, const QStringList& HashFichiers,
+                                    const QStringList& TaillesFichiers, const QStringList& Extensions,
+                                    QString& NonTrouves);
+    // A file's text from the server; empty, after a warning, on failure.
+    QString RecevoirFichier(const QString& Fichier);
+    // At closing: deletes the ';'-separated files of the folder on the
+    // server, then writes the named file (none when NomFichier is empty).
+    void EnvoyerFichiers(const QString& Dossier, const QString& FichiersASupprimer, const QString& NomFichier,
+                         const QString& ContenuFichier);
     // The text at a '.'-separated path of a JSON value (empty path: the value).
     static QString ValeurChaineJSON(const QJsonValue& Valeur, const QString& Chemin);
 
@@ -205,6 +223,9 @@ private:
     // Delai: the time-out of this post (0: the connection's).
     TRetourPost Poster(const QString& Action, const QString& Corps, bool Synchrone, bool ParProprietaire = true,
                        int Delai = 0);
+    // One more try of a synchronous post, behind the wait window; a failed
+    // post raises its answer.
+    void ExecuterAvecAttente(TWebPostService& WebPost);
     void GererErreurConnexion(const QString& Message, bool ConnexionRefusee);
     [[noreturn]] void AfficherErreurFatale(const QString& Message);
     void ReinitialiserConnexion();
@@ -219,6 +240,9 @@ private:
     void AttendreFileVide();
     qint64 AttendreResultat(qint64 Code, QString& Message);
     void LeverErreurAsynchrone();
+    // Posts an action once on the synchronous connection, without retry;
+    // false when the post failed (Reponse then holds its answer).
+    bool PosterSansReprise(const QString& Action, const QString& Corps, QString& Reponse);
     [[noreturn]] void LeverEcrituresNonEnvoyees(std::unique_lock<std::mutex>& Verrou);
     void ArreterThread();
     void TracerNonEnvoyees();

@@ -19,8 +19,8 @@ const QString MessageErreurServeur = QStringLiteral("Le serveur à renvoyé une 
 
 qint64 TQELMoteurWebService::AjouterTransaction(const QString& Ordre, const QString& Json, bool Synchrone, bool AutoInc)
 {
-    const QString O = Ordre.toUpper();
-    if (O != u"INSERT" && O != u"UPDATE" && O != u"DELETE" && O != u"REQUETE")
+    const QString o = Ordre.toUpper();
+    if (o != u"INSERT" && o != u"UPDATE" && o != u"DELETE" && o != u"REQUETE")
         throw TQELDALException(QStringLiteral("Ordre de transaction inconnu ou non autorisé pour ce type de moteur !"));
     // Inside a block every write, synchronous or not, belongs to the block.
     if (BlocTransactionnelActif()) {
@@ -35,30 +35,30 @@ qint64 TQELMoteurWebService::AjouterTransaction(const QString& Ordre, const QStr
         // Everything queued before goes first; this one's failure is the
         // caller's at once.
         AttendreFileVide();
-        const TRetourPost R = Poster(Ordre, Json, true);
-        if (R.Echec)
-            throw TQELDALException(MessageErreurServeur, {R.Reponse});
+        const TRetourPost r = Poster(Ordre, Json, true);
+        if (r.Echec)
+            throw TQELDALException(MessageErreurServeur, {r.Reponse});
         return 0;
     }
     LeverErreurAsynchrone();
-    std::lock_guard L(FSCTransaction);
-    const qint64 Code = ++FDernierCode;
-    FFile.push_back({Code, Ordre, Json, AutoInc});
-    Tracer(QStringLiteral("AjouterTransaction - ") + QString::number(Code));
+    std::lock_guard l(FSCTransaction);
+    const qint64 code = ++FDernierCode;
+    FFile.push_back({code, Ordre, Json, AutoInc});
+    Tracer(QStringLiteral("AjouterTransaction - ") + QString::number(code));
     // A new write starts a new round of tries after the thread gave up.
     FAbandon = false;
     FReveilThread.notify_all();
-    return Code;
+    return code;
 }
 
 void TQELMoteurWebService::ExecuterThread()
 {
-    int Essai = 0;
-    int Delai = 0;
+    int essai = 0;
+    int delai = 0;
     for (;;) {
-        TTransaction T;
+        TTransaction t;
         {
-            std::unique_lock L(FSCTransaction);
+            std::unique_lock l(FSCTransaction);
             for (;;) {
                 if (!FFile.empty() && !FAbandon)
                     break;
@@ -66,75 +66,75 @@ void TQELMoteurWebService::ExecuterThread()
                     return;
                 FThreadSuspendu = FFile.empty();
                 FFileChangee.notify_all();
-                FReveilThread.wait(L);
+                FReveilThread.wait(l);
             }
             FThreadSuspendu = false;
-            T = FFile.front();
+            t = FFile.front();
         }
-        const int DelaiEssai = Delai > 0 ? Delai : TimeOutAsynchrone();
-        QELDALJournal::Ecrire(QStringLiteral("QELMoteurWebService.ExecuterTransaction (demande - %1)").arg(T.Code),
-                              QStringLiteral("%1 (délai %2 ms)").arg(T.Ordre).arg(DelaiEssai));
-        TRetourPost R;
+        const int delaiEssai = delai > 0 ? delai : TimeOutAsynchrone();
+        QELDALJournal::Ecrire(QStringLiteral("QELMoteurWebService.ExecuterTransaction (demande - %1)").arg(t.Code),
+                              QStringLiteral("%1 (délai %2 ms)").arg(t.Ordre).arg(delaiEssai));
+        TRetourPost r;
         try {
-            R = Poster(T.Ordre, T.Json, false, false, Delai);
-        } catch (const std::exception& E) {
+            r = Poster(t.Ordre, t.Json, false, false, delai);
+        } catch (const std::exception& e) {
             // A reconnection that failed: the server is still away.
-            R.Reponse = MessageDe(E);
-            R.Echec = true;
-            R.SansReponse = true;
+            r.Reponse = MessageDe(e);
+            r.Echec = true;
+            r.SansReponse = true;
         }
         QELDALJournal::Ecrire(
-            QStringLiteral("QELMoteurWebService.ExecuterTransaction (retour serveur - %1)").arg(T.Code), R.Reponse);
-        if (R.SansReponse) {
+            QStringLiteral("QELMoteurWebService.ExecuterTransaction (retour serveur - %1)").arg(t.Code), r.Reponse);
+        if (r.SansReponse) {
             // No answer: the write stays at the head of the queue.
-            ++Essai;
+            ++essai;
             QELDALJournal::Signaler(
                 QStringLiteral("QELMoteurWebService : essai %1 sans réponse du serveur (délai %2 ms) : %3")
-                    .arg(Essai)
-                    .arg(DelaiEssai)
-                    .arg(R.Reponse));
-            std::unique_lock L(FSCTransaction);
-            if (R.Reponse.startsWith(QLatin1String("Erreur TLS")) || Essai > TFormErreurServeur::MaxEssaisParDefaut) {
+                    .arg(essai)
+                    .arg(delaiEssai)
+                    .arg(r.Reponse));
+            std::unique_lock l(FSCTransaction);
+            if (r.Reponse.startsWith(QLatin1String("Erreur TLS")) || essai > TFormErreurServeur::MaxEssaisParDefaut) {
                 FAbandon = true;
-                FErreurAbandon = R.Reponse;
-                Essai = 0;
-                Delai = 0;
+                FErreurAbandon = r.Reponse;
+                essai = 0;
+                delai = 0;
                 FFileChangee.notify_all();
                 continue;
             }
-            Delai = DelaiApresEchec(DelaiEssai, Essai);
-            FReveilThread.wait_for(L, std::chrono::milliseconds(Delais().PauseEntreEssais),
+            delai = DelaiApresEchec(delaiEssai, essai);
+            FReveilThread.wait_for(l, std::chrono::milliseconds(Delais().PauseEntreEssais),
                                    [this] { return FTerminer && FAbandon; });
             continue;
         }
-        Essai = 0;
-        std::lock_guard L(FSCTransaction);
-        if (!FFile.empty() && FFile.front().Code == T.Code)
+        essai = 0;
+        std::lock_guard l(FSCTransaction);
+        if (!FFile.empty() && FFile.front().Code == t.Code)
             FFile.pop_front();
-        if (T.AutoInc)
-            FResultats[T.Code] =
-                R.Echec ? TResultat{-2, R.Reponse} : TResultat{Trim(R.Reponse).toLongLong(), QString()};
-        else if (R.Echec)
+        if (t.AutoInc)
+            FResultats[t.Code] =
+                r.Echec ? TResultat{-2, r.Reponse} : TResultat{Trim(r.Reponse).toLongLong(), QString()};
+        else if (r.Echec)
             FErreurAsynchrone =
-                FErreurAsynchrone.isEmpty() ? R.Reponse : FErreurAsynchrone + QStringLiteral("\r\n") + R.Reponse;
+                FErreurAsynchrone.isEmpty() ? r.Reponse : FErreurAsynchrone + QStringLiteral("\r\n") + r.Reponse;
         FFileChangee.notify_all();
     }
 }
 
 void TQELMoteurWebService::LeverEcrituresNonEnvoyees(std::unique_lock<std::mutex>& Verrou)
 {
-    const int N = static_cast<int>(FFile.size());
-    const QString Cause = FErreurAbandon;
+    const int n = static_cast<int>(FFile.size());
+    const QString cause = FErreurAbandon;
     Verrou.unlock();
     throw TQELDALException(QStringLiteral("Le serveur ne répond pas : %d écriture(s) en attente n'ont pas pu lui être "
                                           "envoyée(s). Elles restent en attente.\r\n%s"),
-                           {N, Cause});
+                           {n, cause});
 }
 
 void TQELMoteurWebService::AttendreFileVide()
 {
     {
-        std::unique_lock L(FSCTransaction);
+        std::unique_lock l(FSCTransaction);
         if (!ThreadTransaction.joinable())
             return;
         // After the thread gave up, the owner's call starts another round.
@@ -142,49 +142,49 @@ void TQELMoteurWebService::AttendreFileVide()
             FAbandon = false;
             FReveilThread.notify_all();
         }
-        FFileChangee.wait(L, [this] { return FFile.empty() || FAbandon; });
+        FFileChangee.wait(l, [this] { return FFile.empty() || FAbandon; });
         if (!FFile.empty())
-            LeverEcrituresNonEnvoyees(L);
+            LeverEcrituresNonEnvoyees(l);
     }
     LeverErreurAsynchrone();
 }
 
 qint64 TQELMoteurWebService::AttendreResultat(qint64 Code, QString& Message)
 {
-    std::unique_lock L(FSCTransaction);
+    std::unique_lock l(FSCTransaction);
     for (;;) {
-        const auto It = FResultats.find(Code);
-        if (It != FResultats.end()) {
-            const TResultat R = It->second;
-            FResultats.erase(It);
-            Message = R.Message;
-            return R.Valeur;
+        const auto it = FResultats.find(Code);
+        if (it != FResultats.end()) {
+            const TResultat r = it->second;
+            FResultats.erase(it);
+            Message = r.Message;
+            return r.Valeur;
         }
-        const bool EnFile =
+        const bool enFile =
             std::any_of(FFile.cbegin(), FFile.cend(), [Code](const TTransaction& T) { return T.Code == Code; });
-        if (!EnFile)
+        if (!enFile)
             return -1;
         if (FAbandon)
-            LeverEcrituresNonEnvoyees(L);
-        FFileChangee.wait(L);
+            LeverEcrituresNonEnvoyees(l);
+        FFileChangee.wait(l);
     }
 }
 
 void TQELMoteurWebService::LeverErreurAsynchrone()
 {
-    QString Erreur;
+    QString erreur;
     {
-        std::lock_guard L(FSCTransaction);
-        Erreur.swap(FErreurAsynchrone);
+        std::lock_guard l(FSCTransaction);
+        erreur.swap(FErreurAsynchrone);
     }
-    if (!Erreur.isEmpty())
-        throw TQELDALException(MessageErreurServeur, {Erreur});
+    if (!erreur.isEmpty())
+        throw TQELDALException(MessageErreurServeur, {erreur});
 }
 
 void TQELMoteurWebService::ArreterThread()
 {
     {
-        std::lock_guard L(FSCTransaction);
+        std::lock_guard l(FSCTransaction);
         FTerminer = true;
         FReveilThread.notify_all();
     }
@@ -194,10 +194,10 @@ void TQELMoteurWebService::ArreterThread()
 
 void TQELMoteurWebService::TracerNonEnvoyees()
 {
-    const QString Base = QELDataBaseReliee() ? QELDataBaseReliee()->DatabaseName() : FNomBaseDeDonnees;
-    std::lock_guard L(FSCTransaction);
-    for (const TTransaction& T : FFile)
-        QELDALJournal::Signaler(QStringLiteral("%1 - Transaction non envoyée : %2 %3").arg(Base, T.Ordre, T.Json));
+    const QString base = QELDataBaseReliee() ? QELDataBaseReliee()->DatabaseName() : FNomBaseDeDonnees;
+    std::lock_guard l(FSCTransaction);
+    for (const TTransaction& t : FFile)
+        QELDALJournal::Signaler(QStringLiteral("%1 - Transaction non envoyée : %2 %3").arg(base, t.Ordre, t.Json));
 }
 
 void TQELMoteurWebService::FermerConnexion()
@@ -205,7 +205,7 @@ void TQELMoteurWebService::FermerConnexion()
     if (!Connecte())
         return;
     if (ReinitialisationConnexion) {
-        std::lock_guard L(SCConnecte);
+        std::lock_guard l(SCConnecte);
         FConnecte = false;
         return;
     }
@@ -213,22 +213,22 @@ void TQELMoteurWebService::FermerConnexion()
         AnnulerBlocTransactionnel();
     // What is queued is sent first; what cannot be is reported and kept.
     {
-        std::unique_lock L(FSCTransaction);
+        std::unique_lock l(FSCTransaction);
         if (FAbandon && !FFile.empty()) {
             FAbandon = false;
             FReveilThread.notify_all();
         }
-        FFileChangee.wait(L, [this] { return FFile.empty() || FAbandon || !ThreadTransaction.joinable(); });
+        FFileChangee.wait(l, [this] { return FFile.empty() || FAbandon || !ThreadTransaction.joinable(); });
         if (!FFile.empty())
-            LeverEcrituresNonEnvoyees(L);
+            LeverEcrituresNonEnvoyees(l);
     }
     ArreterThread();
     {
-        std::lock_guard L(SCConnecte);
+        std::lock_guard l(SCConnecte);
         FConnecte = false;
     }
     {
-        std::lock_guard L(FSCTransaction);
+        std::lock_guard l(FSCTransaction);
         FResultats.clear();
     }
     LeverErreurAsynchrone();
@@ -252,40 +252,40 @@ void TQELMoteurWebService::DebutBlocTransactionnel()
 void TQELMoteurWebService::EnvoyerBloc(bool Dernier)
 {
     Tracer(QStringLiteral("EnvoyerBloc"));
-    QJsonArray Ordres;
-    const qsizetype N = std::min<qsizetype>(FFileBloc.size(), NbMaxRequetesParBloc);
-    for (qsizetype i = 0; i < N; ++i)
-        Ordres.append(
+    QJsonArray ordres;
+    const qsizetype n = std::min<qsizetype>(FFileBloc.size(), NbMaxRequetesParBloc);
+    for (qsizetype i = 0; i < n; ++i)
+        ordres.append(
             QJsonObject{{QStringLiteral("Od"), FFileBloc.at(i).first}, {QStringLiteral("Rq"), FFileBloc.at(i).second}});
-    FFileBloc.remove(0, N);
-    const QString Corps = Json({{QStringLiteral("Bl"), FNumeroBloc},
+    FFileBloc.remove(0, n);
+    const QString corps = Json({{QStringLiteral("Bl"), FNumeroBloc},
                                 {QStringLiteral("No"), FNbPostsBloc},
                                 {QStringLiteral("Fin"), Dernier ? QStringLiteral("true") : QStringLiteral("false")},
                                 {QStringLiteral("Nr"), NumeroRequete()},
                                 {QStringLiteral("Db"), NomBaseDeDonneesEncrypte},
-                                {QStringLiteral("Tr"), Ordres}});
-    TRetourPost R;
+                                {QStringLiteral("Tr"), ordres}});
+    TRetourPost r;
     try {
-        R = Poster(QStringLiteral("BlocTransactionnel"), Corps, true);
-    } catch (const std::exception& E) {
-        R.Echec = true;
-        R.SansReponse = true;
-        R.Reponse = MessageDe(E);
+        r = Poster(QStringLiteral("BlocTransactionnel"), corps, true);
+    } catch (const std::exception& e) {
+        r.Echec = true;
+        r.SansReponse = true;
+        r.Reponse = MessageDe(e);
     }
     ++FNbPostsBloc;
-    if (!R.Echec && Trim(R.Reponse).isEmpty())
+    if (!r.Echec && Trim(r.Reponse).isEmpty())
         return;
     // The server has rolled the block back; nothing more of it is sent.
     FBlocAnnule = true;
-    FErreurBloc = R.Reponse;
+    FErreurBloc = r.Reponse;
     FFileBloc.clear();
-    if (R.SansReponse)
+    if (r.SansReponse)
         try {
             Poster(QStringLiteral("AnnulerBloc"), Json({{QStringLiteral("Bl"), FNumeroBloc}}), true, false);
         } catch (const std::exception&) {
             // An idle block is rolled back by the server anyway.
         }
-    throw TQELDALException(MessageErreurServeur, {R.Reponse});
+    throw TQELDALException(MessageErreurServeur, {r.Reponse});
 }
 
 void TQELMoteurWebService::FinBlocTransactionnel()

@@ -7,6 +7,7 @@
 #include "data/engines/web/WebPostService.h"
 #include "foundation/log/QELFinApplication.h"
 #include "foundation/log/QELLog.h"
+#include "foundation/log/QelAttente.h"
 #include "foundation/log/QelMessageDlg.h"
 
 #include <QJsonDocument>
@@ -28,60 +29,64 @@ bool EstErreurTLS(const QString& Reponse)
 
 int TQELMoteurWebService::DelaiApresEchec(int DelaiActuel, int Essai) const
 {
-    const TDelaisWebService& D = Delais();
-    if (DelaiActuel == D.Normal)
-        return D.Relance;
+    const TDelaisWebService& d = Delais();
+    if (DelaiActuel == d.Normal)
+        return d.Relance;
     if (Essai == TFormErreurServeur::MaxEssaisParDefaut)
-        return D.Long;
+        return d.Long;
     if (Essai == 3)
-        return DelaiActuel == D.Relance ? D.Troisieme : D.Long;
+        return DelaiActuel == d.Relance ? d.Troisieme : d.Long;
     return DelaiActuel;
 }
 
 TQELMoteurWebService::TRetourPost TQELMoteurWebService::Poster(const QString& Action, const QString& Corps,
                                                                bool Synchrone, bool ParProprietaire, int Delai)
 {
-    std::lock_guard G(SCPoster);
+    std::lock_guard g(SCPoster);
     // A failure of a write nobody waited for goes to the owner, once.
     if (ParProprietaire)
         LeverErreurAsynchrone();
     if (Synchrone && Action.toUpper() == u"SELECT" && !DernierMessage.isEmpty() && Corps == DernierMessage)
         return {DernierResultat, false, false};
     DernierMessage = Corps;
-    TWebPostService& W = Synchrone ? *WebPostSynchrone : *WebPostAsynchrone;
-    Tracer(QStringLiteral("Poster"), QStringLiteral("Serveur: ") + W.Server());
-    W.SetAction(ActionWebPost + Action);
-    W.SetMethode(TMethode::POST);
-    const int DelaiInitial = W.TimeOut();
-    if (QELLog::EstActive() && !W.UrlParams().toUpper().contains(QLatin1String("LOG=")))
-        W.SetUrlParams(W.UrlParams().isEmpty() ? QStringLiteral("?LOG=1") : W.UrlParams() + QStringLiteral("&LOG=1"));
+    TWebPostService& w = Synchrone ? *WebPostSynchrone : *WebPostAsynchrone;
+    Tracer(QStringLiteral("Poster"), QStringLiteral("Serveur: ") + w.Server());
+    w.SetAction(ActionWebPost + Action);
+    w.SetMethode(TMethode::POST);
+    const int delaiInitial = w.TimeOut();
+    if (QELLog::EstActive() && !w.UrlParams().toUpper().contains(QLatin1String("LOG=")))
+        w.SetUrlParams(w.UrlParams().isEmpty() ? QStringLiteral("?LOG=1") : w.UrlParams() + QStringLiteral("&LOG=1"));
     if (Delai > 0)
-        W.SetTimeOut(Delai);
+        w.SetTimeOut(Delai);
     if (VolumeImportantActif || BlocTransactionnelActif())
-        W.SetTimeOut(Delais().Long);
+        w.SetTimeOut(Delais().Long);
 
-    bool ErreurCacheVue = false;
+    bool erreurCacheVue = false;
     try {
-        for (;;) {
-            W.SetBody(Corps);
+        for (int passage = 0;; ++passage) {
+            w.SetBody(Corps);
             try {
-                W.Execute();
+                // A synchronous post tried again shows the wait window.
+                if (passage > 0 && Synchrone)
+                    ExecuterAvecAttente(w);
+                else
+                    w.Execute();
                 break;
-            } catch (const std::exception& E) {
+            } catch (const std::exception& e) {
                 DernierMessage.clear();
-                const QString Reponse = W.PostResult();
-                if (EstErreurCache(Reponse)) {
-                    if (ErreurCacheVue) {
+                const QString reponse = w.PostResult();
+                if (EstErreurCache(reponse)) {
+                    if (erreurCacheVue) {
                         if (EstThreadPrincipal())
-                            AfficherErreurFatale(Reponse);
+                            AfficherErreurFatale(reponse);
                         break;
                     }
-                    ErreurCacheVue = true;
+                    erreurCacheVue = true;
                     ReinitialiserConnexion();
                     continue;
                 }
                 // An answer of the server is final: the caller reads it.
-                if (W.StatusCode() != u"-1" || EstErreurTLS(Reponse))
+                if (w.StatusCode() != u"-1" || EstErreurTLS(reponse))
                     break;
                 if (PremiereConnexion) {
                     PremiereConnexion = false;
@@ -90,59 +95,79 @@ TQELMoteurWebService::TRetourPost TQELMoteurWebService::Poster(const QString& Ac
                 // Reads raise at once; the transaction thread retries itself.
                 if (!Synchrone || Action.toUpper() == u"SELECT" || !EstThreadPrincipal())
                     break;
-                GererErreurConnexion(MessageDe(E),
-                                     Reponse.contains(QLatin1String("Erreur de socket n° 10061"), Qt::CaseInsensitive));
+                GererErreurConnexion(MessageDe(e),
+                                     reponse.contains(QLatin1String("Erreur de socket n° 10061"), Qt::CaseInsensitive));
             }
         }
     } catch (...) {
-        W.SetTimeOut(DelaiInitial);
+        w.SetTimeOut(delaiInitial);
         throw;
     }
-    W.SetTimeOut(DelaiInitial);
+    w.SetTimeOut(delaiInitial);
     if (EstThreadPrincipal() && FFormErreurServeur)
         FFormErreurServeur->Reinitialiser();
     PremiereConnexion = false;
-    TRetourPost R;
-    R.Reponse = W.PostResult();
-    R.Echec = W.PostErreur();
-    R.SansReponse = R.Echec && W.StatusCode() == u"-1";
-    if (R.Echec)
+    TRetourPost r;
+    r.Reponse = w.PostResult();
+    r.Echec = w.PostErreur();
+    r.SansReponse = r.Echec && w.StatusCode() == u"-1";
+    if (r.Echec)
         DernierMessage.clear();
     else
-        DernierResultat = R.Reponse;
-    return R;
+        DernierResultat = r.Reponse;
+    return r;
+}
+
+void TQELMoteurWebService::ExecuterAvecAttente(TWebPostService& WebPost)
+{
+    TOptionsAttente options;
+    options.Titre = QStringLiteral("Envoi au serveur");
+    options.Texte = QStringLiteral("Veuillez patienter...");
+    // The outcome is read from the connection, whatever the window did.
+    QelAttente::Executer(options, [&WebPost](IProgressionAttente&) {
+        try {
+            WebPost.Execute();
+        } catch (const std::exception&) { }
+    });
+    if (WebPost.PostErreur())
+        throw TQELDALException(WebPost.PostResult());
 }
 
 void TQELMoteurWebService::GererErreurConnexion(const QString& Message, bool ConnexionRefusee)
 {
     if (!EstThreadPrincipal() || !FFormErreurServeur)
         throw TQELDALException(Message);
-    IFormErreurServeur& Form = *FFormErreurServeur;
+    IFormErreurServeur& form = *FFormErreurServeur;
     // Inside a block the caller gets the failure and the block is undone;
     // the program goes on.
     if (BlocTransactionnelActif())
         throw TQELDALException(Message);
-    if (!ConnexionRefusee && Form.NbEssai() > Form.MaxEssais())
+    if (!ConnexionRefusee && form.NbEssai() > form.MaxEssais())
         AfficherErreurFatale(Message);
-    const TDelaisWebService& D = Delais();
-    const int Delai = TimeOutSynchrone();
-    if (Delai == D.Normal) {
-        SetTimeOutMs(D.Relance);
+    const TDelaisWebService& d = Delais();
+    const int delai = TimeOutSynchrone();
+    if (delai == d.Normal) {
+        SetTimeOutMs(d.Relance);
         return;
     }
-    if (Form.NbEssai() == Form.MaxEssais())
-        SetTimeOutMs(D.Long);
-    else if (Form.NbEssai() == 3)
-        SetTimeOutMs(Delai == D.Relance ? D.Troisieme : D.Long);
-    if (Form.ShowModal(Message) == TFormErreurServeur::ResultatFermerApplication)
+    if (form.NbEssai() == form.MaxEssais())
+        SetTimeOutMs(d.Long);
+    else if (form.NbEssai() == 3)
+        SetTimeOutMs(delai == d.Relance ? d.Troisieme : d.Long);
+    if (form.ShowModal(Message) == TFormErreurServeur::ResultatFermerApplication)
         QELFinApplication::Terminer(1, Message);
 }
 
 void TQELMoteurWebService::AfficherErreurFatale(const QString& Message)
 {
     if (EstThreadPrincipal())
-        QelMessageDlg::Afficher(Message, mtError, TMsgDlgButtons(mbOK));
+        QelMessageDlg::AfficherBoutonPersonnalise(Message, mtError, BoutonErreurFatale());
     QELFinApplication::Terminer(1, Message);
+}
+
+TBoutonPersonnalise TQELMoteurWebService::BoutonErreurFatale()
+{
+    return {mbOK, QStringLiteral("Fermer l'application"), 120};
 }
 
 void TQELMoteurWebService::ReinitialiserConnexion()
@@ -154,12 +179,12 @@ void TQELMoteurWebService::ReinitialiserConnexion()
         QString Action, Corps;
         int Delai;
     };
-    const TEtat Sync{WebPostSynchrone->Action(), WebPostSynchrone->Body(), WebPostSynchrone->TimeOut()};
-    const TEtat Async{WebPostAsynchrone->Action(), WebPostAsynchrone->Body(), WebPostAsynchrone->TimeOut()};
+    const TEtat sync{WebPostSynchrone->Action(), WebPostSynchrone->Body(), WebPostSynchrone->TimeOut()};
+    const TEtat async{WebPostAsynchrone->Action(), WebPostAsynchrone->Body(), WebPostAsynchrone->TimeOut()};
     // Whatever happens, both connections get back what the post had set.
-    const auto Restaurer = [this, &Sync, &Async] {
+    const auto restaurer = [this, &sync, &async] {
         ReinitialisationConnexion = false;
-        for (auto [W, E] : {std::pair{WebPostSynchrone.get(), &Sync}, std::pair{WebPostAsynchrone.get(), &Async}}) {
+        for (auto [W, E] : {std::pair{WebPostSynchrone.get(), &sync}, std::pair{WebPostAsynchrone.get(), &async}}) {
             W->SetAction(E->Action);
             W->SetBody(E->Corps);
             W->SetTimeOut(E->Delai);
@@ -170,17 +195,17 @@ void TQELMoteurWebService::ReinitialiserConnexion()
         FermerConnexion();
         OuvrirConnexion();
     } catch (...) {
-        Restaurer();
+        restaurer();
         throw;
     }
-    Restaurer();
+    restaurer();
 }
 
 void TQELMoteurWebService::OuvrirConnexion()
 {
     if (Connecte())
         return;
-    std::lock_guard G(SCPoster);
+    std::lock_guard g(SCPoster);
     // The transaction thread may have reconnected meanwhile.
     if (Connecte())
         return;
@@ -208,62 +233,62 @@ void TQELMoteurWebService::OuvrirConnexion()
             WebPostAsynchrone->SetWaitResponse(false);
         }
     }
-    TWebPostService& W = *WebPostSynchrone;
-    const TDelaisWebService& D = Delais();
+    TWebPostService& w = *WebPostSynchrone;
+    const TDelaisWebService& d = Delais();
     try {
-        W.SetAction(ActionWebPost + QStringLiteral("OuvrirConnexion"));
-        W.SetMethode(TMethode::POST);
-        W.SetBody(CorpsOuverture());
-        SetTimeOutMs(D.Connexion);
-        bool Premier = true;
+        w.SetAction(ActionWebPost + QStringLiteral("OuvrirConnexion"));
+        w.SetMethode(TMethode::POST);
+        w.SetBody(CorpsOuverture());
+        SetTimeOutMs(d.Connexion);
+        bool premier = true;
         for (;;) {
             try {
-                W.Execute();
+                w.Execute();
                 break;
-            } catch (const std::exception& E) {
+            } catch (const std::exception& e) {
                 // An answer of the server (a refused key...) is not retried.
-                if (W.StatusCode() != u"-1" || EstErreurTLS(W.PostResult()))
+                if (w.StatusCode() != u"-1" || EstErreurTLS(w.PostResult()))
                     throw;
-                if (Premier) {
-                    Premier = false;
+                if (premier) {
+                    premier = false;
                     continue;
                 }
                 if (!FAffichageErreurConnexion) {
-                    SetTimeOutMs(D.Normal);
+                    SetTimeOutMs(d.Normal);
                     return;
                 }
-                GererErreurConnexion(MessageDe(E), true);
+                GererErreurConnexion(MessageDe(e), true);
             }
         }
-        if (Trim(W.PostResult()).isEmpty())
+        if (Trim(w.PostResult()).isEmpty())
             throw TQELDALException(QStringLiteral("Impossible d'effectuer la connexion au serveur !"));
-        SetTimeOutMs(D.Normal);
+        SetTimeOutMs(d.Normal);
     } catch (const EFinApplication&) {
-        SetTimeOutMs(D.Normal);
+        SetTimeOutMs(d.Normal);
         throw;
-    } catch (const std::exception& E) {
-        SetTimeOutMs(D.Normal);
-        const QString Message = QStringLiteral("Impossible d'effectuer la connexion au serveur !\r\n") + W.PostResult()
+    } catch (const std::exception& e) {
+        SetTimeOutMs(d.Normal);
+        const QString message = QStringLiteral("Impossible d'effectuer la connexion au serveur !\r\n") + w.PostResult()
             + QStringLiteral("\r\n\r\nL'application va se fermer !");
         // Off the main thread (a reconnection of the transaction thread) the
         // post under way fails and is tried again later.
         if (!EstThreadPrincipal())
-            throw TQELDALException(Message);
-        QelMessageDlg::Afficher(Message, mtError, TMsgDlgButtons(mbOK));
-        QELFinApplication::Terminer(1, Message);
+            throw TQELDALException(message);
+        QelMessageDlg::Afficher(message, mtError, TMsgDlgButtons(mbOK));
+        QELFinApplication::Terminer(1, message);
     }
-    const QJsonObject Reponse = QJsonDocument::fromJson(W.PostResult().toUtf8()).object();
-    FBaseMySQL = Reponse.value(QStringLiteral("typeMoteurStr")).toString().toUpper() == u"MYSQL";
-    const QString Msg = Reponse.value(QStringLiteral("Msg")).toString();
-    if (!ReinitialisationConnexion && Msg.contains(QStringLiteral("mise à jour"), Qt::CaseInsensitive))
-        QelMessageDlg::Afficher(Msg, mtWarning, TMsgDlgButtons(mbOK));
+    const QJsonObject reponse = QJsonDocument::fromJson(w.PostResult().toUtf8()).object();
+    FBaseMySQL = reponse.value(QStringLiteral("typeMoteurStr")).toString().toUpper() == u"MYSQL";
+    const QString msg = reponse.value(QStringLiteral("Msg")).toString();
+    if (!ReinitialisationConnexion && msg.contains(QStringLiteral("mise à jour"), Qt::CaseInsensitive))
+        QelMessageDlg::Afficher(msg, mtWarning, TMsgDlgButtons(mbOK));
     {
-        std::lock_guard L(SCConnecte);
+        std::lock_guard l(SCConnecte);
         FConnecte = true;
     }
     if (!ReinitialisationConnexion && !ThreadTransaction.joinable()) {
         {
-            std::lock_guard L(FSCTransaction);
+            std::lock_guard l(FSCTransaction);
             FTerminer = false;
             FAbandon = false;
             FThreadSuspendu = true;
@@ -277,16 +302,16 @@ void TQELMoteurWebService::FermerConnexionService()
     if (!Connecte())
         return;
     AttendreFileVide();
-    std::lock_guard G(SCPoster);
+    std::lock_guard g(SCPoster);
     DernierMessage.clear();
     WebPostSynchrone->SetAction(ActionWebPost + QStringLiteral("FermerConnexion"));
     WebPostSynchrone->SetBody(QString());
     try {
         WebPostSynchrone->Execute();
     } catch (const std::exception&) {
-        const QString Message = QStringLiteral("Impossible d'effectuer la connexion au serveur !");
+        const QString message = QStringLiteral("Impossible d'effectuer la connexion au serveur !");
         if (EstThreadPrincipal())
-            QelMessageDlg::Afficher(Message, mtError, TMsgDlgButtons(mbOK));
-        QELFinApplication::Terminer(1, Message);
+            QelMessageDlg::Afficher(message, mtError, TMsgDlgButtons(mbOK));
+        QELFinApplication::Terminer(1, message);
     }
 }

@@ -44,7 +44,7 @@ private:
     CURL* FCurl = nullptr;
 };
 
-namespace {
+namespace webpost {
 
 struct ChampFormulaire
 {
@@ -79,6 +79,14 @@ struct Reponse
     QStringList Entetes;
     QByteArray Corps;
 };
+
+} // namespace webpost
+
+namespace {
+
+using webpost::ChampFormulaire;
+using webpost::Reponse;
+using webpost::Requete;
 
 // State the libcurl callbacks share during one transfer.
 struct Transfert
@@ -485,126 +493,157 @@ void TWebPostService::Execute()
 {
     bool reinitialisationRetentee = false;
     for (;;) {
-        FPostErreur = false;
-        FContentType.clear();
-        FContentDisposition.clear();
-        FContentEncoding.clear();
-        FQELError.clear();
-        FEntetesReponse.clear();
-
-        Requete r;
-        r.Methode = FMethode;
-        QByteArray texteFormulaire;
-        // A multipart upload goes with POST only; PUT and PATCH send Body.
-        r.Multipart = FMethode == TMethode::POST && !Trim(FCheminFichier).isEmpty();
-        if (r.Multipart) {
-            for (const auto& item : FItems)
-                r.Champs.append({item.Nom.toUtf8(), item.Valeur.toUtf8()});
-            r.Fichier = QFile::encodeName(FCheminFichier);
-        } else if (FCheminFichier.isEmpty() && !FItems.isEmpty()) {
-            QList<QByteArray> paires;
-            for (const auto& item : FItems)
-                paires.append(EncoderChampFormulaire(item.Nom) + '=' + EncoderChampFormulaire(item.Valeur));
-            texteFormulaire = paires.join('&');
-            if (FEncapsulerXML)
-                texteFormulaire = AjouterEnveloppeXML(QString::fromUtf8(texteFormulaire)).toUtf8();
-        }
-
-        FUrlParams = Trim(FUrlParams);
-        if (!FUrlParams.isEmpty() && !FUrlParams.startsWith(u'?'))
-            FUrlParams = u'?' + FUrlParams;
-
-        // Each line "Name: value"; a value stops at its next ":".
-        bool typeContenuDonne = false;
-        bool attenteDonnee = false;
-        for (const QString& ligne : FHeader.split(QStringLiteral("\r\n"))) {
-            if (ligne.isEmpty())
-                continue;
-            const QStringList morceaux = ligne.split(u':');
-            const QString nom = Trim(morceaux.value(0));
-            const QString valeur = Trim(morceaux.value(1));
-            // A line of blanks names no header.
-            if (nom.isEmpty())
-                continue;
-            const bool typeContenu = SameText(nom, QStringLiteral("Content-Type"));
-            // The multipart content type carries the boundary: it wins.
-            if (typeContenu && r.Multipart)
-                continue;
-            typeContenuDonne = typeContenuDonne || typeContenu;
-            // An empty "Expect:" line sends no expectation at all: a server
-            // that never answers "100 Continue" would cost a second a post.
-            if (SameText(nom, QStringLiteral("Expect"))) {
-                attenteDonnee = true;
-                r.Entetes.append(valeur.isEmpty() ? QByteArray("Expect:") : QByteArray("Expect: " + valeur.toUtf8()));
-                continue;
-            }
-            // "Name;" is how libcurl sends a header with an empty value.
-            r.Entetes.append(valeur.isEmpty() ? QByteArray(nom.toUtf8() + ';')
-                                              : QByteArray(nom.toUtf8() + ": " + valeur.toUtf8()));
-        }
-        if (!attenteDonnee)
-            r.Entetes.append("Expect: 100-continue");
-        if (!typeContenuDonne && !r.Multipart)
-            r.Entetes.append("Content-Type:");
-
-        r.TimeOutConnexion = FTimeOutConnect ? FTimeOut : 0;
-        r.TimeOutLecture = FTimeOut;
-        r.Agent = FAgent.toUtf8();
-        r.Url = EncoderUrl(UrlRequete());
-        r.FichierCA = QFile::encodeName(FichierCASupplementaire());
-
-        switch (FMethode) {
-        case TMethode::GET:
-            if (FMemoryStreamFichier) {
-                if (!FMemoryStreamFichier->isOpen())
-                    FMemoryStreamFichier->open(QIODevice::ReadWrite);
-                r.Destination = FMemoryStreamFichier.get();
-            }
-            break;
-        case TMethode::POST:
-            if (r.Multipart)
-                break;
-            r.Corps = !Trim(FBody).isEmpty() ? FBody.toUtf8() : texteFormulaire;
-            break;
-        case TMethode::PUT:
-        case TMethode::PATCH: r.Corps = FBody.toUtf8(); break;
-        case TMethode::DELETE: break;
-        }
-
-        Reponse rep;
-        if (r.Multipart && !QFileInfo(FCheminFichier).isReadable()) {
-            rep.EchecTransport = true;
-            rep.Message = Format(QStringLiteral("Impossible d'ouvrir le fichier \"%s\" !"), {FCheminFichier});
-        } else {
-            rep = Envoyer(*HTTPClient, r);
-        }
-
-        if (!rep.EchecTransport) {
-            FStatusCode = QString::number(rep.Code);
-            FStatusTexte = rep.TexteStatut;
-            FPostErreur = FStatusCode != u"200" && FStatusCode != u"201" && FStatusCode != u"204";
-            FEntetesReponse = rep.Entetes;
-            FContentType = ValeurEntete(rep.Entetes, QStringLiteral("Content-Type"));
-            FContentDisposition = ValeurEntete(rep.Entetes, QStringLiteral("Content-Disposition"));
-            FContentEncoding = ValeurEntete(rep.Entetes, QStringLiteral("Content-Encoding"));
-            FPostResult = r.Destination ? QString() : DecoderCorps(rep.Corps, FContentType);
+        ReinitialiserReponse();
+        const Requete requete = PreparerRequete();
+        const Reponse reponse = EnvoyerRequete(requete);
+        if (!reponse.EchecTransport) {
+            EnregistrerReponse(requete, reponse);
             break;
         }
-
-        FStatusCode = QStringLiteral("-1");
-        FStatusTexte = rep.Message;
-        FPostResult = FStatusTexte;
-        FPostErreur = true;
-        const bool persistante = HTTPClient->Persistante();
-        LibererClientHTTP();
-        CreerClientHTTP(persistante);
-        if (!rep.Reinitialisee || reinitialisationRetentee)
+        EnregistrerEchecTransport(reponse);
+        // A connection the server reset is tried once more, on a new one.
+        if (!reponse.Reinitialisee || reinitialisationRetentee)
             break;
         reinitialisationRetentee = true;
     }
+    if (FPostErreur)
+        SignalerEchec();
+}
 
-    if (!FPostErreur)
-        return;
+void TWebPostService::ReinitialiserReponse()
+{
+    FPostErreur = false;
+    FContentType.clear();
+    FContentDisposition.clear();
+    FContentEncoding.clear();
+    FQELError.clear();
+    FEntetesReponse.clear();
+}
+
+Requete TWebPostService::PreparerRequete()
+{
+    Requete r;
+    r.Methode = FMethode;
+    QByteArray texteFormulaire;
+    // A multipart upload goes with POST only; PUT and PATCH send Body.
+    r.Multipart = FMethode == TMethode::POST && !Trim(FCheminFichier).isEmpty();
+    if (r.Multipart) {
+        for (const auto& item : FItems)
+            r.Champs.append({item.Nom.toUtf8(), item.Valeur.toUtf8()});
+        r.Fichier = QFile::encodeName(FCheminFichier);
+    } else if (FCheminFichier.isEmpty() && !FItems.isEmpty()) {
+        QList<QByteArray> paires;
+        for (const auto& item : FItems)
+            paires.append(EncoderChampFormulaire(item.Nom) + '=' + EncoderChampFormulaire(item.Valeur));
+        texteFormulaire = paires.join('&');
+        if (FEncapsulerXML)
+            texteFormulaire = AjouterEnveloppeXML(QString::fromUtf8(texteFormulaire)).toUtf8();
+    }
+
+    FUrlParams = Trim(FUrlParams);
+    if (!FUrlParams.isEmpty() && !FUrlParams.startsWith(u'?'))
+        FUrlParams = u'?' + FUrlParams;
+    AjouterEntetes(r);
+
+    r.TimeOutConnexion = FTimeOutConnect ? FTimeOut : 0;
+    r.TimeOutLecture = FTimeOut;
+    r.Agent = FAgent.toUtf8();
+    r.Url = EncoderUrl(UrlRequete());
+    r.FichierCA = QFile::encodeName(FichierCASupplementaire());
+
+    switch (FMethode) {
+    case TMethode::GET:
+        if (FMemoryStreamFichier) {
+            if (!FMemoryStreamFichier->isOpen())
+                FMemoryStreamFichier->open(QIODevice::ReadWrite);
+            r.Destination = FMemoryStreamFichier.get();
+        }
+        break;
+    case TMethode::POST:
+        if (r.Multipart)
+            break;
+        r.Corps = !Trim(FBody).isEmpty() ? FBody.toUtf8() : texteFormulaire;
+        break;
+    case TMethode::PUT:
+    case TMethode::PATCH: r.Corps = FBody.toUtf8(); break;
+    case TMethode::DELETE: break;
+    }
+    return r;
+}
+
+void TWebPostService::AjouterEntetes(Requete& R) const
+{
+    // Each line "Name: value"; a value stops at its next ":".
+    bool typeContenuDonne = false;
+    bool attenteDonnee = false;
+    for (const QString& ligne : FHeader.split(QStringLiteral("\r\n"))) {
+        if (ligne.isEmpty())
+            continue;
+        const QStringList morceaux = ligne.split(u':');
+        const QString nom = Trim(morceaux.value(0));
+        const QString valeur = Trim(morceaux.value(1));
+        // A line of blanks names no header.
+        if (nom.isEmpty())
+            continue;
+        const bool typeContenu = SameText(nom, QStringLiteral("Content-Type"));
+        // The multipart content type carries the boundary: it wins.
+        if (typeContenu && R.Multipart)
+            continue;
+        typeContenuDonne = typeContenuDonne || typeContenu;
+        // An empty "Expect:" line sends no expectation at all: a server
+        // that never answers "100 Continue" would cost a second a post.
+        if (SameText(nom, QStringLiteral("Expect"))) {
+            attenteDonnee = true;
+            R.Entetes.append(valeur.isEmpty() ? QByteArray("Expect:") : QByteArray("Expect: " + valeur.toUtf8()));
+            continue;
+        }
+        // "Name;" is how libcurl sends a header with an empty value.
+        R.Entetes.append(valeur.isEmpty() ? QByteArray(nom.toUtf8() + ';')
+                                          : QByteArray(nom.toUtf8() + ": " + valeur.toUtf8()));
+    }
+    if (!attenteDonnee)
+        R.Entetes.append("Expect: 100-continue");
+    if (!typeContenuDonne && !R.Multipart)
+        R.Entetes.append("Content-Type:");
+}
+
+Reponse TWebPostService::EnvoyerRequete(const Requete& R)
+{
+    if (R.Multipart && !QFileInfo(FCheminFichier).isReadable()) {
+        Reponse reponse;
+        reponse.EchecTransport = true;
+        reponse.Message = Format(QStringLiteral("Impossible d'ouvrir le fichier \"%s\" !"), {FCheminFichier});
+        return reponse;
+    }
+    return Envoyer(*HTTPClient, R);
+}
+
+void TWebPostService::EnregistrerReponse(const Requete& R, const Reponse& Rep)
+{
+    FStatusCode = QString::number(Rep.Code);
+    FStatusTexte = Rep.TexteStatut;
+    FPostErreur = FStatusCode != u"200" && FStatusCode != u"201" && FStatusCode != u"204";
+    FEntetesReponse = Rep.Entetes;
+    FContentType = ValeurEntete(Rep.Entetes, QStringLiteral("Content-Type"));
+    FContentDisposition = ValeurEntete(Rep.Entetes, QStringLiteral("Content-Disposition"));
+    FContentEncoding = ValeurEntete(Rep.Entetes, QStringLiteral("Content-Encoding"));
+    FPostResult = R.Destination ? QString() : DecoderCorps(Rep.Corps, FContentType);
+}
+
+void TWebPostService::EnregistrerEchecTransport(const Reponse& Rep)
+{
+    FStatusCode = QStringLiteral("-1");
+    FStatusTexte = Rep.Message;
+    FPostResult = FStatusTexte;
+    FPostErreur = true;
+    // The next try goes on a new connection.
+    const bool persistante = HTTPClient->Persistante();
+    LibererClientHTTP();
+    CreerClientHTTP(persistante);
+}
+
+void TWebPostService::SignalerEchec()
+{
     if (FMemoryStreamFichier) {
         const QByteArray contenu = FMemoryStreamFichier->data();
         const QJsonDocument json = QJsonDocument::fromJson(contenu);

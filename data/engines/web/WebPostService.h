@@ -51,6 +51,11 @@ using TWebPostItems = QList<TWebPostItem>;
 
 class TTransportHTTP;
 
+namespace webpost {
+struct Requete;
+struct Reponse;
+} // namespace webpost
+
 class TWebPostService : public QObject
 {
 public:
@@ -142,6 +147,17 @@ public:
     void SetMemoryStreamFichier(std::unique_ptr<QBuffer> V) { FMemoryStreamFichier = std::move(V); }
 
 private:
+    // One try of Execute: the answer's state emptied, the request built and
+    // sent, its answer or its transport failure recorded.
+    void ReinitialiserReponse();
+    webpost::Requete PreparerRequete();
+    void AjouterEntetes(webpost::Requete& R) const;
+    webpost::Reponse EnvoyerRequete(const webpost::Requete& R);
+    void EnregistrerReponse(const webpost::Requete& R, const webpost::Reponse& Rep);
+    void EnregistrerEchecTransport(const webpost::Reponse& Rep);
+    // After a failed post: the message of a JSON answer, the "QELError"
+    // header, then the exception when the component raises them.
+    void SignalerEchec();
     void CreerClientHTTP(bool Persistante);
     void LibererClientHTTP();
     [[noreturn]] void LeverErreurPost();
