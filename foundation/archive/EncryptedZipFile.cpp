@@ -806,7 +806,32 @@ QString TEncryptedZipFile::NomSansChemin(const QString& ArchiveFileName)
     return ArchiveFileName.mid(i + 1);
 }
 
+namespace {
+
+// Makes Dossier and the folders above it that are missing; those it made,
+// outermost first.
+QStringList CreerDossiers(const QString& Dossier)
+{
+    QStringList crees;
+    for (QString d = QDir::cleanPath(Dossier); !QFileInfo::exists(d); d = QFileInfo(d).path()) {
+        crees.prepend(d);
+        if (QFileInfo(d).path() == d)
+            break;
+    }
+    if (!QDir().mkpath(Dossier))
+        throw EInOutError(Format(QStringLiteral("Impossible de créer le répertoire \"%s\""), {Dossier}));
+    return crees;
+}
+
+} // namespace
+
 void TEncryptedZipFile::Extract(int Index, const QString& Path, bool CreateSubdirs)
+{
+    Placer(ExtractAside(Index, Path, CreateSubdirs));
+}
+
+TEncryptedZipFile::TExtractionEnAttente TEncryptedZipFile::ExtractAside(int Index, const QString& Path,
+                                                                        bool CreateSubdirs)
 {
     VerifierMode(zmRead);
     const QString nom = QString(FileName(Index)).replace(u'\\', u'/');
@@ -814,15 +839,15 @@ void TEncryptedZipFile::Extract(int Index, const QString& Path, bool CreateSubdi
         throw EZipException(Format(QStringLiteral("Nom de fichier refusé dans l'archive : \"%s\""), {nom}));
     const QDir base(Path.isEmpty() ? QStringLiteral(".") : PathToNative(Path));
     const QString partie = NomSansChemin(nom);
+    TExtractionEnAttente attente;
     if (partie.isEmpty() || partie == u'.') { // a folder entry
-        if (CreateSubdirs && !base.mkpath(nom))
-            throw EInOutError(Format(QStringLiteral("Impossible de créer le répertoire \"%s\""), {base.filePath(nom)}));
-        return;
+        if (CreateSubdirs)
+            attente.DossiersCrees = CreerDossiers(base.absoluteFilePath(nom));
+        return attente;
     }
-    const QString cible = QDir::cleanPath(base.absoluteFilePath(CreateSubdirs ? nom : partie));
-    const QString dossier = QFileInfo(cible).absolutePath();
-    if (!QDir().mkpath(dossier))
-        throw EInOutError(Format(QStringLiteral("Impossible de créer le répertoire \"%s\""), {dossier}));
+    attente.Cible = QDir::cleanPath(base.absoluteFilePath(CreateSubdirs ? nom : partie));
+    const QString& cible = attente.Cible;
+    attente.DossiersCrees = CreerDossiers(QFileInfo(cible).absolutePath());
 
     // Written aside and renamed once checked: a wrong password or damaged
     // data never leaves a truncated file, nor spoils one already there.
@@ -832,8 +857,11 @@ void TEncryptedZipFile::Extract(int Index, const QString& Path, bool CreateSubdi
                                + QString::number(QRandomGenerator::global()->generate(), 36));
         temporaire.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     }
-    if (!temporaire.isOpen())
+    if (!temporaire.isOpen()) {
+        Abandonner(attente);
         throw EInOutError(Format(QStringLiteral("Impossible de créer le fichier \"%s\""), {cible}));
+    }
+    attente.Temporaire = temporaire.fileName();
     try {
         Read(Index, [&](const char* Donnees, qsizetype Taille) {
             if (temporaire.write(Donnees, Taille) != Taille)
@@ -845,15 +873,33 @@ void TEncryptedZipFile::Extract(int Index, const QString& Path, bool CreateSubdi
                                      {cible, temporaire.errorString()}));
         temporaire.setFileTime(DepuisDateDos(FileInfo(Index).ModifiedDateTime), QFileDevice::FileModificationTime);
         temporaire.close();
-        std::error_code erreur;
-        std::filesystem::rename(std::filesystem::path(temporaire.fileName().toStdU16String()),
-                                std::filesystem::path(cible.toStdU16String()), erreur);
-        if (erreur)
-            throw EInOutError(Format(QStringLiteral("Impossible de créer le fichier \"%s\" : %s"),
-                                     {cible, QString::fromLocal8Bit(erreur.message())}));
     } catch (...) {
         temporaire.close();
-        temporaire.remove();
+        Abandonner(attente);
         throw;
     }
+    return attente;
+}
+
+void TEncryptedZipFile::Placer(const TExtractionEnAttente& Attente)
+{
+    if (Attente.Temporaire.isEmpty())
+        return;
+    std::error_code erreur;
+    std::filesystem::rename(std::filesystem::path(Attente.Temporaire.toStdU16String()),
+                            std::filesystem::path(Attente.Cible.toStdU16String()), erreur);
+    if (erreur) {
+        QFile::remove(Attente.Temporaire);
+        throw EInOutError(Format(QStringLiteral("Impossible de créer le fichier \"%s\" : %s"),
+                                 {Attente.Cible, QString::fromLocal8Bit(erreur.message())}));
+    }
+}
+
+void TEncryptedZipFile::Abandonner(const TExtractionEnAttente& Attente)
+{
+    if (!Attente.Temporaire.isEmpty())
+        QFile::remove(Attente.Temporaire);
+    // Only folders left empty go: another entry may have filled them since.
+    for (auto it = Attente.DossiersCrees.crbegin(); it != Attente.DossiersCrees.crend(); ++it)
+        QDir().rmdir(*it);
 }

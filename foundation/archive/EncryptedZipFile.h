@@ -173,6 +173,19 @@ public:
     // temporary name and renamed when complete and checked. A name that is
     // absolute or climbs out of Path raises EZipException and writes nothing.
     void Extract(int Index, const QString& Path, bool CreateSubdirs = true);
+    // The same in two steps, for callers that put several entries in place
+    // only once all of them read well: the checked file is left under its
+    // temporary name; Placer renames it, Abandonner removes it and the
+    // folders made for it. Nothing is pending when Extract would raise.
+    struct TExtractionEnAttente
+    {
+        QString Temporaire; // empty for a folder entry
+        QString Cible;
+        QStringList DossiersCrees; // deepest last
+    };
+    TExtractionEnAttente ExtractAside(int Index, const QString& Path, bool CreateSubdirs = true);
+    static void Placer(const TExtractionEnAttente& Attente);
+    static void Abandonner(const TExtractionEnAttente& Attente);
 
     // False for names that are absolute (leading delimiter or drive), have
     // a ".." part or hold a control character; "\" counts as a delimiter.

@@ -15,6 +15,8 @@
 
 #include <zlib.h>
 
+#include <vector>
+
 namespace {
 
 constexpr qint64 TailleMorceau = 1 << 20;
@@ -205,22 +207,70 @@ bool QELZip::ExtraireArchive(const QString& FichierZip, const QString& CheminDec
         if (!TEncryptedZipFile::EstNomSur(nom))
             return AvertirFmt(QStringLiteral("L'archive \"%s\" contient un nom de fichier interdit : \"%s\" !"),
                               {FichierZip, nom});
-    // So is every encrypted entry: one that the password (or its absence)
-    // does not open stops the extraction before the first file is written.
-    for (int i = 0; i < zip.FileCount(); ++i)
-        if (zip.FileInfo(i).EstChiffre() && (MotDePasse.isEmpty() || !OuvreLEntree(zip, i)))
-            return Avertir(QStringLiteral("Mot de passe de l'archive incorrect !"));
+    // Each entry is read once, into a file beside its final name; they are
+    // put in place only once every encrypted one has opened, so that a
+    // password that fails on any entry leaves nothing under a final name.
+    std::vector<std::pair<int, TEncryptedZipFile::TExtractionEnAttente>> attentes;
+    attentes.reserve(static_cast<size_t>(zip.FileCount()));
+    const auto abandonner = [&attentes] {
+        for (auto it = attentes.crbegin(); it != attentes.crend(); ++it)
+            TEncryptedZipFile::Abandonner(it->second);
+    };
+    const auto motDePasseIncorrect = [&](int Index, const QString& Raison) {
+        abandonner();
+        Signaler(Format(QStringLiteral("Extraction de \"%s\" : %s"), {zip.FileName(Index), Raison}));
+        return Avertir(QStringLiteral("Mot de passe de l'archive incorrect !"));
+    };
+    // Puts the entries read so far in place; a failure drops the rest.
+    const auto placerTout = [&] {
+        for (size_t k = 0; k < attentes.size(); ++k) {
+            try {
+                TEncryptedZipFile::Placer(attentes[k].second);
+            } catch (const std::exception& e) {
+                const int index = attentes[k].first;
+                attentes.erase(attentes.begin(), attentes.begin() + static_cast<qsizetype>(k) + 1);
+                abandonner();
+                return AvertirFmt(QStringLiteral("Extraction du fichier \"%s\" impossible : %s"),
+                                  {zip.FileName(index), MessageDe(e)});
+            }
+        }
+        return true;
+    };
+    // The entries read so far go in place, as they would have been written
+    // one by one, and the extraction stops on the entry that failed; unless
+    // a later encrypted entry refuses the password, which writes nothing.
+    const auto echec = [&](int Index, const QString& Raison) {
+        for (int j = Index + 1; j < zip.FileCount(); ++j)
+            if (zip.FileInfo(j).EstChiffre() && !OuvreLEntree(zip, j)) {
+                abandonner();
+                return Avertir(QStringLiteral("Mot de passe de l'archive incorrect !"));
+            }
+        if (!placerTout())
+            return false;
+        return AvertirFmt(QStringLiteral("Extraction du fichier \"%s\" impossible : %s"),
+                          {zip.FileName(Index), Raison});
+    };
+    if (MotDePasse.isEmpty())
+        for (int i = 0; i < zip.FileCount(); ++i)
+            if (zip.FileInfo(i).EstChiffre())
+                return Avertir(QStringLiteral("Mot de passe de l'archive incorrect !"));
     for (int i = 0; i < zip.FileCount(); ++i) {
+        const bool chiffre = zip.FileInfo(i).EstChiffre();
         try {
-            zip.Extract(i, destination, AvecArborescence);
+            attentes.emplace_back(i, zip.ExtractAside(i, destination, AvecArborescence));
         } catch (const EZipPasswordException& e) {
-            Signaler(Format(QStringLiteral("Extraction de \"%s\" : %s"), {zip.FileName(i), e.Message()}));
-            return Avertir(QStringLiteral("Mot de passe de l'archive incorrect !"));
+            return motDePasseIncorrect(i, e.Message());
+        } catch (const EInOutError& e) {
+            return echec(i, MessageDe(e));
         } catch (const std::exception& e) {
-            return AvertirFmt(QStringLiteral("Extraction du fichier \"%s\" impossible : %s"),
-                              {zip.FileName(i), MessageDe(e)});
+            // An encrypted entry that does not read is what a wrong password gives.
+            if (chiffre)
+                return motDePasseIncorrect(i, MessageDe(e));
+            return echec(i, MessageDe(e));
         }
     }
+    if (!placerTout())
+        return false;
     zip.Close();
     return true;
 }

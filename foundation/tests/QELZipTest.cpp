@@ -358,6 +358,57 @@ TEST(QELZip, EveryEncryptedEntryIsCheckedBeforeAnythingIsWritten)
     }
 }
 
+// Entries in folders, the last one refusing the password: neither a file,
+// nor a temporary one, nor a folder made for them is left.
+TEST(QELZip, RefusedPasswordLeavesNoFileNorFolderBehind)
+{
+    TDossierEssai d;
+    EcrireFichier(d.Chemin(QStringLiteral("src/sous/a.txt")), Texte(40));
+    EcrireFichier(d.Chemin(QStringLiteral("src/sous/b/c.txt")), Texte(70));
+    const QString archive = d.Chemin(QStringLiteral("m.zip"));
+    for (const auto& [motDePasse, entree] : {std::pair{QStringLiteral("pw"), QStringLiteral("sous/a.txt")},
+                                             std::pair{QStringLiteral("autre"), QStringLiteral("sous/b/c.txt")}})
+        ASSERT_EQ(Executer(QStringLiteral("zip"),
+                           {QStringLiteral("-q"), QStringLiteral("-P"), motDePasse, archive, entree},
+                           d.Chemin(QStringLiteral("src")))
+                      .Code,
+                  0);
+    const QString cible = d.Chemin(QStringLiteral("out"));
+    for (const bool arborescence : {true, false}) {
+        TMessagesCaptures messages;
+        EXPECT_FALSE(QELZip::ExtraireArchive(archive, cible, QStringLiteral("pw"), arborescence));
+        EXPECT_EQ(messages.Textes(), QStringList{QStringLiteral("Mot de passe de l'archive incorrect !")});
+        EXPECT_EQ(QDir(cible).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+}
+
+// Damaged data in a plain entry stops the extraction there: the entries
+// before it are written, as they always were, and nothing after it.
+TEST(QELZip, DamagedPlainEntryKeepsTheEntriesBeforeIt)
+{
+    TDossierEssai d;
+    const QString archive = d.Chemin(QStringLiteral("a.zip"));
+    {
+        TEncryptedZipFile zip;
+        zip.Open(archive, zmWrite);
+        zip.Add(QByteArray("premier"), QStringLiteral("a.txt"), zcStored);
+        zip.Add(QByteArray("DEUXIEME-DEUXIEME"), QStringLiteral("b.txt"), zcStored);
+        zip.Add(QByteArray("troisieme"), QStringLiteral("c.txt"), zcStored);
+        zip.Close();
+    }
+    QByteArray octets = LireFichier(archive);
+    ASSERT_EQ(octets.count("DEUXIEME-DEUXIEME"), 1);
+    octets.replace("DEUXIEME-DEUXIEME", "DEUXIEME_DEUXIEME");
+    EcrireFichier(archive, octets);
+    TMessagesCaptures messages;
+    EXPECT_FALSE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("out")), QString(), true));
+    ASSERT_EQ(messages.Textes().size(), 1);
+    EXPECT_TRUE(messages.Textes()[0].startsWith(QStringLiteral("Extraction du fichier \"b.txt\" impossible")))
+        << messages.Textes()[0].toStdString();
+    EXPECT_EQ(Arborescence(d.Chemin(QStringLiteral("out"))), QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(LireFichier(d.Chemin(QStringLiteral("out/a.txt"))), "premier");
+}
+
 TEST(QELZip, ExtractionWarnsOnMissingFilesFoldersAndNonArchives)
 {
     TDossierEssai d;
