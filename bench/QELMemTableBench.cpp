@@ -1,12 +1,16 @@
 // The in-memory table on 100,000 rows of 20 fields, each operation printed
-// beside the same work on a plain std::vector of structs (std::sort,
-// std::lower_bound, std::find_if) in the same run.
+// beside the same work in plain C++ in the same run: an index (built, then
+// searched with FindKey, and on two fields) beside a vector of (key, row
+// pointer) built from the rows and sorted with std::sort or searched with
+// std::lower_bound; Locate and a filter beside std::find_if and a loop.
 #include "data/datasets/QELMemTable.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <random>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -107,15 +111,23 @@ void Index_MemTable(benchmark::State& Etat)
     }
 }
 
+// The index's own shape: one (key, row) pair per row, sorted.
+std::vector<std::pair<QString, const Ligne*>> ClesEtLignes(const std::vector<Ligne>& Lignes)
+{
+    std::vector<std::pair<QString, const Ligne*>> cles;
+    cles.reserve(Lignes.size());
+    for (const Ligne& l : Lignes)
+        cles.emplace_back(l.Cle, &l);
+    return cles;
+}
+
 void Index_Vecteur(benchmark::State& Etat)
 {
     Donnees& d = Jeu();
     for (auto _ : Etat) {
-        Etat.PauseTiming();
-        std::vector<Ligne> copie = d.Lignes;
-        Etat.ResumeTiming();
-        std::sort(copie.begin(), copie.end(), [](const Ligne& a, const Ligne& b) { return a.Cle < b.Cle; });
-        benchmark::DoNotOptimize(copie.data());
+        auto cles = ClesEtLignes(d.Lignes);
+        std::sort(cles.begin(), cles.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        benchmark::DoNotOptimize(cles.data());
     }
 }
 
@@ -139,14 +151,14 @@ void FindKey_MemTable(benchmark::State& Etat)
 void FindKey_Vecteur(benchmark::State& Etat)
 {
     Donnees& d = Jeu();
-    std::vector<Ligne> tries = d.Lignes;
-    std::sort(tries.begin(), tries.end(), [](const Ligne& a, const Ligne& b) { return a.Cle < b.Cle; });
+    auto tries = ClesEtLignes(d.Lignes);
+    std::sort(tries.begin(), tries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto _ : Etat) {
         int trouves = 0;
         for (const QString& cle : d.ClesCherchees) {
             auto it = std::lower_bound(tries.begin(), tries.end(), cle,
-                                       [](const Ligne& l, const QString& c) { return l.Cle < c; });
-            trouves += it != tries.end() && it->Cle == cle ? 1 : 0;
+                                       [](const auto& e, const QString& c) { return e.first < c; });
+            trouves += it != tries.end() && it->first == cle ? 1 : 0;
         }
         if (trouves != NbRecherches)
             Etat.SkipWithError("lower_bound a manqué des clés");
@@ -231,15 +243,16 @@ void Tri_Vecteur(benchmark::State& Etat)
 {
     Donnees& d = Jeu();
     for (auto _ : Etat) {
-        Etat.PauseTiming();
-        std::vector<Ligne> copie = d.Lignes;
-        Etat.ResumeTiming();
-        std::sort(copie.begin(), copie.end(), [](const Ligne& a, const Ligne& b) {
-            if (a.Categorie != b.Categorie)
-                return a.Categorie < b.Categorie;
-            return a.Montant > b.Montant;
+        std::vector<std::tuple<int, double, const Ligne*>> cles;
+        cles.reserve(d.Lignes.size());
+        for (const Ligne& l : d.Lignes)
+            cles.emplace_back(l.Categorie, l.Montant, &l);
+        std::sort(cles.begin(), cles.end(), [](const auto& a, const auto& b) {
+            if (std::get<0>(a) != std::get<0>(b))
+                return std::get<0>(a) < std::get<0>(b);
+            return std::get<1>(a) > std::get<1>(b);
         });
-        benchmark::DoNotOptimize(copie.data());
+        benchmark::DoNotOptimize(cles.data());
     }
 }
 

@@ -32,6 +32,9 @@ TQELMemTable::Index* TQELMemTable::CreerIndex(const QString& Nom, const QString&
     }
     if (idx->Champs.empty())
         throw EDatabaseError(QStringLiteral("%1: l'index \"%2\" n'a aucun champ").arg(NomPourMessage(), Nom));
+    for (int f : idx->Champs)
+        idx->TypesStockage.push_back(TField::TypeStockage(Fields(f)->DataType()));
+    idx->DefinirGenres();
     FIndex.push_back(std::move(idx));
     return FIndex.back().get();
 }
@@ -127,36 +130,49 @@ TQELMemTable::Index* TQELMemTable::IndexPourChamps(const QString& Description)
 
 void TQELMemTable::AssurerIndex(Index& Idx)
 {
+    if (!Idx.Invalide && Idx.EnAttente.empty())
+        return;
+    std::vector<EntreeIndex> nouvelles;
+    const auto entrees = [&](const std::vector<TEnregMem*>& Enregs) {
+        nouvelles.clear();
+        nouvelles.reserve(Enregs.size());
+        for (TEnregMem* e : Enregs) {
+            EntreeIndex entree;
+            if (!Idx.Entree(e, entree))
+                return false;
+            nouvelles.push_back(std::move(entree));
+        }
+        return true;
+    };
+    if (!Idx.Invalide && !entrees(Idx.EnAttente))
+        Idx.Invalide = true; // a value of another type: typed keys are dropped
     if (Idx.Invalide) {
-        Idx.Ordre.clear();
-        Idx.Ordre.reserve(FEnregs.size());
-        for (TEnregMem* e : FEnregs)
-            Idx.Ordre.push_back(Idx.Entree(e));
+        Idx.DefinirGenres();
+        if (!entrees(FEnregs)) {
+            Idx.AbandonnerGenres();
+            entrees(FEnregs);
+        }
+        Idx.Ordre = std::move(nouvelles);
         Idx.EnAttente.clear();
         Idx.Trier();
         Idx.Invalide = false;
         return;
     }
-    if (Idx.EnAttente.empty())
-        return;
-    auto avant = [&Idx](const EntreeIndex& a, const EntreeIndex& b) { return Idx.AvantEntree(a, b); };
-    if (Idx.EnAttente.size() <= 16) {
-        for (TEnregMem* e : Idx.EnAttente) {
-            EntreeIndex entree = Idx.Entree(e);
-            auto ou = std::upper_bound(Idx.Ordre.begin(), Idx.Ordre.end(), entree, avant);
-            Idx.Ordre.insert(ou, std::move(entree));
+    Idx.Selon([&](auto Cmp) {
+        auto avant = [&Cmp](const EntreeIndex& a, const EntreeIndex& b) { return Cmp.Avant(a, b); };
+        if (nouvelles.size() <= 16) {
+            for (EntreeIndex& entree : nouvelles) {
+                auto ou = std::upper_bound(Idx.Ordre.begin(), Idx.Ordre.end(), entree, avant);
+                Idx.Ordre.insert(ou, std::move(entree));
+            }
+            return;
         }
-    } else {
-        std::vector<EntreeIndex> nouvelles;
-        nouvelles.reserve(Idx.EnAttente.size());
-        for (TEnregMem* e : Idx.EnAttente)
-            nouvelles.push_back(Idx.Entree(e));
         std::sort(nouvelles.begin(), nouvelles.end(), avant);
         const auto milieu = static_cast<qsizetype>(Idx.Ordre.size());
         Idx.Ordre.insert(Idx.Ordre.end(), std::make_move_iterator(nouvelles.begin()),
                          std::make_move_iterator(nouvelles.end()));
         std::inplace_merge(Idx.Ordre.begin(), Idx.Ordre.begin() + milieu, Idx.Ordre.end(), avant);
-    }
+    });
     Idx.EnAttente.clear();
 }
 

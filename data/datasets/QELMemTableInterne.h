@@ -8,15 +8,60 @@
 
 // ---- Orderings ---------------------------------------------------------------
 
-// One place in an ordering: the record and a copy of its first two key
-// values, so that searches and sorts read the key from the ordering itself
-// and touch the record only for further fields or ties.
+// How one of the first two fields of an index is compared: on a typed copy
+// kept in the entry, or (Valeur) on the record's stored value.
+enum class GenreCle : quint8
+{
+    Valeur,
+    Entier,
+    Reel,
+    Texte
+};
+
+// One place in an ordering: the record and typed copies of its first two
+// key values, so that sorts and searches read the key from the ordering
+// itself and touch the record only for further fields.
 struct EntreeIndex
 {
     TEnregMem* E = nullptr;
-    QVariant Cle;
-    QVariant Cle2;
+    QString Texte; // the text key (one at most of the first two)
+    union Nombre
+    {
+        qint64 Entier;
+        double Reel;
+    } N[2] = {};
+    quint8 Nuls = 0; // bit k: key k is null
 };
+
+namespace QELMemTableInterne {
+
+inline int Signe(int R)
+{
+    return R < 0 ? -1 : (R > 0 ? 1 : 0);
+}
+
+template <typename T>
+inline int Comparer3(T A, T B)
+{
+    return A < B ? -1 : (A > B ? 1 : 0);
+}
+
+// Typed key K of two entries, nulls first, as ComparerValeursStockees does.
+template <GenreCle G>
+inline int ComparerTypees(const EntreeIndex& A, const EntreeIndex& B, int K, bool SansCasse)
+{
+    const bool nulA = (A.Nuls >> K) & 1, nulB = (B.Nuls >> K) & 1;
+    if (nulA || nulB)
+        return nulA == nulB ? 0 : (nulA ? -1 : 1);
+    if constexpr (G == GenreCle::Entier)
+        return Comparer3(A.N[K].Entier, B.N[K].Entier);
+    else if constexpr (G == GenreCle::Reel)
+        return Comparer3(A.N[K].Reel, B.N[K].Reel);
+    else
+        return Signe(A.Texte.compare(B.Texte, SansCasse ? Qt::CaseInsensitive : Qt::CaseSensitive));
+}
+
+} // namespace QELMemTableInterne
 
 struct TQELMemTable::Index
 {
@@ -29,8 +74,90 @@ struct TQELMemTable::Index
     std::vector<EntreeIndex> Ordre;
     std::vector<TEnregMem*> EnAttente; // added since the last sort
     bool Invalide = true;
+    // The first two fields' kinds, from their storage type; a value of
+    // another type (a row filled directly) turns the index back to Valeur.
+    std::vector<int> TypesStockage; // of every field, by position in the index
+    GenreCle Genres[2] = {GenreCle::Valeur, GenreCle::Valeur};
+    bool Booleen[2] = {false, false};
 
     int NbChamps() const { return static_cast<int>(Champs.size()); }
+
+    void DefinirGenres()
+    {
+        for (size_t k = 0; k < 2; ++k) {
+            GenreCle g = GenreCle::Valeur;
+            if (k < TypesStockage.size() && (k == 0 || Genres[0] != GenreCle::Valeur)) {
+                switch (TypesStockage[k]) {
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::Bool: g = GenreCle::Entier; break;
+                case QMetaType::Double: g = GenreCle::Reel; break;
+                case QMetaType::QString: g = k == 1 && Genres[0] == GenreCle::Texte ? GenreCle::Valeur : GenreCle::Texte; break;
+                default: break;
+                }
+            }
+            Genres[k] = g;
+            Booleen[k] = k < TypesStockage.size() && TypesStockage[k] == QMetaType::Bool;
+        }
+    }
+
+    void AbandonnerGenres()
+    {
+        Genres[0] = Genres[1] = GenreCle::Valeur;
+    }
+
+    // The typed copy of key K; false when the value is not of the field's type.
+    bool Typer(const QVariant& V, int K, EntreeIndex& X) const
+    {
+        if (V.isNull()) {
+            X.Nuls |= static_cast<quint8>(1 << K);
+            return true;
+        }
+        const int type = V.typeId();
+        switch (Genres[K]) {
+        case GenreCle::Valeur: return true;
+        case GenreCle::Entier:
+            if (Booleen[K] ? type != QMetaType::Bool : type != QMetaType::Int && type != QMetaType::LongLong)
+                return false;
+            X.N[K].Entier = type == QMetaType::Int ? *static_cast<const int*>(V.constData())
+                : type == QMetaType::LongLong      ? *static_cast<const qlonglong*>(V.constData())
+                                                   : (*static_cast<const bool*>(V.constData()) ? 1 : 0);
+            return true;
+        case GenreCle::Reel:
+            // Mixed numbers compare by value, as stored values do.
+            if (type == QMetaType::Double)
+                X.N[K].Reel = *static_cast<const double*>(V.constData());
+            else if (type == QMetaType::Int)
+                X.N[K].Reel = *static_cast<const int*>(V.constData());
+            else if (type == QMetaType::LongLong)
+                X.N[K].Reel = static_cast<double>(*static_cast<const qlonglong*>(V.constData()));
+            else
+                return false;
+            return true;
+        case GenreCle::Texte:
+            if (type != QMetaType::QString)
+                return false;
+            X.Texte = *static_cast<const QString*>(V.constData());
+            return true;
+        }
+        return false;
+    }
+
+    // The typed leading keys of values held by field index (a record's or
+    // a search key's), on N fields.
+    bool Typer(const std::vector<QVariant>& Valeurs, int N, EntreeIndex& X) const
+    {
+        for (int k = 0; k < std::min(N, 2); ++k)
+            if (!Typer(Valeurs[static_cast<size_t>(Champs[static_cast<size_t>(k)])], k, X))
+                return false;
+        return true;
+    }
+
+    bool Entree(TEnregMem* E, EntreeIndex& X) const
+    {
+        X.E = E;
+        return Typer(E->Valeurs, NbChamps(), X);
+    }
 
     // Compares two value rows on the first N fields of the index.
     int Comparer(const std::vector<QVariant>& A, const std::vector<QVariant>& B, int N) const
@@ -50,84 +177,133 @@ struct TQELMemTable::Index
         return c != 0 ? c < 0 : A->Id < B->Id;
     }
 
-    EntreeIndex Entree(TEnregMem* E) const
+    // Entries compared with the kinds of the first two fields fixed at
+    // compile time; the caller picks the instance once per sort or search.
+    template <GenreCle G0, GenreCle G1>
+    struct Comparateur
     {
-        return EntreeIndex{E, E->Valeurs[static_cast<size_t>(Champs[0])],
-                           Champs.size() > 1 ? E->Valeurs[static_cast<size_t>(Champs[1])] : QVariant()};
-    }
+        const Index& I;
 
-    const QVariant& ValeurEntree(const EntreeIndex& A, int K) const
-    {
-        if (K == 0)
-            return A.Cle;
-        if (K == 1)
-            return A.Cle2;
-        return A.E->Valeurs[static_cast<size_t>(Champs[static_cast<size_t>(K)])];
-    }
+        int Cle(int K, const EntreeIndex& A, const EntreeIndex& B, const std::vector<QVariant>& ValeursB) const
+        {
+            const size_t k = static_cast<size_t>(K);
+            int c;
+            if (K == 0 && G0 != GenreCle::Valeur)
+                c = QELMemTableInterne::ComparerTypees<G0>(A, B, 0, I.SansCasse[0] != 0);
+            else if (K == 1 && G1 != GenreCle::Valeur)
+                c = QELMemTableInterne::ComparerTypees<G1>(A, B, 1, I.SansCasse[1] != 0);
+            else
+                c = ComparerValeursStockees(A.E->Valeurs[static_cast<size_t>(I.Champs[k])],
+                                            ValeursB[static_cast<size_t>(I.Champs[k])], I.SansCasse[k] != 0);
+            return I.Desc[k] ? -c : c;
+        }
 
-    // An entry against a key (stored values by field index) on N fields.
-    int ComparerCle(const EntreeIndex& A, const std::vector<QVariant>& Cle, int N) const
-    {
-        if (N <= 0)
+        // An entry against a key on N fields (B typed from ValeursB).
+        int ACle(const EntreeIndex& A, const EntreeIndex& B, const std::vector<QVariant>& ValeursB, int N) const
+        {
+            for (int k = 0; k < N; ++k)
+                if (const int c = Cle(k, A, B, ValeursB))
+                    return c;
             return 0;
-        const int c = ComparerValeursStockees(A.Cle, Cle[static_cast<size_t>(Champs[0])], SansCasse[0] != 0);
-        if (c != 0)
-            return Desc[0] ? -c : c;
-        for (int k = 1; k < N; ++k) {
-            const size_t f = static_cast<size_t>(Champs[static_cast<size_t>(k)]);
-            const int r = ComparerValeursStockees(ValeurEntree(A, k), Cle[f], SansCasse[static_cast<size_t>(k)] != 0);
-            if (r != 0)
-                return Desc[static_cast<size_t>(k)] ? -r : r;
         }
-        return 0;
-    }
 
-    bool AvantEntree(const EntreeIndex& A, const EntreeIndex& B) const
-    {
-        int c = ComparerValeursStockees(A.Cle, B.Cle, SansCasse[0] != 0);
-        if (c != 0)
-            return Desc[0] ? c > 0 : c < 0;
-        for (int k = 1; k < NbChamps(); ++k) {
-            c = ComparerValeursStockees(ValeurEntree(A, k), ValeurEntree(B, k), SansCasse[static_cast<size_t>(k)] != 0);
-            if (c != 0)
-                return Desc[static_cast<size_t>(k)] ? c > 0 : c < 0;
+        bool Avant(const EntreeIndex& A, const EntreeIndex& B) const
+        {
+            const int c = ACle(A, B, B.E->Valeurs, I.NbChamps());
+            return c != 0 ? c < 0 : A.E->Id < B.E->Id;
         }
-        return A.E->Id < B.E->Id;
+    };
+
+    // Calls F with the comparator of this index's kinds.
+    template <typename F>
+    decltype(auto) Selon(F&& Fonction) const
+    {
+        auto second = [&](auto Premier) -> decltype(auto) {
+            constexpr GenreCle g0 = decltype(Premier)::value;
+            switch (Genres[1]) {
+            case GenreCle::Entier: return Fonction(Comparateur<g0, GenreCle::Entier>{*this});
+            case GenreCle::Reel: return Fonction(Comparateur<g0, GenreCle::Reel>{*this});
+            case GenreCle::Texte: return Fonction(Comparateur<g0, GenreCle::Texte>{*this});
+            case GenreCle::Valeur: break;
+            }
+            return Fonction(Comparateur<g0, GenreCle::Valeur>{*this});
+        };
+        switch (Genres[0]) {
+        case GenreCle::Entier: return second(std::integral_constant<GenreCle, GenreCle::Entier>());
+        case GenreCle::Reel: return second(std::integral_constant<GenreCle, GenreCle::Reel>());
+        case GenreCle::Texte: return second(std::integral_constant<GenreCle, GenreCle::Texte>());
+        case GenreCle::Valeur: break;
+        }
+        return Fonction(Comparateur<GenreCle::Valeur, GenreCle::Valeur>{*this});
     }
 
     void Trier()
     {
-        std::sort(Ordre.begin(), Ordre.end(),
-                  [this](const EntreeIndex& a, const EntreeIndex& b) { return AvantEntree(a, b); });
+        Selon([this](auto Cmp) {
+            std::sort(Ordre.begin(), Ordre.end(),
+                      [&Cmp](const EntreeIndex& a, const EntreeIndex& b) { return Cmp.Avant(a, b); });
+        });
     }
 
     // The position of a record in the ordering, or -1.
     qsizetype Position(TEnregMem* Enreg) const
     {
-        const EntreeIndex cherche = Entree(Enreg);
-        auto it = std::lower_bound(Ordre.begin(), Ordre.end(), cherche,
-                                   [this](const EntreeIndex& a, const EntreeIndex& b) { return AvantEntree(a, b); });
-        if (it != Ordre.end() && it->E == Enreg)
-            return it - Ordre.begin();
-        return -1;
+        EntreeIndex cherche;
+        if (!Entree(Enreg, cherche))
+            return -1;
+        return Selon([&](auto Cmp) -> qsizetype {
+            auto it = std::lower_bound(Ordre.begin(), Ordre.end(), cherche, [&Cmp](const EntreeIndex& a, const EntreeIndex& b) {
+                return Cmp.Avant(a, b);
+            });
+            return it != Ordre.end() && it->E == Enreg ? it - Ordre.begin() : -1;
+        });
+    }
+
+    // An entry against a key (stored values by field index) on N fields.
+    int ComparerCle(const EntreeIndex& A, const std::vector<QVariant>& Cle, int N) const
+    {
+        return Comparer(A.E->Valeurs, Cle, N);
     }
 
     // First entry not before the key (N fields).
     qsizetype BorneInf(const std::vector<QVariant>& Cle, int N, size_t Debut, size_t Fin) const
     {
-        auto it = std::lower_bound(
-            Ordre.begin() + static_cast<qsizetype>(Debut), Ordre.begin() + static_cast<qsizetype>(Fin), Cle,
-            [&](const EntreeIndex& e, const std::vector<QVariant>& c) { return ComparerCle(e, c, N) < 0; });
-        return it - Ordre.begin();
+        return Borne(Cle, N, Debut, Fin, false);
     }
 
     // First entry after the key (N fields).
     qsizetype BorneSup(const std::vector<QVariant>& Cle, int N, size_t Debut, size_t Fin) const
     {
-        auto it = std::upper_bound(
-            Ordre.begin() + static_cast<qsizetype>(Debut), Ordre.begin() + static_cast<qsizetype>(Fin), Cle,
-            [&](const std::vector<QVariant>& c, const EntreeIndex& e) { return ComparerCle(e, c, N) > 0; });
-        return it - Ordre.begin();
+        return Borne(Cle, N, Debut, Fin, true);
+    }
+
+private:
+    qsizetype Borne(const std::vector<QVariant>& Cle, int N, size_t Debut, size_t Fin, bool Apres) const
+    {
+        if (N <= 0)
+            return static_cast<qsizetype>(Apres ? Fin : Debut);
+        EntreeIndex cle;
+        const bool typee = Typer(Cle, N, cle);
+        const auto chercher = [&](auto Cmp) -> qsizetype {
+            const auto debut = Ordre.begin() + static_cast<qsizetype>(Debut);
+            const auto fin = Ordre.begin() + static_cast<qsizetype>(Fin);
+            if (Apres)
+                return std::upper_bound(debut, fin, cle,
+                                        [&](const EntreeIndex& c, const EntreeIndex& e) {
+                                            return Cmp.ACle(e, c, Cle, N) > 0;
+                                        })
+                    - Ordre.begin();
+            return std::lower_bound(debut, fin, cle,
+                                    [&](const EntreeIndex& e, const EntreeIndex& c) {
+                                        return Cmp.ACle(e, c, Cle, N) < 0;
+                                    })
+                - Ordre.begin();
+        };
+        // A key value of another type than its field's is compared as a
+        // stored value.
+        if (!typee)
+            return chercher(Comparateur<GenreCle::Valeur, GenreCle::Valeur>{*this});
+        return Selon(chercher);
     }
 };
 
