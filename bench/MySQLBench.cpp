@@ -4,7 +4,11 @@
 //   `mariadb < inserts.sql` (the same statements);
 // - a 100,000-row, 20-column table loaded into an in-memory dataset by the
 //   engine and into a table dataset (complete load), and
-//   `mariadb -N -e 'SELECT * FROM ...' > /dev/null`.
+//   `mariadb -N -e 'SELECT * FROM ...' > /dev/null`;
+// - what a user waits for: a fresh process that loads a 20-column table of
+//   10,000 or 100,000 rows (1,000,000 with QEL_BENCH_MILLION=1) and ends,
+//   beside `mariadb -N -e 'SELECT * FROM ...' > /dev/null` in a fresh
+//   process, each with its peak memory; the table is made on first use.
 // The server's address comes from QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/MySQLBench
@@ -22,7 +26,17 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,21 +101,40 @@ struct Banc
         F.open(QIODevice::WriteOnly);
         F.write(Script);
 
-        // 100,000 rows of 20 columns of the kinds a payroll base holds.
-        M->EnvoyerRequete(QStringLiteral(
-            "CREATE TABLE LIGNES (ID INT PRIMARY KEY, MATRICULE VARCHAR(10), NOM VARCHAR(40), PRENOM VARCHAR(30),"
+        CreerLignes(*M, QStringLiteral("LIGNES"), NombreLignes);
+    }
+
+    // A table of Nombre rows of 20 columns of the kinds a payroll base holds.
+    static void CreerLignes(TQELMoteurMySQL& M, const QString& Table, int Nombre)
+    {
+        M.EnvoyerRequete(QStringLiteral(
+            "CREATE TABLE %1 (ID INT PRIMARY KEY, MATRICULE VARCHAR(10), NOM VARCHAR(40), PRENOM VARCHAR(30),"
             " RUBRIQUE VARCHAR(8), LIBELLE VARCHAR(60), BASE DECIMAL(14,4), TAUX DECIMAL(10,6), MONTANT DECIMAL(14,4),"
             " QUANTITE DOUBLE, PERIODE CHAR(6), DATE_DEBUT DATE, DATE_FIN DATE, MAJ DATETIME, VALIDE TINYINT(1),"
             " ORDRE SMALLINT, ETABLISSEMENT INT, CONTRAT BIGINT, CODE CHAR(3), COMMENTAIRE VARCHAR(100)) "
-            "ENGINE=InnoDB"));
-        M->EnvoyerRequeteSansAdaptation(QStringLiteral(
-            "INSERT INTO LIGNES SELECT seq, CONCAT('M', LPAD(seq MOD 5000, 6, '0')), CONCAT('Nom ', seq MOD 977),"
+            "ENGINE=InnoDB").arg(Table));
+        M.EnvoyerRequeteSansAdaptation(QStringLiteral(
+            "INSERT INTO %1 SELECT seq, CONCAT('M', LPAD(seq MOD 5000, 6, '0')), CONCAT('Nom ', seq MOD 977),"
             " CONCAT('Prénom ', seq MOD 313), CONCAT('R', seq MOD 400), CONCAT('Libellé de la rubrique ', seq MOD 400),"
             " seq * 1.25, (seq MOD 1000) / 1000, seq * 0.0125, seq / 7, CONCAT('2024', LPAD(seq MOD 12 + 1, 2, '0')),"
             " '2024-01-01' + INTERVAL (seq MOD 365) DAY, '2024-12-31', '2024-06-15 08:30:00' + INTERVAL seq SECOND,"
             " seq MOD 2, seq MOD 100, seq MOD 37, seq * 1000003, 'ABC', IF(seq MOD 3 = 0, NULL, 'Commentaire libre')"
-            " FROM seq_1_to_100000"));
+            " FROM seq_1_to_%2").arg(Table).arg(Nombre));
     }
+
+    // The table of Nombre rows for the fresh-process loads, made once.
+    QString TableDe(int Nombre)
+    {
+        const QString table = QStringLiteral("LIGNES_%1").arg(Nombre);
+        if (!TablesFaites.contains(table)) {
+            auto M = Moteur();
+            CreerLignes(*M, table, Nombre);
+            TablesFaites << table;
+        }
+        return table;
+    }
+    QStringList TablesFaites;
+
     // A logical database on the scratch base, its structure file describing
     // LIGNES, as the program's bases are.
     std::unique_ptr<TQELDataBase> BaseLogique() const
@@ -355,8 +388,110 @@ void BM_Chargement_ClientMariadb(benchmark::State& State)
 }
 BENCHMARK(BM_Chargement_ClientMariadb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// ---- Loads in a fresh process ------------------------------------------------------
+
+// A program run to its end: its wall time and its peak resident memory.
+struct TProcessus
+{
+    bool Reussi = false;
+    double Secondes = 0;
+    double PicMo = 0;
+};
+
+TProcessus Lancer(const std::vector<std::string>& Arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : Arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    TProcessus p;
+    const auto debut = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int erreur = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (erreur != 0)
+        return p;
+    int statut = 0;
+    rusage usage{};
+    if (wait4(pid, &statut, 0, &usage) != pid)
+        return p;
+    p.Secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    p.PicMo = static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
+    p.Reussi = WIFEXITED(statut) && WEXITSTATUS(statut) == 0;
+    return p;
+}
+
+std::string CheminProgramme()
+{
+    char chemin[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", chemin, sizeof(chemin) - 1);
+    return n > 0 ? std::string(chemin, static_cast<size_t>(n)) : std::string();
+}
+
+// The child: loads the table into an in-memory dataset and ends.
+int ChargerDansCeProcessus(const char* Base, const char* Table)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    const qeltest::MariaDbServer serveur = qeltest::MariaDbServer::FromEnvironment();
+    if (!serveur.Valid())
+        return 2;
+    TQELMoteurMySQL moteur;
+    moteur.SetHost(serveur.Host);
+    moteur.SetPort(serveur.Port);
+    moteur.SetNomUtilisateur(serveur.User);
+    moteur.SetMotDePasse(serveur.Password);
+    moteur.SetNomBaseDeDonnees(QString::fromUtf8(Base));
+    moteur.OuvrirConnexion();
+    TQELDataSet dataSet;
+    moteur.ExecuterSQL(&dataSet, QStringLiteral("SELECT * FROM ") + QString::fromUtf8(Table), true, false, false,
+                       false);
+    std::printf("%d\n", dataSet.RecordCount());
+    return dataSet.FieldCount() == 20 ? 0 : 3;
+}
+
+// Per size: each run's figures, ours then the client's.
+std::map<int, std::vector<std::pair<TProcessus, TProcessus>>>& Processus()
+{
+    static std::map<int, std::vector<std::pair<TProcessus, TProcessus>>> m;
+    return m;
+}
+
+void BM_Chargement_ProcessusNeuf(benchmark::State& State)
+{
+    if (!Pret(State))
+        return;
+    const int nombre = static_cast<int>(State.range(0));
+    const std::string table = LeBanc().TableDe(nombre).toStdString();
+    const std::string base = LeBanc().Base.toStdString();
+    const std::string options = "--defaults-file=" + LeBanc().Options.toStdString();
+    const std::string programme = CheminProgramme();
+    for (auto _ : State) {
+        const TProcessus qel = Lancer({programme, "--charger", base, table});
+        const TProcessus client = Lancer({"mariadb", options, "-N", "-e", "SELECT * FROM " + table, base});
+        if (!qel.Reussi || !client.Reussi) {
+            State.SkipWithError(qel.Reussi ? "le client mariadb a échoué" : "le chargement a échoué");
+            return;
+        }
+        State.SetIterationTime(qel.Secondes);
+        Processus()[nombre].emplace_back(qel, client);
+    }
+    const auto& runs = Processus()[nombre];
+    double pireTemps = 0, pireMemoire = 0;
+    for (const auto& [qel, client] : runs) {
+        pireTemps = std::max(pireTemps, qel.Secondes / client.Secondes);
+        pireMemoire = std::max(pireMemoire, qel.PicMo / client.PicMo);
+    }
+    State.counters["pire_rapport_temps"] = pireTemps;
+    State.counters["pire_rapport_memoire"] = pireMemoire;
+    State.SetItemsProcessed(State.iterations() * nombre);
+}
+
 // The median time of each path (ms) and the ratios of the medians to the
-// command-line client.
+// command-line client; for the fresh-process loads, every run's figures and
+// the worst ratios.
 void BM_Rapports(benchmark::State& State)
 {
     for (auto _ : State) { }
@@ -373,7 +508,42 @@ void BM_Rapports(benchmark::State& State)
     Rapport("une_par_une", "client_insertions");
     Rapport("chargement", "client_select");
     Rapport("chargement_table", "client_select");
+    if (Processus().empty())
+        return;
+    std::printf("\nChargement dans un processus neuf, à côté de mariadb -N -e dans un processus neuf\n");
+    std::printf("%10s %4s %10s %10s %7s %10s %10s %7s %9s %9s\n", "lignes", "run", "qel s", "client s", "temps",
+                "qel Mo", "client Mo", "mémoire", "qel Ko/l", "cli Ko/l");
+    for (const auto& [nombre, runs] : Processus()) {
+        double pireTemps = 0, pireMemoire = 0;
+        int run = 0;
+        for (const auto& [qel, client] : runs) {
+            std::printf("%10d %4d %10.3f %10.3f %7.2f %10.1f %10.1f %7.2f %9.3f %9.3f\n", nombre, ++run, qel.Secondes,
+                        client.Secondes, qel.Secondes / client.Secondes, qel.PicMo, client.PicMo,
+                        qel.PicMo / client.PicMo, qel.PicMo * 1024 / nombre, client.PicMo * 1024 / nombre);
+            pireTemps = std::max(pireTemps, qel.Secondes / client.Secondes);
+            pireMemoire = std::max(pireMemoire, qel.PicMo / client.PicMo);
+        }
+        std::printf("%10d pire des %d : temps %.2f x le client, mémoire %.2f x le client\n", nombre, run, pireTemps,
+                    pireMemoire);
+    }
 }
-BENCHMARK(BM_Rapports)->Iterations(1);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--charger") == 0)
+        return ChargerDansCeProcessus(argv[2], argv[3]);
+    auto* neuf = benchmark::RegisterBenchmark("BM_Chargement_ProcessusNeuf", BM_Chargement_ProcessusNeuf);
+    neuf->Arg(10'000)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    if (const char* million = std::getenv("QEL_BENCH_MILLION"); million && std::strcmp(million, "1") == 0)
+        neuf->Arg(1'000'000);
+    // Last, so that it sums up the others.
+    benchmark::RegisterBenchmark("BM_Rapports", BM_Rapports)->Iterations(1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -263,7 +263,12 @@ QVariant TDataSet::LireValeurStockee(const TField* Champ)
     const int i = Champ->FIndex;
     switch (FEtat) {
     case dsEdit:
-    case dsInsert: return i < static_cast<int>(FTampon.size()) ? FTampon[static_cast<size_t>(i)] : QVariant();
+    case dsInsert:
+        // An empty buffer while posting an insertion was handed to the new
+        // record, which is current.
+        if (FTampon.empty() && FEtat == dsInsert)
+            return ValeurEnregistrement(i);
+        return i < static_cast<int>(FTampon.size()) ? FTampon[static_cast<size_t>(i)] : QVariant();
     case dsSetKey: return i < static_cast<int>(FTamponCle.size()) ? FTamponCle[static_cast<size_t>(i)] : QVariant();
     case dsCalcFields:
         if (FTamponCalcul)
@@ -293,15 +298,17 @@ void TDataSet::SetFieldData(TField* Champ, const QVariant& Stocke)
         (*cible)[i] = Stocke;
         return;
     }
-    const QVariant ancienne = (*cible)[i];
-    (*cible)[i] = Stocke;
     if (Champ->OnValidate && FEtat != dsSetKey) {
+        const QVariant ancienne = (*cible)[i];
+        (*cible)[i] = Stocke;
         try {
             Champ->OnValidate(*Champ);
         } catch (...) {
             (*cible)[i] = ancienne;
             throw;
         }
+    } else {
+        (*cible)[i] = Stocke;
     }
     if (FEtat != dsSetKey) {
         FModifie = true;
@@ -611,6 +618,8 @@ void TDataSet::DataEvent(TDataEvent Evenement, TField* Champ)
             FChangementDiffere = true;
         return;
     }
+    if (FDataSources.empty())
+        return;
     for (auto source : std::vector<QPointer<TDataSource>>(FDataSources))
         if (source)
             source->DataEvent(Evenement, Champ);

@@ -91,35 +91,42 @@ TEnregMem* TQELMemTable::AjouterEnregistrementDirect(std::vector<QVariant> Valeu
 void TQELMemTable::InternalPost()
 {
     if (State() == dsInsert) {
-        std::vector<QVariant> valeurs = FTampon;
-        valeurs.resize(static_cast<size_t>(FieldCount()));
+        FTampon.resize(static_cast<size_t>(FieldCount()));
         const qint64 autoIncAvant = FAutoIncMax;
+        std::vector<size_t> autoIncDonnes;
         for (int i = 0; i < FieldCount(); ++i) {
             const TField* champ = Fields(i);
             if (champ->DataType() != ftAutoInc || champ->FieldKind() != fkData)
                 continue;
-            QVariant& v = valeurs[static_cast<size_t>(i)];
-            if (v.isNull())
+            QVariant& v = FTampon[static_cast<size_t>(i)];
+            if (v.isNull()) {
                 v = static_cast<int>(++FAutoIncMax);
-            else if (v.toLongLong() > FAutoIncMax)
+                autoIncDonnes.push_back(static_cast<size_t>(i));
+            } else if (v.toLongLong() > FAutoIncMax) {
                 FAutoIncMax = v.toLongLong();
+            }
         }
         try {
-            VerifierUnicite(valeurs, nullptr);
+            VerifierUnicite(FTampon, nullptr);
         } catch (...) {
+            // The record stays as the user left it.
             FAutoIncMax = autoIncAvant;
+            for (size_t i : autoIncDonnes)
+                FTampon[i] = QVariant();
             throw;
         }
+        // The buffer becomes the record: until the post ends, its fields
+        // read from the record (see LireValeurStockee).
         auto enreg = std::make_unique<TEnregMem>();
         enreg->Id = FProchainId++;
-        enreg->Valeurs = std::move(valeurs);
+        enreg->Valeurs = std::move(FTampon);
+        FTampon.clear();
         TEnregMem* e = enreg.get();
         FParId.emplace(e->Id, std::move(enreg));
         auto avant =
             FInsertionAvant && !FEnFin ? std::find(FEnregs.begin(), FEnregs.end(), FInsertionAvant) : FEnregs.end();
         FEnregs.insert(avant, e);
         AjouterAuxIndex(e);
-        FTampon = e->Valeurs;
         FInsertionAvant = nullptr;
         FCourant = e;
         InvaliderDonnees();

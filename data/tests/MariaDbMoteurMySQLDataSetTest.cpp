@@ -128,6 +128,75 @@ TEST_F(MariaDbMoteurMySQLDataSet, LesBlancsDeFinSontGardesQuandOnLeDemande)
     EXPECT_EQ(R.FieldByName(QStringLiteral("NOM"))->AsString(), QStringLiteral("Dupont  "));
 }
 
+// Dates, date-times with and without fractions, times (beyond 24 h too)
+// and zero dates, each checked against the day count the server itself
+// computes from the same value.
+TEST_F(MariaDbMoteurMySQLDataSet, LesDatesEtHeuresLuesValentCeQueCompteLeServeur)
+{
+    Moteur->EnvoyerRequete(QStringLiteral("CREATE TABLE MOMENTS (ID INT PRIMARY KEY, D DATE, DH DATETIME, "
+                                          "DHF DATETIME(6), H TIME, HF TIME(3))"));
+    Moteur->EnvoyerRequeteSansAdaptation(QStringLiteral(
+        "INSERT INTO MOMENTS VALUES "
+        "(1, '2024-02-29', '2024-02-29 23:59:59', '2024-02-29 23:59:59.999999', '23:59:59', '00:00:00.001'), "
+        "(2, '1899-12-30', '1899-12-30 00:00:00', '1900-01-01 12:00:00.5', '100:30:15', '838:59:59.999'), "
+        "(3, '0001-01-01', '9999-12-31 23:59:59', '2000-06-15 08:30:00.000001', '00:00:00', '12:34:56.789'), "
+        "(4, '0000-00-00', '0000-00-00 00:00:00', '0000-00-00 10:20:30.25', NULL, NULL)"));
+    TQELDataSet lu;
+    Moteur->ExecuterSQL(&lu, QStringLiteral("SELECT ID, D, DH, DHF, H, HF FROM MOMENTS ORDER BY ID"), true, false,
+                        false, false);
+    // The server's own count: days since 30/12/1899 plus the fraction of a
+    // day (in double precision); a zero date counts its time alone.
+    QList<QList<bool>> nulls;
+    const QList<QStringList> attendus = NouvelleConnexion()->Lignes(
+        QStringLiteral(
+            "SELECT ID, %1, %2, %3, CAST(TIME_TO_SEC(H) AS DOUBLE) / 86400, CAST(TIME_TO_SEC(HF) AS DOUBLE) / 86400 FROM MOMENTS ORDER BY ID")
+            .arg(QStringLiteral("IF(D = '0000-00-00', 0, DATEDIFF(D, '1899-12-30'))"),
+                 QStringLiteral("IF(DH = '0000-00-00 00:00:00', 0, DATEDIFF(DH, '1899-12-30'))"
+                                " + CAST(TIME_TO_SEC(DH) AS DOUBLE) / 86400"),
+                 QStringLiteral("IF(YEAR(DHF) = 0, 0, DATEDIFF(DHF, '1899-12-30'))"
+                                " + CAST(TIME_TO_SEC(TIME(DHF)) AS DOUBLE) / 86400")),
+        &nulls);
+    ASSERT_EQ(lu.RecordCount(), attendus.size());
+    lu.First();
+    for (qsizetype r = 0; r < attendus.size(); ++r) {
+        const QStringList& ligne = attendus[r];
+        for (int c = 1; c < 6; ++c) {
+            SCOPED_TRACE(QStringLiteral("ligne %1, colonne %2").arg(ligne[0]).arg(c).toStdString());
+            TField* champ = lu.Fields(c);
+            if (nulls[r][c]) {
+                EXPECT_TRUE(champ->IsNull());
+                continue;
+            }
+            EXPECT_NEAR(champ->AsDateTime(), ligne[c].toDouble(), 1e-9);
+        }
+        lu.Next();
+    }
+}
+
+// Texts that repeat (codes, labels) and texts that do not, more of them than
+// the engine keeps shared: each row reads its own value, trimmed as before.
+TEST_F(MariaDbMoteurMySQLDataSet, LesTextesRepetesOuNonSontLusLigneParLigne)
+{
+    Moteur->EnvoyerRequete(QStringLiteral("CREATE TABLE TEXTES (ID INT PRIMARY KEY, CODE VARCHAR(10), "
+                                          "LIBRE VARCHAR(20), BLANC VARCHAR(5))"));
+    Moteur->EnvoyerRequeteSansAdaptation(
+        QStringLiteral("INSERT INTO TEXTES SELECT seq, CONCAT('C', seq MOD 7, '  '), CONCAT('Libre é', seq), "
+                       "IF(seq MOD 2 = 0, ' ', 'x  ') FROM seq_1_to_6000"));
+    TQELDataSet lu;
+    Moteur->ExecuterSQL(&lu, QStringLiteral("SELECT ID, CODE, LIBRE, BLANC FROM TEXTES ORDER BY ID"), true, false,
+                        false, false);
+    ASSERT_EQ(lu.RecordCount(), 6000);
+    int erreurs = 0;
+    for (lu.First(); !lu.Eof(); lu.Next()) {
+        const int id = lu.Fields(0)->AsInteger();
+        if (lu.Fields(1)->AsString() != QStringLiteral("C%1").arg(id % 7)
+            || lu.Fields(2)->AsString() != QStringLiteral("Libre é%1").arg(id)
+            || lu.Fields(3)->AsString() != (id % 2 == 0 ? QStringLiteral(" ") : QStringLiteral("x")))
+            ++erreurs;
+    }
+    EXPECT_EQ(erreurs, 0);
+}
+
 TEST_F(MariaDbMoteurMySQLDataSet, UneTableSOuvreEtEcritSesEnregistrements)
 {
     auto T = TableSalarie();

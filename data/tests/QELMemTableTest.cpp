@@ -553,6 +553,72 @@ TEST(MemTableSeule, NewRecordsTakeDefaultsAndAutoIncrements)
     t.Cancel();
 }
 
+// A refused insertion leaves the record as the user typed it, its
+// automatic number still to be given; the accepted one keeps every value.
+TEST(MemTableSeule, RefusedInsertionKeepsTheInputAndGivesNoNumber)
+{
+    TQELMemTable t;
+    t.FieldDefs().Add("NUM", ftAutoInc);
+    t.FieldDefs().Add("CODE", ftString, 10);
+    t.FieldDefs().Add("MONTANT", ftFloat);
+    t.Open();
+    t.AddIndex("CODE", "CODE", ixUnique);
+    t.AppendRecord({QVariant(), "A", 1.5});
+    t.Append();
+    t.FieldByName("CODE")->SetAsString("A");
+    t.FieldByName("MONTANT")->SetAsFloat(2.25);
+    EXPECT_THROW(t.Post(), EDatabaseError);
+    ASSERT_EQ(t.State(), dsInsert);
+    EXPECT_TRUE(t.FieldByName("NUM")->IsNull());
+    EXPECT_EQ(t.FieldByName("CODE")->AsString(), "A");
+    EXPECT_DOUBLE_EQ(t.FieldByName("MONTANT")->AsFloat(), 2.25);
+    t.FieldByName("CODE")->SetAsString("B");
+    t.Post();
+    EXPECT_EQ(t.State(), dsBrowse);
+    EXPECT_EQ(t.FieldByName("NUM")->AsInteger(), 2);
+    EXPECT_EQ(t.FieldByName("CODE")->AsString(), "B");
+    EXPECT_DOUBLE_EQ(t.FieldByName("MONTANT")->AsFloat(), 2.25);
+    t.SetIndexName("CODE");
+    ASSERT_TRUE(t.FindKey({"A"}));
+    EXPECT_EQ(t.FieldByName("NUM")->AsInteger(), 1);
+}
+
+// Rows filled directly may hold a value of another type than their field's
+// (a text in an integer field): the index then orders and searches them as
+// stored values are compared, texts against numbers by their text.
+class MemTableDirecte : public TQELMemTable
+{
+public:
+    using TQELMemTable::AjouterEnregistrementDirect;
+};
+
+TEST(MemTableSeule, IndexOrdersValuesOfAnotherTypeAsStoredValues)
+{
+    MemTableDirecte t;
+    t.FieldDefs().Add("ID", ftInteger);
+    t.FieldDefs().Add("N", ftInteger);
+    t.FieldDefs().Add("X", ftFloat);
+    t.Open();
+    t.AppendRecord({1, 5, 2.5});
+    t.AppendRecord({2, 30, 1});
+    t.AddIndex("PAR_N", "N;X", 0);
+    t.SetIndexName("PAR_N");
+    EXPECT_EQ(Ids(t), (std::vector<int>{1, 2}));
+    t.AjouterEnregistrementDirect({3, QStringLiteral("100"), 0.5});
+    t.AjouterEnregistrementDirect({4, 7, QVariant(3)}); // an integer in a float field compares by value
+    t.AjouterEnregistrementDirect({5, 7, 2.75});
+    EXPECT_EQ(Ids(t), (std::vector<int>{3, 1, 5, 4, 2}));
+    ASSERT_TRUE(t.FindKey({7, 3}));
+    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 4);
+    t.FindNearest({6});
+    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 5);
+    // On the float field alone the integer is read as a number.
+    t.SetIndexFieldNames("X");
+    EXPECT_EQ(Ids(t), (std::vector<int>{3, 2, 1, 5, 4}));
+    ASSERT_TRUE(t.FindKey({3}));
+    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 4);
+}
+
 TEST(MemTableSeule, MasterDetailShowsTheRowsOfTheCurrentMaster)
 {
     TQELMemTable maitre, detail;

@@ -11,6 +11,9 @@
 
 #include <mysql.h>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -139,6 +142,93 @@ TDateTime LireDateHeure(const QString& Texte)
     return Date + Heure;
 }
 
+// The shapes the server writes ("yyyy-mm-dd", "yyyy-mm-dd hh:nn:ss[.f...]",
+// "[h]hh:nn:ss[.f...]") read straight from the bytes; anything else goes
+// through LireDateHeure, which gives the same value for these shapes.
+TDateTime LireDateHeure(const char* D, unsigned long L)
+{
+    const auto chiffres = [D](unsigned long Debut, unsigned long Nombre, int& Valeur) {
+        Valeur = 0;
+        for (unsigned long i = Debut; i < Debut + Nombre; ++i) {
+            if (D[i] < '0' || D[i] > '9')
+                return false;
+            Valeur = Valeur * 10 + (D[i] - '0');
+        }
+        return true;
+    };
+    // Seconds, with their fraction read as QString::toDouble would.
+    const auto heure = [&](unsigned long Debut, int& Heures, int& Minutes, double& Secondes) {
+        const unsigned long largeurHeures = L > Debut + 2 && D[Debut + 2] == ':' ? 2 : 3;
+        const unsigned long m = Debut + largeurHeures + 1;
+        int s = 0;
+        if (L < m + 5 || D[m - 1] != ':' || D[m + 2] != ':' || !chiffres(Debut, largeurHeures, Heures)
+            || !chiffres(m, 2, Minutes) || !chiffres(m + 3, 2, s))
+            return false;
+        if (L == m + 5) {
+            Secondes = s;
+            return true;
+        }
+        int fraction = 0;
+        if (D[m + 5] != '.' || L == m + 6 || L > m + 15 || !chiffres(m + 6, L - m - 6, fraction))
+            return false;
+        bool ok = false;
+        Secondes = QByteArrayView(D + m + 3, static_cast<qsizetype>(L - m - 3)).toDouble(&ok);
+        return ok;
+    };
+    int annee = 0, mois = 0, jour = 0, heures = 0, minutes = 0;
+    double secondes = 0;
+    bool lu = false;
+    if (L >= 10 && D[4] == '-' && D[7] == '-') {
+        lu = chiffres(0, 4, annee) && chiffres(5, 2, mois) && chiffres(8, 2, jour)
+            && (L == 10 || (D[10] == ' ' && heure(11, heures, minutes, secondes)));
+    } else if (L >= 8) {
+        lu = heure(0, heures, minutes, secondes);
+    }
+    if (!lu)
+        return LireDateHeure(QString::fromLatin1(D, static_cast<qsizetype>(L)));
+    const TDateTime temps = (heures * 3600.0 + minutes * 60.0 + secondes) / 86400.0;
+    if (annee == 0 && mois == 0 && jour == 0)
+        return temps;
+    TDateTime date = 0;
+    if (!TryEncodeDate(annee, mois, jour, date))
+        throw EConvertError(
+            QStringLiteral("'%1' n'est pas une date correcte").arg(QString::fromLatin1(D, static_cast<qsizetype>(L))));
+    return date + temps;
+}
+
+// Texts read from a column, shared between the rows that hold the same
+// bytes: a result repeats codes and labels, and a shared text costs one
+// reference instead of a copy. Each column keeps at most a few thousand.
+class TTextesPartages
+{
+public:
+    const QString& Texte(const char* D, unsigned long L, bool Rogner)
+    {
+        const std::string_view octets(D, L);
+        if (const auto it = FTextes.find(octets); it != FTextes.end())
+            return it->second;
+        QString texte = QString::fromUtf8(D, static_cast<qsizetype>(L));
+        // A single blank stays: it is a value of its own.
+        if (Rogner && texte != u" ")
+            texte = TrimRight(texte);
+        if (FTextes.size() >= TailleMax) {
+            FDernier = std::move(texte);
+            return FDernier;
+        }
+        return FTextes.emplace(std::string(octets), std::move(texte)).first->second;
+    }
+
+private:
+    struct Hachage
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view Octets) const { return std::hash<std::string_view>()(Octets); }
+    };
+    static constexpr size_t TailleMax = 4096;
+    std::unordered_map<std::string, QString, Hachage, std::equal_to<>> FTextes;
+    QString FDernier;
+};
+
 // How each field of a dataset is filled from a result: the column it reads
 // (-1 when the result has none), resolved on the first row.
 struct TCorrespondance
@@ -146,6 +236,7 @@ struct TCorrespondance
     std::vector<TField*> Champs;
     std::vector<int> Colonnes;
     std::vector<bool> Rogner;
+    std::vector<TTextesPartages> Textes; // by field, for text fields
 };
 
 template <class TSource>
@@ -163,12 +254,13 @@ TCorrespondance Correspondre(const TSource& Source, TQELDataSet* DataSet)
         C.Rogner.push_back(Texte && F->Size() > 1 && !DataSet->IgnorerTrimRightSurChamp(F->FieldName())
                            && !DataSet->IgnorerTrimRight());
     }
+    C.Textes.resize(C.Champs.size());
     return C;
 }
 
 // One column's value into its field.
 template <class TSource>
-void AffecterChamp(const TSource& Source, int Colonne, TField* F, bool Rogner)
+void AffecterChamp(const TSource& Source, int Colonne, TField* F, bool Rogner, TTextesPartages& Textes)
 {
     unsigned long L = 0;
     const char* D = Source.Donnees(Colonne, L);
@@ -210,32 +302,25 @@ void AffecterChamp(const TSource& Source, int Colonne, TField* F, bool Rogner)
         break;
     }
     case ftString:
-    case ftWideString: {
-        QString S = QString::fromUtf8(D, static_cast<qsizetype>(L));
-        // A single blank stays: it is a value of its own.
-        if (Rogner && S != u" ")
-            S = TrimRight(S);
-        F->SetValue(S);
-        break;
-    }
+    case ftWideString: F->SetValue(Textes.Texte(D, L, Rogner)); break;
     case ftDate:
     case ftTime:
     case ftDateTime:
-    case ftTimeStamp: F->SetAsDateTime(LireDateHeure(QString::fromLatin1(D, static_cast<qsizetype>(L)))); break;
+    case ftTimeStamp: F->SetAsDateTime(LireDateHeure(D, L)); break;
     case ftBlob: F->SetAsBytes(QByteArray(D, static_cast<qsizetype>(L))); break;
     default: F->SetValue(QString::fromUtf8(D, static_cast<qsizetype>(L))); break;
     }
 }
 
 template <class TSource>
-void CopierLigne(const TSource& Source, const TCorrespondance& C, TQELDataSet* DataSet)
+void CopierLigne(const TSource& Source, TCorrespondance& C, TQELDataSet* DataSet)
 {
     DataSet->Append();
     for (size_t i = 0; i < C.Champs.size(); ++i) {
         if (C.Colonnes[i] < 0)
             continue;
         try {
-            AffecterChamp(Source, C.Colonnes[i], C.Champs[i], C.Rogner[i]);
+            AffecterChamp(Source, C.Colonnes[i], C.Champs[i], C.Rogner[i], C.Textes[i]);
         } catch (const std::exception& E) {
             DataSet->Cancel();
             throw TQELDALException(QStringLiteral("Erreur de conversion pour le champ \"%s\"\r\n") + MessageDe(E),
@@ -325,7 +410,7 @@ void TQELMoteurMySQL::RemplirDepuisRequeteDirecte(TQELLectureMySQL& Lecture, TQE
     TAlimentation Alimentation(DataSet);
     if (!Lecture.Suivant())
         return;
-    const TCorrespondance C = Correspondre(Lecture, DataSet);
+    TCorrespondance C = Correspondre(Lecture, DataSet);
     do
         CopierLigne(Lecture, C, DataSet);
     while (Lecture.Suivant());
@@ -495,7 +580,8 @@ bool TQELMoteurMySQL::ChargerEnregistrement(TQELDataSet* DataSet, const QString&
     TAlimentation Alimentation(DataSet);
     if (!DataSet->Active())
         DataSet->Open();
-    CopierLigne(Ligne, Correspondre(Ligne, DataSet), DataSet);
+    TCorrespondance correspondance = Correspondre(Ligne, DataSet);
+    CopierLigne(Ligne, correspondance, DataSet);
     return true;
 }
 
