@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -268,7 +269,17 @@ private:
     void OublierStructure();
 
     // Searches.
+    struct CriteresRecherche;
     int Chercher(const QString& Champs, const QVariant& Valeurs, TLocateOptions Options);
+    CriteresRecherche CriteresDe(const std::vector<TField*>& Champs, const QVariant& Valeurs, TLocateOptions Options);
+    int ChercherEnCalculant(const CriteresRecherche& Criteres);
+    // The position found along the view's index, or none when the index
+    // does not lead with the searched fields.
+    std::optional<int> ChercherDansOrdre(const CriteresRecherche& Criteres);
+    // The position found in the sorted copy kept for repeated searches, or
+    // none while no copy is worth making.
+    std::optional<int> ChercherParCache(const QString& Champs, TLocateOptions Options,
+                                        const CriteresRecherche& Criteres);
     void RetirerEnregistrement(TEnregMem* Enreg);
     void VerifierEditionCle();
     void EditerCle(CleEditee Cle, const std::vector<QVariant>* Depart);

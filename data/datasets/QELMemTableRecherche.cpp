@@ -228,96 +228,116 @@ void TQELMemTable::SetRange(const QVariantList& Debut, const QVariantList& Fin)
 
 // ---- Locate and Lookup ---------------------------------------------------------------------
 
-int TQELMemTable::Chercher(const QString& Champs, const QVariant& Valeurs, TLocateOptions Options)
+// Locate and Lookup: one stored value per field, compared as the options say.
+struct TQELMemTable::CriteresRecherche
 {
-    CheckActive();
-    const std::vector<TField*> champs = GetFieldList(Champs);
-    if (champs.empty())
-        throw EDatabaseError(QStringLiteral("%1: aucun champ de recherche").arg(NomPourMessage()));
-    QVariantList liste;
-    if (Valeurs.typeId() == QMetaType::QVariantList)
-        liste = Valeurs.toList();
-    else
-        liste << Valeurs;
-    if (liste.size() != static_cast<qsizetype>(champs.size()))
-        throw EDatabaseError(QStringLiteral("%1: %2 valeur(s) pour %3 champ(s) de recherche")
-                                 .arg(NomPourMessage())
-                                 .arg(liste.size())
-                                 .arg(champs.size()));
-    const bool sansCasse = Options & loCaseInsensitive;
-    const bool partiel = Options & loPartialKey;
     struct Critere
     {
         int Champ;
         QVariant Valeur;
         bool Texte;
     };
-    std::vector<Critere> criteres;
-    for (size_t k = 0; k < champs.size(); ++k) {
-        const TField* f = champs[k];
+    std::vector<Critere> Liste;
+    bool SansCasse = false;
+    bool Partiel = false;
+
+    int Comparer(const TEnregMem* Enreg, const Critere& C) const
+    {
+        const QVariant& valeur = Enreg->Valeurs[static_cast<size_t>(C.Champ)];
+        if (C.Valeur.isNull() || valeur.isNull())
+            return C.Valeur.isNull() == valeur.isNull() ? 0 : (valeur.isNull() ? -1 : 1);
+        if (C.Texte && Partiel) {
+            const QString& a = *static_cast<const QString*>(valeur.constData());
+            const QString& b = *static_cast<const QString*>(C.Valeur.constData());
+            const int r = QStringView(a).left(b.size()).compare(b, SansCasse ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            return r < 0 ? -1 : (r > 0 ? 1 : 0);
+        }
+        return ComparerValeursStockees(valeur, C.Valeur, C.Texte && SansCasse);
+    }
+
+    bool Correspond(const TEnregMem* Enreg) const
+    {
+        for (const Critere& c : Liste)
+            if (Comparer(Enreg, c) != 0)
+                return false;
+        return true;
+    }
+};
+
+TQELMemTable::CriteresRecherche TQELMemTable::CriteresDe(const std::vector<TField*>& Champs, const QVariant& Valeurs,
+                                                         TLocateOptions Options)
+{
+    if (Champs.empty())
+        throw EDatabaseError(QStringLiteral("%1: aucun champ de recherche").arg(NomPourMessage()));
+    QVariantList liste;
+    if (Valeurs.typeId() == QMetaType::QVariantList)
+        liste = Valeurs.toList();
+    else
+        liste << Valeurs;
+    if (liste.size() != static_cast<qsizetype>(Champs.size()))
+        throw EDatabaseError(QStringLiteral("%1: %2 valeur(s) pour %3 champ(s) de recherche")
+                                 .arg(NomPourMessage())
+                                 .arg(liste.size())
+                                 .arg(Champs.size()));
+    CriteresRecherche criteres;
+    criteres.SansCasse = Options & loCaseInsensitive;
+    criteres.Partiel = Options & loPartialKey;
+    for (size_t k = 0; k < Champs.size(); ++k) {
+        const TField* f = Champs[k];
         const bool texte = EstTypeTexte(f->DataType()) || EstTypeMemo(f->DataType());
         const QVariant& v = liste[static_cast<qsizetype>(k)];
         QVariant stocke;
         if (!v.isNull())
             stocke = texte ? QVariant(f->ConvertirPourStockage(v).toString()) : f->ConvertirPourStockage(v);
-        criteres.push_back({f->Index(), stocke, texte});
+        criteres.Liste.push_back({f->Index(), stocke, texte});
     }
-    auto comparer = [&](const TEnregMem* e, const Critere& c) {
-        const QVariant& rv = e->Valeurs[static_cast<size_t>(c.Champ)];
-        if (c.Valeur.isNull() || rv.isNull())
-            return c.Valeur.isNull() == rv.isNull() ? 0 : (rv.isNull() ? -1 : 1);
-        if (c.Texte && partiel) {
-            const QString& a = *static_cast<const QString*>(rv.constData());
-            const QString& b = *static_cast<const QString*>(c.Valeur.constData());
-            const int r = QStringView(a).left(b.size()).compare(b, sansCasse ? Qt::CaseInsensitive : Qt::CaseSensitive);
-            return r < 0 ? -1 : (r > 0 ? 1 : 0);
-        }
-        return ComparerValeursStockees(rv, c.Valeur, c.Texte && sansCasse);
-    };
-    auto correspond = [&](const TEnregMem* e) {
-        for (const Critere& c : criteres)
-            if (comparer(e, c) != 0)
-                return false;
-        return true;
-    };
+    return criteres;
+}
 
-    AssurerVue();
+int TQELMemTable::ChercherEnCalculant(const CriteresRecherche& Criteres)
+{
+    // Calculated values are only fresh on the records visited.
+    const Vue& v = *FVue;
+    for (int i = 0; i < v.Taille(); ++i) {
+        CalculerEnregistrement(v.At(i));
+        if (Criteres.Correspond(v.At(i)))
+            return i;
+    }
+    return -1;
+}
+
+std::optional<int> TQELMemTable::ChercherDansOrdre(const CriteresRecherche& Criteres)
+{
+    // The view's own order serves when its index leads with these fields.
+    const Vue& v = *FVue;
+    const Index* idx = v.Ordre;
+    if (!idx)
+        return std::nullopt;
+    const std::vector<CriteresRecherche::Critere>& liste = Criteres.Liste;
+    bool utilisable = idx->NbChamps() >= static_cast<int>(liste.size());
+    for (size_t k = 0; utilisable && k < liste.size(); ++k)
+        utilisable = idx->Champs[k] == liste[k].Champ
+            && (!liste[k].Texte || (idx->SansCasse[k] != 0) == Criteres.SansCasse)
+            && (!Criteres.Partiel || !liste[k].Texte || k + 1 == liste.size());
+    if (!utilisable)
+        return std::nullopt;
+    const int p = v.BorneInf([&](const TEnregMem* e) {
+        for (size_t k = 0; k < liste.size(); ++k) {
+            const int c = Criteres.Comparer(e, liste[k]);
+            if (c != 0)
+                return (idx->Desc[k] ? -c : c) < 0;
+        }
+        return false;
+    });
+    return p < v.Taille() && Criteres.Correspond(v.At(p)) ? p : -1;
+}
+
+std::optional<int> TQELMemTable::ChercherParCache(const QString& Champs, TLocateOptions Options,
+                                                  const CriteresRecherche& Criteres)
+{
     const Vue& v = *FVue;
     const int taille = v.Taille();
-    if (ADesChampsCalcules())
-        for (const TField* f : champs)
-            if (f->FieldKind() != fkData) {
-                // Calculated values are only fresh on the records visited.
-                for (int i = 0; i < taille; ++i) {
-                    CalculerEnregistrement(v.At(i));
-                    if (correspond(v.At(i)))
-                        return i;
-                }
-                return -1;
-            }
-
-    // The view's own order serves when its index leads with these fields.
-    if (const Index* idx = v.Ordre) {
-        bool utilisable = idx->NbChamps() >= static_cast<int>(criteres.size());
-        for (size_t k = 0; utilisable && k < criteres.size(); ++k)
-            utilisable = idx->Champs[k] == criteres[k].Champ
-                && (!criteres[k].Texte || (idx->SansCasse[k] != 0) == sansCasse)
-                && (!partiel || !criteres[k].Texte || k + 1 == criteres.size());
-        if (utilisable) {
-            auto ordre = [&](const TEnregMem* e) {
-                for (size_t k = 0; k < criteres.size(); ++k) {
-                    const int c = comparer(e, criteres[k]);
-                    if (c != 0)
-                        return (idx->Desc[k] ? -c : c) < 0;
-                }
-                return false;
-            };
-            const int p = v.BorneInf(ordre);
-            return p < taille && correspond(v.At(p)) ? p : -1;
-        }
-    }
-
-    QString signature = Champs.toUpper() + QChar(u'|') + QString::number(Options);
+    const QString signature = Champs.toUpper() + QChar(u'|') + QString::number(Options);
     if (!FCache)
         FCache = std::make_unique<CacheRecherche>();
     CacheRecherche& cache = *FCache;
@@ -336,10 +356,10 @@ int TQELMemTable::Chercher(const QString& Champs, const QVariant& Valeurs, TLoca
         // Full keys in order, then view position: the first of equal keys is
         // the first in the view.
         std::sort(cache.Tries.begin(), cache.Tries.end(), [&](const auto& a, const auto& b) {
-            for (const Critere& c : criteres) {
+            for (const auto& c : Criteres.Liste) {
                 const QVariant& x = a.first->Valeurs[static_cast<size_t>(c.Champ)];
                 const QVariant& y = b.first->Valeurs[static_cast<size_t>(c.Champ)];
-                const int r = ComparerValeursStockees(x, y, c.Texte && sansCasse);
+                const int r = ComparerValeursStockees(x, y, c.Texte && Criteres.SansCasse);
                 if (r != 0)
                     return r < 0;
             }
@@ -347,27 +367,43 @@ int TQELMemTable::Chercher(const QString& Champs, const QVariant& Valeurs, TLoca
         });
         cache.Construit = true;
     }
-    if (cache.Construit) {
-        auto it = std::lower_bound(cache.Tries.begin(), cache.Tries.end(), 0, [&](const auto& e, int) {
-            for (const Critere& c : criteres) {
-                const int r = comparer(e.first, c);
-                if (r != 0)
-                    return r < 0;
-            }
-            return false;
-        });
-        int meilleur = -1;
-        // With a partial key the matching texts are contiguous but not in view order.
-        for (; it != cache.Tries.end() && correspond(it->first); ++it) {
-            if (meilleur < 0 || it->second < meilleur)
-                meilleur = it->second;
-            if (!partiel)
-                break;
+    if (!cache.Construit)
+        return std::nullopt;
+    auto it = std::lower_bound(cache.Tries.begin(), cache.Tries.end(), 0, [&](const auto& e, int) {
+        for (const auto& c : Criteres.Liste) {
+            const int r = Criteres.Comparer(e.first, c);
+            if (r != 0)
+                return r < 0;
         }
-        return meilleur;
+        return false;
+    });
+    int meilleur = -1;
+    // With a partial key the matching texts are contiguous but not in view order.
+    for (; it != cache.Tries.end() && Criteres.Correspond(it->first); ++it) {
+        if (meilleur < 0 || it->second < meilleur)
+            meilleur = it->second;
+        if (!Criteres.Partiel)
+            break;
     }
-    for (int i = 0; i < taille; ++i)
-        if (correspond(v.At(i)))
+    return meilleur;
+}
+
+int TQELMemTable::Chercher(const QString& Champs, const QVariant& Valeurs, TLocateOptions Options)
+{
+    CheckActive();
+    const std::vector<TField*> champs = GetFieldList(Champs);
+    const CriteresRecherche criteres = CriteresDe(champs, Valeurs, Options);
+    AssurerVue();
+    if (ADesChampsCalcules()
+        && std::any_of(champs.begin(), champs.end(), [](const TField* f) { return f->FieldKind() != fkData; }))
+        return ChercherEnCalculant(criteres);
+    if (const std::optional<int> p = ChercherDansOrdre(criteres))
+        return *p;
+    if (const std::optional<int> p = ChercherParCache(Champs, Options, criteres))
+        return *p;
+    const Vue& v = *FVue;
+    for (int i = 0; i < v.Taille(); ++i)
+        if (criteres.Correspond(v.At(i)))
             return i;
     return -1;
 }
