@@ -356,14 +356,13 @@ bool TQELStringGrid::EstNoeud(int ARow, int& Index) const
     Index = -1;
     if (!EstRegroupe() || ARow < FixedRows())
         return false;
+    // A data row holding a group's title text is no title row: title rows
+    // leave the grouped column empty (checked first, it is cheap).
     const QString texte = Cells(FColonneNomNoeud, ARow);
-    if (texte.isEmpty())
+    if (texte.isEmpty() || !Cells(FColonneRegrouper, ARow).isEmpty())
         return false;
     for (size_t i = 0; i < FNoeuds.size(); ++i)
         if (FNoeuds[i].Titre() == texte) {
-            // A data row holding the same text is no title row.
-            if (!Cells(FColonneRegrouper, ARow).isEmpty())
-                return false;
             Index = static_cast<int>(i);
             return true;
         }
@@ -430,7 +429,10 @@ void TQELStringGrid::DeroulerNoeud(int Index, int LigneTitre)
 
 void TQELStringGrid::DeroulerReduireNoeud(int Index, bool Reduire)
 {
-    if (Index < 0 || Index >= static_cast<int>(FNoeuds.size()))
+    // Only a group whose state differs is looked for: unfolding every
+    // group of an unfolded grid costs nothing.
+    if (Index < 0 || Index >= static_cast<int>(FNoeuds.size())
+        || FNoeuds[static_cast<size_t>(Index)].Derouler != Reduire)
         return;
     const int ligne = GetLigneNoeud(Index);
     if (Reduire)
