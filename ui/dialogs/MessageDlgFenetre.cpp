@@ -101,21 +101,45 @@ int TMessageDlgFenetre::ReponseMacro(const QString& AMessage, TMsgDlgButtons ABu
     return Reponses.value(Reste, 0);
 }
 
+std::unique_ptr<QMessageBox> TMessageDlgFenetre::CreerBoite(const QString& AMessage, TMsgDlgType ADialogType,
+                                                            const TBoutonPersonnalise& Bouton)
+{
+    std::unique_ptr<QMessageBox> boite = CreerBoite(AMessage, ADialogType, TMsgDlgButtons(Bouton.Bouton));
+    if (auto* poussoir = boite->findChild<QPushButton*>(QStringLiteral("Bouton%1").arg(int(Bouton.Bouton)))) {
+        if (!Bouton.Legende.isEmpty())
+            poussoir->setText(Bouton.Legende);
+        if (Bouton.Largeur > 0)
+            poussoir->setFixedWidth(Bouton.Largeur);
+    }
+    return boite;
+}
+
+int TMessageDlgFenetre::Montrer(QMessageBox& Boite, int ReponseMacro)
+{
+    if (ReponseMacro != 0) {
+        // Answered by the macro: shown a moment to whoever watches.
+        Boite.show();
+        Boite.repaint();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(static_cast<unsigned long>(DureeApercu));
+        return ReponseMacro;
+    }
+    Boite.exec();
+    if (QAbstractButton* clique = Boite.clickedButton())
+        return clique->property(NomResultat).toInt();
+    return mrNone;
+}
+
 int TMessageDlgFenetre::Afficher(const QString& AMessage, TMsgDlgType ADialogType, TMsgDlgButtons AButtons, int HelpCtx,
                                  quint16 Defaut, QObject* FormAppel)
 {
-    int Reponse = ReponseMacro(AMessage, AButtons, Defaut);
-    std::unique_ptr<QMessageBox> Boite = CreerBoite(AMessage, ADialogType, AButtons);
-    if (Reponse != 0) {
-        // Answered by the macro: shown a moment to whoever watches.
-        Boite->show();
-        Boite->repaint();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(static_cast<unsigned long>(DureeApercu));
-        return Reponse;
-    }
-    Boite->exec();
-    if (QAbstractButton* Clique = Boite->clickedButton())
-        Reponse = Clique->property(NomResultat).toInt();
-    return Reponse;
+    const int reponse = ReponseMacro(AMessage, AButtons, Defaut);
+    return Montrer(*CreerBoite(AMessage, ADialogType, AButtons), reponse);
+}
+
+int TMessageDlgFenetre::AfficherBoutonPersonnalise(const QString& AMessage, TMsgDlgType ADialogType,
+                                                   const TBoutonPersonnalise& Bouton)
+{
+    const int reponse = ReponseMacro(AMessage, TMsgDlgButtons(Bouton.Bouton), 0);
+    return Montrer(*CreerBoite(AMessage, ADialogType, Bouton), reponse);
 }

@@ -1,5 +1,6 @@
 #include "ui/dialogs/MessageDlgFenetre.h"
 
+#include "data/engines/web/QELMoteurWebService.h"
 #include "foundation/log/QELLog.h"
 #include "ui/macro/QELMacro.h"
 #include "ui/tests/OutilsUI.h"
@@ -159,6 +160,24 @@ TEST_F(MessageDlgFenetre, BoxHasTheFrenchCaptionsButtonsAndDefault)
         ASSERT_NE(Boite->defaultButton(), nullptr);
         EXPECT_EQ(Boite->defaultButton()->text(), QString::fromUtf8(c.ParDefaut));
     }
+}
+
+// The web-service engine's last-resort box: one button of its own caption,
+// 120 pixels wide, answering as OK.
+TEST_F(MessageDlgFenetre, TheLastResortBoxHasItsOwnButton)
+{
+    const TBoutonPersonnalise bouton = TQELMoteurWebService::BoutonErreurFatale();
+    auto boite = TMessageDlgFenetre::CreerBoite(QStringLiteral("Serveur perdu"), mtError, bouton);
+    ASSERT_EQ(boite->buttons().size(), 1);
+    QAbstractButton* seul = boite->buttons().first();
+    EXPECT_EQ(seul->text(), QStringLiteral("Fermer l'application"));
+    boite->show();
+    EXPECT_EQ(seul->width(), 120);
+    EXPECT_EQ(boite->windowTitle(), QStringLiteral("Erreur"));
+
+    RepondreAvec(QStringLiteral("Fermer l'application"));
+    EXPECT_EQ(QelMessageDlg::AfficherBoutonPersonnalise(QStringLiteral("Serveur perdu"), mtError, bouton), mrOk);
+    EXPECT_EQ(Vue.Texte, QStringLiteral("Serveur perdu"));
 }
 
 TEST_F(MessageDlgFenetre, WorkerThreadQuestionIsAnsweredNoWithOneTraceLine)
