@@ -6,26 +6,26 @@
 
 void TMoteurDAO::CompactDataBase(const QString& Source, const QString& Cible)
 {
-    TQELConnexionSQLite Connexion;
-    Connexion.Ouvrir(Source);
-    auto Requete = Connexion.Preparer(QStringLiteral("VACUUM INTO ?1"));
-    Requete->Lier(1, Cible);
-    Requete->Executer();
+    TQELConnexionSQLite connexion;
+    connexion.Ouvrir(Source);
+    auto requete = connexion.Preparer(QStringLiteral("VACUUM INTO ?1"));
+    requete->Lier(1, Cible);
+    requete->Executer();
 }
 
 void TMoteurDAO::RepairDataBase(const QString& Fichier)
 {
-    TQELConnexionSQLite Connexion;
-    Connexion.Ouvrir(Fichier);
-    const QString Resultat = Connexion.Valeur(QStringLiteral("PRAGMA integrity_check")).toString();
-    if (Resultat != QStringLiteral("ok"))
+    TQELConnexionSQLite connexion;
+    connexion.Ouvrir(Fichier);
+    const QString resultat = connexion.Valeur(QStringLiteral("PRAGMA integrity_check")).toString();
+    if (resultat != QStringLiteral("ok"))
         throw EDatabaseError(QStringLiteral("La base \"") + Fichier + QStringLiteral("\" est endommagée : ")
-                             + Resultat);
+                             + resultat);
 }
 
 int TMoteurDAO::LongueurChamp(const QString& CheminBase, const QString& Table, const QString& Champ)
 {
-    TQELMoteurJet Moteur;
-    Moteur.SetSource(CheminBase);
-    return Moteur.ProprietesChamp(Table, Champ).Taille;
+    TQELMoteurJet moteur;
+    moteur.SetSource(CheminBase);
+    return moteur.ProprietesChamp(Table, Champ).Taille;
 }

@@ -44,46 +44,46 @@ QString QELBdd::DesEchapperJokers(const QString& Requete)
 {
     if (!ContientJoker(Requete))
         return Requete;
-    const QString Debut = UpperCase(Requete.left(6));
-    if (Debut != u"INSERT" && Debut != u"UPDATE")
+    const QString debut = UpperCase(Requete.left(6));
+    if (debut != u"INSERT" && debut != u"UPDATE")
         return Requete;
-    const QString S = TrimLeft(Requete);
-    if (Debut == u"INSERT")
-        return SansJokers(S);
-    const QString Majuscules = UpperCase(S);
-    const qsizetype Where = Majuscules.indexOf(QLatin1String("WHERE"));
-    if (Where < 0)
-        return SansJokers(S);
-    if (Majuscules.indexOf(QLatin1String("WHERE"), Where + 1) >= 0)
-        return S;
-    return SansJokers(S.left(Where)) + S.mid(Where);
+    const QString s = TrimLeft(Requete);
+    if (debut == u"INSERT")
+        return SansJokers(s);
+    const QString majuscules = UpperCase(s);
+    const qsizetype where = majuscules.indexOf(QLatin1String("WHERE"));
+    if (where < 0)
+        return SansJokers(s);
+    if (majuscules.indexOf(QLatin1String("WHERE"), where + 1) >= 0)
+        return s;
+    return SansJokers(s.left(where)) + s.mid(where);
 }
 
 QStringList QELBdd::DecouperScript(const QStringList& Lignes)
 {
-    QStringList Requetes;
-    QString Courante;
-    for (const QString& Brute : Lignes) {
-        const QString Ligne = Trim(Brute);
-        if (Ligne.isEmpty() || Ligne.startsWith(QLatin1String("--")))
+    QStringList requetes;
+    QString courante;
+    for (const QString& brute : Lignes) {
+        const QString ligne = Trim(brute);
+        if (ligne.isEmpty() || ligne.startsWith(QLatin1String("--")))
             continue;
-        Courante = Courante.isEmpty() ? Ligne : Courante + u' ' + Ligne;
-        if (Courante.endsWith(u';')) {
-            Requetes.append(Courante);
-            Courante.clear();
+        courante = courante.isEmpty() ? ligne : courante + u' ' + ligne;
+        if (courante.endsWith(u';')) {
+            requetes.append(courante);
+            courante.clear();
         }
     }
     // A script whose last statement lacks its semicolon still means it.
-    if (!Courante.isEmpty())
-        Requetes.append(Courante);
-    return Requetes;
+    if (!courante.isEmpty())
+        requetes.append(courante);
+    return requetes;
 }
 
 QString QELBdd::TDateTimeToStr(TDateTime D)
 {
-    int Annee = 0, Mois = 0, Jour = 0;
-    DecodeDate(D, Annee, Mois, Jour);
-    return QStringLiteral("DATE('%1-%2-%3')").arg(Annee).arg(Mois).arg(Jour);
+    int annee = 0, mois = 0, jour = 0;
+    DecodeDate(D, annee, mois, jour);
+    return QStringLiteral("DATE('%1-%2-%3')").arg(annee).arg(mois).arg(jour);
 }
 
 // ---- Connections ---------------------------------------------------------------------
@@ -98,9 +98,9 @@ void Tracer(const QString& Methode, const QString& Texte)
 // The file name of a path given with "\" or "/" separators.
 QString NomFichier(const QString& Chemin)
 {
-    QString S = Chemin;
-    S.replace(u'\\', u'/');
-    return S.mid(S.lastIndexOf(u'/') + 1);
+    QString s = Chemin;
+    s.replace(u'\\', u'/');
+    return s.mid(s.lastIndexOf(u'/') + 1);
 }
 
 } // namespace
@@ -109,23 +109,23 @@ std::unique_ptr<TQELDataBase> QELBdd::CreerConnexion(const QString& DataBase, co
                                                      const QString& Mdp, const QString& RepFichStruct,
                                                      const QString& FichStruct, const QString& Utilisateur)
 {
-    auto Base = std::make_unique<TQELDataBase>();
-    Base->SetDatabaseName(Nom);
-    Base->SetRepertoireStructure(RepFichStruct);
+    auto base = std::make_unique<TQELDataBase>();
+    base->SetDatabaseName(Nom);
+    base->SetRepertoireStructure(RepFichStruct);
     if (!FichStruct.isEmpty()) {
-        Base->SetNomFichierStruct(FichStruct);
+        base->SetNomFichierStruct(FichStruct);
     } else {
-        const QString Fichier = NomFichier(DataBase);
-        const qsizetype Point = Fichier.indexOf(u'.');
-        Base->SetNomFichierStruct(QStringLiteral("DB_") + (Point < 0 ? Fichier : Fichier.left(Point)));
+        const QString fichier = NomFichier(DataBase);
+        const qsizetype point = fichier.indexOf(u'.');
+        base->SetNomFichierStruct(QStringLiteral("DB_") + (point < 0 ? fichier : fichier.left(point)));
     }
-    Base->CreerMoteur(ChoisirClasseMoteur(DataBase), DataBase, Mdp, Nom, QString(), Utilisateur);
+    base->CreerMoteur(ChoisirClasseMoteur(DataBase), DataBase, Mdp, Nom, QString(), Utilisateur);
     Tracer(QStringLiteral("CreerDataBase"), QStringLiteral("\r\n") + DataBase);
     if (Ouvrir) {
-        Base->Open();
+        base->Open();
         Tracer(QStringLiteral("CreerDataBase"), QStringLiteral("Base ouverte"));
     }
-    return Base;
+    return base;
 }
 
 std::unique_ptr<TQELDataBase> QELBdd::CreerConnexionMariaDB(const QString& NomConnexion, const QString& HostConnexion,
@@ -133,25 +133,25 @@ std::unique_ptr<TQELDataBase> QELBdd::CreerConnexionMariaDB(const QString& NomCo
                                                             const QString& MdpConnexion, const QString& RepBase,
                                                             const QString& NomFicStruct, bool Connecter)
 {
-    TConfigurationMoteur C;
-    C.NomBaseDeDonnees = NomConnexion;
-    C.Hote = HostConnexion;
-    C.Port = QELChaine::ConvertirEnEntier(PortConnexion, true);
-    C.Utilisateur = UtilConnexion;
-    C.MotDePasse = MdpConnexion;
+    TConfigurationMoteur c;
+    c.NomBaseDeDonnees = NomConnexion;
+    c.Hote = HostConnexion;
+    c.Port = QELChaine::ConvertirEnEntier(PortConnexion, true);
+    c.Utilisateur = UtilConnexion;
+    c.MotDePasse = MdpConnexion;
     return CreerConnexionMoteur(gmMySQL, RepBase, NomFicStruct, NomConnexion, Connecter,
-                                [&](TQELDAL& Moteur) { Moteur.Configurer(C); });
+                                [&](TQELDAL& Moteur) { Moteur.Configurer(c); });
 }
 
 std::unique_ptr<TQELDataBase> QELBdd::CreerConnexionWebService(const QString& UrlConnexion, const QString& NomConnexion,
                                                                const QString& RepBase, const QString& NomFicStruct,
                                                                bool Connecter)
 {
-    TConfigurationMoteur C;
-    C.Url = UrlConnexion;
-    C.NomBaseDeDonnees = NomConnexion;
+    TConfigurationMoteur c;
+    c.Url = UrlConnexion;
+    c.NomBaseDeDonnees = NomConnexion;
     return CreerConnexionMoteur(gmWebService, RepBase, NomFicStruct, NomConnexion, Connecter, [&](TQELDAL& Moteur) {
-        Moteur.Configurer(C);
+        Moteur.Configurer(c);
         Moteur.SetTimeOut(tmLong);
     });
 }
@@ -160,25 +160,25 @@ std::unique_ptr<TQELDataBase> QELBdd::CreerConnexionMoteur(TGenreMoteur Genre, c
                                                            const QString& NomFicStruct, const QString& NomStructure,
                                                            bool Connecter, const std::function<void(TQELDAL&)>& Regler)
 {
-    auto Base = std::make_unique<TQELDataBase>();
-    Base->SetRepertoireStructure(RepBase);
-    Base->CreerMoteur(QELClassesMoteur::Classe(Genre));
-    Regler(*Base->Moteur());
-    Base->SetNomFichierStruct(NomFicStruct.isEmpty() ? QStringLiteral("DB_%1.STRUCT").arg(NomStructure) : NomFicStruct);
-    Base->SetConnected(Connecter);
-    return Base;
+    auto base = std::make_unique<TQELDataBase>();
+    base->SetRepertoireStructure(RepBase);
+    base->CreerMoteur(QELClassesMoteur::Classe(Genre));
+    Regler(*base->Moteur());
+    base->SetNomFichierStruct(NomFicStruct.isEmpty() ? QStringLiteral("DB_%1.STRUCT").arg(NomStructure) : NomFicStruct);
+    base->SetConnected(Connecter);
+    return base;
 }
 
 TQELDataBase* QELBdd::ObtenirDataBase(const QString& Base)
 {
-    TQELDataBase* DataBase = TrouverBaseParNom(Base);
-    if (!DataBase)
+    TQELDataBase* dataBase = TrouverBaseParNom(Base);
+    if (!dataBase)
         throw TQELDALException(QStringLiteral("Base de données \"%s\" manquante !"), {Base});
-    if (!DataBase->Moteur())
-        throw TQELDALException(QStringLiteral("Aucun moteur d'attribué pour %s !"), {DataBase->Name()});
-    if (DataBase->Moteur()->Genre() != gmJet)
+    if (!dataBase->Moteur())
+        throw TQELDALException(QStringLiteral("Aucun moteur d'attribué pour %s !"), {dataBase->Name()});
+    if (dataBase->Moteur()->Genre() != gmJet)
         throw TQELDALException(QStringLiteral("Moteur ne correspond pas à un moteur Jet !"));
-    return DataBase;
+    return dataBase;
 }
 
 void QELBdd::RafraichirDataBase(TQELDataBase* DataBase)
@@ -196,10 +196,10 @@ QString QELBdd::CreerBase(TQELDataBase* MySQLDataBasePourCreation, TQELDataBase*
     ExecuterSQL(MySQLDataBasePourCreation,
                 QStringLiteral("CREATE DATABASE ") + TQELMoteurMySQL::NomQuote(Base.toLower())
                     + QStringLiteral(" CHARACTER SET utf8mb4;"));
-    QString Erreurs;
+    QString erreurs;
     if (!FichierSQL.isEmpty())
-        ExecuterRequeteFichier(MySQLDataBaseDestination, FichierSQL, Erreurs);
-    return Erreurs;
+        ExecuterRequeteFichier(MySQLDataBaseDestination, FichierSQL, erreurs);
+    return erreurs;
 }
 
 // ---- Statements ------------------------------------------------------------------------
@@ -220,9 +220,9 @@ TQELDAL* MoteurDe(TQELDataBase* Base)
 
 void QELBdd::ExecuterSQL(TQELDataBase* Base, const QString& Requete)
 {
-    TQELDAL* Moteur = MoteurDe(Base);
+    TQELDAL* moteur = MoteurDe(Base);
     Tracer(QStringLiteral("ExecuterSQL (QEL)"), Base->DatabaseName() + u'|' + Requete);
-    Moteur->EnvoyerRequete(Requete);
+    moteur->EnvoyerRequete(Requete);
 }
 
 void QELBdd::ExecuterRequeteFichier(TQELDataBase* Base, const QString& Fichier, QString& Erreurs)
@@ -236,16 +236,16 @@ void QELBdd::ExecuterRequeteFichier(TQELDataBase* Base, const QString& Fichier, 
     }
     if (!Base->Connected())
         Base->Open();
-    TQELDAL* Moteur = MoteurDe(Base);
+    TQELDAL* moteur = MoteurDe(Base);
     // A script is written for its base's server: each engine sends it its
     // own way.
-    for (const QString& Requete : DecouperScript(QELFichier::LireLignes(Fichier))) {
+    for (const QString& requete : DecouperScript(QELFichier::LireLignes(Fichier))) {
         try {
-            Moteur->EnvoyerRequeteScript(Requete);
-        } catch (const std::exception& E) {
+            moteur->EnvoyerRequeteScript(requete);
+        } catch (const std::exception& e) {
             if (!Erreurs.isEmpty())
                 Erreurs += QStringLiteral("\r\n");
-            Erreurs += MessageDe(E);
+            Erreurs += MessageDe(e);
         }
     }
 }
@@ -254,10 +254,10 @@ QString QELBdd::NomTableTemp(TQELDataBase* Base, const QString& NomTable)
 {
     // The name reaches the statement quoted: one made to escape its quotes
     // is refused with the others.
-    const bool Controle = std::any_of(NomTable.cbegin(), NomTable.cend(),
+    const bool controle = std::any_of(NomTable.cbegin(), NomTable.cend(),
                                       [](QChar C) { return C.unicode() < 0x20 || C.unicode() == 0x7F; });
     if (!NomTable.startsWith(QLatin1String("TMP_")) || NomTable.contains(u'`') || NomTable.contains(u'[')
-        || NomTable.contains(u']') || Controle)
+        || NomTable.contains(u']') || controle)
         throw EDetruireTableTemp(Format(QStringLiteral("Nom de table temporaire incorrect \"%s\" ! "), {NomTable}));
     return MoteurDe(Base)->NomTableMotReserve(NomTable);
 }
@@ -272,35 +272,35 @@ void QELBdd::DetruireTableTemp(TQELDataBase* Base, const QString& NomTable)
 
 QString QELBdd::NomSQL(TQELDAL* Moteur, const QString& Nom, bool EstChamp)
 {
-    static const QString Interdits = QStringLiteral("`[]\"';");
-    const QString N = Trim(Nom);
-    bool Correct = !N.isEmpty();
-    for (const QChar C : N)
-        if (C.unicode() < 0x20 || Interdits.contains(C))
-            Correct = false;
-    const QStringList Parties = N.split(u'.');
-    for (const QString& Partie : Parties)
-        if (Trim(Partie).isEmpty())
-            Correct = false;
-    if (!Correct)
+    static const QString interdits = QStringLiteral("`[]\"';");
+    const QString n = Trim(Nom);
+    bool correct = !n.isEmpty();
+    for (const QChar c : n)
+        if (c.unicode() < 0x20 || interdits.contains(c))
+            correct = false;
+    const QStringList parties = n.split(u'.');
+    for (const QString& partie : parties)
+        if (Trim(partie).isEmpty())
+            correct = false;
+    if (!correct)
         throw TQELDALException(QStringLiteral("Nom incorrect \"%s\" !"), {Nom});
-    QStringList Quotees;
-    for (int i = 0; i < Parties.size(); ++i) {
-        const QString Partie = Trim(Parties.at(i));
-        Quotees.append(EstChamp && i == Parties.size() - 1 ? Moteur->NomChampMotReserve(Partie)
-                                                           : Moteur->NomTableMotReserve(Partie));
+    QStringList quotees;
+    for (int i = 0; i < parties.size(); ++i) {
+        const QString partie = Trim(parties.at(i));
+        quotees.append(EstChamp && i == parties.size() - 1 ? Moteur->NomChampMotReserve(partie)
+                                                           : Moteur->NomTableMotReserve(partie));
     }
-    return Quotees.join(u'.');
+    return quotees.join(u'.');
 }
 
 namespace {
 
 TQELDataBase* BaseParNom(const QString& Nom)
 {
-    TQELDataBase* Base = TrouverBaseParNom(Nom);
-    if (!Base)
+    TQELDataBase* base = TrouverBaseParNom(Nom);
+    if (!base)
         throw TQELDALException(QStringLiteral("Base de données \"%s\" manquante !"), {Nom});
-    return Base;
+    return base;
 }
 
 // The rows of a statement in the program's dialect, read into a dataset
@@ -319,8 +319,8 @@ int NbLignes(TQELDataBase* Base, const QString& Requete)
 // The whole number of one column of the first row (0 when no row).
 int Nombre(TQELDataBase* Base, const QString& Requete, const QString& Champ)
 {
-    auto L = Lire(Base, Requete);
-    return L->IsEmpty() ? 0 : StrToInt(Trim(L->FieldByName(Champ)->AsString()));
+    auto l = Lire(Base, Requete);
+    return l->IsEmpty() ? 0 : StrToInt(Trim(l->FieldByName(Champ)->AsString()));
 }
 
 QString Table(TQELDataBase* Base, const QString& Nom)
@@ -336,10 +336,10 @@ QString Champ(TQELDataBase* Base, const QString& Nom)
 QString ValeurChamp(TQELDataBase* Base, const QString& NomTable, const QString& Cle, const QString& LitteralCle,
                     const QString& NomChamp)
 {
-    auto L = Lire(Base,
+    auto l = Lire(Base,
                   QStringLiteral("SELECT ") + Champ(Base, NomChamp) + QStringLiteral(" FROM ") + Table(Base, NomTable)
                       + QStringLiteral(" WHERE (") + Champ(Base, Cle) + QStringLiteral(" = ") + LitteralCle + u')');
-    return L->IsEmpty() ? QString() : L->Fields(0)->AsString();
+    return l->IsEmpty() ? QString() : l->Fields(0)->AsString();
 }
 
 QString Entier(int Valeur)
@@ -355,8 +355,8 @@ bool QELBdd::ExisteTable(const QString& Base, const QString& NomTable)
 {
     Tracer(QStringLiteral("ExisteTable"), Base + u' ' + NomTable);
     try {
-        TQELDataBase* B = BaseParNom(Base);
-        Lire(B, QStringLiteral("SELECT TOP 1 * FROM ") + Table(B, NomTable));
+        TQELDataBase* b = BaseParNom(Base);
+        Lire(b, QStringLiteral("SELECT TOP 1 * FROM ") + Table(b, NomTable));
         return true;
     } catch (const std::exception&) {
         return false;
@@ -380,12 +380,12 @@ bool QELBdd::ExisteChamp(TQELDataBase* Base, const QString& NomTable, const QStr
     Tracer(QStringLiteral("ExisteChamp (QEL)"),
            (Base ? Base->DatabaseName() : QString()) + u' ' + NomTable + u' ' + NomChamp);
     Table(Base, NomTable); // refuses a name that is none
-    const QString Nom = Trim(NomTable);
-    const qsizetype Point = Nom.indexOf(u'.');
-    const QString Schema = Point < 0 ? QStringLiteral("DATABASE()") : QELValSQLJet::Texte(Trim(Nom.left(Point)));
+    const QString nom = Trim(NomTable);
+    const qsizetype point = nom.indexOf(u'.');
+    const QString schema = point < 0 ? QStringLiteral("DATABASE()") : QELValSQLJet::Texte(Trim(nom.left(point)));
     return NbLignes(Base,
-                    QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ") + Schema
-                        + QStringLiteral(" AND TABLE_NAME = ") + QELValSQLJet::Texte(Trim(Nom.mid(Point + 1)))
+                    QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ") + schema
+                        + QStringLiteral(" AND TABLE_NAME = ") + QELValSQLJet::Texte(Trim(nom.mid(point + 1)))
                         + QStringLiteral(" AND COLUMN_NAME = ") + QELValSQLJet::Texte(NomChamp))
         == 1;
 }
@@ -422,10 +422,10 @@ bool QELBdd::ExisteValeur(TQELDataBase* Base, const QString& NomTable, const QSt
 
 bool QELBdd::ExisteValeur(const QString& Base, const QString& NomTable, const QString& NomChamp, const QString& Valeur)
 {
-    TQELDataBase* B = BaseParNom(Base);
-    return NbLignes(B,
-                    QStringLiteral("SELECT TOP 1 'TRUE' FROM ") + Table(B, NomTable) + QStringLiteral(" WHERE (")
-                        + Champ(B, NomChamp) + QStringLiteral(" = ") + QELValSQLJet::Texte(Valeur) + u')')
+    TQELDataBase* b = BaseParNom(Base);
+    return NbLignes(b,
+                    QStringLiteral("SELECT TOP 1 'TRUE' FROM ") + Table(b, NomTable) + QStringLiteral(" WHERE (")
+                        + Champ(b, NomChamp) + QStringLiteral(" = ") + QELValSQLJet::Texte(Valeur) + u')')
         >= 1;
 }
 
@@ -447,15 +447,15 @@ bool QELBdd::ExisteValeur(const QString& Base, const QString& NomTable, const QS
 int QELBdd::CompterNbEnregTable(const QString& BDD, const QString& NomTable)
 {
     Tracer(QStringLiteral("CompterNbEnregTable"), BDD + u'|' + NomTable);
-    TQELDataBase* Base = BaseParNom(BDD);
-    int Nb = 0;
-    int Idx = -1;
-    if (Base->TableIndexEnCache(NomTable, Idx))
-        Nb = Base->ObtenirTableIndexEnCache(Idx)->RecordCount();
-    if (Nb == 0)
-        Nb = Nombre(Base, QStringLiteral("SELECT COUNT(*) AS NB_ENREG FROM ") + Table(Base, NomTable),
+    TQELDataBase* base = BaseParNom(BDD);
+    int nb = 0;
+    int idx = -1;
+    if (base->TableIndexEnCache(NomTable, idx))
+        nb = base->ObtenirTableIndexEnCache(idx)->RecordCount();
+    if (nb == 0)
+        nb = Nombre(base, QStringLiteral("SELECT COUNT(*) AS NB_ENREG FROM ") + Table(base, NomTable),
                     QStringLiteral("NB_ENREG"));
-    return Nb;
+    return nb;
 }
 
 int QELBdd::CompterNbEnregTable(TQELDataBase* Base, const QString& NomTable)
@@ -504,15 +504,15 @@ QString QELBdd::RecupererValeurChampStr(const QString& Base, const QString& NomT
 Currency QELBdd::RecupererValeurChampCurr(const QString& Base, const QString& NomTable, const QString& Cle,
                                           const QString& ValeurCle, const QString& NomChamp)
 {
-    const QString Texte = RecupererValeurChampStr(Base, NomTable, Cle, ValeurCle, NomChamp);
-    return Texte.isEmpty() ? Currency() : StrToCurr(Texte);
+    const QString texte = RecupererValeurChampStr(Base, NomTable, Cle, ValeurCle, NomChamp);
+    return texte.isEmpty() ? Currency() : StrToCurr(texte);
 }
 
 int QELBdd::RecupererValeurChampInteger(const QString& Base, const QString& NomTable, const QString& Cle,
                                         const QString& ValeurCle, const QString& NomChamp)
 {
-    const QString Texte = RecupererValeurChampStr(Base, NomTable, Cle, ValeurCle, NomChamp);
-    return Texte.isEmpty() ? 0 : StrToInt(Texte);
+    const QString texte = RecupererValeurChampStr(Base, NomTable, Cle, ValeurCle, NomChamp);
+    return texte.isEmpty() ? 0 : StrToInt(texte);
 }
 
 bool QELBdd::ValeurEstChampBoolean(const QString& Base, const QString& NomTable, const QString& Cle,
@@ -534,7 +534,7 @@ bool QELBdd::ValeurEstChampBoolean(const QString& Base, const QString& NomTable,
 int QELBdd::CompterNbUtilisateurConnecteDossierWeb(TQELDataBase* Base)
 {
     MoteurDe(Base);
-    const QString NomBase = Base->DatabaseName();
+    const QString nomBase = Base->DatabaseName();
     if (Nombre(
             Base,
             QStringLiteral("SELECT COUNT(*) AS NB FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = \"PROCESSLIST\""),
@@ -542,17 +542,17 @@ int QELBdd::CompterNbUtilisateurConnecteDossierWeb(TQELDataBase* Base)
         >= 1)
         return Nombre(Base,
                       QStringLiteral("SELECT COUNT(*) AS NB FROM INFORMATION_SCHEMA.PROCESSLIST WHERE DB = ")
-                          + QELValSQLJet::Texte(NomBase) + QStringLiteral(" AND COMMAND <> \"Sleep\""),
+                          + QELValSQLJet::Texte(nomBase) + QStringLiteral(" AND COMMAND <> \"Sleep\""),
                       QStringLiteral("NB"));
-    auto L = Lire(Base, QStringLiteral("SHOW PROCESSLIST"));
-    TField* Db = L->FindField(QStringLiteral("db"));
-    TField* Commande = L->FindField(QStringLiteral("command"));
-    int Nb = 0;
-    if (Db && Commande)
-        for (L->First(); !L->Eof(); L->Next())
-            if (Db->AsString() == NomBase && UpperCase(Commande->AsString()) != u"SLEEP")
-                ++Nb;
-    return Nb;
+    auto l = Lire(Base, QStringLiteral("SHOW PROCESSLIST"));
+    TField* db = l->FindField(QStringLiteral("db"));
+    TField* commande = l->FindField(QStringLiteral("command"));
+    int nb = 0;
+    if (db && commande)
+        for (l->First(); !l->Eof(); l->Next())
+            if (db->AsString() == nomBase && UpperCase(commande->AsString()) != u"SLEEP")
+                ++nb;
+    return nb;
 }
 
 bool QELBdd::UtilisateurEstConnecteWeb(TQELDataBase* Base)
@@ -567,15 +567,15 @@ int QELBdd::ExecuterSQLInsert(const QString& BDD, const QString& Requete, bool R
     Tracer(QStringLiteral("ExecuterSQLInsert"), BDD + u'|' + Requete);
     if (!UpperCase(Trim(Requete)).startsWith(QLatin1String("INSERT ")))
         throw Exception(QStringLiteral("ExecuterSQLInsert: Requête ne correspond pas à une requête d'insertion !"));
-    TQELDataBase* Base = BaseParNom(BDD);
-    MoteurDe(Base);
-    if (!Base->Connected())
-        Base->Open();
+    TQELDataBase* base = BaseParNom(BDD);
+    MoteurDe(base);
+    if (!base->Connected())
+        base->Open();
     // Through a query, as any statement: its parameters, the refusal of a
     // table without auto-increment field and the cached index tables of the
     // table written to, dropped so that a partial load sees the new row.
-    auto Q = CreerRequete(BDD, Requete, false, true);
-    return Q->ExecSQLInsert(RenvoyerAutoInc);
+    auto q = CreerRequete(BDD, Requete, false, true);
+    return q->ExecSQLInsert(RenvoyerAutoInc);
 }
 
 bool QELBdd::DetruireTableTemp(const QString& NomBDD, const QString& NomTable)
@@ -584,9 +584,9 @@ bool QELBdd::DetruireTableTemp(const QString& NomBDD, const QString& NomTable)
     if (!NomTable.startsWith(QLatin1String("TMP_")))
         throw EDetruireTableTemp(Format(QStringLiteral("Nom de table temporaire incorrect \"%s\" ! "), {NomTable}));
     try {
-        TQELDataBase* Base = BaseParNom(NomBDD);
-        ExecuterSQL(Base, QStringLiteral("DROP TABLE ") + NomTableTemp(Base, NomTable));
-        Base->SupprimerTableIndexEnCache(NomTable);
+        TQELDataBase* base = BaseParNom(NomBDD);
+        ExecuterSQL(base, QStringLiteral("DROP TABLE ") + NomTableTemp(base, NomTable));
+        base->SupprimerTableIndexEnCache(NomTable);
         return true;
     } catch (const EDetruireTableTemp&) {
         throw;
@@ -609,18 +609,18 @@ void QELBdd::EditerEnreg(TDataSet* DataSet, int NbEssais, int Delai)
     Tracer(QStringLiteral("EditerEnreg (DataSet + Essais)"), DataSet->Name());
     if (NbEssais <= 0 || DataSet->State() == dsEdit || DataSet->State() == dsInsert)
         return;
-    for (int Essai = 1;; ++Essai) {
+    for (int essai = 1;; ++essai) {
         try {
             DataSet->Edit();
             if (DataSet->State() == dsEdit)
                 return;
-            if (Essai >= NbEssais)
+            if (essai >= NbEssais)
                 throw EDatabaseError(Format(
                     QStringLiteral("Modification de l'enregistrement impossible après %d essais !"), {NbEssais}));
         } catch (const std::exception&) {
             // Giving up is the caller's to know: it must not write into a
             // record it could not lock.
-            if (Essai >= NbEssais)
+            if (essai >= NbEssais)
                 throw;
         }
         QThread::msleep(static_cast<unsigned long>(std::max(0, Delai)));
@@ -635,43 +635,43 @@ std::unique_ptr<TQELQuery> QELBdd::CreerRequete(const QString& BDD, const QStrin
     Tracer(QStringLiteral("CreerRequete (Début)"),
            BDD + QStringLiteral("|Ouvrir=") + (Ouvrir ? QStringLiteral("OUI") : QStringLiteral("NON")) + u'|'
                + Requete);
-    auto Q = std::make_unique<TQELQuery>();
-    Q->SetParamCheck(PCheck);
-    Q->SetDatabaseName(BDD);
-    Q->SetSQL(QStringList{DesEchapperJokers(Requete)});
-    Q->SetVolumeImportant(VolImportant);
-    Q->SetSynchrone(ForcerSynchrone);
-    Q->SetForcerEnvoi(ForcerEnvoiRequete);
+    auto q = std::make_unique<TQELQuery>();
+    q->SetParamCheck(PCheck);
+    q->SetDatabaseName(BDD);
+    q->SetSQL(QStringList{DesEchapperJokers(Requete)});
+    q->SetVolumeImportant(VolImportant);
+    q->SetSynchrone(ForcerSynchrone);
+    q->SetForcerEnvoi(ForcerEnvoiRequete);
     if (Ouvrir) {
         try {
-            Q->Open();
-        } catch (const std::exception& E) {
+            q->Open();
+        } catch (const std::exception& e) {
             QELDALJournal::Signaler(BDD + u' ' + Requete);
-            QELDALJournal::Signaler(MessageDe(E));
+            QELDALJournal::Signaler(MessageDe(e));
             throw;
         }
     }
     Tracer(QStringLiteral("CreerRequete (Fin)"), BDD + u'|' + Requete);
-    return Q;
+    return q;
 }
 
 std::unique_ptr<TQELQuery> QELBdd::CreerRequete(TQELDataBase* Base, const QString& Requete, bool Ouvrir)
 {
     MoteurDe(Base);
-    auto Q = CreerRequete(Base->DatabaseName(), Requete, false, true);
-    Q->SetDataBase(Base);
+    auto q = CreerRequete(Base->DatabaseName(), Requete, false, true);
+    q->SetDataBase(Base);
     if (Ouvrir) {
-        Q->Open();
+        q->Open();
         Tracer(QStringLiteral("CreerRequete (QEL)"), Base->DatabaseName() + u'|' + Requete);
     }
-    return Q;
+    return q;
 }
 
 void QELBdd::ExecuterSQL(const QString& BDD, const QString& Requete, bool ForcerSynchrone)
 {
-    auto Q = CreerRequete(BDD, Requete, false, false, false, ForcerSynchrone);
+    auto q = CreerRequete(BDD, Requete, false, false, false, ForcerSynchrone);
     Tracer(QStringLiteral("Executer"), BDD + u'|' + Requete);
-    Q->ExecSQL();
+    q->ExecSQL();
 }
 
 void QELBdd::Executer(const QString& BDD, const QString& Requete, bool ForcerSynchrone)
@@ -689,12 +689,12 @@ QString TexteTable(const QString& Base, const QString& Table, const QString& Ind
 std::unique_ptr<TQELTable> NouvelleTable(const QString& Table, const QString& Index, TQELModeChargement MChargement,
                                          bool VolImportant)
 {
-    auto T = std::make_unique<TQELTable>();
-    T->SetTableName(Table);
-    T->SetIndexName(Index);
-    T->SetModeChargement(MChargement);
-    T->SetVolumeImportant(VolImportant);
-    return T;
+    auto t = std::make_unique<TQELTable>();
+    t->SetTableName(Table);
+    t->SetIndexName(Index);
+    t->SetModeChargement(MChargement);
+    t->SetVolumeImportant(VolImportant);
+    return t;
 }
 
 } // namespace
@@ -703,14 +703,14 @@ std::unique_ptr<TQELTable> QELBdd::CreerTable(TQELDataBase* Base, const QString&
                                               bool Ouvrir, TQELModeChargement MChargement, bool VolImportant)
 {
     MoteurDe(Base);
-    const QString Texte = TexteTable(Base->DatabaseName(), Table, Index);
-    Tracer(QStringLiteral("CreerTable (Début)"), Texte);
-    auto T = NouvelleTable(Table, Index, MChargement, VolImportant);
-    T->SetDataBase(Base);
+    const QString texte = TexteTable(Base->DatabaseName(), Table, Index);
+    Tracer(QStringLiteral("CreerTable (Début)"), texte);
+    auto t = NouvelleTable(Table, Index, MChargement, VolImportant);
+    t->SetDataBase(Base);
     if (Ouvrir)
-        T->Open();
-    Tracer(QStringLiteral("CreerTable (Fin)"), Texte);
-    return T;
+        t->Open();
+    Tracer(QStringLiteral("CreerTable (Fin)"), texte);
+    return t;
 }
 
 std::unique_ptr<TQELTable> QELBdd::CreerTable(const QString& BDD, const QString& Table, const QString& Index,
@@ -723,44 +723,44 @@ std::unique_ptr<TQELTable> QELBdd::CreerTable(const QString& BDD, const QString&
                                               const std::vector<QString>& Champs, bool Ouvrir,
                                               TQELModeChargement MChargement, bool VolImportant)
 {
-    const QString Texte = TexteTable(BDD, Table, Index);
-    Tracer(QStringLiteral("CreerTable (Début)"), Texte);
-    auto T = NouvelleTable(Table, Index, MChargement, VolImportant);
-    T->SetDatabaseName(BDD);
+    const QString texte = TexteTable(BDD, Table, Index);
+    Tracer(QStringLiteral("CreerTable (Début)"), texte);
+    auto t = NouvelleTable(Table, Index, MChargement, VolImportant);
+    t->SetDatabaseName(BDD);
     // Without a list, the table takes every field of its structure.
     if (!Champs.empty())
-        BaseParNom(BDD)->CreerChampsPersistantsTable(T.get(), Table, Champs);
+        BaseParNom(BDD)->CreerChampsPersistantsTable(t.get(), Table, Champs);
     if (Ouvrir)
-        T->Open();
-    Tracer(QStringLiteral("CreerTable (Fin)"), Texte);
-    return T;
+        t->Open();
+    Tracer(QStringLiteral("CreerTable (Fin)"), texte);
+    return t;
 }
 
 void QELBdd::RafraichirTables(const QList<TQELTable*>& Tables)
 {
     Tracer(QStringLiteral("RafraichirTables"), QString::number(Tables.size()));
-    for (TQELTable* T : Tables)
-        T->RafraichirDepuisBase();
+    for (TQELTable* t : Tables)
+        t->RafraichirDepuisBase();
 }
 
 void QELBdd::RafraichirDataSets(const QList<TQELDataSet*>& DataSets)
 {
     Tracer(QStringLiteral("RafraichirDataSets (QEL)"), QString::number(DataSets.size()));
-    for (TQELDataSet* D : DataSets) {
-        if (D->Active())
-            D->Refresh();
+    for (TQELDataSet* d : DataSets) {
+        if (d->Active())
+            d->Refresh();
         else
-            D->Open();
+            d->Open();
     }
 }
 
 void QELBdd::AssignerDataBase(TQELDataBase* Base, const QList<TQELDataSet*>& DataSets)
 {
     Tracer(QStringLiteral("AssignerDataBase (QEL)"), QString::number(DataSets.size()));
-    for (TQELDataSet* D : DataSets) {
-        if (D->Active())
-            D->Close();
-        D->SetDataBase(Base);
+    for (TQELDataSet* d : DataSets) {
+        if (d->Active())
+            d->Close();
+        d->SetDataBase(Base);
     }
 }
 
@@ -769,14 +769,14 @@ void QELBdd::RafraichirRequete(TQELQuery* Query, const QString& Champ)
     Tracer(QStringLiteral("RafraichirRequete"), Query->Name() + u' ' + Query->TexteSQL());
     Query->DisableControls();
     try {
-        QString Valeur;
-        const bool Noter = !Champ.isEmpty() && Query->Active() && !Query->IsEmpty();
-        if (Noter)
-            Valeur = Query->FieldByName(Champ)->AsString();
+        QString valeur;
+        const bool noter = !Champ.isEmpty() && Query->Active() && !Query->IsEmpty();
+        if (noter)
+            valeur = Query->FieldByName(Champ)->AsString();
         Query->Close();
         Query->Open();
-        if (Noter)
-            Query->Locate(Champ, Valeur, loPartialKey);
+        if (noter)
+            Query->Locate(Champ, valeur, loPartialKey);
         else
             Query->First();
     } catch (...) {
@@ -790,11 +790,11 @@ void QELBdd::RafraichirRequete(TQELQuery* Query, const QString& Champ)
 
 int QELBdd::CompterNbEnregTable(TQELTable* Table)
 {
-    const int Nb =
+    const int nb =
         Table->Active() ? Table->RecordCount() : CompterNbEnregTable(Table->DatabaseName(), Table->TableName());
     Tracer(Format(QStringLiteral("CompterNbEnregTable (%s)"), {Table->TableName()}),
-           Format(QStringLiteral("RecordCount=%d"), {Nb}));
-    return Nb;
+           Format(QStringLiteral("RecordCount=%d"), {nb}));
+    return nb;
 }
 
 bool QELBdd::EstTableVide(TQELTable* Table)
@@ -829,10 +829,10 @@ void QELBdd::ValiderEnreg(TDataSet* Table)
         return;
     try {
         Table->Post();
-    } catch (const std::exception& E) {
-        auto* T = qobject_cast<TQELTable*>(Table);
-        QELDALJournal::Signaler(QStringLiteral("ValiderEnreg | ") + (T ? T->TableName() : Table->Name()));
-        QELDALJournal::Signaler(MessageDe(E));
+    } catch (const std::exception& e) {
+        auto* t = qobject_cast<TQELTable*>(Table);
+        QELDALJournal::Signaler(QStringLiteral("ValiderEnreg | ") + (t ? t->TableName() : Table->Name()));
+        QELDALJournal::Signaler(MessageDe(e));
         throw;
     }
 }
@@ -875,31 +875,31 @@ namespace {
 // unlocking it.
 std::mutex& VerrouBloquer()
 {
-    static std::mutex Verrou;
-    return Verrou;
+    static std::mutex verrou;
+    return verrou;
 }
 
 std::mutex& VerrouDebloquer()
 {
-    static std::mutex Verrou;
-    return Verrou;
+    static std::mutex verrou;
+    return verrou;
 }
 
 } // namespace
 
 void QELBdd::BloquerTables(const QList<TQELMemTable*>& Tables)
 {
-    std::lock_guard Garde(VerrouBloquer());
-    for (TQELMemTable* T : Tables) {
-        while (T->State() != dsBrowse)
+    std::lock_guard garde(VerrouBloquer());
+    for (TQELMemTable* t : Tables) {
+        while (t->State() != dsBrowse)
             QThread::msleep(25);
-        T->Lock();
+        t->Lock();
     }
 }
 
 void QELBdd::DebloquerTables(const QList<TQELMemTable*>& Tables)
 {
-    std::lock_guard Garde(VerrouDebloquer());
-    for (TQELMemTable* T : Tables)
-        T->Unlock();
+    std::lock_guard garde(VerrouDebloquer());
+    for (TQELMemTable* t : Tables)
+        t->Unlock();
 }

@@ -5,22 +5,22 @@
 TQELBddConnexion TQELBddConnexion::CreateDepuisHotePort(const QString& AHote, int APort, const QString& AUtilisateur,
                                                         const QString& AMotDePasse)
 {
-    TQELBddConnexion C;
-    C.Hote = AHote;
-    C.Port = APort;
-    C.Utilisateur = AUtilisateur;
-    C.MotDePasse = AMotDePasse;
-    return C;
+    TQELBddConnexion c;
+    c.Hote = AHote;
+    c.Port = APort;
+    c.Utilisateur = AUtilisateur;
+    c.MotDePasse = AMotDePasse;
+    return c;
 }
 
 TQELBddConnexion TQELBddConnexion::CreateDepuisAdresse(const QString& AAdresse, const QString& AUtilisateur,
                                                        const QString& AMotDePasse, int APortParDefaut)
 {
-    TQELBddConnexion C;
-    C.SetAdresse(AAdresse, APortParDefaut);
-    C.Utilisateur = AUtilisateur;
-    C.MotDePasse = AMotDePasse;
-    return C;
+    TQELBddConnexion c;
+    c.SetAdresse(AAdresse, APortParDefaut);
+    c.Utilisateur = AUtilisateur;
+    c.MotDePasse = AMotDePasse;
+    return c;
 }
 
 bool TQELBddConnexion::SetAdresse(const QString& AAdresse, int APortParDefaut)
@@ -31,14 +31,14 @@ bool TQELBddConnexion::SetAdresse(const QString& AAdresse, int APortParDefaut)
 bool TQELBddConnexion::ExtraireHotePortDepuisAdresse(const QString& AAdresse, QString& AHote, int& APort,
                                                      int APortParDefaut)
 {
-    const qsizetype DeuxPoints = AAdresse.indexOf(u':');
-    if (DeuxPoints < 0) {
+    const qsizetype deuxPoints = AAdresse.indexOf(u':');
+    if (deuxPoints < 0) {
         AHote = AAdresse;
         APort = APortParDefaut;
         return true;
     }
-    AHote = AAdresse.left(DeuxPoints);
-    if (TryStrToInt(AAdresse.mid(DeuxPoints + 1), APort))
+    AHote = AAdresse.left(deuxPoints);
+    if (TryStrToInt(AAdresse.mid(deuxPoints + 1), APort))
         return true;
     APort = APortParDefaut;
     return false;

@@ -28,15 +28,15 @@ namespace {
 // destination is either the old file or the whole copy.
 bool CopierFichier(const QString& Source, const QString& Destination)
 {
-    const QString Temporaire = Destination + QStringLiteral(".tmp");
-    QFile::remove(Temporaire);
-    if (!QFile::copy(Source, Temporaire))
+    const QString temporaire = Destination + QStringLiteral(".tmp");
+    QFile::remove(temporaire);
+    if (!QFile::copy(Source, temporaire))
         return false;
     if (QFile::exists(Destination) && !QFile::remove(Destination)) {
-        QFile::remove(Temporaire);
+        QFile::remove(temporaire);
         return false;
     }
-    return QFile::rename(Temporaire, Destination);
+    return QFile::rename(temporaire, Destination);
 }
 
 void CopierOuEchouer(const QString& Source, const QString& Destination)
@@ -52,11 +52,11 @@ std::unique_ptr<TQELDataBase> QELBddJet::CreerConnexion(const QString& SrcConnex
                                                         const QString& RepBase, const QString& NomFicStruct,
                                                         bool Connecter)
 {
-    TConfigurationMoteur C;
-    C.Source = SrcConnexion;
-    C.MotDePasse = MdpConnexion;
+    TConfigurationMoteur c;
+    c.Source = SrcConnexion;
+    c.MotDePasse = MdpConnexion;
     return QELBdd::CreerConnexionMoteur(gmJet, RepBase, NomFicStruct, QFileInfo(SrcConnexion).completeBaseName(),
-                                        Connecter, [&](TQELDAL& Moteur) { Moteur.Configurer(C); });
+                                        Connecter, [&](TQELDAL& Moteur) { Moteur.Configurer(c); });
 }
 
 QString QELBddJet::CheminBaseJet(TQELDataBase* Base)
@@ -80,126 +80,126 @@ void QELBddJet::LibererMoteur(std::unique_ptr<TMoteurDAO>& Moteur)
 
 int QELBddJet::RecupererLongueurChamp(const QString& CheminBase, const QString& Table, const QString& Champ)
 {
-    auto Moteur = CreerMoteur();
-    return Moteur->LongueurChamp(CheminBase, Table, Champ);
+    auto moteur = CreerMoteur();
+    return moteur->LongueurChamp(CheminBase, Table, Champ);
 }
 
 void QELBddJet::CompacterBase(const QString& NomFichierBase, const QString&)
 {
-    const QString CopieErreur = ChangeFileExt(NomFichierBase, QStringLiteral(".AER"));
-    const QString CopieTravail = ChangeFileExt(NomFichierBase, QStringLiteral(".AOK"));
-    const QString Verrou = ChangeFileExt(NomFichierBase, QStringLiteral(".ldb"));
-    if (QFile::exists(Verrou) && !QFile::remove(Verrou))
+    const QString copieErreur = ChangeFileExt(NomFichierBase, QStringLiteral(".AER"));
+    const QString copieTravail = ChangeFileExt(NomFichierBase, QStringLiteral(".AOK"));
+    const QString verrou = ChangeFileExt(NomFichierBase, QStringLiteral(".ldb"));
+    if (QFile::exists(verrou) && !QFile::remove(verrou))
         Echec(QStringLiteral("Erreur : compactage impossible : la base %s est verrouillée !"), {NomFichierBase});
 
-    const TDateTime Maintenant = Now();
-    const QString Dossier = QELChemin::GetCheminTemp() + QStringLiteral("/CompactageQEL")
-        + FormatDateTime(QStringLiteral("yyyymmdd"), Maintenant) + u'_'
-        + FormatDateTime(QStringLiteral("hhnnsszzz"), Maintenant);
-    if (!QDir().mkpath(Dossier))
+    const TDateTime maintenant = Now();
+    const QString dossier = QELChemin::GetCheminTemp() + QStringLiteral("/CompactageQEL")
+        + FormatDateTime(QStringLiteral("yyyymmdd"), maintenant) + u'_'
+        + FormatDateTime(QStringLiteral("hhnnsszzz"), maintenant);
+    if (!QDir().mkpath(dossier))
         Echec(QStringLiteral("Erreur : compactage impossible ! (Impossible de créer le répertoire temporaire \"%s\")"),
-              {Dossier});
-    const QString Cible = Dossier + u'/' + QFileInfo(CopieTravail).fileName();
-    if (QFile::exists(Cible) && !QFile::remove(Cible))
-        Echec(QStringLiteral("Erreur : compactage impossible ! (suppression fichier \"%s\" impossible)"), {Cible});
+              {dossier});
+    const QString cible = dossier + u'/' + QFileInfo(copieTravail).fileName();
+    if (QFile::exists(cible) && !QFile::remove(cible))
+        Echec(QStringLiteral("Erreur : compactage impossible ! (suppression fichier \"%s\" impossible)"), {cible});
 
-    CopierOuEchouer(NomFichierBase, CopieTravail);
-    const QString Chemin = u'"' + CopieTravail + u'"';
-    auto Moteur = CreerMoteur();
+    CopierOuEchouer(NomFichierBase, copieTravail);
+    const QString chemin = u'"' + copieTravail + u'"';
+    auto moteur = CreerMoteur();
     try {
-        Moteur->CompactDataBase(CopieTravail, Cible);
-        QELDALJournal::Signaler(QStringLiteral("Compactage de la base ") + Chemin + QStringLiteral(" réussi"));
-    } catch (const std::exception& Premier) {
-        QELDALJournal::Signaler(QStringLiteral("Compactage de la base ") + Chemin + QStringLiteral(" en échec"));
-        QELDALJournal::Signaler(MessageDe(Premier));
+        moteur->CompactDataBase(copieTravail, cible);
+        QELDALJournal::Signaler(QStringLiteral("Compactage de la base ") + chemin + QStringLiteral(" réussi"));
+    } catch (const std::exception& premier) {
+        QELDALJournal::Signaler(QStringLiteral("Compactage de la base ") + chemin + QStringLiteral(" en échec"));
+        QELDALJournal::Signaler(MessageDe(premier));
         try {
-            LibererMoteur(Moteur);
-            Moteur = CreerMoteur();
-            Moteur->RepairDataBase(CopieTravail);
-            QFile::remove(Cible);
-            Moteur->CompactDataBase(CopieTravail, Cible);
-            QELDALJournal::Signaler(QStringLiteral("Réparation puis compactage de la base ") + Chemin
+            LibererMoteur(moteur);
+            moteur = CreerMoteur();
+            moteur->RepairDataBase(copieTravail);
+            QFile::remove(cible);
+            moteur->CompactDataBase(copieTravail, cible);
+            QELDALJournal::Signaler(QStringLiteral("Réparation puis compactage de la base ") + chemin
                                     + QStringLiteral(" réussi"));
         } catch (const std::exception&) {
-            QELDALJournal::Signaler(QStringLiteral("Echec de réparation puis compactage de la base ") + Chemin);
-            if (QFile::exists(CopieErreur))
-                QFile::remove(CopieTravail);
-            else if (!QFile::rename(CopieTravail, CopieErreur))
+            QELDALJournal::Signaler(QStringLiteral("Echec de réparation puis compactage de la base ") + chemin);
+            if (QFile::exists(copieErreur))
+                QFile::remove(copieTravail);
+            else if (!QFile::rename(copieTravail, copieErreur))
                 Echec(QStringLiteral("Erreur : renommage du fichier \"%s\" en fichier \"%s\" impossible !"),
-                      {QFileInfo(CopieTravail).fileName(), QFileInfo(CopieErreur).fileName()});
-            QELFichier::SupprimerFichiers(Dossier, QStringLiteral("*.*"), true);
+                      {QFileInfo(copieTravail).fileName(), QFileInfo(copieErreur).fileName()});
+            QELFichier::SupprimerFichiers(dossier, QStringLiteral("*.*"), true);
             throw;
         }
     }
-    LibererMoteur(Moteur);
+    LibererMoteur(moteur);
     // The compacted file replaces the working copy, then the base.
-    CopierOuEchouer(Cible, CopieTravail);
-    CopierOuEchouer(Cible, NomFichierBase);
-    QELFichier::SupprimerFichiers(Dossier, QStringLiteral("*.*"), true);
+    CopierOuEchouer(cible, copieTravail);
+    CopierOuEchouer(cible, NomFichierBase);
+    QELFichier::SupprimerFichiers(dossier, QStringLiteral("*.*"), true);
 }
 
 void QELBddJet::CompacterBase(TQELDataBase* Base, const QString& MotDePasse)
 {
-    const QString Fichier = CheminBaseJet(Base);
-    const bool Connecte = Base->Connected();
-    if (Connecte)
+    const QString fichier = CheminBaseJet(Base);
+    const bool connecte = Base->Connected();
+    if (connecte)
         Base->SetConnected(false);
     try {
-        CompacterBase(Fichier, MotDePasse);
+        CompacterBase(fichier, MotDePasse);
         CorrigerTableVersion(Base, MotDePasse);
     } catch (...) {
-        if (Connecte)
+        if (connecte)
             Base->SetConnected(true);
         throw;
     }
-    if (Connecte)
+    if (connecte)
         Base->SetConnected(true);
 }
 
 bool QELBddJet::CompacterBaseAvecAttente(TQELDataBase* Base, const QString& MotDePasse)
 {
-    TOptionsAttente Options;
-    Options.Texte = Format(QStringLiteral("Compactage de la base \"%s\"..."), {ExtractFileName(CheminBaseJet(Base))});
-    bool Reussi = false;
-    QelAttente::Executer(Options, [&](IProgressionAttente&) {
+    TOptionsAttente options;
+    options.Texte = Format(QStringLiteral("Compactage de la base \"%s\"..."), {ExtractFileName(CheminBaseJet(Base))});
+    bool reussi = false;
+    QelAttente::Executer(options, [&](IProgressionAttente&) {
         try {
             CompacterBase(Base, MotDePasse);
-            Reussi = true;
-        } catch (const std::exception& E) {
-            QELDALJournal::Signaler(MessageDe(E));
+            reussi = true;
+        } catch (const std::exception& e) {
+            QELDALJournal::Signaler(MessageDe(e));
         }
     });
-    return Reussi;
+    return reussi;
 }
 
 void QELBddJet::CorrigerTableVersion(TQELDataBase* Base, const QString& MotDePasse)
 {
     try {
         if (!MotDePasse.isEmpty()) {
-            TConfigurationMoteur C = Base->Moteur()->Configuration();
-            C.MotDePasse = MotDePasse;
-            Base->Moteur()->Configurer(C);
+            TConfigurationMoteur c = Base->Moteur()->Configuration();
+            c.MotDePasse = MotDePasse;
+            Base->Moteur()->Configurer(c);
         }
         Base->Open();
-        const QString Table = Base->NomTableVersion();
-        QStringList Tables;
-        Base->Moteur()->ObtenirListeTables(Tables);
-        if (Tables.contains(Table, Qt::CaseInsensitive) && QELBdd::CompterNbEnregTable(Base, Table) > 1) {
-            auto Max = QELBdd::CreerRequete(Base, QStringLiteral("SELECT MAX(VER_NUM) AS MAX_NUM FROM ") + Table, true);
-            const int Version = Max->FieldByName(QStringLiteral("MAX_NUM"))->AsInteger();
+        const QString table = Base->NomTableVersion();
+        QStringList tables;
+        Base->Moteur()->ObtenirListeTables(tables);
+        if (tables.contains(table, Qt::CaseInsensitive) && QELBdd::CompterNbEnregTable(Base, table) > 1) {
+            auto max = QELBdd::CreerRequete(Base, QStringLiteral("SELECT MAX(VER_NUM) AS MAX_NUM FROM ") + table, true);
+            const int Version = max->FieldByName(QStringLiteral("MAX_NUM"))->AsInteger();
             Base->BlocTransactionnel([&] {
-                QELBdd::ExecuterSQL(Base, QStringLiteral("DELETE * FROM ") + Table);
+                QELBdd::ExecuterSQL(Base, QStringLiteral("DELETE * FROM ") + table);
                 QELBdd::ExecuterSQL(Base,
-                                    Format(QStringLiteral("INSERT INTO %s (VER_NUM) VALUES (%d)"), {Table, Version}));
+                                    Format(QStringLiteral("INSERT INTO %s (VER_NUM) VALUES (%d)"), {table, Version}));
             });
         }
         Base->Close();
-    } catch (const std::exception& E) {
-        QELDALJournal::Signaler(MessageDe(E));
+    } catch (const std::exception& e) {
+        QELDALJournal::Signaler(MessageDe(e));
         try {
             Base->Close();
-        } catch (const std::exception& Fermeture) {
-            QELDALJournal::Signaler(MessageDe(Fermeture));
+        } catch (const std::exception& fermeture) {
+            QELDALJournal::Signaler(MessageDe(fermeture));
         }
     }
 }

@@ -180,8 +180,8 @@ void TQELQuery::SetSQL(const QStringList& Lignes)
 
 void TQELQuery::SetSQL(const QString& Texte)
 {
-    static const QRegularExpression FinDeLigne(QStringLiteral("\\r\\n|\\r|\\n"));
-    SetSQL(Texte.split(FinDeLigne));
+    static const QRegularExpression finDeLigne(QStringLiteral("\\r\\n|\\r|\\n"));
+    SetSQL(Texte.split(finDeLigne));
 }
 
 void TQELQuery::SetQ(const QStringList& Lignes)
@@ -310,13 +310,13 @@ void TQELQuery::IdentifierTables(const QString& Texte) const
         for (const char* s : {"[", "]", "(", ")", ".", ",", "="})
             tables.replace(QString::fromLatin1(s), QStringLiteral(" "));
         tables = tables.simplified();
-        static const QStringList MotsCles{"IN",    "ON",     "INNER", "JOIN", "LEFT",
+        static const QStringList motsCles{"IN",    "ON",     "INNER", "JOIN", "LEFT",
                                           "RIGHT", "HAVING", "UNION", "AS",   "OUTER"};
         if (tables.contains(u' ')) {
             TQELDataBase* base = DataBase();
             for (const QString& mot : tables.split(u' ')) {
                 const QString m = UpperCase(mot);
-                if (ListeTables.contains(m) || MotsCles.contains(m))
+                if (ListeTables.contains(m) || motsCles.contains(m))
                     continue;
                 if (base && base->StructureTableExiste(m))
                     ListeTables << m;

@@ -190,10 +190,10 @@ void TQELTable::DoBeforeOpen()
             FSauvEnCache = false;
         if (base->RafraichirBaseDeDonnees())
             base->Moteur()->Rafraichir();
-        static const QStringList TablesEnComplet{QStringLiteral("VERSION"), QStringLiteral("CONTROLESECU"),
+        static const QStringList tablesEnComplet{QStringLiteral("VERSION"), QStringLiteral("CONTROLESECU"),
                                                  QStringLiteral("VERSION_CAISSE"), QStringLiteral("VERSION_SOCIALE")};
         if (base->TablesChargeesEnComplet().contains(FTableName, Qt::CaseInsensitive)
-            || TablesEnComplet.contains(FTableName, Qt::CaseInsensitive))
+            || tablesEnComplet.contains(FTableName, Qt::CaseInsensitive))
             FModeChargement = mcComplet;
         if (MasterSource())
             OuvrirMaitre();
@@ -597,12 +597,12 @@ void TQELTable::EmptyTable()
 QStringList TQELTable::BatchMove(TQELDataSet* Source, TQELBatchMode Mode)
 {
     Tracer(QStringLiteral("BatchMove"));
-    TQELBatchMove Copie;
-    Copie.SetDestination(this);
-    Copie.SetSource(Source);
-    Copie.SetMode(Mode);
-    Copie.Execute();
-    return Copie.Erreurs();
+    TQELBatchMove copie;
+    copie.SetDestination(this);
+    copie.SetSource(Source);
+    copie.SetMode(Mode);
+    copie.Execute();
+    return copie.Erreurs();
 }
 
 void TQELTable::AjouterTableAncree(TQELTable* Table)

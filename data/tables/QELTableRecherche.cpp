@@ -135,8 +135,8 @@ bool TQELTable::FindKey(const QVariantList& Valeurs, bool ForcerRafraichissement
 
 void TQELTable::RafraichirDepuisBase()
 {
-    if (TQELDataBase* Base = DataBase())
-        Base->SupprimerTableIndexEnCache(TableName());
+    if (TQELDataBase* base = DataBase())
+        base->SupprimerTableIndexEnCache(TableName());
     if (!Active()) {
         Open();
     } else if (IsEmpty()) {

@@ -38,22 +38,22 @@ protected:
     {
         EcrireOctets(Dossier + u"/DB_" + Nom + u".STRUCT", Structure);
         TQELMoteurMySQL::EnregistrerClasse();
-        auto Db = std::make_unique<TQELDataBase>();
-        Db->SetDatabaseName(Nom);
-        Db->SetRepertoireStructure(Dossier);
-        Db->CreerMoteur(QELClassesMoteur::Classe(gmMySQL), Serveur.Host + u':' + QString::number(Serveur.Port),
+        auto db = std::make_unique<TQELDataBase>();
+        db->SetDatabaseName(Nom);
+        db->SetRepertoireStructure(Dossier);
+        db->CreerMoteur(QELClassesMoteur::Classe(gmMySQL), Serveur.Host + u':' + QString::number(Serveur.Port),
                         Serveur.Password, Base, QString(), Serveur.User);
-        Db->Open();
-        return Db;
+        db->Open();
+        return db;
     }
 
     // A connection to the test base (or to the server alone with an empty
     // name), not yet opened.
     std::unique_ptr<TQELConnexionMySQL> NouvelleConnexion(const QString& NomBase) const
     {
-        auto C = std::make_unique<TQELConnexionMySQL>();
-        ReglerConnexion(*C, Serveur, NomBase);
-        return C;
+        auto c = std::make_unique<TQELConnexionMySQL>();
+        ReglerConnexion(*c, Serveur, NomBase);
+        return c;
     }
     std::unique_ptr<TQELConnexionMySQL> NouvelleConnexion() const { return NouvelleConnexion(Base); }
 
@@ -61,11 +61,11 @@ protected:
     // values joined by "|".
     QStringList LireLignes(const QString& Requete) const
     {
-        auto C = NouvelleConnexion();
-        QStringList Resultat;
-        for (const QStringList& L : C->Lignes(Requete))
-            Resultat.append(L.join(u'|'));
-        return Resultat;
+        auto c = NouvelleConnexion();
+        QStringList resultat;
+        for (const QStringList& l : c->Lignes(Requete))
+            resultat.append(l.join(u'|'));
+        return resultat;
     }
 
     // Inserer adds a row QUI = 'moi' to T and gives its id while another
@@ -76,27 +76,27 @@ protected:
                                            const std::function<void()>& InsererAutre) const
     {
         std::atomic<bool> Fin{false};
-        std::atomic<int> InsertionsAutre{0};
-        std::thread Fil([&] {
+        std::atomic<int> insertionsAutre{0};
+        std::thread fil([&] {
             while (!Fin.load()) {
                 InsererAutre();
-                InsertionsAutre.fetch_add(1);
+                insertionsAutre.fetch_add(1);
             }
         });
-        QList<qint64> Ids;
-        QElapsedTimer Chrono;
-        Chrono.start();
+        QList<qint64> ids;
+        QElapsedTimer chrono;
+        chrono.start();
         // Go on until the other connection has really interleaved its inserts.
-        while ((Ids.size() < 200 || InsertionsAutre.load() < 200) && Chrono.elapsed() < 30000)
-            Ids.append(Inserer());
+        while ((ids.size() < 200 || insertionsAutre.load() < 200) && chrono.elapsed() < 30000)
+            ids.append(Inserer());
         Fin = true;
-        Fil.join();
-        ASSERT_GE(InsertionsAutre.load(), 200);
+        fil.join();
+        ASSERT_GE(insertionsAutre.load(), 200);
 
-        QStringList Attendu;
-        for (qint64 Id : Ids)
-            Attendu.append(QString::number(Id));
-        EXPECT_EQ(LireLignes(QStringLiteral("SELECT ID FROM T WHERE QUI = 'moi' ORDER BY ID")), Attendu);
+        QStringList attendu;
+        for (qint64 id : ids)
+            attendu.append(QString::number(id));
+        EXPECT_EQ(LireLignes(QStringLiteral("SELECT ID FROM T WHERE QUI = 'moi' ORDER BY ID")), attendu);
     }
 
     MariaDbServer Serveur;

@@ -121,26 +121,26 @@ TEST_F(MariaDbCorpusSQL, ChaqueRequetePrepareeSurLesBasesDuProgramme)
 {
     const QString Prefixe = FBase + u'_';
     const QStringList Bases = {"c_zovivivazud_paie", "c_paieqel", "paie_dos001"};
-    const QStringList Fichiers = {"DB_C_ZOVIVIVAZUD_PAIE", "DB_C_PAIEQEL", "DB_PAIE"};
-    TQELConnexionMySQL Cnx;
-    qeltest::ReglerConnexion(Cnx, FServeur);
-    QList<MYSQL*> Connexions;
-    auto Fermer = qScopeGuard([&] {
-        for (MYSQL* M : Connexions)
-            mysql_close(M);
-        for (const QString& B : Bases)
-            FServeur.DropDatabase(Prefixe + B);
+    const QStringList fichiers = {"DB_C_ZOVIVIVAZUD_PAIE", "DB_C_PAIEQEL", "DB_PAIE"};
+    TQELConnexionMySQL cnx;
+    qeltest::ReglerConnexion(cnx, FServeur);
+    QList<MYSQL*> connexions;
+    auto fermer = qScopeGuard([&] {
+        for (MYSQL* m : connexions)
+            mysql_close(m);
+        for (const QString& b : Bases)
+            FServeur.DropDatabase(Prefixe + b);
     });
     for (qsizetype i = 0; i < Bases.size(); ++i) {
-        QELStructureBase::CreerOuCompleterFichier(Cnx, Prefixe + Bases[i],
+        QELStructureBase::CreerOuCompleterFichier(cnx, Prefixe + Bases[i],
                                                   qeltest::RepertoireSource() + QStringLiteral("/console/base/")
-                                                      + Fichiers[i] + QStringLiteral(".STRUCT"));
-        QString Erreur;
-        Connexions << FServeur.Connect(Prefixe + Bases[i], &Erreur);
-        ASSERT_NE(Connexions.last(), nullptr) << Erreur.toStdString();
+                                                      + fichiers[i] + QStringLiteral(".STRUCT"));
+        QString erreur;
+        connexions << FServeur.Connect(Prefixe + Bases[i], &erreur);
+        ASSERT_NE(connexions.last(), nullptr) << erreur.toStdString();
     }
 
-    const QList<std::pair<QString, QString>> Ailleurs = {
+    const QList<std::pair<QString, QString>> ailleurs = {
         {"DECLARATION_CAISSE", "base DSN du dossier, faite par le composant DSN"},
         {"VERSEMENT_OPS", "base DSN du dossier, faite par le composant DSN"},
         {"INFOS_FENETRE", "réglages des fenêtres, base locale du poste"},
@@ -150,32 +150,32 @@ TEST_F(MariaDbCorpusSQL, ChaqueRequetePrepareeSurLesBasesDuProgramme)
         {"TMP_IMPORT", "table temporaire faite par le programme"},
         {"TMP_NOUVELLE", "table temporaire faite par le programme"},
     };
-    QStringList Ecartees;
-    for (const qeltest::TRequeteCorpus& R : qeltest::ChargerCorpusRequetes()) {
-        if (!R.RaisonMariaDb.isEmpty())
+    QStringList ecartees;
+    for (const qeltest::TRequeteCorpus& r : qeltest::ChargerCorpusRequetes()) {
+        if (!r.RaisonMariaDb.isEmpty())
             continue;
-        QString Erreur;
-        QString S = corpus::Adapter(TMoteurSQL::MySQL, R, Erreur);
-        ASSERT_TRUE(Erreur.isEmpty()) << Erreur.toStdString();
-        for (const QString& B : Bases.mid(0, 2))
-            S.replace(QRegularExpression(QStringLiteral("\\b%1\\.").arg(B), QRegularExpression::CaseInsensitiveOption),
-                      Prefixe + B + u'.');
-        QString Raison;
-        for (const auto& [Table, Ou] : Ailleurs)
-            if (S.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(Table),
+        QString erreur;
+        QString s = corpus::Adapter(TMoteurSQL::MySQL, r, erreur);
+        ASSERT_TRUE(erreur.isEmpty()) << erreur.toStdString();
+        for (const QString& b : Bases.mid(0, 2))
+            s.replace(QRegularExpression(QStringLiteral("\\b%1\\.").arg(b), QRegularExpression::CaseInsensitiveOption),
+                      Prefixe + b + u'.');
+        QString raison;
+        for (const auto& [Table, Ou] : ailleurs)
+            if (s.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(Table),
                                               QRegularExpression::CaseInsensitiveOption)))
-                Raison = Table + QStringLiteral(" : ") + Ou;
-        QStringList Erreurs;
-        for (MYSQL* M : Connexions)
-            Erreurs << Preparer(M, S);
-        const bool Preparee = Erreurs.contains(QString());
-        if (Raison.isEmpty())
-            EXPECT_TRUE(Preparee) << "ligne " << R.Ligne << " : " << corpus::Apercu(S) << "\n  "
-                                  << Erreurs.join(QStringLiteral("\n  ")).toStdString();
+                raison = Table + QStringLiteral(" : ") + Ou;
+        QStringList erreurs;
+        for (MYSQL* m : connexions)
+            erreurs << Preparer(m, s);
+        const bool preparee = erreurs.contains(QString());
+        if (raison.isEmpty())
+            EXPECT_TRUE(preparee) << "ligne " << r.Ligne << " : " << corpus::Apercu(s) << "\n  "
+                                  << erreurs.join(QStringLiteral("\n  ")).toStdString();
         else
-            Ecartees << QStringLiteral("  ligne %1 (%2)").arg(R.Ligne).arg(Raison);
+            ecartees << QStringLiteral("  ligne %1 (%2)").arg(r.Ligne).arg(raison);
     }
-    std::cout << "Requêtes sur d'autres bases :\n" << Ecartees.join(u'\n').toStdString() << std::endl;
+    std::cout << "Requêtes sur d'autres bases :\n" << ecartees.join(u'\n').toStdString() << std::endl;
 }
 
 // Each generated value, written as the program writes literals (Jet forms for

@@ -53,12 +53,12 @@ protected:
 
     std::unique_ptr<TDataSetTable> TableSalarie()
     {
-        auto T = std::make_unique<TDataSetTable>(QStringLiteral("SALARIE"));
-        T->SetDataBase(Db.get());
-        Db->CreerChampsPersistantsTable(T.get(), QStringLiteral("SALARIE"));
-        T->SetChampAutoInc(Db->ObtenirChampAutoInc(QStringLiteral("SALARIE")));
-        T->SetChampsClePrimaire(Db->ObtenirChampsClePrimaire(QStringLiteral("SALARIE")));
-        return T;
+        auto t = std::make_unique<TDataSetTable>(QStringLiteral("SALARIE"));
+        t->SetDataBase(Db.get());
+        Db->CreerChampsPersistantsTable(t.get(), QStringLiteral("SALARIE"));
+        t->SetChampAutoInc(Db->ObtenirChampAutoInc(QStringLiteral("SALARIE")));
+        t->SetChampsClePrimaire(Db->ObtenirChampsClePrimaire(QStringLiteral("SALARIE")));
+        return t;
     }
 
     QTemporaryDir Dossier;
@@ -68,14 +68,14 @@ protected:
 
 TEST_F(MariaDbMoteurMySQLDataSet, UneRequeteCreeSesChampsEtLitSesLignes)
 {
-    TQELDataSet R;
-    R.SetDataBase(Db.get());
-    Moteur->ExecuterSQL(&R,
+    TQELDataSet r;
+    r.SetDataBase(Db.get());
+    Moteur->ExecuterSQL(&r,
                         QStringLiteral("SELECT ID, MATRICULE, NOM, SALAIRE, ENTREE, CADRE, 'x' AS X, NOW() AS N "
                                        "FROM SALARIE ORDER BY ID"),
                         true, false, false, false);
-    ASSERT_TRUE(R.Active());
-    ASSERT_EQ(R.RecordCount(), 3);
+    ASSERT_TRUE(r.Active());
+    ASSERT_EQ(r.RecordCount(), 3);
     struct Attendu
     {
         const char* Nom;
@@ -83,7 +83,7 @@ TEST_F(MariaDbMoteurMySQLDataSet, UneRequeteCreeSesChampsEtLitSesLignes)
         int Taille;
         bool Requis;
     };
-    const Attendu Champs[] = {
+    const Attendu champs[] = {
         {"ID", ftInteger, 0, true},
         {"MATRICULE", ftString, 10, true},
         {"NOM", ftString, 40, false},
@@ -93,39 +93,39 @@ TEST_F(MariaDbMoteurMySQLDataSet, UneRequeteCreeSesChampsEtLitSesLignes)
         {"CADRE", ftBoolean, 0, false},
         {"X", ftString, 1, true},
     };
-    for (const Attendu& A : Champs) {
-        TField* F = R.FindField(QString::fromLatin1(A.Nom));
-        ASSERT_NE(F, nullptr) << A.Nom;
-        EXPECT_EQ(F->DataType(), A.Type) << A.Nom;
-        if (A.Taille) {
-            EXPECT_EQ(F->Size(), A.Taille) << A.Nom;
+    for (const Attendu& a : champs) {
+        TField* f = r.FindField(QString::fromLatin1(a.Nom));
+        ASSERT_NE(f, nullptr) << a.Nom;
+        EXPECT_EQ(f->DataType(), a.Type) << a.Nom;
+        if (a.Taille) {
+            EXPECT_EQ(f->Size(), a.Taille) << a.Nom;
         }
-        EXPECT_EQ(F->Required(), A.Requis) << A.Nom;
+        EXPECT_EQ(f->Required(), a.Requis) << a.Nom;
     }
-    R.First();
-    EXPECT_EQ(R.FieldByName(QStringLiteral("NOM"))->AsString(), QStringLiteral("Dupont"));
-    EXPECT_DOUBLE_EQ(R.FieldByName(QStringLiteral("SALAIRE"))->AsFloat(), 2500.5);
-    EXPECT_DOUBLE_EQ(R.FieldByName(QStringLiteral("ENTREE"))->AsDateTime(),
+    r.First();
+    EXPECT_EQ(r.FieldByName(QStringLiteral("NOM"))->AsString(), QStringLiteral("Dupont"));
+    EXPECT_DOUBLE_EQ(r.FieldByName(QStringLiteral("SALAIRE"))->AsFloat(), 2500.5);
+    EXPECT_DOUBLE_EQ(r.FieldByName(QStringLiteral("ENTREE"))->AsDateTime(),
                      EncodeDate(2024, 3, 5) + EncodeTime(10, 0, 0, 0));
-    EXPECT_TRUE(R.FieldByName(QStringLiteral("CADRE"))->AsBoolean());
-    R.Next();
+    EXPECT_TRUE(r.FieldByName(QStringLiteral("CADRE"))->AsBoolean());
+    r.Next();
     // A single blank stays; a zero date is 0.
-    EXPECT_EQ(R.FieldByName(QStringLiteral("NOM"))->AsString(), QStringLiteral(" "));
-    EXPECT_DOUBLE_EQ(R.FieldByName(QStringLiteral("ENTREE"))->AsDateTime(), 0.0);
-    EXPECT_FALSE(R.FieldByName(QStringLiteral("CADRE"))->AsBoolean());
-    R.Next();
-    for (const char* Nom : {"NOM", "SALAIRE", "ENTREE", "CADRE"})
-        EXPECT_TRUE(R.FieldByName(QString::fromLatin1(Nom))->IsNull()) << Nom;
+    EXPECT_EQ(r.FieldByName(QStringLiteral("NOM"))->AsString(), QStringLiteral(" "));
+    EXPECT_DOUBLE_EQ(r.FieldByName(QStringLiteral("ENTREE"))->AsDateTime(), 0.0);
+    EXPECT_FALSE(r.FieldByName(QStringLiteral("CADRE"))->AsBoolean());
+    r.Next();
+    for (const char* nom : {"NOM", "SALAIRE", "ENTREE", "CADRE"})
+        EXPECT_TRUE(r.FieldByName(QString::fromLatin1(nom))->IsNull()) << nom;
 }
 
 TEST_F(MariaDbMoteurMySQLDataSet, LesBlancsDeFinSontGardesQuandOnLeDemande)
 {
-    TQELDataSet R;
-    R.SetDataBase(Db.get());
-    R.SetListeChampsIgnorerTrimRight({QStringLiteral("NOM")});
-    Moteur->ExecuterSQL(&R, QStringLiteral("SELECT NOM, MATRICULE FROM SALARIE WHERE ID = 1"), true, false, false,
+    TQELDataSet r;
+    r.SetDataBase(Db.get());
+    r.SetListeChampsIgnorerTrimRight({QStringLiteral("NOM")});
+    Moteur->ExecuterSQL(&r, QStringLiteral("SELECT NOM, MATRICULE FROM SALARIE WHERE ID = 1"), true, false, false,
                         false);
-    EXPECT_EQ(R.FieldByName(QStringLiteral("NOM"))->AsString(), QStringLiteral("Dupont  "));
+    EXPECT_EQ(r.FieldByName(QStringLiteral("NOM"))->AsString(), QStringLiteral("Dupont  "));
 }
 
 // Dates, date-times with and without fractions, times (beyond 24 h too)
@@ -199,128 +199,128 @@ TEST_F(MariaDbMoteurMySQLDataSet, LesTextesRepetesOuNonSontLusLigneParLigne)
 
 TEST_F(MariaDbMoteurMySQLDataSet, UneTableSOuvreEtEcritSesEnregistrements)
 {
-    auto T = TableSalarie();
-    Moteur->OuvrirTable(T.get());
-    ASSERT_EQ(T->RecordCount(), 3);
+    auto t = TableSalarie();
+    Moteur->OuvrirTable(t.get());
+    ASSERT_EQ(t->RecordCount(), 3);
 
     // Insert: the new id comes back into the record.
-    T->Append();
-    T->FieldByName(QStringLiteral("MATRICULE"))->SetAsString(QStringLiteral("M004"));
-    T->FieldByName(QStringLiteral("NOM"))->SetAsString(QStringLiteral("O'Brien \"\\\""));
-    T->FieldByName(QStringLiteral("SALAIRE"))->SetAsFloat(1234.5);
-    T->FieldByName(QStringLiteral("ENTREE"))->SetAsDateTime(EncodeDate(2023, 12, 31) + EncodeTime(23, 59, 58, 0));
-    T->FieldByName(QStringLiteral("CADRE"))->SetAsBoolean(true);
-    Moteur->Ajouter(T.get(), {});
-    T->Post();
-    const int Id = T->FieldByName(QStringLiteral("ID"))->AsInteger();
-    EXPECT_EQ(LireLignes(QStringLiteral("SELECT MAX(ID) FROM SALARIE")), QStringList{QString::number(Id)});
+    t->Append();
+    t->FieldByName(QStringLiteral("MATRICULE"))->SetAsString(QStringLiteral("M004"));
+    t->FieldByName(QStringLiteral("NOM"))->SetAsString(QStringLiteral("O'Brien \"\\\""));
+    t->FieldByName(QStringLiteral("SALAIRE"))->SetAsFloat(1234.5);
+    t->FieldByName(QStringLiteral("ENTREE"))->SetAsDateTime(EncodeDate(2023, 12, 31) + EncodeTime(23, 59, 58, 0));
+    t->FieldByName(QStringLiteral("CADRE"))->SetAsBoolean(true);
+    Moteur->Ajouter(t.get(), {});
+    t->Post();
+    const int id = t->FieldByName(QStringLiteral("ID"))->AsInteger();
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT MAX(ID) FROM SALARIE")), QStringList{QString::number(id)});
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT NOM, SALAIRE, ENTREE, CADRE FROM SALARIE WHERE MATRICULE = 'M004'")),
               QStringList{"O'Brien \"\\\"|1234.5000|2023-12-31 23:59:58|1"});
 
     // Update of the changed fields by the old key.
-    T->Edit();
-    T->FieldByName(QStringLiteral("NOM"))->SetAsString(QStringLiteral("Martin"));
-    Moteur->Modifier(T.get(), QStringLiteral("NOM"), {}, {});
-    T->Post();
-    EXPECT_EQ(LireLignes(QStringLiteral("SELECT NOM FROM SALARIE WHERE ID = ") + QString::number(Id)),
+    t->Edit();
+    t->FieldByName(QStringLiteral("NOM"))->SetAsString(QStringLiteral("Martin"));
+    Moteur->Modifier(t.get(), QStringLiteral("NOM"), {}, {});
+    t->Post();
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT NOM FROM SALARIE WHERE ID = ") + QString::number(id)),
               QStringList{"Martin"});
 
-    Moteur->Supprimer(T.get());
-    EXPECT_TRUE(LireLignes(QStringLiteral("SELECT NOM FROM SALARIE WHERE ID = ") + QString::number(Id)).isEmpty());
+    Moteur->Supprimer(t.get());
+    EXPECT_TRUE(LireLignes(QStringLiteral("SELECT NOM FROM SALARIE WHERE ID = ") + QString::number(id)).isEmpty());
 }
 
 TEST_F(MariaDbMoteurMySQLDataSet, ChargerEnregistrementParCle)
 {
-    auto T = TableSalarie();
-    T->Open();
-    EXPECT_TRUE(Moteur->ChargerEnregistrement(T.get(), QStringLiteral("MATRICULE"), {QStringLiteral("M002")}));
-    ASSERT_EQ(T->RecordCount(), 1);
-    EXPECT_EQ(T->FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
+    auto t = TableSalarie();
+    t->Open();
+    EXPECT_TRUE(Moteur->ChargerEnregistrement(t.get(), QStringLiteral("MATRICULE"), {QStringLiteral("M002")}));
+    ASSERT_EQ(t->RecordCount(), 1);
+    EXPECT_EQ(t->FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
     // None: false, nothing added.
-    EXPECT_FALSE(Moteur->ChargerEnregistrement(T.get(), QStringLiteral("MATRICULE"), {QStringLiteral("M' OR '1'='1")}));
-    EXPECT_EQ(T->RecordCount(), 1);
+    EXPECT_FALSE(Moteur->ChargerEnregistrement(t.get(), QStringLiteral("MATRICULE"), {QStringLiteral("M' OR '1'='1")}));
+    EXPECT_EQ(t->RecordCount(), 1);
     // Two: refused, nothing added.
     Moteur->EnvoyerRequete(QStringLiteral("UPDATE SALARIE SET NOM = 'Double' WHERE ID < 3"));
     try {
-        Moteur->ChargerEnregistrement(T.get(), QStringLiteral("NOM"), {QStringLiteral("Double")});
+        Moteur->ChargerEnregistrement(t.get(), QStringLiteral("NOM"), {QStringLiteral("Double")});
         FAIL() << "plusieurs lignes acceptées";
-    } catch (const TQELDALException& E) {
-        EXPECT_EQ(E.Message(), QStringLiteral("La requête a renvoyé plus qu'un enregistrement !"));
+    } catch (const TQELDALException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("La requête a renvoyé plus qu'un enregistrement !"));
     }
-    EXPECT_EQ(T->RecordCount(), 1);
+    EXPECT_EQ(t->RecordCount(), 1);
 }
 
 TEST_F(MariaDbMoteurMySQLDataSet, DetailEtReference)
 {
-    auto T = TableSalarie();
-    Moteur->RenseignerTableDetail(T.get(), QStringLiteral("ID"), {3});
-    ASSERT_EQ(T->RecordCount(), 1);
-    EXPECT_EQ(T->FieldByName(QStringLiteral("MATRICULE"))->AsString(), QStringLiteral("M003"));
+    auto t = TableSalarie();
+    Moteur->RenseignerTableDetail(t.get(), QStringLiteral("ID"), {3});
+    ASSERT_EQ(t->RecordCount(), 1);
+    EXPECT_EQ(t->FieldByName(QStringLiteral("MATRICULE"))->AsString(), QStringLiteral("M003"));
 
-    auto Source = TableSalarie();
-    Source->Open();
-    std::unique_ptr<TQELDataSet> Reference(Moteur->ObtenirDataSetReference(Source.get(), QStringLiteral("ID")));
-    Moteur->RecupererEnregistrements(Source.get(), Reference.get(), QStringLiteral("ID"),
+    auto source = TableSalarie();
+    source->Open();
+    std::unique_ptr<TQELDataSet> reference(Moteur->ObtenirDataSetReference(source.get(), QStringLiteral("ID")));
+    Moteur->RecupererEnregistrements(source.get(), reference.get(), QStringLiteral("ID"),
                                      {QStringLiteral("1"), QStringLiteral("2")});
-    ASSERT_EQ(Reference->RecordCount(), 2);
-    Reference->First();
-    const int Nom = Source->FieldByName(QStringLiteral("NOM"))->Index();
-    const int NomRef = Reference->FieldByName(QStringLiteral("NOM"))->Index();
-    EXPECT_EQ(Moteur->ObtenirValeurChamp(Source.get(), Reference.get(), Nom, NomRef),
+    ASSERT_EQ(reference->RecordCount(), 2);
+    reference->First();
+    const int nom = source->FieldByName(QStringLiteral("NOM"))->Index();
+    const int nomRef = reference->FieldByName(QStringLiteral("NOM"))->Index();
+    EXPECT_EQ(Moteur->ObtenirValeurChamp(source.get(), reference.get(), nom, nomRef),
               QVariant(QStringLiteral("Dupont")));
 }
 
 TEST_F(MariaDbMoteurMySQLDataSet, DetruireLaTableDuJeuDeDonnees)
 {
     Moteur->EnvoyerRequete(QStringLiteral("CREATE TABLE TMP_Y (X INT)"));
-    TDataSetTable Y(QStringLiteral("TMP_Y"));
-    Moteur->DetruireTable(&Y);
+    TDataSetTable y(QStringLiteral("TMP_Y"));
+    Moteur->DetruireTable(&y);
     // Absent: nothing happens.
-    Moteur->DetruireTable(&Y);
-    QStringList Tables;
-    Moteur->ObtenirListeTables(Tables);
-    EXPECT_EQ(Tables, QStringList{"salarie"});
+    Moteur->DetruireTable(&y);
+    QStringList tables;
+    Moteur->ObtenirListeTables(tables);
+    EXPECT_EQ(tables, QStringList{"salarie"});
 }
 
 TEST_F(MariaDbMoteurMySQLDataSet, UneTableDetruiteQuitteLeCacheDesTablesIndex)
 {
-    auto Lecture = Db->OuvrirLecture(QStringLiteral("SELECT ID, MATRICULE FROM SALARIE"));
-    auto EnCache = [&](const QString& Table) {
-        int Idx = -1;
-        return Db->TableIndexEnCache(Table, Idx);
+    auto lecture = Db->OuvrirLecture(QStringLiteral("SELECT ID, MATRICULE FROM SALARIE"));
+    auto enCache = [&](const QString& Table) {
+        int idx = -1;
+        return Db->TableIndexEnCache(Table, idx);
     };
-    const QString Tables[] = {"TMP_A", "TMP_B", "TMP_C", "SALARIE"};
-    for (const QString& T : Tables) {
-        if (T != u"SALARIE")
-            Moteur->EnvoyerRequete(QStringLiteral("CREATE TABLE ") + T + QStringLiteral(" (X INT)"));
-        Db->AjouterTableIndexEnCache(Lecture.get(), T, {QStringLiteral("ID"), QStringLiteral("MATRICULE")},
+    const QString tables[] = {"TMP_A", "TMP_B", "TMP_C", "SALARIE"};
+    for (const QString& t : tables) {
+        if (t != u"SALARIE")
+            Moteur->EnvoyerRequete(QStringLiteral("CREATE TABLE ") + t + QStringLiteral(" (X INT)"));
+        Db->AjouterTableIndexEnCache(lecture.get(), t, {QStringLiteral("ID"), QStringLiteral("MATRICULE")},
                                      QStringLiteral("ID"));
-        ASSERT_TRUE(EnCache(T)) << T.toStdString();
+        ASSERT_TRUE(enCache(t)) << t.toStdString();
     }
     // By a statement, the base's name before the table's, or by the dataset.
     Moteur->ExecuterSQL(nullptr, QStringLiteral("DROP TABLE TMP_A"), false, false, false, false);
     Moteur->ExecuterSQL(nullptr, QStringLiteral("DROP TABLE IF EXISTS `") + Base + QStringLiteral("`.`TMP_B`"), false,
                         false, false, false);
-    TDataSetTable C(QStringLiteral("TMP_C"));
-    Moteur->DetruireTable(&C);
-    EXPECT_FALSE(EnCache(QStringLiteral("TMP_A")));
-    EXPECT_FALSE(EnCache(QStringLiteral("TMP_B")));
-    EXPECT_FALSE(EnCache(QStringLiteral("TMP_C")));
+    TDataSetTable c(QStringLiteral("TMP_C"));
+    Moteur->DetruireTable(&c);
+    EXPECT_FALSE(enCache(QStringLiteral("TMP_A")));
+    EXPECT_FALSE(enCache(QStringLiteral("TMP_B")));
+    EXPECT_FALSE(enCache(QStringLiteral("TMP_C")));
     // The other tables keep theirs.
-    EXPECT_TRUE(EnCache(QStringLiteral("SALARIE")));
-    QStringList Restantes;
-    Moteur->ObtenirListeTables(Restantes);
-    EXPECT_EQ(Restantes, QStringList{"salarie"});
+    EXPECT_TRUE(enCache(QStringLiteral("SALARIE")));
+    QStringList restantes;
+    Moteur->ObtenirListeTables(restantes);
+    EXPECT_EQ(restantes, QStringList{"salarie"});
 }
 
 TEST_F(MariaDbMoteurMySQLDataSet, UneInsertionDUneRequeteEstReecriteEtRenvoieSonId)
 {
     // Written in the program's dialect: brackets, a double-quoted text
     // holding a backslash.
-    TQELQuery Q;
-    Q.SetDataBase(Db.get());
-    Q.SetSQL(QStringLiteral("INSERT INTO [SALARIE] (MATRICULE, NOM) VALUES (\"M004\", \"C:\\x\")"));
-    EXPECT_EQ(Q.ExecSQLInsert(true), 4);
+    TQELQuery q;
+    q.SetDataBase(Db.get());
+    q.SetSQL(QStringLiteral("INSERT INTO [SALARIE] (MATRICULE, NOM) VALUES (\"M004\", \"C:\\x\")"));
+    EXPECT_EQ(q.ExecSQLInsert(true), 4);
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT ID, NOM FROM SALARIE WHERE MATRICULE = 'M004'")),
               QStringList{"4|C:\\x"});
 }

@@ -37,22 +37,22 @@ protected:
 
     QString EcrireFichier(const QString& Nom, const QByteArray& Contenu) const
     {
-        const QString Chemin = Dossier.filePath(Nom);
-        QFile F(Chemin);
-        EXPECT_TRUE(F.open(QIODevice::WriteOnly));
-        F.write(Contenu);
-        return Chemin;
+        const QString chemin = Dossier.filePath(Nom);
+        QFile f(chemin);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Contenu);
+        return chemin;
     }
 
     // The tables of a base with their full definition, in name order.
     QStringList Schema(const QString& NomBase) const
     {
-        auto C = NouvelleConnexion(NomBase);
-        QStringList Resultat;
-        for (const QStringList& T : C->Lignes(QStringLiteral("SHOW TABLES")))
-            Resultat.append(C->Lignes(QStringLiteral("SHOW CREATE TABLE `") + T.first() + u'`').first().value(1));
-        Resultat.sort();
-        return Resultat;
+        auto c = NouvelleConnexion(NomBase);
+        QStringList resultat;
+        for (const QStringList& t : c->Lignes(QStringLiteral("SHOW TABLES")))
+            resultat.append(c->Lignes(QStringLiteral("SHOW CREATE TABLE `") + t.first() + u'`').first().value(1));
+        resultat.sort();
+        return resultat;
     }
 
     // A database registered under the name PAIE_QELBDD, open, with a few
@@ -70,16 +70,16 @@ protected:
                       "SALARIE;PK_SALARIE;P;ID;A\n"
                       "#TABLES\n"
                       "SALARIE\n");
-        auto B = Connexion(this->Base, false);
-        B->SetDatabaseName(QStringLiteral("PAIE_QELBDD"));
-        B->Open();
+        auto b = Connexion(this->Base, false);
+        b->SetDatabaseName(QStringLiteral("PAIE_QELBDD"));
+        b->Open();
         NouvelleConnexion()->Executer(QStringLiteral(
             "CREATE TABLE SALARIE (ID INT AUTO_INCREMENT PRIMARY KEY, NOM VARCHAR(40), SALAIRE DECIMAL(12,4),"
             " CADRE VARCHAR(5), CODE VARCHAR(10), KEY IX_NOM_SALAIRE (NOM, SALAIRE), UNIQUE KEY UK_CODE (CODE));"
             "INSERT INTO SALARIE (NOM, SALAIRE, CADRE, CODE) VALUES"
             " ('d''Artagnan', 2500.5, 'vrai', '12'), ('C:\\\\temp\\\\', 1800, 'FAUX', 'abc'), ('\"guillemets\"', NULL, "
             "NULL, NULL)"));
-        return B;
+        return b;
     }
 
     QTemporaryDir Dossier;
@@ -87,12 +87,12 @@ protected:
 
 TEST_F(MariaDbQELBdd, UneConnexionMariaDBEstPreteAServir)
 {
-    auto Base = Connexion(this->Base);
-    EXPECT_TRUE(Base->Connected());
-    EXPECT_EQ(Base->NomFichierStruct(), QStringLiteral("DB_") + this->Base + QStringLiteral(".STRUCT"));
-    ASSERT_NE(dynamic_cast<TQELMoteurMySQL*>(Base->Moteur()), nullptr);
-    QELBdd::ExecuterSQL(Base.get(), QStringLiteral("CREATE TABLE T (ID INT)"));
-    QELBdd::ExecuterSQL(Base.get(), QStringLiteral("INSERT INTO T VALUES (1)"));
+    auto base = Connexion(this->Base);
+    EXPECT_TRUE(base->Connected());
+    EXPECT_EQ(base->NomFichierStruct(), QStringLiteral("DB_") + this->Base + QStringLiteral(".STRUCT"));
+    ASSERT_NE(dynamic_cast<TQELMoteurMySQL*>(base->Moteur()), nullptr);
+    QELBdd::ExecuterSQL(base.get(), QStringLiteral("CREATE TABLE T (ID INT)"));
+    QELBdd::ExecuterSQL(base.get(), QStringLiteral("INSERT INTO T VALUES (1)"));
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT ID FROM T")), QStringList{"1"});
 
     EXPECT_THROW(QELBdd::CreerConnexionMariaDB(this->Base, Serveur.Host, QStringLiteral("33o6"), Serveur.User,
@@ -106,8 +106,8 @@ TEST_F(MariaDbQELBdd, UneConnexionMariaDBEstPreteAServir)
 
 TEST_F(MariaDbQELBdd, UnScriptVaJusquAuBoutEtRecueilleSesErreurs)
 {
-    auto Base = Connexion(this->Base, false);
-    const QString Script = EcrireFichier(QStringLiteral("script.sql"),
+    auto base = Connexion(this->Base, false);
+    const QString script = EcrireFichier(QStringLiteral("script.sql"),
                                          "-- trois instructions, la deuxieme en echec\n"
                                          "CREATE TABLE T (\n"
                                          "  ID INT PRIMARY KEY,\n"
@@ -117,26 +117,26 @@ TEST_F(MariaDbQELBdd, UnScriptVaJusquAuBoutEtRecueilleSesErreurs)
                                          "INSERT INTO ABSENTE VALUES (1);\n"
                                          "INSERT INTO T VALUES (1, \"un\");\n"
                                          "INSERT INTO T VALUES (2, 'deux')\n");
-    QString Erreurs = QStringLiteral("ancien");
-    QELBdd::ExecuterRequeteFichier(Base.get(), Script, Erreurs);
-    EXPECT_TRUE(Base->Connected());
-    EXPECT_TRUE(Erreurs.startsWith(QStringLiteral("Table inexistante"))) << Erreurs.toStdString();
-    EXPECT_EQ(Erreurs.count(QStringLiteral("(erreur MySQL")), 1) << Erreurs.toStdString();
+    QString erreurs = QStringLiteral("ancien");
+    QELBdd::ExecuterRequeteFichier(base.get(), script, erreurs);
+    EXPECT_TRUE(base->Connected());
+    EXPECT_TRUE(erreurs.startsWith(QStringLiteral("Table inexistante"))) << erreurs.toStdString();
+    EXPECT_EQ(erreurs.count(QStringLiteral("(erreur MySQL")), 1) << erreurs.toStdString();
     // The statement after the failure ran, and so did the last one, which
     // has no semicolon.
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT ID, NOM FROM T ORDER BY ID")), (QStringList{"1|un", "2|deux"}));
 
-    QELBdd::ExecuterRequeteFichier(Base.get(), Dossier.filePath(QStringLiteral("absent.sql")), Erreurs);
-    EXPECT_EQ(Erreurs,
+    QELBdd::ExecuterRequeteFichier(base.get(), Dossier.filePath(QStringLiteral("absent.sql")), erreurs);
+    EXPECT_EQ(erreurs,
               QStringLiteral("Fichier \"") + Dossier.filePath(QStringLiteral("absent.sql"))
                   + QStringLiteral("\" non trouvé !"));
-    EXPECT_THROW(QELBdd::ExecuterRequeteFichier(nullptr, Script, Erreurs), Exception);
+    EXPECT_THROW(QELBdd::ExecuterRequeteFichier(nullptr, script, erreurs), Exception);
 }
 
 TEST_F(MariaDbQELBdd, UnSchemaExporteParMariadbDumpEstReproduitParCreerBase)
 {
-    auto Source = Connexion(this->Base);
-    const QString Definition = QStringLiteral(
+    auto source = Connexion(this->Base);
+    const QString definition = QStringLiteral(
         "CREATE TABLE SALARIE (ID INT AUTO_INCREMENT PRIMARY KEY, MATRICULE VARCHAR(10) NOT NULL DEFAULT '',"
         " NOM VARCHAR(60) COMMENT 'nom d''usage', SALAIRE DECIMAL(12,4) DEFAULT 0, ENTREE DATE,"
         " MAJ TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP, ACTIF TINYINT(1) DEFAULT 1,"
@@ -145,68 +145,68 @@ TEST_F(MariaDbQELBdd, UnSchemaExporteParMariadbDumpEstReproduitParCreerBase)
         "'C:\\\\dossier',"
         " CONSTRAINT FK_SAL FOREIGN KEY (ID_SALARIE) REFERENCES SALARIE (ID) ON DELETE CASCADE) ENGINE=InnoDB;"
         "CREATE TABLE VIDE (X BIGINT UNSIGNED, Y DOUBLE, Z CHAR(3) CHARACTER SET latin1)");
-    NouvelleConnexion()->Executer(Definition);
+    NouvelleConnexion()->Executer(definition);
 
     // The dump, as an administrator would make it; the password goes
     // through an options file, not the command line.
-    const QString Options =
+    const QString options =
         EcrireFichier(QStringLiteral("client.cnf"), "[client]\npassword=" + Serveur.Password.toUtf8() + "\n");
-    QFile::setPermissions(Options, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QString Dump = Dossier.filePath(QStringLiteral("schema.sql"));
-    QProcess P;
-    P.setStandardOutputFile(Dump);
-    P.start(QStringLiteral("mariadb-dump"),
-            {QStringLiteral("--defaults-file=") + Options, QStringLiteral("--no-data"), QStringLiteral("-h"),
+    QFile::setPermissions(options, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString dump = Dossier.filePath(QStringLiteral("schema.sql"));
+    QProcess p;
+    p.setStandardOutputFile(dump);
+    p.start(QStringLiteral("mariadb-dump"),
+            {QStringLiteral("--defaults-file=") + options, QStringLiteral("--no-data"), QStringLiteral("-h"),
              Serveur.Host, QStringLiteral("-P"), QString::number(Serveur.Port), QStringLiteral("-u"), Serveur.User,
              this->Base});
-    ASSERT_TRUE(P.waitForFinished(60000));
-    ASSERT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 
-    const QString Copie = this->Base + QStringLiteral("_copie");
-    auto Destination = Connexion(Copie, false);
-    const QString Erreurs = QELBdd::CreerBase(Source.get(), Destination.get(), Copie, Dump);
-    EXPECT_TRUE(Erreurs.isEmpty()) << Erreurs.toStdString();
-    const QStringList Attendu = Schema(this->Base);
-    EXPECT_EQ(Attendu.size(), 3);
-    EXPECT_EQ(Schema(Copie), Attendu);
+    const QString copie = this->Base + QStringLiteral("_copie");
+    auto destination = Connexion(copie, false);
+    const QString erreurs = QELBdd::CreerBase(source.get(), destination.get(), copie, dump);
+    EXPECT_TRUE(erreurs.isEmpty()) << erreurs.toStdString();
+    const QStringList attendu = Schema(this->Base);
+    EXPECT_EQ(attendu.size(), 3);
+    EXPECT_EQ(Schema(copie), attendu);
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT DEFAULT_CHARACTER_SET_NAME FROM INFORMATION_SCHEMA.SCHEMATA WHERE "
                                         "SCHEMA_NAME = '")
-                         + Copie + u'\''),
+                         + copie + u'\''),
               QStringList{"utf8mb4"});
-    Destination->Close();
-    Serveur.DropDatabase(Copie);
+    destination->Close();
+    Serveur.DropDatabase(copie);
 }
 
 TEST_F(MariaDbQELBdd, CreerBaseNePeutPasExecuterCeQueLeNomContient)
 {
-    auto Source = Connexion(this->Base);
-    const QString Nom = QStringLiteral("q`; DROP DATABASE `") + this->Base;
-    EXPECT_TRUE(QELBdd::CreerBase(Source.get(), nullptr, Nom, QString()).isEmpty());
+    auto source = Connexion(this->Base);
+    const QString nom = QStringLiteral("q`; DROP DATABASE `") + this->Base;
+    EXPECT_TRUE(QELBdd::CreerBase(source.get(), nullptr, nom, QString()).isEmpty());
     // The base still exists, and one with the whole odd name was made.
-    EXPECT_TRUE(dynamic_cast<TQELMoteurMySQL*>(Source->Moteur())->BaseDeDonneesExiste(this->Base));
-    EXPECT_TRUE(dynamic_cast<TQELMoteurMySQL*>(Source->Moteur())->BaseDeDonneesExiste(Nom.toLower()));
-    NouvelleConnexion()->Executer(QStringLiteral("DROP DATABASE ") + TQELMoteurMySQL::NomQuote(Nom.toLower()));
+    EXPECT_TRUE(dynamic_cast<TQELMoteurMySQL*>(source->Moteur())->BaseDeDonneesExiste(this->Base));
+    EXPECT_TRUE(dynamic_cast<TQELMoteurMySQL*>(source->Moteur())->BaseDeDonneesExiste(nom.toLower()));
+    NouvelleConnexion()->Executer(QStringLiteral("DROP DATABASE ") + TQELMoteurMySQL::NomQuote(nom.toLower()));
 }
 
 TEST_F(MariaDbQELBdd, SeulesLesTablesTemporairesSontDetruites)
 {
-    auto Base = Connexion(this->Base);
+    auto base = Connexion(this->Base);
     NouvelleConnexion()->Executer(QStringLiteral("CREATE TABLE TMP_A (X INT); CREATE TABLE SALARIE (X INT)"));
-    QELBdd::DetruireTableTemp(Base.get(), QStringLiteral("TMP_A"));
+    QELBdd::DetruireTableTemp(base.get(), QStringLiteral("TMP_A"));
     // Absent: nothing happens.
-    QELBdd::DetruireTableTemp(Base.get(), QStringLiteral("TMP_A"));
-    const QString Refuses[] = {"SALARIE",        "tmp_a",    "TMP_A`, `SALARIE",
+    QELBdd::DetruireTableTemp(base.get(), QStringLiteral("TMP_A"));
+    const QString refuses[] = {"SALARIE",        "tmp_a",    "TMP_A`, `SALARIE",
                                "TMP_A, SALARIE", "",         QStringLiteral("TMP_A") + QChar(0) + "X",
                                "TMP_A\nX",       "TMP_A\tX", "TMP_A\x7F"};
-    for (const QString& Nom : Refuses) {
+    for (const QString& nom : refuses) {
         try {
-            QELBdd::DetruireTableTemp(Base.get(), Nom);
-            if (Nom.startsWith(QLatin1String("TMP_")))
+            QELBdd::DetruireTableTemp(base.get(), nom);
+            if (nom.startsWith(QLatin1String("TMP_")))
                 continue;
-            ADD_FAILURE() << Nom.toStdString() << " : accepté";
-        } catch (const EDetruireTableTemp& E) {
-            EXPECT_EQ(E.Message(),
-                      QStringLiteral("Nom de table temporaire incorrect \"") + Nom + QStringLiteral("\" ! "));
+            ADD_FAILURE() << nom.toStdString() << " : accepté";
+        } catch (const EDetruireTableTemp& e) {
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("Nom de table temporaire incorrect \"") + nom + QStringLiteral("\" ! "));
         }
     }
     EXPECT_EQ(LireLignes(QStringLiteral("SHOW TABLES")), QStringList{"salarie"});
@@ -214,73 +214,73 @@ TEST_F(MariaDbQELBdd, SeulesLesTablesTemporairesSontDetruites)
 
 TEST_F(MariaDbQELBdd, LesTestsDExistenceLisentLesValeursSansQuEllesChangentLaRequete)
 {
-    auto B = BasePaie();
+    auto b = BasePaie();
     struct Cas
     {
         QString Champ;
         QString Valeur;
         bool Existe;
     };
-    const Cas Table[] = {
+    const Cas table[] = {
         {"NOM", "d'Artagnan", true}, {"NOM", "C:\\temp\\", true},          {"NOM", "\"guillemets\"", true},
         {"nom", "D'ARTAGNAN", true}, {"NOM", "x\") OR (\"1\"=\"1", false}, {"NOM", "x') OR ('1'='1", false},
         {"NOM", "\\", false},        {"NOM", "C:\\temp\\\\", false},       {"NOM", "", false},
     };
-    for (const Cas& c : Table) {
-        EXPECT_EQ(QELBdd::ExisteValeur(B.get(), QStringLiteral("SALARIE"), c.Champ, c.Valeur), c.Existe)
+    for (const Cas& c : table) {
+        EXPECT_EQ(QELBdd::ExisteValeur(b.get(), QStringLiteral("SALARIE"), c.Champ, c.Valeur), c.Existe)
             << c.Valeur.toStdString();
         EXPECT_EQ(QELBdd::ExisteValeur(QStringLiteral("PAIE_QELBDD"), QStringLiteral("SALARIE"), c.Champ, c.Valeur),
                   c.Existe)
             << c.Valeur.toStdString();
     }
-    EXPECT_TRUE(QELBdd::ExisteValeur(B.get(), QStringLiteral("SALARIE"), QStringLiteral("ID"), 2));
+    EXPECT_TRUE(QELBdd::ExisteValeur(b.get(), QStringLiteral("SALARIE"), QStringLiteral("ID"), 2));
     EXPECT_FALSE(
         QELBdd::ExisteValeur(QStringLiteral("PAIE_QELBDD"), QStringLiteral("SALARIE"), QStringLiteral("ID"), 9));
 
     // Names are quoted: one made to carry SQL is refused, or names no
     // column or table at all; its SQL never runs (it would find a row).
-    const QString NomsPieges[] = {"NOM`) OR (1=1) OR (`NOM", "NOM) OR (1=1", "NOM\" OR \"1\"=\"1",
+    const QString nomsPieges[] = {"NOM`) OR (1=1) OR (`NOM", "NOM) OR (1=1", "NOM\" OR \"1\"=\"1",
                                   "SALARIE; DROP",           "[NOM]",        ""};
-    for (const QString& Nom : NomsPieges) {
-        EXPECT_THROW(QELBdd::ExisteValeur(B.get(), QStringLiteral("SALARIE"), Nom, QStringLiteral("x")), Exception)
-            << Nom.toStdString();
-        EXPECT_THROW(QELBdd::ExisteValeur(B.get(), Nom, QStringLiteral("NOM"), 1), Exception) << Nom.toStdString();
+    for (const QString& nom : nomsPieges) {
+        EXPECT_THROW(QELBdd::ExisteValeur(b.get(), QStringLiteral("SALARIE"), nom, QStringLiteral("x")), Exception)
+            << nom.toStdString();
+        EXPECT_THROW(QELBdd::ExisteValeur(b.get(), nom, QStringLiteral("NOM"), 1), Exception) << nom.toStdString();
     }
-    EXPECT_THROW(QELBdd::ExisteValeur(B.get(), QStringLiteral("SALARIE"), QStringLiteral("NOM`) OR (1=1) OR (`NOM"),
+    EXPECT_THROW(QELBdd::ExisteValeur(b.get(), QStringLiteral("SALARIE"), QStringLiteral("NOM`) OR (1=1) OR (`NOM"),
                                       QStringLiteral("x")),
                  TQELDALException);
     // A quoted name may hold blanks and a reserved word.
     NouvelleConnexion()->Executer(
         QStringLiteral("CREATE TABLE `MA TABLE` (`ORDER` INT); INSERT INTO `MA TABLE` VALUES (4)"));
-    EXPECT_TRUE(QELBdd::ExisteValeur(B.get(), QStringLiteral("MA TABLE"), QStringLiteral("ORDER"), 4));
-    EXPECT_TRUE(QELBdd::ExisteValeur(B.get(), this->Base + QStringLiteral(".SALARIE"), QStringLiteral("ID"), 1));
+    EXPECT_TRUE(QELBdd::ExisteValeur(b.get(), QStringLiteral("MA TABLE"), QStringLiteral("ORDER"), 4));
+    EXPECT_TRUE(QELBdd::ExisteValeur(b.get(), this->Base + QStringLiteral(".SALARIE"), QStringLiteral("ID"), 1));
 
-    EXPECT_TRUE(QELBdd::ExisteTable(B.get(), QStringLiteral("SALARIE")));
-    EXPECT_FALSE(QELBdd::ExisteTable(B.get(), QStringLiteral("ABSENTE")));
-    EXPECT_FALSE(QELBdd::ExisteTable(B.get(), QStringLiteral("x' OR '1'='1")));
+    EXPECT_TRUE(QELBdd::ExisteTable(b.get(), QStringLiteral("SALARIE")));
+    EXPECT_FALSE(QELBdd::ExisteTable(b.get(), QStringLiteral("ABSENTE")));
+    EXPECT_FALSE(QELBdd::ExisteTable(b.get(), QStringLiteral("x' OR '1'='1")));
     EXPECT_TRUE(QELBdd::ExisteTable(QStringLiteral("PAIE_QELBDD"), QStringLiteral("SALARIE")));
     EXPECT_FALSE(QELBdd::ExisteTable(QStringLiteral("PAIE_QELBDD"), QStringLiteral("ABSENTE")));
     EXPECT_FALSE(QELBdd::ExisteTable(QStringLiteral("PAIE_QELBDD"), QStringLiteral("SALARIE; DROP TABLE SALARIE")));
     EXPECT_FALSE(QELBdd::ExisteTable(QStringLiteral("BASE_INCONNUE"), QStringLiteral("SALARIE")));
-    EXPECT_TRUE(QELBdd::ExisteChamp(B.get(), QStringLiteral("SALARIE"), QStringLiteral("SALAIRE")));
-    EXPECT_FALSE(QELBdd::ExisteChamp(B.get(), QStringLiteral("SALARIE"), QStringLiteral("PRENOM")));
+    EXPECT_TRUE(QELBdd::ExisteChamp(b.get(), QStringLiteral("SALARIE"), QStringLiteral("SALAIRE")));
+    EXPECT_FALSE(QELBdd::ExisteChamp(b.get(), QStringLiteral("SALARIE"), QStringLiteral("PRENOM")));
     // Names are compared exactly, never read as patterns.
     NouvelleConnexion()->Executer(QStringLiteral("CREATE TABLE TMPXA (AXB INT)"));
-    EXPECT_TRUE(QELBdd::ExisteTable(B.get(), QStringLiteral("TMPXA")));
-    EXPECT_TRUE(QELBdd::ExisteChamp(B.get(), QStringLiteral("TMPXA"), QStringLiteral("AXB")));
-    EXPECT_TRUE(QELBdd::ExisteChamp(B.get(), this->Base + QStringLiteral(".TMPXA"), QStringLiteral("AXB")));
-    for (const QString& Motif : {QStringLiteral("TMP_A"), QStringLiteral("%"), QStringLiteral("?"), QStringLiteral("*"),
+    EXPECT_TRUE(QELBdd::ExisteTable(b.get(), QStringLiteral("TMPXA")));
+    EXPECT_TRUE(QELBdd::ExisteChamp(b.get(), QStringLiteral("TMPXA"), QStringLiteral("AXB")));
+    EXPECT_TRUE(QELBdd::ExisteChamp(b.get(), this->Base + QStringLiteral(".TMPXA"), QStringLiteral("AXB")));
+    for (const QString& motif : {QStringLiteral("TMP_A"), QStringLiteral("%"), QStringLiteral("?"), QStringLiteral("*"),
                                  QStringLiteral("TMP%"), QStringLiteral("TMP\\_A")}) {
-        EXPECT_FALSE(QELBdd::ExisteTable(B.get(), Motif)) << Motif.toStdString();
-        EXPECT_FALSE(QELBdd::ExisteTable(QStringLiteral("PAIE_QELBDD"), Motif)) << Motif.toStdString();
+        EXPECT_FALSE(QELBdd::ExisteTable(b.get(), motif)) << motif.toStdString();
+        EXPECT_FALSE(QELBdd::ExisteTable(QStringLiteral("PAIE_QELBDD"), motif)) << motif.toStdString();
     }
-    for (const QString& Motif : {QStringLiteral("A_B"), QStringLiteral("%"), QStringLiteral("?"), QStringLiteral("A*")})
-        EXPECT_FALSE(QELBdd::ExisteChamp(B.get(), QStringLiteral("TMPXA"), Motif)) << Motif.toStdString();
+    for (const QString& motif : {QStringLiteral("A_B"), QStringLiteral("%"), QStringLiteral("?"), QStringLiteral("A*")})
+        EXPECT_FALSE(QELBdd::ExisteChamp(b.get(), QStringLiteral("TMPXA"), motif)) << motif.toStdString();
     // An index on two columns exists as much as the primary key.
-    EXPECT_TRUE(QELBdd::ExisteIndex(B.get(), QStringLiteral("SALARIE"), QStringLiteral("IX_NOM_SALAIRE")));
-    EXPECT_TRUE(QELBdd::ExisteIndex(B.get(), QStringLiteral("SALARIE"), QStringLiteral("PRIMARY")));
-    EXPECT_FALSE(QELBdd::ExisteIndex(B.get(), QStringLiteral("SALARIE"), QStringLiteral("IX_ABSENT")));
-    EXPECT_TRUE(QELBdd::ExisteClause(B.get(), QStringLiteral("SALARIE"), QStringLiteral("WHERE SALAIRE > 2000")));
+    EXPECT_TRUE(QELBdd::ExisteIndex(b.get(), QStringLiteral("SALARIE"), QStringLiteral("IX_NOM_SALAIRE")));
+    EXPECT_TRUE(QELBdd::ExisteIndex(b.get(), QStringLiteral("SALARIE"), QStringLiteral("PRIMARY")));
+    EXPECT_FALSE(QELBdd::ExisteIndex(b.get(), QStringLiteral("SALARIE"), QStringLiteral("IX_ABSENT")));
+    EXPECT_TRUE(QELBdd::ExisteClause(b.get(), QStringLiteral("SALARIE"), QStringLiteral("WHERE SALAIRE > 2000")));
     EXPECT_FALSE(QELBdd::ExisteClause(QStringLiteral("PAIE_QELBDD"), QStringLiteral("SALARIE"),
                                       QStringLiteral("WHERE SALAIRE > 3000")));
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT COUNT(*) FROM SALARIE")), QStringList{"3"});
@@ -288,63 +288,63 @@ TEST_F(MariaDbQELBdd, LesTestsDExistenceLisentLesValeursSansQuEllesChangentLaReq
 
 TEST_F(MariaDbQELBdd, CompteursEtValeursDeChamps)
 {
-    auto B = BasePaie();
-    EXPECT_EQ(QELBdd::CompterNbEnregTable(B.get(), QStringLiteral("SALARIE")), 3);
+    auto b = BasePaie();
+    EXPECT_EQ(QELBdd::CompterNbEnregTable(b.get(), QStringLiteral("SALARIE")), 3);
     EXPECT_EQ(QELBdd::CompterNbEnregTable(QStringLiteral("PAIE_QELBDD"), QStringLiteral("SALARIE")), 3);
-    EXPECT_EQ(QELBdd::CompterNbEnregRequete(B.get(), QStringLiteral("SELECT * FROM SALARIE WHERE ID < 3")), 2);
+    EXPECT_EQ(QELBdd::CompterNbEnregRequete(b.get(), QStringLiteral("SELECT * FROM SALARIE WHERE ID < 3")), 2);
     EXPECT_EQ(QELBdd::CompterNbEnregRequete(QStringLiteral("PAIE_QELBDD"),
                                             QStringLiteral("SELECT * FROM SALARIE WHERE 1 = 0")),
               0);
     EXPECT_THROW(QELBdd::CompterNbEnregTable(QStringLiteral("BASE_INCONNUE"), QStringLiteral("SALARIE")),
                  TQELDALException);
 
-    const QString P = QStringLiteral("PAIE_QELBDD"), T = QStringLiteral("SALARIE");
-    EXPECT_EQ(QELBdd::RecupererValeurChampStr(B.get(), T, QStringLiteral("NOM"), QStringLiteral("d'Artagnan"),
+    const QString p = QStringLiteral("PAIE_QELBDD"), t = QStringLiteral("SALARIE");
+    EXPECT_EQ(QELBdd::RecupererValeurChampStr(b.get(), t, QStringLiteral("NOM"), QStringLiteral("d'Artagnan"),
                                               QStringLiteral("CODE")),
               QStringLiteral("12"));
-    EXPECT_EQ(QELBdd::RecupererValeurChampStr(P, T, QStringLiteral("ID"), 2, QStringLiteral("NOM")),
+    EXPECT_EQ(QELBdd::RecupererValeurChampStr(p, t, QStringLiteral("ID"), 2, QStringLiteral("NOM")),
               QStringLiteral("C:\\temp\\"));
-    EXPECT_EQ(QELBdd::RecupererValeurChampStr(P, T, QStringLiteral("NOM"), QStringLiteral("x\") OR (\"1\"=\"1"),
+    EXPECT_EQ(QELBdd::RecupererValeurChampStr(p, t, QStringLiteral("NOM"), QStringLiteral("x\") OR (\"1\"=\"1"),
                                               QStringLiteral("CODE")),
               QString());
     EXPECT_EQ(
-        QELBdd::RecupererValeurChampCurr(P, T, QStringLiteral("CODE"), QStringLiteral("12"), QStringLiteral("SALAIRE")),
+        QELBdd::RecupererValeurChampCurr(p, t, QStringLiteral("CODE"), QStringLiteral("12"), QStringLiteral("SALAIRE")),
         Currency::FromRaw(25005000));
     EXPECT_EQ(
-        QELBdd::RecupererValeurChampCurr(P, T, QStringLiteral("ID"), QStringLiteral("3"), QStringLiteral("SALAIRE")),
+        QELBdd::RecupererValeurChampCurr(p, t, QStringLiteral("ID"), QStringLiteral("3"), QStringLiteral("SALAIRE")),
         Currency());
     EXPECT_EQ(
-        QELBdd::RecupererValeurChampInteger(P, T, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("CODE")),
+        QELBdd::RecupererValeurChampInteger(p, t, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("CODE")),
         12);
     EXPECT_EQ(
-        QELBdd::RecupererValeurChampInteger(P, T, QStringLiteral("ID"), QStringLiteral("9"), QStringLiteral("CODE")),
+        QELBdd::RecupererValeurChampInteger(p, t, QStringLiteral("ID"), QStringLiteral("9"), QStringLiteral("CODE")),
         0);
     EXPECT_THROW(
-        QELBdd::RecupererValeurChampInteger(P, T, QStringLiteral("ID"), QStringLiteral("2"), QStringLiteral("CODE")),
+        QELBdd::RecupererValeurChampInteger(p, t, QStringLiteral("ID"), QStringLiteral("2"), QStringLiteral("CODE")),
         EConvertError);
-    EXPECT_TRUE(QELBdd::ValeurEstChampBoolean(P, T, QStringLiteral("ID"), 1, QStringLiteral("CADRE")));
-    EXPECT_FALSE(QELBdd::ValeurEstChampBoolean(P, T, QStringLiteral("ID"), 2, QStringLiteral("CADRE")));
-    EXPECT_FALSE(QELBdd::ValeurEstChampBoolean(P, T, QStringLiteral("NOM"), QStringLiteral("\"guillemets\""),
+    EXPECT_TRUE(QELBdd::ValeurEstChampBoolean(p, t, QStringLiteral("ID"), 1, QStringLiteral("CADRE")));
+    EXPECT_FALSE(QELBdd::ValeurEstChampBoolean(p, t, QStringLiteral("ID"), 2, QStringLiteral("CADRE")));
+    EXPECT_FALSE(QELBdd::ValeurEstChampBoolean(p, t, QStringLiteral("NOM"), QStringLiteral("\"guillemets\""),
                                                QStringLiteral("CADRE")));
 }
 
 TEST_F(MariaDbQELBdd, ExecuterSQLInsertParLeNomDeLaBase)
 {
-    auto B = BasePaie();
-    const QString P = QStringLiteral("PAIE_QELBDD");
+    auto b = BasePaie();
+    const QString p = QStringLiteral("PAIE_QELBDD");
     // Written in the program's dialect: double-quoted texts, brackets.
-    EXPECT_EQ(QELBdd::ExecuterSQLInsert(P, QStringLiteral(" insert into [SALARIE] (NOM) VALUES (\"C:\\x\")"), true), 4);
-    EXPECT_EQ(QELBdd::ExecuterSQLInsert(P, QStringLiteral("INSERT INTO SALARIE (NOM) VALUES ('cinq')"), false), -1);
+    EXPECT_EQ(QELBdd::ExecuterSQLInsert(p, QStringLiteral(" insert into [SALARIE] (NOM) VALUES (\"C:\\x\")"), true), 4);
+    EXPECT_EQ(QELBdd::ExecuterSQLInsert(p, QStringLiteral("INSERT INTO SALARIE (NOM) VALUES ('cinq')"), false), -1);
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT NOM FROM SALARIE WHERE ID >= 4 ORDER BY ID")),
               (QStringList{"C:\\x", "cinq"}));
-    const QString Refusees[] = {"INSERT", "INSERTINTO SALARIE (NOM) VALUES ('x')", "UPDATE SALARIE SET NOM = 'x'",
+    const QString refusees[] = {"INSERT", "INSERTINTO SALARIE (NOM) VALUES ('x')", "UPDATE SALARIE SET NOM = 'x'",
                                 "SELECT 1", ""};
-    for (const QString& R : Refusees) {
+    for (const QString& r : refusees) {
         try {
-            QELBdd::ExecuterSQLInsert(P, R, true);
-            ADD_FAILURE() << R.toStdString() << " : accepté";
-        } catch (const Exception& E) {
-            EXPECT_EQ(E.Message(),
+            QELBdd::ExecuterSQLInsert(p, r, true);
+            ADD_FAILURE() << r.toStdString() << " : accepté";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(),
                       QStringLiteral("ExecuterSQLInsert: Requête ne correspond pas à une requête d'insertion !"));
         }
     }
@@ -353,47 +353,47 @@ TEST_F(MariaDbQELBdd, ExecuterSQLInsertParLeNomDeLaBase)
 
 TEST_F(MariaDbQELBdd, DetruireTableTempParLeNomDeLaBase)
 {
-    auto B = BasePaie();
+    auto b = BasePaie();
     NouvelleConnexion()->Executer(QStringLiteral("CREATE TABLE TMP_B (X INT)"));
     EXPECT_TRUE(QELBdd::DetruireTableTemp(QStringLiteral("PAIE_QELBDD"), QStringLiteral("TMP_B")));
     EXPECT_FALSE(QELBdd::DetruireTableTemp(QStringLiteral("PAIE_QELBDD"), QStringLiteral("TMP_B")));
-    for (const QString& Nom : {QStringLiteral("tmp_b"), QStringLiteral("SALARIE"), QStringLiteral("TMP_B`, `SALARIE")})
-        EXPECT_THROW(QELBdd::DetruireTableTemp(QStringLiteral("PAIE_QELBDD"), Nom), EDetruireTableTemp)
-            << Nom.toStdString();
+    for (const QString& nom : {QStringLiteral("tmp_b"), QStringLiteral("SALARIE"), QStringLiteral("TMP_B`, `SALARIE")})
+        EXPECT_THROW(QELBdd::DetruireTableTemp(QStringLiteral("PAIE_QELBDD"), nom), EDetruireTableTemp)
+            << nom.toStdString();
     EXPECT_EQ(LireLignes(QStringLiteral("SHOW TABLES")), QStringList{"salarie"});
 }
 
 TEST_F(MariaDbQELBdd, UnAutreUtilisateurAuTravailSurLaBaseEstVu)
 {
-    auto B = Connexion(this->Base, false);
+    auto b = Connexion(this->Base, false);
     // The connections are counted by the base's name on the server.
-    B->SetDatabaseName(this->Base);
-    B->Open();
+    b->SetDatabaseName(this->Base);
+    b->Open();
     // This connection alone (the counting statement is its own work).
-    EXPECT_EQ(QELBdd::CompterNbUtilisateurConnecteDossierWeb(B.get()), 1);
-    EXPECT_FALSE(QELBdd::UtilisateurEstConnecteWeb(B.get()));
+    EXPECT_EQ(QELBdd::CompterNbUtilisateurConnecteDossierWeb(b.get()), 1);
+    EXPECT_FALSE(QELBdd::UtilisateurEstConnecteWeb(b.get()));
     // An idle connection on the base does not count.
-    auto Oisive = NouvelleConnexion();
-    Oisive->Connecter();
-    EXPECT_FALSE(QELBdd::UtilisateurEstConnecteWeb(B.get()));
+    auto oisive = NouvelleConnexion();
+    oisive->Connecter();
+    EXPECT_FALSE(QELBdd::UtilisateurEstConnecteWeb(b.get()));
 
     // A connection running a long statement on the base does.
-    auto Occupee = NouvelleConnexion();
-    Occupee->Connecter();
-    const qint64 Id = Occupee->IdSession();
-    std::thread Fil([&] {
+    auto occupee = NouvelleConnexion();
+    occupee->Connecter();
+    const qint64 id = occupee->IdSession();
+    std::thread fil([&] {
         try {
-            Occupee->Executer(QStringLiteral("SELECT SLEEP(60)"));
+            occupee->Executer(QStringLiteral("SELECT SLEEP(60)"));
         } catch (const std::exception&) { }
     });
-    QElapsedTimer Chrono;
-    Chrono.start();
-    bool Vu = false;
-    while (!Vu && Chrono.elapsed() < 20000)
-        Vu = QELBdd::UtilisateurEstConnecteWeb(B.get());
-    NouvelleConnexion()->Executer(QStringLiteral("KILL QUERY %1").arg(Id));
-    Fil.join();
-    EXPECT_TRUE(Vu);
+    QElapsedTimer chrono;
+    chrono.start();
+    bool vu = false;
+    while (!vu && chrono.elapsed() < 20000)
+        vu = QELBdd::UtilisateurEstConnecteWeb(b.get());
+    NouvelleConnexion()->Executer(QStringLiteral("KILL QUERY %1").arg(id));
+    fil.join();
+    EXPECT_TRUE(vu);
 }
 
 // The error lines the data layer writes while it lives.
@@ -413,97 +413,97 @@ public:
 
 TEST_F(MariaDbQELBdd, LesRequetesDuProgrammeSOuvrentEtSExecutentParLeNomDeLaBase)
 {
-    auto B = BasePaie();
-    const QString P = QStringLiteral("PAIE_QELBDD");
-    auto Q = QELBdd::CreerRequete(P, QStringLiteral("SELECT NOM FROM [SALARIE] WHERE ID = 1"), true);
-    ASSERT_EQ(Q->RecordCount(), 1);
-    EXPECT_EQ(Q->FieldByName(QStringLiteral("NOM"))->AsString(), QStringLiteral("d'Artagnan"));
-    EXPECT_EQ(QELBdd::CreerRequete(B.get(), QStringLiteral("SELECT * FROM SALARIE"), true)->RecordCount(), 3);
+    auto b = BasePaie();
+    const QString p = QStringLiteral("PAIE_QELBDD");
+    auto q = QELBdd::CreerRequete(p, QStringLiteral("SELECT NOM FROM [SALARIE] WHERE ID = 1"), true);
+    ASSERT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("NOM"))->AsString(), QStringLiteral("d'Artagnan"));
+    EXPECT_EQ(QELBdd::CreerRequete(b.get(), QStringLiteral("SELECT * FROM SALARIE"), true)->RecordCount(), 3);
     // Not opened: the escapes of the SET part are undone, nothing is sent.
-    auto U = QELBdd::CreerRequete(P, QStringLiteral("UPDATE SALARIE SET CODE = '[*]' WHERE NOM LIKE '[*]x'"), false);
-    EXPECT_FALSE(U->Active());
-    EXPECT_EQ(U->SQL(), QStringList{"UPDATE SALARIE SET CODE = '*' WHERE NOM LIKE '[*]x'"});
+    auto u = QELBdd::CreerRequete(p, QStringLiteral("UPDATE SALARIE SET CODE = '[*]' WHERE NOM LIKE '[*]x'"), false);
+    EXPECT_FALSE(u->Active());
+    EXPECT_EQ(u->SQL(), QStringList{"UPDATE SALARIE SET CODE = '*' WHERE NOM LIKE '[*]x'"});
 
     {
-        ErreursJournal Journal;
-        EXPECT_THROW(QELBdd::CreerRequete(P, QStringLiteral("SELECT * FROM ABSENTE"), true), Exception);
-        ASSERT_EQ(Journal.Lignes.size(), 2) << Journal.Lignes.join(u'\n').toStdString();
-        EXPECT_EQ(Journal.Lignes.at(0), QStringLiteral("PAIE_QELBDD SELECT * FROM ABSENTE"));
-        EXPECT_TRUE(Journal.Lignes.at(1).startsWith(QStringLiteral("Table inexistante")))
-            << Journal.Lignes.at(1).toStdString();
+        ErreursJournal journal;
+        EXPECT_THROW(QELBdd::CreerRequete(p, QStringLiteral("SELECT * FROM ABSENTE"), true), Exception);
+        ASSERT_EQ(journal.Lignes.size(), 2) << journal.Lignes.join(u'\n').toStdString();
+        EXPECT_EQ(journal.Lignes.at(0), QStringLiteral("PAIE_QELBDD SELECT * FROM ABSENTE"));
+        EXPECT_TRUE(journal.Lignes.at(1).startsWith(QStringLiteral("Table inexistante")))
+            << journal.Lignes.at(1).toStdString();
     }
 
     // Read again, back on the same record; a row added meanwhile is there.
-    auto R = QELBdd::CreerRequete(P, QStringLiteral("SELECT ID, NOM FROM SALARIE ORDER BY ID"), true);
-    ASSERT_TRUE(R->Locate(QStringLiteral("ID"), 2));
+    auto r = QELBdd::CreerRequete(p, QStringLiteral("SELECT ID, NOM FROM SALARIE ORDER BY ID"), true);
+    ASSERT_TRUE(r->Locate(QStringLiteral("ID"), 2));
     NouvelleConnexion()->Executer(QStringLiteral("INSERT INTO SALARIE (NOM) VALUES ('Ailleurs')"));
-    QELBdd::RafraichirRequete(R.get(), QStringLiteral("ID"));
-    EXPECT_EQ(R->RecordCount(), 4);
-    EXPECT_EQ(R->FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
-    R->Last();
-    QELBdd::RafraichirRequete(R.get(), QString());
-    EXPECT_EQ(R->RecNo(), 1);
+    QELBdd::RafraichirRequete(r.get(), QStringLiteral("ID"));
+    EXPECT_EQ(r->RecordCount(), 4);
+    EXPECT_EQ(r->FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
+    r->Last();
+    QELBdd::RafraichirRequete(r.get(), QString());
+    EXPECT_EQ(r->RecNo(), 1);
     // Bound to a database, closed; opened again by the refresh.
-    QELBdd::AssignerDataBase(B.get(), {R.get()});
-    EXPECT_FALSE(R->Active());
-    EXPECT_EQ(R->DataBase(), B.get());
-    QELBdd::RafraichirDataSets({R.get()});
-    EXPECT_EQ(R->RecordCount(), 4);
+    QELBdd::AssignerDataBase(b.get(), {r.get()});
+    EXPECT_FALSE(r->Active());
+    EXPECT_EQ(r->DataBase(), b.get());
+    QELBdd::RafraichirDataSets({r.get()});
+    EXPECT_EQ(r->RecordCount(), 4);
     NouvelleConnexion()->Executer(QStringLiteral("DELETE FROM SALARIE WHERE NOM = 'Ailleurs'"));
 
     // Statements by name are rewritten: brackets, double quotes, backslash.
-    QELBdd::Executer(P, QStringLiteral("UPDATE [SALARIE] SET CODE = \"x\\y\" WHERE ID = 3"));
-    QELBdd::ExecuterSQL(P, QStringLiteral("DELETE * FROM SALARIE WHERE ID = 2"), false);
+    QELBdd::Executer(p, QStringLiteral("UPDATE [SALARIE] SET CODE = \"x\\y\" WHERE ID = 3"));
+    QELBdd::ExecuterSQL(p, QStringLiteral("DELETE * FROM SALARIE WHERE ID = 2"), false);
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT ID, CODE FROM SALARIE ORDER BY ID")), (QStringList{"1|12", "3|x\\y"}));
 }
 
 TEST_F(MariaDbQELBdd, UneTableSeCreeSeRemplitSeValideEtSeVide)
 {
-    auto B = BasePaie();
-    const QString P = QStringLiteral("PAIE_QELBDD");
-    auto T = QELBdd::CreerTable(P, QStringLiteral("SALARIE"), QString(), true, mcComplet);
-    EXPECT_EQ(QELBdd::CompterNbEnregTable(T.get()), 3);
-    EXPECT_FALSE(QELBdd::EstTableVide(T.get()));
+    auto b = BasePaie();
+    const QString p = QStringLiteral("PAIE_QELBDD");
+    auto t = QELBdd::CreerTable(p, QStringLiteral("SALARIE"), QString(), true, mcComplet);
+    EXPECT_EQ(QELBdd::CompterNbEnregTable(t.get()), 3);
+    EXPECT_FALSE(QELBdd::EstTableVide(t.get()));
 
-    QELBdd::AjouterEnreg(T.get());
-    EXPECT_EQ(T->State(), dsInsert);
-    T->FieldByName(QStringLiteral("NOM"))->SetAsString(QStringLiteral("Nouveau"));
-    T->FieldByName(QStringLiteral("CODE"))->SetAsString(QStringLiteral("N4"));
-    QELBdd::ValiderEnreg(T.get());
+    QELBdd::AjouterEnreg(t.get());
+    EXPECT_EQ(t->State(), dsInsert);
+    t->FieldByName(QStringLiteral("NOM"))->SetAsString(QStringLiteral("Nouveau"));
+    t->FieldByName(QStringLiteral("CODE"))->SetAsString(QStringLiteral("N4"));
+    QELBdd::ValiderEnreg(t.get());
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT NOM FROM SALARIE WHERE CODE = 'N4'")), QStringList{"Nouveau"});
 
     // A post the server refuses is logged with the table's name and raised.
-    QELBdd::AjouterEnreg(T.get());
-    T->FieldByName(QStringLiteral("CODE"))->SetAsString(QStringLiteral("12"));
+    QELBdd::AjouterEnreg(t.get());
+    t->FieldByName(QStringLiteral("CODE"))->SetAsString(QStringLiteral("12"));
     {
-        ErreursJournal Journal;
-        EXPECT_THROW(QELBdd::ValiderEnreg(T.get()), Exception);
-        ASSERT_GE(Journal.Lignes.size(), 2) << Journal.Lignes.join(u'\n').toStdString();
-        EXPECT_TRUE(Journal.Lignes.contains(QStringLiteral("ValiderEnreg | SALARIE")))
-            << Journal.Lignes.join(u'\n').toStdString();
+        ErreursJournal journal;
+        EXPECT_THROW(QELBdd::ValiderEnreg(t.get()), Exception);
+        ASSERT_GE(journal.Lignes.size(), 2) << journal.Lignes.join(u'\n').toStdString();
+        EXPECT_TRUE(journal.Lignes.contains(QStringLiteral("ValiderEnreg | SALARIE")))
+            << journal.Lignes.join(u'\n').toStdString();
     }
     // The record being inserted is dropped, not deleted on the server.
-    QELBdd::SupprimerEnreg(T.get());
-    EXPECT_EQ(T->State(), dsBrowse);
+    QELBdd::SupprimerEnreg(t.get());
+    EXPECT_EQ(t->State(), dsBrowse);
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT COUNT(*) FROM SALARIE")), QStringList{"4"});
 
     // A row added elsewhere shows after the refresh.
     NouvelleConnexion()->Executer(QStringLiteral("INSERT INTO SALARIE (NOM, CODE) VALUES ('Ailleurs', 'A5')"));
-    QELBdd::RafraichirTables({T.get()});
-    EXPECT_EQ(T->RecordCount(), 5);
-    QELBdd::AllerDernierEnreg(T.get());
-    EXPECT_EQ(T->RecNo(), 5);
+    QELBdd::RafraichirTables({t.get()});
+    EXPECT_EQ(t->RecordCount(), 5);
+    QELBdd::AllerDernierEnreg(t.get());
+    EXPECT_EQ(t->RecNo(), 5);
 
-    QELBdd::ViderTable(T.get());
-    EXPECT_TRUE(T->Active());
-    EXPECT_TRUE(QELBdd::EstTableVide(T.get()));
+    QELBdd::ViderTable(t.get());
+    EXPECT_TRUE(t->Active());
+    EXPECT_TRUE(QELBdd::EstTableVide(t.get()));
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT COUNT(*) FROM SALARIE")), QStringList{"0"});
 
     // Only the fields asked for, in that order.
-    auto C = QELBdd::CreerTable(P, QStringLiteral("SALARIE"), QString(), {QStringLiteral("CODE"), QStringLiteral("ID")},
+    auto c = QELBdd::CreerTable(p, QStringLiteral("SALARIE"), QString(), {QStringLiteral("CODE"), QStringLiteral("ID")},
                                 true, mcComplet);
-    ASSERT_EQ(C->FieldCount(), 2);
-    EXPECT_EQ(C->Fields(0)->FieldName(), QStringLiteral("CODE"));
+    ASSERT_EQ(c->FieldCount(), 2);
+    EXPECT_EQ(c->Fields(0)->FieldName(), QStringLiteral("CODE"));
 }
 
 } // namespace

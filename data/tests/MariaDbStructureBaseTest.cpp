@@ -60,20 +60,20 @@ protected:
 // and a second run finds nothing left to do.
 TEST_F(MariaDbStructureBase, BaseAbsenteFaiteCommeLeFichierPuisRienARefaire)
 {
-    const QStringList Faites = QELStructureBase::CreerOuCompleter(*Cnx, Nouvelle, StructureComplete);
-    EXPECT_EQ(Faites.size(), 3) << Faites.join(u'\n').toStdString();
+    const QStringList faites = QELStructureBase::CreerOuCompleter(*Cnx, Nouvelle, StructureComplete);
+    EXPECT_EQ(faites.size(), 3) << faites.join(u'\n').toStdString();
     EXPECT_EQ(qeltest::EcartsStructure(Serveur, Nouvelle, StructureComplete), QStringList());
     EXPECT_EQ(QELStructureBase::CreerOuCompleter(*Cnx, Nouvelle, StructureComplete), QStringList());
 
     // An insert naming one column gets every default, the id from the server.
     Cnx->Executer(QStringLiteral("INSERT INTO `%1`.SALARIE (SAL_NOM) VALUES ('Dupont')").arg(Nouvelle));
-    const QList<QStringList> L = Cnx->Lignes(
+    const QList<QStringList> l = Cnx->Lignes(
         QStringLiteral(
             "SELECT SAL_ID, SAL_VILLE, SAL_CHEMIN, SAL_MEMO, SAL_B_ACTIF, SAL_B_SORTI, SAL_I_NB, SAL_R_TAUX, "
             "SAL_COEF FROM `%1`.SALARIE")
             .arg(Nouvelle));
-    ASSERT_EQ(L.size(), 1);
-    EXPECT_EQ(L[0], (QStringList{"1", "L'Haÿ-les-Roses", "C:\\Paie\\", "", "1", "0", "-1", "0.5000", "1.25"}));
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0], (QStringList{"1", "L'Haÿ-les-Roses", "C:\\Paie\\", "", "1", "0", "-1", "0.5000", "1.25"}));
     // Booleans are signed: the program writes -1 for true.
     Cnx->Executer(QStringLiteral("UPDATE `%1`.SALARIE SET SAL_B_SORTI = -1").arg(Nouvelle));
     EXPECT_EQ(Cnx->Lignes(QStringLiteral("SELECT SAL_B_SORTI FROM `%1`.SALARIE").arg(Nouvelle))[0][0], "-1");
@@ -90,18 +90,18 @@ TEST_F(MariaDbStructureBase, BaseAncienneCompleteeSansRienPerdre)
     Cnx->Executer(QStringLiteral("CREATE TABLE `%1`.A_MOI (X INT)").arg(Nouvelle));
     Cnx->Executer(QStringLiteral("INSERT INTO `%1`.salarie VALUES ('Durand', 7), ('Martin', 8)").arg(Nouvelle));
 
-    const QStringList Faites = QELStructureBase::CreerOuCompleter(*Cnx, Nouvelle, StructureComplete);
+    const QStringList faites = QELStructureBase::CreerOuCompleter(*Cnx, Nouvelle, StructureComplete);
     // One ALTER for SALARIE (the new auto-increment column with its key),
     // one CREATE for PARAM.
-    ASSERT_EQ(Faites.size(), 2) << Faites.join(u'\n').toStdString();
-    EXPECT_TRUE(Faites[0].startsWith(u"ALTER TABLE")) << Faites[0].toStdString();
+    ASSERT_EQ(faites.size(), 2) << faites.join(u'\n').toStdString();
+    EXPECT_TRUE(faites[0].startsWith(u"ALTER TABLE")) << faites[0].toStdString();
 
     // Everything the file declares is there, except what the base already
     // had in another form: its own SAL_NOM and its own index NOM_VILLE.
-    QStringList Ecarts = qeltest::EcartsStructure(Serveur, Nouvelle, StructureComplete, false);
-    EXPECT_EQ(Ecarts.size(), 2) << Ecarts.join(u'\n').toStdString();
-    EXPECT_TRUE(Ecarts.filter(u"SAL_NOM|varchar(40)").size() == 1) << Ecarts.join(u'\n').toStdString();
-    EXPECT_TRUE(Ecarts.filter(u"index SALARIE.NOM_VILLE").size() == 1) << Ecarts.join(u'\n').toStdString();
+    QStringList ecarts = qeltest::EcartsStructure(Serveur, Nouvelle, StructureComplete, false);
+    EXPECT_EQ(ecarts.size(), 2) << ecarts.join(u'\n').toStdString();
+    EXPECT_TRUE(ecarts.filter(u"SAL_NOM|varchar(40)").size() == 1) << ecarts.join(u'\n').toStdString();
+    EXPECT_TRUE(ecarts.filter(u"index SALARIE.NOM_VILLE").size() == 1) << ecarts.join(u'\n').toStdString();
 
     EXPECT_EQ(
         LireLignes(QStringLiteral("SELECT SAL_ID, SAL_NOM, SAL_PERSO, SAL_B_ACTIF FROM `%1`.SALARIE ORDER BY SAL_ID")
@@ -121,7 +121,7 @@ TEST_F(MariaDbStructureBase, FichierIncorrectNeFaitRien)
         const char* Nom;
         QString Ligne;
         QString Message;
-    } Cas[] = {
+    } cas[] = {
         {"type inconnu", "T;A;MONNAIE;8;N;O;0", "Type \"MONNAIE\" inconnu pour le champ A de la table T"},
         {"nom qui sort de ses quotes", "T;A`;INTEGER;4;N;O;0", "Nom incorrect dans la structure : \"A`\""},
         {"défaut non numérique", "T;A;INTEGER;4;N;O;abc",
@@ -129,11 +129,11 @@ TEST_F(MariaDbStructureBase, FichierIncorrectNeFaitRien)
         {"texte sans taille", "T;A;VARCHAR;;N;O;\"\"", "Taille incorrecte pour le champ A de la table T"},
         {"index sur un champ inconnu", "#INDEX\nT;PRIMARY;P;B;A", "Index PRIMARY de la table T sur le champ inconnu B"},
     };
-    for (const auto& C : Cas) {
-        SCOPED_TRACE(C.Nom);
-        QStringList Lignes = {QStringLiteral("#STRUCTURE - VERSION:1"), QStringLiteral("T;OK;INTEGER;4;N;O;0")};
-        Lignes += C.Ligne.split(u'\n');
-        EXPECT_EQ(qeltest::MessageDe([&] { QELStructureBase::CreerOuCompleter(*Cnx, Nouvelle, Lignes); }), C.Message);
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        QStringList lignes = {QStringLiteral("#STRUCTURE - VERSION:1"), QStringLiteral("T;OK;INTEGER;4;N;O;0")};
+        lignes += c.Ligne.split(u'\n');
+        EXPECT_EQ(qeltest::MessageDe([&] { QELStructureBase::CreerOuCompleter(*Cnx, Nouvelle, lignes); }), c.Message);
         EXPECT_TRUE(
             Cnx->Lignes(
                    QStringLiteral("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1'").arg(Nouvelle))

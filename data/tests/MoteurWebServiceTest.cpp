@@ -13,28 +13,28 @@ namespace {
 
 TEST(MoteurWebService, CleEncryptageDeSeizeCaracteresSeulement)
 {
-    TQELMoteurWebService M;
+    TQELMoteurWebService m;
     try {
-        M.SetCleEncryptage(QStringLiteral("quinze-caracter"));
+        m.SetCleEncryptage(QStringLiteral("quinze-caracter"));
         ADD_FAILURE() << "une clé de 15 caractères aurait dû être refusée";
-    } catch (const TQELDALException& E) {
-        EXPECT_EQ(E.Message(), QStringLiteral("La clé de chiffrement ne correspond pas à une clé de 128 bits !"));
+    } catch (const TQELDALException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("La clé de chiffrement ne correspond pas à une clé de 128 bits !"));
     }
-    M.SetCleEncryptage(QStringLiteral("seize-caracteres"));
+    m.SetCleEncryptage(QStringLiteral("seize-caracteres"));
 }
 
 TEST(MoteurWebService, UrlEtService)
 {
-    TQELMoteurWebService M;
-    M.SetUrl(QStringLiteral("https://hote.exemple/p?k=v"));
-    EXPECT_EQ(M.Url(), QStringLiteral("https://hote.exemple/p/"));
-    EXPECT_EQ(M.ParamsUrl(), QStringLiteral("?k=v"));
-    M.SetUrl(QStringLiteral("http://hote:8080"));
-    EXPECT_EQ(M.Url(), QStringLiteral("http://hote:8080/"));
-    EXPECT_TRUE(M.ParamsUrl().isEmpty());
-    EXPECT_EQ(M.Service(), QStringLiteral("ServiceQelProd.svc/"));
-    M.SetService(QStringLiteral("Autre.svc"));
-    EXPECT_EQ(M.Service(), QStringLiteral("Autre.svc/"));
+    TQELMoteurWebService m;
+    m.SetUrl(QStringLiteral("https://hote.exemple/p?k=v"));
+    EXPECT_EQ(m.Url(), QStringLiteral("https://hote.exemple/p/"));
+    EXPECT_EQ(m.ParamsUrl(), QStringLiteral("?k=v"));
+    m.SetUrl(QStringLiteral("http://hote:8080"));
+    EXPECT_EQ(m.Url(), QStringLiteral("http://hote:8080/"));
+    EXPECT_TRUE(m.ParamsUrl().isEmpty());
+    EXPECT_EQ(m.Service(), QStringLiteral("ServiceQelProd.svc/"));
+    m.SetService(QStringLiteral("Autre.svc"));
+    EXPECT_EQ(m.Service(), QStringLiteral("Autre.svc/"));
 }
 
 TEST(MoteurWebService, NbEnregFindKeyEntreDixEtCinquante)
@@ -42,16 +42,16 @@ TEST(MoteurWebService, NbEnregFindKeyEntreDixEtCinquante)
     const struct
     {
         int Enregistrements, Attendu;
-    } Cas[] = {{0, 10}, {95, 10}, {105, 10}, {115, 12}, {250, 25}, {1000, 50}};
-    TQELMoteurWebService M;
-    EXPECT_EQ(M.NbEnregFindKey(nullptr), 10);
-    for (const auto& C : Cas) {
-        TQELDataSet D;
-        D.AjouterChamp(ftInteger, QStringLiteral("N"));
-        D.Open();
-        for (int i = 0; i < C.Enregistrements; ++i)
-            D.AppendRecord({i});
-        EXPECT_EQ(M.NbEnregFindKey(&D), C.Attendu) << C.Enregistrements;
+    } cas[] = {{0, 10}, {95, 10}, {105, 10}, {115, 12}, {250, 25}, {1000, 50}};
+    TQELMoteurWebService m;
+    EXPECT_EQ(m.NbEnregFindKey(nullptr), 10);
+    for (const auto& c : cas) {
+        TQELDataSet d;
+        d.AjouterChamp(ftInteger, QStringLiteral("N"));
+        d.Open();
+        for (int i = 0; i < c.Enregistrements; ++i)
+            d.AppendRecord({i});
+        EXPECT_EQ(m.NbEnregFindKey(&d), c.Attendu) << c.Enregistrements;
     }
 }
 
@@ -62,53 +62,53 @@ TEST(MoteurWebService, ConfigurationIncompleteRefuseeAvantToutEnvoi)
         const char* Url;
         const char* Base;
         QString Message;
-    } Cas[] = {
+    } cas[] = {
         {"http://127.0.0.1:1/", "",
          QStringLiteral("Nom de la base de données n'a pas été indiqué pour l'QELMoteurWebService !")},
         {"", "PAIE", QStringLiteral("L'url du service n'a pas été renseigné !")},
     };
-    for (const auto& C : Cas) {
-        TQELMoteurWebService M;
-        M.SetCleEncryptage(QStringLiteral("seize-caracteres"));
-        if (*C.Url)
-            M.SetUrl(QString::fromUtf8(C.Url));
-        M.SetNomBaseDeDonnees(QString::fromUtf8(C.Base));
+    for (const auto& c : cas) {
+        TQELMoteurWebService m;
+        m.SetCleEncryptage(QStringLiteral("seize-caracteres"));
+        if (*c.Url)
+            m.SetUrl(QString::fromUtf8(c.Url));
+        m.SetNomBaseDeDonnees(QString::fromUtf8(c.Base));
         try {
-            M.OuvrirConnexion();
-            ADD_FAILURE() << C.Url;
-        } catch (const TQELDALException& E) {
-            EXPECT_EQ(E.Message(), C.Message);
+            m.OuvrirConnexion();
+            ADD_FAILURE() << c.Url;
+        } catch (const TQELDALException& e) {
+            EXPECT_EQ(e.Message(), c.Message);
         }
     }
 }
 
 TEST(MoteurWebService, UneConnexionRefuseeAbandonneApresLeDernierEssaiSansQuitter)
 {
-    TDelaisWebService& D = TQELMoteurWebService::Delais();
-    const TDelaisWebService Avant = D;
-    D.DecompteSecondes = 0;
+    TDelaisWebService& d = TQELMoteurWebService::Delais();
+    const TDelaisWebService avant = d;
+    d.DecompteSecondes = 0;
     QELFinApplication::Reinitialiser();
-    qeltest::PortFerme Ferme;
+    qeltest::PortFerme ferme;
     {
-        TQELMoteurWebService M;
-        M.SetUrl(QStringLiteral("http://127.0.0.1:%1/").arg(Ferme.Port()));
-        M.SetNomBaseDeDonnees(QStringLiteral("PAIE"));
-        M.SetCleEncryptage(QStringLiteral("seize-caracteres"));
+        TQELMoteurWebService m;
+        m.SetUrl(QStringLiteral("http://127.0.0.1:%1/").arg(ferme.Port()));
+        m.SetNomBaseDeDonnees(QStringLiteral("PAIE"));
+        m.SetCleEncryptage(QStringLiteral("seize-caracteres"));
         try {
-            M.OuvrirConnexion();
+            m.OuvrirConnexion();
             ADD_FAILURE() << "la connexion aurait dû être abandonnée";
-        } catch (const EFinApplication& E) {
-            EXPECT_EQ(E.Code(), 1);
-            EXPECT_TRUE(E.Message().contains(QStringLiteral("10061"))) << E.Message().toStdString();
+        } catch (const EFinApplication& e) {
+            EXPECT_EQ(e.Code(), 1);
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("10061"))) << e.Message().toStdString();
         }
         // Every try the form allows was made before giving up.
-        EXPECT_EQ(M.FormErreurServeur()->NbEssai(), M.FormErreurServeur()->MaxEssais() + 1);
-        EXPECT_FALSE(M.Connecte());
+        EXPECT_EQ(m.FormErreurServeur()->NbEssai(), m.FormErreurServeur()->MaxEssais() + 1);
+        EXPECT_FALSE(m.Connecte());
     }
     EXPECT_TRUE(QELFinApplication::Demandee());
     EXPECT_EQ(QELFinApplication::Code(), 1);
     QELFinApplication::Reinitialiser();
-    D = Avant;
+    d = avant;
 }
 
 } // namespace

@@ -26,15 +26,15 @@ protected:
         // The program registers the Access engine at start-up.
         TQELMoteurJet::EnregistrerClasse();
         Base = Dossier.filePath(QStringLiteral("PAIE.MDB"));
-        TQELConnexionSQLite C;
-        C.Ouvrir(Base, true);
-        C.Executer(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, TEXTE VARCHAR(200))"));
-        C.DebutTransaction();
+        TQELConnexionSQLite c;
+        c.Ouvrir(Base, true);
+        c.Executer(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, TEXTE VARCHAR(200))"));
+        c.DebutTransaction();
         for (int i = 0; i < 5000; ++i)
-            C.Executer(QStringLiteral("INSERT INTO T (TEXTE) VALUES ('%1')").arg(QString(150, u'x')));
-        C.Valider();
-        C.Executer(QStringLiteral("DELETE FROM T WHERE ID > 10"));
-        C.Fermer();
+            c.Executer(QStringLiteral("INSERT INTO T (TEXTE) VALUES ('%1')").arg(QString(150, u'x')));
+        c.Valider();
+        c.Executer(QStringLiteral("DELETE FROM T WHERE ID > 10"));
+        c.Fermer();
     }
 
     void TearDown() override { QELClassesMoteur::Retirer(gmJet); }
@@ -42,9 +42,9 @@ protected:
     qint64 Taille() const { return QFileInfo(Base).size(); }
     QList<QVariantList> Lignes() const
     {
-        TQELConnexionSQLite C;
-        C.Ouvrir(Base);
-        return C.Lignes(QStringLiteral("SELECT ID, TEXTE FROM T ORDER BY ID"));
+        TQELConnexionSQLite c;
+        c.Ouvrir(Base);
+        return c.Lignes(QStringLiteral("SELECT ID, TEXTE FROM T ORDER BY ID"));
     }
 
     QTemporaryDir Dossier;
@@ -53,12 +53,12 @@ protected:
 
 TEST_F(QELBddJetCompactage, LeFichierRetrouveSaTailleUtileEtGardeSesDonnees)
 {
-    const qint64 Avant = Taille();
-    const auto Donnees = Lignes();
-    ASSERT_EQ(Donnees.size(), 10);
+    const qint64 avant = Taille();
+    const auto donnees = Lignes();
+    ASSERT_EQ(donnees.size(), 10);
     QELBddJet::CompacterBase(Base, QString());
-    EXPECT_LT(Taille(), Avant / 10);
-    EXPECT_EQ(Lignes(), Donnees);
+    EXPECT_LT(Taille(), avant / 10);
+    EXPECT_EQ(Lignes(), donnees);
     // The working copy beside the base is the compacted file.
     EXPECT_EQ(QFileInfo(Dossier.filePath(QStringLiteral("PAIE.AOK"))).size(), Taille());
     EXPECT_FALSE(QFile::exists(Dossier.filePath(QStringLiteral("PAIE.AER"))));
@@ -66,34 +66,34 @@ TEST_F(QELBddJetCompactage, LeFichierRetrouveSaTailleUtileEtGardeSesDonnees)
 
 TEST_F(QELBddJetCompactage, UneBaseIllisibleResteIntacteEtSaCopieEstGardee)
 {
-    QFile F(Base);
-    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-    F.write(QByteArray(4096, 'z'));
-    F.close();
+    QFile f(Base);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'z'));
+    f.close();
     EXPECT_THROW(QELBddJet::CompacterBase(Base, QString()), std::exception);
-    QFile Relue(Base);
-    ASSERT_TRUE(Relue.open(QIODevice::ReadOnly));
-    EXPECT_EQ(Relue.readAll(), QByteArray(4096, 'z'));
+    QFile relue(Base);
+    ASSERT_TRUE(relue.open(QIODevice::ReadOnly));
+    EXPECT_EQ(relue.readAll(), QByteArray(4096, 'z'));
     EXPECT_TRUE(QFile::exists(Dossier.filePath(QStringLiteral("PAIE.AER"))));
     EXPECT_FALSE(QFile::exists(Dossier.filePath(QStringLiteral("PAIE.AOK"))));
 }
 
 TEST_F(QELBddJetCompactage, UnEchecEstJournaliseAvecSaCauseSurUneLigneASoi)
 {
-    QFile F(Base);
-    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-    F.write(QByteArray(4096, 'z'));
-    F.close();
-    qeltest::TCaptureJournal Journal;
+    QFile f(Base);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'z'));
+    f.close();
+    qeltest::TCaptureJournal journal;
     EXPECT_THROW(QELBddJet::CompacterBase(Base, QString()), std::exception);
-    const QString Chemin = u'"' + Dossier.filePath(QStringLiteral("PAIE.AOK")) + u'"';
-    const qsizetype Ligne =
-        Journal.Erreurs.indexOf(QStringLiteral("Compactage de la base ") + Chemin + QStringLiteral(" en échec"));
-    ASSERT_GE(Ligne, 0) << Journal.Erreurs.join(u'\n').toStdString();
-    ASSERT_GT(Journal.Erreurs.size(), Ligne + 2);
-    EXPECT_FALSE(Journal.Erreurs[Ligne + 1].isEmpty());
-    EXPECT_FALSE(Journal.Erreurs[Ligne + 1].contains(QStringLiteral("Compactage")));
-    EXPECT_EQ(Journal.Erreurs.last(), QStringLiteral("Echec de réparation puis compactage de la base ") + Chemin);
+    const QString chemin = u'"' + Dossier.filePath(QStringLiteral("PAIE.AOK")) + u'"';
+    const qsizetype ligne =
+        journal.Erreurs.indexOf(QStringLiteral("Compactage de la base ") + chemin + QStringLiteral(" en échec"));
+    ASSERT_GE(ligne, 0) << journal.Erreurs.join(u'\n').toStdString();
+    ASSERT_GT(journal.Erreurs.size(), ligne + 2);
+    EXPECT_FALSE(journal.Erreurs[ligne + 1].isEmpty());
+    EXPECT_FALSE(journal.Erreurs[ligne + 1].contains(QStringLiteral("Compactage")));
+    EXPECT_EQ(journal.Erreurs.last(), QStringLiteral("Echec de réparation puis compactage de la base ") + chemin);
 }
 
 // An Access base opened through its logical database, holding a version
@@ -104,12 +104,12 @@ protected:
     void SetUp() override
     {
         QELBddJetCompactage::SetUp();
-        TQELConnexionSQLite C;
-        C.Ouvrir(Base);
-        C.Executer(QStringLiteral("CREATE TABLE VERSION (VER_NUM INTEGER, VER_DATE DATETIME);"
+        TQELConnexionSQLite c;
+        c.Ouvrir(Base);
+        c.Executer(QStringLiteral("CREATE TABLE VERSION (VER_NUM INTEGER, VER_DATE DATETIME);"
                                   "INSERT INTO VERSION (VER_NUM) VALUES (3), (7), (5);"
                                   "CREATE TABLE SALARIE (MATRICULE VARCHAR(10), NOM VARCHAR(40), AGE LONG)"));
-        C.Fermer();
+        c.Fermer();
         Db = QELBddJet::CreerConnexion(Base, QString(), Dossier.path(), QString(), true);
     }
     void TearDown() override
@@ -130,9 +130,9 @@ protected:
 
 TEST_F(QELBddJetBaseOuverte, LeCompactageNeGardeQueLaVersionLaPlusHauteEtReconnecteLaBase)
 {
-    const qint64 Avant = Taille();
+    const qint64 avant = Taille();
     QELBddJet::CompacterBase(Db.get(), QString());
-    EXPECT_LT(Taille(), Avant / 10);
+    EXPECT_LT(Taille(), avant / 10);
     EXPECT_EQ(Versions(), QStringLiteral("7"));
     EXPECT_TRUE(Db->Connected());
     // A single row is left as it is.
@@ -142,19 +142,19 @@ TEST_F(QELBddJetBaseOuverte, LeCompactageNeGardeQueLaVersionLaPlusHauteEtReconne
 
 TEST_F(QELBddJetBaseOuverte, LeCompactageAvecAttenteMontreLeNomDuFichierEtDitSIlAReussi)
 {
-    TAttentesCaptures Attentes;
+    TAttentesCaptures attentes;
     EXPECT_TRUE(QELBddJet::CompacterBaseAvecAttente(Db.get(), QString()));
-    ASSERT_EQ(Attentes.Attentes.size(), 1);
-    EXPECT_EQ(Attentes.Attentes[0].Options.Texte, QStringLiteral("Compactage de la base \"PAIE.MDB\"..."));
+    ASSERT_EQ(attentes.Attentes.size(), 1);
+    EXPECT_EQ(attentes.Attentes[0].Options.Texte, QStringLiteral("Compactage de la base \"PAIE.MDB\"..."));
     EXPECT_EQ(Versions(), QStringLiteral("7"));
 
     // A base whose file went missing: logged, False, and the base still usable.
     Db->SetConnected(false);
     ASSERT_TRUE(QFile::rename(Base, Base + QStringLiteral(".ailleurs")));
-    qeltest::TCaptureJournal Journal;
+    qeltest::TCaptureJournal journal;
     EXPECT_FALSE(QELBddJet::CompacterBaseAvecAttente(Db.get(), QString()));
-    EXPECT_EQ(Attentes.Attentes.size(), 2);
-    EXPECT_FALSE(Journal.Erreurs.isEmpty());
+    EXPECT_EQ(attentes.Attentes.size(), 2);
+    EXPECT_FALSE(journal.Erreurs.isEmpty());
     EXPECT_FALSE(Db->Connected());
 }
 

@@ -19,7 +19,7 @@ TEST(QELBdd, DesEchapperJokers)
         QString Requete;
         QString Attendu;
     };
-    const Cas Table[] = {
+    const Cas table[] = {
         {"INSERT INTO T (A) VALUES ('[#]1[?]2[*]')", "INSERT INTO T (A) VALUES ('#1?2*')"},
         {"insert into T (A) VALUES ('[*]') ", "insert into T (A) VALUES ('*') "},
         // The part from WHERE on keeps its escapes.
@@ -34,13 +34,13 @@ TEST(QELBdd, DesEchapperJokers)
         {"DELETE FROM T WHERE A = '[#]'", "DELETE FROM T WHERE A = '[#]'"},
         {"INSERT INTO T (A) VALUES ('[x]')", "INSERT INTO T (A) VALUES ('[x]')"},
     };
-    for (const Cas& c : Table)
+    for (const Cas& c : table)
         EXPECT_EQ(QELBdd::DesEchapperJokers(c.Requete), c.Attendu) << c.Requete.toStdString();
 }
 
 TEST(QELBdd, DecouperScript)
 {
-    const QStringList Lignes = {
+    const QStringList lignes = {
         "-- commentaire",
         "CREATE TABLE T (",
         "   ID INT,",
@@ -52,13 +52,13 @@ TEST(QELBdd, DecouperScript)
         "INSERT INTO T",
         "VALUES (2, 'b')",
     };
-    const QStringList Attendu = {
+    const QStringList attendu = {
         "CREATE TABLE T ( ID INT, NOM VARCHAR(10) );",
         "INSERT INTO T VALUES (1, 'a');",
         // The last statement has no semicolon: it is run all the same.
         "INSERT INTO T VALUES (2, 'b')",
     };
-    EXPECT_EQ(QELBdd::DecouperScript(Lignes), Attendu);
+    EXPECT_EQ(QELBdd::DecouperScript(lignes), attendu);
     EXPECT_TRUE(QELBdd::DecouperScript({"", "-- rien", "   "}).isEmpty());
 }
 
@@ -79,56 +79,56 @@ TEST(QELBdd, EditerEnregAvecEssais)
         bool Exception; // the giving up is raised
         int Tentatives;
     };
-    const Cas Table[] = {
+    const Cas table[] = {
         {3, 0, true, false, 1}, {3, 2, true, false, 3},  {3, 3, false, true, 3},
         {1, 1, false, true, 1}, {0, 0, false, false, 0}, {-1, 0, false, false, 0},
     };
-    constexpr int Delai = 15;
-    for (const Cas& c : Table) {
-        TQELDataSet D;
-        D.AjouterChamp(ftInteger, QStringLiteral("ID"));
-        D.Open();
-        D.AppendRecord({1});
-        int Tentatives = 0;
-        D.BeforeEdit = [&](TDataSet&) {
-            if (++Tentatives <= c.Refus)
+    constexpr int delai = 15;
+    for (const Cas& c : table) {
+        TQELDataSet d;
+        d.AjouterChamp(ftInteger, QStringLiteral("ID"));
+        d.Open();
+        d.AppendRecord({1});
+        int tentatives = 0;
+        d.BeforeEdit = [&](TDataSet&) {
+            if (++tentatives <= c.Refus)
                 throw EDatabaseError(QStringLiteral("Enregistrement verrouillé par un autre utilisateur"));
         };
-        QElapsedTimer Chrono;
-        Chrono.start();
-        bool Leve = false;
+        QElapsedTimer chrono;
+        chrono.start();
+        bool leve = false;
         try {
-            QELBdd::EditerEnreg(&D, c.NbEssais, Delai);
-        } catch (const EDatabaseError& E) {
-            Leve = true;
-            EXPECT_EQ(E.Message(), QStringLiteral("Enregistrement verrouillé par un autre utilisateur"));
+            QELBdd::EditerEnreg(&d, c.NbEssais, delai);
+        } catch (const EDatabaseError& e) {
+            leve = true;
+            EXPECT_EQ(e.Message(), QStringLiteral("Enregistrement verrouillé par un autre utilisateur"));
         }
-        const QString Nom = QStringLiteral("%1 essais, %2 refus").arg(c.NbEssais).arg(c.Refus);
-        EXPECT_EQ(Leve, c.Exception) << Nom.toStdString();
-        EXPECT_EQ(D.State() == dsEdit, c.Edition) << Nom.toStdString();
-        EXPECT_EQ(Tentatives, c.Tentatives) << Nom.toStdString();
+        const QString nom = QStringLiteral("%1 essais, %2 refus").arg(c.NbEssais).arg(c.Refus);
+        EXPECT_EQ(leve, c.Exception) << nom.toStdString();
+        EXPECT_EQ(d.State() == dsEdit, c.Edition) << nom.toStdString();
+        EXPECT_EQ(tentatives, c.Tentatives) << nom.toStdString();
         // A pause between two attempts, none after the last.
-        const int Pauses = std::max(0, std::min(c.Refus, c.NbEssais - 1));
-        EXPECT_GE(Chrono.elapsed(), Pauses * Delai) << Nom.toStdString();
+        const int pauses = std::max(0, std::min(c.Refus, c.NbEssais - 1));
+        EXPECT_GE(chrono.elapsed(), pauses * delai) << nom.toStdString();
     }
 
     // A record being edited already is left as it is.
-    TQELDataSet D;
-    D.AjouterChamp(ftInteger, QStringLiteral("ID"));
-    D.Open();
-    D.Append();
-    QELBdd::EditerEnreg(&D, 3, Delai);
-    EXPECT_EQ(D.State(), dsInsert);
+    TQELDataSet d;
+    d.AjouterChamp(ftInteger, QStringLiteral("ID"));
+    d.Open();
+    d.Append();
+    QELBdd::EditerEnreg(&d, 3, delai);
+    EXPECT_EQ(d.State(), dsInsert);
 }
 
 // True when Condition holds before the deadline.
 template <class TCondition>
 bool Attendre(TCondition Condition, int Ms)
 {
-    QElapsedTimer Chrono;
-    Chrono.start();
+    QElapsedTimer chrono;
+    chrono.start();
     while (!Condition())
-        if (Chrono.elapsed() > Ms)
+        if (chrono.elapsed() > Ms)
             return false;
     return true;
 }
@@ -140,28 +140,28 @@ TEST(QELBdd, BloquerTablesAttendLaNavigationEtNeLaisseQuUnBloqueur)
     T.Open();
     T.AppendRecord({1});
     T.Edit();
-    std::atomic<bool> ABloque{false}, ALibere{false}, BBloque{false};
-    std::thread A([&] {
+    std::atomic<bool> aBloque{false}, ALibere{false}, bBloque{false};
+    std::thread a([&] {
         QELBdd::BloquerTables({&T});
-        ABloque = true;
+        aBloque = true;
         Attendre([&] { return ALibere.load(); }, 20000);
         QELBdd::DebloquerTables({&T});
     });
     // Not while the record is being edited.
-    EXPECT_FALSE(Attendre([&] { return ABloque.load(); }, 200));
+    EXPECT_FALSE(Attendre([&] { return aBloque.load(); }, 200));
     T.Post();
-    EXPECT_TRUE(Attendre([&] { return ABloque.load(); }, 20000));
+    EXPECT_TRUE(Attendre([&] { return aBloque.load(); }, 20000));
     // A second caller waits for the first to unlock.
-    std::thread B([&] {
+    std::thread b([&] {
         QELBdd::BloquerTables({&T});
-        BBloque = true;
+        bBloque = true;
         QELBdd::DebloquerTables({&T});
     });
-    EXPECT_FALSE(Attendre([&] { return BBloque.load(); }, 200));
+    EXPECT_FALSE(Attendre([&] { return bBloque.load(); }, 200));
     ALibere = true;
-    EXPECT_TRUE(Attendre([&] { return BBloque.load(); }, 20000));
-    A.join();
-    B.join();
+    EXPECT_TRUE(Attendre([&] { return bBloque.load(); }, 20000));
+    a.join();
+    b.join();
 }
 
 TEST(QELBddConnexion, Adresses)
@@ -173,24 +173,24 @@ TEST(QELBddConnexion, Adresses)
         QString Hote;
         int Port;
     };
-    const Cas Table[] = {
+    const Cas table[] = {
         {"srvmysql", true, "srvmysql", 3306},         {"srvmysql:3307", true, "srvmysql", 3307},
         {"srvmysql:abc", false, "srvmysql", 3306},    {"srvmysql:", false, "srvmysql", 3306},
         {"10.0.0.1:3308:x", false, "10.0.0.1", 3306}, {"", true, "", 3306},
     };
-    for (const Cas& c : Table) {
-        QString Hote;
-        int Port = -1;
-        EXPECT_EQ(TQELBddConnexion::ExtraireHotePortDepuisAdresse(c.Adresse, Hote, Port, 3306), c.Resultat)
+    for (const Cas& c : table) {
+        QString hote;
+        int port = -1;
+        EXPECT_EQ(TQELBddConnexion::ExtraireHotePortDepuisAdresse(c.Adresse, hote, port, 3306), c.Resultat)
             << c.Adresse.toStdString();
-        EXPECT_EQ(Hote, c.Hote) << c.Adresse.toStdString();
-        EXPECT_EQ(Port, c.Port) << c.Adresse.toStdString();
+        EXPECT_EQ(hote, c.Hote) << c.Adresse.toStdString();
+        EXPECT_EQ(port, c.Port) << c.Adresse.toStdString();
     }
-    const auto C = TQELBddConnexion::CreateDepuisAdresse(QStringLiteral("srv:3310"), QStringLiteral("u"),
+    const auto c = TQELBddConnexion::CreateDepuisAdresse(QStringLiteral("srv:3310"), QStringLiteral("u"),
                                                          QStringLiteral("p"), 3306);
-    EXPECT_EQ(C.GetAdresse(), QStringLiteral("srv:3310"));
-    EXPECT_EQ(C.Utilisateur, QStringLiteral("u"));
-    EXPECT_EQ(C.MotDePasse, QStringLiteral("p"));
+    EXPECT_EQ(c.GetAdresse(), QStringLiteral("srv:3310"));
+    EXPECT_EQ(c.Utilisateur, QStringLiteral("u"));
+    EXPECT_EQ(c.MotDePasse, QStringLiteral("p"));
     EXPECT_EQ(TQELBddConnexion::CreateDepuisHotePort(QStringLiteral("h"), 42).GetAdresse(), QStringLiteral("h:42"));
 }
 

@@ -32,26 +32,26 @@ inline const QByteArray StructureInsertion = "#STRUCTURE - VERSION:1\n"
 // "M900".
 inline void VerifierInsertionParNom(TQELDataBase& Db)
 {
-    const QString Nom = Db.DatabaseName();
-    TQELTable Salarie;
-    Salarie.SetDataBase(&Db);
-    Salarie.SetTableName(QStringLiteral("SALARIE"));
-    Salarie.SetIndexFieldNames(QStringLiteral("MATRICULE"));
-    Salarie.SetModeChargement(mcPartiel);
-    Salarie.Open();
-    const int Avant = Salarie.RecordCount();
-    Salarie.Close();
+    const QString nom = Db.DatabaseName();
+    TQELTable salarie;
+    salarie.SetDataBase(&Db);
+    salarie.SetTableName(QStringLiteral("SALARIE"));
+    salarie.SetIndexFieldNames(QStringLiteral("MATRICULE"));
+    salarie.SetModeChargement(mcPartiel);
+    salarie.Open();
+    const int avant = salarie.RecordCount();
+    salarie.Close();
 
     // A colon inside a literal is no parameter.
     EXPECT_EQ(
         QELBdd::ExecuterSQLInsert(
-            Nom, QStringLiteral("INSERT INTO SALARIE (MATRICULE, NOM) VALUES (\"M900\", \"Arrivé à 10:30\")"), false),
+            nom, QStringLiteral("INSERT INTO SALARIE (MATRICULE, NOM) VALUES (\"M900\", \"Arrivé à 10:30\")"), false),
         -1);
-    Salarie.Open();
-    EXPECT_EQ(Salarie.RecordCount(), Avant + 1);
-    Salarie.Last();
-    EXPECT_EQ(Salarie.FieldByName(QStringLiteral("NOM"))->AsString(), QStringLiteral("Arrivé à 10:30"));
-    Salarie.Close();
+    salarie.Open();
+    EXPECT_EQ(salarie.RecordCount(), avant + 1);
+    salarie.Last();
+    EXPECT_EQ(salarie.FieldByName(QStringLiteral("NOM"))->AsString(), QStringLiteral("Arrivé à 10:30"));
+    salarie.Close();
 
     struct TRefus
     {
@@ -60,25 +60,25 @@ inline void VerifierInsertionParNom(TQELDataBase& Db)
         bool RenvoyerAutoInc;
         QString Message;
     };
-    const TRefus Refus[] = {
+    const TRefus refus[] = {
         {"id d'une table sans champ auto-incrémenté",
          QStringLiteral("INSERT INTO SALARIE (MATRICULE, NOM) VALUES (\"M901\", \"x\")"), true,
          QStringLiteral("La requête ne contient pas de champ auto incrémenté !")},
         {"paramètre sans valeur", QStringLiteral("INSERT INTO SALARIE (MATRICULE, NOM) VALUES (\"M902\", :NOM)"), false,
          QStringLiteral("Le type de paramètre du champ \"NOM\" n'est pas affecté !")},
     };
-    for (const TRefus& R : Refus) {
+    for (const TRefus& R : refus) {
         SCOPED_TRACE(R.Cas);
-        EXPECT_EQ(MessageDe([&] { QELBdd::ExecuterSQLInsert(Nom, R.Requete, R.RenvoyerAutoInc); }), R.Message);
+        EXPECT_EQ(MessageDe([&] { QELBdd::ExecuterSQLInsert(nom, R.Requete, R.RenvoyerAutoInc); }), R.Message);
     }
-    EXPECT_EQ(QELBdd::CompterNbEnregTable(&Db, QStringLiteral("SALARIE")), Avant + 1);
+    EXPECT_EQ(QELBdd::CompterNbEnregTable(&Db, QStringLiteral("SALARIE")), avant + 1);
 
-    const QString Contrat = QStringLiteral("INSERT INTO CONTRAT (MATRICULE, LIBELLE) VALUES (\"M900\", \"%1\")");
-    const int Premier = QELBdd::ExecuterSQLInsert(Nom, Contrat.arg(QStringLiteral("CDI")), true);
-    const int Second = QELBdd::ExecuterSQLInsert(Nom, Contrat.arg(QStringLiteral("CDD")), true);
-    EXPECT_GT(Premier, 0);
-    EXPECT_EQ(Second, Premier + 1);
-    EXPECT_EQ(QELBdd::RecupererValeurChampStr(&Db, QStringLiteral("CONTRAT"), QStringLiteral("NUM"), Second,
+    const QString contrat = QStringLiteral("INSERT INTO CONTRAT (MATRICULE, LIBELLE) VALUES (\"M900\", \"%1\")");
+    const int premier = QELBdd::ExecuterSQLInsert(nom, contrat.arg(QStringLiteral("CDI")), true);
+    const int second = QELBdd::ExecuterSQLInsert(nom, contrat.arg(QStringLiteral("CDD")), true);
+    EXPECT_GT(premier, 0);
+    EXPECT_EQ(second, premier + 1);
+    EXPECT_EQ(QELBdd::RecupererValeurChampStr(&Db, QStringLiteral("CONTRAT"), QStringLiteral("NUM"), second,
                                               QStringLiteral("LIBELLE")),
               QStringLiteral("CDD"));
 }

@@ -10,8 +10,8 @@ std::uint64_t TAleaDemo::Suivant()
 
 int TAleaDemo::Entier(int Min, int Max)
 {
-    const std::uint64_t Etendue = static_cast<std::uint64_t>(static_cast<std::int64_t>(Max) - Min + 1);
-    return Min + static_cast<int>(Suivant() % Etendue);
+    const std::uint64_t etendue = static_cast<std::uint64_t>(static_cast<std::int64_t>(Max) - Min + 1);
+    return Min + static_cast<int>(Suivant() % etendue);
 }
 
 bool TAleaDemo::Chance(int Pour, int Sur)
@@ -26,15 +26,15 @@ const QString& TAleaDemo::Choisir(const QStringList& Liste)
 
 QString TAleaDemo::Chiffres(int N)
 {
-    QString S;
+    QString s;
     for (int i = 0; i < N; ++i)
-        S += QChar(u'0' + Entier(0, 9));
-    return S;
+        s += QChar(u'0' + Entier(0, 9));
+    return s;
 }
 
 TAleaDemo TAleaDemo::Derive(std::uint64_t Sel) const
 {
-    TAleaDemo A(FEtat ^ (Sel * 0xD6E8FEB86659FD93ULL));
-    A.Suivant();
-    return TAleaDemo(A.Suivant());
+    TAleaDemo a(FEtat ^ (Sel * 0xD6E8FEB86659FD93ULL));
+    a.Suivant();
+    return TAleaDemo(a.Suivant());
 }

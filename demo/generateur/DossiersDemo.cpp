@@ -5,44 +5,44 @@
 
 std::vector<QString> PeriodesDemo(const TOptionsDemo& Options)
 {
-    int Annee = Options.PeriodeOuverte.left(4).toInt();
-    int Mois = Options.PeriodeOuverte.mid(4, 2).toInt();
-    std::vector<QString> Periodes(static_cast<size_t>(Options.NbPeriodes));
+    int annee = Options.PeriodeOuverte.left(4).toInt();
+    int mois = Options.PeriodeOuverte.mid(4, 2).toInt();
+    std::vector<QString> periodes(static_cast<size_t>(Options.NbPeriodes));
     for (int i = Options.NbPeriodes - 1; i >= 0; --i) {
-        Periodes[static_cast<size_t>(i)] =
-            QStringLiteral("%1%2").arg(Annee, 4, 10, QChar(u'0')).arg(Mois, 2, 10, QChar(u'0'));
-        if (--Mois == 0) {
-            Mois = 12;
-            --Annee;
+        periodes[static_cast<size_t>(i)] =
+            QStringLiteral("%1%2").arg(annee, 4, 10, QChar(u'0')).arg(mois, 2, 10, QChar(u'0'));
+        if (--mois == 0) {
+            mois = 12;
+            --annee;
         }
     }
-    return Periodes;
+    return periodes;
 }
 
 std::vector<TDossierDemo> DossiersDemo(const TOptionsDemo& Options)
 {
-    const TAleaDemo Racine(Options.Graine);
-    std::vector<TDossierDemo> Dossiers;
+    const TAleaDemo racine(Options.Graine);
+    std::vector<TDossierDemo> dossiers;
     for (int i = 0; i < Options.NbDossiers; ++i) {
-        TAleaDemo A = Racine.Derive(0x10000 + static_cast<std::uint64_t>(i));
-        TDossierDemo D;
-        D.Index = i;
-        D.Code = QStringLiteral("DOS%1").arg(i + 1, 3, 10, QChar(u'0'));
-        D.AdrId = 1000 + i;
-        D.AvecPaie = Options.NbDossiersPaie < 0 || i < Options.NbDossiersPaie;
-        D.RaisonSociale = TextesDemo::RaisonSociale(A, i);
-        D.Siren = A.Chiffres(9);
-        const int NbEtab = i == 0 ? 2 : i == 1 ? 1 : A.Entier(1, 2);
-        for (int e = 0; e < NbEtab; ++e) {
-            TEtablissementDemo E;
-            E.Id = e + 1;
-            E.Siege = e == 0;
-            E.Nom = e == 0 ? D.RaisonSociale : D.RaisonSociale + QStringLiteral(" - agence");
-            E.Nic = QStringLiteral("%1").arg(10 * (e + 1) + A.Entier(1, 9), 5, 10, QChar(u'0'));
-            TextesDemo::Adresse(A, i == 0 && e == 1, E.Adresse, E.CodePostal, E.Ville);
-            D.Etablissements.push_back(E);
+        TAleaDemo a = racine.Derive(0x10000 + static_cast<std::uint64_t>(i));
+        TDossierDemo d;
+        d.Index = i;
+        d.Code = QStringLiteral("DOS%1").arg(i + 1, 3, 10, QChar(u'0'));
+        d.AdrId = 1000 + i;
+        d.AvecPaie = Options.NbDossiersPaie < 0 || i < Options.NbDossiersPaie;
+        d.RaisonSociale = TextesDemo::RaisonSociale(a, i);
+        d.Siren = a.Chiffres(9);
+        const int nbEtab = i == 0 ? 2 : i == 1 ? 1 : a.Entier(1, 2);
+        for (int e = 0; e < nbEtab; ++e) {
+            TEtablissementDemo etab;
+            etab.Id = e + 1;
+            etab.Siege = e == 0;
+            etab.Nom = e == 0 ? d.RaisonSociale : d.RaisonSociale + QStringLiteral(" - agence");
+            etab.Nic = QStringLiteral("%1").arg(10 * (e + 1) + a.Entier(1, 9), 5, 10, QChar(u'0'));
+            TextesDemo::Adresse(a, i == 0 && e == 1, etab.Adresse, etab.CodePostal, etab.Ville);
+            d.Etablissements.push_back(etab);
         }
-        Dossiers.push_back(std::move(D));
+        dossiers.push_back(std::move(d));
     }
-    return Dossiers;
+    return dossiers;
 }

@@ -12,10 +12,10 @@ const int TailleLot = 500;
 QString Litteral(TQELConnexionMySQL& Cnx, const QVariant& V)
 {
     if (V.metaType() == QMetaType::fromType<TMontant>()) {
-        const qint64 M = V.value<TMontant>().DixMilliemes;
-        const qint64 A = M < 0 ? -M : M;
-        return (M < 0 ? QStringLiteral("-") : QString()) + QString::number(A / 10000) + u'.'
-            + QStringLiteral("%1").arg(A % 10000, 4, 10, QChar(u'0'));
+        const qint64 m = V.value<TMontant>().DixMilliemes;
+        const qint64 a = m < 0 ? -m : m;
+        return (m < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 10000) + u'.'
+            + QStringLiteral("%1").arg(a % 10000, 4, 10, QChar(u'0'));
     }
     switch (V.metaType().id()) {
     case QMetaType::Int:
@@ -49,10 +49,10 @@ void TInsertionsDemo::Ajouter(const QVariantList& Valeurs)
     if (Valeurs.size() != FNbColonnes)
         throw Exception(
             QStringLiteral("%1 valeurs pour %2 colonnes : %3").arg(Valeurs.size()).arg(FNbColonnes).arg(FDebut));
-    QStringList L;
-    for (const QVariant& V : Valeurs)
-        L.append(Litteral(FConnexion, V));
-    FLignes.append(u'(' + L.join(QStringLiteral(", ")) + u')');
+    QStringList l;
+    for (const QVariant& v : Valeurs)
+        l.append(Litteral(FConnexion, v));
+    FLignes.append(u'(' + l.join(QStringLiteral(", ")) + u')');
     if (FLignes.size() >= TailleLot)
         Envoyer();
 }
@@ -61,9 +61,9 @@ void TInsertionsDemo::Envoyer()
 {
     if (FLignes.isEmpty())
         return;
-    const QString Requete = FDebut + FLignes.join(QStringLiteral(", "));
+    const QString requete = FDebut + FLignes.join(QStringLiteral(", "));
     FLignes.clear();
-    FConnexion.Executer(Requete);
+    FConnexion.Executer(requete);
 }
 
 TTransactionDemo::TTransactionDemo(TQELConnexionMySQL& Connexion) : FConnexion(Connexion)

@@ -18,12 +18,12 @@ QString Jour(const QString& Periode, int J)
 
 QString PeriodePrecedente(const QString& P)
 {
-    int A = P.left(4).toInt(), M = P.mid(4, 2).toInt() - 1;
-    if (M == 0) {
-        M = 12;
-        --A;
+    int a = P.left(4).toInt(), m = P.mid(4, 2).toInt() - 1;
+    if (m == 0) {
+        m = 12;
+        --a;
     }
-    return QStringLiteral("%1%2").arg(A, 4, 10, QChar(u'0')).arg(M, 2, 10, QChar(u'0'));
+    return QStringLiteral("%1%2").arg(a, 4, 10, QChar(u'0')).arg(m, 2, 10, QChar(u'0'));
 }
 
 // Present in the period: entered by its last day, not left before its first.
@@ -42,68 +42,68 @@ qint64 Arrondi(qint64 Numerateur, qint64 Diviseur)
 // base x rate / 100, the others base x rate, rounded to ten-thousandths.
 TLigneDemo Ligne(const TRubriqueDemo& R, qint64 BaseSal, qint64 TauxSal, qint64 BasePat, qint64 TauxPat)
 {
-    const qint64 Diviseur = R.Pourcentage ? 1000000 : 10000;
-    TLigneDemo L;
-    L.RubId = R.Id;
-    L.Libelle = QString::fromUtf8(R.Libelle);
-    L.Mt[0] = BaseSal;
-    L.Mt[1] = TauxSal;
-    L.Mt[2] = Arrondi(BaseSal * TauxSal, Diviseur);
-    L.Mt[3] = BasePat;
-    L.Mt[4] = TauxPat;
-    L.Mt[5] = Arrondi(BasePat * TauxPat, Diviseur);
-    return L;
+    const qint64 diviseur = R.Pourcentage ? 1000000 : 10000;
+    TLigneDemo l;
+    l.RubId = R.Id;
+    l.Libelle = QString::fromUtf8(R.Libelle);
+    l.Mt[0] = BaseSal;
+    l.Mt[1] = TauxSal;
+    l.Mt[2] = Arrondi(BaseSal * TauxSal, diviseur);
+    l.Mt[3] = BasePat;
+    l.Mt[4] = TauxPat;
+    l.Mt[5] = Arrondi(BasePat * TauxPat, diviseur);
+    return l;
 }
 
 TSalarieDemo Salarie(TAleaDemo& A, int Id, int AnneeRef)
 {
-    TSalarieDemo S;
-    S.Id = Id;
-    const bool Femme = A.Chance(1, 2);
-    S.Matricule = QStringLiteral("%1").arg(Id, 5, 10, QChar(u'0'));
-    S.Nom = TextesDemo::Nom(A);
-    S.Prenom = TextesDemo::Prenom(A, Femme);
-    S.Civilite = Femme ? QStringLiteral("Mme") : QStringLiteral("M.");
-    const int Annee = AnneeRef - A.Entier(18, 60);
-    const int Mois = A.Entier(1, 12);
-    S.DateNaissance =
-        QStringLiteral("%1%2%3").arg(Annee).arg(Mois, 2, 10, QChar(u'0')).arg(A.Entier(1, 28), 2, 10, QChar(u'0'));
-    const QString Nir = QStringLiteral("%1%2%3%4%5%6")
-                            .arg(Femme ? 2 : 1)
-                            .arg(Annee % 100, 2, 10, QChar(u'0'))
-                            .arg(Mois, 2, 10, QChar(u'0'))
+    TSalarieDemo s;
+    s.Id = Id;
+    const bool femme = A.Chance(1, 2);
+    s.Matricule = QStringLiteral("%1").arg(Id, 5, 10, QChar(u'0'));
+    s.Nom = TextesDemo::Nom(A);
+    s.Prenom = TextesDemo::Prenom(A, femme);
+    s.Civilite = femme ? QStringLiteral("Mme") : QStringLiteral("M.");
+    const int annee = AnneeRef - A.Entier(18, 60);
+    const int mois = A.Entier(1, 12);
+    s.DateNaissance =
+        QStringLiteral("%1%2%3").arg(annee).arg(mois, 2, 10, QChar(u'0')).arg(A.Entier(1, 28), 2, 10, QChar(u'0'));
+    const QString nir = QStringLiteral("%1%2%3%4%5%6")
+                            .arg(femme ? 2 : 1)
+                            .arg(annee % 100, 2, 10, QChar(u'0'))
+                            .arg(mois, 2, 10, QChar(u'0'))
                             .arg(A.Entier(1, 95), 2, 10, QChar(u'0'))
                             .arg(A.Entier(1, 999), 3, 10, QChar(u'0'))
                             .arg(A.Entier(1, 999), 3, 10, QChar(u'0'));
-    S.Nir = Nir + QStringLiteral("%1").arg(TNumeroSecu::CalculCleSecu(Nir), 2, 10, QChar(u'0'));
-    const QString Banque = A.Chiffres(5), Guichet = A.Chiffres(5), Compte = A.Chiffres(11);
-    S.Iban = FrenchIban(Banque, Guichet, Compte, RibKey(Banque, Guichet, Compte));
-    S.Bic = QStringLiteral("BNPAFRPPXXX");
-    TextesDemo::Adresse(A, false, S.Adresse, S.CodePostal, S.Ville);
-    return S;
+    s.Nir = nir + QStringLiteral("%1").arg(TNumeroSecu::CalculCleSecu(nir), 2, 10, QChar(u'0'));
+    const QString banque = A.Chiffres(5), guichet = A.Chiffres(5), compte = A.Chiffres(11);
+    s.Iban = FrenchIban(banque, guichet, compte, RibKey(banque, guichet, compte));
+    s.Bic = QStringLiteral("BNPAFRPPXXX");
+    TextesDemo::Adresse(A, false, s.Adresse, s.CodePostal, s.Ville);
+    return s;
 }
 
 } // namespace
 
 const std::vector<TRubriqueDemo>& RubriquesDemo()
 {
-    static const std::vector<TRubriqueDemo> R = {
+    static const std::vector<TRubriqueDemo> r = {
         {1000, "Salaire de base", false},
         {2100, "Salaire brut", false},
         {4010, "Sécurité sociale plafonnée", true},
         {4020, "Sécurité sociale déplafonnée", true},
         {4030, "CSG déductible", true},
     };
-    return R;
+    return r;
 }
 
 int PlafondDemo(int Annee)
 {
-    static const std::map<int, int> Plafonds = {{2019, 3377}, {2020, 3428}, {2021, 3428}, {2022, 3428},
+    static const std::map<int, int> plafonds = {{2019, 3377}, {2020, 3428}, {2021, 3428}, {2022, 3428},
                                                 {2023, 3666}, {2024, 3864}, {2025, 3925}};
-    const auto It = Plafonds.find(Annee);
-    if (It != Plafonds.end())
-        return It->second;
+    const auto it = plafonds.find(Annee);
+    if (it != plafonds.end())
+        return it->second;
     return Annee < 2019 ? 3377 : 3925;
 }
 
@@ -112,247 +112,247 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
 {
     TAleaDemo A = TAleaDemo(Options.Graine).Derive(0x20000 + static_cast<std::uint64_t>(D.Index));
     TPaieDossierDemo R;
-    const QString& Ouverte = Periodes.back();
-    const QString& Premiere = Periodes.front();
-    const int AnneeRef = Premiere.left(4).toInt();
-    const bool Vitrine = D.Index == 0; // DOS001 shows every case
-    const int NbEtab = static_cast<int>(D.Etablissements.size());
+    const QString& ouverte = Periodes.back();
+    const QString& premiere = Periodes.front();
+    const int anneeRef = premiere.left(4).toInt();
+    const bool vitrine = D.Index == 0; // DOS001 shows every case
+    const int nbEtab = static_cast<int>(D.Etablissements.size());
 
     // ---- Employees and contracts
     int IdCtt = 0;
-    auto NouveauContrat = [&](int SalId, const QString& Entree) -> TContratDemo& {
-        TContratDemo C;
-        C.Id = ++IdCtt;
-        C.SalId = SalId;
-        C.EtabId = 1 + (SalId - 1) % NbEtab;
-        C.Entree = Entree;
-        C.Nature = QStringLiteral("01");
-        C.Emploi = TextesDemo::Emploi(A);
-        C.TauxHoraire = A.Entier(1200, 3500);
-        R.Contrats.push_back(C);
+    auto nouveauContrat = [&](int SalId, const QString& Entree) -> TContratDemo& {
+        TContratDemo c;
+        c.Id = ++IdCtt;
+        c.SalId = SalId;
+        c.EtabId = 1 + (SalId - 1) % nbEtab;
+        c.Entree = Entree;
+        c.Nature = QStringLiteral("01");
+        c.Emploi = TextesDemo::Emploi(A);
+        c.TauxHoraire = A.Entier(1200, 3500);
+        R.Contrats.push_back(c);
         return R.Contrats.back();
     };
-    auto EntreeAuHasard = [&] {
+    auto entreeAuHasard = [&] {
         return QStringLiteral("%1%2%3")
-            .arg(AnneeRef - A.Entier(1, 8))
+            .arg(anneeRef - A.Entier(1, 8))
             .arg(A.Entier(1, 12), 2, 10, QChar(u'0'))
             .arg(A.Entier(1, 28), 2, 10, QChar(u'0'));
     };
     for (int s = 1; s <= Options.NbSalaries; ++s) {
-        R.Salaries.push_back(Salarie(A, s, AnneeRef));
-        if (Vitrine && s == 1) {
+        R.Salaries.push_back(Salarie(A, s, anneeRef));
+        if (vitrine && s == 1) {
             // Three contracts, each continuing the one before.
-            TContratDemo& C1 = NouveauContrat(s, QString::number(AnneeRef - 6) + QStringLiteral("0107"));
-            C1.Sortie = QString::number(AnneeRef - 4) + QStringLiteral("0630");
-            C1.Nature = QStringLiteral("02");
-            const int Id1 = C1.Id;
-            TContratDemo& C2 = NouveauContrat(s, QString::number(AnneeRef - 4) + QStringLiteral("0701"));
-            C2.Sortie = Jour(PeriodePrecedente(Premiere), 28);
-            C2.ActPrec = Id1;
-            C2.Nature = QStringLiteral("02");
-            const int Id2 = C2.Id;
-            NouveauContrat(s, Jour(Premiere, 1)).ActPrec = Id2;
+            TContratDemo& c1 = nouveauContrat(s, QString::number(anneeRef - 6) + QStringLiteral("0107"));
+            c1.Sortie = QString::number(anneeRef - 4) + QStringLiteral("0630");
+            c1.Nature = QStringLiteral("02");
+            const int id1 = c1.Id;
+            TContratDemo& c2 = nouveauContrat(s, QString::number(anneeRef - 4) + QStringLiteral("0701"));
+            c2.Sortie = Jour(PeriodePrecedente(premiere), 28);
+            c2.ActPrec = id1;
+            c2.Nature = QStringLiteral("02");
+            const int id2 = c2.Id;
+            nouveauContrat(s, Jour(premiere, 1)).ActPrec = id2;
             continue;
         }
-        if (Vitrine && s == 4) {
+        if (vitrine && s == 4) {
             // Hired on the 15th of the open month.
-            NouveauContrat(s, Jour(Ouverte, 15));
+            nouveauContrat(s, Jour(ouverte, 15));
             continue;
         }
-        TContratDemo& C = NouveauContrat(s, EntreeAuHasard());
-        if (Vitrine && s == 2)
-            C.Rappele = true;
-        if (Vitrine && s == 3) {
-            C.DispositifPublic = QStringLiteral("64");
-            C.Nature = QStringLiteral("02");
-            C.Emploi = QStringLiteral("Apprenti boulanger");
+        TContratDemo& c = nouveauContrat(s, entreeAuHasard());
+        if (vitrine && s == 2)
+            c.Rappele = true;
+        if (vitrine && s == 3) {
+            c.DispositifPublic = QStringLiteral("64");
+            c.Nature = QStringLiteral("02");
+            c.Emploi = QStringLiteral("Apprenti boulanger");
         }
-        const bool Partant = Vitrine ? s == 5 : (s > 2 && A.Chance(1, 7));
-        if (Partant) {
-            const QString P = Vitrine && Periodes.size() >= 2
+        const bool partant = vitrine ? s == 5 : (s > 2 && A.Chance(1, 7));
+        if (partant) {
+            const QString p = vitrine && Periodes.size() >= 2
                 ? Periodes[Periodes.size() - 2]
                 : Periodes[static_cast<size_t>(A.Entier(0, static_cast<int>(Periodes.size()) - 1))];
-            C.Sortie = Jour(P, A.Entier(10, 28));
-            C.MotifFin = QStringLiteral("059");
+            c.Sortie = Jour(p, A.Entier(10, 28));
+            c.MotifFin = QStringLiteral("059");
         }
     }
 
     // ---- Tracking rows and payslips, period by period
-    const auto& Rubs = RubriquesDemo();
-    int IdSuivi = 0, IdBul = 0, IdLigne = 0;
-    for (const QString& P : Periodes) {
-        const bool Ouvert = P == Ouverte;
-        int Rang = 0;
-        for (TContratDemo& C : R.Contrats) {
-            if (!Present(C, P))
+    const auto& rubs = RubriquesDemo();
+    int idSuivi = 0, idBul = 0, idLigne = 0;
+    for (const QString& p : Periodes) {
+        const bool ouvert = p == ouverte;
+        int rang = 0;
+        for (TContratDemo& c : R.Contrats) {
+            if (!Present(c, p))
                 continue;
-            static const int EtatsOuverts[] = {5, 4, 3, 0};
-            const int Etat = Ouvert ? EtatsOuverts[Rang++ % 4] : 5;
-            TSuiviDemo S;
-            S.Id = ++IdSuivi;
-            S.Periode = P;
-            S.CttId = C.Id;
-            S.Etat = Etat;
-            if (Etat == 5) {
-                S.DateValidation = Jour(P, 28);
-                if (!Ouvert) {
-                    S.DateVirement = Jour(P, 28);
-                    S.DateDiffusion = Jour(P, 28);
+            static const int etatsOuverts[] = {5, 4, 3, 0};
+            const int etat = ouvert ? etatsOuverts[rang++ % 4] : 5;
+            TSuiviDemo s;
+            s.Id = ++idSuivi;
+            s.Periode = p;
+            s.CttId = c.Id;
+            s.Etat = etat;
+            if (etat == 5) {
+                s.DateValidation = Jour(p, 28);
+                if (!ouvert) {
+                    s.DateVirement = Jour(p, 28);
+                    s.DateDiffusion = Jour(p, 28);
                 }
             }
-            if (Ouvert)
-                C.Etat = Etat == 5 ? 100 : Etat * 10;
-            if (Etat >= 3) {
-                TBulletinDemo B;
-                B.Id = ++IdBul;
-                B.CttId = C.Id;
-                B.Periode = P;
-                B.DateDeb = std::max(C.Entree, Jour(P, 1));
-                B.DateFin = C.Sortie.isEmpty() ? Jour(P, 28) : std::min(C.Sortie, Jour(P, 28));
-                B.Etat = Etat;
-                const qint64 Heures = 15167; // hundredths
-                const qint64 Brut = Heures * C.TauxHoraire;
-                const qint64 Plafond = qint64(PlafondDemo(P.left(4).toInt())) * 10000;
-                B.Lignes.push_back(Ligne(Rubs[0], Heures * 100, C.TauxHoraire * 100, 0, 0));
-                B.Lignes.push_back(Ligne(Rubs[1], Brut, 10000, 0, 0));
-                B.Lignes.push_back(Ligne(Rubs[2], std::min(Brut, Plafond), 69000, std::min(Brut, Plafond), 85500));
-                B.Lignes.push_back(Ligne(Rubs[3], Brut, 4000, Brut, 20200));
-                const qint64 BaseCsg = Arrondi(Brut * 9825, 10000);
-                B.Lignes.push_back(Ligne(Rubs[4], BaseCsg, 68000, 0, 0));
-                for (TLigneDemo& L : B.Lignes)
-                    L.Id = ++IdLigne;
-                S.BulId = B.Id;
-                R.Bulletins.push_back(std::move(B));
+            if (ouvert)
+                c.Etat = etat == 5 ? 100 : etat * 10;
+            if (etat >= 3) {
+                TBulletinDemo b;
+                b.Id = ++idBul;
+                b.CttId = c.Id;
+                b.Periode = p;
+                b.DateDeb = std::max(c.Entree, Jour(p, 1));
+                b.DateFin = c.Sortie.isEmpty() ? Jour(p, 28) : std::min(c.Sortie, Jour(p, 28));
+                b.Etat = etat;
+                const qint64 heures = 15167; // hundredths
+                const qint64 brut = heures * c.TauxHoraire;
+                const qint64 plafond = qint64(PlafondDemo(p.left(4).toInt())) * 10000;
+                b.Lignes.push_back(Ligne(rubs[0], heures * 100, c.TauxHoraire * 100, 0, 0));
+                b.Lignes.push_back(Ligne(rubs[1], brut, 10000, 0, 0));
+                b.Lignes.push_back(Ligne(rubs[2], std::min(brut, plafond), 69000, std::min(brut, plafond), 85500));
+                b.Lignes.push_back(Ligne(rubs[3], brut, 4000, brut, 20200));
+                const qint64 baseCsg = Arrondi(brut * 9825, 10000);
+                b.Lignes.push_back(Ligne(rubs[4], baseCsg, 68000, 0, 0));
+                for (TLigneDemo& l : b.Lignes)
+                    l.Id = ++idLigne;
+                s.BulId = b.Id;
+                R.Bulletins.push_back(std::move(b));
             }
-            R.Suivis.push_back(S);
+            R.Suivis.push_back(s);
         }
     }
     // Contracts gone before the open period are back to 0, as after the
     // closing of their last period.
-    for (TContratDemo& C : R.Contrats)
-        if (!Present(C, Ouverte))
-            C.Etat = 0;
+    for (TContratDemo& c : R.Contrats)
+        if (!Present(c, ouverte))
+            c.Etat = 0;
 
     // A cancelled payslip: the leaver's, in its last month.
-    for (const TContratDemo& C : R.Contrats)
-        if (!C.Sortie.isEmpty() && C.Sortie >= Jour(Premiere, 1) && (Vitrine || R.BulletinsAnnules.empty())) {
-            R.BulletinsAnnules.emplace_back(C.Id, C.Sortie.left(6));
-            if (!Vitrine)
+    for (const TContratDemo& c : R.Contrats)
+        if (!c.Sortie.isEmpty() && c.Sortie >= Jour(premiere, 1) && (vitrine || R.BulletinsAnnules.empty())) {
+            R.BulletinsAnnules.emplace_back(c.Id, c.Sortie.left(6));
+            if (!vitrine)
                 break;
         }
 
     // ---- DSN tracking rows
     int IdDsd = 0, IdDsn = 0;
-    auto Dsn = [&](const QString& P, int Etab, int Ctt, const QString& Nature, int Etat) -> TDsnDemo& {
-        TDsnDemo X;
-        X.Id = ++IdDsd;
-        X.Periode = P;
-        X.EtabId = Etab;
-        X.CttId = Ctt;
-        X.Nature = Nature;
-        X.Champ = QStringLiteral("01");
-        X.Type = QStringLiteral("01");
-        X.Depot = QStringLiteral("01");
-        X.Etat = Etat;
-        X.DsnId = Etat >= 30 ? ++IdDsn : 0;
-        X.Visualisee = Etat >= 30 && Etat != 60;
+    auto dsn = [&](const QString& P, int Etab, int Ctt, const QString& Nature, int Etat) -> TDsnDemo& {
+        TDsnDemo x;
+        x.Id = ++IdDsd;
+        x.Periode = P;
+        x.EtabId = Etab;
+        x.CttId = Ctt;
+        x.Nature = Nature;
+        x.Champ = QStringLiteral("01");
+        x.Type = QStringLiteral("01");
+        x.Depot = QStringLiteral("01");
+        x.Etat = Etat;
+        x.DsnId = Etat >= 30 ? ++IdDsn : 0;
+        x.Visualisee = Etat >= 30 && Etat != 60;
         if (Etat == 40)
-            X.Commentaire = QStringLiteral("Le contrôleur DSN a remonté 2 erreur(s)");
+            x.Commentaire = QStringLiteral("Le contrôleur DSN a remonté 2 erreur(s)");
         else if (Etat == 50)
-            X.Commentaire = QStringLiteral("Le contrôleur DSN a remonté 1 avertissement(s) non bloquant(s)");
-        R.Dsn.push_back(X);
+            x.Commentaire = QStringLiteral("Le contrôleur DSN a remonté 1 avertissement(s) non bloquant(s)");
+        R.Dsn.push_back(x);
         return R.Dsn.back();
     };
     // A DSN replaced by a new one of type "annule et remplace".
-    auto Remplacer = [&](const TDsnDemo& Ancienne) {
-        TDsnDemo& N = Dsn(Ancienne.Periode, Ancienne.EtabId, Ancienne.CttId, Ancienne.Nature, 120);
-        N.Type = QStringLiteral("03");
-        N.DsnLieeId = Ancienne.DsnId;
-        return N;
+    auto remplacer = [&](const TDsnDemo& Ancienne) {
+        TDsnDemo& n = dsn(Ancienne.Periode, Ancienne.EtabId, Ancienne.CttId, Ancienne.Nature, 120);
+        n.Type = QStringLiteral("03");
+        n.DsnLieeId = Ancienne.DsnId;
+        return n;
     };
-    for (const QString& P : Periodes) {
-        const bool Ouvert = P == Ouverte;
-        for (const TEtablissementDemo& E : D.Etablissements) {
-            static const int EtatsMensuels[] = {10, 30, 60};
-            const int Etat = !Ouvert ? 120 : Vitrine ? (E.Id == 1 ? 10 : 30) : EtatsMensuels[A.Entier(0, 2)];
-            const TDsnDemo Mensuelle = Dsn(P, E.Id, 0, QStringLiteral("01"), Etat);
-            if (!Ouvert && P == Premiere && E.Id == 1) {
-                const TDsnDemo Seconde = Remplacer(Mensuelle);
-                if (Vitrine)
-                    Remplacer(Seconde);
+    for (const QString& p : Periodes) {
+        const bool ouvert = p == ouverte;
+        for (const TEtablissementDemo& e : D.Etablissements) {
+            static const int etatsMensuels[] = {10, 30, 60};
+            const int etat = !ouvert ? 120 : vitrine ? (e.Id == 1 ? 10 : 30) : etatsMensuels[A.Entier(0, 2)];
+            const TDsnDemo mensuelle = dsn(p, e.Id, 0, QStringLiteral("01"), etat);
+            if (!ouvert && p == premiere && e.Id == 1) {
+                const TDsnDemo seconde = remplacer(mensuelle);
+                if (vitrine)
+                    remplacer(seconde);
             }
         }
     }
-    for (const TContratDemo& C : R.Contrats)
-        if (!C.Sortie.isEmpty() && C.Sortie >= Jour(Premiere, 1))
-            Dsn(C.Sortie.left(6), C.EtabId, C.Id, QStringLiteral("07"), C.Sortie.left(6) == Ouverte ? 30 : 120);
-    if (Vitrine) {
+    for (const TContratDemo& c : R.Contrats)
+        if (!c.Sortie.isEmpty() && c.Sortie >= Jour(premiere, 1))
+            dsn(c.Sortie.left(6), c.EtabId, c.Id, QStringLiteral("07"), c.Sortie.left(6) == ouverte ? 30 : 120);
+    if (vitrine) {
         // Every other state, on work-stoppage DSN of the present contracts.
-        std::vector<const TContratDemo*> Presents;
-        for (const TContratDemo& C : R.Contrats)
-            if (Present(C, Ouverte))
-                Presents.push_back(&C);
-        const int Etats[] = {0, 20, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+        std::vector<const TContratDemo*> presents;
+        for (const TContratDemo& c : R.Contrats)
+            if (Present(c, ouverte))
+                presents.push_back(&c);
+        const int etats[] = {0, 20, 40, 50, 60, 70, 80, 90, 100, 110, 120};
         int k = 0;
-        for (int Etat : Presents.empty() ? std::vector<int>() : std::vector<int>(std::begin(Etats), std::end(Etats))) {
-            const TContratDemo* C = Presents[static_cast<size_t>(k++) % Presents.size()];
-            TEvenementDemo Ev{static_cast<int>(R.Evenements.size()) + 1, C->Id, Jour(Ouverte, 20)};
-            R.Evenements.push_back(Ev);
-            Dsn(Ouverte, C->EtabId, C->Id, QStringLiteral("04"), Etat).EvtsId = Ev.Id;
+        for (int etat : presents.empty() ? std::vector<int>() : std::vector<int>(std::begin(etats), std::end(etats))) {
+            const TContratDemo* c = presents[static_cast<size_t>(k++) % presents.size()];
+            TEvenementDemo ev{static_cast<int>(R.Evenements.size()) + 1, c->Id, Jour(ouverte, 20)};
+            R.Evenements.push_back(ev);
+            dsn(ouverte, c->EtabId, c->Id, QStringLiteral("04"), etat).EvtsId = ev.Id;
         }
     }
 
     // ---- Maintained reference values: every third contract, each month it is present
-    for (const TContratDemo& C : R.Contrats) {
-        if (C.Id % 3 != 0)
+    for (const TContratDemo& c : R.Contrats) {
+        if (c.Id % 3 != 0)
             continue;
-        for (const QString& P : Periodes)
-            if (Present(C, P))
-                R.ValeursRef.push_back({1, P, C.Id, C.SalId, QStringLiteral("35"),
-                                        QStringLiteral("Horaire hebdomadaire"), C.Entree, QString(), true});
+        for (const QString& p : Periodes)
+            if (Present(c, p))
+                R.ValeursRef.push_back({1, p, c.Id, c.SalId, QStringLiteral("35"),
+                                        QStringLiteral("Horaire hebdomadaire"), c.Entree, QString(), true});
     }
 
     // ---- Headcounts
-    std::map<QString, int> ParAnnee; // "YYYY|etab" -> count in the year's last period
-    for (const QString& P : Periodes) {
-        std::vector<int> Nb(static_cast<size_t>(NbEtab) + 1, 0);
-        for (const TContratDemo& C : R.Contrats)
-            if (Present(C, P)) {
-                ++Nb[static_cast<size_t>(C.EtabId)];
-                ++Nb[0];
+    std::map<QString, int> parAnnee; // "YYYY|etab" -> count in the year's last period
+    for (const QString& p : Periodes) {
+        std::vector<int> nb(static_cast<size_t>(nbEtab) + 1, 0);
+        for (const TContratDemo& c : R.Contrats)
+            if (Present(c, p)) {
+                ++nb[static_cast<size_t>(c.EtabId)];
+                ++nb[0];
             }
-        for (int e = 1; e <= NbEtab; ++e)
-            R.EffectifsMensuels.push_back({e, P, Nb[static_cast<size_t>(e)]});
-        for (int e = 0; e <= NbEtab; ++e)
-            ParAnnee[P.left(4) + u'|' + QString::number(e)] = Nb[static_cast<size_t>(e)];
+        for (int e = 1; e <= nbEtab; ++e)
+            R.EffectifsMensuels.push_back({e, p, nb[static_cast<size_t>(e)]});
+        for (int e = 0; e <= nbEtab; ++e)
+            parAnnee[p.left(4) + u'|' + QString::number(e)] = nb[static_cast<size_t>(e)];
     }
-    for (const auto& [Cle, Nb] : ParAnnee)
+    for (const auto& [Cle, Nb] : parAnnee)
         R.EffectifsAnnuels.push_back({Cle.section(u'|', 1).toInt(), Cle.section(u'|', 0, 0), Nb});
 
     // ---- Progress counters, counted the way the console counts them
-    QSet<int> Liees;
-    for (const TDsnDemo& X : R.Dsn)
-        Liees.insert(X.DsnLieeId);
-    for (const QString& P : Periodes) {
-        TAvancementDemo Av;
-        Av.Periode = P;
-        Av.EnCours = P == Ouverte;
-        for (const TSuiviDemo& S : R.Suivis) {
-            if (S.Periode != P)
+    QSet<int> liees;
+    for (const TDsnDemo& x : R.Dsn)
+        liees.insert(x.DsnLieeId);
+    for (const QString& p : Periodes) {
+        TAvancementDemo av;
+        av.Periode = p;
+        av.EnCours = p == ouverte;
+        for (const TSuiviDemo& s : R.Suivis) {
+            if (s.Periode != p)
                 continue;
-            ++Av.NbSal;
-            ++Av.NbBulTotal;
-            Av.NbBulCalc += S.Etat >= 4;
-            Av.NbBulValid += !S.DateValidation.isEmpty();
-            Av.NbBulVir += !S.DateVirement.isEmpty();
+            ++av.NbSal;
+            ++av.NbBulTotal;
+            av.NbBulCalc += s.Etat >= 4;
+            av.NbBulValid += !s.DateValidation.isEmpty();
+            av.NbBulVir += !s.DateVirement.isEmpty();
         }
-        for (const TDsnDemo& X : R.Dsn) {
-            if (X.Periode != P)
+        for (const TDsnDemo& x : R.Dsn) {
+            if (x.Periode != p)
                 continue;
-            Av.NbDsnTotal += X.Type != u"03";
-            Av.NbDsnAccepter += X.Etat == 120 && !Liees.contains(X.DsnId);
+            av.NbDsnTotal += x.Type != u"03";
+            av.NbDsnAccepter += x.Etat == 120 && !liees.contains(x.DsnId);
         }
-        R.Avancement.push_back(Av);
+        R.Avancement.push_back(av);
     }
     return R;
 }
@@ -360,20 +360,20 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
 std::vector<TAvancementDemo> AvancementSansPaie(const TDossierDemo& D, const std::vector<QString>& Periodes,
                                                 const TOptionsDemo& Options)
 {
-    TAleaDemo A = TAleaDemo(Options.Graine).Derive(0x30000 + static_cast<std::uint64_t>(D.Index));
-    std::vector<TAvancementDemo> R;
-    const int NbEtab = static_cast<int>(D.Etablissements.size());
-    for (const QString& P : Periodes) {
-        TAvancementDemo Av;
-        Av.Periode = P;
-        Av.EnCours = P == Periodes.back();
-        Av.NbSal = Av.NbBulTotal = A.Entier(1, Options.NbSalaries);
-        Av.NbBulCalc = Av.EnCours ? Av.NbSal / 2 : Av.NbSal;
-        Av.NbBulValid = Av.EnCours ? Av.NbSal / 4 : Av.NbSal;
-        Av.NbBulVir = Av.EnCours ? 0 : Av.NbSal;
-        Av.NbDsnTotal = NbEtab;
-        Av.NbDsnAccepter = Av.EnCours ? 0 : NbEtab;
-        R.push_back(Av);
+    TAleaDemo a = TAleaDemo(Options.Graine).Derive(0x30000 + static_cast<std::uint64_t>(D.Index));
+    std::vector<TAvancementDemo> r;
+    const int nbEtab = static_cast<int>(D.Etablissements.size());
+    for (const QString& p : Periodes) {
+        TAvancementDemo av;
+        av.Periode = p;
+        av.EnCours = p == Periodes.back();
+        av.NbSal = av.NbBulTotal = a.Entier(1, Options.NbSalaries);
+        av.NbBulCalc = av.EnCours ? av.NbSal / 2 : av.NbSal;
+        av.NbBulValid = av.EnCours ? av.NbSal / 4 : av.NbSal;
+        av.NbBulVir = av.EnCours ? 0 : av.NbSal;
+        av.NbDsnTotal = nbEtab;
+        av.NbDsnAccepter = av.EnCours ? 0 : nbEtab;
+        r.push_back(av);
     }
-    return R;
+    return r;
 }

@@ -58,9 +58,9 @@ void Adresse(TAleaDemo& A, bool Imposee, QString& Rue, QString& CodePostal, QStr
         Ville = QStringLiteral("L'Haÿ-les-Roses");
         return;
     }
-    const TVille& V = Villes[A.Entier(0, static_cast<int>(std::size(Villes)) - 1)];
-    CodePostal = QString::fromUtf8(V.CodePostal);
-    Ville = QString::fromUtf8(V.Nom);
+    const TVille& v = Villes[A.Entier(0, static_cast<int>(std::size(Villes)) - 1)];
+    CodePostal = QString::fromUtf8(v.CodePostal);
+    Ville = QString::fromUtf8(v.Nom);
 }
 
 QString Emploi(TAleaDemo& A)

@@ -27,69 +27,69 @@ protected:
     }
     void TearDown() override
     {
-        for (const QString& P : Prefixes)
-            for (const QStringList& L : Cnx.Lignes(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA "
+        for (const QString& p : Prefixes)
+            for (const QStringList& l : Cnx.Lignes(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA "
                                                                   "WHERE SCHEMA_NAME LIKE '%1%'")
-                                                       .arg(P)))
-                Serveur.DropDatabase(L[0]);
+                                                       .arg(p)))
+                Serveur.DropDatabase(l[0]);
     }
 
     // A demo of three files, the first two with a payroll base, under a
     // prefix of its own; returns the prefix.
     QString Generer(std::uint64_t Graine)
     {
-        TOptionsDemo O;
-        O.Graine = Graine;
-        O.NbDossiers = 3;
-        O.NbDossiersPaie = 2;
-        O.NbSalaries = 8;
-        O.NbPeriodes = 3;
-        O.DossierStructures = qeltest::RepertoireSource() + QStringLiteral("/console/base");
-        O.Prefixe = QStringLiteral("d") + QUuid::createUuid().toString(QUuid::Id128).left(8) + u'_';
-        Prefixes << O.Prefixe;
-        TGenerateurDemo G(O);
-        G.Ajouter(std::make_unique<TPartiePaieDemo>());
-        G.Executer(Cnx);
-        return O.Prefixe;
+        TOptionsDemo o;
+        o.Graine = Graine;
+        o.NbDossiers = 3;
+        o.NbDossiersPaie = 2;
+        o.NbSalaries = 8;
+        o.NbPeriodes = 3;
+        o.DossierStructures = qeltest::RepertoireSource() + QStringLiteral("/console/base");
+        o.Prefixe = QStringLiteral("d") + QUuid::createUuid().toString(QUuid::Id128).left(8) + u'_';
+        Prefixes << o.Prefixe;
+        TGenerateurDemo g(o);
+        g.Ajouter(std::make_unique<TPartiePaieDemo>());
+        g.Executer(Cnx);
+        return o.Prefixe;
     }
 
     // mariadb-dump of one base, its account in a file of the test's own
     // rather than on the command line.
     QByteArray Dump(const QString& Base)
     {
-        const QString Options = Dossier.filePath(QStringLiteral("client.cnf"));
-        QFile F(Options);
-        if (!F.exists()) {
-            EXPECT_TRUE(F.open(QIODevice::WriteOnly));
-            F.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            F.write(QStringLiteral("[client]\nhost=%1\nport=%2\nuser=%3\npassword=%4\n")
+        const QString options = Dossier.filePath(QStringLiteral("client.cnf"));
+        QFile f(options);
+        if (!f.exists()) {
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            f.write(QStringLiteral("[client]\nhost=%1\nport=%2\nuser=%3\npassword=%4\n")
                         .arg(Serveur.Host)
                         .arg(Serveur.Port)
                         .arg(Serveur.User, Serveur.Password)
                         .toUtf8());
-            F.close();
+            f.close();
         }
-        QProcess P;
-        P.start(QStringLiteral("mariadb-dump"),
-                {QStringLiteral("--defaults-extra-file=") + Options, QStringLiteral("--skip-dump-date"),
+        QProcess p;
+        p.start(QStringLiteral("mariadb-dump"),
+                {QStringLiteral("--defaults-extra-file=") + options, QStringLiteral("--skip-dump-date"),
                  QStringLiteral("--skip-comments"), Base});
-        EXPECT_TRUE(P.waitForFinished(120000));
-        EXPECT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
-        return P.readAllStandardOutput();
+        EXPECT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return p.readAllStandardOutput();
     }
 
     // The first column of every row, joined by "|" per row.
     QStringList Lignes(const QString& Requete)
     {
-        QStringList R;
-        for (const QStringList& L : Cnx.Lignes(Requete))
-            R << L.join(u'|');
-        return R;
+        QStringList r;
+        for (const QStringList& l : Cnx.Lignes(Requete))
+            r << l.join(u'|');
+        return r;
     }
     QString Valeur(const QString& Requete)
     {
-        const QList<QStringList> L = Cnx.Lignes(Requete);
-        return L.isEmpty() ? QString() : L[0].value(0);
+        const QList<QStringList> l = Cnx.Lignes(Requete);
+        return l.isEmpty() ? QString() : l[0].value(0);
     }
 
     qeltest::MariaDbServer Serveur;
@@ -104,44 +104,44 @@ const QStringList Bases = {"c_zovivivazud_paie", "c_paieqel", "paie_dos001", "pa
 
 TEST_F(MariaDbDemo, MemeGraineMemesBasesAutreGraineAutresBases)
 {
-    const QString A = Generer(7), B = Generer(7), C = Generer(8);
-    for (const QString& Base : Bases) {
-        SCOPED_TRACE(Base.toStdString());
-        const QByteArray DumpA = Dump(A + Base);
-        EXPECT_GT(DumpA.size(), 1000);
-        EXPECT_EQ(DumpA, Dump(B + Base));
+    const QString a = Generer(7), b = Generer(7), c = Generer(8);
+    for (const QString& base : Bases) {
+        SCOPED_TRACE(base.toStdString());
+        const QByteArray dumpA = Dump(a + base);
+        EXPECT_GT(dumpA.size(), 1000);
+        EXPECT_EQ(dumpA, Dump(b + base));
     }
-    EXPECT_NE(Dump(A + "paie_dos001"), Dump(C + "paie_dos001"));
-    EXPECT_NE(Dump(A + "c_zovivivazud_paie"), Dump(C + "c_zovivivazud_paie"));
+    EXPECT_NE(Dump(a + "paie_dos001"), Dump(c + "paie_dos001"));
+    EXPECT_NE(Dump(a + "c_zovivivazud_paie"), Dump(c + "c_zovivivazud_paie"));
     // The third file has its progress rows only.
     EXPECT_EQ(
         Valeur(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1paie_dos003'")
-                   .arg(A)),
+                   .arg(a)),
         "0");
     EXPECT_EQ(
         Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1c_zovivivazud_paie`.AVANCEMENT_DOSSIER WHERE ADR_ID = 1002")
-                   .arg(A)),
+                   .arg(a)),
         "3");
 }
 
 TEST_F(MariaDbDemo, DonneesDePaieCoherentes)
 {
-    const QString P = Generer(1);
-    const QString Sup = P + "c_zovivivazud_paie";
+    const QString p = Generer(1);
+    const QString sup = p + "c_zovivivazud_paie";
 
     // One open period per file, its last one.
     EXPECT_EQ(
         Lignes(QStringLiteral("SELECT ADR_ID, SUM(AD_B_EN_COURS = 1), MAX(AD_PERIODE) = MAX(IF(AD_B_EN_COURS = 1, "
                               "AD_PERIODE, '')) FROM `%1`.AVANCEMENT_DOSSIER GROUP BY ADR_ID ORDER BY ADR_ID")
-                   .arg(Sup)),
+                   .arg(sup)),
         (QStringList{"1000|1|1", "1001|1|1", "1002|1|1"}));
 
     for (const auto& [Code, AdrId] : {std::pair{QString("dos001"), 1000}, std::pair{QString("dos002"), 1001}}) {
         SCOPED_TRACE(Code.toStdString());
-        const QString B = P + "paie_" + Code;
+        const QString b = p + "paie_" + Code;
 
         // The counters are the counts of the tracking and DSN rows.
-        const QString Comptes =
+        const QString comptes =
             QStringLiteral(
                 "SELECT A.AD_PERIODE, A.AD_I_NB_SAL = IFNULL(S.NB, 0), A.AD_NB_BUL_TOTAL = IFNULL(S.NB, 0), "
                 "A.AD_NB_BUL_CALCULER = IFNULL(S.CALC, 0), A.AD_NB_BUL_VALIDER = IFNULL(S.VALID, 0), "
@@ -156,147 +156,147 @@ TEST_F(MariaDbDemo, DonneesDePaieCoherentes)
                 "  (SELECT DSN_LIEE_ID FROM `%2`.DONNEES_ZOVIVIVAZUD_DSN)) AS OK "
                 "  FROM `%2`.DONNEES_ZOVIVIVAZUD_DSN GROUP BY DSD_PERIODE) D ON D.DSD_PERIODE = A.AD_PERIODE "
                 "WHERE A.ADR_ID = %3 ORDER BY A.AD_PERIODE")
-                .arg(Sup, B)
+                .arg(sup, b)
                 .arg(AdrId);
-        EXPECT_EQ(Lignes(Comptes),
+        EXPECT_EQ(Lignes(comptes),
                   (QStringList{"202401|1|1|1|1|1|1|1|1", "202402|1|1|1|1|1|1|1|1", "202403|1|1|1|1|1|1|1|1"}));
         EXPECT_NE(Valeur(QStringLiteral("SELECT SUM(AD_NB_BUL_TOTAL) FROM `%1`.AVANCEMENT_DOSSIER WHERE ADR_ID = %2")
-                             .arg(Sup)
+                             .arg(sup)
                              .arg(AdrId)),
                   "0");
 
         // Tracking rows exactly for the contracts present in each period:
         // entered by its last day, not left before its first.
-        const QString Present = QStringLiteral("C.CTT_DATE_ENTREE <= CONCAT(%1, '31') AND (C.CTT_DATE_SORTIE = '' "
+        const QString present = QStringLiteral("C.CTT_DATE_ENTREE <= CONCAT(%1, '31') AND (C.CTT_DATE_SORTIE = '' "
                                                "OR C.CTT_DATE_SORTIE >= CONCAT(%1, '01'))");
         EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.DONNEES_ZOVIVIVAZUD_BULLETIN S JOIN `%1`.CONTRAT C "
                                         "ON C.CTT_ID = S.CTT_ID WHERE NOT (%2)")
-                             .arg(B, Present.arg("S.DSB_PERIODE"))),
+                             .arg(b, present.arg("S.DSB_PERIODE"))),
                   "0");
         EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT C JOIN `%2`.AVANCEMENT_DOSSIER A "
                                         "ON A.ADR_ID = %3 WHERE %4 AND NOT EXISTS (SELECT 1 FROM "
                                         "`%1`.DONNEES_ZOVIVIVAZUD_BULLETIN S WHERE S.CTT_ID = C.CTT_ID AND "
                                         "S.DSB_PERIODE = A.AD_PERIODE)")
-                             .arg(B, Sup)
+                             .arg(b, sup)
                              .arg(AdrId)
-                             .arg(Present.arg("A.AD_PERIODE"))),
+                             .arg(present.arg("A.AD_PERIODE"))),
                   "0");
 
         // Dates are whole "YYYYMMDD" texts.
         EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT WHERE CTT_DATE_ENTREE NOT REGEXP "
                                         "'^[0-9]{8}$' OR (CTT_DATE_SORTIE <> '' AND CTT_DATE_SORTIE NOT REGEXP "
                                         "'^[0-9]{8}$')")
-                             .arg(B)),
+                             .arg(b)),
                   "0");
 
         // Every replaced DSN exists, and there is at least one replacement.
         EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.DONNEES_ZOVIVIVAZUD_DSN WHERE DSN_LIEE_ID <> 0 AND "
                                         "DSN_LIEE_ID NOT IN (SELECT DSN_ID FROM `%1`.DONNEES_ZOVIVIVAZUD_DSN "
                                         "WHERE DSN_ID <> 0)")
-                             .arg(B)),
+                             .arg(b)),
                   "0");
         EXPECT_NE(
-            Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.DONNEES_ZOVIVIVAZUD_DSN WHERE DSN_LIEE_ID <> 0").arg(B)),
+            Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.DONNEES_ZOVIVIVAZUD_DSN WHERE DSN_LIEE_ID <> 0").arg(b)),
             "0");
 
         // NIR and IBAN keys, computed again here.
         EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.SALARIE WHERE CHAR_LENGTH(SAL_NIR) <> 15 OR 97 - "
                                         "MOD(CAST(LEFT(SAL_NIR, 13) AS UNSIGNED), 97) <> CAST(RIGHT(SAL_NIR, 2) AS "
                                         "UNSIGNED)")
-                             .arg(B)),
+                             .arg(b)),
                   "0");
         EXPECT_EQ(
             Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.SALARIE WHERE SAL_IBAN NOT LIKE 'FR__%' OR "
                                   "CHAR_LENGTH(SAL_IBAN) <> 27 OR MOD(CAST(CONCAT(SUBSTRING(SAL_IBAN, 5), '1527', "
                                   "SUBSTRING(SAL_IBAN, 3, 2)) AS DECIMAL(40, 0)), 97) <> 1")
-                       .arg(B)),
+                       .arg(b)),
             "0");
 
         // Base x rate = amount on every line (rates of contributions in percent).
         EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.LIGNE_BULLETIN WHERE ABS(LB_R_MT_3 - LB_R_MT_1 * "
                                         "LB_R_MT_2 / IF(RUB_ID >= 4000, 100, 1)) > 0.00005 OR ABS(LB_R_MT_6 - "
                                         "LB_R_MT_4 * LB_R_MT_5 / IF(RUB_ID >= 4000, 100, 1)) > 0.00005")
-                             .arg(B)),
+                             .arg(b)),
                   "0");
-        EXPECT_NE(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.LIGNE_BULLETIN").arg(B)), "0");
+        EXPECT_NE(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.LIGNE_BULLETIN").arg(b)), "0");
 
         // The establishments are those of the directory record, one head office.
-        EXPECT_EQ(Lignes(QStringLiteral("SELECT DISTINCT ADR_ID FROM `%1`.ETABLISSEMENT").arg(B)),
+        EXPECT_EQ(Lignes(QStringLiteral("SELECT DISTINCT ADR_ID FROM `%1`.ETABLISSEMENT").arg(b)),
                   QStringList{QString::number(AdrId)});
-        EXPECT_EQ(Valeur(QStringLiteral("SELECT SUM(ETAB_B_ENTREPRISE <> 0) FROM `%1`.ETABLISSEMENT").arg(B)), "1");
+        EXPECT_EQ(Valeur(QStringLiteral("SELECT SUM(ETAB_B_ENTREPRISE <> 0) FROM `%1`.ETABLISSEMENT").arg(b)), "1");
     }
 
     // The first file shows every case.
-    const QString D1 = P + "paie_dos001";
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.ETABLISSEMENT").arg(D1)), "2");
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.ETABLISSEMENT").arg(P + "paie_dos002")), "1");
+    const QString d1 = p + "paie_dos001";
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.ETABLISSEMENT").arg(d1)), "2");
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.ETABLISSEMENT").arg(p + "paie_dos002")), "1");
     EXPECT_EQ(Valeur(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT DSD_I_ETAT ORDER BY DSD_I_ETAT) FROM "
                                     "`%1`.DONNEES_ZOVIVIVAZUD_DSN")
-                         .arg(D1)),
+                         .arg(d1)),
               "0,10,20,30,40,50,60,70,80,90,100,110,120");
     EXPECT_EQ(Valeur(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT DSB_I_BUL_ETAT ORDER BY DSB_I_BUL_ETAT) FROM "
                                     "`%1`.DONNEES_ZOVIVIVAZUD_BULLETIN WHERE DSB_PERIODE = '202403'")
-                         .arg(D1)),
+                         .arg(d1)),
               "0,3,4,5");
     // A chain of three contracts, newest to oldest.
     EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT C3 JOIN `%1`.CONTRAT C2 ON C2.CTT_ID = "
                                     "C3.CTT_I_ACT_PREC JOIN `%1`.CONTRAT C1 ON C1.CTT_ID = C2.CTT_I_ACT_PREC "
                                     "WHERE C1.SAL_ID = C3.SAL_ID")
-                         .arg(D1)),
+                         .arg(d1)),
               "1");
     EXPECT_EQ(
-        Lignes(QStringLiteral("SELECT CTT_DATE_ENTREE FROM `%1`.CONTRAT WHERE CTT_DATE_ENTREE LIKE '202403%'").arg(D1)),
+        Lignes(QStringLiteral("SELECT CTT_DATE_ENTREE FROM `%1`.CONTRAT WHERE CTT_DATE_ENTREE LIKE '202403%'").arg(d1)),
         QStringList{"20240315"});
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT WHERE CTT_B_RAPPELE = 1").arg(D1)), "1");
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT WHERE CTT_B_RAPPELE = 1").arg(d1)), "1");
     EXPECT_EQ(
-        Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT WHERE CTT_DISPOSITIF_PUBLIC IN ('64', '65')").arg(D1)),
+        Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT WHERE CTT_DISPOSITIF_PUBLIC IN ('64', '65')").arg(d1)),
         "1");
-    EXPECT_NE(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT WHERE CTT_DATE_SORTIE <> ''").arg(D1)), "0");
-    EXPECT_NE(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.BULLETINS_ANNULES_OU_OUBLIES").arg(D1)), "0");
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT ETAB_VILLE FROM `%1`.ETABLISSEMENT WHERE ETAB_ID = 2").arg(D1)),
+    EXPECT_NE(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT WHERE CTT_DATE_SORTIE <> ''").arg(d1)), "0");
+    EXPECT_NE(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.BULLETINS_ANNULES_OU_OUBLIES").arg(d1)), "0");
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT ETAB_VILLE FROM `%1`.ETABLISSEMENT WHERE ETAB_ID = 2").arg(d1)),
               QStringLiteral("L'Haÿ-les-Roses"));
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT ETAB_RAISON_SOCIAL FROM `%1`.ETABLISSEMENT WHERE ETAB_ID = 1").arg(D1)),
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT ETAB_RAISON_SOCIAL FROM `%1`.ETABLISSEMENT WHERE ETAB_ID = 1").arg(d1)),
               QStringLiteral("Boulangerie \"Au pain d'antan\""));
     EXPECT_EQ(
-        Valeur(QStringLiteral("SELECT PD_VALEUR FROM `%1`.PARAM_DOSSIER WHERE PD_CLE = 'BLOQUE_ACCES_RESTAU'").arg(D1)),
+        Valeur(QStringLiteral("SELECT PD_VALEUR FROM `%1`.PARAM_DOSSIER WHERE PD_CLE = 'BLOQUE_ACCES_RESTAU'").arg(d1)),
         "0");
 
     // The common base: the ceiling each month, the rubrics of the lines, the DSN labels.
-    const QString Com = P + "c_paieqel";
+    const QString com = p + "c_paieqel";
     EXPECT_EQ(
         Valeur(QStringLiteral("SELECT VAR_R_BASE_SAL FROM `%1`.VARIABLE WHERE VAR_I_CODE = 1 AND VAR_I_ANNEE = 2024 "
                               "AND VAR_I_MOIS = 3")
-                   .arg(Com)),
+                   .arg(com)),
         "3864.0000");
     EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.LIGNE_BULLETIN WHERE RUB_ID NOT IN (SELECT RUB_ID FROM "
                                     "`%2`.RUBRIQUE)")
-                         .arg(D1, Com)),
+                         .arg(d1, com)),
               "0");
     EXPECT_EQ(
         Valeur(QStringLiteral("select ld.LD_LIB from `%1`.liste_dsn as ld join `%1`.dsn_controle on DC_DATATYPE = "
                               "LD_DATATYPE and DC_I_PHASE = LD_I_PHASE where DC_SEGMENT = 'S20.G00.05.002' and "
                               "DC_I_PHASE = 3 and LD_VALEUR = '03'")
-                   .arg(Com)),
+                   .arg(com)),
         QStringLiteral("déclaration annule et remplace intégral"));
-    EXPECT_NE(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.PLAN_CLASSEMENT WHERE KEMOGED_ID <> 0").arg(Sup)), "0");
+    EXPECT_NE(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.PLAN_CLASSEMENT WHERE KEMOGED_ID <> 0").arg(sup)), "0");
 }
 
 TEST_F(MariaDbDemo, OptionsIncorrectesRefuseesSansRienEcrire)
 {
-    TOptionsDemo O;
-    O.PeriodeOuverte = QStringLiteral("202413");
-    O.Prefixe = QStringLiteral("x") + QUuid::createUuid().toString(QUuid::Id128).left(8) + u'_';
-    Prefixes << O.Prefixe;
-    TGenerateurDemo G(O);
-    G.Ajouter(std::make_unique<TPartiePaieDemo>());
+    TOptionsDemo o;
+    o.PeriodeOuverte = QStringLiteral("202413");
+    o.Prefixe = QStringLiteral("x") + QUuid::createUuid().toString(QUuid::Id128).left(8) + u'_';
+    Prefixes << o.Prefixe;
+    TGenerateurDemo g(o);
+    g.Ajouter(std::make_unique<TPartiePaieDemo>());
     try {
-        G.Executer(Cnx);
+        g.Executer(Cnx);
         FAIL() << "aucune exception";
-    } catch (const Exception& E) {
-        EXPECT_TRUE(E.Message().contains(QStringLiteral("La période ouverte \"202413\" n'est pas une période AAAAMM.")))
-            << E.Message().toStdString();
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("La période ouverte \"202413\" n'est pas une période AAAAMM.")))
+            << e.Message().toStdString();
     }
     EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE '%1%'")
-                         .arg(O.Prefixe)),
+                         .arg(o.Prefixe)),
               "0");
 }

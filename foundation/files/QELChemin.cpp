@@ -158,9 +158,9 @@ QString QELChemin::ConvertirEnUNC(const QString& FichierOuRepertoire, bool Ignor
     if (IgnorerErreur)
         return FichierOuRepertoire;
     // The code Windows gives for a path that is not on a network drive.
-    constexpr int ErreurNonConnecte = 2250;
+    constexpr int erreurNonConnecte = 2250;
     throw EOSError(QStringLiteral("Echec de conversion de \"") + FichierOuRepertoire + QStringLiteral("\" en UNC"),
-                   ErreurNonConnecte);
+                   erreurNonConnecte);
 }
 
 QString QELChemin::ConvertirCheminIPVersHote(const QString& Chemin)

@@ -16,24 +16,24 @@ struct TEtatFin
 
 TEtatFin& Etat()
 {
-    static TEtatFin E;
-    return E;
+    static TEtatFin e;
+    return e;
 }
 
 } // namespace
 
 void QELFinApplication::Terminer(int Code, const QString& Motif)
 {
-    IFinApplication* Implementation = nullptr;
+    IFinApplication* implementation = nullptr;
     {
-        TEtatFin& E = Etat();
-        QMutexLocker Garde(&E.Verrou);
-        E.Demandee = true;
-        E.Code = Code;
-        Implementation = E.Implementation;
+        TEtatFin& e = Etat();
+        QMutexLocker garde(&e.Verrou);
+        e.Demandee = true;
+        e.Code = Code;
+        implementation = e.Implementation;
     }
-    if (Implementation)
-        Implementation->Terminer(Code, Motif);
+    if (implementation)
+        implementation->Terminer(Code, Motif);
     else
         QELLog::SignalerSansEchec(QStringLiteral("Fin de l'application demandée (code %1) : %2").arg(Code).arg(Motif));
     throw EFinApplication(Motif, Code);
@@ -41,29 +41,29 @@ void QELFinApplication::Terminer(int Code, const QString& Motif)
 
 bool QELFinApplication::Demandee()
 {
-    TEtatFin& E = Etat();
-    QMutexLocker Garde(&E.Verrou);
-    return E.Demandee;
+    TEtatFin& e = Etat();
+    QMutexLocker garde(&e.Verrou);
+    return e.Demandee;
 }
 
 int QELFinApplication::Code()
 {
-    TEtatFin& E = Etat();
-    QMutexLocker Garde(&E.Verrou);
-    return E.Code;
+    TEtatFin& e = Etat();
+    QMutexLocker garde(&e.Verrou);
+    return e.Code;
 }
 
 void QELFinApplication::Reinitialiser()
 {
-    TEtatFin& E = Etat();
-    QMutexLocker Garde(&E.Verrou);
-    E.Demandee = false;
-    E.Code = 0;
+    TEtatFin& e = Etat();
+    QMutexLocker garde(&e.Verrou);
+    e.Demandee = false;
+    e.Code = 0;
 }
 
 void QELFinApplication::EnregistrerImplementation(IFinApplication* Implementation)
 {
-    TEtatFin& E = Etat();
-    QMutexLocker Garde(&E.Verrou);
-    E.Implementation = Implementation;
+    TEtatFin& e = Etat();
+    QMutexLocker garde(&e.Verrou);
+    e.Implementation = Implementation;
 }

@@ -125,9 +125,9 @@ int QelMessageDlg::ReponseSansFenetre(TMsgDlgButtons AButtons, quint16 Defaut)
 {
     if (Defaut != 0)
         return Defaut;
-    static constexpr TMsgDlgBtn Ordre[] = {mbCancel, mbNo,  mbNoToAll,  mbAbort, mbClose, mbOK,
+    static constexpr TMsgDlgBtn ordre[] = {mbCancel, mbNo,  mbNoToAll,  mbAbort, mbClose, mbOK,
                                            mbIgnore, mbYes, mbYesToAll, mbAll,   mbRetry};
-    for (const TMsgDlgBtn b : Ordre)
+    for (const TMsgDlgBtn b : ordre)
         if (AButtons.Contient(b))
             return ResultatBouton(b);
     return mrNone;

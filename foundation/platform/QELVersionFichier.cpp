@@ -85,14 +85,14 @@ bool QELVersionFichier::ObtenirDepuisFichier(const QString& Fichier, TQELEnregVe
     if (!f.open(QIODevice::ReadOnly))
         return false;
     // Read by blocks that overlap by the longest record.
-    constexpr qint64 Bloc = 4 << 20;
-    constexpr qsizetype Recouvrement = 80;
+    constexpr qint64 bloc = 4 << 20;
+    constexpr qsizetype recouvrement = 80;
     QByteArray reste;
     while (!f.atEnd()) {
-        const QByteArray octets = reste + f.read(Bloc);
+        const QByteArray octets = reste + f.read(bloc);
         if (VersionDansOctets(octets, EnregVer))
             return true;
-        reste = octets.right(Recouvrement);
+        reste = octets.right(recouvrement);
     }
     EnregVer = ObtenirNouvEnreg();
     return false;

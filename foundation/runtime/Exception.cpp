@@ -62,7 +62,7 @@ void Abort()
 
 QString MessageDe(const std::exception& E)
 {
-    if (const auto* X = dynamic_cast<const Exception*>(&E))
-        return X->Message();
+    if (const auto* x = dynamic_cast<const Exception*>(&E))
+        return x->Message();
     return QString::fromUtf8(E.what());
 }

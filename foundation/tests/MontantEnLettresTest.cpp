@@ -23,24 +23,24 @@ if __name__ == "__main__":
 
 TEST(MontantEnLettres, WordsAreThoseOfNum2words)
 {
-    QProcess Python;
-    Python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(ScriptNum2words)});
-    ASSERT_TRUE(Python.waitForFinished(300000));
-    ASSERT_EQ(Python.exitCode(), 0) << Python.readAllStandardError().toStdString();
-    const QList<QByteArray> Lignes = Python.readAllStandardOutput().split('\n');
-    ASSERT_GT(Lignes.size(), 1000000);
-    int Differences = 0;
-    for (const QByteArray& Ligne : Lignes) {
-        if (Ligne.isEmpty())
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(ScriptNum2words)});
+    ASSERT_TRUE(python.waitForFinished(300000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QList<QByteArray> lignes = python.readAllStandardOutput().split('\n');
+    ASSERT_GT(lignes.size(), 1000000);
+    int differences = 0;
+    for (const QByteArray& ligne : lignes) {
+        if (ligne.isEmpty())
             continue;
-        const qsizetype Tab = Ligne.indexOf('\t');
-        const qint64 Nombre = Ligne.left(Tab).toLongLong();
-        const QString Attendu = QString::fromUtf8(Ligne.mid(Tab + 1));
-        const QString Obtenu = EntierEnLettres(Nombre);
-        if (Obtenu != u' ' + Attendu && ++Differences <= 10)
-            ADD_FAILURE() << Nombre << ": " << Obtenu.toStdString() << " / " << Attendu.toStdString();
+        const qsizetype tab = ligne.indexOf('\t');
+        const qint64 nombre = ligne.left(tab).toLongLong();
+        const QString attendu = QString::fromUtf8(ligne.mid(tab + 1));
+        const QString obtenu = EntierEnLettres(nombre);
+        if (obtenu != u' ' + attendu && ++differences <= 10)
+            ADD_FAILURE() << nombre << ": " << obtenu.toStdString() << " / " << attendu.toStdString();
     }
-    EXPECT_EQ(Differences, 0);
+    EXPECT_EQ(differences, 0);
 }
 
 TEST(MontantEnLettres, AmountsWithCurrencyAndCents)
@@ -49,7 +49,7 @@ TEST(MontantEnLettres, AmountsWithCurrencyAndCents)
     {
         double Montant;
         const char* Attendu;
-    } Cas[] = {
+    } cas[] = {
         {1234.5, "Mille deux cent trente-quatre Euros, et 50 Cents"},
         {1000, "Mille Euros"},
         {2000000, "Deux millions Euros"},
@@ -61,7 +61,7 @@ TEST(MontantEnLettres, AmountsWithCurrencyAndCents)
         {71, "Soixante et onze Euros"},
         {0.995, "Un Euros"},
     };
-    for (const auto& c : Cas) {
+    for (const auto& c : cas) {
         SCOPED_TRACE(c.Attendu);
         EXPECT_EQ(MontantEnLettres(QStringLiteral("Euros"), QStringLiteral("Cents"), Currency::FromDouble(c.Montant)),
                   QString::fromUtf8(c.Attendu));
@@ -78,7 +78,7 @@ TEST(MontantEnLettres, NumbersUpToNinetyNine)
     {
         int Nombre;
         const char* Attendu;
-    } Cas[] = {{0, ""},
+    } cas[] = {{0, ""},
                {1, " un"},
                {21, " vingt et un"},
                {22, " vingt-deux"},
@@ -87,7 +87,7 @@ TEST(MontantEnLettres, NumbersUpToNinetyNine)
                {80, " quatre-vingts"},
                {81, " quatre-vingt-un"},
                {91, " quatre-vingt-onze"}};
-    for (const auto& c : Cas)
+    for (const auto& c : cas)
         EXPECT_EQ(NombreEnLettres(c.Nombre), QString::fromUtf8(c.Attendu)) << c.Nombre;
 }
 

@@ -267,12 +267,12 @@ TEST_F(Log, ApplicationInformation)
 
 TEST_F(Log, ConcurrentReportsGiveWholeLines)
 {
-    constexpr int Fils = 8;
-    constexpr int Lignes = 150;
+    constexpr int nombreFils = 8;
+    constexpr int nombreLignes = 150;
     std::vector<std::thread> fils;
-    for (int f = 0; f < Fils; ++f)
+    for (int f = 0; f < nombreFils; ++f)
         fils.emplace_back([f] {
-            for (int i = 0; i < Lignes; ++i) {
+            for (int i = 0; i < nombreLignes; ++i) {
                 QELLog::Signaler(QString("fil %1 ligne %2 ").arg(f).arg(i) + QString(60, QChar('a' + f)));
                 QELLog::Ecrire("Fil", QString::number(f));
             }
@@ -280,7 +280,7 @@ TEST_F(Log, ConcurrentReportsGiveWholeLines)
     for (auto& t : fils)
         t.join();
     const QStringList lignes = LignesFichier(Fichier);
-    ASSERT_EQ(lignes.size(), 1 + Fils * Lignes);
+    ASSERT_EQ(lignes.size(), 1 + nombreFils * nombreLignes);
     const QRegularExpression forme("^" + Horodatage + R"( fil (\d) ligne (\d+) ([a-h])\3{59}$)");
     QSet<QString> vues;
     for (const QString& l : lignes.mid(1)) {
@@ -289,7 +289,7 @@ TEST_F(Log, ConcurrentReportsGiveWholeLines)
         EXPECT_EQ(m.captured(3).at(0).unicode() - 'a', m.captured(1).toInt());
         vues.insert(m.captured(1) + "/" + m.captured(2));
     }
-    EXPECT_EQ(vues.size(), Fils * Lignes);
+    EXPECT_EQ(vues.size(), nombreFils * nombreLignes);
     QStringList cache;
     QELLog::AjouterErreursEnCache(cache);
     EXPECT_EQ(cache.size(), QELLog::TailleCache);

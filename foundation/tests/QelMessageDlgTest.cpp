@@ -61,13 +61,13 @@ TEST(QelMessageDlg, WorkerThreadGetsTheRefusingAnswerWithoutAnyDialog)
         TMsgDlgButtons Boutons;
         int Attendu;
     };
-    const TCas Cas[] = {
+    const TCas cas[] = {
         {"question", mbYesNo, mrNo},
         {"message", mbOK, mrOk},
         {"question with cancel", mbYesNoCancel, mrCancel},
     };
     TMessagesCaptures captures(mrYes);
-    for (const TCas& c : Cas) {
+    for (const TCas& c : cas) {
         SCOPED_TRACE(c.Nom);
         int reponse = -1;
         std::thread t(

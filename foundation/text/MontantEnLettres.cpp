@@ -35,16 +35,16 @@ QString Deux(int n, bool Pluriel)
         return U(n);
     const int d = n / 10;
     const int u = n % 10;
-    const QString Dizaine = QString::fromUtf16(Dizaines[static_cast<std::size_t>(d)]);
+    const QString dizaine = QString::fromUtf16(Dizaines[static_cast<std::size_t>(d)]);
     if (d == 7 || d == 9) {
-        const int Reste = n - (d == 7 ? 60 : 80);
-        return d == 7 && Reste == 11 ? Dizaine + QStringLiteral(" et onze") : Dizaine + Trait(Reste);
+        const int reste = n - (d == 7 ? 60 : 80);
+        return d == 7 && reste == 11 ? dizaine + QStringLiteral(" et onze") : dizaine + Trait(reste);
     }
     if (d == 8)
-        return u == 0 ? Dizaine + (Pluriel ? QStringLiteral("s") : QString()) : Dizaine + Trait(u);
+        return u == 0 ? dizaine + (Pluriel ? QStringLiteral("s") : QString()) : dizaine + Trait(u);
     if (u == 0)
-        return Dizaine;
-    return u == 1 ? Dizaine + QStringLiteral(" et un") : Dizaine + Trait(u);
+        return dizaine;
+    return u == 1 ? dizaine + QStringLiteral(" et un") : dizaine + Trait(u);
 }
 
 // 0 to 999.
@@ -52,12 +52,12 @@ QString Trois(int n, bool Pluriel)
 {
     const int c = n / 100;
     const int r = n % 100;
-    QString Texte;
+    QString texte;
     if (c == 1)
-        Texte = QStringLiteral(" cent");
+        texte = QStringLiteral(" cent");
     else if (c > 1)
-        Texte = U(c) + QStringLiteral(" cent") + (r == 0 && Pluriel ? QStringLiteral("s") : QString());
-    return Texte + Deux(r, Pluriel);
+        texte = U(c) + QStringLiteral(" cent") + (r == 0 && Pluriel ? QStringLiteral("s") : QString());
+    return texte + Deux(r, Pluriel);
 }
 
 } // namespace
@@ -75,36 +75,36 @@ QString EntierEnLettres(qint64 Nombre)
         throw EInvalidArgument(QStringLiteral("Impossible d'exprimer un nombre aussi grand !"));
     if (Nombre == 0)
         return QStringLiteral(" zéro");
-    QString Texte;
-    qint64 Diviseur = 1'000'000'000'000LL;
-    for (int k = 4; k >= 0; --k, Diviseur /= 1000) {
-        const int Groupe = static_cast<int>(Nombre / Diviseur % 1000);
-        if (Groupe == 0)
+    QString texte;
+    qint64 diviseur = 1'000'000'000'000LL;
+    for (int k = 4; k >= 0; --k, diviseur /= 1000) {
+        const int groupe = static_cast<int>(Nombre / diviseur % 1000);
+        if (groupe == 0)
             continue;
-        const QString Echelle = QString::fromUtf16(Echelles[static_cast<std::size_t>(k)]);
+        const QString echelle = QString::fromUtf16(Echelles[static_cast<std::size_t>(k)]);
         if (k == 1)
             // "mille" alone for one thousand, and nothing before it agrees.
-            Texte += (Groupe == 1 ? QString() : Trois(Groupe, false)) + Echelle;
+            texte += (groupe == 1 ? QString() : Trois(groupe, false)) + echelle;
         else if (k >= 2)
-            Texte += Trois(Groupe, true) + Echelle + (Groupe > 1 ? QStringLiteral("s") : QString());
+            texte += Trois(groupe, true) + echelle + (groupe > 1 ? QStringLiteral("s") : QString());
         else
-            Texte += Trois(Groupe, true);
+            texte += Trois(groupe, true);
     }
-    return Texte;
+    return texte;
 }
 
 QString MontantEnLettres(const QString& Devise, const QString& Centimes, Currency Montant)
 {
-    const qint64 Brut = Montant.Valeur < 0 ? -Montant.Valeur : Montant.Valeur;
+    const qint64 brut = Montant.Valeur < 0 ? -Montant.Valeur : Montant.Valeur;
     // Rounded to the cent, half up: 0.995 makes one unit.
-    const qint64 EnCentimes = (Brut + 50) / 100;
-    QString Texte = EntierEnLettres(EnCentimes / 100);
+    const qint64 enCentimes = (brut + 50) / 100;
+    QString texte = EntierEnLettres(enCentimes / 100);
     if (Devise.isEmpty())
-        return Texte;
-    Texte = Texte.mid(1);
-    Texte[0] = Texte[0].toUpper();
-    Texte += u' ' + Devise;
-    if (const int Cents = static_cast<int>(EnCentimes % 100); Cents != 0)
-        Texte += QStringLiteral(", et ") + QStringLiteral("%1").arg(Cents, 2, 10, QChar(u'0')) + u' ' + Centimes;
-    return Texte;
+        return texte;
+    texte = texte.mid(1);
+    texte[0] = texte[0].toUpper();
+    texte += u' ' + Devise;
+    if (const int cents = static_cast<int>(enCentimes % 100); cents != 0)
+        texte += QStringLiteral(", et ") + QStringLiteral("%1").arg(cents, 2, 10, QChar(u'0')) + u' ' + Centimes;
+    return texte;
 }

@@ -412,13 +412,13 @@ QString QELChaine::ConvertirEnMajuscule(const QString& ChaineEntree)
 
 QString QELChaine::ConvertirEnOEM(const QString& Src)
 {
-    constexpr char32_t Euro = 0x20AC;
+    constexpr char32_t euro = 0x20AC;
     const QList<uint> caracteres = Src.toUcs4();
     // One OEM byte per character, so the positions of the euro signs hold.
     QString r = AnsiDecoder(OemEncoder(Src));
     for (qsizetype i = 0; i < caracteres.size(); ++i)
-        if (caracteres.at(i) == Euro)
-            r[i] = QChar(char16_t(Euro));
+        if (caracteres.at(i) == euro)
+            r[i] = QChar(char16_t(euro));
     return r;
 }
 
@@ -432,8 +432,8 @@ void QELChaine::ConvertirListeOEMEnChar(QStringList& ListeOEM)
 
 QString QELChaine::ConvertirUTF8EnString(const QString& Ligne)
 {
-    static const QString MarqueUtf8 = QStringLiteral("\u00EF\u00BB\u00BF");
-    const QString reste = Ligne.startsWith(MarqueUtf8) ? Ligne.mid(MarqueUtf8.size()) : Ligne;
+    static const QString marqueUtf8 = QStringLiteral("\u00EF\u00BB\u00BF");
+    const QString reste = Ligne.startsWith(marqueUtf8) ? Ligne.mid(marqueUtf8.size()) : Ligne;
     QStringDecoder decodeur(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString texte = decodeur.decode(AnsiEncoder(reste));
     if (decodeur.hasError())

@@ -40,8 +40,8 @@ bool AvertirModeTrace()
 {
     if (Parametre("/ONESHOT") || Parametre("/BQE_AFFECT_AUTO"))
         return false;
-    const QString Chemin = QCoreApplication::applicationFilePath().toLower();
-    return !Chemin.contains(QStringLiteral("vuvodadurodedodedided")) && !Chemin.contains(QStringLiteral("yrnin"));
+    const QString chemin = QCoreApplication::applicationFilePath().toLower();
+    return !chemin.contains(QStringLiteral("vuvodadurodedodedided")) && !chemin.contains(QStringLiteral("yrnin"));
 }
 
 } // namespace
@@ -58,9 +58,9 @@ int DemarrerApplication(const QStringList& Arguments)
     InitialiserRepertoiresDivers(Arguments);
     ObtenirDataModuleRTF()->Initialiser();
     // Asked by name; fontconfig puts the nearest installed face in its place.
-    QFont Police = QApplication::font();
-    Police.setFamilies({QStringLiteral("Segoe UI")});
-    QApplication::setFont(Police);
+    QFont police = QApplication::font();
+    police.setFamilies({QStringLiteral("Segoe UI")});
+    QApplication::setFont(police);
     // Nothing more inside the development environment.
     if (QFileInfo(QCoreApplication::applicationFilePath()).fileName() == u"bds.exe")
         return 0;
@@ -71,24 +71,24 @@ int InitialiserApplication()
 {
     QELLog::CreerFichierLog(RepertoireTemporaire());
     QELLog::EcrireInfoAppli();
-    if (const QString Directives = DirectivesCompilation(); !Directives.isEmpty())
-        QELLog::SignalerSansEchec(QStringLiteral("Compilé avec les directives suivantes : ") + Directives);
-    const bool Trace = TraceDemandee();
-    QELLog::DefinirSiActive(Trace);
-    if (Trace && AvertirModeTrace()) {
-        QMessageBox Boite(QMessageBox::Warning, QCoreApplication::applicationName(), MessageModeTrace, QMessageBox::Ok);
-        Boite.setObjectName(QStringLiteral("BoiteModeTrace"));
-        Boite.exec();
+    if (const QString directives = DirectivesCompilation(); !directives.isEmpty())
+        QELLog::SignalerSansEchec(QStringLiteral("Compilé avec les directives suivantes : ") + directives);
+    const bool trace = TraceDemandee();
+    QELLog::DefinirSiActive(trace);
+    if (trace && AvertirModeTrace()) {
+        QMessageBox boite(QMessageBox::Warning, QCoreApplication::applicationName(), MessageModeTrace, QMessageBox::Ok);
+        boite.setObjectName(QStringLiteral("BoiteModeTrace"));
+        boite.exec();
     }
     LireFichierMacro();
     DefinirCouleurForcee(0);
     if (Parametre("/COULEUR")) {
-        const QString Valeur = QELParametre::Lire(QStringLiteral("/COULEUR"), u'=', u' ');
+        const QString valeur = QELParametre::Lire(QStringLiteral("/COULEUR"), u'=', u' ');
         try {
-            DefinirCouleurForcee(QELChaine::ConvertirEnEntier(Valeur, true));
-        } catch (const Exception& E) {
-            QELLog::SignalerSansEchec(QStringLiteral("Valeur de /COULEUR incorrecte (\"") + Valeur
-                                      + QStringLiteral("\") : ") + E.Message());
+            DefinirCouleurForcee(QELChaine::ConvertirEnEntier(valeur, true));
+        } catch (const Exception& e) {
+            QELLog::SignalerSansEchec(QStringLiteral("Valeur de /COULEUR incorrecte (\"") + valeur
+                                      + QStringLiteral("\") : ") + e.Message());
             return 2;
         }
     }

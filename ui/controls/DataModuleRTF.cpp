@@ -43,12 +43,12 @@ bool TDataModuleRTF::Initialiser()
 {
     if (FTraducteur)
         return true;
-    auto Traducteur = std::make_unique<QTranslator>();
-    if (!Traducteur->load(FichierCatalogue())) {
+    auto traducteur = std::make_unique<QTranslator>();
+    if (!traducteur->load(FichierCatalogue())) {
         QELLog::SignalerSansEchec(QStringLiteral("Catalogue français de Qt introuvable : ") + FichierCatalogue());
         return false;
     }
-    QCoreApplication::installTranslator(Traducteur.get());
-    FTraducteur = std::move(Traducteur);
+    QCoreApplication::installTranslator(traducteur.get());
+    FTraducteur = std::move(traducteur);
     return true;
 }

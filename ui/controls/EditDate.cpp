@@ -13,10 +13,10 @@ TEditDate::TEditDate(QWidget* Parent) : QLineEdit(Parent)
 
 QString TEditDate::Text() const
 {
-    const QString T = text();
-    if (T == Masque || T.trimmed().isEmpty() || T == u"30/12/1899")
+    const QString t = text();
+    if (t == Masque || t.trimmed().isEmpty() || t == u"30/12/1899")
         return DateVide;
-    return T;
+    return t;
 }
 
 void TEditDate::SetText(const QString& Valeur)
@@ -29,8 +29,8 @@ void TEditDate::SetText(const QString& Valeur)
 
 TDateTime TEditDate::Date() const
 {
-    TDateTime Resultat = 0;
-    return TryStrToDate(Text(), Resultat) ? Resultat : 0;
+    TDateTime resultat = 0;
+    return TryStrToDate(Text(), resultat) ? resultat : 0;
 }
 
 void TEditDate::SetDate(TDateTime Valeur)
@@ -44,8 +44,8 @@ void TEditDate::SetDate(TDateTime Valeur)
 
 bool TEditDate::EstDate() const
 {
-    TDateTime Lue = 0;
-    return TryStrToDate(Text(), Lue);
+    TDateTime lue = 0;
+    return TryStrToDate(Text(), lue);
 }
 
 bool TEditDate::Valider()
@@ -64,100 +64,100 @@ int TEditDate::Position() const
 
 QString TEditDate::CompleterMasque(const QString& Texte)
 {
-    QString Resultat = Texte.trimmed();
-    if (!std::any_of(Resultat.cbegin(), Resultat.cend(), [](QChar c) { return c.isDigit(); }))
+    QString resultat = Texte.trimmed();
+    if (!std::any_of(resultat.cbegin(), resultat.cend(), [](QChar c) { return c.isDigit(); }))
         return Masque;
-    if (Resultat.size() < Masque.size())
-        Resultat += Masque.mid(Resultat.size());
-    return Resultat;
+    if (resultat.size() < Masque.size())
+        resultat += Masque.mid(resultat.size());
+    return resultat;
 }
 
 QString TEditDate::RetirerFinMasque(const QString& Texte)
 {
-    QString Resultat = Texte;
-    while (!Resultat.isEmpty() && (Resultat.endsWith(u'_') || Resultat.endsWith(u'/')))
-        Resultat.chop(1);
-    return Resultat;
+    QString resultat = Texte;
+    while (!resultat.isEmpty() && (resultat.endsWith(u'_') || resultat.endsWith(u'/')))
+        resultat.chop(1);
+    return resultat;
 }
 
 void TEditDate::Placer(int Position)
 {
-    const int P = std::clamp(Position, 0, static_cast<int>(text().size()));
-    setSelection(P, P < text().size() ? 1 : 0);
+    const int p = std::clamp(Position, 0, static_cast<int>(text().size()));
+    setSelection(p, p < text().size() ? 1 : 0);
 }
 
 void TEditDate::keyPressEvent(QKeyEvent* Event)
 {
-    const int P = Position();
+    const int p = Position();
     switch (Event->key()) {
     case Qt::Key_Escape:
         if (!EstDate()) {
             SetText(DateVide);
-            Placer(P);
+            Placer(p);
         }
         QLineEdit::keyPressEvent(Event);
         return;
     case Qt::Key_Delete:
-        if (P < text().size()) {
-            QString T = text();
-            const QChar Vide = (P == 2 || P == 5) ? u'/' : u'_';
-            if (T.at(P) != Vide) {
-                T[P] = Vide;
-                SetText(T);
+        if (p < text().size()) {
+            QString t = text();
+            const QChar vide = (p == 2 || p == 5) ? u'/' : u'_';
+            if (t.at(p) != vide) {
+                t[p] = vide;
+                SetText(t);
             }
-            Placer(P);
+            Placer(p);
         }
         return;
-    case Qt::Key_Right: Placer(P == 1 || P == 4 ? P + 2 : P + 1); return;
-    case Qt::Key_Left: Placer(P == 3 || P == 6 ? P - 2 : P - 1); return;
-    case Qt::Key_Backspace: Effacer(P); return;
+    case Qt::Key_Right: Placer(p == 1 || p == 4 ? p + 2 : p + 1); return;
+    case Qt::Key_Left: Placer(p == 3 || p == 6 ? p - 2 : p - 1); return;
+    case Qt::Key_Backspace: Effacer(p); return;
     default: break;
     }
-    const QString Caracteres = Event->text();
-    if (Caracteres.size() != 1 || !Caracteres.at(0).isPrint() || (Event->modifiers() & Qt::ControlModifier)) {
+    const QString caracteres = Event->text();
+    if (caracteres.size() != 1 || !caracteres.at(0).isPrint() || (Event->modifiers() & Qt::ControlModifier)) {
         // Keys that type nothing (tab, home, shortcuts) keep their usual role.
         QLineEdit::keyPressEvent(Event);
         return;
     }
-    const QChar C = Caracteres.at(0);
-    if (C.isDigit() && C.unicode() < 128)
-        Taper(P, C);
-    else if (C == u'/' && (P == 2 || P == 5))
-        Taper(P, C);
+    const QChar c = caracteres.at(0);
+    if (c.isDigit() && c.unicode() < 128)
+        Taper(p, c);
+    else if (c == u'/' && (p == 2 || p == 5))
+        Taper(p, c);
     // Any other character is dropped.
 }
 
 void TEditDate::Effacer(int P)
 {
-    QString T = text();
+    QString t = text();
     if (P == 3 || P == 6) {
-        T.replace(P - 2, 2, QStringLiteral("_/"));
-        SetText(T);
+        t.replace(P - 2, 2, QStringLiteral("_/"));
+        SetText(t);
         Placer(P - 2);
-    } else if (P > 0 && T.size() <= maxLength()) {
-        T[P - 1] = u'_';
-        SetText(T);
+    } else if (P > 0 && t.size() <= maxLength()) {
+        t[P - 1] = u'_';
+        SetText(t);
         Placer(P - 1);
     }
 }
 
 void TEditDate::Taper(int P, QChar Caractere)
 {
-    QString Piece;
+    QString piece;
     if (Caractere == u'/')
-        Piece = QStringLiteral("/");
+        piece = QStringLiteral("/");
     else if (P == 1 || P == 4)
-        Piece = QString(Caractere) + u'/';
+        piece = QString(Caractere) + u'/';
     else if (P == 2 || P == 5)
-        Piece = QStringLiteral("/") + Caractere;
+        piece = QStringLiteral("/") + Caractere;
     else
-        Piece = QString(Caractere);
-    QString T = text();
-    T.remove(P, Piece.size());
-    if (T.size() + Piece.size() <= maxLength())
-        T.insert(P, Piece);
-    SetText(CompleterMasque(RetirerFinMasque(T)));
-    Placer(P + static_cast<int>(Piece.size()));
+        piece = QString(Caractere);
+    QString t = text();
+    t.remove(P, piece.size());
+    if (t.size() + piece.size() <= maxLength())
+        t.insert(P, piece);
+    SetText(CompleterMasque(RetirerFinMasque(t)));
+    Placer(P + static_cast<int>(piece.size()));
 }
 
 void TEditDate::focusOutEvent(QFocusEvent* Event)

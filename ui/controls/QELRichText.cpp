@@ -26,9 +26,9 @@ void EnregistrerConvertisseur(IConvertisseurRTF* Valeur)
 
 void ChargerRichEdit(QTextEdit* Edit, const QString& Texte)
 {
-    IConvertisseurRTF* Conv = Convertisseur.load();
-    if (EstRTF(Texte) && Conv != nullptr) {
-        Conv->Charger(*Edit->document(), Texte);
+    IConvertisseurRTF* conv = Convertisseur.load();
+    if (EstRTF(Texte) && conv != nullptr) {
+        conv->Charger(*Edit->document(), Texte);
         Edit->document()->setProperty(DocumentRTF, true);
         return;
     }
@@ -40,9 +40,9 @@ void ChargerRichEdit(QTextEdit* Edit, const QString& Texte)
 
 QString DechargerRichEdit(const QTextEdit* Edit)
 {
-    IConvertisseurRTF* Conv = Convertisseur.load();
-    if (Conv != nullptr && Edit->document()->property(DocumentRTF).toBool())
-        return Conv->Decharger(*Edit->document());
+    IConvertisseurRTF* conv = Convertisseur.load();
+    if (conv != nullptr && Edit->document()->property(DocumentRTF).toBool())
+        return conv->Decharger(*Edit->document());
     return Edit->toPlainText();
 }
 

@@ -33,25 +33,25 @@ TFenetreDemo::TFenetreDemo(QWidget* Parent) : TFicheMacro(Parent)
     BoutonFermer = new QPushButton(QStringLiteral("&Fermer"), this);
     BoutonFermer->setObjectName(QStringLiteral("BoutonFermer"));
 
-    auto* Champs = new QFormLayout;
-    Champs->addRow(QStringLiteral("Date d'entrée :"), EditDate);
-    Champs->addRow(QStringLiteral("Commentaire :"), EditTexte);
-    Champs->addRow(QString(), CaseActif);
-    Champs->addRow(QStringLiteral("Périodicité :"), ComboChoix);
-    Champs->addRow(QString(), LabelChoix);
-    auto* Boutons = new QHBoxLayout;
-    Boutons->addWidget(BoutonQuestion);
-    Boutons->addStretch();
-    Boutons->addWidget(BoutonFermer);
-    auto* Tout = new QVBoxLayout(this);
-    Tout->addLayout(Champs);
-    Tout->addLayout(Boutons);
+    auto* champs = new QFormLayout;
+    champs->addRow(QStringLiteral("Date d'entrée :"), EditDate);
+    champs->addRow(QStringLiteral("Commentaire :"), EditTexte);
+    champs->addRow(QString(), CaseActif);
+    champs->addRow(QStringLiteral("Périodicité :"), ComboChoix);
+    champs->addRow(QString(), LabelChoix);
+    auto* boutons = new QHBoxLayout;
+    boutons->addWidget(BoutonQuestion);
+    boutons->addStretch();
+    boutons->addWidget(BoutonFermer);
+    auto* tout = new QVBoxLayout(this);
+    tout->addLayout(champs);
+    tout->addLayout(boutons);
 
     connect(ComboChoix, &QComboBox::activated, this,
             [this](int) { LabelChoix->setText(QStringLiteral("Choix : ") + ComboChoix->currentText()); });
     connect(BoutonQuestion, &QPushButton::clicked, this, [this] {
-        const int Reponse = QelMessageDlg::Afficher(QStringLiteral("Enregistrer la saisie ?"), mtConfirmation, mbYesNo);
-        EditTexte->setText(Reponse == mrYes ? QStringLiteral("Oui") : QStringLiteral("Non"));
+        const int reponse = QelMessageDlg::Afficher(QStringLiteral("Enregistrer la saisie ?"), mtConfirmation, mbYesNo);
+        EditTexte->setText(reponse == mrYes ? QStringLiteral("Oui") : QStringLiteral("Non"));
     });
     connect(BoutonFermer, &QPushButton::clicked, this, [this] { done(mrOk); });
 }

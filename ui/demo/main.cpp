@@ -12,8 +12,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    int Resultat = QELDemarrage::DemarrerApplication(app.arguments());
-    if (Resultat == 0 && !QELParametre::Existe(QStringLiteral("/QUITTER"))) {
+    int resultat = QELDemarrage::DemarrerApplication(app.arguments());
+    if (resultat == 0 && !QELParametre::Existe(QStringLiteral("/QUITTER"))) {
         QELKitUI::Demarrer();
         // "--galerie <dossier>": the kit's gallery, light and dark, as PNG
         // files in that folder (scripts/screenshots).
@@ -21,18 +21,18 @@ int main(int argc, char** argv)
         const qsizetype galerie = arguments.indexOf(QStringLiteral("--galerie"));
         if (galerie > 0 && galerie + 1 < arguments.size()) {
             TGalerie::AjouterPagesDuKit();
-            Resultat = TGalerie::Rendre(arguments[galerie + 1]).isEmpty() ? 1 : 0;
+            resultat = TGalerie::Rendre(arguments[galerie + 1]).isEmpty() ? 1 : 0;
         } else {
-            TFenetreDemo Fenetre;
-            QObject::connect(&Fenetre, &QDialog::finished, &app, &QApplication::quit, Qt::QueuedConnection);
-            Fenetre.show();
+            TFenetreDemo fenetre;
+            QObject::connect(&fenetre, &QDialog::finished, &app, &QApplication::quit, Qt::QueuedConnection);
+            fenetre.show();
             // Macro playback starts on activation, which no window manager
             // gives on a bare X server.
-            Fenetre.activateWindow();
-            Resultat = app.exec();
+            fenetre.activateWindow();
+            resultat = app.exec();
         }
         QELKitUI::Arreter();
     }
     QELDemarrage::TerminerApplication();
-    return Resultat;
+    return resultat;
 }

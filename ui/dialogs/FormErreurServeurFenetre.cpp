@@ -34,9 +34,9 @@ TFormErreurServeurFenetre::TFormErreurServeurFenetre(QWidget* Parent) : QDialog(
     setObjectName(QStringLiteral("FormErreurServeur"));
     setWindowTitle(QStringLiteral("Problème de connexion"));
     setModal(true);
-    auto* Image = new QLabel(this);
-    Image->setObjectName(QStringLiteral("Image"));
-    Image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
+    auto* image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Image"));
+    image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
     LabelPatientez = new QLabel(QStringLiteral("Patientez quelques secondes avant de réessayer."), this);
     LabelPatientez->setObjectName(QStringLiteral("LabelPatientez"));
     LabelPatientez->setWordWrap(true);
@@ -48,16 +48,16 @@ TFormErreurServeurFenetre::TFormErreurServeurFenetre(QWidget* Parent) : QDialog(
     XPBitBtnAnnuler->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     XPBitBtnAnnuler->setAutoDefault(false);
 
-    auto* Haut = new QHBoxLayout;
-    Haut->addWidget(Image, 0, Qt::AlignTop);
-    Haut->addWidget(LabelPatientez, 1);
-    auto* Boutons = new QHBoxLayout;
-    Boutons->addStretch();
-    Boutons->addWidget(XPBitBtnReessayer);
-    Boutons->addWidget(XPBitBtnAnnuler);
-    auto* Tout = new QVBoxLayout(this);
-    Tout->addLayout(Haut);
-    Tout->addLayout(Boutons);
+    auto* haut = new QHBoxLayout;
+    haut->addWidget(image, 0, Qt::AlignTop);
+    haut->addWidget(LabelPatientez, 1);
+    auto* boutons = new QHBoxLayout;
+    boutons->addStretch();
+    boutons->addWidget(XPBitBtnReessayer);
+    boutons->addWidget(XPBitBtnAnnuler);
+    auto* tout = new QVBoxLayout(this);
+    tout->addLayout(haut);
+    tout->addLayout(boutons);
     setTabOrder(XPBitBtnReessayer, XPBitBtnAnnuler);
     resize(323, 128);
 
@@ -102,12 +102,12 @@ void TFormErreurServeurFenetre::XPBitBtnReessayerClick()
 bool TFormErreurServeurFenetre::ConfirmerFermeture()
 {
     Timer->stop();
-    const bool Oui = QelMessageDlg::Afficher(QStringLiteral("Etes-vous sûr de vouloir fermer l'application ?"),
+    const bool oui = QelMessageDlg::Afficher(QStringLiteral("Etes-vous sûr de vouloir fermer l'application ?"),
                                              mtConfirmation, mbYesNo)
         == mrYes;
-    if (!Oui)
+    if (!oui)
         Timer->start(Intervalle);
-    return Oui;
+    return oui;
 }
 
 void TFormErreurServeurFenetre::reject()

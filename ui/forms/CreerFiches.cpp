@@ -14,15 +14,15 @@ TQELCreerFiches::~TQELCreerFiches()
 void TQELCreerFiches::DetruireFiches()
 {
     for (int i = 0; i < FListeFiches.size(); ++i) {
-        const TVariable& Variable = FListeFiches.at(i);
-        QWidget* Fiche = Variable.Lire();
-        if (Fiche == nullptr)
+        const TVariable& variable = FListeFiches.at(i);
+        QWidget* fiche = variable.Lire();
+        if (fiche == nullptr)
             continue;
-        const QString Libelle = Format(QStringLiteral("Fiche n°%d"), {i}) + u' ' + Fiche->objectName();
+        const QString libelle = Format(QStringLiteral("Fiche n°%d"), {i}) + u' ' + fiche->objectName();
         if (QELLog::EstActive())
-            QELLog::Ecrire(QStringLiteral("DetruireFiches"), Libelle);
-        Variable.Vider();
-        delete Fiche;
+            QELLog::Ecrire(QStringLiteral("DetruireFiches"), libelle);
+        variable.Vider();
+        delete fiche;
     }
     FListeFiches.clear();
 }
@@ -41,20 +41,20 @@ void LibererCreateurFiches()
 
 TFormList::~TFormList()
 {
-    for (const QMetaObject::Connection& Connexion : std::as_const(FConnexions))
-        QObject::disconnect(Connexion);
-    const QList<QPointer<QWidget>> Fiches = FFormList.values();
-    for (auto It = Fiches.crbegin(); It != Fiches.crend(); ++It)
-        delete It->data();
+    for (const QMetaObject::Connection& connexion : std::as_const(FConnexions))
+        QObject::disconnect(connexion);
+    const QList<QPointer<QWidget>> fiches = FFormList.values();
+    for (auto it = fiches.crbegin(); it != fiches.crend(); ++it)
+        delete it->data();
 }
 
 void TFormList::Ajouter(const QString& Identifiant, QWidget* Form)
 {
-    const QString Cle = Identifiant.toUpper();
-    if (!FFormList.contains(Cle))
-        FFormList.insert(Cle, Form);
-    QWidget* Gardee = FFormList.value(Cle);
-    FConnexions << QObject::connect(Gardee, &QObject::destroyed, [this, Cle] { FFormList.remove(Cle); });
+    const QString cle = Identifiant.toUpper();
+    if (!FFormList.contains(cle))
+        FFormList.insert(cle, Form);
+    QWidget* gardee = FFormList.value(cle);
+    FConnexions << QObject::connect(gardee, &QObject::destroyed, [this, cle] { FFormList.remove(cle); });
 }
 
 QWidget* TFormList::Fiche(const QString& Identifiant) const
@@ -64,12 +64,12 @@ QWidget* TFormList::Fiche(const QString& Identifiant) const
 
 bool TFormList::Afficher(const QString& Identifiant)
 {
-    QWidget* Form = Fiche(Identifiant);
-    if (Form == nullptr)
+    QWidget* form = Fiche(Identifiant);
+    if (form == nullptr)
         return false;
-    if (Form->isMinimized())
-        Form->showNormal();
-    Form->raise();
-    Form->activateWindow();
+    if (form->isMinimized())
+        form->showNormal();
+    form->raise();
+    form->activateWindow();
     return true;
 }

@@ -35,9 +35,9 @@ public:
         if (Fiche != nullptr)
             return;
         Fiche = new TFiche(nullptr);
-        TFiche** Adresse = &Fiche;
-        FListeFiches.append({static_cast<void*>(Adresse), [Adresse]() -> QWidget* { return *Adresse; },
-                             [Adresse] { *Adresse = nullptr; }});
+        TFiche** adresse = &Fiche;
+        FListeFiches.append({static_cast<void*>(adresse), [adresse]() -> QWidget* { return *adresse; },
+                             [adresse] { *adresse = nullptr; }});
     }
 
     // Each registered variable that holds a window, in order: emptied, then

@@ -37,69 +37,69 @@ namespace {
 
 int EntierMacro(const QString& Texte)
 {
-    bool Ok = false;
-    const int Valeur = Texte.trimmed().toInt(&Ok);
-    if (!Ok)
+    bool ok = false;
+    const int valeur = Texte.trimmed().toInt(&ok);
+    if (!ok)
         throw EConvertError(Format(QStringLiteral("'%s' n'est pas une valeur entière correcte"), {Texte}));
-    return Valeur;
+    return valeur;
 }
 
 void PeindreAvec(QWidget* W, const QColor& Couleur)
 {
-    QPalette P = W->palette();
-    P.setColor(QPalette::Window, Couleur);
-    W->setPalette(P);
+    QPalette p = W->palette();
+    p.setColor(QPalette::Window, Couleur);
+    W->setPalette(p);
     W->setAutoFillBackground(true);
 }
 
 // Keys of "TOUCHE": a key alone, or a character typed.
 void EnvoyerTouche(QWidget* Cible, const QString& Touche)
 {
-    static const QHash<QString, int> Fleches = {
+    static const QHash<QString, int> fleches = {
         {QStringLiteral("BAS"), Qt::Key_Down},
         {QStringLiteral("HAUT"), Qt::Key_Up},
         {QStringLiteral("DROITE"), Qt::Key_Right},
         {QStringLiteral("GAUCHE"), Qt::Key_Left},
     };
-    int Code = 0;
-    QString Texte;
-    if (Fleches.contains(Touche))
-        Code = Fleches.value(Touche);
+    int code = 0;
+    QString texte;
+    if (fleches.contains(Touche))
+        code = fleches.value(Touche);
     else if (Touche.size() >= 2 && Touche.size() <= 3 && Touche.startsWith(u'F') && Touche.mid(1).toInt() >= 1
              && Touche.mid(1).toInt() <= 12)
-        Code = Qt::Key_F1 + Touche.mid(1).toInt() - 1;
+        code = Qt::Key_F1 + Touche.mid(1).toInt() - 1;
     else if (Touche == u"ESPACE") {
-        Code = Qt::Key_Space;
-        Texte = QStringLiteral(" ");
+        code = Qt::Key_Space;
+        texte = QStringLiteral(" ");
     } else if (Touche == u"ENTRER") {
-        Code = Qt::Key_Return;
-        Texte = QStringLiteral("\r");
+        code = Qt::Key_Return;
+        texte = QStringLiteral("\r");
     } else if (Touche.size() == 1) {
-        Texte = Touche;
-        Code = Touche.at(0).isLetterOrNumber() ? Touche.at(0).toUpper().unicode() : Touche.at(0).unicode();
+        texte = Touche;
+        code = Touche.at(0).isLetterOrNumber() ? Touche.at(0).toUpper().unicode() : Touche.at(0).unicode();
     } else
         return;
-    QKeyEvent Appui(QEvent::KeyPress, Code, Qt::NoModifier, Texte);
-    QApplication::sendEvent(Cible, &Appui);
-    QKeyEvent Relache(QEvent::KeyRelease, Code, Qt::NoModifier, Texte);
-    QApplication::sendEvent(Cible, &Relache);
+    QKeyEvent appui(QEvent::KeyPress, code, Qt::NoModifier, texte);
+    QApplication::sendEvent(Cible, &appui);
+    QKeyEvent relache(QEvent::KeyRelease, code, Qt::NoModifier, texte);
+    QApplication::sendEvent(Cible, &relache);
 }
 
 void Saisir(QObject* Composant, const QString& Valeur)
 {
-    auto Nouveau = [&](const QString& Ancien) {
+    auto nouveau = [&](const QString& Ancien) {
         return Valeur.startsWith(u'+') ? Ancien + Valeur.mid(1).left(255) : Valeur;
     };
-    if (auto* Date = qobject_cast<TEditDate*>(Composant))
-        Date->SetText(Nouveau(Date->Text()));
-    else if (auto* Ligne = qobject_cast<QLineEdit*>(Composant))
-        Ligne->setText(Nouveau(Ligne->text()));
-    else if (auto* Memo = qobject_cast<QPlainTextEdit*>(Composant))
-        Memo->setPlainText(Nouveau(Memo->toPlainText()));
-    else if (auto* Texte = qobject_cast<QTextEdit*>(Composant))
-        Texte->setPlainText(Nouveau(Texte->toPlainText()));
-    else if (auto* Combo = qobject_cast<QComboBox*>(Composant); Combo != nullptr && Combo->isEditable())
-        Combo->setEditText(Nouveau(Combo->currentText()));
+    if (auto* date = qobject_cast<TEditDate*>(Composant))
+        date->SetText(nouveau(date->Text()));
+    else if (auto* ligne = qobject_cast<QLineEdit*>(Composant))
+        ligne->setText(nouveau(ligne->text()));
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(Composant))
+        memo->setPlainText(nouveau(memo->toPlainText()));
+    else if (auto* texte = qobject_cast<QTextEdit*>(Composant))
+        texte->setPlainText(nouveau(texte->toPlainText()));
+    else if (auto* combo = qobject_cast<QComboBox*>(Composant); combo != nullptr && combo->isEditable())
+        combo->setEditText(nouveau(combo->currentText()));
 }
 
 void Cliquer(QObject* Composant, const QString& Etat)
@@ -108,40 +108,40 @@ void Cliquer(QObject* Composant, const QString& Etat)
         return;
     if (qobject_cast<QCheckBox*>(Composant) != nullptr || qobject_cast<QRadioButton*>(Composant) != nullptr)
         static_cast<QAbstractButton*>(Composant)->setChecked(Etat == u"VRAI");
-    else if (auto* Bouton = qobject_cast<QAbstractButton*>(Composant))
-        Bouton->click();
-    else if (auto* Action = qobject_cast<QAction*>(Composant))
-        Action->trigger();
-    else if (auto* Liste = qobject_cast<QListWidget*>(Composant)) {
-        if (QListWidgetItem* Element = Liste->currentItem();
-            Element != nullptr && (Element->flags() & Qt::ItemIsUserCheckable))
-            Element->setCheckState(Element->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    else if (auto* bouton = qobject_cast<QAbstractButton*>(Composant))
+        bouton->click();
+    else if (auto* action = qobject_cast<QAction*>(Composant))
+        action->trigger();
+    else if (auto* liste = qobject_cast<QListWidget*>(Composant)) {
+        if (QListWidgetItem* element = liste->currentItem();
+            element != nullptr && (element->flags() & Qt::ItemIsUserCheckable))
+            element->setCheckState(element->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
 }
 
 void Focaliser(QObject* Composant)
 {
-    auto* W = qobject_cast<QWidget*>(Composant);
-    if (W == nullptr)
+    auto* w = qobject_cast<QWidget*>(Composant);
+    if (w == nullptr)
         return;
-    W->setFocus(Qt::OtherFocusReason);
-    if (auto* Liste = qobject_cast<QListWidget*>(W); Liste != nullptr && Liste->count() > 0)
-        Liste->setCurrentRow(0);
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* liste = qobject_cast<QListWidget*>(w); liste != nullptr && liste->count() > 0)
+        liste->setCurrentRow(0);
 }
 
 void ChoisirIndex(QObject* Composant, const QString& Valeur)
 {
-    const int Index = EntierMacro(Valeur);
-    if (auto* Combo = qobject_cast<QComboBox*>(Composant)) {
-        Combo->setCurrentIndex(Index);
+    const int index = EntierMacro(Valeur);
+    if (auto* combo = qobject_cast<QComboBox*>(Composant)) {
+        combo->setCurrentIndex(index);
         // The handler of a user's choice runs, as if the user had chosen.
-        emit Combo->activated(Index);
-    } else if (auto* Onglets = qobject_cast<QTabWidget*>(Composant))
-        Onglets->setCurrentIndex(Index);
-    else if (auto* Barre = qobject_cast<QTabBar*>(Composant))
-        Barre->setCurrentIndex(Index);
-    else if (auto* Pile = qobject_cast<QStackedWidget*>(Composant))
-        Pile->setCurrentIndex(Index);
+        emit combo->activated(index);
+    } else if (auto* onglets = qobject_cast<QTabWidget*>(Composant))
+        onglets->setCurrentIndex(index);
+    else if (auto* barre = qobject_cast<QTabBar*>(Composant))
+        barre->setCurrentIndex(index);
+    else if (auto* pile = qobject_cast<QStackedWidget*>(Composant))
+        pile->setCurrentIndex(index);
 }
 
 } // namespace
@@ -149,9 +149,9 @@ void ChoisirIndex(QObject* Composant, const QString& Valeur)
 TFicheMacro::TFicheMacro(QWidget* Parent) : TQELForm(Parent)
 {
     if (EtatMacro().NomsActifs) {
-        auto* F10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-        F10->setContext(Qt::WindowShortcut);
-        connect(F10, &QShortcut::activated, this, &TFicheMacro::AfficherNom);
+        auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+        f10->setContext(Qt::WindowShortcut);
+        connect(f10, &QShortcut::activated, this, &TFicheMacro::AfficherNom);
     }
     if (CouleurForcee() != 0)
         PeindreAvec(this, VersQColor(CouleurForcee()));
@@ -159,25 +159,25 @@ TFicheMacro::TFicheMacro(QWidget* Parent) : TQELForm(Parent)
 
 void TFicheMacro::AppliquerCouleurEtNoms(QWidget* Racine)
 {
-    const bool Couleur = CouleurForcee() != 0;
-    const bool Noms = EtatMacro().NomsActifs;
-    if (!Couleur && !Noms)
+    const bool couleur = CouleurForcee() != 0;
+    const bool noms = EtatMacro().NomsActifs;
+    if (!couleur && !noms)
         return;
-    for (QObject* Composant : Racine->findChildren<QObject*>()) {
-        if (Couleur) {
-            if (auto* Onglets = qobject_cast<QTabWidget*>(Composant))
-                Onglets->setDocumentMode(true);
-            else if (auto* Groupe = qobject_cast<QGroupBox*>(Composant))
-                PeindreAvec(Groupe, VersQColor(CouleurForcee()));
-            else if (auto* Cadre = qobject_cast<QFrame*>(Composant);
-                     Cadre != nullptr && Cadre->metaObject() == &QFrame::staticMetaObject)
-                PeindreAvec(Cadre, VersQColor(CouleurForcee()));
+    for (QObject* composant : Racine->findChildren<QObject*>()) {
+        if (couleur) {
+            if (auto* onglets = qobject_cast<QTabWidget*>(composant))
+                onglets->setDocumentMode(true);
+            else if (auto* groupe = qobject_cast<QGroupBox*>(composant))
+                PeindreAvec(groupe, VersQColor(CouleurForcee()));
+            else if (auto* cadre = qobject_cast<QFrame*>(composant);
+                     cadre != nullptr && cadre->metaObject() == &QFrame::staticMetaObject)
+                PeindreAvec(cadre, VersQColor(CouleurForcee()));
         }
-        if (Noms && !Composant->objectName().isEmpty()) {
-            if (auto* Action = qobject_cast<QAction*>(Composant))
-                Action->setText(Format(QStringLiteral("%s (%s)"), {Action->text(), Action->objectName()}));
-            else if (auto* W = qobject_cast<QWidget*>(Composant))
-                W->setToolTip(W->objectName());
+        if (noms && !composant->objectName().isEmpty()) {
+            if (auto* action = qobject_cast<QAction*>(composant))
+                action->setText(Format(QStringLiteral("%s (%s)"), {action->text(), action->objectName()}));
+            else if (auto* w = qobject_cast<QWidget*>(composant))
+                w->setToolTip(w->objectName());
         }
     }
 }
@@ -192,52 +192,52 @@ void TFicheMacro::PosterResultatModal(int Resultat)
 {
     QMetaObject::invokeMethod(
         this,
-        [Fenetre = QPointer<TFicheMacro>(this), Resultat] {
-            if (Fenetre && Fenetre->isVisible())
-                Fenetre->done(Resultat);
+        [fenetre = QPointer<TFicheMacro>(this), Resultat] {
+            if (fenetre && fenetre->isVisible())
+                fenetre->done(Resultat);
         },
         Qt::QueuedConnection);
 }
 
 bool TFicheMacro::event(QEvent* Event)
 {
-    const bool Resultat = TQELForm::event(Event);
+    const bool resultat = TQELForm::event(Event);
     if (Event->type() == QEvent::Polish)
         AppliquerCouleurEtNoms(this);
     if (Event->type() == QEvent::WindowActivate && FGererMacros) {
         // Nothing may leave an event handler: a failing line is reported here.
         try {
             ExecuterMacro(0);
-        } catch (const Exception& E) {
-            QelMessageDlg::Afficher(E.Message(), mtError, mbOK);
-        } catch (const std::exception& E) {
-            QelMessageDlg::Afficher(QString::fromLocal8Bit(E.what()), mtError, mbOK);
+        } catch (const Exception& e) {
+            QelMessageDlg::Afficher(e.Message(), mtError, mbOK);
+        } catch (const std::exception& e) {
+            QelMessageDlg::Afficher(QString::fromLocal8Bit(e.what()), mtError, mbOK);
         }
     }
-    return Resultat;
+    return resultat;
 }
 
 QObject* TFicheMacro::TrouverComposant(const QString& Nom) const
 {
-    for (QObject* Composant : findChildren<QObject*>())
-        if (Composant->objectName().compare(Nom, Qt::CaseInsensitive) == 0)
-            return Composant;
+    for (QObject* composant : findChildren<QObject*>())
+        if (composant->objectName().compare(Nom, Qt::CaseInsensitive) == 0)
+            return composant;
     return nullptr;
 }
 
 void TFicheMacro::ExecuterMacro(qint64 HandleYRNMacro)
 {
-    const QString Nom = objectName();
-    QELLog::Ecrire(QStringLiteral("TFicheMacro.ExecuterMacro"), Format(QStringLiteral("(%s) Entrée"), {Nom}));
-    if (Activation || !MacroEnCours() || LigneMacroEnCours() != u'#' + Nom.toUpper())
+    const QString nom = objectName();
+    QELLog::Ecrire(QStringLiteral("TFicheMacro.ExecuterMacro"), Format(QStringLiteral("(%s) Entrée"), {nom}));
+    if (Activation || !MacroEnCours() || LigneMacroEnCours() != u'#' + nom.toUpper())
         return;
     QELLog::Ecrire(QStringLiteral("TFicheMacro.ExecuterMacro"),
-                   Format(QStringLiteral("(%s) Execution de macro"), {Nom}));
+                   Format(QStringLiteral("(%s) Execution de macro"), {nom}));
     Activation = true;
-    const auto FinActivation = qScopeGuard([this] { Activation = false; });
-    TEtatMacro& Etat = EtatMacro();
-    if (Etat.LigneMacro == 0 && Etat.CompteRenduMacro)
-        Etat.CompteRenduMacro->Donnees().clear();
+    const auto finActivation = qScopeGuard([this] { Activation = false; });
+    TEtatMacro& etat = EtatMacro();
+    if (etat.LigneMacro == 0 && etat.CompteRenduMacro)
+        etat.CompteRenduMacro->Donnees().clear();
     PasserLigneSuivante();
     setResult(0);
     while (MacroEnCours() && result() == 0) {
@@ -245,21 +245,21 @@ void TFicheMacro::ExecuterMacro(qint64 HandleYRNMacro)
             ArreterMacro(QStringLiteral("Traitement stoppé par l'utilisateur"));
             continue;
         }
-        const QString Ligne = LigneMacroEnCours();
-        QELLog::Ecrire(Format(QStringLiteral("TFicheMacro.ExecuterMacro (%s)"), {Nom}), Ligne);
-        if (Ligne.startsWith(u'#')) {
+        const QString ligne = LigneMacroEnCours();
+        QELLog::Ecrire(Format(QStringLiteral("TFicheMacro.ExecuterMacro (%s)"), {nom}), ligne);
+        if (ligne.startsWith(u'#')) {
             PasserSection();
             continue;
         }
-        ExecuterLigne(Ligne, HandleYRNMacro);
+        ExecuterLigne(ligne, HandleYRNMacro);
     }
     if (MacroEnCours()) {
-        QString Mot, Reste;
-        DecouperLigne(LigneMacroEnCours(), Mot, Reste);
-        if (Mot == u"FIN" || Mot == u"FINCR") {
+        QString mot, reste;
+        DecouperLigne(LigneMacroEnCours(), mot, reste);
+        if (mot == u"FIN" || mot == u"FINCR") {
             PasserLigneSuivante();
-            AjouterCompteRendu(Reste);
-            if (Mot == u"FINCR")
+            AjouterCompteRendu(reste);
+            if (mot == u"FINCR")
                 ImprimerCompteRendu();
         }
     }
@@ -276,38 +276,38 @@ void TFicheMacro::ExecuterLigne(const QString& Ligne, qint64 HandleYRNMacro)
     PasserLigneSuivante();
     if (HandleYRNMacro != 0 && !MacroEnCours())
         ::kill(static_cast<pid_t>(HandleYRNMacro), SIGTERM);
-    QString Mot, Reste;
-    DecouperLigne(Ligne, Mot, Reste);
-    if (Mot == u"DEBUT" || Mot == u"FIN" || Mot == u"MESSAGE")
-        AjouterCompteRendu(Reste);
-    else if (Mot == u"FINCR") {
-        AjouterCompteRendu(Reste);
+    QString mot, reste;
+    DecouperLigne(Ligne, mot, reste);
+    if (mot == u"DEBUT" || mot == u"FIN" || mot == u"MESSAGE")
+        AjouterCompteRendu(reste);
+    else if (mot == u"FINCR") {
+        AjouterCompteRendu(reste);
         ImprimerCompteRendu();
-    } else if (Mot == u"TIMER")
-        EtatMacro().DelaiMacro = EntierMacro(Reste);
-    else if (Mot == u"SQL") {
-        QString Base, Requete;
-        DecouperLigne(Reste, Base, Requete);
-        QELBdd::ExecuterSQL(Base, Requete, false);
-    } else if (Mot == u"LANCEPRG") {
+    } else if (mot == u"TIMER")
+        EtatMacro().DelaiMacro = EntierMacro(reste);
+    else if (mot == u"SQL") {
+        QString base, requete;
+        DecouperLigne(reste, base, requete);
+        QELBdd::ExecuterSQL(base, requete, false);
+    } else if (mot == u"LANCEPRG") {
         // No shell: the parameters become an argument list, quotes honoured.
-        const QString Programme = Reste.section(u';', 0, 0).trimmed();
-        QELExecuter::LancePrg(Programme, QProcess::splitCommand(Reste.section(u';', 1)), false);
-    } else if (Mot == u"EXECUTER") {
-        const QString Classe = Reste.section(u';', 0, 0).trimmed();
-        if (!TClassesMacro::Executer(Classe))
-            AjouterCompteRendu(Format(QStringLiteral("Macro->Classe \"%s\" non enregistrée !"), {Classe}));
-    } else if (Mot == u"IMPRIMANTE" || Mot == u"CONFIRMATION") {
+        const QString programme = reste.section(u';', 0, 0).trimmed();
+        QELExecuter::LancePrg(programme, QProcess::splitCommand(reste.section(u';', 1)), false);
+    } else if (mot == u"EXECUTER") {
+        const QString classe = reste.section(u';', 0, 0).trimmed();
+        if (!TClassesMacro::Executer(classe))
+            AjouterCompteRendu(Format(QStringLiteral("Macro->Classe \"%s\" non enregistrée !"), {classe}));
+    } else if (mot == u"IMPRIMANTE" || mot == u"CONFIRMATION") {
         // Lines for the print dialogs and the message dialog: nothing here.
     } else {
-        QObject* Composant = TrouverComposant(Mot);
-        if (Composant == nullptr) {
-            ArreterMacro(Format(QStringLiteral("Macro->Composant \"%s\" non trouvé !"), {Mot}));
+        QObject* composant = TrouverComposant(mot);
+        if (composant == nullptr) {
+            ArreterMacro(Format(QStringLiteral("Macro->Composant \"%s\" non trouvé !"), {mot}));
             return;
         }
-        QString Verbe, Valeur;
-        DecouperLigne(Reste, Verbe, Valeur);
-        ExecuterCommandeComposant(Composant, Verbe, Valeur);
+        QString verbe, valeur;
+        DecouperLigne(reste, verbe, valeur);
+        ExecuterCommandeComposant(composant, verbe, valeur);
         repaint();
         QThread::msleep(static_cast<unsigned long>(std::max(0, EtatMacro().DelaiMacro)));
     }
@@ -316,8 +316,8 @@ void TFicheMacro::ExecuterLigne(const QString& Ligne, qint64 HandleYRNMacro)
 void TFicheMacro::ExecuterCommandeComposant(QObject* Composant, const QString& Verbe, const QString& Valeur)
 {
     if (Verbe == u"TOUCHE") {
-        if (auto* W = qobject_cast<QWidget*>(Composant))
-            EnvoyerTouche(W, Valeur);
+        if (auto* w = qobject_cast<QWidget*>(Composant))
+            EnvoyerTouche(w, Valeur);
     } else if (Verbe == u"SAISIR")
         Saisir(Composant, Valeur);
     else if (Verbe == u"CLIQUER")

@@ -38,17 +38,17 @@ struct TInfos
 
 TInfos LireInfos(const QString& Base, const QString& Classe)
 {
-    auto Q = QELBdd::CreerRequete(
+    auto q = QELBdd::CreerRequete(
         Base, QStringLiteral("SELECT IF_INFO, IF_INFO_SUPP FROM INFOS_FENETRE WHERE IF_FENETRE = :FENETRE"), false);
-    Q->ParamByName(QStringLiteral("FENETRE")).SetAsString(Classe);
-    Q->Open();
-    TInfos Infos;
-    if (!Q->IsEmpty()) {
-        Infos.Existe = true;
-        Infos.Info = Q->FieldByName(QStringLiteral("IF_INFO"))->AsString();
-        Infos.Supp = Q->FieldByName(QStringLiteral("IF_INFO_SUPP"))->AsString();
+    q->ParamByName(QStringLiteral("FENETRE")).SetAsString(Classe);
+    q->Open();
+    TInfos infos;
+    if (!q->IsEmpty()) {
+        infos.Existe = true;
+        infos.Info = q->FieldByName(QStringLiteral("IF_INFO"))->AsString();
+        infos.Supp = q->FieldByName(QStringLiteral("IF_INFO_SUPP"))->AsString();
     }
-    return Infos;
+    return infos;
 }
 
 void EcrireInfos(const QString& Base, const QString& Classe, const QString& Info, const QString& Supp)
@@ -56,34 +56,34 @@ void EcrireInfos(const QString& Base, const QString& Classe, const QString& Info
     if (!QELBdd::ExisteTable(Base, Table))
         throw EQELException::CreateFmt(Source(QStringLiteral("EcrireInfosFenetre")),
                                        QStringLiteral("La base \"%s\" ne possede pas de table \"%s\""), {Base, Table});
-    auto Existe = QELBdd::CreerRequete(
+    auto existe = QELBdd::CreerRequete(
         Base, QStringLiteral("SELECT IF_CODE FROM INFOS_FENETRE WHERE IF_FENETRE = :FENETRE"), false);
-    Existe->ParamByName(QStringLiteral("FENETRE")).SetAsString(Classe);
-    Existe->Open();
-    const bool Ligne = !Existe->IsEmpty();
-    Existe.reset();
-    auto Q = QELBdd::CreerRequete(
+    existe->ParamByName(QStringLiteral("FENETRE")).SetAsString(Classe);
+    existe->Open();
+    const bool ligne = !existe->IsEmpty();
+    existe.reset();
+    auto q = QELBdd::CreerRequete(
         Base,
-        Ligne ? QStringLiteral(
+        ligne ? QStringLiteral(
             "UPDATE INFOS_FENETRE SET IF_INFO = :INFO, IF_INFO_SUPP = :SUPP WHERE IF_FENETRE = :FENETRE")
               : QStringLiteral(
                   "INSERT INTO INFOS_FENETRE(IF_FENETRE, IF_INFO, IF_INFO_SUPP) VALUES(:FENETRE, :INFO, :SUPP)"),
         false);
-    Q->ParamByName(QStringLiteral("FENETRE")).SetAsString(Classe);
+    q->ParamByName(QStringLiteral("FENETRE")).SetAsString(Classe);
     // An empty list is stored as NULL.
-    Q->ParamByName(QStringLiteral("INFO")).SetAsString(Info);
+    q->ParamByName(QStringLiteral("INFO")).SetAsString(Info);
     if (Info.isEmpty())
-        Q->ParamByName(QStringLiteral("INFO")).Clear();
-    Q->ParamByName(QStringLiteral("SUPP")).SetAsString(Supp);
-    Q->ExecSQL();
+        q->ParamByName(QStringLiteral("INFO")).Clear();
+    q->ParamByName(QStringLiteral("SUPP")).SetAsString(Supp);
+    q->ExecSQL();
 }
 
 // Index of the pair named Nom (case ignored), -1 when none.
 qsizetype IndexNom(const QStringList& Paires, const QString& Nom)
 {
     for (qsizetype i = 0; i < Paires.size(); ++i) {
-        const qsizetype Egal = Paires[i].indexOf(u'=');
-        if (Egal >= 0 && Paires[i].left(Egal).compare(Nom, Qt::CaseInsensitive) == 0)
+        const qsizetype egal = Paires[i].indexOf(u'=');
+        if (egal >= 0 && Paires[i].left(egal).compare(Nom, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -110,108 +110,108 @@ QWidget* Verifie(QWidget* Control, const QString& Operation)
 
 QString QELInfosFenetre::EcrireListe(const QStringList& Paires)
 {
-    QStringList Elements;
-    for (const QString& Paire : Paires) {
-        const bool Guillemets = Paire.isEmpty() || std::any_of(Paire.cbegin(), Paire.cend(), [](QChar c) {
+    QStringList elements;
+    for (const QString& paire : Paires) {
+        const bool guillemets = paire.isEmpty() || std::any_of(paire.cbegin(), paire.cend(), [](QChar c) {
                                     return EstBlanc(c) || c == u'"' || c == u',' || c == u';';
                                 });
-        if (!Guillemets) {
-            Elements << Paire;
+        if (!guillemets) {
+            elements << paire;
             continue;
         }
-        QString Element = QStringLiteral("\"");
-        for (const QChar c : Paire)
-            Element += c == u'"' ? QStringLiteral("\"\"") : QString(Echanger(c));
-        Elements << Element + u'"';
+        QString element = QStringLiteral("\"");
+        for (const QChar c : paire)
+            element += c == u'"' ? QStringLiteral("\"\"") : QString(Echanger(c));
+        elements << element + u'"';
     }
-    return Elements.join(u';');
+    return elements.join(u';');
 }
 
 QStringList QELInfosFenetre::LireListe(const QString& Texte)
 {
-    QStringList Paires;
+    QStringList paires;
     qsizetype i = 0;
     const qsizetype n = Texte.size();
-    auto PasserBlancs = [&] {
+    auto passerBlancs = [&] {
         while (i < n && EstBlanc(Texte[i]))
             ++i;
     };
-    PasserBlancs();
+    passerBlancs();
     while (i < n) {
-        QString Element;
+        QString element;
         if (Texte[i] == u'"') {
             ++i;
             while (i < n) {
                 if (Texte[i] == u'"') {
                     if (i + 1 < n && Texte[i + 1] == u'"') {
-                        Element += u'"';
+                        element += u'"';
                         i += 2;
                         continue;
                     }
                     ++i;
                     break;
                 }
-                Element += Echanger(Texte[i++]);
+                element += Echanger(Texte[i++]);
             }
         } else {
             while (i < n && Texte[i] != u';' && !EstBlanc(Texte[i]))
-                Element += Texte[i++];
+                element += Texte[i++];
         }
-        Paires << Element;
-        PasserBlancs();
+        paires << element;
+        passerBlancs();
         if (i < n && Texte[i] == u';') {
             ++i;
-            PasserBlancs();
+            passerBlancs();
             if (i >= n)
-                Paires << QString();
+                paires << QString();
         }
     }
-    return Paires;
+    return paires;
 }
 
 bool QELInfosFenetre::RecupererValeurParam(const QString& Base, QWidget* Fenetre, QString& Valeur,
                                            const QString& Parametre)
 {
-    const TInfos Infos = LireInfos(Base, NomClasse(Fenetre, QStringLiteral("RecupererValeurParam")));
-    if (!Infos.Existe)
+    const TInfos infos = LireInfos(Base, NomClasse(Fenetre, QStringLiteral("RecupererValeurParam")));
+    if (!infos.Existe)
         return false;
-    const QStringList Paires = LireListe(Infos.Info);
-    const qsizetype i = IndexNom(Paires, Parametre);
+    const QStringList paires = LireListe(infos.Info);
+    const qsizetype i = IndexNom(paires, Parametre);
     if (i < 0)
         return false;
-    Valeur = Paires[i].mid(Paires[i].indexOf(u'=') + 1);
+    Valeur = paires[i].mid(paires[i].indexOf(u'=') + 1);
     return true;
 }
 
 void QELInfosFenetre::SauverValeurParam(const QString& Base, QWidget* Fenetre, const QString& Valeur,
                                         const QString& Parametre)
 {
-    const QString Classe = NomClasse(Fenetre, QStringLiteral("SauverValeurParam"));
-    const TInfos Infos = LireInfos(Base, Classe);
-    QStringList Paires = LireListe(Infos.Info);
-    const QString Paire = Parametre + u'=' + Valeur;
-    if (const qsizetype i = IndexNom(Paires, Parametre); i >= 0)
-        Paires[i] = Paire;
+    const QString classe = NomClasse(Fenetre, QStringLiteral("SauverValeurParam"));
+    const TInfos infos = LireInfos(Base, classe);
+    QStringList paires = LireListe(infos.Info);
+    const QString paire = Parametre + u'=' + Valeur;
+    if (const qsizetype i = IndexNom(paires, Parametre); i >= 0)
+        paires[i] = paire;
     else
-        Paires << Paire;
-    const QString Info = EcrireListe(Paires);
-    if (Infos.Existe && Info == Infos.Info)
+        paires << paire;
+    const QString info = EcrireListe(paires);
+    if (infos.Existe && info == infos.Info)
         return;
-    EcrireInfos(Base, Classe, Info, Infos.Supp);
+    EcrireInfos(Base, classe, info, infos.Supp);
 }
 
 bool QELInfosFenetre::RestaurerValeurControle(const QString& Base, QWidget* Control)
 {
     Verifie(Control, QStringLiteral("RestaurerValeurControle"));
-    QString Valeur;
-    if (!RecupererValeurParam(Base, Control->window(), Valeur, Control->objectName()))
+    QString valeur;
+    if (!RecupererValeurParam(Base, Control->window(), valeur, Control->objectName()))
         return false;
-    if (auto* Date = qobject_cast<TEditDate*>(Control))
-        Date->SetText(Valeur);
-    else if (auto* Edit = qobject_cast<QLineEdit*>(Control))
-        Edit->setText(Valeur);
+    if (auto* date = qobject_cast<TEditDate*>(Control))
+        date->SetText(valeur);
+    else if (auto* edit = qobject_cast<QLineEdit*>(Control))
+        edit->setText(valeur);
     else if (auto* Case = qobject_cast<QCheckBox*>(Control))
-        Case->setChecked(QELBooleen::ObtenirDepuisChaine(Valeur));
+        Case->setChecked(QELBooleen::ObtenirDepuisChaine(valeur));
     else
         throw EQELException(Source(QStringLiteral("AttribuerValeurControle")),
                             Format(QStringLiteral("Type de controle %s non géré"),
@@ -221,58 +221,58 @@ bool QELInfosFenetre::RestaurerValeurControle(const QString& Base, QWidget* Cont
 
 bool QELInfosFenetre::RestaurerValeursControles(const QString& Base, const QList<QWidget*>& Controles)
 {
-    bool Tous = true;
-    for (QWidget* Control : Controles)
-        Tous = RestaurerValeurControle(Base, Control) && Tous;
-    return Tous;
+    bool tous = true;
+    for (QWidget* control : Controles)
+        tous = RestaurerValeurControle(Base, control) && tous;
+    return tous;
 }
 
 void QELInfosFenetre::SauverValeurControle(const QString& Base, QWidget* Control)
 {
     Verifie(Control, QStringLiteral("SauverValeurControle"));
-    QString Valeur;
-    if (auto* Date = qobject_cast<TEditDate*>(Control))
-        Valeur = Date->Text();
-    else if (auto* Edit = qobject_cast<QLineEdit*>(Control))
-        Valeur = Edit->text();
+    QString valeur;
+    if (auto* date = qobject_cast<TEditDate*>(Control))
+        valeur = date->Text();
+    else if (auto* edit = qobject_cast<QLineEdit*>(Control))
+        valeur = edit->text();
     else if (auto* Case = qobject_cast<QCheckBox*>(Control))
-        Valeur = QELBooleen::ConvertirEnChaine(Case->isChecked());
+        valeur = QELBooleen::ConvertirEnChaine(Case->isChecked());
     else
         throw EQELException(Source(QStringLiteral("ObtenirValeurControle")),
                             Format(QStringLiteral("Type de controle %s non géré"),
                                    {QString::fromUtf8(Control->metaObject()->className())}));
-    SauverValeurParam(Base, Control->window(), Valeur, Control->objectName());
+    SauverValeurParam(Base, Control->window(), valeur, Control->objectName());
 }
 
 void QELInfosFenetre::SauverValeursControles(const QString& Base, const QList<QWidget*>& Controles)
 {
-    for (QWidget* Control : Controles)
-        SauverValeurControle(Base, Control);
+    for (QWidget* control : Controles)
+        SauverValeurControle(Base, control);
 }
 
 QWidget* QELInfosFenetre::FocaliserSuivant(QWidget* Form, bool GoForward)
 {
     if (Form == nullptr)
         return nullptr;
-    QList<QWidget*> Ordre;
-    for (QWidget* W = Form->nextInFocusChain(); W != nullptr && W != Form; W = W->nextInFocusChain())
-        if (Form->isAncestorOf(W))
-            Ordre << W;
-    if (Ordre.isEmpty())
+    QList<QWidget*> ordre;
+    for (QWidget* w = Form->nextInFocusChain(); w != nullptr && w != Form; w = w->nextInFocusChain())
+        if (Form->isAncestorOf(w))
+            ordre << w;
+    if (ordre.isEmpty())
         return nullptr;
-    const qsizetype n = Ordre.size();
-    qsizetype Depart = Ordre.indexOf(Form->focusWidget());
-    if (Depart < 0)
-        Depart = GoForward ? n - 1 : 0;
-    qsizetype i = Depart;
+    const qsizetype n = ordre.size();
+    qsizetype depart = ordre.indexOf(Form->focusWidget());
+    if (depart < 0)
+        depart = GoForward ? n - 1 : 0;
+    qsizetype i = depart;
     do {
         i = GoForward ? (i + 1) % n : (i + n - 1) % n;
-        QWidget* W = Ordre[i];
-        if ((W->focusPolicy() & Qt::TabFocus) && W->isEnabled() && W->isVisibleTo(Form)) {
-            W->setFocus(GoForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return W;
+        QWidget* w = ordre[i];
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(Form)) {
+            w->setFocus(GoForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return w;
         }
-    } while (i != Depart);
+    } while (i != depart);
     return nullptr;
 }
 
@@ -280,16 +280,16 @@ int QELInfosFenetre::HauteurBarreDeTache(const QRect& Ecran, const QRect& Dispon
 {
     if (Ecran == Disponible)
         return -1;
-    const int Hauteur = Ecran.height() - Disponible.height();
-    return Hauteur <= 0 || Hauteur >= Ecran.height() ? 30 : Hauteur;
+    const int hauteur = Ecran.height() - Disponible.height();
+    return hauteur <= 0 || hauteur >= Ecran.height() ? 30 : hauteur;
 }
 
 int QELInfosFenetre::ObtenirHauteurBarreDeTache()
 {
-    const QScreen* Ecran = QGuiApplication::primaryScreen();
-    if (Ecran == nullptr)
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    if (ecran == nullptr)
         return -1;
-    return HauteurBarreDeTache(Ecran->geometry(), Ecran->availableGeometry());
+    return HauteurBarreDeTache(ecran->geometry(), ecran->availableGeometry());
 }
 
 void QELInfosFenetre::ActiverFenetre(QWidget*)

@@ -9,36 +9,36 @@
 
 QWidget* TQelMultiEcrans::FenetrePrincipale()
 {
-    for (QWidget* W : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(W) != nullptr && W->isVisible())
-            return W;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) != nullptr && w->isVisible())
+            return w;
     return nullptr;
 }
 
 TFormMultiEcrans TQelMultiEcrans::GererAffichageMultiEcrans(QWidget* Form)
 {
-    TFormMultiEcrans Resultat;
+    TFormMultiEcrans resultat;
     if (Form == nullptr)
-        return Resultat;
-    QScreen* Ecran = nullptr;
-    TDefaultMonitor Choix = dmPrimary;
-    if (QWidget* Active = QApplication::activeWindow(); Active != nullptr && Active->screen() != nullptr) {
-        Ecran = Active->screen();
-        Choix = dmActiveForm;
-    } else if (QWidget* Principale = FenetrePrincipale(); Principale != nullptr && Principale->screen() != nullptr) {
-        Ecran = Principale->screen();
-        Choix = dmMainForm;
+        return resultat;
+    QScreen* ecran = nullptr;
+    TDefaultMonitor choix = dmPrimary;
+    if (QWidget* active = QApplication::activeWindow(); active != nullptr && active->screen() != nullptr) {
+        ecran = active->screen();
+        choix = dmActiveForm;
+    } else if (QWidget* principale = FenetrePrincipale(); principale != nullptr && principale->screen() != nullptr) {
+        ecran = principale->screen();
+        choix = dmMainForm;
     } else
-        Ecran = QGuiApplication::primaryScreen();
-    if (Ecran != nullptr) {
-        const QRect G = Ecran->geometry();
-        Form->setGeometry(G.x(), G.y(), G.width(), G.height() - QELInfosFenetre::ObtenirHauteurBarreDeTache());
-        Resultat.DefaultMonitor = Choix;
+        ecran = QGuiApplication::primaryScreen();
+    if (ecran != nullptr) {
+        const QRect g = ecran->geometry();
+        Form->setGeometry(g.x(), g.y(), g.width(), g.height() - QELInfosFenetre::ObtenirHauteurBarreDeTache());
+        resultat.DefaultMonitor = choix;
     }
-    Resultat.Valorise = true;
-    Resultat.Left = Form->geometry().x();
-    Resultat.Top = Form->geometry().y();
-    Resultat.Width = Form->width();
-    Resultat.Height = Form->height();
-    return Resultat;
+    resultat.Valorise = true;
+    resultat.Left = Form->geometry().x();
+    resultat.Top = Form->geometry().y();
+    resultat.Width = Form->width();
+    resultat.Height = Form->height();
+    return resultat;
 }

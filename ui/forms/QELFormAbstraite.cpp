@@ -35,18 +35,18 @@ void Memoriser(QWidget* W, double FacteurActuel)
 {
     if (W->property(GeometrieDesign).isValid())
         return;
-    const double Inverse = 1.0 / FacteurActuel;
-    const QRect G = W->geometry();
+    const double inverse = 1.0 / FacteurActuel;
+    const QRect g = W->geometry();
     W->setProperty(GeometrieDesign,
-                   QRect(Echelle(G.x(), Inverse), Echelle(G.y(), Inverse), Echelle(G.width(), Inverse),
-                         Echelle(G.height(), Inverse)));
+                   QRect(Echelle(g.x(), inverse), Echelle(g.y(), inverse), Echelle(g.width(), inverse),
+                         Echelle(g.height(), inverse)));
     if (!W->isWindow() && W->minimumSize() == W->maximumSize())
-        W->setProperty(TailleFixeDesign, Echelle(W->minimumSize(), Inverse));
-    const QFont Police = W->font();
-    if (Police.pointSizeF() > 0)
-        W->setProperty(PoliceDesign, Police.pointSizeF() * Inverse);
+        W->setProperty(TailleFixeDesign, Echelle(W->minimumSize(), inverse));
+    const QFont police = W->font();
+    if (police.pointSizeF() > 0)
+        W->setProperty(PoliceDesign, police.pointSizeF() * inverse);
     else
-        W->setProperty(PixelsDesign, Police.pixelSize() * Inverse);
+        W->setProperty(PixelsDesign, police.pixelSize() * inverse);
 }
 
 void Appliquer(QWidget* W, double Facteur, bool Fenetre)
@@ -54,26 +54,26 @@ void Appliquer(QWidget* W, double Facteur, bool Fenetre)
     // Fonts: the window's own, and those set on a child by hand (the others
     // follow the window's).
     if (Fenetre || W->testAttribute(Qt::WA_SetFont)) {
-        QFont Police = W->font();
-        if (const QVariant Points = W->property(PoliceDesign); Points.isValid())
-            Police.setPointSizeF(Points.toDouble() * Facteur);
+        QFont police = W->font();
+        if (const QVariant points = W->property(PoliceDesign); points.isValid())
+            police.setPointSizeF(points.toDouble() * Facteur);
         else
-            Police.setPixelSize(std::max(1, Echelle(W->property(PixelsDesign).toInt(), Facteur)));
-        W->setFont(Police);
+            police.setPixelSize(std::max(1, Echelle(W->property(PixelsDesign).toInt(), Facteur)));
+        W->setFont(police);
     }
-    if (const QVariant Fixe = W->property(TailleFixeDesign); Fixe.isValid())
-        W->setFixedSize(Echelle(Fixe.toSize(), Facteur));
-    const QRect D = W->property(GeometrieDesign).toRect();
+    if (const QVariant fixe = W->property(TailleFixeDesign); fixe.isValid())
+        W->setFixedSize(Echelle(fixe.toSize(), Facteur));
+    const QRect d = W->property(GeometrieDesign).toRect();
     if (Fenetre) {
         if (!W->isMaximized() && !W->isFullScreen())
-            W->resize(Echelle(D.size(), Facteur));
+            W->resize(Echelle(d.size(), Facteur));
         return;
     }
     // Children placed by a layout follow it; the others are placed by hand.
-    const QWidget* Parent = W->parentWidget();
-    if (Parent != nullptr && Parent->layout() == nullptr)
-        W->setGeometry(Echelle(D.x(), Facteur), Echelle(D.y(), Facteur), Echelle(D.width(), Facteur),
-                       Echelle(D.height(), Facteur));
+    const QWidget* parent = W->parentWidget();
+    if (parent != nullptr && parent->layout() == nullptr)
+        W->setGeometry(Echelle(d.x(), Facteur), Echelle(d.y(), Facteur), Echelle(d.width(), Facteur),
+                       Echelle(d.height(), Facteur));
 }
 
 } // namespace
@@ -83,37 +83,37 @@ TQELFormAbstraite::TQELFormAbstraite(QWidget* Parent) : QDialog(Parent)
 
 int TQELFormAbstraite::PPIEcran()
 {
-    const QScreen* Ecran = QGuiApplication::primaryScreen();
-    return Ecran != nullptr ? static_cast<int>(std::lround(Ecran->logicalDotsPerInch())) : 96;
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    return ecran != nullptr ? static_cast<int>(std::lround(ecran->logicalDotsPerInch())) : 96;
 }
 
 void TQELFormAbstraite::ScaleForPPI(int NewPPI)
 {
-    const double Exacte = ObtenirZoomEnCours() * NewPPI / 96.0;
-    if (!(std::fabs(Exacte) <= std::numeric_limits<int>::max()))
+    const double exacte = ObtenirZoomEnCours() * NewPPI / 96.0;
+    if (!(std::fabs(exacte) <= std::numeric_limits<int>::max()))
         throw ERangeError(QStringLiteral("Erreur de vérification d'étendue"));
-    const int Cible = static_cast<int>(std::nearbyint(Exacte)); // halves to even
-    if (Cible < 96)
+    const int cible = static_cast<int>(std::nearbyint(exacte)); // halves to even
+    if (cible < 96)
         return;
     MemoriserDesign();
-    AppliquerFacteur(Cible / 96.0);
-    FPPIActuel = Cible;
+    AppliquerFacteur(cible / 96.0);
+    FPPIActuel = cible;
 }
 
 void TQELFormAbstraite::MemoriserDesign()
 {
-    const double FacteurActuel = FPPIActuel / 96.0;
-    Memoriser(this, FacteurActuel);
-    for (QWidget* Enfant : findChildren<QWidget*>())
-        if (!Enfant->isWindow())
-            Memoriser(Enfant, FacteurActuel);
+    const double facteurActuel = FPPIActuel / 96.0;
+    Memoriser(this, facteurActuel);
+    for (QWidget* enfant : findChildren<QWidget*>())
+        if (!enfant->isWindow())
+            Memoriser(enfant, facteurActuel);
 }
 
 void TQELFormAbstraite::AppliquerFacteur(double Facteur)
 {
-    for (QWidget* Enfant : findChildren<QWidget*>())
-        if (!Enfant->isWindow())
-            Appliquer(Enfant, Facteur, false);
+    for (QWidget* enfant : findChildren<QWidget*>())
+        if (!enfant->isWindow())
+            Appliquer(enfant, Facteur, false);
     Appliquer(this, Facteur, true);
 }
 
@@ -122,8 +122,8 @@ void TQELFormAbstraite::showEvent(QShowEvent* Event)
     if (!FEcranSuivi) {
         FEcranSuivi = true;
         // A change of screen density rescales the window again.
-        if (QWindow* Fenetre = windowHandle())
-            connect(Fenetre, &QWindow::screenChanged, this, [this](QScreen* Ecran) {
+        if (QWindow* fenetre = windowHandle())
+            connect(fenetre, &QWindow::screenChanged, this, [this](QScreen* Ecran) {
                 if (Ecran != nullptr)
                     ScaleForPPI(static_cast<int>(std::lround(Ecran->logicalDotsPerInch())));
             });

@@ -10,14 +10,14 @@ const QString Valeur = QStringLiteral("ZoomAppli");
 int IndexEnCours()
 {
     // Absent, unreadable or of another type: the first level.
-    QString Texte;
+    QString texte;
     try {
-        Texte = QELRegistre::Lire(HKEY_CURRENT_USER, Cle, Valeur);
+        texte = QELRegistre::Lire(HKEY_CURRENT_USER, Cle, Valeur);
     } catch (const ERegistryException&) {
         return 0;
     }
     for (std::size_t i = 0; i < QELZoom::Niveaux.size(); ++i)
-        if (Texte == QString::fromUtf16(QELZoom::Niveaux[i].Texte))
+        if (texte == QString::fromUtf16(QELZoom::Niveaux[i].Texte))
             return static_cast<int>(i);
     return 0;
 }

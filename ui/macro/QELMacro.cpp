@@ -25,33 +25,33 @@ int PeriodePause = 500;
 
 QHash<QString, TClassesMacro::TFabrique>& Classes()
 {
-    static QHash<QString, TClassesMacro::TFabrique> Liste;
-    return Liste;
+    static QHash<QString, TClassesMacro::TFabrique> liste;
+    return liste;
 }
 
 // The file's own mark decides its encoding; without one it is UTF-8.
 QStringList LireLignes(const QString& FileName)
 {
-    QFile Fichier(FileName);
-    if (!Fichier.open(QIODevice::ReadOnly))
+    QFile fichier(FileName);
+    if (!fichier.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray Octets = Fichier.readAll();
-    const auto Encodage = QStringConverter::encodingForData(Octets);
-    QStringDecoder Decodeur(Encodage.value_or(QStringConverter::Utf8));
-    QString Texte = Decodeur.decode(Octets);
-    if (Texte.startsWith(QChar(0xFEFF)))
-        Texte.remove(0, 1);
-    Texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Texte.replace(u'\r', u'\n');
-    return Texte.split(u'\n');
+    const QByteArray octets = fichier.readAll();
+    const auto encodage = QStringConverter::encodingForData(octets);
+    QStringDecoder decodeur(encodage.value_or(QStringConverter::Utf8));
+    QString texte = decodeur.decode(octets);
+    if (texte.startsWith(QChar(0xFEFF)))
+        texte.remove(0, 1);
+    texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    texte.replace(u'\r', u'\n');
+    return texte.split(u'\n');
 }
 
 } // namespace
 
 TEtatMacro& EtatMacro()
 {
-    static TEtatMacro Etat;
-    return Etat;
+    static TEtatMacro etat;
+    return etat;
 }
 
 QString FichierControleMacro()
@@ -66,21 +66,21 @@ void DefinirPeriodePause(int Ms)
 
 bool FichierMacroSur(const QString& FileName, QString& Raison)
 {
-    struct stat Infos
+    struct stat infos
     { };
-    if (::lstat(QFile::encodeName(FileName).constData(), &Infos) != 0) {
+    if (::lstat(QFile::encodeName(FileName).constData(), &infos) != 0) {
         Raison = QStringLiteral("fichier illisible");
         return false;
     }
-    if (!S_ISREG(Infos.st_mode)) {
+    if (!S_ISREG(infos.st_mode)) {
         Raison = QStringLiteral("ce n'est pas un fichier ordinaire");
         return false;
     }
-    if (Infos.st_uid != ::geteuid()) {
+    if (infos.st_uid != ::geteuid()) {
         Raison = QStringLiteral("le fichier n'appartient pas à l'utilisateur");
         return false;
     }
-    if ((Infos.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    if ((infos.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         Raison = QStringLiteral("le fichier est modifiable par d'autres utilisateurs");
         return false;
     }
@@ -89,55 +89,55 @@ bool FichierMacroSur(const QString& FileName, QString& Raison)
 
 QStringList NormaliserLignesMacro(const QStringList& Lignes)
 {
-    QStringList Resultat;
-    for (const QString& Brute : Lignes) {
-        const QString Ligne = Brute.trimmed();
-        if (Ligne.isEmpty() || Ligne.startsWith(u';'))
+    QStringList resultat;
+    for (const QString& brute : Lignes) {
+        const QString ligne = brute.trimmed();
+        if (ligne.isEmpty() || ligne.startsWith(u';'))
             continue;
-        QString Mot, Reste;
-        DecouperLigne(Ligne, Mot, Reste);
-        const QString MotMaj = Mot.toUpper();
-        if (MotMaj == u"DEBUT" || MotMaj == u"FIN" || MotMaj == u"MESSAGE")
-            Resultat << (Ligne.contains(u' ') ? MotMaj + u' ' + Reste.left(255) : MotMaj);
-        else if (MotMaj == u"LANCEPRG")
+        QString mot, reste;
+        DecouperLigne(ligne, mot, reste);
+        const QString motMaj = mot.toUpper();
+        if (motMaj == u"DEBUT" || motMaj == u"FIN" || motMaj == u"MESSAGE")
+            resultat << (ligne.contains(u' ') ? motMaj + u' ' + reste.left(255) : motMaj);
+        else if (motMaj == u"LANCEPRG")
             // File names and arguments are case-sensitive here.
-            Resultat << MotMaj + u' ' + Reste;
+            resultat << motMaj + u' ' + reste;
         else
-            Resultat << Ligne.toUpper();
+            resultat << ligne.toUpper();
     }
-    return Resultat;
+    return resultat;
 }
 
 void LireFichierMacro(const QString& FileName)
 {
-    TEtatMacro& Etat = EtatMacro();
-    Etat.NomsActifs = QELParametre::Existe(QStringLiteral("/NOMS"));
+    TEtatMacro& etat = EtatMacro();
+    etat.NomsActifs = QELParametre::Existe(QStringLiteral("/NOMS"));
     QFile::remove(FichierControleMacro());
-    Etat.LigneMacro = 0;
-    QString Nom = FileName;
-    if (Nom.isEmpty())
-        Nom = QELParametre::Lire(QStringLiteral("/MACRO"));
-    if (Nom.isEmpty() || !QELFichier::Existe(Nom)) {
-        Etat.LignesMacro.reset();
+    etat.LigneMacro = 0;
+    QString nom = FileName;
+    if (nom.isEmpty())
+        nom = QELParametre::Lire(QStringLiteral("/MACRO"));
+    if (nom.isEmpty() || !QELFichier::Existe(nom)) {
+        etat.LignesMacro.reset();
         return;
     }
-    QString Raison;
-    if (!FichierMacroSur(Nom, Raison)) {
-        QELLog::SignalerSansEchec(QStringLiteral("Macro \"") + Nom + QStringLiteral("\" refusée : ") + Raison);
-        Etat.LignesMacro.reset();
+    QString raison;
+    if (!FichierMacroSur(nom, raison)) {
+        QELLog::SignalerSansEchec(QStringLiteral("Macro \"") + nom + QStringLiteral("\" refusée : ") + raison);
+        etat.LignesMacro.reset();
         return;
     }
-    Etat.LignesMacro = NormaliserLignesMacro(LireLignes(Nom));
-    if (!Etat.CompteRenduMacro) {
-        Etat.CompteRenduMacro = std::make_unique<TQRTexte>();
-        Etat.CompteRenduMacro->SetTitre(QStringLiteral("Compte-rendu multi-traitement"));
+    etat.LignesMacro = NormaliserLignesMacro(LireLignes(nom));
+    if (!etat.CompteRenduMacro) {
+        etat.CompteRenduMacro = std::make_unique<TQRTexte>();
+        etat.CompteRenduMacro->SetTitre(QStringLiteral("Compte-rendu multi-traitement"));
     }
 }
 
 bool MacroEnCours()
 {
-    const TEtatMacro& Etat = EtatMacro();
-    return Etat.LignesMacro && Etat.LigneMacro < Etat.LignesMacro->size();
+    const TEtatMacro& etat = EtatMacro();
+    return etat.LignesMacro && etat.LigneMacro < etat.LignesMacro->size();
 }
 
 QString LigneMacroEnCours()
@@ -147,13 +147,13 @@ QString LigneMacroEnCours()
 
 void DecouperLigne(const QString& Ligne, QString& PremierMot, QString& Reste)
 {
-    const qsizetype Blanc = Ligne.indexOf(u' ');
-    if (Blanc < 0) {
+    const qsizetype blanc = Ligne.indexOf(u' ');
+    if (blanc < 0) {
         PremierMot = Ligne;
         Reste.clear();
     } else {
-        PremierMot = Ligne.left(Blanc);
-        Reste = Ligne.mid(Blanc + 1);
+        PremierMot = Ligne.left(blanc);
+        Reste = Ligne.mid(blanc + 1);
     }
 }
 
@@ -167,40 +167,40 @@ bool LireInstructionMacro(const QString& Instruction, QString& Valeur)
     Valeur.clear();
     if (!MacroEnCours())
         return false;
-    QString Mot, Reste;
-    DecouperLigne(LigneMacroEnCours(), Mot, Reste);
-    if (Mot != Instruction)
+    QString mot, reste;
+    DecouperLigne(LigneMacroEnCours(), mot, reste);
+    if (mot != Instruction)
         return false;
-    Valeur = Reste.section(u';', 0, 0).trimmed();
+    Valeur = reste.section(u';', 0, 0).trimmed();
     PasserLigneSuivante();
     return true;
 }
 
 bool ExecuterDialogueImpression(QPrintDialog* Dialogue)
 {
-    QString Mot, Reste;
-    DecouperLigne(LigneMacroEnCours(), Mot, Reste);
-    if (!MacroEnCours() || Mot != u"IMPRIMANTE")
+    QString mot, reste;
+    DecouperLigne(LigneMacroEnCours(), mot, reste);
+    if (!MacroEnCours() || mot != u"IMPRIMANTE")
         return Dialogue->exec() == QDialog::Accepted;
-    const QString NomImprimante = Reste.section(u';', 0, 0).trimmed();
-    const QString TexteCopies = Reste.section(u';', 1).trimmed();
-    const QStringList Imprimantes = QPrinterInfo::availablePrinterNames();
-    QString Choisie;
-    for (const QString& Nom : Imprimantes)
-        if (Nom.compare(NomImprimante, Qt::CaseInsensitive) == 0) {
-            Choisie = Nom;
+    const QString nomImprimante = reste.section(u';', 0, 0).trimmed();
+    const QString texteCopies = reste.section(u';', 1).trimmed();
+    const QStringList imprimantes = QPrinterInfo::availablePrinterNames();
+    QString choisie;
+    for (const QString& nom : imprimantes)
+        if (nom.compare(nomImprimante, Qt::CaseInsensitive) == 0) {
+            choisie = nom;
             break;
         }
-    if (Choisie.isEmpty() && !Imprimantes.isEmpty())
-        Choisie = Imprimantes.first();
-    bool Ok = false;
-    const int Copies = TexteCopies.toInt(&Ok);
-    if (!Ok)
-        throw EConvertError(Format(QStringLiteral("'%s' n'est pas une valeur entière correcte"), {TexteCopies}));
-    if (QPrinter* Imprimante = Dialogue->printer()) {
-        if (!Choisie.isEmpty())
-            Imprimante->setPrinterName(Choisie);
-        Imprimante->setCopyCount(Copies);
+    if (choisie.isEmpty() && !imprimantes.isEmpty())
+        choisie = imprimantes.first();
+    bool ok = false;
+    const int copies = texteCopies.toInt(&ok);
+    if (!ok)
+        throw EConvertError(Format(QStringLiteral("'%s' n'est pas une valeur entière correcte"), {texteCopies}));
+    if (QPrinter* imprimante = Dialogue->printer()) {
+        if (!choisie.isEmpty())
+            imprimante->setPrinterName(choisie);
+        imprimante->setCopyCount(copies);
     }
     PasserLigneSuivante();
     return true;
@@ -210,12 +210,12 @@ void AjouterCompteRendu(const QString& Texte)
 {
     if (Texte.isEmpty())
         return;
-    TEtatMacro& Etat = EtatMacro();
-    if (!Etat.CompteRenduMacro) {
-        Etat.CompteRenduMacro = std::make_unique<TQRTexte>();
-        Etat.CompteRenduMacro->SetTitre(QStringLiteral("Compte-rendu multi-traitement"));
+    TEtatMacro& etat = EtatMacro();
+    if (!etat.CompteRenduMacro) {
+        etat.CompteRenduMacro = std::make_unique<TQRTexte>();
+        etat.CompteRenduMacro->SetTitre(QStringLiteral("Compte-rendu multi-traitement"));
     }
-    Etat.CompteRenduMacro->Donnees() << QString(Texte).remove(u'"');
+    etat.CompteRenduMacro->Donnees() << QString(Texte).remove(u'"');
 }
 
 void ImprimerCompteRendu()
@@ -227,44 +227,44 @@ void ImprimerCompteRendu()
 void ArreterMacro(const QString& Texte)
 {
     AjouterCompteRendu(Texte);
-    TEtatMacro& Etat = EtatMacro();
-    if (Etat.LignesMacro)
-        Etat.LigneMacro = static_cast<int>(Etat.LignesMacro->size()) - 1;
+    TEtatMacro& etat = EtatMacro();
+    if (etat.LignesMacro)
+        etat.LigneMacro = static_cast<int>(etat.LignesMacro->size()) - 1;
 }
 
 void PasserSection()
 {
-    TEtatMacro& Etat = EtatMacro();
-    if (!Etat.LignesMacro)
+    TEtatMacro& etat = EtatMacro();
+    if (!etat.LignesMacro)
         return;
-    const int Nombre = static_cast<int>(Etat.LignesMacro->size());
-    int Imbrication = -1;
-    while (Imbrication != 0 && Etat.LigneMacro < Nombre - 1) {
-        ++Etat.LigneMacro;
-        QString Mot, Reste;
-        DecouperLigne(Etat.LignesMacro->at(Etat.LigneMacro), Mot, Reste);
-        if (Mot == u"DEBUT")
-            Imbrication = Imbrication == -1 ? 1 : Imbrication + 1;
-        else if (Mot == u"FIN")
-            --Imbrication;
+    const int nombre = static_cast<int>(etat.LignesMacro->size());
+    int imbrication = -1;
+    while (imbrication != 0 && etat.LigneMacro < nombre - 1) {
+        ++etat.LigneMacro;
+        QString mot, reste;
+        DecouperLigne(etat.LignesMacro->at(etat.LigneMacro), mot, reste);
+        if (mot == u"DEBUT")
+            imbrication = imbrication == -1 ? 1 : imbrication + 1;
+        else if (mot == u"FIN")
+            --imbrication;
     }
-    ++Etat.LigneMacro;
+    ++etat.LigneMacro;
 }
 
 bool ControlerArret()
 {
-    const QString Controle = FichierControleMacro();
-    QString Contenu = QELFichier::LireFichier(Controle);
-    if (Contenu == u"PAUSE") {
+    const QString controle = FichierControleMacro();
+    QString contenu = QELFichier::LireFichier(controle);
+    if (contenu == u"PAUSE") {
         // A stop written during the pause ends it too: waiting for
         // "LECTURE" alone would block the program for good.
         do {
             QThread::msleep(static_cast<unsigned long>(PeriodePause));
-            Contenu = QELFichier::LireFichier(Controle);
-        } while (Contenu != u"LECTURE" && Contenu != u"STOP");
+            contenu = QELFichier::LireFichier(controle);
+        } while (contenu != u"LECTURE" && contenu != u"STOP");
     }
-    if (Contenu == u"STOP") {
-        QFile::remove(Controle);
+    if (contenu == u"STOP") {
+        QFile::remove(controle);
         return true;
     }
     return false;
@@ -280,18 +280,18 @@ void TClassesMacro::Enregistrer(const QString& Nom, TFabrique Fabrique)
 
 bool TClassesMacro::Executer(const QString& Nom)
 {
-    const auto It = Classes().constFind(Nom.toUpper());
-    if (It == Classes().cend())
+    const auto it = Classes().constFind(Nom.toUpper());
+    if (it == Classes().cend())
         return false;
-    std::unique_ptr<TObjetMacro> Objet = (*It)();
-    Objet->Executer();
+    std::unique_ptr<TObjetMacro> objet = (*it)();
+    objet->Executer();
     return true;
 }
 
 void LibererMacro()
 {
-    TEtatMacro& Etat = EtatMacro();
-    Etat.LignesMacro.reset();
-    Etat.LigneMacro = 0;
-    Etat.CompteRenduMacro.reset();
+    TEtatMacro& etat = EtatMacro();
+    etat.LignesMacro.reset();
+    etat.LigneMacro = 0;
+    etat.CompteRenduMacro.reset();
 }

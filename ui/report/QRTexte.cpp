@@ -22,8 +22,8 @@ QString Dernier;
 
 TFormPrevisuGen::TFabrique& FabriquePrevisu()
 {
-    static TFormPrevisuGen::TFabrique Fabrique;
-    return Fabrique;
+    static TFormPrevisuGen::TFabrique fabrique;
+    return fabrique;
 }
 
 // The preview without a report engine: what would be shown goes to the log.
@@ -51,35 +51,35 @@ void TImpressionTexteFichier::Imprimer(const QString& Titre, const QStringList& 
 {
     // A unique name, created exclusively: two reports never share a file and
     // nobody else's file is overwritten.
-    QTemporaryFile Fichier(QDir(RepertoireTemporaire()).filePath(QStringLiteral("compte_rendu_XXXXXX.txt")));
-    Fichier.setAutoRemove(false);
-    if (!Fichier.open()) {
+    QTemporaryFile fichier(QDir(RepertoireTemporaire()).filePath(QStringLiteral("compte_rendu_XXXXXX.txt")));
+    fichier.setAutoRemove(false);
+    if (!fichier.open()) {
         QELLog::SignalerSansEchec(QStringLiteral("Impossible d'écrire le compte-rendu \"") + Titre
-                                  + QStringLiteral("\" : ") + Fichier.errorString());
+                                  + QStringLiteral("\" : ") + fichier.errorString());
         return;
     }
-    QByteArray Texte = Titre.toUtf8() + '\n';
-    for (const QString& Ligne : Lignes)
-        Texte += Ligne.toUtf8() + '\n';
-    const bool Ecrit = Fichier.write(Texte) == Texte.size() && Fichier.flush();
-    Fichier.close();
-    if (!Ecrit) {
+    QByteArray texte = Titre.toUtf8() + '\n';
+    for (const QString& ligne : Lignes)
+        texte += ligne.toUtf8() + '\n';
+    const bool ecrit = fichier.write(texte) == texte.size() && fichier.flush();
+    fichier.close();
+    if (!ecrit) {
         QELLog::SignalerSansEchec(QStringLiteral("Impossible d'écrire le compte-rendu \"") + Titre
-                                  + QStringLiteral("\" : ") + Fichier.errorString());
+                                  + QStringLiteral("\" : ") + fichier.errorString());
         return;
     }
     {
-        QMutexLocker Verrou(&VerrouDernier);
-        Dernier = Fichier.fileName();
+        QMutexLocker verrou(&VerrouDernier);
+        Dernier = fichier.fileName();
     }
     QELLog::SignalerSansEchec((Apercu ? QStringLiteral("Aperçu") : QStringLiteral("Impression"))
                               + QStringLiteral(" sans imprimante de \"") + Titre + QStringLiteral("\" : ")
-                              + Fichier.fileName());
+                              + fichier.fileName());
 }
 
 QString TImpressionTexteFichier::DernierFichier()
 {
-    QMutexLocker Verrou(&VerrouDernier);
+    QMutexLocker verrou(&VerrouDernier);
     return Dernier;
 }
 
@@ -98,8 +98,8 @@ void TQRTexte::EnregistrerImplementation(IImpressionTexte* Implementation)
 
 IImpressionTexte* TQRTexte::Implementation()
 {
-    IImpressionTexte* Impl = ImpressionEnregistree.load();
-    return Impl != nullptr ? Impl : &SansImprimante;
+    IImpressionTexte* impl = ImpressionEnregistree.load();
+    return impl != nullptr ? impl : &SansImprimante;
 }
 
 void TFormPrevisuGen::EnregistrerFabrique(TFabrique Fabrique)

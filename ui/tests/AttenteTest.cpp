@@ -22,12 +22,12 @@ struct TObservation
     {
         Chrono.start();
         QObject::connect(&Minuterie, &QTimer::timeout, [this] {
-            for (QWidget* W : QApplication::topLevelWidgets())
-                if (auto* F = qobject_cast<TFormAttenteSansProgression*>(W); F != nullptr && F->isVisible()) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TFormAttenteSansProgression*>(w); f != nullptr && f->isVisible()) {
                     if (VueApresMs < 0) {
                         VueApresMs = Chrono.elapsed();
-                        Titre = F->windowTitle();
-                        Libelle = F->LabelLibelle->text();
+                        Titre = f->windowTitle();
+                        Libelle = f->LabelLibelle->text();
                     }
                 }
         });
@@ -42,34 +42,34 @@ struct TObservation
 
 TEST(ExecuterAttendre, ShortWorkShowsNoWindowAndReturnsPromptly)
 {
-    TObservation Vue;
-    QElapsedTimer Chrono;
-    Chrono.start();
+    TObservation vue;
+    QElapsedTimer chrono;
+    chrono.start();
     EXPECT_EQ(TFormAttenteSansProgression::ExecuterAttendre([] { QThread::msleep(100); }, QStringLiteral("Titre"),
                                                             QStringLiteral("Libellé")),
               mrOk);
-    EXPECT_LT(Chrono.elapsed(), 1500);
+    EXPECT_LT(chrono.elapsed(), 1500);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Vue.VueApresMs, -1);
+    EXPECT_EQ(vue.VueApresMs, -1);
 }
 
 TEST(ExecuterAttendre, LongWorkShowsTheWindowAfterThreeSecondsUntilItEnds)
 {
-    TObservation Vue;
-    std::atomic<bool> Fini{false};
+    TObservation vue;
+    std::atomic<bool> fini{false};
     EXPECT_EQ(TFormAttenteSansProgression::ExecuterAttendre(
                   [&] {
                       QThread::msleep(3600);
-                      Fini = true;
+                      fini = true;
                   },
                   QStringLiteral("Génération DSN"), QStringLiteral("Génération du fichier en cours...")),
               mrOk);
-    EXPECT_TRUE(Fini);
-    EXPECT_GE(Vue.VueApresMs, TFormAttenteSansProgression::DelaiAvantFenetreMs);
-    EXPECT_EQ(Vue.Titre, QStringLiteral("Génération DSN"));
-    EXPECT_EQ(Vue.Libelle, QStringLiteral("Génération du fichier en cours..."));
-    for (QWidget* W : QApplication::topLevelWidgets())
-        EXPECT_EQ(qobject_cast<TFormAttenteSansProgression*>(W), nullptr);
+    EXPECT_TRUE(fini);
+    EXPECT_GE(vue.VueApresMs, TFormAttenteSansProgression::DelaiAvantFenetreMs);
+    EXPECT_EQ(vue.Titre, QStringLiteral("Génération DSN"));
+    EXPECT_EQ(vue.Libelle, QStringLiteral("Génération du fichier en cours..."));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TFormAttenteSansProgression*>(w), nullptr);
 }
 
 TEST(ExecuterAttendre, TheWorksFailureComesBackWithItsMessage)
@@ -78,9 +78,9 @@ TEST(ExecuterAttendre, TheWorksFailureComesBackWithItsMessage)
         TFormAttenteSansProgression::ExecuterAttendre(
             [] { throw EConvertError(QStringLiteral("Valeur \"x\" incorrecte")); }, QString(), QString());
         FAIL() << "no exception";
-    } catch (const Exception& E) {
-        EXPECT_EQ(E.Message(), QStringLiteral("Valeur \"x\" incorrecte"));
-        EXPECT_EQ(E.ClassName(), QStringLiteral("Exception"));
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Valeur \"x\" incorrecte"));
+        EXPECT_EQ(e.ClassName(), QStringLiteral("Exception"));
     }
 }
 
@@ -88,22 +88,22 @@ TEST(ExecuterAttendre, SecondCallerWaitsForTheFirstToReturn)
 {
     QElapsedTimer Chrono;
     Chrono.start();
-    std::atomic<bool> PremierEnCours{false};
+    std::atomic<bool> premierEnCours{false};
     std::atomic<qint64> DebutSecond{-1};
     std::atomic<qint64> FinPremier{-1};
-    std::thread Second([&] {
-        while (!PremierEnCours)
+    std::thread second([&] {
+        while (!premierEnCours)
             QThread::msleep(1);
         TFormAttenteSansProgression::ExecuterAttendre([&] { DebutSecond = Chrono.elapsed(); }, QString(), QString());
     });
     TFormAttenteSansProgression::ExecuterAttendre(
         [&] {
-            PremierEnCours = true;
+            premierEnCours = true;
             QThread::msleep(300);
             FinPremier = Chrono.elapsed();
         },
         QString(), QString());
-    Second.join();
+    second.join();
     EXPECT_GE(DebutSecond.load(), FinPremier.load());
 }
 

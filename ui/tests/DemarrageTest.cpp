@@ -24,11 +24,11 @@ struct TFermerAvertissement
     TFermerAvertissement()
     {
         QObject::connect(&Minuterie, &QTimer::timeout, [this] {
-            auto* Boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (Boite == nullptr || Boite->objectName() != u"BoiteModeTrace")
+            auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (boite == nullptr || boite->objectName() != u"BoiteModeTrace")
                 return;
-            Textes << Boite->text();
-            Boite->button(QMessageBox::Ok)->click();
+            Textes << boite->text();
+            boite->button(QMessageBox::Ok)->click();
         });
         Minuterie.start(5);
     }
@@ -38,10 +38,10 @@ struct TFermerAvertissement
 
 QStringList LignesDuLog()
 {
-    QFile Log(QELLog::ObtenirNomFichierErreurEnCours());
-    if (!Log.open(QIODevice::ReadOnly))
+    QFile log(QELLog::ObtenirNomFichierErreurEnCours());
+    if (!log.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(Log.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    return QString::fromUtf8(log.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
 }
 
 TEST(Demarrage, SwitchesAndRegistryDecideTracingWarningAndColour)
@@ -57,7 +57,7 @@ TEST(Demarrage, SwitchesAndRegistryDecideTracingWarningAndColour)
         TColor Couleur;
         int Statut;
     };
-    const TCas Cas[] = {
+    const TCas cas[] = {
         {"nothing", {}, "", false, false, 0, 0},
         {"tracing without warning", {"/TRACER", "/ONESHOT"}, "", true, false, 0, 0},
         {"tracing from the registry", {}, "1", true, true, 0, 0},
@@ -65,25 +65,25 @@ TEST(Demarrage, SwitchesAndRegistryDecideTracingWarningAndColour)
         {"colour in lower case", {"/couleur=255"}, "", false, false, 255, 0},
         {"colour that is no integer", {"/COULEUR=abc"}, "", false, false, 0, 2},
     };
-    for (const TCas& c : Cas) {
+    for (const TCas& c : cas) {
         SCOPED_TRACE(c.Nom);
         QELRegistre::Ecrire(HKEY_CURRENT_USER, QStringLiteral("Software\\VORNE-SELKA\\Global"),
                             QStringLiteral("Tracer"), QString::fromUtf8(c.Tracer));
-        TFermerAvertissement Avertissement;
-        const int Statut =
+        TFermerAvertissement avertissement;
+        const int statut =
             QELDemarrage::DemarrerApplication(QStringList{QCoreApplication::applicationFilePath()} + c.Arguments);
-        EXPECT_EQ(Statut, c.Statut);
+        EXPECT_EQ(statut, c.Statut);
         EXPECT_EQ(QELLog::EstActive(), c.Trace);
         EXPECT_EQ(CouleurForcee(), c.Couleur);
-        EXPECT_EQ(Avertissement.Textes, c.Avertissement ? QStringList{QELDemarrage::MessageModeTrace} : QStringList());
-        const QStringList Log = LignesDuLog();
-        ASSERT_FALSE(Log.isEmpty());
-        EXPECT_TRUE(Log[0].contains(QStringLiteral(" Rapport d'erreurs ("))) << Log[0].toStdString();
-        EXPECT_EQ(Log.filter(QStringLiteral("Compilé avec les directives suivantes : ")
+        EXPECT_EQ(avertissement.Textes, c.Avertissement ? QStringList{QELDemarrage::MessageModeTrace} : QStringList());
+        const QStringList log = LignesDuLog();
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log[0].contains(QStringLiteral(" Rapport d'erreurs ("))) << log[0].toStdString();
+        EXPECT_EQ(log.filter(QStringLiteral("Compilé avec les directives suivantes : ")
                              + QELDemarrage::DirectivesCompilation())
                       .size(),
                   1);
-        EXPECT_EQ(Log.filter(QStringLiteral("Valeur de /COULEUR incorrecte")).size(), c.Statut != 0 ? 1 : 0);
+        EXPECT_EQ(log.filter(QStringLiteral("Valeur de /COULEUR incorrecte")).size(), c.Statut != 0 ? 1 : 0);
         QELDemarrage::TerminerApplication();
     }
     EXPECT_TRUE(QELDemarrage::DirectivesCompilation().contains(QStringLiteral("DEBUG"))
@@ -93,25 +93,25 @@ TEST(Demarrage, SwitchesAndRegistryDecideTracingWarningAndColour)
 TEST(DataModuleRTF, TextEditMenusAreFrenchOnceInitialised)
 {
     ASSERT_TRUE(ObtenirDataModuleRTF()->Initialiser());
-    QTextEdit Edit;
-    Edit.setPlainText(QStringLiteral("texte"));
-    std::unique_ptr<QMenu> Menu(Edit.createStandardContextMenu());
-    QStringList Textes;
-    for (QAction* Action : Menu->actions())
-        Textes << Action->text().remove(u'&').section(u'\t', 0, 0);
-    EXPECT_TRUE(Textes.contains(QStringLiteral("Copier"))) << Textes.join(u'|').toStdString();
-    EXPECT_TRUE(Textes.contains(QStringLiteral("Coller"))) << Textes.join(u'|').toStdString();
+    QTextEdit edit;
+    edit.setPlainText(QStringLiteral("texte"));
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList textes;
+    for (QAction* action : menu->actions())
+        textes << action->text().remove(u'&').section(u'\t', 0, 0);
+    EXPECT_TRUE(textes.contains(QStringLiteral("Copier"))) << textes.join(u'|').toStdString();
+    EXPECT_TRUE(textes.contains(QStringLiteral("Coller"))) << textes.join(u'|').toStdString();
     TDataModuleRTF::LibererInstance();
 }
 
 TEST(QELRichText, PlainTextInAndOutRichTextThroughTheConverter)
 {
-    QTextEdit Edit;
-    QELRichText::ChargerRichEdit(&Edit, QStringLiteral("Ligne 1\nLigne 2"));
-    EXPECT_EQ(QELRichText::DechargerRichEdit(&Edit), QStringLiteral("Ligne 1\nLigne 2"));
+    QTextEdit edit;
+    QELRichText::ChargerRichEdit(&edit, QStringLiteral("Ligne 1\nLigne 2"));
+    EXPECT_EQ(QELRichText::DechargerRichEdit(&edit), QStringLiteral("Ligne 1\nLigne 2"));
     // Without a converter, rich text is loaded as it is.
-    QELRichText::ChargerRichEdit(&Edit, QStringLiteral("{\\rtf1 Bonjour}"));
-    EXPECT_EQ(Edit.toPlainText(), QStringLiteral("{\\rtf1 Bonjour}"));
+    QELRichText::ChargerRichEdit(&edit, QStringLiteral("{\\rtf1 Bonjour}"));
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("{\\rtf1 Bonjour}"));
 
     struct TConvertisseur : IConvertisseurRTF
     {
@@ -123,13 +123,13 @@ TEST(QELRichText, PlainTextInAndOutRichTextThroughTheConverter)
         {
             return u"{\\rtf1 " + Document.toPlainText() + u'}';
         }
-    } Convertisseur;
-    QELRichText::EnregistrerConvertisseur(&Convertisseur);
-    QELRichText::ChargerRichEdit(&Edit, QStringLiteral("{\\rtf1 Bonjour}"));
-    EXPECT_EQ(Edit.toPlainText(), QStringLiteral("Bonjour"));
-    EXPECT_EQ(QELRichText::DechargerRichEdit(&Edit), QStringLiteral("{\\rtf1 Bonjour}"));
-    QELRichText::ChargerRichEdit(&Edit, QStringLiteral("simple"));
-    EXPECT_EQ(QELRichText::DechargerRichEdit(&Edit), QStringLiteral("simple"));
+    } convertisseur;
+    QELRichText::EnregistrerConvertisseur(&convertisseur);
+    QELRichText::ChargerRichEdit(&edit, QStringLiteral("{\\rtf1 Bonjour}"));
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("Bonjour"));
+    EXPECT_EQ(QELRichText::DechargerRichEdit(&edit), QStringLiteral("{\\rtf1 Bonjour}"));
+    QELRichText::ChargerRichEdit(&edit, QStringLiteral("simple"));
+    EXPECT_EQ(QELRichText::DechargerRichEdit(&edit), QStringLiteral("simple"));
     QELRichText::EnregistrerConvertisseur(nullptr);
 }
 

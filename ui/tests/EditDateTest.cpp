@@ -37,7 +37,7 @@ TEST(EditDate, KeySequencesGiveTextAndCaret)
         const char* Texte;
         int CurseurAttendu;
     };
-    const TCas Cas[] = {
+    const TCas cas[] = {
         {"digits bring their separators", nullptr, 0, "15032024", "15/03/2024", 10},
         {"two digits", nullptr, 0, "12", "12/00/0000", 3},
         {"slash at 0 does nothing", nullptr, 0, "/", "00/00/0000", 0},
@@ -58,35 +58,35 @@ TEST(EditDate, KeySequencesGiveTextAndCaret)
         {"escape on a real date", "29/02/2024", 0, "E", "29/02/2024", 0},
         {"overwrite then fix the year", "15/03/2024", 6, "1999", "15/03/1999", 10},
     };
-    for (const TCas& c : Cas) {
+    for (const TCas& c : cas) {
         SCOPED_TRACE(c.Nom);
-        TEditDate Edit;
+        TEditDate edit;
         if (c.Depart != nullptr)
-            Edit.SetText(QString::fromUtf8(c.Depart));
-        if (c.Curseur < Edit.text().size())
-            Edit.setSelection(c.Curseur, 1);
+            edit.SetText(QString::fromUtf8(c.Depart));
+        if (c.Curseur < edit.text().size())
+            edit.setSelection(c.Curseur, 1);
         else
-            Edit.setCursorPosition(c.Curseur);
-        Taper(Edit, c.Touches);
-        EXPECT_EQ(Edit.text(), QString::fromUtf8(c.Texte));
-        EXPECT_EQ(Edit.Position(), c.CurseurAttendu);
+            edit.setCursorPosition(c.Curseur);
+        Taper(edit, c.Touches);
+        EXPECT_EQ(edit.text(), QString::fromUtf8(c.Texte));
+        EXPECT_EQ(edit.Position(), c.CurseurAttendu);
     }
 }
 
 TEST(EditDate, EmptyDatesReadAsZeros)
 {
-    TEditDate Edit;
-    EXPECT_EQ(Edit.text(), QStringLiteral("00/00/0000"));
-    EXPECT_EQ(Edit.Date(), 0);
-    for (const QString& Vide : {TEditDate::Masque, QStringLiteral("  "), QStringLiteral("30/12/1899")}) {
-        Edit.SetText(Vide);
-        EXPECT_EQ(Edit.Text(), QStringLiteral("00/00/0000")) << Vide.toStdString();
+    TEditDate edit;
+    EXPECT_EQ(edit.text(), QStringLiteral("00/00/0000"));
+    EXPECT_EQ(edit.Date(), 0);
+    for (const QString& vide : {TEditDate::Masque, QStringLiteral("  "), QStringLiteral("30/12/1899")}) {
+        edit.SetText(vide);
+        EXPECT_EQ(edit.Text(), QStringLiteral("00/00/0000")) << vide.toStdString();
     }
-    Edit.SetDate(EncodeDate(2024, 3, 15));
-    EXPECT_EQ(Edit.Text(), QStringLiteral("15/03/2024"));
-    EXPECT_EQ(Edit.Date(), EncodeDate(2024, 3, 15));
-    Edit.SetDate(0);
-    EXPECT_EQ(Edit.Text(), QStringLiteral("00/00/0000"));
+    edit.SetDate(EncodeDate(2024, 3, 15));
+    EXPECT_EQ(edit.Text(), QStringLiteral("15/03/2024"));
+    EXPECT_EQ(edit.Date(), EncodeDate(2024, 3, 15));
+    edit.SetDate(0);
+    EXPECT_EQ(edit.Text(), QStringLiteral("00/00/0000"));
 }
 
 TEST(EditDate, MaskHelpers)
@@ -105,27 +105,27 @@ TEST(EditDate, LeavingChecksTheDate)
         bool Avertit;
         const char* Apres;
     };
-    const TCas Cas[] = {
+    const TCas cas[] = {
         {"31/02/2024", true, "31/02/2024"},
         {"12/0", true, "12/0_/____"},
         {"00/00/0000", false, "00/00/0000"},
         {"29/02/2024", false, "29/02/2024"},
     };
-    for (const TCas& c : Cas) {
+    for (const TCas& c : cas) {
         SCOPED_TRACE(c.Texte);
-        TMessagesEnregistres Messages;
-        TEditDate Edit;
-        Edit.SetText(QString::fromUtf8(c.Texte));
-        QFocusEvent Sortie(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(&Edit, &Sortie);
-        EXPECT_EQ(Edit.text(), QString::fromUtf8(c.Apres));
+        TMessagesEnregistres messages;
+        TEditDate edit;
+        edit.SetText(QString::fromUtf8(c.Texte));
+        QFocusEvent sortie(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&edit, &sortie);
+        EXPECT_EQ(edit.text(), QString::fromUtf8(c.Apres));
         if (c.Avertit) {
-            ASSERT_EQ(Messages.Messages.size(), 1);
-            EXPECT_EQ(Messages.Messages[0].Texte, QStringLiteral("Date incorrecte !"));
-            EXPECT_EQ(Messages.Messages[0].Type, mtWarning);
-            EXPECT_EQ(Messages.Messages[0].Boutons, TMsgDlgButtons(mbOK));
+            ASSERT_EQ(messages.Messages.size(), 1);
+            EXPECT_EQ(messages.Messages[0].Texte, QStringLiteral("Date incorrecte !"));
+            EXPECT_EQ(messages.Messages[0].Type, mtWarning);
+            EXPECT_EQ(messages.Messages[0].Boutons, TMsgDlgButtons(mbOK));
         } else
-            EXPECT_TRUE(Messages.Messages.isEmpty());
+            EXPECT_TRUE(messages.Messages.isEmpty());
     }
 }
 

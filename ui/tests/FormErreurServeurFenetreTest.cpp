@@ -20,32 +20,32 @@ protected:
     // Runs Action once the window is shown.
     static void QuandAffichee(TFormErreurServeurFenetre& Forme, std::function<void()> Action)
     {
-        auto* Minuterie = new QTimer(&Forme);
-        QObject::connect(Minuterie, &QTimer::timeout, [&Forme, Minuterie, Action] {
+        auto* minuterie = new QTimer(&Forme);
+        QObject::connect(minuterie, &QTimer::timeout, [&Forme, minuterie, Action] {
             if (!Forme.isVisible())
                 return;
-            Minuterie->stop();
+            minuterie->stop();
             Action();
         });
-        Minuterie->start(1);
+        minuterie->start(1);
     }
 };
 
 TEST_F(FormErreurServeurFenetre, CountdownRetriesByItselfAndCountsTheTries)
 {
-    TFormErreurServeurFenetre Forme;
+    TFormErreurServeurFenetre forme;
     QStringList Titres;
-    QuandAffichee(Forme, [&] { Titres << Forme.windowTitle() << Forme.BoutonReessayer()->text(); });
-    EXPECT_EQ(Forme.ShowModal(QStringLiteral("délai dépassé")), TFormErreurServeur::ResultatReessayer);
+    QuandAffichee(forme, [&] { Titres << forme.windowTitle() << forme.BoutonReessayer()->text(); });
+    EXPECT_EQ(forme.ShowModal(QStringLiteral("délai dépassé")), TFormErreurServeur::ResultatReessayer);
     EXPECT_EQ(Titres, (QStringList{QStringLiteral("Problème de connexion (1)"), QStringLiteral("Réessayer [30]")}));
-    EXPECT_EQ(Forme.TempsRestant(), 0);
-    EXPECT_EQ(Forme.NbEssai(), 2);
+    EXPECT_EQ(forme.TempsRestant(), 0);
+    EXPECT_EQ(forme.NbEssai(), 2);
     Titres.clear();
-    QuandAffichee(Forme, [&] { Titres << Forme.windowTitle(); });
-    Forme.ShowModal(QString());
+    QuandAffichee(forme, [&] { Titres << forme.windowTitle(); });
+    forme.ShowModal(QString());
     EXPECT_EQ(Titres, QStringList{QStringLiteral("Problème de connexion (2)")});
-    Forme.Reinitialiser();
-    EXPECT_EQ(Forme.NbEssai(), 1);
+    forme.Reinitialiser();
+    EXPECT_EQ(forme.NbEssai(), 1);
 }
 
 TEST_F(FormErreurServeurFenetre, ClosingAsksFirstAndNoResumesTheCountdown)
@@ -55,30 +55,30 @@ TEST_F(FormErreurServeurFenetre, ClosingAsksFirstAndNoResumesTheCountdown)
         const char* Nom;
         std::function<void(TFormErreurServeurFenetre&)> Fermer;
     };
-    const TCas Cas[] = {
+    const TCas cas[] = {
         {"escape", [](TFormErreurServeurFenetre& F) { QTest::keyClick(&F, Qt::Key_Escape); }},
         {"close button", [](TFormErreurServeurFenetre& F) { F.BoutonAnnuler()->click(); }},
         {"title bar", [](TFormErreurServeurFenetre& F) { F.close(); }},
     };
-    for (const TCas& c : Cas) {
+    for (const TCas& c : cas) {
         SCOPED_TRACE(c.Nom);
         TFormErreurServeurFenetre::DefinirIntervalle(1000);
         TFormErreurServeurFenetre Forme;
-        TMessagesEnregistres Messages(mrNo);
+        TMessagesEnregistres messages(mrNo);
         int RestantApresNon = -1;
         QuandAffichee(Forme, [&] {
             c.Fermer(Forme);
             // Refused: still open, the countdown goes on from where it stood.
             RestantApresNon = Forme.isVisible() && Forme.Minuterie()->isActive() ? Forme.TempsRestant() : -1;
-            Messages.FReponse = mrYes;
+            messages.FReponse = mrYes;
             c.Fermer(Forme);
         });
         EXPECT_EQ(Forme.ShowModal(QString()), TFormErreurServeur::ResultatFermerApplication);
         EXPECT_EQ(RestantApresNon, 30);
-        ASSERT_EQ(Messages.Messages.size(), 2);
-        EXPECT_EQ(Messages.Messages[0].Texte, QStringLiteral("Etes-vous sûr de vouloir fermer l'application ?"));
-        EXPECT_EQ(Messages.Messages[0].Type, mtConfirmation);
-        EXPECT_EQ(Messages.Messages[0].Boutons, mbYesNo);
+        ASSERT_EQ(messages.Messages.size(), 2);
+        EXPECT_EQ(messages.Messages[0].Texte, QStringLiteral("Etes-vous sûr de vouloir fermer l'application ?"));
+        EXPECT_EQ(messages.Messages[0].Type, mtConfirmation);
+        EXPECT_EQ(messages.Messages[0].Boutons, mbYesNo);
         EXPECT_EQ(Forme.NbEssai(), 1);
     }
 }
@@ -87,10 +87,10 @@ TEST_F(FormErreurServeurFenetre, TheKitsFactoryGivesTheWindowOnTheMainThreadOnly
 {
     TFormErreurServeur::EnregistrerFabrique(&TFormErreurServeurFenetre::Creer);
     EXPECT_NE(dynamic_cast<TFormErreurServeurFenetre*>(TFormErreurServeur::Creer().get()), nullptr);
-    std::unique_ptr<IFormErreurServeur> DuFil;
-    std::thread Fil([&] { DuFil = TFormErreurServeur::Creer(); });
-    Fil.join();
-    EXPECT_NE(dynamic_cast<TFormErreurServeurSansFenetre*>(DuFil.get()), nullptr);
+    std::unique_ptr<IFormErreurServeur> duFil;
+    std::thread fil([&] { duFil = TFormErreurServeur::Creer(); });
+    fil.join();
+    EXPECT_NE(dynamic_cast<TFormErreurServeurSansFenetre*>(duFil.get()), nullptr);
     TFormErreurServeur::EnregistrerFabrique({});
 }
 

@@ -52,63 +52,63 @@ const QStringList ValeursDifficiles = {
 // How many statements that write the row ran since the mark.
 int EcrituresDepuis(const QString& Marque)
 {
-    QStringList Trace;
-    QELLog::RetournerFinTracer(Trace, QELLog::TailleCache);
-    const qsizetype Debut = Trace.lastIndexOf(QRegularExpression(QRegularExpression::escape(Marque)));
-    int Nombre = 0;
-    for (qsizetype i = Debut + 1; i < Trace.size(); ++i)
-        if (Trace[i].contains(QStringLiteral("ExecSQL")))
-            ++Nombre;
-    return Nombre;
+    QStringList trace;
+    QELLog::RetournerFinTracer(trace, QELLog::TailleCache);
+    const qsizetype debut = trace.lastIndexOf(QRegularExpression(QRegularExpression::escape(Marque)));
+    int nombre = 0;
+    for (qsizetype i = debut + 1; i < trace.size(); ++i)
+        if (trace[i].contains(QStringLiteral("ExecSQL")))
+            ++nombre;
+    return nombre;
 }
 
 // The scenario on a base holding the table.
 void VerifierValeursFenetre(const QString& Base)
 {
-    TFenetreValeurs Fenetre;
-    QString Lue;
-    EXPECT_FALSE(QELInfosFenetre::RecupererValeurParam(Base, &Fenetre, Lue, QStringLiteral("P0")));
+    TFenetreValeurs fenetre;
+    QString lue;
+    EXPECT_FALSE(QELInfosFenetre::RecupererValeurParam(Base, &fenetre, lue, QStringLiteral("P0")));
     for (int i = 0; i < ValeursDifficiles.size(); ++i)
-        QELInfosFenetre::SauverValeurParam(Base, &Fenetre, ValeursDifficiles[i], QStringLiteral("P%1").arg(i));
+        QELInfosFenetre::SauverValeurParam(Base, &fenetre, ValeursDifficiles[i], QStringLiteral("P%1").arg(i));
     for (int i = 0; i < ValeursDifficiles.size(); ++i) {
         SCOPED_TRACE(ValeursDifficiles[i].toStdString());
-        ASSERT_TRUE(QELInfosFenetre::RecupererValeurParam(Base, &Fenetre, Lue, QStringLiteral("p%1").arg(i)));
-        EXPECT_EQ(Lue, ValeursDifficiles[i]);
+        ASSERT_TRUE(QELInfosFenetre::RecupererValeurParam(Base, &fenetre, lue, QStringLiteral("p%1").arg(i)));
+        EXPECT_EQ(lue, ValeursDifficiles[i]);
     }
 
     // The same values again write nothing; a changed one writes once.
     QELLog::Desactiver();
     QELLog::Ecrire(QStringLiteral("MARQUE-1"));
-    QELInfosFenetre::SauverValeurParam(Base, &Fenetre, ValeursDifficiles[0], QStringLiteral("P0"));
+    QELInfosFenetre::SauverValeurParam(Base, &fenetre, ValeursDifficiles[0], QStringLiteral("P0"));
     EXPECT_EQ(EcrituresDepuis(QStringLiteral("MARQUE-1")), 0);
     QELLog::Ecrire(QStringLiteral("MARQUE-2"));
-    QELInfosFenetre::SauverValeurParam(Base, &Fenetre, QStringLiteral("autre"), QStringLiteral("P0"));
+    QELInfosFenetre::SauverValeurParam(Base, &fenetre, QStringLiteral("autre"), QStringLiteral("P0"));
     EXPECT_EQ(EcrituresDepuis(QStringLiteral("MARQUE-2")), 1);
 
     // Controls: an edit's text and a check box's mark.
-    Fenetre.EditNom->setText(QStringLiteral("O'Brien; \"Jr\""));
-    Fenetre.CaseActif->setChecked(true);
-    QELInfosFenetre::SauverValeursControles(Base, {Fenetre.EditNom, Fenetre.CaseActif});
-    TFenetreValeurs Autre;
-    EXPECT_TRUE(QELInfosFenetre::RestaurerValeursControles(Base, {Autre.EditNom, Autre.CaseActif}));
-    EXPECT_EQ(Autre.EditNom->text(), QStringLiteral("O'Brien; \"Jr\""));
-    EXPECT_TRUE(Autre.CaseActif->isChecked());
+    fenetre.EditNom->setText(QStringLiteral("O'Brien; \"Jr\""));
+    fenetre.CaseActif->setChecked(true);
+    QELInfosFenetre::SauverValeursControles(Base, {fenetre.EditNom, fenetre.CaseActif});
+    TFenetreValeurs autre;
+    EXPECT_TRUE(QELInfosFenetre::RestaurerValeursControles(Base, {autre.EditNom, autre.CaseActif}));
+    EXPECT_EQ(autre.EditNom->text(), QStringLiteral("O'Brien; \"Jr\""));
+    EXPECT_TRUE(autre.CaseActif->isChecked());
     // A control without a saved value is not restored.
-    auto* Sans = new QLineEdit(&Autre);
-    Sans->setObjectName(QStringLiteral("EditSans"));
-    EXPECT_FALSE(QELInfosFenetre::RestaurerValeursControles(Base, {Autre.EditNom, Sans}));
+    auto* sans = new QLineEdit(&autre);
+    sans->setObjectName(QStringLiteral("EditSans"));
+    EXPECT_FALSE(QELInfosFenetre::RestaurerValeursControles(Base, {autre.EditNom, sans}));
     EXPECT_TRUE(QELInfosFenetre::RestaurerValeursControles(Base, {}));
 }
 
 TEST(InfosFenetre, ListTextRoundTripsAndOldRowsReadAsBefore)
 {
-    const QStringList Paires = {
+    const QStringList paires = {
         QStringLiteral("A=1"),       QStringLiteral("B=x;y"), QStringLiteral("C=x,y"), QStringLiteral("D=\"q\""),
         QStringLiteral("E=un deux"), QStringLiteral("F="),    QStringLiteral("G=\\"),
     };
-    const QString Texte = QELInfosFenetre::EcrireListe(Paires);
-    EXPECT_EQ(Texte, QStringLiteral("A=1;\"B=x,y\";\"C=x;y\";\"D=\"\"q\"\"\";\"E=un deux\";F=;G=\\"));
-    EXPECT_EQ(QELInfosFenetre::LireListe(Texte), Paires);
+    const QString texte = QELInfosFenetre::EcrireListe(paires);
+    EXPECT_EQ(texte, QStringLiteral("A=1;\"B=x,y\";\"C=x;y\";\"D=\"\"q\"\"\";\"E=un deux\";F=;G=\\"));
+    EXPECT_EQ(QELInfosFenetre::LireListe(texte), paires);
     // Rows written before: "," stored as ";" inside quotes, a bare ";"
     // between pairs.
     EXPECT_EQ(QELInfosFenetre::LireListe(QStringLiteral("A=1;\"B=x;y\";C=p")),
@@ -118,55 +118,55 @@ TEST(InfosFenetre, ListTextRoundTripsAndOldRowsReadAsBefore)
 
 TEST(InfosFenetre, NullWindowOrControlAndUnknownControlAreRefused)
 {
-    QString Valeur;
+    QString valeur;
     EXPECT_EQ(MessageDe([&] {
-                  QELInfosFenetre::RecupererValeurParam(QStringLiteral("X"), nullptr, Valeur, QStringLiteral("P"));
+                  QELInfosFenetre::RecupererValeurParam(QStringLiteral("X"), nullptr, valeur, QStringLiteral("P"));
               }),
               QStringLiteral("QELInfosFenetre.RecupererValeurParam() : La fenêtre donnée n'est pas instanciée"));
     EXPECT_EQ(MessageDe([&] { QELInfosFenetre::SauverValeurControle(QStringLiteral("X"), nullptr); }),
               QStringLiteral("QELInfosFenetre.SauverValeurControle() : Le contrôle donné n'est pas instancié"));
-    QWidget Fenetre;
-    auto* Bouton = new QWidget(&Fenetre);
-    EXPECT_EQ(MessageDe([&] { QELInfosFenetre::SauverValeurControle(QStringLiteral("X"), Bouton); }),
+    QWidget fenetre;
+    auto* bouton = new QWidget(&fenetre);
+    EXPECT_EQ(MessageDe([&] { QELInfosFenetre::SauverValeurControle(QStringLiteral("X"), bouton); }),
               QStringLiteral("QELInfosFenetre.ObtenirValeurControle() : Type de controle QWidget non géré"));
 }
 
 TEST(InfosFenetre, ValuesRoundTripOnSQLite)
 {
-    QTemporaryDir Dossier;
-    const QString Fichier = Dossier.filePath(QStringLiteral("fenetres.db"));
-    QProcess Sqlite;
-    Sqlite.start(QStringLiteral("sqlite3"),
-                 {Fichier,
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath(QStringLiteral("fenetres.db"));
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {fichier,
                   QStringLiteral("CREATE TABLE INFOS_FENETRE (IF_CODE INTEGER PRIMARY KEY AUTOINCREMENT, "
                                  "IF_FENETRE VARCHAR(255), IF_INFO TEXT, IF_INFO_SUPP TEXT);")});
-    ASSERT_TRUE(Sqlite.waitForFinished());
-    ASSERT_EQ(Sqlite.exitCode(), 0);
-    EcrireOctets(Dossier.filePath(QStringLiteral("DB_FENETRES.STRUCT")), Structure);
+    ASSERT_TRUE(sqlite.waitForFinished());
+    ASSERT_EQ(sqlite.exitCode(), 0);
+    EcrireOctets(dossier.filePath(QStringLiteral("DB_FENETRES.STRUCT")), Structure);
     TQELMoteurSQLite::EnregistrerClasse();
-    TQELDataBase Base;
-    Base.SetDatabaseName(QStringLiteral("FENETRES"));
-    Base.SetRepertoireStructure(Dossier.path());
-    Base.CreerMoteur(ChoisirClasseMoteur(Fichier), Fichier);
-    Base.Open();
+    TQELDataBase base;
+    base.SetDatabaseName(QStringLiteral("FENETRES"));
+    base.SetRepertoireStructure(dossier.path());
+    base.CreerMoteur(ChoisirClasseMoteur(fichier), fichier);
+    base.Open();
     VerifierValeursFenetre(QStringLiteral("FENETRES"));
 }
 
 TEST(InfosFenetre, BaseWithoutTheTableIsRefused)
 {
-    QTemporaryDir Dossier;
-    const QString Fichier = Dossier.filePath(QStringLiteral("vide.db"));
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath(QStringLiteral("vide.db"));
     TQELMoteurSQLite::EnregistrerClasse();
-    TQELMoteurSQLite::CreerBase(Fichier);
-    EcrireOctets(Dossier.filePath(QStringLiteral("DB_VIDE.STRUCT")), "#STRUCTURE - VERSION:1\n#INDEX\n#TABLES\n");
-    TQELDataBase Base;
-    Base.SetDatabaseName(QStringLiteral("VIDE"));
-    Base.SetRepertoireStructure(Dossier.path());
-    Base.CreerMoteur(ChoisirClasseMoteur(Fichier), Fichier);
-    Base.Open();
-    TFenetreValeurs Fenetre;
+    TQELMoteurSQLite::CreerBase(fichier);
+    EcrireOctets(dossier.filePath(QStringLiteral("DB_VIDE.STRUCT")), "#STRUCTURE - VERSION:1\n#INDEX\n#TABLES\n");
+    TQELDataBase base;
+    base.SetDatabaseName(QStringLiteral("VIDE"));
+    base.SetRepertoireStructure(dossier.path());
+    base.CreerMoteur(ChoisirClasseMoteur(fichier), fichier);
+    base.Open();
+    TFenetreValeurs fenetre;
     EXPECT_THROW(
-        QELInfosFenetre::SauverValeurParam(QStringLiteral("VIDE"), &Fenetre, QStringLiteral("v"), QStringLiteral("P")),
+        QELInfosFenetre::SauverValeurParam(QStringLiteral("VIDE"), &fenetre, QStringLiteral("v"), QStringLiteral("P")),
         Exception);
 }
 
@@ -175,12 +175,12 @@ class MariaDbInfosFenetre : public BaseMariaDb
 
 TEST_F(MariaDbInfosFenetre, ValuesRoundTripOnMariaDb)
 {
-    auto C = NouvelleConnexion();
-    C->Connecter();
-    C->Executer(QStringLiteral("CREATE TABLE INFOS_FENETRE (IF_CODE INT AUTO_INCREMENT PRIMARY KEY, "
+    auto c = NouvelleConnexion();
+    c->Connecter();
+    c->Executer(QStringLiteral("CREATE TABLE INFOS_FENETRE (IF_CODE INT AUTO_INCREMENT PRIMARY KEY, "
                                "IF_FENETRE VARCHAR(255), IF_INFO LONGTEXT, IF_INFO_SUPP LONGTEXT)"));
-    QTemporaryDir Dossier;
-    auto Db = OuvrirBaseLogique(QStringLiteral("FENETRESM"), Dossier.path(), Structure);
+    QTemporaryDir dossier;
+    auto db = OuvrirBaseLogique(QStringLiteral("FENETRESM"), dossier.path(), Structure);
     VerifierValeursFenetre(QStringLiteral("FENETRESM"));
     // What the server holds, read by the server's own client.
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT COUNT(*) FROM INFOS_FENETRE")), QStringList{QStringLiteral("1")});

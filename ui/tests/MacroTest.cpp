@@ -38,23 +38,23 @@ protected:
     }
     QString EcrireMacro(const QString& Texte, QFile::Permissions Droits = QFile::ReadOwner | QFile::WriteOwner)
     {
-        const QString Chemin = Dossier.filePath(QStringLiteral("demo.mac"));
-        QFile Fichier(Chemin);
-        EXPECT_TRUE(Fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        Fichier.write(Texte.toUtf8());
-        Fichier.close();
-        EXPECT_TRUE(QFile::setPermissions(Chemin, Droits));
-        return Chemin;
+        const QString chemin = Dossier.filePath(QStringLiteral("demo.mac"));
+        QFile fichier(chemin);
+        EXPECT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        fichier.write(Texte.toUtf8());
+        fichier.close();
+        EXPECT_TRUE(QFile::setPermissions(chemin, Droits));
+        return chemin;
     }
     // Plays the macro on a demo window until its report is printed.
     void Jouer(TFenetreDemo& Fenetre)
     {
-        const QString Avant = TImpressionTexteFichier::DernierFichier();
+        const QString avant = TImpressionTexteFichier::DernierFichier();
         Fenetre.show();
-        ASSERT_TRUE(Attendre([&] { return TImpressionTexteFichier::DernierFichier() != Avant; }));
-        QFile Rapport(TImpressionTexteFichier::DernierFichier());
-        ASSERT_TRUE(Rapport.open(QIODevice::ReadOnly));
-        CompteRendu = QString::fromUtf8(Rapport.readAll()).split(u'\n');
+        ASSERT_TRUE(Attendre([&] { return TImpressionTexteFichier::DernierFichier() != avant; }));
+        QFile rapport(TImpressionTexteFichier::DernierFichier());
+        ASSERT_TRUE(rapport.open(QIODevice::ReadOnly));
+        CompteRendu = QString::fromUtf8(rapport.readAll()).split(u'\n');
     }
 
     QTemporaryDir Dossier;
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(Macro, LoadingTrimsDropsCommentsAndUpperCases)
 {
-    const QStringList Lignes = NormaliserLignesMacro({
+    const QStringList lignes = NormaliserLignesMacro({
         QStringLiteral("   "),
         QStringLiteral("   ; commentaire"),
         QStringLiteral("  message Le Dossier Martin  "),
@@ -74,7 +74,7 @@ TEST_F(Macro, LoadingTrimsDropsCommentsAndUpperCases)
         QStringLiteral("lanceprg /opt/Outils/Export.sh;\"Mon Fichier.csv\""),
         QStringLiteral("fin ") + QString(300, u'x'),
     });
-    EXPECT_EQ(Lignes,
+    EXPECT_EQ(lignes,
               (QStringList{
                   QStringLiteral("MESSAGE Le Dossier Martin"),
                   QStringLiteral("DEBUT Paie de Mars"),
@@ -93,21 +93,21 @@ TEST_F(Macro, OnlyFilesTheUserAloneMayWriteArePlayed)
         QFile::Permissions Droits;
         bool Joue;
     };
-    const TCas Cas[] = {
+    const TCas cas[] = {
         {"owner only", QFile::ReadOwner | QFile::WriteOwner, true},
         {"readable by all", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther, true},
         {"group may write", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup, false},
         {"others may write", QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther, false},
     };
-    for (const TCas& c : Cas) {
+    for (const TCas& c : cas) {
         SCOPED_TRACE(c.Nom);
         LireFichierMacro(EcrireMacro(QStringLiteral("#FENETREDEMO\nFINCR fin\n"), c.Droits));
         EXPECT_EQ(MacroEnCours(), c.Joue);
     }
     // A link to a good file is no regular file.
-    const QString Lien = Dossier.filePath(QStringLiteral("lien.mac"));
-    ASSERT_TRUE(QFile::link(EcrireMacro(QStringLiteral("#FENETREDEMO\n")), Lien));
-    LireFichierMacro(Lien);
+    const QString lien = Dossier.filePath(QStringLiteral("lien.mac"));
+    ASSERT_TRUE(QFile::link(EcrireMacro(QStringLiteral("#FENETREDEMO\n")), lien));
+    LireFichierMacro(lien);
     EXPECT_FALSE(MacroEnCours());
     // The file comes from "/MACRO=" when no name is given.
     LigneDeCommande({QStringLiteral("/MACRO=") + EcrireMacro(QStringLiteral("#FENETREDEMO\n"))});
@@ -117,15 +117,15 @@ TEST_F(Macro, OnlyFilesTheUserAloneMayWriteArePlayed)
 
 TEST_F(Macro, PlaysTheDemoWindowFromStartToClose)
 {
-    bool Execute = false;
+    bool execute = false;
     struct TClasse : TObjetMacro
     {
         bool* Fait;
         explicit TClasse(bool* F) : Fait(F) { }
         void Executer() override { *Fait = true; }
     };
-    TClassesMacro::Enregistrer(QStringLiteral("TestClasse"), [&] { return std::make_unique<TClasse>(&Execute); });
-    const QString Cible = Dossier.filePath(QStringLiteral("Lancé Par Macro.txt"));
+    TClassesMacro::Enregistrer(QStringLiteral("TestClasse"), [&] { return std::make_unique<TClasse>(&execute); });
+    const QString cible = Dossier.filePath(QStringLiteral("Lancé Par Macro.txt"));
     LireFichierMacro(EcrireMacro(QStringLiteral("; la démonstration\n"
                                                 "#FenetreDemo\n"
                                                 "DEBUT Démonstration\n"
@@ -141,7 +141,7 @@ TEST_F(Macro, PlaysTheDemoWindowFromStartToClose)
                                                 "EXECUTER TestClasse ; ignoré\n"
                                                 "EXECUTER Inconnue\n"
                                                 "LANCEPRG /usr/bin/touch;\"")
-                                 + Cible
+                                 + cible
                                  + QStringLiteral("\"\n"
                                                   "MESSAGE Question posée\n"
                                                   "#FenetreAbsente\n"
@@ -152,8 +152,8 @@ TEST_F(Macro, PlaysTheDemoWindowFromStartToClose)
                                                   "FIN Absente\n"
                                                   "BoutonFermer CLIQUER\n"
                                                   "FINCR Fin de la démonstration\n")));
-    TFenetreDemo Fenetre;
-    Jouer(Fenetre);
+    TFenetreDemo fenetre;
+    Jouer(fenetre);
     EXPECT_EQ(CompteRendu,
               (QStringList{
                   QStringLiteral("Compte-rendu multi-traitement"),
@@ -163,18 +163,18 @@ TEST_F(Macro, PlaysTheDemoWindowFromStartToClose)
                   QStringLiteral("FIN DE LA DÉMONSTRATION"),
                   QString(),
               }));
-    EXPECT_EQ(Fenetre.EditDate->Text(), QStringLiteral("15/03/2024"));
-    EXPECT_EQ(Fenetre.EditDate->Position(), 9);
-    EXPECT_TRUE(Fenetre.CaseActif->isChecked());
-    EXPECT_EQ(Fenetre.ComboChoix->currentIndex(), 2);
-    EXPECT_EQ(Fenetre.LabelChoix->text(), QStringLiteral("Choix : Annuel"));
-    EXPECT_EQ(Fenetre.EditTexte->text(), QStringLiteral("Non, SUITE"));
-    EXPECT_TRUE(Execute);
+    EXPECT_EQ(fenetre.EditDate->Text(), QStringLiteral("15/03/2024"));
+    EXPECT_EQ(fenetre.EditDate->Position(), 9);
+    EXPECT_TRUE(fenetre.CaseActif->isChecked());
+    EXPECT_EQ(fenetre.ComboChoix->currentIndex(), 2);
+    EXPECT_EQ(fenetre.LabelChoix->text(), QStringLiteral("Choix : Annuel"));
+    EXPECT_EQ(fenetre.EditTexte->text(), QStringLiteral("Non, SUITE"));
+    EXPECT_TRUE(execute);
     EXPECT_FALSE(MacroEnCours());
-    EXPECT_EQ(Fenetre.result(), mrOk);
-    EXPECT_TRUE(Attendre([&] { return !Fenetre.isVisible(); }));
+    EXPECT_EQ(fenetre.result(), mrOk);
+    EXPECT_TRUE(Attendre([&] { return !fenetre.isVisible(); }));
     // The program's name and argument keep their case and their blanks.
-    EXPECT_TRUE(Attendre([&] { return QFile::exists(Cible); }));
+    EXPECT_TRUE(Attendre([&] { return QFile::exists(cible); }));
 }
 
 TEST_F(Macro, MissingComponentStopsAndOnlyTheLastLinePlays)
@@ -186,60 +186,60 @@ TEST_F(Macro, MissingComponentStopsAndOnlyTheLastLinePlays)
                                                 "EditTexte SAISIR jamais\n"
                                                 "EditTexte VOLER\n"
                                                 "FINCR Fin\n")));
-    TFenetreDemo Fenetre;
-    Jouer(Fenetre);
+    TFenetreDemo fenetre;
+    Jouer(fenetre);
     EXPECT_EQ(CompteRendu,
               (QStringList{QStringLiteral("Compte-rendu multi-traitement"), QStringLiteral("Essai"),
                            QStringLiteral("Macro->Composant INCONNU non trouvé !"), QStringLiteral("FIN"), QString()}));
-    EXPECT_TRUE(Fenetre.EditTexte->text().isEmpty());
+    EXPECT_TRUE(fenetre.EditTexte->text().isEmpty());
 }
 
 TEST_F(Macro, UnknownVerbStopsThePlayback)
 {
     LireFichierMacro(EcrireMacro(QStringLiteral("#FENETREDEMO\nTIMER 0\nEditTexte VOLER\nEditTexte SAISIR jamais\n"
                                                 "FINCR Fin\n")));
-    TFenetreDemo Fenetre;
-    Jouer(Fenetre);
+    TFenetreDemo fenetre;
+    Jouer(fenetre);
     EXPECT_EQ(CompteRendu.mid(1, 2),
               (QStringList{QStringLiteral("Macro->Instruction VOLER non connue !"), QStringLiteral("FIN")}));
-    EXPECT_TRUE(Fenetre.EditTexte->text().isEmpty());
+    EXPECT_TRUE(fenetre.EditTexte->text().isEmpty());
 }
 
 TEST_F(Macro, StopInTheControlFileEndsThePlayback)
 {
     LireFichierMacro(EcrireMacro(QStringLiteral("#FENETREDEMO\nTIMER 0\nEditTexte SAISIR jamais\nFINCR Fin\n")));
-    QFile Controle(FichierControleMacro());
-    ASSERT_TRUE(Controle.open(QIODevice::WriteOnly));
-    Controle.write("STOP");
-    Controle.close();
-    TFenetreDemo Fenetre;
-    Jouer(Fenetre);
+    QFile controle(FichierControleMacro());
+    ASSERT_TRUE(controle.open(QIODevice::WriteOnly));
+    controle.write("STOP");
+    controle.close();
+    TFenetreDemo fenetre;
+    Jouer(fenetre);
     EXPECT_EQ(CompteRendu.mid(1, 2),
               (QStringList{QStringLiteral("Traitement stoppé par l'utilisateur"), QStringLiteral("FIN")}));
-    EXPECT_TRUE(Fenetre.EditTexte->text().isEmpty());
+    EXPECT_TRUE(fenetre.EditTexte->text().isEmpty());
     EXPECT_FALSE(QFile::exists(FichierControleMacro()));
 }
 
 TEST_F(Macro, OnlyTheWindowNamedBySectionPlays)
 {
     LireFichierMacro(EcrireMacro(QStringLiteral("#AUTREFENETRE\nEditTexte SAISIR jamais\nFINCR Fin\n")));
-    TFenetreDemo Fenetre;
-    Fenetre.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Fenetre));
+    TFenetreDemo fenetre;
+    fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
     QCoreApplication::processEvents();
     EXPECT_EQ(EtatMacro().LigneMacro, 0);
-    EXPECT_TRUE(Fenetre.EditTexte->text().isEmpty());
+    EXPECT_TRUE(fenetre.EditTexte->text().isEmpty());
 }
 
 TEST_F(Macro, InstructionLinesAreReadByTheirConsumer)
 {
     EtatMacro().LignesMacro = QStringList{QStringLiteral("IMPRIMERPDF /tmp/sortie.pdf ; reste"), QStringLiteral("FIN")};
     EtatMacro().LigneMacro = 0;
-    QString Valeur;
-    EXPECT_FALSE(LireInstructionMacro(QStringLiteral("IMPRIMANTE"), Valeur));
+    QString valeur;
+    EXPECT_FALSE(LireInstructionMacro(QStringLiteral("IMPRIMANTE"), valeur));
     EXPECT_EQ(EtatMacro().LigneMacro, 0);
-    EXPECT_TRUE(LireInstructionMacro(QStringLiteral("IMPRIMERPDF"), Valeur));
-    EXPECT_EQ(Valeur, QStringLiteral("/tmp/sortie.pdf"));
+    EXPECT_TRUE(LireInstructionMacro(QStringLiteral("IMPRIMERPDF"), valeur));
+    EXPECT_EQ(valeur, QStringLiteral("/tmp/sortie.pdf"));
     EXPECT_EQ(EtatMacro().LigneMacro, 1);
 }
 

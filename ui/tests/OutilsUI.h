@@ -22,16 +22,16 @@ namespace qeltest {
 // reads them.
 inline const QString& DossierProcessus()
 {
-    static QTemporaryDir Dossier;
-    static const bool Pret = [] {
-        qputenv("TMPDIR", QFile::encodeName(Dossier.path()));
-        QELRegistre::DefinirRepertoire(Dossier.filePath(QStringLiteral("registre")));
+    static QTemporaryDir dossier;
+    static const bool pret = [] {
+        qputenv("TMPDIR", QFile::encodeName(dossier.path()));
+        QELRegistre::DefinirRepertoire(dossier.filePath(QStringLiteral("registre")));
         InitialiserRepertoiresDivers(QCoreApplication::arguments());
         return true;
     }();
-    Q_UNUSED(Pret);
-    static const QString Chemin = Dossier.path();
-    return Chemin;
+    Q_UNUSED(pret);
+    static const QString chemin = dossier.path();
+    return chemin;
 }
 
 // Starts the command line anew with these arguments.
@@ -43,10 +43,10 @@ inline void LigneDeCommande(const QStringList& Arguments)
 // Waits until Condition holds, processing events, for at most DelaiMs.
 inline bool Attendre(const std::function<bool()>& Condition, int DelaiMs = 5000)
 {
-    QElapsedTimer Chrono;
-    Chrono.start();
+    QElapsedTimer chrono;
+    chrono.start();
     while (!Condition()) {
-        if (Chrono.elapsed() > DelaiMs)
+        if (chrono.elapsed() > DelaiMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }

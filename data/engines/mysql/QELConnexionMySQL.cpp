@@ -15,10 +15,10 @@ namespace {
 
 QString ComposerMessage(unsigned int Code, const QString& MessageServeur)
 {
-    QString Libelle = EMySQLErreur::Libelle(Code);
-    if (Libelle.isEmpty())
-        Libelle = QStringLiteral("Erreur du serveur de données");
-    return Libelle + QStringLiteral(" (erreur MySQL %1)").arg(Code)
+    QString libelle = EMySQLErreur::Libelle(Code);
+    if (libelle.isEmpty())
+        libelle = QStringLiteral("Erreur du serveur de données");
+    return libelle + QStringLiteral(" (erreur MySQL %1)").arg(Code)
         + (MessageServeur.isEmpty() ? QString() : QStringLiteral("\r\n") + MessageServeur);
 }
 
@@ -85,41 +85,41 @@ struct TDictionnaireVerrous
 
 TDictionnaireVerrous& Dictionnaire()
 {
-    static TDictionnaireVerrous D;
-    return D;
+    static TDictionnaireVerrous d;
+    return d;
 }
 
 } // namespace
 
 void QELVerrousMySQL::Ajouter(const void* Connexion)
 {
-    auto& D = Dictionnaire();
-    std::lock_guard Garde(D.Garde);
-    auto& Verrou = D.Verrous[Connexion];
-    if (!Verrou)
-        Verrou = std::make_unique<TVerrou>();
+    auto& d = Dictionnaire();
+    std::lock_guard garde(d.Garde);
+    auto& verrou = d.Verrous[Connexion];
+    if (!verrou)
+        verrou = std::make_unique<TVerrou>();
 }
 
 void QELVerrousMySQL::Retirer(const void* Connexion)
 {
-    auto& D = Dictionnaire();
-    std::lock_guard Garde(D.Garde);
-    D.Verrous.erase(Connexion);
+    auto& d = Dictionnaire();
+    std::lock_guard garde(d.Garde);
+    d.Verrous.erase(Connexion);
 }
 
 QELVerrousMySQL::TVerrou* QELVerrousMySQL::Verrou(const void* Connexion)
 {
-    auto& D = Dictionnaire();
-    std::lock_guard Garde(D.Garde);
-    const auto It = D.Verrous.find(Connexion);
-    return It == D.Verrous.end() ? nullptr : It->second.get();
+    auto& d = Dictionnaire();
+    std::lock_guard garde(d.Garde);
+    const auto it = d.Verrous.find(Connexion);
+    return it == d.Verrous.end() ? nullptr : it->second.get();
 }
 
 int QELVerrousMySQL::Nombre()
 {
-    auto& D = Dictionnaire();
-    std::lock_guard Garde(D.Garde);
-    return static_cast<int>(D.Verrous.size());
+    auto& d = Dictionnaire();
+    std::lock_guard garde(d.Garde);
+    return static_cast<int>(d.Verrous.size());
 }
 
 // ---- Columns -----------------------------------------------------------------------
@@ -141,19 +141,19 @@ TQELLectureMySQL::TQELLectureMySQL(TQELConnexionMySQL* Connexion, st_mysql_res* 
 {
     if (!FResultat)
         return;
-    const unsigned int N = mysql_num_fields(FResultat);
-    const MYSQL_FIELD* Champs = mysql_fetch_fields(FResultat);
-    FColonnes.reserve(N);
-    for (unsigned int i = 0; i < N; ++i) {
-        TColonneMySQL C;
-        C.Nom = QString::fromUtf8(Champs[i].name, Champs[i].name_length);
-        C.Table = QString::fromUtf8(Champs[i].table, Champs[i].table_length);
-        C.Type = Champs[i].type;
-        C.Longueur = Champs[i].length;
-        C.Decimales = Champs[i].decimals;
-        C.Drapeaux = Champs[i].flags;
-        C.JeuCaracteres = Champs[i].charsetnr;
-        FColonnes.append(C);
+    const unsigned int n = mysql_num_fields(FResultat);
+    const MYSQL_FIELD* champs = mysql_fetch_fields(FResultat);
+    FColonnes.reserve(n);
+    for (unsigned int i = 0; i < n; ++i) {
+        TColonneMySQL c;
+        c.Nom = QString::fromUtf8(champs[i].name, champs[i].name_length);
+        c.Table = QString::fromUtf8(champs[i].table, champs[i].table_length);
+        c.Type = champs[i].type;
+        c.Longueur = champs[i].length;
+        c.Decimales = champs[i].decimals;
+        c.Drapeaux = champs[i].flags;
+        c.JeuCaracteres = champs[i].charsetnr;
+        FColonnes.append(c);
     }
 }
 
@@ -171,7 +171,7 @@ void TQELLectureMySQL::Terminer()
 {
     if (!FConnexion)
         return;
-    TQELConnexionMySQL* Connexion = FConnexion;
+    TQELConnexionMySQL* connexion = FConnexion;
     FConnexion = nullptr;
     if (FResultat) {
         // Freeing a streamed result reads and drops its remaining rows.
@@ -179,8 +179,8 @@ void TQELLectureMySQL::Terminer()
         FResultat = nullptr;
     }
     FLigne = nullptr;
-    Connexion->FLectureEnCours = nullptr;
-    Connexion->ConsommerResultats();
+    connexion->FLectureEnCours = nullptr;
+    connexion->ConsommerResultats();
 }
 
 void TQELLectureMySQL::Detacher()
@@ -233,16 +233,16 @@ const char* TQELLectureMySQL::Donnees(int I, unsigned long& Longueur) const
 
 QByteArray TQELLectureMySQL::Octets(int I) const
 {
-    unsigned long L = 0;
-    const char* D = Donnees(I, L);
-    return D ? QByteArray(D, static_cast<qsizetype>(L)) : QByteArray();
+    unsigned long l = 0;
+    const char* d = Donnees(I, l);
+    return d ? QByteArray(d, static_cast<qsizetype>(l)) : QByteArray();
 }
 
 QString TQELLectureMySQL::Texte(int I) const
 {
-    unsigned long L = 0;
-    const char* D = Donnees(I, L);
-    return D ? QString::fromUtf8(D, static_cast<qsizetype>(L)) : QString();
+    unsigned long l = 0;
+    const char* d = Donnees(I, l);
+    return d ? QString::fromUtf8(d, static_cast<qsizetype>(l)) : QString();
 }
 
 // ---- Connection --------------------------------------------------------------------
@@ -265,22 +265,22 @@ QELVerrousMySQL::TVerrou& TQELConnexionMySQL::Verrou()
 
 void TQELConnexionMySQL::Erreur()
 {
-    const unsigned int Code = mysql_errno(FMySQL);
-    const QString Etat = QString::fromLatin1(mysql_sqlstate(FMySQL));
-    const QString Message = QString::fromUtf8(mysql_error(FMySQL));
-    if (Code == CR_SERVER_GONE_ERROR || Code == CR_SERVER_LOST) {
+    const unsigned int code = mysql_errno(FMySQL);
+    const QString etat = QString::fromLatin1(mysql_sqlstate(FMySQL));
+    const QString message = QString::fromUtf8(mysql_error(FMySQL));
+    if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST) {
         // The server forgot the session (and any transaction): the handle is
         // of no further use; the next Connecter opens a fresh one.
         Deconnecter();
     }
-    throw EMySQLErreur(Code, Etat, Message);
+    throw EMySQLErreur(code, etat, message);
 }
 
 void TQELConnexionMySQL::SetBaseDeDonnees(const QString& Base)
 {
     if (FMySQL && Base != FBase && !Base.isEmpty()) {
-        const QByteArray B = Base.toUtf8();
-        if (mysql_select_db(FMySQL, B.constData()) != 0)
+        const QByteArray b = Base.toUtf8();
+        if (mysql_select_db(FMySQL, b.constData()) != 0)
             Erreur();
     }
     FBase = Base;
@@ -290,29 +290,29 @@ void TQELConnexionMySQL::Connecter()
 {
     if (FMySQL)
         return;
-    MYSQL* M = mysql_init(nullptr);
-    if (!M)
+    MYSQL* m = mysql_init(nullptr);
+    if (!m)
         throw EMySQLErreur(CR_OUT_OF_MEMORY, QString(), QStringLiteral("mysql_init"));
-    mysql_options(M, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    const unsigned int Delai = static_cast<unsigned int>(FDelaiConnexion);
-    mysql_options(M, MYSQL_OPT_CONNECT_TIMEOUT, &Delai);
+    mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const unsigned int delai = static_cast<unsigned int>(FDelaiConnexion);
+    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &delai);
     // Statements are never rerun behind the program's back: a lost
     // connection would lose the session settings and any open transaction.
-    const my_bool NePasReconnecter = 0;
-    mysql_options(M, MYSQL_OPT_RECONNECT, &NePasReconnecter);
-    const QByteArray Hote = FHote.toUtf8(), Util = FUtilisateur.toUtf8(), Mdp = FMotDePasse.toUtf8(),
-                     Base = FBase.toUtf8();
-    if (!mysql_real_connect(M, Hote.isEmpty() ? nullptr : Hote.constData(), Util.constData(), Mdp.constData(),
-                            FBase.isEmpty() ? nullptr : Base.constData(),
+    const my_bool nePasReconnecter = 0;
+    mysql_options(m, MYSQL_OPT_RECONNECT, &nePasReconnecter);
+    const QByteArray hote = FHote.toUtf8(), util = FUtilisateur.toUtf8(), mdp = FMotDePasse.toUtf8(),
+                     base = FBase.toUtf8();
+    if (!mysql_real_connect(m, hote.isEmpty() ? nullptr : hote.constData(), util.constData(), mdp.constData(),
+                            FBase.isEmpty() ? nullptr : base.constData(),
                             static_cast<unsigned int>(FPort == 0 ? PortParDefaut : FPort), nullptr,
                             CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS)) {
-        const unsigned int Code = mysql_errno(M);
-        const QString Etat = QString::fromLatin1(mysql_sqlstate(M));
-        const QString Message = QString::fromUtf8(mysql_error(M));
-        mysql_close(M);
-        throw EMySQLErreur(Code, Etat, Message);
+        const unsigned int code = mysql_errno(m);
+        const QString etat = QString::fromLatin1(mysql_sqlstate(m));
+        const QString message = QString::fromUtf8(mysql_error(m));
+        mysql_close(m);
+        throw EMySQLErreur(code, etat, message);
     }
-    FMySQL = M;
+    FMySQL = m;
     FEnTransaction = false;
     try {
         AppliquerReglagesSession();
@@ -338,29 +338,29 @@ void TQELConnexionMySQL::Deconnecter()
 
 QString TQELConnexionMySQL::ModeSQLCompatible(const QString& ModeSQL)
 {
-    static const QStringList Retires = {QStringLiteral("ONLY_FULL_GROUP_BY"), QStringLiteral("ANSI_QUOTES"),
+    static const QStringList retires = {QStringLiteral("ONLY_FULL_GROUP_BY"), QStringLiteral("ANSI_QUOTES"),
                                         QStringLiteral("NO_BACKSLASH_ESCAPES"), QStringLiteral("ANSI")};
-    QStringList Modes;
-    for (const QString& M : ModeSQL.split(u',', Qt::SkipEmptyParts)) {
-        const QString Mode = M.trimmed().toUpper();
-        if (!Mode.isEmpty() && !Retires.contains(Mode))
-            Modes.append(Mode);
+    QStringList modes;
+    for (const QString& m : ModeSQL.split(u',', Qt::SkipEmptyParts)) {
+        const QString mode = m.trimmed().toUpper();
+        if (!mode.isEmpty() && !retires.contains(mode))
+            modes.append(mode);
     }
-    return Modes.join(u',');
+    return modes.join(u',');
 }
 
 QString TQELConnexionMySQL::ModeSQL()
 {
-    const auto L = Lignes(QStringLiteral("SELECT @@SESSION.sql_mode"));
-    return L.isEmpty() || L.first().isEmpty() ? QString() : L.first().first();
+    const auto l = Lignes(QStringLiteral("SELECT @@SESSION.sql_mode"));
+    return l.isEmpty() || l.first().isEmpty() ? QString() : l.first().first();
 }
 
 void TQELConnexionMySQL::AppliquerReglagesSession()
 {
-    const QString Actuel = ModeSQL();
-    const QString Voulu = ModeSQLCompatible(Actuel);
-    if (Voulu != Actuel)
-        Executer(QStringLiteral("SET SESSION sql_mode = '") + Voulu + u'\'');
+    const QString actuel = ModeSQL();
+    const QString voulu = ModeSQLCompatible(actuel);
+    if (voulu != actuel)
+        Executer(QStringLiteral("SET SESSION sql_mode = '") + voulu + u'\'');
 }
 
 void TQELConnexionMySQL::Envoyer(const QByteArray& Requete)
@@ -380,13 +380,13 @@ void TQELConnexionMySQL::ConsommerResultats()
     if (!FMySQL)
         return;
     for (;;) {
-        const int Etat = mysql_next_result(FMySQL);
-        if (Etat > 0)
+        const int etat = mysql_next_result(FMySQL);
+        if (etat > 0)
             Erreur();
-        if (Etat < 0)
+        if (etat < 0)
             return;
-        if (MYSQL_RES* R = mysql_store_result(FMySQL))
-            mysql_free_result(R);
+        if (MYSQL_RES* r = mysql_store_result(FMySQL))
+            mysql_free_result(r);
         else if (mysql_field_count(FMySQL) != 0)
             Erreur();
     }
@@ -395,52 +395,52 @@ void TQELConnexionMySQL::ConsommerResultats()
 qint64 TQELConnexionMySQL::Executer(const QString& Requete)
 {
     Envoyer(Requete.toUtf8());
-    qint64 Nombre = 0;
+    qint64 nombre = 0;
     for (;;) {
-        if (MYSQL_RES* R = mysql_store_result(FMySQL)) {
-            Nombre = static_cast<qint64>(mysql_num_rows(R));
-            mysql_free_result(R);
+        if (MYSQL_RES* r = mysql_store_result(FMySQL)) {
+            nombre = static_cast<qint64>(mysql_num_rows(r));
+            mysql_free_result(r);
         } else if (mysql_field_count(FMySQL) != 0) {
             Erreur();
         } else {
-            Nombre = static_cast<qint64>(mysql_affected_rows(FMySQL));
+            nombre = static_cast<qint64>(mysql_affected_rows(FMySQL));
         }
-        const int Etat = mysql_next_result(FMySQL);
-        if (Etat > 0)
+        const int etat = mysql_next_result(FMySQL);
+        if (etat > 0)
             Erreur();
-        if (Etat < 0)
-            return Nombre;
+        if (etat < 0)
+            return nombre;
     }
 }
 
 std::unique_ptr<TQELLectureMySQL> TQELConnexionMySQL::Ouvrir(const QString& Requete)
 {
     Envoyer(Requete.toUtf8());
-    MYSQL_RES* R = mysql_use_result(FMySQL);
-    if (!R && mysql_field_count(FMySQL) != 0)
+    MYSQL_RES* r = mysql_use_result(FMySQL);
+    if (!r && mysql_field_count(FMySQL) != 0)
         Erreur();
-    std::unique_ptr<TQELLectureMySQL> Lecture(new TQELLectureMySQL(this, R));
-    FLectureEnCours = Lecture.get();
-    return Lecture;
+    std::unique_ptr<TQELLectureMySQL> lecture(new TQELLectureMySQL(this, r));
+    FLectureEnCours = lecture.get();
+    return lecture;
 }
 
 QList<QStringList> TQELConnexionMySQL::Lignes(const QString& Requete, QList<QList<bool>>* Nulls)
 {
-    auto L = Ouvrir(Requete);
-    QList<QStringList> Resultat;
-    while (L->Suivant()) {
-        QStringList Ligne;
-        QList<bool> N;
-        for (int i = 0; i < L->NbColonnes(); ++i) {
-            Ligne.append(L->Texte(i));
-            N.append(L->EstNull(i));
+    auto l = Ouvrir(Requete);
+    QList<QStringList> resultat;
+    while (l->Suivant()) {
+        QStringList ligne;
+        QList<bool> n;
+        for (int i = 0; i < l->NbColonnes(); ++i) {
+            ligne.append(l->Texte(i));
+            n.append(l->EstNull(i));
         }
-        Resultat.append(Ligne);
+        resultat.append(ligne);
         if (Nulls)
-            Nulls->append(N);
+            Nulls->append(n);
     }
-    L->Terminer();
-    return Resultat;
+    l->Terminer();
+    return resultat;
 }
 
 void TQELConnexionMySQL::LibererCommande()
@@ -453,15 +453,15 @@ void TQELConnexionMySQL::LibererCommande()
 
 void TQELConnexionMySQL::ErreurCommande()
 {
-    const unsigned int Code = mysql_stmt_errno(FCommande);
-    const QString Etat = QString::fromLatin1(mysql_stmt_sqlstate(FCommande));
-    const QString Message = QString::fromUtf8(mysql_stmt_error(FCommande));
+    const unsigned int code = mysql_stmt_errno(FCommande);
+    const QString etat = QString::fromLatin1(mysql_stmt_sqlstate(FCommande));
+    const QString message = QString::fromUtf8(mysql_stmt_error(FCommande));
     // A statement that failed to prepare or to run is prepared afresh next
     // time.
     LibererCommande();
-    if (Code == CR_SERVER_GONE_ERROR || Code == CR_SERVER_LOST)
+    if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST)
         Deconnecter();
-    throw EMySQLErreur(Code, Etat, Message);
+    throw EMySQLErreur(code, etat, message);
 }
 
 namespace {
@@ -518,34 +518,34 @@ void Lier(const QVariant& V, TValeurLiee& Valeur, MYSQL_BIND& Lien)
         Lien.buffer = &Valeur.Reel;
         return;
     case QMetaType::QDate: {
-        const QDate D = V.toDate();
-        Valeur.Temps.year = static_cast<unsigned int>(D.year());
-        Valeur.Temps.month = static_cast<unsigned int>(D.month());
-        Valeur.Temps.day = static_cast<unsigned int>(D.day());
+        const QDate d = V.toDate();
+        Valeur.Temps.year = static_cast<unsigned int>(d.year());
+        Valeur.Temps.month = static_cast<unsigned int>(d.month());
+        Valeur.Temps.day = static_cast<unsigned int>(d.day());
         Valeur.Temps.time_type = MYSQL_TIMESTAMP_DATE;
         Lien.buffer_type = MYSQL_TYPE_DATE;
         Lien.buffer = &Valeur.Temps;
         return;
     }
     case QMetaType::QDateTime: {
-        const QDateTime DT = V.toDateTime();
-        Valeur.Temps.year = static_cast<unsigned int>(DT.date().year());
-        Valeur.Temps.month = static_cast<unsigned int>(DT.date().month());
-        Valeur.Temps.day = static_cast<unsigned int>(DT.date().day());
-        Valeur.Temps.hour = static_cast<unsigned int>(DT.time().hour());
-        Valeur.Temps.minute = static_cast<unsigned int>(DT.time().minute());
-        Valeur.Temps.second = static_cast<unsigned int>(DT.time().second());
-        Valeur.Temps.second_part = static_cast<unsigned long>(DT.time().msec()) * 1000;
+        const QDateTime dt = V.toDateTime();
+        Valeur.Temps.year = static_cast<unsigned int>(dt.date().year());
+        Valeur.Temps.month = static_cast<unsigned int>(dt.date().month());
+        Valeur.Temps.day = static_cast<unsigned int>(dt.date().day());
+        Valeur.Temps.hour = static_cast<unsigned int>(dt.time().hour());
+        Valeur.Temps.minute = static_cast<unsigned int>(dt.time().minute());
+        Valeur.Temps.second = static_cast<unsigned int>(dt.time().second());
+        Valeur.Temps.second_part = static_cast<unsigned long>(dt.time().msec()) * 1000;
         Valeur.Temps.time_type = MYSQL_TIMESTAMP_DATETIME;
         Lien.buffer_type = MYSQL_TYPE_DATETIME;
         Lien.buffer = &Valeur.Temps;
         return;
     }
     case QMetaType::QTime: {
-        const QTime T = V.toTime();
-        Valeur.Temps.hour = static_cast<unsigned int>(T.hour());
-        Valeur.Temps.minute = static_cast<unsigned int>(T.minute());
-        Valeur.Temps.second = static_cast<unsigned int>(T.second());
+        const QTime t = V.toTime();
+        Valeur.Temps.hour = static_cast<unsigned int>(t.hour());
+        Valeur.Temps.minute = static_cast<unsigned int>(t.minute());
+        Valeur.Temps.second = static_cast<unsigned int>(t.second());
         Valeur.Temps.time_type = MYSQL_TIMESTAMP_TIME;
         Lien.buffer_type = MYSQL_TYPE_TIME;
         Lien.buffer = &Valeur.Temps;
@@ -578,25 +578,25 @@ qint64 TQELConnexionMySQL::ExecuterParametree(const QString& Requete, const QVar
         FCommande = mysql_stmt_init(FMySQL);
         if (!FCommande)
             Erreur();
-        const QByteArray Texte = Requete.toUtf8();
-        if (mysql_stmt_prepare(FCommande, Texte.constData(), static_cast<unsigned long>(Texte.size())) != 0)
+        const QByteArray texte = Requete.toUtf8();
+        if (mysql_stmt_prepare(FCommande, texte.constData(), static_cast<unsigned long>(texte.size())) != 0)
             ErreurCommande();
         FTexteCommande = Requete;
     }
-    const unsigned long Attendus = mysql_stmt_param_count(FCommande);
-    if (Attendus != static_cast<unsigned long>(Valeurs.size()))
+    const unsigned long attendus = mysql_stmt_param_count(FCommande);
+    if (attendus != static_cast<unsigned long>(Valeurs.size()))
         throw EMySQLErreur(
             ER_WRONG_VALUE_COUNT, QStringLiteral("21S01"),
-            QStringLiteral("%1 paramètres attendus, %2 valeurs données").arg(Attendus).arg(Valeurs.size()));
-    std::vector<TValeurLiee> Liees(Valeurs.size());
-    std::vector<MYSQL_BIND> Liens(Valeurs.size());
+            QStringLiteral("%1 paramètres attendus, %2 valeurs données").arg(attendus).arg(Valeurs.size()));
+    std::vector<TValeurLiee> liees(Valeurs.size());
+    std::vector<MYSQL_BIND> liens(Valeurs.size());
     for (qsizetype i = 0; i < Valeurs.size(); ++i)
-        Lier(Valeurs.at(i), Liees[i], Liens[i]);
-    if (!Liens.empty() && mysql_stmt_bind_param(FCommande, Liens.data()) != 0)
+        Lier(Valeurs.at(i), liees[i], liens[i]);
+    if (!liens.empty() && mysql_stmt_bind_param(FCommande, liens.data()) != 0)
         ErreurCommande();
     if (mysql_stmt_execute(FCommande) != 0)
         ErreurCommande();
-    const qint64 Nombre = static_cast<qint64>(mysql_stmt_affected_rows(FCommande));
+    const qint64 nombre = static_cast<qint64>(mysql_stmt_affected_rows(FCommande));
     // A statement that returns rows (a procedure call) leaves nothing behind.
     if (mysql_stmt_field_count(FCommande) != 0)
         mysql_stmt_free_result(FCommande);
@@ -605,17 +605,17 @@ qint64 TQELConnexionMySQL::ExecuterParametree(const QString& Requete, const QVar
             ErreurCommande();
         mysql_stmt_free_result(FCommande);
     }
-    return Nombre;
+    return nombre;
 }
 
 QString TQELConnexionMySQL::Litteral(const QString& Texte)
 {
     Connecter();
-    const QByteArray Source = Texte.toUtf8();
-    QByteArray Echappe(Source.size() * 2 + 1, Qt::Uninitialized);
-    const unsigned long N =
-        mysql_real_escape_string(FMySQL, Echappe.data(), Source.constData(), static_cast<unsigned long>(Source.size()));
-    return u'\'' + QString::fromUtf8(Echappe.constData(), static_cast<qsizetype>(N)) + u'\'';
+    const QByteArray source = Texte.toUtf8();
+    QByteArray echappe(source.size() * 2 + 1, Qt::Uninitialized);
+    const unsigned long n =
+        mysql_real_escape_string(FMySQL, echappe.data(), source.constData(), static_cast<unsigned long>(source.size()));
+    return u'\'' + QString::fromUtf8(echappe.constData(), static_cast<qsizetype>(n)) + u'\'';
 }
 
 qint64 TQELConnexionMySQL::DernierIdInsere() const

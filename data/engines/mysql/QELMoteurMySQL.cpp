@@ -95,13 +95,13 @@ TQELConnexionMySQL* TQELMoteurMySQL::MySQLDataBase()
 {
     if (FMySQLDataBase && FMySQLDataBase->BaseDeDonnees() == FNomBaseDeDonnees)
         return FMySQLDataBase.get();
-    auto C = std::make_shared<TQELConnexionMySQL>();
-    C->SetHote(FHost);
-    C->SetPort(FPort);
-    C->SetUtilisateur(FNomUtilisateur);
-    C->SetMotDePasse(FMotDePasse);
-    C->SetBaseDeDonnees(FNomBaseDeDonnees);
-    FMySQLDataBase = std::move(C);
+    auto c = std::make_shared<TQELConnexionMySQL>();
+    c->SetHote(FHost);
+    c->SetPort(FPort);
+    c->SetUtilisateur(FNomUtilisateur);
+    c->SetMotDePasse(FMotDePasse);
+    c->SetBaseDeDonnees(FNomBaseDeDonnees);
+    FMySQLDataBase = std::move(c);
     Createur = true;
     return FMySQLDataBase.get();
 }
@@ -109,47 +109,47 @@ TQELConnexionMySQL* TQELMoteurMySQL::MySQLDataBase()
 std::shared_ptr<TQELConnexionMySQL> TQELMoteurMySQL::ObtenirConnexion()
 {
     MySQLDataBase();
-    std::shared_ptr<TQELConnexionMySQL> C = FMySQLDataBase;
-    C->Connecter();
-    return C;
+    std::shared_ptr<TQELConnexionMySQL> c = FMySQLDataBase;
+    c->Connecter();
+    return c;
 }
 
 TQELMoteurMySQL::TVerrouRequete TQELMoteurMySQL::ObtenirRequete()
 {
     MySQLDataBase();
-    TVerrouRequete V;
-    V.Connexion = FMySQLDataBase;
-    V.Verrou = std::unique_lock<QELVerrousMySQL::TVerrou>(V.Connexion->Verrou());
-    V.Connexion->Connecter();
-    return V;
+    TVerrouRequete v;
+    v.Connexion = FMySQLDataBase;
+    v.Verrou = std::unique_lock<QELVerrousMySQL::TVerrou>(v.Connexion->Verrou());
+    v.Connexion->Connecter();
+    return v;
 }
 
 std::unique_ptr<TQELConnexionMySQL> TQELMoteurMySQL::ConnexionServeur() const
 {
-    auto C = std::make_unique<TQELConnexionMySQL>();
-    C->SetHote(FHost);
-    C->SetPort(FPort);
-    C->SetUtilisateur(FNomUtilisateur);
-    C->SetMotDePasse(FMotDePasse);
-    return C;
+    auto c = std::make_unique<TQELConnexionMySQL>();
+    c->SetHote(FHost);
+    c->SetPort(FPort);
+    c->SetUtilisateur(FNomUtilisateur);
+    c->SetMotDePasse(FMotDePasse);
+    return c;
 }
 
 void TQELMoteurMySQL::PartagerConnexion(TQELDAL* Reference)
 {
-    auto* R = qobject_cast<TQELMoteurMySQL*>(Reference);
-    if (!R) {
+    auto* r = qobject_cast<TQELMoteurMySQL*>(Reference);
+    if (!r) {
         TQELDAL::PartagerConnexion(Reference);
         return;
     }
-    R->MySQLDataBase();
+    r->MySQLDataBase();
     // The same server and base as the reference, so that the shared
     // connection is the one this engine keeps using.
-    FHost = R->FHost;
-    FPort = R->FPort;
-    FNomUtilisateur = R->FNomUtilisateur;
-    FMotDePasse = R->FMotDePasse;
-    FNomBaseDeDonnees = R->FNomBaseDeDonnees;
-    FMySQLDataBase = R->FMySQLDataBase;
+    FHost = r->FHost;
+    FPort = r->FPort;
+    FNomUtilisateur = r->FNomUtilisateur;
+    FMotDePasse = r->FMotDePasse;
+    FNomBaseDeDonnees = r->FNomBaseDeDonnees;
+    FMySQLDataBase = r->FMySQLDataBase;
     Createur = false;
 }
 
@@ -173,9 +173,9 @@ void TQELMoteurMySQL::FermerConnexion()
     FMySQLDataBase.reset();
     Createur = false;
     if (!ListeTransactions.isEmpty()) {
-        const TQELDataBase* Base = QELDataBaseReliee();
+        const TQELDataBase* base = QELDataBaseReliee();
         throw TQELDALException(QStringLiteral("%s - %d transactions n'ont pas été envoyées au serveur de données !"),
-                               {Base ? Base->DatabaseName() : QString(), static_cast<int>(ListeTransactions.size())});
+                               {base ? base->DatabaseName() : QString(), static_cast<int>(ListeTransactions.size())});
     }
 }
 
@@ -183,9 +183,9 @@ void TQELMoteurMySQL::Rafraichir()
 {
     if (!FMySQLDataBase || FMySQLDataBase->EnTransaction())
         return;
-    auto V = ObtenirRequete();
-    V.Connexion->Deconnecter();
-    V.Connexion->Connecter();
+    auto v = ObtenirRequete();
+    v.Connexion->Deconnecter();
+    v.Connexion->Connecter();
 }
 
 void TQELMoteurMySQL::SetTimeOutMs(int)
@@ -212,21 +212,21 @@ QString TQELMoteurMySQL::DateHeureVersSQL(int Annee, int Mois, TDateTime DateHeu
 
 QString TQELMoteurMySQL::DateHeureMySQL(int Annee, int Mois, TDateTime DateHeure, int Jour)
 {
-    int Heures = 0, Minutes = 0, Secondes = 0, Millis = 0;
-    DecodeTime(DateHeure, Heures, Minutes, Secondes, Millis);
-    const bool DateNulle = Annee == 0 && Mois == 0 && Jour == 0;
-    const bool HeureNulle = Heures == 0 && Minutes == 0 && Secondes == 0;
-    if (DateNulle && HeureNulle)
+    int heures = 0, minutes = 0, secondes = 0, millis = 0;
+    DecodeTime(DateHeure, heures, minutes, secondes, millis);
+    const bool dateNulle = Annee == 0 && Mois == 0 && Jour == 0;
+    const bool heureNulle = heures == 0 && minutes == 0 && secondes == 0;
+    if (dateNulle && heureNulle)
         return QStringLiteral("DATE(0-0-0)");
-    if (DateNulle)
-        return QStringLiteral("'0-0-0 %1:%2:%3'").arg(Heures).arg(Minutes).arg(Secondes);
+    if (dateNulle)
+        return QStringLiteral("'0-0-0 %1:%2:%3'").arg(heures).arg(minutes).arg(secondes);
     return QStringLiteral("TIMESTAMP('%1-%2-%3 %4:%5:%6')")
         .arg(Annee)
         .arg(Mois)
         .arg(Jour)
-        .arg(Heures)
-        .arg(Minutes)
-        .arg(Secondes);
+        .arg(heures)
+        .arg(minutes)
+        .arg(secondes);
 }
 
 // ---- Server-level statements ----------------------------------------------------------
@@ -234,32 +234,32 @@ QString TQELMoteurMySQL::DateHeureMySQL(int Annee, int Mois, TDateTime DateHeure
 int TQELMoteurMySQL::Executer(const QString& Requete)
 {
     Tracer(QStringLiteral("Executer"), Requete);
-    QString S = Requete;
-    AdapterRequete(S);
+    QString s = Requete;
+    AdapterRequete(s);
     // Outside any database: the statement may concern a base that does not
     // exist yet.
-    return static_cast<int>(ConnexionServeur()->Executer(S));
+    return static_cast<int>(ConnexionServeur()->Executer(s));
 }
 
 int TQELMoteurMySQL::Executer(const QString& Requete, QStringList& Liste)
 {
     Tracer(QStringLiteral("Executer"), Requete);
-    QString S = Requete;
-    AdapterRequete(S);
-    auto C = ConnexionServeur();
-    auto L = C->Ouvrir(S);
-    while (L->Suivant()) {
-        QString Ligne;
-        for (int i = 0; i < L->NbColonnes(); ++i) {
-            if (!Ligne.isEmpty())
-                Ligne += QStringLiteral("£¤");
-            Ligne += L->Texte(i);
+    QString s = Requete;
+    AdapterRequete(s);
+    auto c = ConnexionServeur();
+    auto l = c->Ouvrir(s);
+    while (l->Suivant()) {
+        QString ligne;
+        for (int i = 0; i < l->NbColonnes(); ++i) {
+            if (!ligne.isEmpty())
+                ligne += QStringLiteral("£¤");
+            ligne += l->Texte(i);
         }
-        Liste.append(Ligne);
+        Liste.append(ligne);
     }
-    const int Nombre = static_cast<int>(L->NbLignesLues());
-    L->Terminer();
-    return Nombre;
+    const int nombre = static_cast<int>(l->NbLignesLues());
+    l->Terminer();
+    return nombre;
 }
 
 bool TQELMoteurMySQL::BaseDeDonneesExiste(const QString& NomBase)
@@ -271,18 +271,18 @@ bool TQELMoteurMySQL::BaseDeDonneesExiste(const QString& NomBase)
 
 void TQELMoteurMySQL::ObtenirListeTables(QStringList& Liste)
 {
-    auto V = ObtenirRequete();
-    const QString S = QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = ")
-        + V.Connexion->Litteral(FNomBaseDeDonnees.toLower());
-    for (const QStringList& Ligne : V.Connexion->Lignes(S))
-        Liste.append(Ligne.value(0));
+    auto v = ObtenirRequete();
+    const QString s = QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = ")
+        + v.Connexion->Litteral(FNomBaseDeDonnees.toLower());
+    for (const QStringList& ligne : v.Connexion->Lignes(s))
+        Liste.append(ligne.value(0));
 }
 
 void TQELMoteurMySQL::ViderTable(const QString& NomTable)
 {
     Tracer(QStringLiteral("ViderTable"), NomTable);
-    auto V = ObtenirRequete();
-    V.Connexion->Executer(QStringLiteral("DELETE FROM ") + NomQuote(NomTable));
+    auto v = ObtenirRequete();
+    v.Connexion->Executer(QStringLiteral("DELETE FROM ") + NomQuote(NomTable));
 }
 
 void TQELMoteurMySQL::CreerTable(bool, TQELDataSet*, TQELDataSet*)
@@ -300,16 +300,16 @@ int TQELMoteurMySQL::NbEnregFindKey(TQELDataSet*)
 
 void TQELMoteurMySQL::Synchroniser(const std::function<void(TQELDAL*)>& Envoi)
 {
-    TQELDataBase* Synchro = QELDatabaseSynchro();
-    TQELDAL* Moteur = Synchro ? Synchro->Moteur() : nullptr;
-    if (!Moteur)
+    TQELDataBase* synchro = QELDatabaseSynchro();
+    TQELDAL* moteur = synchro ? synchro->Moteur() : nullptr;
+    if (!moteur)
         throw TQELDALException(
             QStringLiteral("Erreur de synchronisation : la base de synchronisation n'a pas de moteur !"));
     try {
-        Envoi(Moteur);
-    } catch (const std::exception& E) {
+        Envoi(moteur);
+    } catch (const std::exception& e) {
         // Both bases must stay in step: the change is not made here either.
-        throw TQELDALException(QStringLiteral("Erreur de synchronisation : ") + MessageDe(E));
+        throw TQELDALException(QStringLiteral("Erreur de synchronisation : ") + MessageDe(e));
     }
 }
 
@@ -325,20 +325,20 @@ void TQELMoteurMySQL::EnvoyerRequete(const QString& Requete)
     Tracer(QStringLiteral("EnvoyerRequete"), Requete);
     if (BlocSynchronisationActif())
         SynchroniserRequete(Requete);
-    QString S = Requete;
-    AdapterRequete(S);
-    auto V = ObtenirRequete();
+    QString s = Requete;
+    AdapterRequete(s);
+    auto v = ObtenirRequete();
     if (BlocTransactionnelActif())
-        MettreEnFile(S, V);
+        MettreEnFile(s, v);
     else
-        V.Connexion->Executer(S);
+        v.Connexion->Executer(s);
 }
 
 void TQELMoteurMySQL::EnvoyerRequeteScript(const QString& Requete)
 {
-    const bool DejaAdaptee = RequeteDejaAdaptee();
+    const bool dejaAdaptee = RequeteDejaAdaptee();
     SetRequeteDejaAdaptee(true);
-    const auto restaurer = qScopeGuard([&] { SetRequeteDejaAdaptee(DejaAdaptee); });
+    const auto restaurer = qScopeGuard([&] { SetRequeteDejaAdaptee(dejaAdaptee); });
     EnvoyerRequeteSansAdaptation(Requete);
 }
 
@@ -347,95 +347,95 @@ void TQELMoteurMySQL::EnvoyerRequeteSansAdaptation(const QString& Requete)
     Tracer(QStringLiteral("EnvoyerRequete"), Requete);
     if (BlocSynchronisationActif())
         SynchroniserRequete(Requete);
-    QString S = Requete;
+    QString s = Requete;
     if (!RequeteDejaAdaptee())
-        AdapterRequeteMySQL(S, false);
-    auto V = ObtenirRequete();
+        AdapterRequeteMySQL(s, false);
+    auto v = ObtenirRequete();
     if (BlocTransactionnelActif())
-        MettreEnFile(S, V);
+        MettreEnFile(s, v);
     else
-        V.Connexion->Executer(S);
+        v.Connexion->Executer(s);
 }
 
 void TQELMoteurMySQL::EnvoyerRequeteParametree(const TQELQueryInfos& Infos)
 {
     Tracer(QStringLiteral("EnvoyerRequeteParametree"), Infos.Chaine);
-    QStringList Noms;
-    const QString Texte = MarqueursParametres(Infos.Chaine, Noms);
-    if (Noms.size() > 1024)
+    QStringList noms;
+    const QString texte = MarqueursParametres(Infos.Chaine, noms);
+    if (noms.size() > 1024)
         throw TQELDALException(QStringLiteral("Trop de paramètres (%d) dans la requête !"),
-                               {static_cast<int>(Noms.size())});
+                               {static_cast<int>(noms.size())});
     // Each parameter takes the value of the first entry of its name, looked
     // up at every call: the entries may come in another order each time.
-    QVariantList Valeurs;
-    for (const QString& Nom : Noms) {
-        const auto It = std::find_if(Infos.ChampsValeurs.cbegin(), Infos.ChampsValeurs.cend(),
-                                     [&](const TChampValeur& C) { return C.Parametre == Nom; });
-        if (It == Infos.ChampsValeurs.cend())
-            throw TQELDALException(QStringLiteral("Le paramètre \"%s\" n'a pas de valeur !"), {Nom});
-        Valeurs.append(It->Valeur);
+    QVariantList valeurs;
+    for (const QString& nom : noms) {
+        const auto it = std::find_if(Infos.ChampsValeurs.cbegin(), Infos.ChampsValeurs.cend(),
+                                     [&](const TChampValeur& C) { return C.Parametre == nom; });
+        if (it == Infos.ChampsValeurs.cend())
+            throw TQELDALException(QStringLiteral("Le paramètre \"%s\" n'a pas de valeur !"), {nom});
+        valeurs.append(it->Valeur);
     }
     // Inside a block the statements queued before it go first, so that the
     // changes reach the server in the order they were made.
     if (BlocTransactionnelActif()) {
         if (FBlocAnnule)
             ErreurBlocAnnule();
-        RefuserValidationImplicite(Texte);
+        RefuserValidationImplicite(texte);
         while (!ListeTransactions.isEmpty())
             EnvoyerBlocOuAnnuler();
     }
-    auto V = ObtenirRequete();
-    V.Connexion->ExecuterParametree(Texte, Valeurs);
+    auto v = ObtenirRequete();
+    v.Connexion->ExecuterParametree(texte, valeurs);
 }
 
 void TQELMoteurMySQL::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, bool CreerChampsPersistants,
                                   bool ForcerAdaptation, bool, bool)
 {
-    auto V = ObtenirRequete();
+    auto v = ObtenirRequete();
     Tracer(QStringLiteral("ExecuterSQL"), Trim(Requete));
-    const QString Ordre = QELTexteSQL::ExtraireOrdre(Requete);
-    if (BlocSynchronisationActif() && Ordre != u"SELECT" && Ordre != u"SHOW" && !SynchroEffectuee)
+    const QString ordre = QELTexteSQL::ExtraireOrdre(Requete);
+    if (BlocSynchronisationActif() && ordre != u"SELECT" && ordre != u"SHOW" && !SynchroEffectuee)
         SynchroniserRequete(Requete);
     SynchroEffectuee = false;
 
-    QString Texte = Requete;
+    QString texte = Requete;
     if (ForcerAdaptation || RequeteAAdapter(DataSet)) {
-        QString Adaptee = Requete;
-        AdapterRequete(Adaptee);
-        if (Trim(Adaptee) != Trim(Texte)) {
-            Texte = Adaptee;
-            Tracer(QStringLiteral("ExecuterSQL (adaptée au moteur)"), TrimRight(Adaptee));
+        QString adaptee = Requete;
+        AdapterRequete(adaptee);
+        if (Trim(adaptee) != Trim(texte)) {
+            texte = adaptee;
+            Tracer(QStringLiteral("ExecuterSQL (adaptée au moteur)"), TrimRight(adaptee));
         }
     }
 
-    if (Ordre == u"SELECT" || Ordre == u"SHOW") {
-        FTexteRequete = Texte;
+    if (ordre == u"SELECT" || ordre == u"SHOW") {
+        FTexteRequete = texte;
         RemplirDataSetProtege(DataSet, CreerChampsPersistants);
         return;
     }
 
-    const bool AutoInc = Ordre == u"INSERT" && AutoIncARenseigner(DataSet);
+    const bool autoInc = ordre == u"INSERT" && AutoIncARenseigner(DataSet);
     if (BlocTransactionnelActif()) {
-        if (AutoInc && !ChampAutoAIgnorer)
+        if (autoInc && !ChampAutoAIgnorer)
             throw TQELDALException(QStringLiteral(
                 "Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !"));
-        MettreEnFile(Texte, V);
+        MettreEnFile(texte, v);
         return;
     }
-    if (Ordre == u"INSERT") {
-        V.Connexion->Executer(Texte);
-        FDernierIdInsere = V.Connexion->DernierIdInsere();
-        if (AutoInc)
+    if (ordre == u"INSERT") {
+        v.Connexion->Executer(texte);
+        FDernierIdInsere = v.Connexion->DernierIdInsere();
+        if (autoInc)
             EcrireAutoInc(DataSet, FDernierIdInsere);
-    } else if (Ordre == u"UPDATE" || Ordre == u"DELETE") {
-        V.Connexion->Executer(Texte);
-    } else if (Ordre == u"DROP" && Texte.contains(QLatin1String(" TABLE "))) {
+    } else if (ordre == u"UPDATE" || ordre == u"DELETE") {
+        v.Connexion->Executer(texte);
+    } else if (ordre == u"DROP" && texte.contains(QLatin1String(" TABLE "))) {
         // The tables the statement names are the ones dropped.
-        Tracer(QStringLiteral("DetruireTable"), Texte);
-        V.Connexion->Executer(Texte);
-        V.Verrou.unlock();
-        for (const QString& Table : TablesDropTable(Texte))
-            OublierTable(Table);
+        Tracer(QStringLiteral("DetruireTable"), texte);
+        v.Connexion->Executer(texte);
+        v.Verrou.unlock();
+        for (const QString& table : TablesDropTable(texte))
+            OublierTable(table);
     } else {
         throw TQELDALException(QStringLiteral("Ordre SQL non reconnu !"));
     }
@@ -463,8 +463,8 @@ void TQELMoteurMySQL::DebutBlocTransactionnel()
     FBlocAnnule = false;
     FErreurBloc.clear();
     try {
-        auto V = ObtenirRequete();
-        V.Connexion->DebutTransaction();
+        auto v = ObtenirRequete();
+        v.Connexion->DebutTransaction();
     } catch (...) {
         DesactiverBlocTransactionnel();
         throw;
@@ -483,7 +483,7 @@ void TQELMoteurMySQL::AnnulerTransaction() noexcept
     if (!FMySQLDataBase || !FMySQLDataBase->EnTransaction())
         return;
     try {
-        std::lock_guard Garde(FMySQLDataBase->Verrou());
+        std::lock_guard garde(FMySQLDataBase->Verrou());
         FMySQLDataBase->Annuler();
     } catch (...) {
         // Without its session the server rolls the transaction back.
@@ -495,7 +495,7 @@ QString TQELMoteurMySQL::InstructionValidantTransaction(const QString& Requete)
 {
     // Statements after which MariaDB has committed (or ended) the open
     // transaction; the later ones of a block would then run on their own.
-    static const QStringList Ordres = {
+    static const QStringList ordres = {
         QStringLiteral("ALTER"),     QStringLiteral("CREATE"),  QStringLiteral("DROP"),   QStringLiteral("RENAME"),
         QStringLiteral("TRUNCATE"),  QStringLiteral("LOCK"),    QStringLiteral("UNLOCK"), QStringLiteral("GRANT"),
         QStringLiteral("REVOKE"),    QStringLiteral("BEGIN"),   QStringLiteral("START"),  QStringLiteral("COMMIT"),
@@ -503,35 +503,35 @@ QString TQELMoteurMySQL::InstructionValidantTransaction(const QString& Requete)
         QStringLiteral("REPAIR"),    QStringLiteral("FLUSH"),   QStringLiteral("RESET"),  QStringLiteral("INSTALL"),
         QStringLiteral("UNINSTALL"), QStringLiteral("XA"),      QStringLiteral("CACHE")};
     // The text is cut into statements at the semicolons outside literals.
-    TLecteurLitteraux Lecteur(Requete, TLitteraux::MySQL);
-    qsizetype Debut = 0;
+    TLecteurLitteraux lecteur(Requete, TLitteraux::MySQL);
+    qsizetype debut = 0;
     for (qsizetype i = 0; i <= Requete.size(); ++i) {
-        if (i < Requete.size() && (Lecteur.Lire(i) || Requete.at(i) != u';'))
+        if (i < Requete.size() && (lecteur.Lire(i) || Requete.at(i) != u';'))
             continue;
-        QString Instruction = Trim(Requete.mid(Debut, i - Debut));
-        Debut = i + 1;
+        QString instruction = Trim(Requete.mid(debut, i - debut));
+        debut = i + 1;
         // Words are separated by any blank here, not only by a space.
-        Instruction.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
-        const QString Ordre = QELTexteSQL::ExtraireOrdre(Instruction);
-        const QString Mots = UpperCase(Instruction.left(40));
-        const bool Temporaire =
-            (Ordre == u"CREATE" || Ordre == u"DROP") && Mots.startsWith(Ordre + QStringLiteral(" TEMPORARY "));
-        const bool SetValidant = Ordre == u"SET"
-            && (Mots.contains(QStringLiteral("AUTOCOMMIT")) || Mots.contains(QStringLiteral("PASSWORD")));
-        if ((Ordres.contains(Ordre) && !Temporaire) || SetValidant)
-            return Instruction;
+        instruction.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+        const QString ordre = QELTexteSQL::ExtraireOrdre(instruction);
+        const QString mots = UpperCase(instruction.left(40));
+        const bool temporaire =
+            (ordre == u"CREATE" || ordre == u"DROP") && mots.startsWith(ordre + QStringLiteral(" TEMPORARY "));
+        const bool setValidant = ordre == u"SET"
+            && (mots.contains(QStringLiteral("AUTOCOMMIT")) || mots.contains(QStringLiteral("PASSWORD")));
+        if ((ordres.contains(ordre) && !temporaire) || setValidant)
+            return instruction;
     }
     return QString();
 }
 
 void TQELMoteurMySQL::RefuserValidationImplicite(const QString& Requete)
 {
-    const QString Instruction = InstructionValidantTransaction(Requete);
-    if (Instruction.isEmpty())
+    const QString instruction = InstructionValidantTransaction(Requete);
+    if (instruction.isEmpty())
         return;
     FErreurBloc = Format(QStringLiteral("L'instruction \"%s\" valide implicitement la transaction : elle est "
                                         "interdite dans un bloc transactionnel !"),
-                         {Instruction.left(200)});
+                         {instruction.left(200)});
     FBlocAnnule = true;
     ListeTransactions.clear();
     AnnulerTransaction();
@@ -553,11 +553,11 @@ void TQELMoteurMySQL::EnvoyerBlocOuAnnuler()
 {
     try {
         EnvoyerBloc();
-    } catch (const std::exception& E) {
+    } catch (const std::exception& e) {
         // Part of the block may have run: all of it is undone now, and the
         // block refuses everything until it ends.
         FBlocAnnule = true;
-        FErreurBloc = MessageDe(E);
+        FErreurBloc = MessageDe(e);
         ListeTransactions.clear();
         AnnulerTransaction();
         throw;
@@ -567,26 +567,26 @@ void TQELMoteurMySQL::EnvoyerBlocOuAnnuler()
 void TQELMoteurMySQL::EnvoyerBloc()
 {
     Tracer(QStringLiteral("EnvoyerBloc"));
-    static const QString FinLigne = QStringLiteral("\r\n");
-    QString Texte;
-    int Nombre = 0;
-    while (!ListeTransactions.isEmpty() && Nombre < NbMaxRequetesParBloc) {
-        if (Nombre > 0 && Texte.size() + ListeTransactions.first().size() > TailleMaxBloc)
+    static const QString finLigne = QStringLiteral("\r\n");
+    QString texte;
+    int nombre = 0;
+    while (!ListeTransactions.isEmpty() && nombre < NbMaxRequetesParBloc) {
+        if (nombre > 0 && texte.size() + ListeTransactions.first().size() > TailleMaxBloc)
             break;
         // A statement longer than a whole batch goes alone.
-        QString Requete = Trim(ListeTransactions.takeFirst());
-        if (!Requete.endsWith(u';'))
-            Requete += u';';
-        Texte += Requete + FinLigne;
-        ++Nombre;
+        QString requete = Trim(ListeTransactions.takeFirst());
+        if (!requete.endsWith(u';'))
+            requete += u';';
+        texte += requete + finLigne;
+        ++nombre;
     }
-    if (Nombre == 0)
+    if (nombre == 0)
         return;
-    auto V = ObtenirRequete();
-    if (!V.Connexion->EnTransaction())
+    auto v = ObtenirRequete();
+    if (!v.Connexion->EnTransaction())
         throw TQELDALException(QStringLiteral("La connexion au serveur de données a été perdue pendant le bloc "
                                               "transactionnel : ses modifications n'ont pas été enregistrées !"));
-    V.Connexion->Executer(Texte);
+    v.Connexion->Executer(texte);
 }
 
 void TQELMoteurMySQL::FinBlocTransactionnel()
@@ -599,11 +599,11 @@ void TQELMoteurMySQL::FinBlocTransactionnel()
             ErreurBlocAnnule();
         while (!ListeTransactions.isEmpty())
             EnvoyerBloc();
-        auto V = ObtenirRequete();
-        if (!V.Connexion->EnTransaction())
+        auto v = ObtenirRequete();
+        if (!v.Connexion->EnTransaction())
             throw TQELDALException(QStringLiteral("La connexion au serveur de données a été perdue pendant le bloc "
                                                   "transactionnel : ses modifications n'ont pas été enregistrées !"));
-        V.Connexion->Valider();
+        v.Connexion->Valider();
     } catch (...) {
         ListeTransactions.clear();
         AnnulerTransaction();
@@ -629,74 +629,74 @@ void TQELMoteurMySQL::AnnulerBlocTransactionnel()
 
 QString TQELMoteurMySQL::NomQuote(const QString& Nom)
 {
-    const QString N = Trim(Nom);
-    if (N.startsWith(u'`'))
-        return N;
-    auto Quoter = [](QString Partie) -> QString { return u'`' + Partie.replace(u'`', QStringLiteral("``")) + u'`'; };
-    if (N.startsWith(u'[') && N.endsWith(u']'))
-        return Quoter(N.mid(1, N.size() - 2));
-    QStringList Parties;
-    for (const QString& Partie : N.split(u'.'))
-        Parties.append(Quoter(Partie));
-    return Parties.join(u'.');
+    const QString n = Trim(Nom);
+    if (n.startsWith(u'`'))
+        return n;
+    auto quoter = [](QString Partie) -> QString { return u'`' + Partie.replace(u'`', QStringLiteral("``")) + u'`'; };
+    if (n.startsWith(u'[') && n.endsWith(u']'))
+        return quoter(n.mid(1, n.size() - 2));
+    QStringList parties;
+    for (const QString& partie : n.split(u'.'))
+        parties.append(quoter(partie));
+    return parties.join(u'.');
 }
 
 QString TQELMoteurMySQL::MarqueursParametres(const QString& Chaine, QStringList& Noms)
 {
-    QString Resultat;
-    Resultat.reserve(Chaine.size());
-    QChar Quote;
-    auto CaractereNom = [](QChar C) { return C == u'_' || C.isLetterOrNumber(); };
+    QString resultat;
+    resultat.reserve(Chaine.size());
+    QChar quote;
+    auto caractereNom = [](QChar C) { return C == u'_' || C.isLetterOrNumber(); };
     for (qsizetype i = 0; i < Chaine.size(); ++i) {
-        const QChar C = Chaine.at(i);
-        if (!Quote.isNull()) {
-            Resultat += C;
-            if (C == u'\\' && Quote != u'`' && i + 1 < Chaine.size())
-                Resultat += Chaine.at(++i);
-            else if (C == Quote)
-                Quote = QChar();
+        const QChar c = Chaine.at(i);
+        if (!quote.isNull()) {
+            resultat += c;
+            if (c == u'\\' && quote != u'`' && i + 1 < Chaine.size())
+                resultat += Chaine.at(++i);
+            else if (c == quote)
+                quote = QChar();
             continue;
         }
-        if (C == u'\'' || C == u'"' || C == u'`') {
-            Quote = C;
-            Resultat += C;
-        } else if (C == u':' && i + 1 < Chaine.size() && Chaine.at(i + 1) == u':') {
-            Resultat += u':';
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            quote = c;
+            resultat += c;
+        } else if (c == u':' && i + 1 < Chaine.size() && Chaine.at(i + 1) == u':') {
+            resultat += u':';
             ++i;
-        } else if (C == u':' && i + 1 < Chaine.size() && CaractereNom(Chaine.at(i + 1))) {
-            qsizetype Fin = i + 1;
-            while (Fin < Chaine.size() && CaractereNom(Chaine.at(Fin)))
-                ++Fin;
-            Noms.append(Chaine.mid(i + 1, Fin - i - 1));
-            Resultat += u'?';
-            i = Fin - 1;
+        } else if (c == u':' && i + 1 < Chaine.size() && caractereNom(Chaine.at(i + 1))) {
+            qsizetype fin = i + 1;
+            while (fin < Chaine.size() && caractereNom(Chaine.at(fin)))
+                ++fin;
+            Noms.append(Chaine.mid(i + 1, fin - i - 1));
+            resultat += u'?';
+            i = fin - 1;
         } else {
-            Resultat += C;
+            resultat += c;
         }
     }
-    return Resultat;
+    return resultat;
 }
 
 QStringList TQELMoteurMySQL::TablesDropTable(const QString& Requete)
 {
-    const QString Majuscules = UpperCase(Requete);
-    const qsizetype Table = Majuscules.indexOf(QLatin1String(" TABLE "));
-    if (Table < 0)
+    const QString majuscules = UpperCase(Requete);
+    const qsizetype table = majuscules.indexOf(QLatin1String(" TABLE "));
+    if (table < 0)
         return {};
-    QString Reste = Trim(Requete.mid(Table + 7));
-    if (UpperCase(Reste).startsWith(QLatin1String("IF EXISTS ")))
-        Reste = Trim(Reste.mid(10));
-    const qsizetype PointVirgule = Reste.indexOf(u';');
-    if (PointVirgule >= 0)
-        Reste = Reste.left(PointVirgule);
-    QStringList Tables;
-    for (const QString& Element : Reste.split(u',')) {
-        QString Nom = Trim(Element).section(u' ', 0, 0);
-        Nom.remove(u'`');
-        Nom.remove(u'[');
-        Nom.remove(u']');
-        if (!Nom.isEmpty())
-            Tables.append(Nom);
+    QString reste = Trim(Requete.mid(table + 7));
+    if (UpperCase(reste).startsWith(QLatin1String("IF EXISTS ")))
+        reste = Trim(reste.mid(10));
+    const qsizetype pointVirgule = reste.indexOf(u';');
+    if (pointVirgule >= 0)
+        reste = reste.left(pointVirgule);
+    QStringList tables;
+    for (const QString& element : reste.split(u',')) {
+        QString nom = Trim(element).section(u' ', 0, 0);
+        nom.remove(u'`');
+        nom.remove(u'[');
+        nom.remove(u']');
+        if (!nom.isEmpty())
+            tables.append(nom);
     }
-    return Tables;
+    return tables;
 }

@@ -14,8 +14,8 @@ namespace {
 // is letters, digits and "_" only, so that quoting it cannot be undone.
 QString Nom(const QString& N)
 {
-    static const QRegularExpression Valide(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
-    if (!Valide.match(N).hasMatch())
+    static const QRegularExpression valide(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    if (!valide.match(N).hasMatch())
         throw EQELStructureBase(QStringLiteral("Nom incorrect dans la structure : \"%1\"").arg(N));
     return u'`' + N + u'`';
 }
@@ -29,15 +29,15 @@ QString TexteSQL(QString T)
 
 QString TypeSQL(const TEnregStructureChamp& C)
 {
-    const QString& T = C.Type;
-    const int Taille = C.Taille.trimmed().toInt();
-    if (T == u"VARCHAR") {
-        if (Taille <= 0)
+    const QString& t = C.Type;
+    const int taille = C.Taille.trimmed().toInt();
+    if (t == u"VARCHAR") {
+        if (taille <= 0)
             throw EQELStructureBase(
                 QStringLiteral("Taille incorrecte pour le champ %1 de la table %2").arg(C.Champ, C.Table));
-        return QStringLiteral("VARCHAR(%1)").arg(Taille);
+        return QStringLiteral("VARCHAR(%1)").arg(taille);
     }
-    static const QHash<QString, QString> Types = {
+    static const QHash<QString, QString> types = {
         {QStringLiteral("MEMO"), QStringLiteral("LONGTEXT")},
         {QStringLiteral("SMALLINT"), QStringLiteral("SMALLINT")},
         {QStringLiteral("INTEGER"), QStringLiteral("INT")},
@@ -51,13 +51,13 @@ QString TypeSQL(const TEnregStructureChamp& C)
         {QStringLiteral("DATE"), QStringLiteral("DATE")},
         {QStringLiteral("BLOB"), QStringLiteral("LONGBLOB")},
     };
-    if (T == u"AUTOINC")
-        return Taille == 8 ? QStringLiteral("BIGINT") : QStringLiteral("INT");
-    const auto It = Types.constFind(T);
-    if (It == Types.constEnd())
+    if (t == u"AUTOINC")
+        return taille == 8 ? QStringLiteral("BIGINT") : QStringLiteral("INT");
+    const auto it = types.constFind(t);
+    if (it == types.constEnd())
         throw EQELStructureBase(
-            QStringLiteral("Type \"%1\" inconnu pour le champ %2 de la table %3").arg(T, C.Champ, C.Table));
-    return *It;
+            QStringLiteral("Type \"%1\" inconnu pour le champ %2 de la table %3").arg(t, C.Champ, C.Table));
+    return *it;
 }
 
 bool EstTexte(const QString& Type)
@@ -74,33 +74,33 @@ bool EstNombre(const QString& Type)
 // The DEFAULT clause, empty for a null default.
 QString Defaut(const TEnregStructureChamp& C)
 {
-    const QString D = C.Defaut;
-    if (C.Type == u"AUTOINC" || D.isEmpty() || D.compare(u"NULL", Qt::CaseInsensitive) == 0)
+    const QString d = C.Defaut;
+    if (C.Type == u"AUTOINC" || d.isEmpty() || d.compare(u"NULL", Qt::CaseInsensitive) == 0)
         return {};
-    if (D == u"\"\"") {
+    if (d == u"\"\"") {
         if (!EstTexte(C.Type))
             throw EQELStructureBase(QStringLiteral("Valeur par défaut \"\" impossible pour le champ %1 de la table %2")
                                         .arg(C.Champ, C.Table));
         return QStringLiteral(" DEFAULT ''");
     }
     if (C.Type == u"BOOLEAN")
-        return D.compare(u"VRAI", Qt::CaseInsensitive) == 0 ? QStringLiteral(" DEFAULT 1")
+        return d.compare(u"VRAI", Qt::CaseInsensitive) == 0 ? QStringLiteral(" DEFAULT 1")
                                                             : QStringLiteral(" DEFAULT 0");
     if (EstNombre(C.Type)) {
-        bool Ok = false;
-        QString N = D.trimmed();
-        N.replace(u',', u'.');
-        N.toDouble(&Ok);
-        if (!Ok)
+        bool ok = false;
+        QString n = d.trimmed();
+        n.replace(u',', u'.');
+        n.toDouble(&ok);
+        if (!ok)
             throw EQELStructureBase(
                 QStringLiteral("Valeur par défaut \"%1\" incorrecte pour le champ %2 de la table %3")
-                    .arg(D, C.Champ, C.Table));
-        return QStringLiteral(" DEFAULT ") + N;
+                    .arg(d, C.Champ, C.Table));
+        return QStringLiteral(" DEFAULT ") + n;
     }
     if (C.Type == u"BLOB")
         throw EQELStructureBase(
             QStringLiteral("Valeur par défaut impossible pour le champ %1 de la table %2").arg(C.Champ, C.Table));
-    return QStringLiteral(" DEFAULT ") + TexteSQL(D);
+    return QStringLiteral(" DEFAULT ") + TexteSQL(d);
 }
 
 struct TTable
@@ -119,21 +119,21 @@ struct TExistant
 
 TExistant LireExistant(TQELConnexionMySQL& Cnx, const QString& Base)
 {
-    TExistant E;
-    const QString Schema = Cnx.Litteral(Base);
-    for (const QStringList& L :
-         Cnx.Lignes(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ") + Schema))
-        E.Tables.insert(L.value(0).toUpper());
-    for (const QStringList& L : Cnx.Lignes(
+    TExistant e;
+    const QString schema = Cnx.Litteral(Base);
+    for (const QStringList& l :
+         Cnx.Lignes(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ") + schema))
+        e.Tables.insert(l.value(0).toUpper());
+    for (const QStringList& l : Cnx.Lignes(
              QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ")
-             + Schema))
-        E.Colonnes.insert(L.value(0).toUpper() + u'.' + L.value(1).toUpper());
-    for (const QStringList& L :
+             + schema))
+        e.Colonnes.insert(l.value(0).toUpper() + u'.' + l.value(1).toUpper());
+    for (const QStringList& l :
          Cnx.Lignes(QStringLiteral("SELECT DISTINCT TABLE_NAME, INDEX_NAME FROM information_schema.STATISTICS "
                                    "WHERE TABLE_SCHEMA = ")
-                    + Schema))
-        E.Index.insert(L.value(0).toUpper() + u'.' + L.value(1).toUpper());
-    return E;
+                    + schema))
+        e.Index.insert(l.value(0).toUpper() + u'.' + l.value(1).toUpper());
+    return e;
 }
 
 QString CleIndex(const TEnregStructureIndex& I)
@@ -146,110 +146,110 @@ QString CleIndex(const TEnregStructureIndex& I)
 // the first statement.
 std::vector<std::pair<QString, TTable>> Tables(const TTableStructure& Struct, const TTableIndexStructure& Index)
 {
-    std::vector<std::pair<QString, TTable>> Resultat;
+    std::vector<std::pair<QString, TTable>> resultat;
     std::map<QString, size_t> Position;
-    auto TableDe = [&](const QString& Nom) -> TTable& {
-        const auto [It, Nouveau] = Position.try_emplace(Nom, Resultat.size());
+    auto tableDe = [&](const QString& Nom) -> TTable& {
+        const auto [It, Nouveau] = Position.try_emplace(Nom, resultat.size());
         if (Nouveau)
-            Resultat.emplace_back(Nom, TTable{});
-        return Resultat[It->second].second;
+            resultat.emplace_back(Nom, TTable{});
+        return resultat[It->second].second;
     };
-    for (const TEnregStructureChamp& C : Struct.Enregistrements()) {
-        QELStructureBase::DefinitionColonne(C);
-        TableDe(C.Table).Champs.push_back(&C);
+    for (const TEnregStructureChamp& c : Struct.Enregistrements()) {
+        QELStructureBase::DefinitionColonne(c);
+        tableDe(c.Table).Champs.push_back(&c);
     }
-    for (const TEnregStructureIndex& I : Index.Enregistrements()) {
-        const QString Table = I.Table.toUpper();
-        if (!Position.count(Table))
+    for (const TEnregStructureIndex& i : Index.Enregistrements()) {
+        const QString table = i.Table.toUpper();
+        if (!Position.count(table))
             throw EQELStructureBase(
-                QStringLiteral("Index %1 sur la table %2 qui n'a aucun champ").arg(I.Index, I.Table));
-        for (const QString& Champ : I.Champs.split(u';', Qt::SkipEmptyParts))
-            if (!Struct.Trouver(Table, Champ.toUpper()))
+                QStringLiteral("Index %1 sur la table %2 qui n'a aucun champ").arg(i.Index, i.Table));
+        for (const QString& champ : i.Champs.split(u';', Qt::SkipEmptyParts))
+            if (!Struct.Trouver(table, champ.toUpper()))
                 throw EQELStructureBase(
-                    QStringLiteral("Index %1 de la table %2 sur le champ inconnu %3").arg(I.Index, I.Table, Champ));
-        QELStructureBase::DefinitionIndex(I);
-        TableDe(Table).Index.push_back(&I);
+                    QStringLiteral("Index %1 de la table %2 sur le champ inconnu %3").arg(i.Index, i.Table, champ));
+        QELStructureBase::DefinitionIndex(i);
+        tableDe(table).Index.push_back(&i);
     }
-    return Resultat;
+    return resultat;
 }
 
 } // namespace
 
 QString QELStructureBase::DefinitionColonne(const TEnregStructureChamp& C)
 {
-    QString D = Nom(C.Champ) + u' ' + TypeSQL(C);
+    QString d = Nom(C.Champ) + u' ' + TypeSQL(C);
     if (C.NullInterdit.compare(u"O", Qt::CaseInsensitive) == 0 || C.Type == u"AUTOINC")
-        D += QStringLiteral(" NOT NULL");
-    D += Defaut(C);
+        d += QStringLiteral(" NOT NULL");
+    d += Defaut(C);
     if (C.Type == u"AUTOINC")
-        D += QStringLiteral(" AUTO_INCREMENT");
-    return D;
+        d += QStringLiteral(" AUTO_INCREMENT");
+    return d;
 }
 
 QString QELStructureBase::DefinitionIndex(const TEnregStructureIndex& I)
 {
-    const QStringList Champs = I.Champs.split(u';', Qt::SkipEmptyParts);
-    const QStringList Tri = I.Tri.split(u';');
-    if (Champs.isEmpty())
+    const QStringList champs = I.Champs.split(u';', Qt::SkipEmptyParts);
+    const QStringList tri = I.Tri.split(u';');
+    if (champs.isEmpty())
         throw EQELStructureBase(QStringLiteral("Index %1 de la table %2 sans champ").arg(I.Index, I.Table));
-    QStringList Colonnes;
-    for (qsizetype i = 0; i < Champs.size(); ++i)
-        Colonnes.append(Nom(Champs[i])
-                        + (Tri.value(i).compare(u"D", Qt::CaseInsensitive) == 0 ? QStringLiteral(" DESC") : QString()));
-    const QString Liste = u'(' + Colonnes.join(QStringLiteral(", ")) + u')';
+    QStringList colonnes;
+    for (qsizetype i = 0; i < champs.size(); ++i)
+        colonnes.append(Nom(champs[i])
+                        + (tri.value(i).compare(u"D", Qt::CaseInsensitive) == 0 ? QStringLiteral(" DESC") : QString()));
+    const QString liste = u'(' + colonnes.join(QStringLiteral(", ")) + u')';
     if (I.Prop == u"P")
-        return QStringLiteral("PRIMARY KEY ") + Liste;
-    return (I.Prop == u"U" ? QStringLiteral("UNIQUE KEY ") : QStringLiteral("KEY ")) + Nom(I.Index) + u' ' + Liste;
+        return QStringLiteral("PRIMARY KEY ") + liste;
+    return (I.Prop == u"U" ? QStringLiteral("UNIQUE KEY ") : QStringLiteral("KEY ")) + Nom(I.Index) + u' ' + liste;
 }
 
 QStringList QELStructureBase::CreerOuCompleter(TQELConnexionMySQL& Connexion, const QString& BaseDonnee,
                                                const QStringList& LignesStructure)
 {
     TTableStructure Struct;
-    TTableIndexStructure Index;
-    QStringList ListeTables;
-    QELFichierStructure::Lire(LignesStructure, Struct, Index, ListeTables);
-    const auto Liste = Tables(Struct, Index);
+    TTableIndexStructure index;
+    QStringList listeTables;
+    QELFichierStructure::Lire(LignesStructure, Struct, index, listeTables);
+    const auto liste = Tables(Struct, index);
 
-    const QString Base = BaseDonnee.toLower();
-    const QString BaseQ = Nom(Base);
-    QStringList Faites;
-    auto Executer = [&](const QString& Requete) {
+    const QString base = BaseDonnee.toLower();
+    const QString baseQ = Nom(base);
+    QStringList faites;
+    auto executer = [&](const QString& Requete) {
         Connexion.Executer(Requete);
-        Faites.append(Requete);
+        faites.append(Requete);
     };
 
-    const TExistant Existant = LireExistant(Connexion, Base);
+    const TExistant existant = LireExistant(Connexion, base);
     if (Connexion
             .Lignes(QStringLiteral("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ")
-                    + Connexion.Litteral(Base))
+                    + Connexion.Litteral(base))
             .isEmpty())
-        Executer(QStringLiteral("CREATE DATABASE ") + BaseQ + QStringLiteral(" CHARACTER SET utf8mb4"));
+        executer(QStringLiteral("CREATE DATABASE ") + baseQ + QStringLiteral(" CHARACTER SET utf8mb4"));
 
-    for (const auto& [Table, T] : Liste) {
-        const QString TableQ = BaseQ + u'.' + Nom(Table);
-        QStringList Parties;
-        if (!Existant.Tables.contains(Table)) {
-            for (const TEnregStructureChamp* C : T.Champs)
-                Parties.append(DefinitionColonne(*C));
-            for (const TEnregStructureIndex* I : T.Index)
-                Parties.append(DefinitionIndex(*I));
-            Executer(QStringLiteral("CREATE TABLE ") + TableQ + QStringLiteral(" (")
-                     + Parties.join(QStringLiteral(", ")) + QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
+    for (const auto& [Table, T] : liste) {
+        const QString tableQ = baseQ + u'.' + Nom(Table);
+        QStringList parties;
+        if (!existant.Tables.contains(Table)) {
+            for (const TEnregStructureChamp* c : T.Champs)
+                parties.append(DefinitionColonne(*c));
+            for (const TEnregStructureIndex* i : T.Index)
+                parties.append(DefinitionIndex(*i));
+            executer(QStringLiteral("CREATE TABLE ") + tableQ + QStringLiteral(" (")
+                     + parties.join(QStringLiteral(", ")) + QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
             continue;
         }
         // One ALTER per table: a new auto-increment column must arrive with
         // the key that holds it.
-        for (const TEnregStructureChamp* C : T.Champs)
-            if (!Existant.Colonnes.contains(Table + u'.' + C->Champ))
-                Parties.append(QStringLiteral("ADD COLUMN ") + DefinitionColonne(*C));
-        for (const TEnregStructureIndex* I : T.Index)
-            if (!Existant.Index.contains(CleIndex(*I)))
-                Parties.append(QStringLiteral("ADD ") + DefinitionIndex(*I));
-        if (!Parties.isEmpty())
-            Executer(QStringLiteral("ALTER TABLE ") + TableQ + u' ' + Parties.join(QStringLiteral(", ")));
+        for (const TEnregStructureChamp* c : T.Champs)
+            if (!existant.Colonnes.contains(Table + u'.' + c->Champ))
+                parties.append(QStringLiteral("ADD COLUMN ") + DefinitionColonne(*c));
+        for (const TEnregStructureIndex* i : T.Index)
+            if (!existant.Index.contains(CleIndex(*i)))
+                parties.append(QStringLiteral("ADD ") + DefinitionIndex(*i));
+        if (!parties.isEmpty())
+            executer(QStringLiteral("ALTER TABLE ") + tableQ + u' ' + parties.join(QStringLiteral(", ")));
     }
-    return Faites;
+    return faites;
 }
 
 QStringList QELStructureBase::CreerOuCompleterFichier(TQELConnexionMySQL& Connexion, const QString& Base,

@@ -400,8 +400,8 @@ namespace {
 // The statements that carry index or column declarations.
 void TraduireDDL(TInstructionJet& I)
 {
-    QString& S = I.Texte;
-    QList<TJeton> j = Decouper(S);
+    QString& s = I.Texte;
+    QList<TJeton> j = Decouper(s);
     const qsizetype t0 = Suivant(j, -1);
     if (t0 < 0)
         return;
@@ -415,7 +415,7 @@ void TraduireDDL(TInstructionJet& I)
         const qsizetype on = nom < 0 ? -1 : Suivant(j, nom);
         const qsizetype table = on < 0 ? -1 : Suivant(j, on);
         if (table >= 0 && j[nom].EstNom() && j[on].EstMot("ON") && j[table].EstNom())
-            S = QStringLiteral("DROP INDEX ")
+            s = QStringLiteral("DROP INDEX ")
                 + QELDialecteJet::Identifiant(QELDialecteJet::NomIndexStocke(j[table].Texte, j[nom].Texte));
         return;
     }
@@ -434,7 +434,7 @@ void TraduireDDL(TInstructionJet& I)
         const qsizetype ferme = Fermante(j, ouvre);
         if (ferme < 0)
             return;
-        const QString champs = Trim(S.mid(j[ouvre].Fin, j[ferme].Debut - j[ouvre].Fin));
+        const QString champs = Trim(s.mid(j[ouvre].Fin, j[ferme].Debut - j[ouvre].Fin));
         const qsizetype with = Suivant(j, ferme);
         QString suite;
         if (with >= 0 && j[with].EstMot("WITH")) {
@@ -449,9 +449,9 @@ void TraduireDDL(TInstructionJet& I)
             // WITH DISALLOW NULL, WITH IGNORE NULL: SQLite has no such
             // option; the index stays plain.
         } else if (with >= 0) {
-            suite = u' ' + S.mid(j[with].Debut);
+            suite = u' ' + s.mid(j[with].Debut);
         }
-        S = (unique ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX "))
+        s = (unique ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX "))
             + QELDialecteJet::Identifiant(QELDialecteJet::NomIndexStocke(j[table].Texte, j[nom].Texte))
             + QStringLiteral(" ON ") + QELDialecteJet::Identifiant(j[table].Texte) + QStringLiteral(" (") + champs
             + u')' + suite;
@@ -478,11 +478,11 @@ void TraduireDDL(TInstructionJet& I)
         if (j[action].EstMot("ALTER"))
             Refuser(QStringLiteral("La modification d'une colonne (ALTER COLUMN) n'est pas prise en charge par le "
                                    "moteur Access !"),
-                    S);
+                    s);
         if (j[action].EstMot("DROP") && objet >= 0 && j[objet].EstMot("CONSTRAINT")) {
             const qsizetype contrainte = Suivant(j, objet);
             if (contrainte >= 0 && j[contrainte].EstNom())
-                S = QStringLiteral("DROP INDEX ")
+                s = QStringLiteral("DROP INDEX ")
                     + QELDialecteJet::Identifiant(QELDialecteJet::NomIndexStocke(table, j[contrainte].Texte));
             return;
         }
@@ -497,7 +497,7 @@ void TraduireDDL(TInstructionJet& I)
             if (j[genre].EstMot("PRIMARY") && ouvre >= 0 && j[ouvre].EstMot("KEY"))
                 ouvre = Suivant(j, ouvre);
             const qsizetype ferme = ouvre < 0 || !j[ouvre].EstSymbole("(") ? -1 : Fermante(j, ouvre);
-            const QString champs = ferme < 0 ? QString() : Trim(S.mid(j[ouvre].Fin, j[ferme].Debut - j[ouvre].Fin));
+            const QString champs = ferme < 0 ? QString() : Trim(s.mid(j[ouvre].Fin, j[ferme].Debut - j[ouvre].Fin));
             if (j[genre].EstMot("PRIMARY") && ferme >= 0) {
                 I.Genre = TInstructionJet::ClePrimaire;
                 I.Table = table;
@@ -506,7 +506,7 @@ void TraduireDDL(TInstructionJet& I)
                 return;
             }
             if (j[genre].EstMot("UNIQUE") && ferme >= 0) {
-                S = QStringLiteral("CREATE UNIQUE INDEX ")
+                s = QStringLiteral("CREATE UNIQUE INDEX ")
                     + QELDialecteJet::Identifiant(QELDialecteJet::NomIndexStocke(table, j[nomContrainte].Texte))
                     + QStringLiteral(" ON ") + QELDialecteJet::Identifiant(table) + QStringLiteral(" (") + champs
                     + u')';
@@ -514,7 +514,7 @@ void TraduireDDL(TInstructionJet& I)
             }
             Refuser(QStringLiteral("Cette contrainte ne peut pas être ajoutée à une table existante par le moteur "
                                    "Access !"),
-                    S);
+                    s);
         }
         // ADD [COLUMN] name type ...
         debutColonnes = j[objet].EstMot("COLUMN") ? objet : action;
@@ -559,11 +559,11 @@ void TraduireDDL(TInstructionJet& I)
             if (ferme >= 0)
                 finType = ferme;
         }
-        r += S.mid(copie, j[type].Debut - copie) + QStringLiteral("COUNTER");
+        r += s.mid(copie, j[type].Debut - copie) + QStringLiteral("COUNTER");
         copie = j[finType].Fin;
         I.Compteurs << j[nom].Texte;
     }
-    S = r + S.mid(copie);
+    s = r + s.mid(copie);
     if (!I.Compteurs.isEmpty())
         I.Table = table;
 }

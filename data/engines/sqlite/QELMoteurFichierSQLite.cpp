@@ -289,9 +289,9 @@ QString TQELMoteurFichierSQLite::LitterauxSimples(QString Requete)
     // reads as a column's name whenever such a column exists: a value would
     // then change what the statement does. Definitions (CREATE, ALTER...)
     // carry names, not values, and keep their quotes.
-    static const QStringList Valeurs = {QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+    static const QStringList valeurs = {QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
                                         QStringLiteral("DELETE")};
-    if (Valeurs.contains(QELTexteSQL::ExtraireOrdre(Requete)))
+    if (valeurs.contains(QELTexteSQL::ExtraireOrdre(Requete)))
         Jet2SQLite::RemplacerGuillemets(Requete);
     return Requete;
 }
