@@ -82,6 +82,19 @@ bool PeutChanger(const QString& Contenu)
         || date.match(Contenu).hasMatch();
 }
 
+// Control characters written as \xNN, so that a finding shows its whole text.
+QByteArray Visible(const QString& S)
+{
+    QByteArray r;
+    for (const char c : S.toUtf8()) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            r += "\\x" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+        else
+            r += c;
+    }
+    return r;
+}
+
 void Verifier(const QString& Entree, const QString& Sortie, Lecture Mode)
 {
     QStringList avant, apres;
@@ -94,8 +107,8 @@ void Verifier(const QString& Entree, const QString& Sortie, Lecture Mode)
         if (PeutChanger(c))
             continue;
         if (restants.value(c) == 0) {
-            std::fprintf(stderr, "littéral perdu : [%s]\nentrée : %s\nsortie : %s\n", qPrintable(c), qPrintable(Entree),
-                         qPrintable(Sortie));
+            std::fprintf(stderr, "littéral perdu : [%s]\nentrée : %s\nsortie : %s\n", Visible(c).constData(),
+                         Visible(Entree).constData(), Visible(Sortie).constData());
             std::abort();
         }
         --restants[c];

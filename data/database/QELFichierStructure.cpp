@@ -44,6 +44,18 @@ enum class TSection
     Tables
 };
 
+// A data line that would read back as a section marker (the reader finds
+// one anywhere in a line) would lose its record and change the sections
+// after it: the file is refused before anything is written.
+void VerifierLigneDeDonnees(const QString& Ligne)
+{
+    if (Ligne.contains(QStringLiteral("#STRUCTURE")) || Ligne.contains(QStringLiteral("#INDEX"))
+        || Ligne.contains(QStringLiteral("#TABLES")))
+        throw EConvertError(Format(QStringLiteral("La ligne \"%s\" ne peut être écrite dans un fichier de structure : "
+                                                  "elle ne se relirait pas à l'identique !"),
+                                   {Ligne}));
+}
+
 } // namespace
 
 // ---- TTableStructure ----------------------------------------------------------
@@ -255,8 +267,10 @@ QStringList QELFichierStructure::Ecrire(const TTableStructure& TableStruct, cons
     QStringList lignes;
     if (Version >= 0)
         lignes << QStringLiteral("#STRUCTURE - VERSION:") + QString::number(Version);
-    for (const auto& e : TableStruct.Enregistrements())
+    for (const auto& e : TableStruct.Enregistrements()) {
         lignes << QStringList{e.Table, e.Champ, e.Type, e.Taille, e.VideAutorise, e.NullInterdit, e.Defaut}.join(u';');
+        VerifierLigneDeDonnees(lignes.last());
+    }
     lignes << QStringLiteral("#INDEX");
     for (const auto& e : TableIndex.Enregistrements()) {
         QStringList valeurs{e.Table, e.Index, e.Prop};
@@ -267,8 +281,11 @@ QStringList QELFichierStructure::Ecrire(const TTableStructure& TableStruct, cons
             valeurs << (i < tris.size() ? tris[i] : QString());
         }
         lignes << valeurs.join(u';');
+        VerifierLigneDeDonnees(lignes.last());
     }
     lignes << QStringLiteral("#TABLES");
+    for (const QString& nom : ListeTables)
+        VerifierLigneDeDonnees(nom);
     lignes << ListeTables;
     return lignes;
 }

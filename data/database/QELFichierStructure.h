@@ -127,7 +127,8 @@ public:
 
     // The lines of a structure file holding these tables and names, in the
     // form Lire reads back to the same content; no "#STRUCTURE" line for the
-    // version -1.
+    // version -1. Raises EConvertError, before anything is written, when a
+    // record's line would read back as a section marker.
     static QStringList Ecrire(const TTableStructure& TableStruct, const TTableIndexStructure& TableIndex,
                               const QStringList& ListeTables, int Version);
 

@@ -4,6 +4,7 @@
 #include "foundation/runtime/SysUtils.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -25,6 +26,13 @@ bool EstAlphaNum(QChar C)
 {
     const char16_t u = C.unicode();
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+}
+
+// A character that may form one token with a sign beside it: quotes,
+// comment starts, operators.
+bool EstSigneAccolable(QChar C)
+{
+    return QStringView(u"'\"`-/*#=<>!|&").contains(C);
 }
 
 // Converts the wildcards of the LIKE pattern between the quotes at Ouverture
@@ -162,7 +170,9 @@ void QELAdaptationSQL::RemplacerTopEnLimit(QString& S)
     const qsizetype top = QELTexteSQL::Chercher(S.left(from), QStringLiteral(" TOP "));
     if (top < 0)
         return;
-    const qsizetype blanc = S.indexOf(u' ');
+    // The first word ends at a blank outside the literals: trimming what
+    // follows must never reach inside a literal.
+    const qsizetype blanc = QELTexteSQL::Chercher(S, QStringLiteral(" "));
     const QString premier = S.left(blanc);
     // Words between the first word and TOP (DISTINCT) are kept.
     const QString entre = Trim(S.mid(blanc, top - blanc));
@@ -391,10 +401,18 @@ void Jet2MySQL::RetirerCrochets(QString& S, TLitteraux Mode)
     QString r;
     r.reserve(S.size());
     TLecteurLitteraux lecteur(S, Mode);
+    bool retire = false;
     for (qsizetype i = 0; i < S.size(); ++i) {
         const QChar c = S.at(i);
-        if (!lecteur.Lire(i) && (c == u'[' || c == u']'))
+        if (!lecteur.Lire(i) && (c == u'[' || c == u']')) {
+            retire = true;
             continue;
+        }
+        // A bracket taken away between two signs must not join them into
+        // another token: "a"["b" into one literal, -[- into a comment.
+        if (retire && !r.isEmpty() && EstSigneAccolable(r.back()) && EstSigneAccolable(c))
+            r += u' ';
+        retire = false;
         r += c;
     }
     S = r;
@@ -591,10 +609,15 @@ void Jet2SQLite::RemplacerConcatenation(QString& S)
 
 void Jet2SQLite::RetirerTableDropIndex(QString& S)
 {
-    if (!Trim(S).startsWith(QStringLiteral("DROP INDEX")))
+    // Only "DROP INDEX ix ON table" loses its table: a statement that goes
+    // on after the table name keeps everything, for the engine to refuse.
+    static const QRegularExpression table(
+        QStringLiteral("^[\\x00-\\x20]*(\\[[^\\]]*\\]|`[^`]*`|\"[^\"]*\"|'[^']*'|[\\w.]+)[\\x00-\\x20]*$"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    if (QELTexteSQL::Chercher(TrimLeft(S), QStringLiteral("DROP INDEX"), 0, false) != 0)
         return;
     const qsizetype on = QELTexteSQL::Chercher(S, QStringLiteral(" ON "), 0, false);
-    if (on >= 0)
+    if (on >= 0 && table.match(S.mid(on + 4)).hasMatch())
         S.truncate(on);
 }
 

@@ -79,6 +79,10 @@ TEST(AdaptationSQL, ExemplesDonnentLeTexteAnnonce)
          "INSERT INTO T SELECT TOP 1 A FROM U", "INSERT INTO T SELECT TOP 1 A FROM U"},
         {"from en minuscules: TOP gardé", QELAdaptationSQL::RemplacerTopEnLimit, "select top 5 x from t",
          "select top 5 x from t"},
+        // The first word ends at a blank outside the literals: the blanks of
+        // a literal glued to it are its own.
+        {"TOP: littéral collé au premier mot", QELAdaptationSQL::RemplacerTopEnLimit, "SELECT'a  b' TOP 3 X FROM T",
+         "SELECT'a  b' X FROM T LIMIT 3"},
         {"NULL du SET gardé, NULL du WHERE réécrit", [](QString& S) { QELAdaptationSQL::RemplacerConditionNull(S); },
          "UPDATE T SET A = NULL WHERE B = NULL", "UPDATE T SET A = NULL WHERE B  IS NULL"},
         {"X = NULL donne deux blancs", [](QString& S) { QELAdaptationSQL::RemplacerConditionNull(S); },
@@ -130,8 +134,23 @@ TEST(AdaptationSQL, ExemplesDonnentLeTexteAnnonce)
         {"types de colonnes SQLite", Requete(TMoteurSQL::SQLite), "CREATE TABLE T (A COUNTER, B LONG, C MEMO, D DATE)",
          "CREATE TABLE T (A INTEGER, B INTEGER, C TEXT, D DATETIME)"},
         {"DROP INDEX ... ON", Requete(TMoteurSQL::SQLite), "DROP INDEX IX ON T", "DROP INDEX IX"},
+        {"DROP INDEX ... ON [table]", Requete(TMoteurSQL::SQLite), "DROP INDEX [I X] ON [Ma table]",
+         "DROP INDEX [I X]"},
+        // Only that statement loses what follows ON.
+        {"DROP INDEXI n'est pas DROP INDEX", Jet2SQLite::RetirerTableDropIndex, "DROP INDEXI X ON T",
+         "DROP INDEXI X ON T"},
+        {"DROP INDEX suivi d'autre chose", Jet2SQLite::RetirerTableDropIndex, "DROP INDEX IX ON T WHERE A = 'x'",
+         "DROP INDEX IX ON T WHERE A = 'x'"},
         {"crochets dans un littéral gardés", [](QString& S) { Jet2MySQL::RetirerCrochets(S); }, "WHERE X = '[a]'",
          "WHERE X = '[a]'"},
+        {"crochets retirés des noms", [](QString& S) { Jet2MySQL::RetirerCrochets(S); },
+         "SELECT [T].[A]-[B] FROM [T]", "SELECT T.A-B FROM T"},
+        // Taking a bracket away never joins two literals into one, nor two
+        // signs into a comment.
+        {"crochet entre deux littéraux", [](QString& S) { Jet2MySQL::RetirerCrochets(S); }, "WHERE X = \"a\"[\"b\"",
+         "WHERE X = \"a\" \"b\""},
+        {"crochet entre deux signes moins", [](QString& S) { Jet2MySQL::RetirerCrochets(S); }, "SELECT 1-[- 1] FROM T",
+         "SELECT 1- - 1 FROM T"},
         {"alias des colonnes en double", [](QString& S) { QELAdaptationMoteur::AdapterRequeteMySQL(S, false); },
          "SELECT S.ID, E.ID, S.NOM FROM S, E", "SELECT S.ID AS 'S.ID', E.ID AS 'E.ID', S.NOM FROM S, E"},
         {"pas d'alias sans nom en double", [](QString& S) { QELAdaptationMoteur::AdapterRequeteMySQL(S, false); },

@@ -133,6 +133,25 @@ TEST(FichierStructure, EcritPuisRelitLeMemeContenu)
     EXPECT_EQ(lu.Tables, QStringList{QStringLiteral("T")});
 }
 
+// A value holding a section marker would turn its record into a marker when
+// the file is read back: writing refuses it. Reading upper-cases the table,
+// field and type of a field line, which makes a lower-case marker a real one.
+TEST(FichierStructure, UneValeurLueCommeUnMarqueurEstRefuseeALEcriture)
+{
+    const char* const cas[] = {
+        "#sTRUCTURE VRE:3\r\n#TABLES\r\nT\r\n",
+        "T;a#index;VARCHAR;5;O;N;x\r\n",
+        "T;A;varchar #tables;5;O;N;x\r\n",
+    };
+    for (const char* octets : cas) {
+        SCOPED_TRACE(octets);
+        const Lu lu = Lire(QELFichierStructure::DecoderTexte(QByteArray(octets)));
+        ASSERT_EQ(lu.Champs.Nombre(), 1);
+        EXPECT_THROW(QELFichierStructure::Ecrire(lu.Champs, lu.Index, lu.Tables, lu.Version), EConvertError);
+    }
+    EXPECT_THROW(QELFichierStructure::Ecrire({}, {}, {QStringLiteral("T#STRUCTURE")}, 1), EConvertError);
+}
+
 // ---- Finding and loading the file of a database ----------------------------------------------
 
 class FichierDeLaBase : public TestAvecMoteursFactices
