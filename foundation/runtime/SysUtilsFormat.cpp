@@ -507,6 +507,205 @@ bool ArgumentEntier(const TVarRec& a, qint64& Valeur, bool& Large)
     return false;
 }
 
+// One format item: %[index:][-][width][.precision]type, the type
+// upper-cased.
+struct TElementFormat
+{
+    bool Gauche = false;
+    int Largeur = 0;
+    int Precision = -1;
+    char16_t Type = 0;
+};
+
+// Walks a format text: the plain text between items, the items, and the
+// arguments they take in turn (an index moves the turn).
+class TLecteurFormat
+{
+public:
+    TLecteurFormat(const QString& Fmt, const TVarRecs& Args)
+        : FFmt(Fmt), FArgs(Args), FTexte(Fmt.constData()), FTaille(Fmt.size())
+    { }
+
+    // Copies the text up to the next item (a "%%" gives "%"); false at the
+    // end of the format.
+    bool AllerAElement(QString& Sortie)
+    {
+        for (;;) {
+            qsizetype j = FPosition;
+            while (j < FTaille && FTexte[j] != u'%')
+                ++j;
+            Sortie.append(FTexte + FPosition, j - FPosition);
+            if (j >= FTaille)
+                return false;
+            FPosition = j + 1;
+            if (FPosition >= FTaille)
+                ErreurFormat(FFmt);
+            if (FTexte[FPosition] != u'%')
+                return true;
+            Sortie += u'%';
+            ++FPosition;
+        }
+    }
+
+    TElementFormat LireElement()
+    {
+        TElementFormat e;
+        int v = 0;
+        bool lu = LireNombre(v);
+        if (lu && FPosition < FTaille && FTexte[FPosition] == u':') {
+            ++FPosition;
+            FIndexArg = v;
+            lu = false;
+        }
+        if (!lu) {
+            if (FPosition < FTaille && FTexte[FPosition] == u'-') {
+                e.Gauche = true;
+                ++FPosition;
+            }
+            lu = LireNombre(v);
+        }
+        if (lu)
+            e.Largeur = v;
+        if (FPosition < FTaille && FTexte[FPosition] == u'.') {
+            ++FPosition;
+            e.Precision = LireNombre(v) ? v : 0;
+        }
+        if (FPosition >= FTaille)
+            ErreurFormat(FFmt);
+        const char16_t c = FTexte[FPosition].unicode();
+        e.Type = c >= u'a' && c <= u'z' ? c - 32 : c;
+        ++FPosition;
+        return e;
+    }
+
+    const TVarRec& ArgumentSuivant()
+    {
+        if (FIndexArg >= FArgs.size())
+            ErreurArgument(FFmt);
+        return FArgs.at(FIndexArg++);
+    }
+
+private:
+    // A number written in the item, or "*" taken from the arguments.
+    bool LireNombre(int& Valeur)
+    {
+        if (FPosition < FTaille && FTexte[FPosition] == u'*') {
+            ++FPosition;
+            qint64 v = 0;
+            bool large = false;
+            if (!ArgumentEntier(ArgumentSuivant(), v, large))
+                ErreurFormat(FFmt);
+            Valeur = static_cast<int>(std::clamp<qint64>(v, 0, 100000));
+            return true;
+        }
+        if (FPosition >= FTaille || FTexte[FPosition] < u'0' || FTexte[FPosition] > u'9')
+            return false;
+        qint64 v = 0;
+        while (FPosition < FTaille && FTexte[FPosition] >= u'0' && FTexte[FPosition] <= u'9') {
+            v = v * 10 + (FTexte[FPosition].unicode() - u'0');
+            if (v > 100000) // no sensible width or index is that large
+                ErreurFormat(FFmt);
+            ++FPosition;
+        }
+        Valeur = static_cast<int>(v);
+        return true;
+    }
+
+    const QString& FFmt;
+    const TVarRecs& FArgs;
+    const QChar* FTexte;
+    qsizetype FTaille;
+    qsizetype FPosition = 0;
+    qsizetype FIndexArg = 0;
+};
+
+// %d, %u, %x.
+void AjouterEntier(QString& Sortie, const TElementFormat& E, const TVarRec& A, const QString& Fmt)
+{
+    qint64 e = 0;
+    bool large = false;
+    if (!ArgumentEntier(A, e, large))
+        ErreurFormat(Fmt);
+    const int minChiffres = std::max(E.Precision, 0);
+    if (E.Type == u'D') {
+        if (e < 0)
+            Sortie += u'-';
+        AjouterEntierNonSigne(Sortie, e < 0 ? 0 - static_cast<quint64>(e) : static_cast<quint64>(e), minChiffres);
+    } else {
+        const quint64 u = large ? static_cast<quint64>(e) : static_cast<quint64>(static_cast<quint32>(e));
+        AjouterEntierNonSigne(Sortie, u, minChiffres, E.Type == u'X' ? 16 : 10);
+    }
+}
+
+// %e, %f, %g, %n, %m.
+void AjouterFlottant(QString& Sortie, const TElementFormat& E, const TVarRec& A, const QString& Fmt,
+                     const TFormatSettings& Reglages)
+{
+    Decimale d;
+    int precisionMax = PrecisionDouble;
+    if (A.VType() == TVarRec::Kind::Currency) {
+        d = DepuisMonnaie(A.Monnaie());
+        precisionMax = PrecisionMonnaie;
+    } else {
+        double x = 0;
+        if (A.VType() == TVarRec::Kind::Extended)
+            x = A.Flottant();
+        else if (A.VType() == TVarRec::Kind::Variant && VariantNumerique(A.Variant()))
+            x = A.Variant().toDouble();
+        else
+            ErreurFormat(Fmt);
+        if (AjouterSpecial(Sortie, x))
+            return;
+        d = DepuisDouble(x);
+    }
+    const int precision = E.Precision;
+    switch (E.Type) {
+    case u'E':
+        TexteFlottant(Sortie, d, TFloatFormat::ffExponent, precision < 0 ? 15 : precision, 3, precisionMax, Reglages);
+        break;
+    case u'G':
+        TexteFlottant(Sortie, d, TFloatFormat::ffGeneral, precision < 0 ? 15 : precision, 0, precisionMax, Reglages);
+        break;
+    case u'F':
+        TexteFlottant(Sortie, d, TFloatFormat::ffFixed, precisionMax, precision < 0 ? 2 : precision, precisionMax,
+                      Reglages);
+        break;
+    case u'N':
+        TexteFlottant(Sortie, d, TFloatFormat::ffNumber, precisionMax, precision < 0 ? 2 : precision, precisionMax,
+                      Reglages);
+        break;
+    default:
+        TexteFlottant(Sortie, d, TFloatFormat::ffCurrency, precisionMax,
+                      precision < 0 ? Reglages.CurrencyDecimals : precision, precisionMax, Reglages);
+        break;
+    }
+}
+
+// %s: a text, a character or a variant's text, cut to the precision.
+void AjouterTexte(QString& Sortie, const TElementFormat& E, const TVarRec& A, const QString& Fmt)
+{
+    QString texte;
+    if (A.VType() == TVarRec::Kind::String || A.VType() == TVarRec::Kind::Char)
+        texte = A.Texte();
+    else if (A.VType() == TVarRec::Kind::Variant)
+        texte = TexteVariant(A.Variant());
+    else
+        ErreurFormat(Fmt);
+    Sortie += E.Precision >= 0 && E.Precision < texte.size() ? texte.left(E.Precision) : texte;
+}
+
+// Pads what the item wrote from Debut to its width.
+void Justifier(QString& Sortie, qsizetype Debut, const TElementFormat& E)
+{
+    const qsizetype longueur = Sortie.size() - Debut;
+    if (E.Largeur <= longueur)
+        return;
+    if (E.Gauche)
+        Sortie.append(QString(E.Largeur - longueur, u' '));
+    else
+        Sortie.insert(Debut, QString(E.Largeur - longueur, u' '));
+}
+
 } // namespace
 
 QString Format(const QString& Fmt, const TVarRecs& Args)
@@ -518,176 +717,29 @@ QString Format(const QString& Fmt, const TVarRecs& Args, const TFormatSettings& 
 {
     QString sortie;
     sortie.reserve(Fmt.size() + 16);
-    const qsizetype n = Fmt.size();
-    const QChar* f = Fmt.constData();
-    qsizetype i = 0;
-    qsizetype indexArg = 0;
-
-    // A number written in the format item, or "*" taken from the arguments.
-    auto lireNombre = [&](int& Valeur) -> bool {
-        if (i < n && f[i] == u'*') {
-            ++i;
-            if (indexArg >= Args.size())
-                ErreurArgument(Fmt);
-            qint64 v = 0;
-            bool large = false;
-            if (!ArgumentEntier(Args.at(indexArg++), v, large))
-                ErreurFormat(Fmt);
-            Valeur = static_cast<int>(std::clamp<qint64>(v, 0, 100000));
-            return true;
-        }
-        if (i >= n || f[i] < u'0' || f[i] > u'9')
-            return false;
-        qint64 v = 0;
-        while (i < n && f[i] >= u'0' && f[i] <= u'9') {
-            v = v * 10 + (f[i].unicode() - u'0');
-            if (v > 100000) // no sensible width or index is that large
-                ErreurFormat(Fmt);
-            ++i;
-        }
-        Valeur = static_cast<int>(v);
-        return true;
-    };
-
-    while (i < n) {
-        qsizetype j = i;
-        while (j < n && f[j] != u'%')
-            ++j;
-        sortie.append(f + i, j - i);
-        if (j >= n)
-            break;
-        i = j + 1;
-        if (i >= n)
-            ErreurFormat(Fmt);
-        if (f[i] == u'%') {
-            sortie += u'%';
-            ++i;
-            continue;
-        }
-        bool gauche = false;
-        int largeur = 0;
-        int precision = -1;
-        int v = 0;
-        bool lu = lireNombre(v);
-        if (lu && i < n && f[i] == u':') {
-            ++i;
-            indexArg = v;
-            lu = false;
-        }
-        if (!lu) {
-            if (i < n && f[i] == u'-') {
-                gauche = true;
-                ++i;
-            }
-            lu = lireNombre(v);
-        }
-        if (lu)
-            largeur = v;
-        if (i < n && f[i] == u'.') {
-            ++i;
-            precision = lireNombre(v) ? v : 0;
-        }
-        if (i >= n)
-            ErreurFormat(Fmt);
-        const char16_t type = f[i].unicode() >= u'a' && f[i].unicode() <= u'z' ? f[i].unicode() - 32 : f[i].unicode();
-        ++i;
-        if (indexArg >= Args.size())
-            ErreurArgument(Fmt);
-        const TVarRec& a = Args.at(indexArg++);
-
+    TLecteurFormat lecteur(Fmt, Args);
+    while (lecteur.AllerAElement(sortie)) {
+        const TElementFormat e = lecteur.LireElement();
+        const TVarRec& a = lecteur.ArgumentSuivant();
         const qsizetype debut = sortie.size();
-        switch (type) {
+        switch (e.Type) {
         case u'D':
         case u'U':
-        case u'X': {
-            qint64 e = 0;
-            bool large = false;
-            if (!ArgumentEntier(a, e, large))
-                ErreurFormat(Fmt);
-            const int minChiffres = std::max(precision, 0);
-            if (type == u'D') {
-                if (e < 0)
-                    sortie += u'-';
-                AjouterEntierNonSigne(sortie, e < 0 ? 0 - static_cast<quint64>(e) : static_cast<quint64>(e),
-                                      minChiffres);
-            } else {
-                const quint64 u = large ? static_cast<quint64>(e) : static_cast<quint64>(static_cast<quint32>(e));
-                AjouterEntierNonSigne(sortie, u, minChiffres, type == u'X' ? 16 : 10);
-            }
-            break;
-        }
+        case u'X': AjouterEntier(sortie, e, a, Fmt); break;
         case u'E':
         case u'F':
         case u'G':
         case u'N':
-        case u'M': {
-            Decimale d;
-            int precisionMax = PrecisionDouble;
-            if (a.VType() == TVarRec::Kind::Currency) {
-                d = DepuisMonnaie(a.Monnaie());
-                precisionMax = PrecisionMonnaie;
-            } else {
-                double x = 0;
-                if (a.VType() == TVarRec::Kind::Extended)
-                    x = a.Flottant();
-                else if (a.VType() == TVarRec::Kind::Variant && VariantNumerique(a.Variant()))
-                    x = a.Variant().toDouble();
-                else
-                    ErreurFormat(Fmt);
-                if (AjouterSpecial(sortie, x))
-                    break;
-                d = DepuisDouble(x);
-            }
-            switch (type) {
-            case u'E':
-                TexteFlottant(sortie, d, TFloatFormat::ffExponent, precision < 0 ? 15 : precision, 3, precisionMax,
-                              Reglages);
-                break;
-            case u'G':
-                TexteFlottant(sortie, d, TFloatFormat::ffGeneral, precision < 0 ? 15 : precision, 0, precisionMax,
-                              Reglages);
-                break;
-            case u'F':
-                TexteFlottant(sortie, d, TFloatFormat::ffFixed, precisionMax, precision < 0 ? 2 : precision,
-                              precisionMax, Reglages);
-                break;
-            case u'N':
-                TexteFlottant(sortie, d, TFloatFormat::ffNumber, precisionMax, precision < 0 ? 2 : precision,
-                              precisionMax, Reglages);
-                break;
-            default:
-                TexteFlottant(sortie, d, TFloatFormat::ffCurrency, precisionMax,
-                              precision < 0 ? Reglages.CurrencyDecimals : precision, precisionMax, Reglages);
-                break;
-            }
-            break;
-        }
-        case u'S': {
-            QString texte;
-            if (a.VType() == TVarRec::Kind::String || a.VType() == TVarRec::Kind::Char)
-                texte = a.Texte();
-            else if (a.VType() == TVarRec::Kind::Variant)
-                texte = TexteVariant(a.Variant());
-            else
-                ErreurFormat(Fmt);
-            sortie += precision >= 0 && precision < texte.size() ? texte.left(precision) : texte;
-            break;
-        }
-        case u'P': {
+        case u'M': AjouterFlottant(sortie, e, a, Fmt, Reglages); break;
+        case u'S': AjouterTexte(sortie, e, a, Fmt); break;
+        case u'P':
             if (a.VType() != TVarRec::Kind::Pointer)
                 ErreurFormat(Fmt);
             AjouterEntierNonSigne(sortie, reinterpret_cast<quintptr>(a.Pointeur()), 2 * sizeof(void*), 16);
             break;
-        }
         default: ErreurFormat(Fmt);
         }
-        const qsizetype longueur = sortie.size() - debut;
-        if (largeur > longueur) {
-            if (gauche)
-                sortie.append(QString(largeur - longueur, u' '));
-            else
-                sortie.insert(debut, QString(largeur - longueur, u' '));
-        }
+        Justifier(sortie, debut, e);
     }
     return sortie;
 }

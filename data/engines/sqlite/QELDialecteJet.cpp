@@ -397,175 +397,196 @@ void QELDialecteJet::RetirerEtoileDelete(QString& S)
 
 namespace {
 
-// The statements that carry index or column declarations.
-void TraduireDDL(TInstructionJet& I)
+// DROP INDEX ix ON t: the index is named after its table here.
+void TraduireDropIndex(QString& S, const QList<TJeton>& J, qsizetype Index)
+{
+    const qsizetype nom = Suivant(J, Index);
+    const qsizetype on = nom < 0 ? -1 : Suivant(J, nom);
+    const qsizetype table = on < 0 ? -1 : Suivant(J, on);
+    if (table >= 0 && J[nom].EstNom() && J[on].EstMot("ON") && J[table].EstNom())
+        S = QStringLiteral("DROP INDEX ")
+            + QELDialecteJet::Identifiant(QELDialecteJet::NomIndexStocke(J[table].Texte, J[nom].Texte));
+}
+
+// CREATE [UNIQUE] INDEX ix ON t (champs) [WITH ...]; WITH PRIMARY makes the
+// statement a primary key.
+void TraduireCreateIndex(TInstructionJet& I, const QList<TJeton>& J, qsizetype Mot)
 {
     QString& s = I.Texte;
-    QList<TJeton> j = Decouper(s);
-    const qsizetype t0 = Suivant(j, -1);
-    if (t0 < 0)
+    const bool unique = J[Mot].EstMot("UNIQUE");
+    const qsizetype index = unique ? Suivant(J, Mot) : Mot;
+    if (index < 0 || !J[index].EstMot("INDEX"))
         return;
-    const qsizetype t1 = Suivant(j, t0);
-    if (t1 < 0)
+    const qsizetype nom = Suivant(J, index);
+    const qsizetype on = nom < 0 ? -1 : Suivant(J, nom);
+    const qsizetype table = on < 0 ? -1 : Suivant(J, on);
+    const qsizetype ouvre = table < 0 ? -1 : Suivant(J, table);
+    if (ouvre < 0 || !J[nom].EstNom() || !J[on].EstMot("ON") || !J[table].EstNom() || !J[ouvre].EstSymbole("("))
         return;
+    const qsizetype ferme = Fermante(J, ouvre);
+    if (ferme < 0)
+        return;
+    const QString champs = Trim(s.mid(J[ouvre].Fin, J[ferme].Debut - J[ouvre].Fin));
+    const qsizetype with = Suivant(J, ferme);
+    QString suite;
+    if (with >= 0 && J[with].EstMot("WITH")) {
+        const qsizetype option = Suivant(J, with);
+        if (option >= 0 && J[option].EstMot("PRIMARY")) {
+            I.Genre = TInstructionJet::ClePrimaire;
+            I.Table = J[table].Texte;
+            I.NomIndex = J[nom].Texte;
+            I.Champs = champs;
+            return;
+        }
+        // WITH DISALLOW NULL, WITH IGNORE NULL: SQLite has no such
+        // option; the index stays plain.
+    } else if (with >= 0) {
+        suite = u' ' + s.mid(J[with].Debut);
+    }
+    s = (unique ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX "))
+        + QELDialecteJet::Identifiant(QELDialecteJet::NomIndexStocke(J[table].Texte, J[nom].Texte))
+        + QStringLiteral(" ON ") + QELDialecteJet::Identifiant(J[table].Texte) + QStringLiteral(" (") + champs + u')'
+        + suite;
+}
 
-    if (j[t0].EstMot("DROP") && j[t1].EstMot("INDEX")) {
-        // DROP INDEX ix ON t
-        const qsizetype nom = Suivant(j, t1);
-        const qsizetype on = nom < 0 ? -1 : Suivant(j, nom);
-        const qsizetype table = on < 0 ? -1 : Suivant(j, on);
-        if (table >= 0 && j[nom].EstNom() && j[on].EstMot("ON") && j[table].EstNom())
+// ALTER TABLE t ADD CONSTRAINT c PRIMARY KEY|UNIQUE (champs); any other
+// constraint is refused.
+void TraduireAjoutContrainte(TInstructionJet& I, const QList<TJeton>& J, const QString& Table, qsizetype Contrainte)
+{
+    QString& s = I.Texte;
+    const qsizetype nomContrainte = Suivant(J, Contrainte);
+    const qsizetype genre = nomContrainte < 0 ? -1 : Suivant(J, nomContrainte);
+    if (genre < 0 || !J[nomContrainte].EstNom())
+        return;
+    qsizetype ouvre = Suivant(J, genre);
+    if (J[genre].EstMot("PRIMARY") && ouvre >= 0 && J[ouvre].EstMot("KEY"))
+        ouvre = Suivant(J, ouvre);
+    const qsizetype ferme = ouvre < 0 || !J[ouvre].EstSymbole("(") ? -1 : Fermante(J, ouvre);
+    const QString champs = ferme < 0 ? QString() : Trim(s.mid(J[ouvre].Fin, J[ferme].Debut - J[ouvre].Fin));
+    if (J[genre].EstMot("PRIMARY") && ferme >= 0) {
+        I.Genre = TInstructionJet::ClePrimaire;
+        I.Table = Table;
+        I.NomIndex = J[nomContrainte].Texte;
+        I.Champs = champs;
+        return;
+    }
+    if (J[genre].EstMot("UNIQUE") && ferme >= 0) {
+        s = QStringLiteral("CREATE UNIQUE INDEX ")
+            + QELDialecteJet::Identifiant(QELDialecteJet::NomIndexStocke(Table, J[nomContrainte].Texte))
+            + QStringLiteral(" ON ") + QELDialecteJet::Identifiant(Table) + QStringLiteral(" (") + champs + u')';
+        return;
+    }
+    Refuser(QStringLiteral("Cette contrainte ne peut pas être ajoutée à une table existante par le moteur "
+                           "Access !"),
+            s);
+}
+
+// ALTER TABLE t ...: the constraint forms are translated here; for
+// ADD [COLUMN] the token after which the column declaration starts, else -1.
+qsizetype TraduireAlterTable(TInstructionJet& I, const QList<TJeton>& J, qsizetype Nom)
+{
+    QString& s = I.Texte;
+    const qsizetype action = Nom < 0 ? -1 : Suivant(J, Nom);
+    if (action < 0 || !J[Nom].EstNom())
+        return -1;
+    const QString table = J[Nom].Texte;
+    const qsizetype objet = Suivant(J, action);
+    if (J[action].EstMot("ALTER"))
+        Refuser(QStringLiteral("La modification d'une colonne (ALTER COLUMN) n'est pas prise en charge par le "
+                               "moteur Access !"),
+                s);
+    if (J[action].EstMot("DROP") && objet >= 0 && J[objet].EstMot("CONSTRAINT")) {
+        const qsizetype contrainte = Suivant(J, objet);
+        if (contrainte >= 0 && J[contrainte].EstNom())
             s = QStringLiteral("DROP INDEX ")
-                + QELDialecteJet::Identifiant(QELDialecteJet::NomIndexStocke(j[table].Texte, j[nom].Texte));
-        return;
+                + QELDialecteJet::Identifiant(QELDialecteJet::NomIndexStocke(table, J[contrainte].Texte));
+        return -1;
     }
-
-    if (j[t0].EstMot("CREATE") && (j[t1].EstMot("INDEX") || j[t1].EstMot("UNIQUE"))) {
-        const bool unique = j[t1].EstMot("UNIQUE");
-        const qsizetype index = unique ? Suivant(j, t1) : t1;
-        if (index < 0 || !j[index].EstMot("INDEX"))
-            return;
-        const qsizetype nom = Suivant(j, index);
-        const qsizetype on = nom < 0 ? -1 : Suivant(j, nom);
-        const qsizetype table = on < 0 ? -1 : Suivant(j, on);
-        const qsizetype ouvre = table < 0 ? -1 : Suivant(j, table);
-        if (ouvre < 0 || !j[nom].EstNom() || !j[on].EstMot("ON") || !j[table].EstNom() || !j[ouvre].EstSymbole("("))
-            return;
-        const qsizetype ferme = Fermante(j, ouvre);
-        if (ferme < 0)
-            return;
-        const QString champs = Trim(s.mid(j[ouvre].Fin, j[ferme].Debut - j[ouvre].Fin));
-        const qsizetype with = Suivant(j, ferme);
-        QString suite;
-        if (with >= 0 && j[with].EstMot("WITH")) {
-            const qsizetype option = Suivant(j, with);
-            if (option >= 0 && j[option].EstMot("PRIMARY")) {
-                I.Genre = TInstructionJet::ClePrimaire;
-                I.Table = j[table].Texte;
-                I.NomIndex = j[nom].Texte;
-                I.Champs = champs;
-                return;
-            }
-            // WITH DISALLOW NULL, WITH IGNORE NULL: SQLite has no such
-            // option; the index stays plain.
-        } else if (with >= 0) {
-            suite = u' ' + s.mid(j[with].Debut);
-        }
-        s = (unique ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX "))
-            + QELDialecteJet::Identifiant(QELDialecteJet::NomIndexStocke(j[table].Texte, j[nom].Texte))
-            + QStringLiteral(" ON ") + QELDialecteJet::Identifiant(j[table].Texte) + QStringLiteral(" (") + champs
-            + u')' + suite;
-        return;
+    if (!J[action].EstMot("ADD") || objet < 0)
+        return -1;
+    if (J[objet].EstMot("CONSTRAINT")) {
+        TraduireAjoutContrainte(I, J, table, objet);
+        return -1;
     }
+    return J[objet].EstMot("COLUMN") ? objet : action;
+}
 
-    // Column declarations: COUNTER and AUTOINCREMENT.
-    qsizetype debutColonnes = -1;
-    QString table;
-    if (j[t0].EstMot("CREATE") && j[t1].EstMot("TABLE")) {
-        const qsizetype nom = Suivant(j, t1);
-        const qsizetype ouvre = nom < 0 ? -1 : Suivant(j, nom);
-        if (ouvre < 0 || !j[nom].EstNom() || !j[ouvre].EstSymbole("("))
-            return;
-        table = j[nom].Texte;
-        debutColonnes = ouvre;
-    } else if (j[t0].EstMot("ALTER") && j[t1].EstMot("TABLE")) {
-        const qsizetype nom = Suivant(j, t1);
-        const qsizetype action = nom < 0 ? -1 : Suivant(j, nom);
-        if (action < 0 || !j[nom].EstNom())
-            return;
-        table = j[nom].Texte;
-        qsizetype objet = Suivant(j, action);
-        if (j[action].EstMot("ALTER"))
-            Refuser(QStringLiteral("La modification d'une colonne (ALTER COLUMN) n'est pas prise en charge par le "
-                                   "moteur Access !"),
-                    s);
-        if (j[action].EstMot("DROP") && objet >= 0 && j[objet].EstMot("CONSTRAINT")) {
-            const qsizetype contrainte = Suivant(j, objet);
-            if (contrainte >= 0 && j[contrainte].EstNom())
-                s = QStringLiteral("DROP INDEX ")
-                    + QELDialecteJet::Identifiant(QELDialecteJet::NomIndexStocke(table, j[contrainte].Texte));
-            return;
-        }
-        if (!j[action].EstMot("ADD") || objet < 0)
-            return;
-        if (j[objet].EstMot("CONSTRAINT")) {
-            const qsizetype nomContrainte = Suivant(j, objet);
-            const qsizetype genre = nomContrainte < 0 ? -1 : Suivant(j, nomContrainte);
-            if (genre < 0 || !j[nomContrainte].EstNom())
-                return;
-            qsizetype ouvre = Suivant(j, genre);
-            if (j[genre].EstMot("PRIMARY") && ouvre >= 0 && j[ouvre].EstMot("KEY"))
-                ouvre = Suivant(j, ouvre);
-            const qsizetype ferme = ouvre < 0 || !j[ouvre].EstSymbole("(") ? -1 : Fermante(j, ouvre);
-            const QString champs = ferme < 0 ? QString() : Trim(s.mid(j[ouvre].Fin, j[ferme].Debut - j[ouvre].Fin));
-            if (j[genre].EstMot("PRIMARY") && ferme >= 0) {
-                I.Genre = TInstructionJet::ClePrimaire;
-                I.Table = table;
-                I.NomIndex = j[nomContrainte].Texte;
-                I.Champs = champs;
-                return;
-            }
-            if (j[genre].EstMot("UNIQUE") && ferme >= 0) {
-                s = QStringLiteral("CREATE UNIQUE INDEX ")
-                    + QELDialecteJet::Identifiant(QELDialecteJet::NomIndexStocke(table, j[nomContrainte].Texte))
-                    + QStringLiteral(" ON ") + QELDialecteJet::Identifiant(table) + QStringLiteral(" (") + champs
-                    + u')';
-                return;
-            }
-            Refuser(QStringLiteral("Cette contrainte ne peut pas être ajoutée à une table existante par le moteur "
-                                   "Access !"),
-                    s);
-        }
-        // ADD [COLUMN] name type ...
-        debutColonnes = j[objet].EstMot("COLUMN") ? objet : action;
-    } else {
-        return;
-    }
-
-    // Each column declaration starts after the opening parenthesis or a
-    // comma of the first depth (for ALTER TABLE, after ADD [COLUMN]).
-    const bool alter = j[t0].EstMot("ALTER");
+// COUNTER and AUTOINCREMENT columns become the engine's COUNTER, their
+// names kept for numbering. Each declaration starts after the opening
+// parenthesis or a comma of the first depth (for ALTER TABLE, after
+// ADD [COLUMN], DebutColonnes).
+void TraduireCompteurs(TInstructionJet& I, const QList<TJeton>& J, qsizetype DebutColonnes, bool Alter,
+                       const QString& Table)
+{
+    QString& s = I.Texte;
     QList<qsizetype> debuts;
-    if (alter)
-        debuts << debutColonnes;
+    if (Alter)
+        debuts << DebutColonnes;
     else {
         int profondeur = 0;
-        for (qsizetype k = debutColonnes; k < j.size(); ++k) {
-            if (j[k].EstSymbole("(")) {
+        for (qsizetype k = DebutColonnes; k < J.size(); ++k) {
+            if (J[k].EstSymbole("(")) {
                 if (++profondeur == 1)
                     debuts << k;
-            } else if (j[k].EstSymbole(")"))
+            } else if (J[k].EstSymbole(")"))
                 --profondeur;
-            else if (profondeur == 1 && j[k].EstSymbole(","))
+            else if (profondeur == 1 && J[k].EstSymbole(","))
                 debuts << k;
         }
     }
     QString r;
     qsizetype copie = 0;
     for (const qsizetype d : std::as_const(debuts)) {
-        const qsizetype nom = Suivant(j, d);
-        const qsizetype type = nom < 0 ? -1 : Suivant(j, nom);
-        if (type < 0 || !j[nom].EstNom() || !(j[type].EstMot("COUNTER") || j[type].EstMot("AUTOINCREMENT")))
+        const qsizetype nom = Suivant(J, d);
+        const qsizetype type = nom < 0 ? -1 : Suivant(J, nom);
+        if (type < 0 || !J[nom].EstNom() || !(J[type].EstMot("COUNTER") || J[type].EstMot("AUTOINCREMENT")))
             continue;
-        if (j[nom].Genre == TGenreJeton::Mot
-            && (j[nom].EstMot("CONSTRAINT") || j[nom].EstMot("PRIMARY") || j[nom].EstMot("UNIQUE")))
+        if (J[nom].Genre == TGenreJeton::Mot
+            && (J[nom].EstMot("CONSTRAINT") || J[nom].EstMot("PRIMARY") || J[nom].EstMot("UNIQUE")))
             continue;
         // COUNTER(seed, increment): the seed and step are Jet's; numbering
         // here always continues after the highest value.
         qsizetype finType = type;
-        const qsizetype ouvre = Suivant(j, type);
-        if (ouvre >= 0 && j[ouvre].EstSymbole("(")) {
-            const qsizetype ferme = Fermante(j, ouvre);
+        const qsizetype ouvre = Suivant(J, type);
+        if (ouvre >= 0 && J[ouvre].EstSymbole("(")) {
+            const qsizetype ferme = Fermante(J, ouvre);
             if (ferme >= 0)
                 finType = ferme;
         }
-        r += s.mid(copie, j[type].Debut - copie) + QStringLiteral("COUNTER");
-        copie = j[finType].Fin;
-        I.Compteurs << j[nom].Texte;
+        r += s.mid(copie, J[type].Debut - copie) + QStringLiteral("COUNTER");
+        copie = J[finType].Fin;
+        I.Compteurs << J[nom].Texte;
     }
     s = r + s.mid(copie);
     if (!I.Compteurs.isEmpty())
-        I.Table = table;
+        I.Table = Table;
+}
+
+// The statements that carry index or column declarations.
+void TraduireDDL(TInstructionJet& I)
+{
+    const QList<TJeton> j = Decouper(I.Texte);
+    const qsizetype t0 = Suivant(j, -1);
+    if (t0 < 0)
+        return;
+    const qsizetype t1 = Suivant(j, t0);
+    if (t1 < 0)
+        return;
+    if (j[t0].EstMot("DROP") && j[t1].EstMot("INDEX")) {
+        TraduireDropIndex(I.Texte, j, t1);
+    } else if (j[t0].EstMot("CREATE") && (j[t1].EstMot("INDEX") || j[t1].EstMot("UNIQUE"))) {
+        TraduireCreateIndex(I, j, t1);
+    } else if (j[t0].EstMot("CREATE") && j[t1].EstMot("TABLE")) {
+        const qsizetype nom = Suivant(j, t1);
+        const qsizetype ouvre = nom < 0 ? -1 : Suivant(j, nom);
+        if (ouvre >= 0 && j[nom].EstNom() && j[ouvre].EstSymbole("("))
+            TraduireCompteurs(I, j, ouvre, false, j[nom].Texte);
+    } else if (j[t0].EstMot("ALTER") && j[t1].EstMot("TABLE")) {
+        const qsizetype nom = Suivant(j, t1);
+        const qsizetype debutColonnes = TraduireAlterTable(I, j, nom);
+        if (debutColonnes >= 0)
+            TraduireCompteurs(I, j, debutColonnes, true, j[nom].Texte);
+    }
 }
 
 } // namespace
