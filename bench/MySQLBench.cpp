@@ -107,19 +107,23 @@ struct Banc
     // A table of Nombre rows of 20 columns of the kinds a payroll base holds.
     static void CreerLignes(TQELMoteurMySQL& M, const QString& Table, int Nombre)
     {
-        M.EnvoyerRequete(QStringLiteral(
-            "CREATE TABLE %1 (ID INT PRIMARY KEY, MATRICULE VARCHAR(10), NOM VARCHAR(40), PRENOM VARCHAR(30),"
-            " RUBRIQUE VARCHAR(8), LIBELLE VARCHAR(60), BASE DECIMAL(14,4), TAUX DECIMAL(10,6), MONTANT DECIMAL(14,4),"
-            " QUANTITE DOUBLE, PERIODE CHAR(6), DATE_DEBUT DATE, DATE_FIN DATE, MAJ DATETIME, VALIDE TINYINT(1),"
-            " ORDRE SMALLINT, ETABLISSEMENT INT, CONTRAT BIGINT, CODE CHAR(3), COMMENTAIRE VARCHAR(100)) "
-            "ENGINE=InnoDB").arg(Table));
-        M.EnvoyerRequeteSansAdaptation(QStringLiteral(
-            "INSERT INTO %1 SELECT seq, CONCAT('M', LPAD(seq MOD 5000, 6, '0')), CONCAT('Nom ', seq MOD 977),"
-            " CONCAT('Prénom ', seq MOD 313), CONCAT('R', seq MOD 400), CONCAT('Libellé de la rubrique ', seq MOD 400),"
-            " seq * 1.25, (seq MOD 1000) / 1000, seq * 0.0125, seq / 7, CONCAT('2024', LPAD(seq MOD 12 + 1, 2, '0')),"
-            " '2024-01-01' + INTERVAL (seq MOD 365) DAY, '2024-12-31', '2024-06-15 08:30:00' + INTERVAL seq SECOND,"
-            " seq MOD 2, seq MOD 100, seq MOD 37, seq * 1000003, 'ABC', IF(seq MOD 3 = 0, NULL, 'Commentaire libre')"
-            " FROM seq_1_to_%2").arg(Table).arg(Nombre));
+        const QString creation =
+            QStringLiteral("CREATE TABLE %1 (ID INT PRIMARY KEY, MATRICULE VARCHAR(10), NOM VARCHAR(40),"
+                           " PRENOM VARCHAR(30), RUBRIQUE VARCHAR(8), LIBELLE VARCHAR(60), BASE DECIMAL(14,4),"
+                           " TAUX DECIMAL(10,6), MONTANT DECIMAL(14,4), QUANTITE DOUBLE, PERIODE CHAR(6),"
+                           " DATE_DEBUT DATE, DATE_FIN DATE, MAJ DATETIME, VALIDE TINYINT(1), ORDRE SMALLINT,"
+                           " ETABLISSEMENT INT, CONTRAT BIGINT, CODE CHAR(3), COMMENTAIRE VARCHAR(100))"
+                           " ENGINE=InnoDB");
+        const QString remplissage =
+            QStringLiteral("INSERT INTO %1 SELECT seq, CONCAT('M', LPAD(seq MOD 5000, 6, '0')),"
+                           " CONCAT('Nom ', seq MOD 977), CONCAT('Prénom ', seq MOD 313), CONCAT('R', seq MOD 400),"
+                           " CONCAT('Libellé de la rubrique ', seq MOD 400), seq * 1.25, (seq MOD 1000) / 1000,"
+                           " seq * 0.0125, seq / 7, CONCAT('2024', LPAD(seq MOD 12 + 1, 2, '0')),"
+                           " '2024-01-01' + INTERVAL (seq MOD 365) DAY, '2024-12-31',"
+                           " '2024-06-15 08:30:00' + INTERVAL seq SECOND, seq MOD 2, seq MOD 100, seq MOD 37,"
+                           " seq * 1000003, 'ABC', IF(seq MOD 3 = 0, NULL, 'Commentaire libre') FROM seq_1_to_%2");
+        M.EnvoyerRequete(creation.arg(Table));
+        M.EnvoyerRequeteSansAdaptation(remplissage.arg(Table).arg(Nombre));
     }
 
     // The table of Nombre rows for the fresh-process loads, made once.

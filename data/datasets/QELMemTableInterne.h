@@ -92,7 +92,9 @@ struct TQELMemTable::Index
                 case QMetaType::LongLong:
                 case QMetaType::Bool: g = GenreCle::Entier; break;
                 case QMetaType::Double: g = GenreCle::Reel; break;
-                case QMetaType::QString: g = k == 1 && Genres[0] == GenreCle::Texte ? GenreCle::Valeur : GenreCle::Texte; break;
+                case QMetaType::QString:
+                    g = k == 1 && Genres[0] == GenreCle::Texte ? GenreCle::Valeur : GenreCle::Texte;
+                    break;
                 default: break;
                 }
             }
@@ -101,10 +103,7 @@ struct TQELMemTable::Index
         }
     }
 
-    void AbandonnerGenres()
-    {
-        Genres[0] = Genres[1] = GenreCle::Valeur;
-    }
+    void AbandonnerGenres() { Genres[0] = Genres[1] = GenreCle::Valeur; }
 
     // The typed copy of key K; false when the value is not of the field's type.
     bool Typer(const QVariant& V, int K, EntreeIndex& X) const
@@ -252,9 +251,8 @@ struct TQELMemTable::Index
         if (!Entree(Enreg, cherche))
             return -1;
         return Selon([&](auto Cmp) -> qsizetype {
-            auto it = std::lower_bound(Ordre.begin(), Ordre.end(), cherche, [&Cmp](const EntreeIndex& a, const EntreeIndex& b) {
-                return Cmp.Avant(a, b);
-            });
+            auto it = std::lower_bound(Ordre.begin(), Ordre.end(), cherche,
+                                       [&Cmp](const EntreeIndex& a, const EntreeIndex& b) { return Cmp.Avant(a, b); });
             return it != Ordre.end() && it->E == Enreg ? it - Ordre.begin() : -1;
         });
     }
@@ -288,15 +286,13 @@ private:
             const auto debut = Ordre.begin() + static_cast<qsizetype>(Debut);
             const auto fin = Ordre.begin() + static_cast<qsizetype>(Fin);
             if (Apres)
-                return std::upper_bound(debut, fin, cle,
-                                        [&](const EntreeIndex& c, const EntreeIndex& e) {
-                                            return Cmp.ACle(e, c, Cle, N) > 0;
-                                        })
+                return std::upper_bound(
+                           debut, fin, cle,
+                           [&](const EntreeIndex& c, const EntreeIndex& e) { return Cmp.ACle(e, c, Cle, N) > 0; })
                     - Ordre.begin();
-            return std::lower_bound(debut, fin, cle,
-                                    [&](const EntreeIndex& e, const EntreeIndex& c) {
-                                        return Cmp.ACle(e, c, Cle, N) < 0;
-                                    })
+            return std::lower_bound(
+                       debut, fin, cle,
+                       [&](const EntreeIndex& e, const EntreeIndex& c) { return Cmp.ACle(e, c, Cle, N) < 0; })
                 - Ordre.begin();
         };
         // A key value of another type than its field's is compared as a

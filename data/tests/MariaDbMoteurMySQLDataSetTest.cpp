@@ -148,8 +148,8 @@ TEST_F(MariaDbMoteurMySQLDataSet, LesDatesEtHeuresLuesValentCeQueCompteLeServeur
     // day (in double precision); a zero date counts its time alone.
     QList<QList<bool>> nulls;
     const QList<QStringList> attendus = NouvelleConnexion()->Lignes(
-        QStringLiteral(
-            "SELECT ID, %1, %2, %3, CAST(TIME_TO_SEC(H) AS DOUBLE) / 86400, CAST(TIME_TO_SEC(HF) AS DOUBLE) / 86400 FROM MOMENTS ORDER BY ID")
+        QStringLiteral("SELECT ID, %1, %2, %3, CAST(TIME_TO_SEC(H) AS DOUBLE) / 86400, CAST(TIME_TO_SEC(HF) AS DOUBLE) "
+                       "/ 86400 FROM MOMENTS ORDER BY ID")
             .arg(QStringLiteral("IF(D = '0000-00-00', 0, DATEDIFF(D, '1899-12-30'))"),
                  QStringLiteral("IF(DH = '0000-00-00 00:00:00', 0, DATEDIFF(DH, '1899-12-30'))"
                                 " + CAST(TIME_TO_SEC(DH) AS DOUBLE) / 86400"),
