@@ -1,0 +1,16 @@
+#include "console/gestion/GestionRestauration.h"
+
+#include "console/gestion/BasesGestion.h"
+#include "data/datasets/Field.h"
+#include "data/tables/QELQuery.h"
+
+QString TGestionRestauration::RecupValeurAccesRestau(const QString& CodeDossier)
+{
+    auto q = qelgestion::Dossier(CodeDossier)
+                 .CreerQuery(Format(QStringLiteral("SELECT Count(*) AS NB_LIGNE, PD_VALEUR FROM PARAM_DOSSIER WHERE "
+                                                   "PD_CLE = \"%s\""),
+                                    {CleAccesRestau}));
+    if (q->IsEmpty() || q->FieldByName(QStringLiteral("NB_LIGNE"))->AsInteger() <= 0)
+        return QString();
+    return q->FieldByName(QStringLiteral("PD_VALEUR"))->AsString();
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The console's bases on the private server, under a prefix of the test's
+// own, opened by the server singleton with a system account made for the
+// test, through a facade that stands in for the client-management
+// component. The mariadb command-line client serves as the oracle.
+
+#include "console/base/InstallationBases.h"
+#include "console/lancement/ConfigZovivivazud.h"
+#include "console/serveur/ServeurQELPaie.h"
+#include "data/engines/mysql/QELConnexionMySQL.h"
+#include "data/engines/mysql/QELMoteurMySQL.h"
+#include "testsupport/MariaDbTestServer.h"
+#include "testsupport/RepertoireSource.h"
+#include "testsupport/data/ConnexionMariaDb.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace qeltest {
+
+class TOrsaClientFactice : public IOrsaClientServeur
+{
+public:
+    bool EstConnecte() const override { return Connecte; }
+    bool Connecter(const QString& UserName, const QString& Password, const QString& Adresse,
+                   const QString& NomBaseOrsa) override
+    {
+        Appels << QStringList{UserName, Password, Adresse, NomBaseOrsa}.join(u'|');
+        Connecte = Accepter;
+        return Connecte;
+    }
+    bool ConnecterAvecIHM(const QString& UserName, const QString& Adresse, const QString& NomBaseOrsa) override
+    {
+        Appels << QStringList{QStringLiteral("IHM"), UserName, Adresse, NomBaseOrsa}.join(u'|');
+        Connecte = Accepter;
+        return Connecte;
+    }
+    QString AdresseServeurDossiers() override { return Adresse; }
+    QString AdresseServeurCommuns() override { return Adresse; }
+    QString LoginQelSys() const override { return Login; }
+    QString PasswordQelSys() const override { return Password; }
+
+    bool Connecte = false;
+    bool Accepter = true;
+    QString Adresse;
+    QString Login;
+    QString Password;
+    QStringList Appels;
+};
+
+class BasesConsoleMariaDb : public ::testing::Test
+{
+protected:
+    static QString DossierStructures() { return RepertoireSource() + QStringLiteral("/console/base"); }
+
+    void SetUp() override
+    {
+        Serveur = MariaDbServer::FromEnvironment();
+        ASSERT_TRUE(Serveur.Valid()) << "serveur MariaDB privé absent (QEL_MARIADB_ENV)";
+        ASSERT_TRUE(Dossier.isValid());
+        const QString id = QUuid::createUuid().toString(QUuid::Id128).left(10);
+        Prefixe = QStringLiteral("c") + id + u'_';
+        ReglerConnexion(Cnx, Serveur);
+        // The system account of the console's bases, the test's own.
+        Compte = QStringLiteral("qs") + id;
+        MotDePasseCompte = QStringLiteral("Mdp-") + id;
+        Cnx.Executer(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY '%2'").arg(Compte, MotDePasseCompte));
+        Cnx.Executer(QStringLiteral("GRANT ALL ON *.* TO '%1'@'%'").arg(Compte));
+        TQELMoteurMySQL::EnregistrerClasse();
+        LibererConfigZovivivazud();
+        TServeurQELPaie::Liberer();
+        auto facade = std::make_unique<TOrsaClientFactice>();
+        Facade = facade.get();
+        Facade->Adresse = Serveur.Host + u':' + QString::number(Serveur.Port);
+        Facade->Login = Compte;
+        Facade->Password = MotDePasseCompte;
+        ObtenirServeurQELPaie().SetPrefixeBases(Prefixe);
+        ObtenirServeurQELPaie().SetDllOrsa(std::move(facade));
+    }
+
+    void TearDown() override
+    {
+        TServeurQELPaie::Liberer();
+        LibererConfigZovivivazud();
+        if (!Serveur.Valid())
+            return;
+        for (const QStringList& l : Cnx.Lignes(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA "
+                                                              "WHERE SCHEMA_NAME LIKE '%1%'")
+                                                   .arg(Prefixe)))
+            Serveur.DropDatabase(l[0]);
+        Cnx.Executer(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(Compte));
+    }
+
+    void InstallerBases(const QStringList& Dossiers = {})
+    {
+        TInstallationBases::InstallerBasesCommunes(Cnx, DossierStructures(), Prefixe);
+        for (const QString& d : Dossiers)
+            TInstallationBases::InstallerBaseDossier(Cnx, DossierStructures(), d, Prefixe);
+    }
+
+    // The prefixed name of one of the program's bases.
+    QString Nom(const QString& Base) const { return Prefixe + Base; }
+
+    // A statement run by the mariadb client on Base; its rows, columns
+    // joined by "|" (NULL reads "NULL").
+    QStringList Client(const QString& Base, const QString& Requete)
+    {
+        const QString options = Dossier.filePath(QStringLiteral("client.cnf"));
+        if (!QFile::exists(options)) {
+            QFile f(options);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            f.write(QStringLiteral("[client]\nhost=%1\nport=%2\nuser=%3\npassword=%4\ndefault-character-set=utf8mb4\n")
+                        .arg(Serveur.Host)
+                        .arg(Serveur.Port)
+                        .arg(Serveur.User, Serveur.Password)
+                        .toUtf8());
+        }
+        QProcess p;
+        p.start(QStringLiteral("mariadb"),
+                {QStringLiteral("--defaults-extra-file=") + options, QStringLiteral("--batch"),
+                 QStringLiteral("--skip-column-names"), QStringLiteral("--raw"), QStringLiteral("--database=") + Base,
+                 QStringLiteral("--execute=") + Requete});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString() << "\n" << Requete.toStdString();
+        QStringList lignes = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
+        if (!lignes.isEmpty() && lignes.back().isEmpty())
+            lignes.removeLast();
+        for (QString& l : lignes)
+            l.replace(u'\t', u'|');
+        return lignes;
+    }
+    QString ValeurClient(const QString& Base, const QString& Requete) { return Client(Base, Requete).value(0); }
+
+    MariaDbServer Serveur;
+    TQELConnexionMySQL Cnx;
+    QTemporaryDir Dossier;
+    QString Prefixe;
+    QString Compte;
+    QString MotDePasseCompte;
+    TOrsaClientFactice* Facade = nullptr;
+};
+
+} // namespace qeltest
