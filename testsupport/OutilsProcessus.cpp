@@ -30,6 +30,18 @@ QByteArray ExecuterCommande(const QString& Programme, const QStringList& Argumen
     return p.readAllStandardOutput();
 }
 
+CertificatTest CreerCertificatAutoSigne(const QString& Dossier)
+{
+    const CertificatTest fichiers{Dossier + QStringLiteral("/cert.pem"), Dossier + QStringLiteral("/cle.pem")};
+    ExecuterCommande(QStringLiteral("openssl"),
+                     {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                      QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), fichiers.Cle,
+                      QStringLiteral("-out"), fichiers.Certificat, QStringLiteral("-days"), QStringLiteral("2"),
+                      QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                      QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    return fichiers;
+}
+
 ProcessusServeur::ProcessusServeur(const QString& Programme, const QStringList& Arguments,
                                    const QRegularExpression& Pret, const QString& Dossier)
 {

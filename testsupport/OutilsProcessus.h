@@ -15,6 +15,16 @@ namespace qeltest {
 // it cannot start, times out or exits with a non-zero code.
 QByteArray ExecuterCommande(const QString& Programme, const QStringList& Arguments, const QByteArray& Entree = {});
 
+// A self-signed certificate for 127.0.0.1 and its RSA key, made in Dossier
+// by the openssl command line as "cert.pem" and "cle.pem": its own CA is
+// itself, so a client trusts it only when told to.
+struct CertificatTest
+{
+    QString Certificat;
+    QString Cle;
+};
+CertificatTest CreerCertificatAutoSigne(const QString& Dossier);
+
 // A server process started for one test: the constructor waits (with a
 // deadline) for a line of its standard output that matches Pret, whose
 // first captured group is kept as Capture(); the destructor kills it.

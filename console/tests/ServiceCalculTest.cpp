@@ -233,14 +233,7 @@ TEST_F(ServiceCalcul, EveryFailureIsAFailedCommunicationWithALogLine)
 
 TEST_F(ServiceCalcul, SelfSignedServiceIsTrustedOnlyWithItsCa)
 {
-    const QString certificat = Dossier.filePath(QStringLiteral("cert.pem"));
-    const QString cle = Dossier.filePath(QStringLiteral("cle.pem"));
-    ExecuterCommande(QStringLiteral("openssl"),
-                     {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                      QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), cle,
-                      QStringLiteral("-out"), certificat, QStringLiteral("-days"), QStringLiteral("1"),
-                      QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                      QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    const auto [certificat, cle] = qeltest::CreerCertificatAutoSigne(Dossier.path());
     Demarrer({QStringLiteral("--certificat"), certificat, QStringLiteral("--cle"), cle});
     SourceVers(QStringLiteral("https"));
     EXPECT_EQ(Verifier().Communication.Etat, 0);

@@ -674,14 +674,7 @@ TEST_F(MariaDbMoteurWebService, SansFichierDeCleLaConnexionEstRefuseeAvantToutEn
 TEST_F(MariaDbMoteurWebService, TlsRefuseSansSonAutoriteEtAccepteAvec)
 {
     // A certificate for 127.0.0.1 made here; its own CA is itself.
-    const QString Certificat = Dossier.filePath(QStringLiteral("cert.pem"));
-    const QString Cle = Dossier.filePath(QStringLiteral("cle.pem"));
-    qeltest::ExecuterCommande(QStringLiteral("openssl"),
-                              {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                               QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
-                               QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                               QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
-                               QStringLiteral("-keyout"), Cle, QStringLiteral("-out"), Certificat});
+    const auto [Certificat, Cle] = qeltest::CreerCertificatAutoSigne(Dossier.path());
     Service.reset();
     DemarrerService(0, {QStringLiteral("--certificat"), Certificat, QStringLiteral("--cle"), Cle});
     QELRegistre::DefinirRepertoire(Dossier.filePath(QStringLiteral("registre")));

@@ -514,11 +514,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dossier.isValid());
-        qeltest::ExecuterCommande(QStringLiteral("openssl"),
-                                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                   "-nodes", "-keyout", Dossier.filePath("cle.pem"), "-out",
-                                   Dossier.filePath("cert.pem"), "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                                   "subjectAltName=IP:127.0.0.1"});
+        qeltest::CreerCertificatAutoSigne(Dossier.path());
         Serveur = std::make_unique<ProcessusServeur>(QStringLiteral("openssl"),
                                                      QStringList{"s_server", "-accept", "127.0.0.1:0", "-cert",
                                                                  Dossier.filePath("cert.pem"), "-key",

@@ -157,14 +157,7 @@ TEST_F(ServeurCalculPaie, ServesHttpsWithTheGivenCertificate)
 {
     QTemporaryDir dossier;
     ASSERT_TRUE(dossier.isValid());
-    const QString certificat = dossier.filePath(QStringLiteral("cert.pem"));
-    const QString cle = dossier.filePath(QStringLiteral("cle.pem"));
-    ExecuterCommande(QStringLiteral("openssl"),
-                     {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                      QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), cle,
-                      QStringLiteral("-out"), certificat, QStringLiteral("-days"), QStringLiteral("1"),
-                      QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                      QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    const auto [certificat, cle] = qeltest::CreerCertificatAutoSigne(dossier.path());
     Demarrer({QStringLiteral("--certificat"), certificat, QStringLiteral("--cle"), cle});
     const QString url = QStringLiteral("https://") + Base + Service;
     // curl's exit status 60: the peer's certificate is not trusted.
