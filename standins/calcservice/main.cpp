@@ -4,29 +4,13 @@
 // service listens. With a certificate and its key, it answers over HTTPS.
 
 #include "standins/calcservice/ServeurCalculPaie.h"
+#include "standins/commun/EcouteLocale.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QHostAddress>
-#include <QSslCertificate>
-#include <QSslKey>
 #include <QTextStream>
 
-#include <cstdio>
 #include <stdexcept>
-
-namespace {
-
-QByteArray LireFichier(const QString& Chemin)
-{
-    QFile fichier(Chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Fichier illisible : " + Chemin.toStdString());
-    return fichier.readAll();
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -50,20 +34,9 @@ int main(int argc, char* argv[])
                 throw std::runtime_error("Panne inconnue.");
             serveur.DefinirPanne(panne);
         }
-        if (options.isSet(QStringLiteral("certificat"))) {
-            const QSslCertificate certificat(LireFichier(options.value(QStringLiteral("certificat"))), QSsl::Pem);
-            const QSslKey cle(LireFichier(options.value(QStringLiteral("cle"))), QSsl::Rsa, QSsl::Pem,
-                              QSsl::PrivateKey);
-            if (certificat.isNull() || cle.isNull())
-                throw std::runtime_error("Certificat ou clé TLS invalide.");
-            serveur.sslSetup(certificat, cle, QSsl::TlsV1_2OrLater);
-        }
-        const quint16 port = serveur.listen(QHostAddress::LocalHost,
-                                            static_cast<quint16>(options.value(QStringLiteral("port")).toUInt()));
-        if (port == 0)
-            throw std::runtime_error("Impossible d'écouter sur le port demandé.");
-        std::printf("Port: %u\n", static_cast<unsigned>(port));
-        std::fflush(stdout);
+        EcouterEnLocal(serveur,
+                       {static_cast<quint16>(options.value(QStringLiteral("port")).toUInt()),
+                        options.value(QStringLiteral("certificat")), options.value(QStringLiteral("cle")), QString()});
         return application.exec();
     } catch (const std::exception& e) {
         erreur << QString::fromUtf8(e.what()) << Qt::endl;

@@ -5,17 +5,12 @@
 // "Port: N" once the service listens. Pass phrases and the database account
 // come from the configuration file alone (never from the command line).
 
+#include "standins/commun/EcouteLocale.h"
 #include "standins/webservice/ServeurSQLWeb.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QHostAddress>
-#include <QSslCertificate>
-#include <QSslKey>
 #include <QTextStream>
-
-#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -37,22 +32,9 @@ int main(int argc, char* argv[])
         if (options.isSet(QStringLiteral("cle")))
             config.CleTLS = options.value(QStringLiteral("cle"));
         TServeurSQLWeb serveur(config);
-        if (!config.Certificat.isEmpty()) {
-            QFile fc(config.Certificat), fk(config.CleTLS);
-            if (!fc.open(QIODevice::ReadOnly) || !fk.open(QIODevice::ReadOnly))
-                throw std::runtime_error("Certificat ou clé TLS illisible.");
-            const QSslCertificate certificat(&fc, QSsl::Pem);
-            const QSslKey cle(&fk, QSsl::Rsa, QSsl::Pem, QSsl::PrivateKey, config.PhraseCleTLS.toUtf8());
-            if (certificat.isNull() || cle.isNull())
-                throw std::runtime_error("Certificat ou clé TLS invalide.");
-            serveur.sslSetup(certificat, cle, QSsl::TlsV1_2OrLater);
-        }
-        const quint16 port = serveur.listen(QHostAddress::LocalHost,
-                                            static_cast<quint16>(options.value(QStringLiteral("port")).toUInt()));
-        if (port == 0)
-            throw std::runtime_error("Impossible d'écouter sur le port demandé.");
-        std::printf("Port: %u\n", static_cast<unsigned>(port));
-        std::fflush(stdout);
+        EcouterEnLocal(serveur,
+                       {static_cast<quint16>(options.value(QStringLiteral("port")).toUInt()), config.Certificat,
+                        config.CleTLS, config.PhraseCleTLS});
         return app.exec();
     } catch (const std::exception& e) {
         erreur << QString::fromUtf8(e.what()) << Qt::endl;
