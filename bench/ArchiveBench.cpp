@@ -53,7 +53,7 @@ std::unique_ptr<TBanc>& LeBanc()
 
 QByteArray TexteDePaie(int Graine, qint64 Taille)
 {
-    static const char* const Libelles[] = {"Salaire de base",
+    static const char* const libelles[] = {"Salaire de base",
                                            "Heures supplementaires 25%",
                                            "CSG deductible",
                                            "CRDS",
@@ -66,7 +66,7 @@ QByteArray TexteDePaie(int Graine, qint64 Taille)
     QByteArray b;
     b.reserve(Taille + 200);
     while (b.size() < Taille) {
-        b += QByteArray::number(alea.bounded(100000, 999999)) + ';' + Libelles[alea.bounded(9)] + ';'
+        b += QByteArray::number(alea.bounded(100000, 999999)) + ';' + libelles[alea.bounded(9)] + ';'
             + QByteArray::number(alea.bounded(0, 500000) / 100.0, 'f', 2) + ';'
             + QByteArray::number(alea.bounded(1, 13)) + "/2024;" + QByteArray::number(alea.bounded(1000)) + "\r\n";
     }

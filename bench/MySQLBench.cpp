@@ -71,20 +71,20 @@ struct Banc
         Base = Serveur.CreateScratchDatabase(QStringLiteral("qelbench"));
         // The client reads the password from a private options file.
         Options = Dossier.filePath(QStringLiteral("client.cnf"));
-        QFile O(Options);
-        O.open(QIODevice::WriteOnly);
-        O.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        O.write("[client]\nhost=" + Serveur.Host.toUtf8() + "\nport=" + QByteArray::number(Serveur.Port)
+        QFile o(Options);
+        o.open(QIODevice::WriteOnly);
+        o.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        o.write("[client]\nhost=" + Serveur.Host.toUtf8() + "\nport=" + QByteArray::number(Serveur.Port)
                 + "\nuser=" + Serveur.User.toUtf8() + "\npassword=" + Serveur.Password.toUtf8() + "\n");
-        O.close();
+        o.close();
 
-        auto M = Moteur();
-        M->EnvoyerRequete(
+        auto m = Moteur();
+        m->EnvoyerRequete(
             QStringLiteral("CREATE TABLE INSERTIONS (ID INT PRIMARY KEY, MATRICULE VARCHAR(10), NOM VARCHAR(40), "
                            "MONTANT DECIMAL(14,4), DATE_EFFET DATE, COMMENTAIRE VARCHAR(100)) ENGINE=InnoDB"));
-        QByteArray Script;
+        QByteArray script;
         for (int i = 1; i <= NombreInsertions; ++i) {
-            const QString R =
+            const QString r =
                 QStringLiteral(
                     "INSERT INTO INSERTIONS (ID, MATRICULE, NOM, MONTANT, DATE_EFFET, COMMENTAIRE) VALUES "
                     "(%1, 'M%2', 'Salarié numéro %1', %3, '2024-%4-%5', 'Ligne insérée par le banc d''essai')")
@@ -93,15 +93,15 @@ struct Banc
                     .arg(i * 12.3456, 0, 'f', 4)
                     .arg(i % 12 + 1)
                     .arg(i % 28 + 1);
-            Insertions.append(R);
-            Script += R.toUtf8() + ";\n";
+            Insertions.append(r);
+            script += r.toUtf8() + ";\n";
         }
         FichierInsertions = Dossier.filePath(QStringLiteral("inserts.sql"));
-        QFile F(FichierInsertions);
-        F.open(QIODevice::WriteOnly);
-        F.write(Script);
+        QFile f(FichierInsertions);
+        f.open(QIODevice::WriteOnly);
+        f.write(script);
 
-        CreerLignes(*M, QStringLiteral("LIGNES"), NombreLignes);
+        CreerLignes(*m, QStringLiteral("LIGNES"), NombreLignes);
     }
 
     // A table of Nombre rows of 20 columns of the kinds a payroll base holds.
@@ -131,8 +131,8 @@ struct Banc
     {
         const QString table = QStringLiteral("LIGNES_%1").arg(Nombre);
         if (!TablesFaites.contains(table)) {
-            auto M = Moteur();
-            CreerLignes(*M, table, Nombre);
+            auto m = Moteur();
+            CreerLignes(*m, table, Nombre);
             TablesFaites << table;
         }
         return table;
@@ -144,9 +144,9 @@ struct Banc
     std::unique_ptr<TQELDataBase> BaseLogique() const
     {
         TQELMoteurMySQL::EnregistrerClasse();
-        QFile S(Dossier.filePath(QStringLiteral("DB_BENCH.STRUCT")));
-        S.open(QIODevice::WriteOnly);
-        S.write("#STRUCTURE - VERSION:1\n"
+        QFile s(Dossier.filePath(QStringLiteral("DB_BENCH.STRUCT")));
+        s.open(QIODevice::WriteOnly);
+        s.write("#STRUCTURE - VERSION:1\n"
                 "LIGNES;ID;INTEGER;4;N;O;\n"
                 "LIGNES;MATRICULE;VARCHAR;10;O;N;\n"
                 "LIGNES;NOM;VARCHAR;40;O;N;\n"
@@ -171,14 +171,14 @@ struct Banc
                 "LIGNES;PK_LIGNES;P;ID;A\n"
                 "#TABLES\n"
                 "LIGNES\n");
-        S.close();
-        auto Db = std::make_unique<TQELDataBase>();
-        Db->SetDatabaseName(QStringLiteral("BENCH"));
-        Db->SetRepertoireStructure(Dossier.path());
-        Db->CreerMoteur(QELClassesMoteur::Classe(gmMySQL), Serveur.Host + u':' + QString::number(Serveur.Port),
+        s.close();
+        auto db = std::make_unique<TQELDataBase>();
+        db->SetDatabaseName(QStringLiteral("BENCH"));
+        db->SetRepertoireStructure(Dossier.path());
+        db->CreerMoteur(QELClassesMoteur::Classe(gmMySQL), Serveur.Host + u':' + QString::number(Serveur.Port),
                         Serveur.Password, Base, QString(), Serveur.User);
-        Db->Open();
-        return Db;
+        db->Open();
+        return db;
     }
 
     ~Banc()
@@ -189,51 +189,51 @@ struct Banc
 
     std::unique_ptr<TQELMoteurMySQL> Moteur() const
     {
-        auto M = std::make_unique<TQELMoteurMySQL>();
-        M->SetHost(Serveur.Host);
-        M->SetPort(Serveur.Port);
-        M->SetNomUtilisateur(Serveur.User);
-        M->SetMotDePasse(Serveur.Password);
-        M->SetNomBaseDeDonnees(Base);
-        return M;
+        auto m = std::make_unique<TQELMoteurMySQL>();
+        m->SetHost(Serveur.Host);
+        m->SetPort(Serveur.Port);
+        m->SetNomUtilisateur(Serveur.User);
+        m->SetMotDePasse(Serveur.Password);
+        m->SetNomBaseDeDonnees(Base);
+        return m;
     }
 
     // Runs the command-line client; false when it failed.
     bool Client(const QStringList& Arguments, const QString& Entree, QString* Sortie = nullptr) const
     {
-        QProcess P;
+        QProcess p;
         if (!Entree.isEmpty())
-            P.setStandardInputFile(Entree);
+            p.setStandardInputFile(Entree);
         if (!Sortie)
-            P.setStandardOutputFile(QProcess::nullDevice());
-        P.start(QStringLiteral("mariadb"), QStringList{QStringLiteral("--defaults-file=") + Options} + Arguments);
-        if (!P.waitForFinished(600000) || P.exitCode() != 0)
+            p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(QStringLiteral("mariadb"), QStringList{QStringLiteral("--defaults-file=") + Options} + Arguments);
+        if (!p.waitForFinished(600000) || p.exitCode() != 0)
             return false;
         if (Sortie)
-            *Sortie = QString::fromUtf8(P.readAllStandardOutput()).trimmed();
+            *Sortie = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
         return true;
     }
 
     int Compter(const QString& Table) const
     {
-        QString N;
+        QString n;
         Client({QStringLiteral("-N"), QStringLiteral("-e"), QStringLiteral("SELECT COUNT(*) FROM ") + Table, Base},
-               QString(), &N);
-        return N.toInt();
+               QString(), &n);
+        return n.toInt();
     }
 };
 
 Banc& LeBanc()
 {
-    static Banc B;
-    return B;
+    static Banc b;
+    return b;
 }
 
 // Every time (seconds) measured on each path, for the ratios at the end.
 std::map<std::string, std::vector<double>>& Temps()
 {
-    static std::map<std::string, std::vector<double>> M;
-    return M;
+    static std::map<std::string, std::vector<double>> m;
+    return m;
 }
 
 void Noter(benchmark::State& State, const std::string& Nom, double Secondes)
@@ -245,8 +245,8 @@ void Noter(benchmark::State& State, const std::string& Nom, double Secondes)
 double Mediane(std::vector<double> V)
 {
     std::sort(V.begin(), V.end());
-    const size_t N = V.size();
-    return N % 2 ? V[N / 2] : (V[N / 2 - 1] + V[N / 2]) / 2;
+    const size_t n = V.size();
+    return n % 2 ? V[n / 2] : (V[n / 2 - 1] + V[n / 2]) / 2;
 }
 
 bool Pret(benchmark::State& State)
@@ -267,14 +267,14 @@ void BM_Insertions_UneParUne(benchmark::State& State)
 {
     if (!Pret(State))
         return;
-    auto M = LeBanc().Moteur();
+    auto m = LeBanc().Moteur();
     for (auto _ : State) {
-        Vider(*M);
-        QElapsedTimer T;
-        T.start();
-        for (const QString& R : LeBanc().Insertions)
-            M->EnvoyerRequete(R);
-        Noter(State, "une_par_une", T.nsecsElapsed() / 1e9);
+        Vider(*m);
+        QElapsedTimer t;
+        t.start();
+        for (const QString& r : LeBanc().Insertions)
+            m->EnvoyerRequete(r);
+        Noter(State, "une_par_une", t.nsecsElapsed() / 1e9);
     }
     if (LeBanc().Compter(QStringLiteral("INSERTIONS")) != NombreInsertions)
         State.SkipWithError("insertions manquantes");
@@ -286,16 +286,16 @@ void BM_Insertions_EnBloc(benchmark::State& State)
 {
     if (!Pret(State))
         return;
-    auto M = LeBanc().Moteur();
+    auto m = LeBanc().Moteur();
     for (auto _ : State) {
-        Vider(*M);
-        QElapsedTimer T;
-        T.start();
-        M->DebutBlocTransactionnel();
-        for (const QString& R : LeBanc().Insertions)
-            M->EnvoyerRequete(R);
-        M->FinBlocTransactionnel();
-        Noter(State, "en_bloc", T.nsecsElapsed() / 1e9);
+        Vider(*m);
+        QElapsedTimer t;
+        t.start();
+        m->DebutBlocTransactionnel();
+        for (const QString& r : LeBanc().Insertions)
+            m->EnvoyerRequete(r);
+        m->FinBlocTransactionnel();
+        Noter(State, "en_bloc", t.nsecsElapsed() / 1e9);
     }
     if (LeBanc().Compter(QStringLiteral("INSERTIONS")) != NombreInsertions)
         State.SkipWithError("insertions manquantes");
@@ -307,16 +307,16 @@ void BM_Insertions_ClientMariadb(benchmark::State& State)
 {
     if (!Pret(State))
         return;
-    auto M = LeBanc().Moteur();
+    auto m = LeBanc().Moteur();
     for (auto _ : State) {
-        Vider(*M);
-        QElapsedTimer T;
-        T.start();
+        Vider(*m);
+        QElapsedTimer t;
+        t.start();
         if (!LeBanc().Client({LeBanc().Base}, LeBanc().FichierInsertions)) {
             State.SkipWithError("mariadb < inserts.sql a échoué");
             return;
         }
-        Noter(State, "client_insertions", T.nsecsElapsed() / 1e9);
+        Noter(State, "client_insertions", t.nsecsElapsed() / 1e9);
     }
     if (LeBanc().Compter(QStringLiteral("INSERTIONS")) != NombreInsertions)
         State.SkipWithError("insertions manquantes");
@@ -328,22 +328,22 @@ void BM_Chargement_DataSet(benchmark::State& State)
 {
     if (!Pret(State))
         return;
-    auto M = LeBanc().Moteur();
-    M->OuvrirConnexion();
-    int Lignes = 0;
+    auto m = LeBanc().Moteur();
+    m->OuvrirConnexion();
+    int lignes = 0;
     for (auto _ : State) {
-        TQELDataSet D;
-        QElapsedTimer T;
-        T.start();
-        M->ExecuterSQL(&D, QStringLiteral("SELECT * FROM LIGNES"), true, false, false, false);
-        Noter(State, "chargement", T.nsecsElapsed() / 1e9);
-        Lignes = D.RecordCount();
-        if (Lignes != NombreLignes || D.FieldCount() != 20) {
+        TQELDataSet d;
+        QElapsedTimer t;
+        t.start();
+        m->ExecuterSQL(&d, QStringLiteral("SELECT * FROM LIGNES"), true, false, false, false);
+        Noter(State, "chargement", t.nsecsElapsed() / 1e9);
+        lignes = d.RecordCount();
+        if (lignes != NombreLignes || d.FieldCount() != 20) {
             State.SkipWithError("chargement incomplet");
             return;
         }
     }
-    State.SetItemsProcessed(State.iterations() * Lignes);
+    State.SetItemsProcessed(State.iterations() * lignes);
 }
 BENCHMARK(BM_Chargement_DataSet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -351,25 +351,25 @@ void BM_Chargement_Table(benchmark::State& State)
 {
     if (!Pret(State))
         return;
-    auto Db = LeBanc().BaseLogique();
-    int Lignes = 0;
+    auto db = LeBanc().BaseLogique();
+    int lignes = 0;
     for (auto _ : State) {
-        TQELTable T;
-        T.SetDataBase(Db.get());
-        T.SetTableName(QStringLiteral("LIGNES"));
-        T.SetModeChargement(mcComplet);
-        T.SetSauvEnCache(false);
-        QElapsedTimer Chrono;
-        Chrono.start();
-        T.Open();
-        Noter(State, "chargement_table", Chrono.nsecsElapsed() / 1e9);
-        Lignes = T.RecordCount();
-        if (Lignes != NombreLignes || T.FieldCount() != 20) {
+        TQELTable t;
+        t.SetDataBase(db.get());
+        t.SetTableName(QStringLiteral("LIGNES"));
+        t.SetModeChargement(mcComplet);
+        t.SetSauvEnCache(false);
+        QElapsedTimer chrono;
+        chrono.start();
+        t.Open();
+        Noter(State, "chargement_table", chrono.nsecsElapsed() / 1e9);
+        lignes = t.RecordCount();
+        if (lignes != NombreLignes || t.FieldCount() != 20) {
             State.SkipWithError("chargement de la table incomplet");
             return;
         }
     }
-    State.SetItemsProcessed(State.iterations() * Lignes);
+    State.SetItemsProcessed(State.iterations() * lignes);
 }
 BENCHMARK(BM_Chargement_Table)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -378,15 +378,15 @@ void BM_Chargement_ClientMariadb(benchmark::State& State)
     if (!Pret(State))
         return;
     for (auto _ : State) {
-        QElapsedTimer T;
-        T.start();
+        QElapsedTimer t;
+        t.start();
         if (!LeBanc().Client(
                 {QStringLiteral("-N"), QStringLiteral("-e"), QStringLiteral("SELECT * FROM LIGNES"), LeBanc().Base},
                 QString())) {
             State.SkipWithError("mariadb -N -e 'SELECT * ...' a échoué");
             return;
         }
-        Noter(State, "client_select", T.nsecsElapsed() / 1e9);
+        Noter(State, "client_select", t.nsecsElapsed() / 1e9);
     }
     State.SetItemsProcessed(State.iterations() * NombreLignes);
 }
@@ -499,19 +499,19 @@ void BM_Chargement_ProcessusNeuf(benchmark::State& State)
 void BM_Rapports(benchmark::State& State)
 {
     for (auto _ : State) { }
-    const auto& M = Temps();
-    for (const auto& [Nom, V] : M)
+    const auto& m = Temps();
+    for (const auto& [Nom, V] : m)
         if (!V.empty())
             State.counters["mediane_ms_" + Nom] = Mediane(V) * 1000;
-    auto Rapport = [&](const char* Nom, const char* Reference) {
-        const auto A = M.find(Nom), B = M.find(Reference);
-        if (A != M.end() && B != M.end() && !A->second.empty() && !B->second.empty())
-            State.counters[std::string(Nom) + "/" + Reference] = Mediane(A->second) / Mediane(B->second);
+    auto rapport = [&](const char* Nom, const char* Reference) {
+        const auto a = m.find(Nom), b = m.find(Reference);
+        if (a != m.end() && b != m.end() && !a->second.empty() && !b->second.empty())
+            State.counters[std::string(Nom) + "/" + Reference] = Mediane(a->second) / Mediane(b->second);
     };
-    Rapport("en_bloc", "client_insertions");
-    Rapport("une_par_une", "client_insertions");
-    Rapport("chargement", "client_select");
-    Rapport("chargement_table", "client_select");
+    rapport("en_bloc", "client_insertions");
+    rapport("une_par_une", "client_insertions");
+    rapport("chargement", "client_select");
+    rapport("chargement_table", "client_select");
     if (Processus().empty())
         return;
     std::printf("\nChargement dans un processus neuf, à côté de mariadb -N -e dans un processus neuf\n");

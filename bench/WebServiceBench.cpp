@@ -56,17 +56,17 @@ struct Banc
             return;
         }
         Base = Serveur.CreateScratchDatabase(QStringLiteral("qelwsbench"));
-        const QString Config = Dossier.filePath(QStringLiteral("service.conf"));
-        QFile C(Config);
-        C.open(QIODevice::WriteOnly);
-        C.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        C.write(QStringLiteral("hote=%1\nport=%2\nutilisateur=%3\nmotdepasse=%4\nphrasefixe=%5\nphrasesecondaire=%6\n")
+        const QString config = Dossier.filePath(QStringLiteral("service.conf"));
+        QFile c(config);
+        c.open(QIODevice::WriteOnly);
+        c.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        c.write(QStringLiteral("hote=%1\nport=%2\nutilisateur=%3\nmotdepasse=%4\nphrasefixe=%5\nphrasesecondaire=%6\n")
                     .arg(Serveur.Host)
                     .arg(Serveur.Port)
                     .arg(Serveur.User, Serveur.Password, TQELMoteurWebService::PhraseFixeParDefaut, PhraseSecondaire)
                     .toUtf8());
-        C.close();
-        Service.start(qeltest::ExecutableServiceSQLWeb(), {QStringLiteral("--config"), Config});
+        c.close();
+        Service.start(qeltest::ExecutableServiceSQLWeb(), {QStringLiteral("--config"), config});
         if (!Service.waitForReadyRead(30000)) {
             Erreur = QStringLiteral("le service SQL web ne démarre pas");
             return;
@@ -75,16 +75,16 @@ struct Banc
                    .match(QString::fromUtf8(Service.readLine()))
                    .captured(1)
                    .toInt();
-        auto M = std::make_unique<TQELMoteurMySQL>();
-        M->SetHost(Serveur.Host);
-        M->SetPort(Serveur.Port);
-        M->SetNomUtilisateur(Serveur.User);
-        M->SetMotDePasse(Serveur.Password);
-        M->SetNomBaseDeDonnees(Base);
-        M->EnvoyerRequete(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, NOM VARCHAR(40), MONTANT DOUBLE)"));
-        M->EnvoyerRequete(QStringLiteral("CREATE TABLE A (ID INT AUTO_INCREMENT PRIMARY KEY, NOM VARCHAR(40))"));
-        M->EnvoyerRequete(QStringLiteral("CREATE TABLE B (ID INT PRIMARY KEY, NOM VARCHAR(40), MONTANT DOUBLE)"));
-        M->EnvoyerRequeteSansAdaptation(
+        auto m = std::make_unique<TQELMoteurMySQL>();
+        m->SetHost(Serveur.Host);
+        m->SetPort(Serveur.Port);
+        m->SetNomUtilisateur(Serveur.User);
+        m->SetMotDePasse(Serveur.Password);
+        m->SetNomBaseDeDonnees(Base);
+        m->EnvoyerRequete(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, NOM VARCHAR(40), MONTANT DOUBLE)"));
+        m->EnvoyerRequete(QStringLiteral("CREATE TABLE A (ID INT AUTO_INCREMENT PRIMARY KEY, NOM VARCHAR(40))"));
+        m->EnvoyerRequete(QStringLiteral("CREATE TABLE B (ID INT PRIMARY KEY, NOM VARCHAR(40), MONTANT DOUBLE)"));
+        m->EnvoyerRequeteSansAdaptation(
             QStringLiteral("INSERT INTO T SELECT seq, CONCAT('Nom ', seq), seq * 1.5 FROM seq_1_to_1000"));
     }
     ~Banc()
@@ -97,38 +97,38 @@ struct Banc
 
     std::unique_ptr<TQELDAL> MySQL() const
     {
-        auto M = std::make_unique<TQELMoteurMySQL>();
-        M->SetHost(Serveur.Host);
-        M->SetPort(Serveur.Port);
-        M->SetNomUtilisateur(Serveur.User);
-        M->SetMotDePasse(Serveur.Password);
-        M->SetNomBaseDeDonnees(Base);
-        M->OuvrirConnexion();
-        return M;
+        auto m = std::make_unique<TQELMoteurMySQL>();
+        m->SetHost(Serveur.Host);
+        m->SetPort(Serveur.Port);
+        m->SetNomUtilisateur(Serveur.User);
+        m->SetMotDePasse(Serveur.Password);
+        m->SetNomBaseDeDonnees(Base);
+        m->OuvrirConnexion();
+        return m;
     }
     std::unique_ptr<TQELDAL> Web() const
     {
-        auto M = std::make_unique<TQELMoteurWebService>();
-        M->SetUrl(QStringLiteral("http://127.0.0.1:%1/").arg(Port));
-        M->SetNomBaseDeDonnees(Base);
-        M->SetCleEncryptage(PhraseSecondaire);
-        M->OuvrirConnexion();
-        return M;
+        auto m = std::make_unique<TQELMoteurWebService>();
+        m->SetUrl(QStringLiteral("http://127.0.0.1:%1/").arg(Port));
+        m->SetNomBaseDeDonnees(Base);
+        m->SetCleEncryptage(PhraseSecondaire);
+        m->OuvrirConnexion();
+        return m;
     }
     std::unique_ptr<TQELDAL> Moteur(bool Web) const { return Web ? this->Web() : MySQL(); }
 };
 
 Banc& LeBanc()
 {
-    static Banc B;
-    return B;
+    static Banc b;
+    return b;
 }
 
 // Time per statement (seconds) of each workload and engine.
 std::map<std::string, std::vector<double>>& Temps()
 {
-    static std::map<std::string, std::vector<double>> M;
-    return M;
+    static std::map<std::string, std::vector<double>> m;
+    return m;
 }
 
 double Mediane(std::vector<double> V)
@@ -136,8 +136,8 @@ double Mediane(std::vector<double> V)
     if (V.empty())
         return 0;
     std::sort(V.begin(), V.end());
-    const size_t N = V.size();
-    return N % 2 ? V[N / 2] : (V[N / 2 - 1] + V[N / 2]) / 2;
+    const size_t n = V.size();
+    return n % 2 ? V[n / 2] : (V[n / 2 - 1] + V[n / 2]) / 2;
 }
 
 bool Pret(benchmark::State& State)
@@ -157,16 +157,16 @@ std::string Nom(const char* Travail, bool Web)
 // The rows of a table, read through a dataset as the program reads.
 int Compter(TQELDAL& M, const QString& Table)
 {
-    TQELDataSet D;
-    M.ExecuterSQL(&D, QStringLiteral("SELECT COUNT(*) AS N FROM ") + Table, true, false, false, true);
-    return D.Fields(0)->AsInteger();
+    TQELDataSet d;
+    M.ExecuterSQL(&d, QStringLiteral("SELECT COUNT(*) AS N FROM ") + Table, true, false, false, true);
+    return d.Fields(0)->AsInteger();
 }
 
 void LectureCle(TQELDAL& M, int Id)
 {
-    TQELDataSet D;
-    M.ExecuterSQL(&D, QStringLiteral("SELECT * FROM T WHERE ID = %1").arg(Id), true, false, false, false);
-    if (D.RecordCount() != 1)
+    TQELDataSet d;
+    M.ExecuterSQL(&d, QStringLiteral("SELECT * FROM T WHERE ID = %1").arg(Id), true, false, false, false);
+    if (d.RecordCount() != 1)
         throw std::runtime_error("lecture par clé sans résultat");
 }
 
@@ -174,14 +174,14 @@ void BM_LecturesParCle(benchmark::State& State)
 {
     if (!Pret(State))
         return;
-    const bool Web = State.range(0) != 0;
-    auto M = LeBanc().Moteur(Web);
+    const bool web = State.range(0) != 0;
+    auto m = LeBanc().Moteur(web);
     for (auto _ : State) {
         for (int i = 0; i < NbLectures; ++i) {
-            QElapsedTimer T;
-            T.start();
-            LectureCle(*M, i % NbLignes + 1);
-            Temps()[Nom("lecture_cle", Web)].push_back(T.nsecsElapsed() / 1e9);
+            QElapsedTimer t;
+            t.start();
+            LectureCle(*m, i % NbLignes + 1);
+            Temps()[Nom("lecture_cle", web)].push_back(t.nsecsElapsed() / 1e9);
         }
     }
     State.SetItemsProcessed(State.iterations() * NbLectures);
@@ -192,16 +192,16 @@ void BM_EcritureLecture(benchmark::State& State)
 {
     if (!Pret(State))
         return;
-    const bool Web = State.range(0) != 0;
-    auto M = LeBanc().Moteur(Web);
+    const bool web = State.range(0) != 0;
+    auto m = LeBanc().Moteur(web);
     for (auto _ : State) {
         for (int i = 0; i < NbEcrituresLectures; ++i) {
-            const int Id = i % NbLignes + 1;
-            QElapsedTimer T;
-            T.start();
-            M->EnvoyerRequete(QStringLiteral("UPDATE T SET MONTANT = MONTANT + 1 WHERE ID = %1").arg(Id));
-            LectureCle(*M, Id);
-            Temps()[Nom("ecriture_lecture", Web)].push_back(T.nsecsElapsed() / 1e9);
+            const int id = i % NbLignes + 1;
+            QElapsedTimer t;
+            t.start();
+            m->EnvoyerRequete(QStringLiteral("UPDATE T SET MONTANT = MONTANT + 1 WHERE ID = %1").arg(id));
+            LectureCle(*m, id);
+            Temps()[Nom("ecriture_lecture", web)].push_back(t.nsecsElapsed() / 1e9);
         }
     }
     State.SetItemsProcessed(State.iterations() * NbEcrituresLectures);
@@ -212,20 +212,20 @@ void BM_InsertionsAutoInc(benchmark::State& State)
 {
     if (!Pret(State))
         return;
-    const bool Web = State.range(0) != 0;
-    auto M = LeBanc().Moteur(Web);
-    qint64 Precedent = 0;
+    const bool web = State.range(0) != 0;
+    auto m = LeBanc().Moteur(web);
+    qint64 precedent = 0;
     for (auto _ : State) {
         for (int i = 0; i < NbInsertions; ++i) {
-            QElapsedTimer T;
-            T.start();
-            const qint64 Id = M->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO A (NOM) VALUES ('n')"), true);
-            Temps()[Nom("insertion_autoinc", Web)].push_back(T.nsecsElapsed() / 1e9);
-            if (Id <= Precedent) {
+            QElapsedTimer t;
+            t.start();
+            const qint64 id = m->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO A (NOM) VALUES ('n')"), true);
+            Temps()[Nom("insertion_autoinc", web)].push_back(t.nsecsElapsed() / 1e9);
+            if (id <= precedent) {
                 State.SkipWithError("valeur auto-incrémentée incorrecte");
                 return;
             }
-            Precedent = Id;
+            precedent = id;
         }
     }
     State.SetItemsProcessed(State.iterations() * NbInsertions);
@@ -236,20 +236,20 @@ void BM_EcrituresEnBloc(benchmark::State& State)
 {
     if (!Pret(State))
         return;
-    const bool Web = State.range(0) != 0;
-    auto M = LeBanc().Moteur(Web);
+    const bool web = State.range(0) != 0;
+    auto m = LeBanc().Moteur(web);
     for (auto _ : State) {
-        M->EnvoyerRequete(QStringLiteral("DELETE FROM B"));
-        Compter(*M, QStringLiteral("B"));
-        QElapsedTimer T;
-        T.start();
-        M->DebutBlocTransactionnel();
+        m->EnvoyerRequete(QStringLiteral("DELETE FROM B"));
+        Compter(*m, QStringLiteral("B"));
+        QElapsedTimer t;
+        t.start();
+        m->DebutBlocTransactionnel();
         for (int i = 1; i <= NbEcrituresBloc; ++i)
-            M->EnvoyerRequete(
+            m->EnvoyerRequete(
                 QStringLiteral("INSERT INTO B (ID, NOM, MONTANT) VALUES (%1, 'Ligne %1', %2)").arg(i).arg(i * 0.5));
-        M->FinBlocTransactionnel();
-        Temps()[Nom("bloc", Web)].push_back(T.nsecsElapsed() / 1e9 / NbEcrituresBloc);
-        if (Compter(*M, QStringLiteral("B")) != NbEcrituresBloc) {
+        m->FinBlocTransactionnel();
+        Temps()[Nom("bloc", web)].push_back(t.nsecsElapsed() / 1e9 / NbEcrituresBloc);
+        if (Compter(*m, QStringLiteral("B")) != NbEcrituresBloc) {
             State.SkipWithError("bloc incomplet");
             return;
         }
@@ -263,13 +263,13 @@ BENCHMARK(BM_EcrituresEnBloc)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kM
 void BM_Rapports(benchmark::State& State)
 {
     for (auto _ : State) { }
-    for (const char* Travail : {"lecture_cle", "ecriture_lecture", "insertion_autoinc", "bloc"}) {
-        const double MySQL = Mediane(Temps()[Nom(Travail, false)]) * 1e6;
-        const double Web = Mediane(Temps()[Nom(Travail, true)]) * 1e6;
-        State.counters[std::string(Travail) + "_mysql_us"] = MySQL;
-        State.counters[std::string(Travail) + "_ws_us"] = Web;
-        State.counters[std::string(Travail) + "_ajout_us"] = Web - MySQL;
-        State.counters[std::string(Travail) + "_ratio"] = MySQL > 0 ? Web / MySQL : 0;
+    for (const char* travail : {"lecture_cle", "ecriture_lecture", "insertion_autoinc", "bloc"}) {
+        const double mySql = Mediane(Temps()[Nom(travail, false)]) * 1e6;
+        const double web = Mediane(Temps()[Nom(travail, true)]) * 1e6;
+        State.counters[std::string(travail) + "_mysql_us"] = mySql;
+        State.counters[std::string(travail) + "_ws_us"] = web;
+        State.counters[std::string(travail) + "_ajout_us"] = web - mySql;
+        State.counters[std::string(travail) + "_ratio"] = mySql > 0 ? web / mySql : 0;
     }
 }
 BENCHMARK(BM_Rapports)->Iterations(1);

@@ -40,16 +40,16 @@ using qeltest::ProcessusServeur;
 // The rows of a read on the engine's base, values joined by "|".
 QStringList Lire(TQELDAL* M, const QString& Requete)
 {
-    TQELDataSet D;
-    M->ExecuterSQL(&D, Requete, true, false, false, true);
-    QStringList Lignes;
-    for (D.First(); !D.Eof(); D.Next()) {
-        QStringList Valeurs;
-        for (int i = 0; i < D.FieldCount(); ++i)
-            Valeurs.append(D.Fields(i)->AsString());
-        Lignes.append(Valeurs.join(u'|'));
+    TQELDataSet d;
+    M->ExecuterSQL(&d, Requete, true, false, false, true);
+    QStringList lignes;
+    for (d.First(); !d.Eof(); d.Next()) {
+        QStringList valeurs;
+        for (int i = 0; i < d.FieldCount(); ++i)
+            valeurs.append(d.Fields(i)->AsString());
+        lignes.append(valeurs.join(u'|'));
     }
-    return Lignes;
+    return lignes;
 }
 
 const QString PhraseSecondaire = QStringLiteral("Cle-Secondaire16");
@@ -83,34 +83,34 @@ public:
     TJournalCapture()
     {
         QELDALJournal::SetRecepteur([this](bool, const QString& Methode, const QString& Texte) {
-            QMutexLocker G(&FVerrou);
+            QMutexLocker g(&FVerrou);
             FLignes.append(Methode + QStringLiteral(" | ") + Texte);
         });
     }
     ~TJournalCapture() { QELDALJournal::SetRecepteur({}); }
     QStringList Lignes() const
     {
-        QMutexLocker G(&FVerrou);
+        QMutexLocker g(&FVerrou);
         return FLignes;
     }
     // The delays of the tries that got no answer, in order.
     QList<int> DelaisEssaisSansReponse() const
     {
-        static const QRegularExpression Essai(
+        static const QRegularExpression essai(
             QStringLiteral("essai \\d+ sans réponse du serveur \\(délai (\\d+) ms\\)"));
-        QList<int> D;
-        for (const QString& L : Lignes()) {
-            const auto M = Essai.match(L);
-            if (M.hasMatch())
-                D.append(M.captured(1).toInt());
+        QList<int> d;
+        for (const QString& l : Lignes()) {
+            const auto m = essai.match(l);
+            if (m.hasMatch())
+                d.append(m.captured(1).toInt());
         }
-        return D;
+        return d;
     }
     // Waits (with a deadline) until N tries got no answer.
     bool AttendreEssais(int N) const
     {
-        const QDeadlineTimer Limite(60000);
-        while (!Limite.hasExpired()) {
+        const QDeadlineTimer limite(60000);
+        while (!limite.hasExpired()) {
             if (DelaisEssaisSansReponse().size() >= N)
                 return true;
             QThread::yieldCurrentThread();
@@ -132,14 +132,14 @@ protected:
         ASSERT_TRUE(Dossier.isValid());
         QELFinApplication::Reinitialiser();
         // Short time-outs; the retry form decides at once.
-        TDelaisWebService& D = TQELMoteurWebService::Delais();
-        D.Connexion = 3000;
-        D.Normal = 1000;
-        D.Relance = 1500;
-        D.Troisieme = 2000;
-        D.Long = 3000;
-        D.PauseEntreEssais = 0;
-        D.DecompteSecondes = 0;
+        TDelaisWebService& d = TQELMoteurWebService::Delais();
+        d.Connexion = 3000;
+        d.Normal = 1000;
+        d.Relance = 1500;
+        d.Troisieme = 2000;
+        d.Long = 3000;
+        d.PauseEntreEssais = 0;
+        d.DecompteSecondes = 0;
         TQELMoteurWebService::EnregistrerClasse();
         TQELMoteurMySQL::EnregistrerClasse();
         Journal = Dossier.filePath(QStringLiteral("service.log"));
@@ -155,8 +155,8 @@ protected:
 
     QString EcrireConfig(const QString& Phrase, const QString& Nom = QStringLiteral("service.conf"))
     {
-        const QString Chemin = Dossier.filePath(Nom);
-        EcrireOctets(Chemin,
+        const QString chemin = Dossier.filePath(Nom);
+        EcrireOctets(chemin,
                      QStringLiteral("hote=%1\nport=%2\nutilisateur=%3\nmotdepasse=%4\nphrasefixe=%5\n"
                                     "phrasesecondaire=%6\njournal=%7\nfichiers=%8\n")
                          .arg(Serveur.Host)
@@ -164,8 +164,8 @@ protected:
                          .arg(Serveur.User, Serveur.Password, TQELMoteurWebService::PhraseFixeParDefaut, Phrase,
                               Journal, Dossier.filePath(QStringLiteral("fichiers")))
                          .toUtf8());
-        QFile::setPermissions(Chemin, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return Chemin;
+        QFile::setPermissions(chemin, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return chemin;
     }
 
     void DemarrerService(int PortDemande = 0, const QStringList& Autres = {})
@@ -189,40 +189,40 @@ protected:
                                           const QString& Cle = PhraseSecondaire, const QString& Adresse = {})
     {
         EcrireOctets(Dossier.filePath(QStringLiteral("DB_") + Nom + QStringLiteral(".STRUCT")), Structure);
-        auto Db = std::make_unique<TQELDataBase>();
-        Db->SetDatabaseName(Nom);
-        Db->SetRepertoireStructure(Dossier.path());
-        Db->CreerMoteur(QELClassesMoteur::Classe(gmWebService), Adresse.isEmpty() ? Url() : Adresse, QString(), Base);
+        auto db = std::make_unique<TQELDataBase>();
+        db->SetDatabaseName(Nom);
+        db->SetRepertoireStructure(Dossier.path());
+        db->CreerMoteur(QELClassesMoteur::Classe(gmWebService), Adresse.isEmpty() ? Url() : Adresse, QString(), Base);
         if (!Cle.isEmpty())
-            Moteur(*Db)->SetCleEncryptage(Cle);
+            Moteur(*db)->SetCleEncryptage(Cle);
         if (Ouvrir)
-            Db->Open();
-        return Db;
+            db->Open();
+        return db;
     }
     static TQELMoteurWebService* Moteur(TQELDataBase& Db) { return static_cast<TQELMoteurWebService*>(Db.Moteur()); }
 
     QStringList LignesJournal() const
     {
-        QFile F(Journal);
-        if (!F.open(QIODevice::ReadOnly))
+        QFile f(Journal);
+        if (!f.open(QIODevice::ReadOnly))
             return {};
-        return QString::fromUtf8(F.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
 
     // The base's rows as mariadb-dump writes them (no comments, no dates).
     QString Dump(const QString& NomBase) const
     {
-        const QString Options = Dossier.filePath(QStringLiteral("client.cnf"));
-        EcrireOctets(Options, "[client]\npassword=" + Serveur.Password.toUtf8() + "\n");
-        QFile::setPermissions(Options, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QProcess P;
-        P.start(QStringLiteral("mariadb-dump"),
-                {QStringLiteral("--defaults-file=") + Options, QStringLiteral("--skip-comments"),
+        const QString options = Dossier.filePath(QStringLiteral("client.cnf"));
+        EcrireOctets(options, "[client]\npassword=" + Serveur.Password.toUtf8() + "\n");
+        QFile::setPermissions(options, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QProcess p;
+        p.start(QStringLiteral("mariadb-dump"),
+                {QStringLiteral("--defaults-file=") + options, QStringLiteral("--skip-comments"),
                  QStringLiteral("--skip-dump-date"), QStringLiteral("-h"), Serveur.Host, QStringLiteral("-P"),
                  QString::number(Serveur.Port), QStringLiteral("-u"), Serveur.User, NomBase});
-        if (!P.waitForFinished(60000) || P.exitCode() != 0)
-            return QStringLiteral("échec de mariadb-dump : ") + QString::fromUtf8(P.readAllStandardError());
-        return QString::fromUtf8(P.readAllStandardOutput());
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            return QStringLiteral("échec de mariadb-dump : ") + QString::fromUtf8(p.readAllStandardError());
+        return QString::fromUtf8(p.readAllStandardOutput());
     }
 
     QTemporaryDir Dossier;
@@ -238,106 +238,106 @@ protected:
 // per row, so that the two engines' reads can be compared too.
 QStringList Session(TQELDataBase* Db)
 {
-    QStringList Lu;
-    TQELDAL* M = Db->Moteur();
+    QStringList lu;
+    TQELDAL* m = Db->Moteur();
     {
-        TQELTable T;
-        T.SetDataBase(Db);
-        T.SetTableName(QStringLiteral("SALARIE"));
-        T.SetIndexFieldNames(QStringLiteral("MATRICULE"));
-        T.Open();
-        const QList<QVariantList> Lignes = {
+        TQELTable t;
+        t.SetDataBase(Db);
+        t.SetTableName(QStringLiteral("SALARIE"));
+        t.SetIndexFieldNames(QStringLiteral("MATRICULE"));
+        t.Open();
+        const QList<QVariantList> lignes = {
             {QStringLiteral("M001"), QStringLiteral("D'Artagnan \"le\" Gascon"), QStringLiteral("C:\\dossier\\"),
              QDateTime(QDate(2020, 1, 2), QTime(8, 30, 0)), 12.5},
             {QStringLiteral("M002"), QStringLiteral("Hélène Çà œuvre"), QVariant(), QDate(1999, 12, 31), QVariant()},
             {QStringLiteral("M003"), QStringLiteral("NULL"), QStringLiteral("a\\'b"), QVariant(), -0.25},
             {QStringLiteral("M004"), QStringLiteral("Petit"), QStringLiteral("ligne\r\nsuite"), QVariant(), 3.0},
         };
-        for (const QVariantList& L : Lignes)
-            T.AppendRecord(L);
+        for (const QVariantList& l : lignes)
+            t.AppendRecord(l);
         // A key change and a delete, written keyed on the old key.
-        if (!T.Locate(QStringLiteral("MATRICULE"), QStringLiteral("M002")))
+        if (!t.Locate(QStringLiteral("MATRICULE"), QStringLiteral("M002")))
             throw std::runtime_error("M002 introuvable");
-        T.Edit();
-        T.FieldByName(QStringLiteral("MATRICULE"))->SetAsString(QStringLiteral("M020"));
-        T.FieldByName(QStringLiteral("NOTE"))->SetAsString(QStringLiteral("clé changée"));
-        T.Post();
-        if (!T.Locate(QStringLiteral("MATRICULE"), QStringLiteral("M004")))
+        t.Edit();
+        t.FieldByName(QStringLiteral("MATRICULE"))->SetAsString(QStringLiteral("M020"));
+        t.FieldByName(QStringLiteral("NOTE"))->SetAsString(QStringLiteral("clé changée"));
+        t.Post();
+        if (!t.Locate(QStringLiteral("MATRICULE"), QStringLiteral("M004")))
             throw std::runtime_error("M004 introuvable");
-        T.Delete();
+        t.Delete();
     }
     {
-        TQELTable C;
-        C.SetDataBase(Db);
-        C.SetTableName(QStringLiteral("CONTRAT"));
-        C.SetIndexFieldNames(QStringLiteral("NUM"));
-        C.Open();
-        for (const QString& Libelle : {QStringLiteral("CDI"), QStringLiteral("CDD « été »")}) {
-            C.Append();
-            C.FieldByName(QStringLiteral("MATRICULE"))->SetAsString(QStringLiteral("M001"));
-            C.FieldByName(QStringLiteral("LIBELLE"))->SetAsString(Libelle);
-            C.Post();
+        TQELTable c;
+        c.SetDataBase(Db);
+        c.SetTableName(QStringLiteral("CONTRAT"));
+        c.SetIndexFieldNames(QStringLiteral("NUM"));
+        c.Open();
+        for (const QString& libelle : {QStringLiteral("CDI"), QStringLiteral("CDD « été »")}) {
+            c.Append();
+            c.FieldByName(QStringLiteral("MATRICULE"))->SetAsString(QStringLiteral("M001"));
+            c.FieldByName(QStringLiteral("LIBELLE"))->SetAsString(libelle);
+            c.Post();
             // The new auto-increment value is in the record.
-            Lu.append(QStringLiteral("NUM=") + C.FieldByName(QStringLiteral("NUM"))->AsString());
+            lu.append(QStringLiteral("NUM=") + c.FieldByName(QStringLiteral("NUM"))->AsString());
         }
     }
-    const int Id = QELBdd::ExecuterSQLInsert(
+    const int id = QELBdd::ExecuterSQLInsert(
         Db->DatabaseName(), QStringLiteral("INSERT INTO CONTRAT (MATRICULE, LIBELLE) VALUES (\"M020\", \"Intérim\")"),
         true);
-    Lu.append(QStringLiteral("ID=") + QString::number(Id));
-    M->EnvoyerRequete(QStringLiteral("UPDATE SALARIE SET TAUX = TAUX * 2 WHERE MATRICULE = \"M001\""));
-    M->DebutBlocTransactionnel();
+    lu.append(QStringLiteral("ID=") + QString::number(id));
+    m->EnvoyerRequete(QStringLiteral("UPDATE SALARIE SET TAUX = TAUX * 2 WHERE MATRICULE = \"M001\""));
+    m->DebutBlocTransactionnel();
     for (int i = 0; i < 5; ++i)
-        M->EnvoyerRequete(
+        m->EnvoyerRequete(
             QStringLiteral("INSERT INTO CONTRAT (MATRICULE, LIBELLE) VALUES (\"M003\", \"Bloc %1\")").arg(i));
-    M->EnvoyerRequete(QStringLiteral("DELETE FROM CONTRAT WHERE LIBELLE = \"Bloc 2\""));
-    M->FinBlocTransactionnel();
+    m->EnvoyerRequete(QStringLiteral("DELETE FROM CONTRAT WHERE LIBELLE = \"Bloc 2\""));
+    m->FinBlocTransactionnel();
     {
-        auto Q = QELBdd::CreerRequete(Db,
+        auto q = QELBdd::CreerRequete(Db,
                                       QStringLiteral("SELECT S.MATRICULE, S.NOM, S.NOTE, S.ENTREE, S.TAUX, C.LIBELLE "
                                                      "FROM SALARIE S LEFT JOIN CONTRAT C ON C.MATRICULE = S.MATRICULE "
                                                      "ORDER BY S.MATRICULE, C.NUM"),
                                       true);
-        for (Q->First(); !Q->Eof(); Q->Next()) {
-            QStringList Valeurs;
-            for (int i = 0; i < Q->FieldCount(); ++i)
-                Valeurs.append(Q->Fields(i)->IsNull() ? QStringLiteral("<null>") : Q->Fields(i)->AsString());
-            Lu.append(Valeurs.join(u'|'));
+        for (q->First(); !q->Eof(); q->Next()) {
+            QStringList valeurs;
+            for (int i = 0; i < q->FieldCount(); ++i)
+                valeurs.append(q->Fields(i)->IsNull() ? QStringLiteral("<null>") : q->Fields(i)->AsString());
+            lu.append(valeurs.join(u'|'));
         }
     }
-    return Lu;
+    return lu;
 }
 
 TEST_F(MariaDbMoteurWebService, UneSessionLaisseLaMemeBaseQueLeMoteurMySQL)
 {
-    const QString BaseMySQL = Serveur.CreateScratchDatabase(QStringLiteral("qelws"));
+    const QString baseMySql = Serveur.CreateScratchDatabase(QStringLiteral("qelws"));
     {
-        auto C = NouvelleConnexion(BaseMySQL);
-        C->Executer(Schema);
+        auto c = NouvelleConnexion(baseMySql);
+        c->Executer(Schema);
     }
-    QStringList LuMySQL, LuWeb;
+    QStringList luMySql, luWeb;
     {
         EcrireOctets(Dossier.filePath(QStringLiteral("DB_MY.STRUCT")), Structure);
-        TQELDataBase Db;
-        Db.SetDatabaseName(QStringLiteral("MY"));
-        Db.SetRepertoireStructure(Dossier.path());
-        Db.CreerMoteur(QELClassesMoteur::Classe(gmMySQL), Serveur.Host + u':' + QString::number(Serveur.Port),
-                       Serveur.Password, BaseMySQL, QString(), Serveur.User);
-        Db.Open();
-        LuMySQL = Session(&Db);
+        TQELDataBase db;
+        db.SetDatabaseName(QStringLiteral("MY"));
+        db.SetRepertoireStructure(Dossier.path());
+        db.CreerMoteur(QELClassesMoteur::Classe(gmMySQL), Serveur.Host + u':' + QString::number(Serveur.Port),
+                       Serveur.Password, baseMySql, QString(), Serveur.User);
+        db.Open();
+        luMySql = Session(&db);
     }
     {
-        auto Db = BaseWeb(QStringLiteral("WEB"), Base);
-        LuWeb = Session(Db.get());
-        Db->Close();
+        auto db = BaseWeb(QStringLiteral("WEB"), Base);
+        luWeb = Session(db.get());
+        db->Close();
     }
-    EXPECT_EQ(LuWeb, LuMySQL);
-    EXPECT_GE(LuWeb.size(), 8);
-    const QString DumpMySQL = Dump(BaseMySQL);
-    EXPECT_TRUE(DumpMySQL.contains(QStringLiteral("INSERT INTO `salarie`"), Qt::CaseInsensitive))
-        << DumpMySQL.toStdString();
-    EXPECT_EQ(Dump(Base), DumpMySQL);
-    Serveur.DropDatabase(BaseMySQL);
+    EXPECT_EQ(luWeb, luMySql);
+    EXPECT_GE(luWeb.size(), 8);
+    const QString dumpMySql = Dump(baseMySql);
+    EXPECT_TRUE(dumpMySql.contains(QStringLiteral("INSERT INTO `salarie`"), Qt::CaseInsensitive))
+        << dumpMySql.toStdString();
+    EXPECT_EQ(Dump(Base), dumpMySql);
+    Serveur.DropDatabase(baseMySql);
 }
 
 // ---- Blocks ----------------------------------------------------------------------------------
@@ -349,44 +349,44 @@ TEST_F(MariaDbMoteurWebService, UnBlocDe650EcrituresVaEnTroisPostsToutOuRien)
         const char* Nom;
         int Fautive; // index of the statement that breaks the key, -1: none
     };
-    const TCas Cas[] = {{"sans erreur", -1}, {"erreur au premier post", 10}, {"erreur au dernier post", 640}};
-    auto Db = BaseWeb(QStringLiteral("PAIE"), Base);
-    TQELDAL* M = Db->Moteur();
-    for (const TCas& C : Cas) {
-        SCOPED_TRACE(C.Nom);
+    const TCas cas[] = {{"sans erreur", -1}, {"erreur au premier post", 10}, {"erreur au dernier post", 640}};
+    auto db = BaseWeb(QStringLiteral("PAIE"), Base);
+    TQELDAL* m = db->Moteur();
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
         NouvelleConnexion()->Executer(QStringLiteral("DELETE FROM SALARIE"));
         QFile::resize(Journal, 0);
-        M->DebutBlocTransactionnel();
-        QString Erreur;
+        m->DebutBlocTransactionnel();
+        QString erreur;
         try {
             for (int i = 0; i < 650; ++i)
-                M->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE, NOM) VALUES (\"B%1\", \"n\")")
-                                      .arg(i == C.Fautive ? 0 : i));
-            M->FinBlocTransactionnel();
-        } catch (const std::exception& E) {
-            Erreur = MessageDe(E);
-            M->AnnulerBlocTransactionnel();
+                m->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE, NOM) VALUES (\"B%1\", \"n\")")
+                                      .arg(i == c.Fautive ? 0 : i));
+            m->FinBlocTransactionnel();
+        } catch (const std::exception& e) {
+            erreur = MessageDe(e);
+            m->AnnulerBlocTransactionnel();
         }
-        const QStringList Lignes = LireLignes(QStringLiteral("SELECT COUNT(*) FROM SALARIE"));
-        QStringList Posts;
-        for (const QString& L : LignesJournal()) {
-            if (L.startsWith(QLatin1String("BlocTransactionnel")))
-                Posts.append(L.section(u' ', 2));
+        const QStringList lignes = LireLignes(QStringLiteral("SELECT COUNT(*) FROM SALARIE"));
+        QStringList posts;
+        for (const QString& l : LignesJournal()) {
+            if (l.startsWith(QLatin1String("BlocTransactionnel")))
+                posts.append(l.section(u' ', 2));
         }
-        if (C.Fautive < 0) {
-            EXPECT_TRUE(Erreur.isEmpty()) << Erreur.toStdString();
-            EXPECT_EQ(Lignes, QStringList{"650"});
-            EXPECT_EQ(Posts, (QStringList{"300", "300", "50 fin"}));
+        if (c.Fautive < 0) {
+            EXPECT_TRUE(erreur.isEmpty()) << erreur.toStdString();
+            EXPECT_EQ(lignes, QStringList{"650"});
+            EXPECT_EQ(posts, (QStringList{"300", "300", "50 fin"}));
         } else {
-            EXPECT_TRUE(Erreur.startsWith(QStringLiteral("Le serveur à renvoyé une erreur"))) << Erreur.toStdString();
-            EXPECT_TRUE(Erreur.contains(QStringLiteral("B0"))) << Erreur.toStdString();
-            EXPECT_EQ(Lignes, QStringList{"0"});
+            EXPECT_TRUE(erreur.startsWith(QStringLiteral("Le serveur à renvoyé une erreur"))) << erreur.toStdString();
+            EXPECT_TRUE(erreur.contains(QStringLiteral("B0"))) << erreur.toStdString();
+            EXPECT_EQ(lignes, QStringList{"0"});
         }
-        EXPECT_FALSE(M->BlocTransactionnelActif());
+        EXPECT_FALSE(m->BlocTransactionnelActif());
     }
     // The program goes on: the base still takes writes.
-    M->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE) VALUES (\"APRES\")"));
-    Db->Close();
+    m->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE) VALUES (\"APRES\")"));
+    db->Close();
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT MATRICULE FROM SALARIE")), QStringList{"APRES"});
     EXPECT_FALSE(QELFinApplication::Demandee());
 }
@@ -406,61 +406,61 @@ TEST_F(MariaDbMoteurWebService, PannesAvecEcrituresEnAttente)
         const char* Nom;
         TPanne Panne;
     };
-    const TCas Cas[] = {{"service suspendu puis repris", Suspendu},
+    const TCas cas[] = {{"service suspendu puis repris", Suspendu},
                         {"service tué puis relancé", TueEtRelance},
                         {"service laissé arrêté", ResteArrete}};
-    for (const TCas& C : Cas) {
-        SCOPED_TRACE(C.Nom);
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
         NouvelleConnexion()->Executer(QStringLiteral("DELETE FROM SALARIE"));
         if (!Service)
             DemarrerService(Port);
-        TJournalCapture Capture;
-        auto Db = BaseWeb(QStringLiteral("PAIE"), Base);
-        TQELDAL* M = Db->Moteur();
-        M->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE, NOM) VALUES (\"AVANT\", \"a\")"));
-        QStringList Lu;
-        Lu = Lire(M, QStringLiteral("SELECT MATRICULE FROM SALARIE"));
-        ASSERT_EQ(Lu, QStringList{"AVANT"});
+        TJournalCapture capture;
+        auto db = BaseWeb(QStringLiteral("PAIE"), Base);
+        TQELDAL* m = db->Moteur();
+        m->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE, NOM) VALUES (\"AVANT\", \"a\")"));
+        QStringList lu;
+        lu = Lire(m, QStringLiteral("SELECT MATRICULE FROM SALARIE"));
+        ASSERT_EQ(lu, QStringList{"AVANT"});
 
-        const int PortService = Port;
-        if (C.Panne == Suspendu)
+        const int portService = Port;
+        if (c.Panne == Suspendu)
             Signal(SIGSTOP);
         else
             Service.reset();
         for (int i = 1; i <= 3; ++i)
-            M->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE, NOM) VALUES (\"P%1\", \"p\")").arg(i));
-        M->EnvoyerRequete(QStringLiteral("UPDATE SALARIE SET NOM = \"changé\" WHERE MATRICULE = \"P2\""));
+            m->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE, NOM) VALUES (\"P%1\", \"p\")").arg(i));
+        m->EnvoyerRequete(QStringLiteral("UPDATE SALARIE SET NOM = \"changé\" WHERE MATRICULE = \"P2\""));
 
-        if (C.Panne == ResteArrete) {
-            Lu.clear();
+        if (c.Panne == ResteArrete) {
+            lu.clear();
             try {
-                Lu = Lire(M, QStringLiteral("SELECT MATRICULE FROM SALARIE"));
+                lu = Lire(m, QStringLiteral("SELECT MATRICULE FROM SALARIE"));
                 ADD_FAILURE() << "la lecture aurait dû échouer";
-            } catch (const TQELDALException& E) {
+            } catch (const TQELDALException& e) {
                 EXPECT_TRUE(
-                    E.Message().startsWith(QStringLiteral("Le serveur ne répond pas : 4 écriture(s) en attente")))
-                    << E.Message().toStdString();
+                    e.Message().startsWith(QStringLiteral("Le serveur ne répond pas : 4 écriture(s) en attente")))
+                    << e.Message().toStdString();
             }
-            EXPECT_EQ(Moteur(*Db)->NbEcrituresEnAttente(), 4);
+            EXPECT_EQ(Moteur(*db)->NbEcrituresEnAttente(), 4);
             // Closing reports them again and keeps them.
-            EXPECT_THROW(Db->Close(), TQELDALException);
+            EXPECT_THROW(db->Close(), TQELDALException);
             EXPECT_FALSE(QELFinApplication::Demandee());
             continue;
         }
-        ASSERT_TRUE(Capture.AttendreEssais(2));
-        if (C.Panne == Suspendu)
+        ASSERT_TRUE(capture.AttendreEssais(2));
+        if (c.Panne == Suspendu)
             Signal(SIGCONT);
         else
-            DemarrerService(PortService);
-        Lu.clear();
-        Lu = Lire(M, QStringLiteral("SELECT CONCAT(MATRICULE, '=', NOM) FROM SALARIE ORDER BY MATRICULE"));
-        EXPECT_EQ(Lu, (QStringList{"AVANT=a", "P1=p", "P2=changé", "P3=p"}));
-        const QList<int> Delais = Capture.DelaisEssaisSansReponse();
-        ASSERT_GE(Delais.size(), 2);
-        if (C.Panne == Suspendu) {
-            EXPECT_EQ(Delais.mid(0, 2), (QList<int>{1000, 1500}));
+            DemarrerService(portService);
+        lu.clear();
+        lu = Lire(m, QStringLiteral("SELECT CONCAT(MATRICULE, '=', NOM) FROM SALARIE ORDER BY MATRICULE"));
+        EXPECT_EQ(lu, (QStringList{"AVANT=a", "P1=p", "P2=changé", "P3=p"}));
+        const QList<int> delais = capture.DelaisEssaisSansReponse();
+        ASSERT_GE(delais.size(), 2);
+        if (c.Panne == Suspendu) {
+            EXPECT_EQ(delais.mid(0, 2), (QList<int>{1000, 1500}));
         }
-        Db->Close();
+        db->Close();
         EXPECT_FALSE(QELFinApplication::Demandee());
     }
 }
@@ -469,8 +469,8 @@ TEST_F(MariaDbMoteurWebService, PannesAvecEcrituresEnAttente)
 // window; the service comes back while the window shows.
 TEST_F(MariaDbMoteurWebService, UnEnvoiSynchroneReprisMontreLaFenetreDAttente)
 {
-    auto Db = BaseWeb(QStringLiteral("PAIE"), Base);
-    TQELMoteurWebService* moteur = Moteur(*Db);
+    auto db = BaseWeb(QStringLiteral("PAIE"), Base);
+    TQELMoteurWebService* moteur = Moteur(*db);
     ASSERT_TRUE(moteur->BaseDeDonneesExiste(Base));
     TAttentesCaptures attentes;
     attentes.AvantTache = [this] { Signal(SIGCONT); };
@@ -535,8 +535,8 @@ TEST_F(MariaDbMoteurWebService, UneEcritureRenvoyeeApresUnRedemarrageNeSExecuteP
 // at closing, compared (MD5, size, kinds) at opening, fetched one by one.
 TEST_F(MariaDbMoteurWebService, LesFichiersDUnDossierSeSynchronisentAvecLeService)
 {
-    auto Db = BaseWeb(QStringLiteral("PAIE"), Base);
-    TQELMoteurWebService* moteur = Moteur(*Db);
+    auto db = BaseWeb(QStringLiteral("PAIE"), Base);
+    TQELMoteurWebService* moteur = Moteur(*db);
     const QString dossierClient = QStringLiteral("C:\\Paie\\DOSSIER1");
     const QString contenu = QStringLiteral("{\\rtf1 Été}\r\nligne 2 ✓");
     moteur->EnvoyerFichiers(dossierClient, QString(), QStringLiteral("bulletin.rtf"), contenu);
@@ -591,83 +591,83 @@ TEST_F(MariaDbMoteurWebService, LesFichiersDUnDossierSeSynchronisentAvecLeServic
 
 TEST_F(MariaDbMoteurWebService, UneEcritureRefuseeEstLeveeUneFoisEtLesSuivantesArrivent)
 {
-    auto Db = BaseWeb(QStringLiteral("PAIE"), Base);
-    TQELDAL* M = Db->Moteur();
-    M->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE) VALUES (\"K1\")"));
-    M->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE) VALUES (\"K1\")"));
-    M->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE) VALUES (\"K2\")"));
-    QStringList Lu;
+    auto db = BaseWeb(QStringLiteral("PAIE"), Base);
+    TQELDAL* m = db->Moteur();
+    m->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE) VALUES (\"K1\")"));
+    m->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE) VALUES (\"K1\")"));
+    m->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE) VALUES (\"K2\")"));
+    QStringList lu;
     try {
-        Lu = Lire(M, QStringLiteral("SELECT MATRICULE FROM SALARIE"));
+        lu = Lire(m, QStringLiteral("SELECT MATRICULE FROM SALARIE"));
         ADD_FAILURE() << "l'erreur de la deuxième écriture aurait dû être levée";
-    } catch (const TQELDALException& E) {
-        EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Le serveur à renvoyé une erreur")))
-            << E.Message().toStdString();
-        EXPECT_TRUE(E.Message().contains(QStringLiteral("K1"))) << E.Message().toStdString();
+    } catch (const TQELDALException& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Le serveur à renvoyé une erreur")))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("K1"))) << e.Message().toStdString();
     }
     // Raised once; the write after the failed one was sent.
-    M->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE) VALUES (\"K3\")"));
-    Lu.clear();
-    Lu = Lire(M, QStringLiteral("SELECT MATRICULE FROM SALARIE ORDER BY MATRICULE"));
-    EXPECT_EQ(Lu, (QStringList{"K1", "K2", "K3"}));
+    m->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE) VALUES (\"K3\")"));
+    lu.clear();
+    lu = Lire(m, QStringLiteral("SELECT MATRICULE FROM SALARIE ORDER BY MATRICULE"));
+    EXPECT_EQ(lu, (QStringList{"K1", "K2", "K3"}));
 }
 
 TEST_F(MariaDbMoteurWebService, AucuneLectureNeDepasseUneEcriture)
 {
-    auto Db = BaseWeb(QStringLiteral("PAIE"), Base);
-    TQELDAL* M = Db->Moteur();
-    M->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE, TAUX) VALUES (\"O\", 0)"));
-    for (int Tour = 1; Tour <= 5; ++Tour) {
+    auto db = BaseWeb(QStringLiteral("PAIE"), Base);
+    TQELDAL* m = db->Moteur();
+    m->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE, TAUX) VALUES (\"O\", 0)"));
+    for (int tour = 1; tour <= 5; ++tour) {
         for (int i = 0; i < 40; ++i)
-            M->EnvoyerRequete(QStringLiteral("UPDATE SALARIE SET TAUX = TAUX + 1 WHERE MATRICULE = \"O\""));
-        QStringList Lu;
-        Lu = Lire(M, QStringLiteral("SELECT CAST(TAUX AS SIGNED) FROM SALARIE"));
-        EXPECT_EQ(Lu, QStringList{QString::number(Tour * 40)});
+            m->EnvoyerRequete(QStringLiteral("UPDATE SALARIE SET TAUX = TAUX + 1 WHERE MATRICULE = \"O\""));
+        QStringList lu;
+        lu = Lire(m, QStringLiteral("SELECT CAST(TAUX AS SIGNED) FROM SALARIE"));
+        EXPECT_EQ(lu, QStringList{QString::number(tour * 40)});
     }
 }
 
 TEST_F(MariaDbMoteurWebService, UneMauvaiseCleSecondaireEchoueAussitot)
 {
-    TJournalCapture Capture;
-    auto Db = BaseWeb(QStringLiteral("PAIE"), Base, false, QStringLiteral("Mauvaise-cle-16c"));
+    TJournalCapture capture;
+    auto db = BaseWeb(QStringLiteral("PAIE"), Base, false, QStringLiteral("Mauvaise-cle-16c"));
     try {
-        Db->Open();
+        db->Open();
         ADD_FAILURE() << "la connexion aurait dû être refusée";
-    } catch (const std::exception& E) {
-        EXPECT_TRUE(MessageDe(E).contains(QStringLiteral("clé de chiffrement refusée"))) << MessageDe(E).toStdString();
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(MessageDe(e).contains(QStringLiteral("clé de chiffrement refusée"))) << MessageDe(e).toStdString();
     }
     // Refused by the server at the first request, not tried again.
-    EXPECT_TRUE(Capture.DelaisEssaisSansReponse().isEmpty());
+    EXPECT_TRUE(capture.DelaisEssaisSansReponse().isEmpty());
     EXPECT_EQ(LignesJournal().filter(QStringLiteral("OuvrirConnexion")).size(), 0);
-    EXPECT_FALSE(Moteur(*Db)->Connecte());
+    EXPECT_FALSE(Moteur(*db)->Connecte());
 }
 
 TEST_F(MariaDbMoteurWebService, SansFichierDeCleLaConnexionEstRefuseeAvantToutEnvoi)
 {
     QELRegistre::DefinirRepertoire(Dossier.filePath(QStringLiteral("registre")));
-    auto Db = BaseWeb(QStringLiteral("PAIE"), Base, false, QString());
+    auto db = BaseWeb(QStringLiteral("PAIE"), Base, false, QString());
     try {
-        Db->Open();
+        db->Open();
         ADD_FAILURE() << "la connexion aurait dû être refusée";
-    } catch (const TQELDALException& E) {
-        EXPECT_TRUE(E.Message().contains(QStringLiteral("FichierCle"))) << E.Message().toStdString();
+    } catch (const TQELDALException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("FichierCle"))) << e.Message().toStdString();
     }
     EXPECT_TRUE(LignesJournal().isEmpty());
 
     // The key file named in the settings, readable by its owner alone.
-    const QString Fichier = Dossier.filePath(QStringLiteral("cle.txt"));
-    EcrireOctets(Fichier, PhraseSecondaire.toUtf8() + '\n');
-    QFile::setPermissions(Fichier, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    const QString fichier = Dossier.filePath(QStringLiteral("cle.txt"));
+    EcrireOctets(fichier, PhraseSecondaire.toUtf8() + '\n');
+    QFile::setPermissions(fichier, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     QELRegistre::Ecrire(HKEY_CURRENT_USER, TQELMoteurWebService::CleReglages, TQELMoteurWebService::ValeurFichierCle,
-                        Fichier);
-    auto Db2 = BaseWeb(QStringLiteral("PAIE"), Base, false, QString());
-    EXPECT_THROW(Db2->Open(), TQELDALException);
-    QFile::setPermissions(Fichier, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    auto Db3 = BaseWeb(QStringLiteral("PAIE"), Base, false, QString());
-    Db3->Open();
-    QStringList Lu;
-    Lu = Lire(Db3->Moteur(), QStringLiteral("SELECT COUNT(*) FROM SALARIE"));
-    EXPECT_EQ(Lu, QStringList{"0"});
+                        fichier);
+    auto db2 = BaseWeb(QStringLiteral("PAIE"), Base, false, QString());
+    EXPECT_THROW(db2->Open(), TQELDALException);
+    QFile::setPermissions(fichier, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    auto db3 = BaseWeb(QStringLiteral("PAIE"), Base, false, QString());
+    db3->Open();
+    QStringList lu;
+    lu = Lire(db3->Moteur(), QStringLiteral("SELECT COUNT(*) FROM SALARIE"));
+    EXPECT_EQ(lu, QStringList{"0"});
     QELRegistre::DefinirRepertoire(QString());
 }
 
@@ -679,24 +679,24 @@ TEST_F(MariaDbMoteurWebService, TlsRefuseSansSonAutoriteEtAccepteAvec)
     DemarrerService(0, {QStringLiteral("--certificat"), Certificat, QStringLiteral("--cle"), Cle});
     QELRegistre::DefinirRepertoire(Dossier.filePath(QStringLiteral("registre")));
 
-    TJournalCapture Capture;
-    auto Refusee = BaseWeb(QStringLiteral("PAIE"), Base, false, PhraseSecondaire, Url(QStringLiteral("https")));
+    TJournalCapture capture;
+    auto refusee = BaseWeb(QStringLiteral("PAIE"), Base, false, PhraseSecondaire, Url(QStringLiteral("https")));
     try {
-        Refusee->Open();
+        refusee->Open();
         ADD_FAILURE() << "le certificat aurait dû être refusé";
-    } catch (const std::exception& E) {
-        EXPECT_TRUE(MessageDe(E).contains(QStringLiteral("Erreur TLS"))) << MessageDe(E).toStdString();
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(MessageDe(e).contains(QStringLiteral("Erreur TLS"))) << MessageDe(e).toStdString();
     }
-    EXPECT_FALSE(Moteur(*Refusee)->Connecte());
+    EXPECT_FALSE(Moteur(*refusee)->Connecte());
     EXPECT_TRUE(LignesJournal().isEmpty());
 
     QELRegistre::Ecrire(HKEY_CURRENT_USER, TWebPostService::CleReglages, QStringLiteral("FichierCA"), Certificat);
-    auto Acceptee = BaseWeb(QStringLiteral("PAIE"), Base, true, PhraseSecondaire, Url(QStringLiteral("https")));
-    Acceptee->Moteur()->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE) VALUES (\"TLS\")"));
-    QStringList Lu;
-    Lu = Lire(Acceptee->Moteur(), QStringLiteral("SELECT MATRICULE FROM SALARIE"));
-    EXPECT_EQ(Lu, QStringList{"TLS"});
-    Acceptee.reset();
+    auto acceptee = BaseWeb(QStringLiteral("PAIE"), Base, true, PhraseSecondaire, Url(QStringLiteral("https")));
+    acceptee->Moteur()->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE) VALUES (\"TLS\")"));
+    QStringList lu;
+    lu = Lire(acceptee->Moteur(), QStringLiteral("SELECT MATRICULE FROM SALARIE"));
+    EXPECT_EQ(lu, QStringList{"TLS"});
+    acceptee.reset();
     QELRegistre::DefinirRepertoire(QString());
 }
 

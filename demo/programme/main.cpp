@@ -39,42 +39,42 @@ void Ecrire(const QString& Ligne)
 // The address file's values (NAME=value lines).
 QHash<QString, QString> LireAdresse(const QString& Chemin)
 {
-    QFile F(Chemin);
-    if (!F.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile f(Chemin);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         throw Exception(QStringLiteral("Fichier d'adresse du serveur illisible : \"%1\"").arg(Chemin));
-    QHash<QString, QString> V;
-    while (!F.atEnd()) {
-        const QString L = QString::fromUtf8(F.readLine()).trimmed();
-        const qsizetype p = L.indexOf(u'=');
+    QHash<QString, QString> v;
+    while (!f.atEnd()) {
+        const QString l = QString::fromUtf8(f.readLine()).trimmed();
+        const qsizetype p = l.indexOf(u'=');
         if (p > 0)
-            V.insert(L.left(p), L.mid(p + 1));
+            v.insert(l.left(p), l.mid(p + 1));
     }
-    return V;
+    return v;
 }
 
 int Entier(const QCommandLineParser& P, const QString& Nom, int Defaut)
 {
     if (!P.isSet(Nom))
         return Defaut;
-    bool Ok = false;
-    const int N = P.value(Nom).toInt(&Ok);
-    if (!Ok)
+    bool ok = false;
+    const int n = P.value(Nom).toInt(&ok);
+    if (!ok)
         throw Exception(QStringLiteral("--%1 attend un nombre entier : \"%2\"").arg(Nom, P.value(Nom)));
-    return N;
+    return n;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication App(argc, argv);
-    QCommandLineParser P;
-    P.setApplicationDescription(QStringLiteral("Remplit les bases d'un cabinet de démonstration."));
-    P.addHelpOption();
-    const QString DossierServeur =
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Remplit les bases d'un cabinet de démonstration."));
+    p.addHelpOption();
+    const QString dossierServeur =
         qEnvironmentVariable("QEL_MARIADB_DIR", QDir::homePath() + QStringLiteral("/.local/share/qelconsole/mariadb"));
-    P.addOptions({
-        {"serveur", "Fichier d'adresse du serveur (server.env).", "fichier", DossierServeur + "/server.env"},
+    p.addOptions({
+        {"serveur", "Fichier d'adresse du serveur (server.env).", "fichier", dossierServeur + "/server.env"},
         {"graine", "Graine du tirage (défaut 1).", "n"},
         {"dossiers", "Nombre de dossiers (défaut 12).", "n"},
         {"dossiers-paie", "Dossiers ayant une base de paie, les premiers (défaut 2).", "n"},
@@ -85,45 +85,45 @@ int main(int argc, char** argv)
         {"structures", "Dossier des fichiers de structure.", "dossier",
          QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../Commun/base"))},
     });
-    P.process(App);
+    p.process(app);
     try {
-        TOptionsDemo O;
-        bool Ok = true;
-        if (P.isSet("graine"))
-            O.Graine = P.value("graine").toULongLong(&Ok);
-        if (!Ok)
-            throw Exception(QStringLiteral("--graine attend un nombre entier : \"%1\"").arg(P.value("graine")));
-        O.NbDossiers = Entier(P, "dossiers", 12);
-        O.NbDossiersPaie = Entier(P, "dossiers-paie", 2);
-        O.NbSalaries = Entier(P, "salaries", O.NbSalaries);
-        O.NbPeriodes = Entier(P, "periodes", O.NbPeriodes);
-        if (P.isSet("periode-ouverte"))
-            O.PeriodeOuverte = P.value("periode-ouverte");
-        O.Prefixe = P.value("prefixe");
-        O.DossierStructures = P.value("structures");
-        O.MotDePasseCollaborateurs = qEnvironmentVariable("QEL_DEMO_MDP_COLLABORATEURS", O.MotDePasseCollaborateurs);
-        O.MotDePasseSysteme = qEnvironmentVariable("QEL_DEMO_MDP_SYSTEME", O.MotDePasseSysteme);
+        TOptionsDemo o;
+        bool ok = true;
+        if (p.isSet("graine"))
+            o.Graine = p.value("graine").toULongLong(&ok);
+        if (!ok)
+            throw Exception(QStringLiteral("--graine attend un nombre entier : \"%1\"").arg(p.value("graine")));
+        o.NbDossiers = Entier(p, "dossiers", 12);
+        o.NbDossiersPaie = Entier(p, "dossiers-paie", 2);
+        o.NbSalaries = Entier(p, "salaries", o.NbSalaries);
+        o.NbPeriodes = Entier(p, "periodes", o.NbPeriodes);
+        if (p.isSet("periode-ouverte"))
+            o.PeriodeOuverte = p.value("periode-ouverte");
+        o.Prefixe = p.value("prefixe");
+        o.DossierStructures = p.value("structures");
+        o.MotDePasseCollaborateurs = qEnvironmentVariable("QEL_DEMO_MDP_COLLABORATEURS", o.MotDePasseCollaborateurs);
+        o.MotDePasseSysteme = qEnvironmentVariable("QEL_DEMO_MDP_SYSTEME", o.MotDePasseSysteme);
 
-        const QHash<QString, QString> A = LireAdresse(P.value("serveur"));
-        TQELConnexionMySQL Cnx;
-        Cnx.SetHote(A.value("QEL_MARIADB_HOST"));
-        Cnx.SetPort(A.value("QEL_MARIADB_PORT").toInt());
-        Cnx.SetUtilisateur(A.value("QEL_MARIADB_USER"));
-        Cnx.SetMotDePasse(A.value("QEL_MARIADB_PASSWORD"));
-        Cnx.Connecter();
+        const QHash<QString, QString> a = LireAdresse(p.value("serveur"));
+        TQELConnexionMySQL cnx;
+        cnx.SetHote(a.value("QEL_MARIADB_HOST"));
+        cnx.SetPort(a.value("QEL_MARIADB_PORT").toInt());
+        cnx.SetUtilisateur(a.value("QEL_MARIADB_USER"));
+        cnx.SetMotDePasse(a.value("QEL_MARIADB_PASSWORD"));
+        cnx.Connecter();
 
-        QElapsedTimer Chrono;
-        Chrono.start();
-        TGenerateurDemo G(O);
-        G.Ajouter(std::make_unique<TPartieAnnuaireDemo>());
-        G.Ajouter(std::make_unique<TPartiePaieDemo>());
-        G.Executer(Cnx, Ecrire);
-        Ecrire(QStringLiteral("Démonstration prête en %1 s.").arg(Chrono.elapsed() / 1000.0, 0, 'f', 1));
+        QElapsedTimer chrono;
+        chrono.start();
+        TGenerateurDemo g(o);
+        g.Ajouter(std::make_unique<TPartieAnnuaireDemo>());
+        g.Ajouter(std::make_unique<TPartiePaieDemo>());
+        g.Executer(cnx, Ecrire);
+        Ecrire(QStringLiteral("Démonstration prête en %1 s.").arg(chrono.elapsed() / 1000.0, 0, 'f', 1));
         return 0;
-    } catch (const Exception& E) {
-        Ecrire(E.Message());
-    } catch (const std::exception& E) {
-        Ecrire(QString::fromLocal8Bit(E.what()));
+    } catch (const Exception& e) {
+        Ecrire(e.Message());
+    } catch (const std::exception& e) {
+        Ecrire(QString::fromLocal8Bit(e.what()));
     }
     return 1;
 }

@@ -54,31 +54,31 @@ void TMessageDlgFenetre::DefinirDureeApercu(int Ms)
 std::unique_ptr<QMessageBox> TMessageDlgFenetre::CreerBoite(const QString& AMessage, TMsgDlgType ADialogType,
                                                             TMsgDlgButtons AButtons)
 {
-    auto Boite = std::make_unique<QMessageBox>();
-    Boite->setWindowTitle(QelMessageDlg::Titre(ADialogType));
-    Boite->setIcon(Icone(ADialogType));
-    Boite->setText(AMessage);
-    QAbstractButton* ParDefaut = nullptr;
-    QAbstractButton* Echappement = nullptr;
+    auto boite = std::make_unique<QMessageBox>();
+    boite->setWindowTitle(QelMessageDlg::Titre(ADialogType));
+    boite->setIcon(Icone(ADialogType));
+    boite->setText(AMessage);
+    QAbstractButton* parDefaut = nullptr;
+    QAbstractButton* echappement = nullptr;
     for (int b = mbYes; b <= mbClose; ++b) {
-        const auto Bouton = static_cast<TMsgDlgBtn>(b);
-        if (!AButtons.Contient(Bouton))
+        const auto bouton = static_cast<TMsgDlgBtn>(b);
+        if (!AButtons.Contient(bouton))
             continue;
-        QPushButton* Poussoir = Boite->addButton(QelMessageDlg::TexteBouton(Bouton), Role(Bouton));
-        Poussoir->setProperty(NomResultat, QelMessageDlg::ResultatBouton(Bouton));
-        Poussoir->setObjectName(QStringLiteral("Bouton%1").arg(b));
-        if (Bouton == mbCancel || (Echappement == nullptr && (Bouton == mbNo || Bouton == mbClose)))
-            Echappement = Poussoir;
-        if (Bouton == mbOK || (Bouton == mbYes && !AButtons.Contient(mbOK)))
-            ParDefaut = Poussoir;
+        QPushButton* poussoir = boite->addButton(QelMessageDlg::TexteBouton(bouton), Role(bouton));
+        poussoir->setProperty(NomResultat, QelMessageDlg::ResultatBouton(bouton));
+        poussoir->setObjectName(QStringLiteral("Bouton%1").arg(b));
+        if (bouton == mbCancel || (echappement == nullptr && (bouton == mbNo || bouton == mbClose)))
+            echappement = poussoir;
+        if (bouton == mbOK || (bouton == mbYes && !AButtons.Contient(mbOK)))
+            parDefaut = poussoir;
     }
-    if (ParDefaut == nullptr && AButtons.Contient(mbRetry))
-        ParDefaut = Boite->findChild<QPushButton*>(QStringLiteral("Bouton%1").arg(int(mbRetry)));
-    if (ParDefaut != nullptr)
-        Boite->setDefaultButton(qobject_cast<QPushButton*>(ParDefaut));
-    if (Echappement != nullptr)
-        Boite->setEscapeButton(Echappement);
-    return Boite;
+    if (parDefaut == nullptr && AButtons.Contient(mbRetry))
+        parDefaut = boite->findChild<QPushButton*>(QStringLiteral("Bouton%1").arg(int(mbRetry)));
+    if (parDefaut != nullptr)
+        boite->setDefaultButton(qobject_cast<QPushButton*>(parDefaut));
+    if (echappement != nullptr)
+        boite->setEscapeButton(echappement);
+    return boite;
 }
 
 int TMessageDlgFenetre::ReponseMacro(const QString& AMessage, TMsgDlgButtons AButtons, quint16 Defaut)
@@ -89,16 +89,16 @@ int TMessageDlgFenetre::ReponseMacro(const QString& AMessage, TMsgDlgButtons ABu
         AjouterCompteRendu(AMessage);
         return mrOk;
     }
-    QString Mot, Reste;
-    DecouperLigne(LigneMacroEnCours(), Mot, Reste);
-    if (Mot != u"CONFIRMATION")
+    QString mot, reste;
+    DecouperLigne(LigneMacroEnCours(), mot, reste);
+    if (mot != u"CONFIRMATION")
         return Defaut;
     PasserLigneSuivante();
-    static const QHash<QString, int> Reponses = {
+    static const QHash<QString, int> reponses = {
         {QStringLiteral("OK"), mrOk},  {QStringLiteral("ANNULER"), mrCancel}, {QStringLiteral("OUI"), mrYes},
         {QStringLiteral("NON"), mrNo}, {QStringLiteral("IGNORER"), mrIgnore}, {QStringLiteral("RECOMMENCER"), mrRetry},
     };
-    return Reponses.value(Reste, 0);
+    return reponses.value(reste, 0);
 }
 
 std::unique_ptr<QMessageBox> TMessageDlgFenetre::CreerBoite(const QString& AMessage, TMsgDlgType ADialogType,

@@ -41,20 +41,20 @@ protected:
     // what the box showed.
     void RepondreAvec(const QString& TexteBouton)
     {
-        auto* Minuterie = new QTimer(qApp);
-        QObject::connect(Minuterie, &QTimer::timeout, [this, Minuterie, TexteBouton] {
-            auto* Boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (Boite == nullptr)
+        auto* minuterie = new QTimer(qApp);
+        QObject::connect(minuterie, &QTimer::timeout, [this, minuterie, TexteBouton] {
+            auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (boite == nullptr)
                 return;
-            Minuterie->stop();
-            Minuterie->deleteLater();
-            Vue.Titre = Boite->windowTitle();
-            Vue.Texte = Boite->text();
-            for (QAbstractButton* B : Boite->buttons())
-                if (B->text() == TexteBouton)
-                    B->click();
+            minuterie->stop();
+            minuterie->deleteLater();
+            Vue.Titre = boite->windowTitle();
+            Vue.Texte = boite->text();
+            for (QAbstractButton* b : boite->buttons())
+                if (b->text() == TexteBouton)
+                    b->click();
         });
-        Minuterie->start(10);
+        minuterie->start(10);
     }
 
     TMessageDlgFenetre Dialogue;
@@ -76,7 +76,7 @@ TEST_F(MessageDlgFenetre, MacroLinesAnswerQuestions)
         int Attendu;
         bool Consommee;
     };
-    const TCas Cas[] = {
+    const TCas cas[] = {
         {"ok-only message is answered OK", "MESSAGE SUITE", mbOK, 0, mrOk, false},
         {"ok-only message even on a confirmation line", "CONFIRMATION NON", mbOK, 0, mrOk, false},
         {"no", "CONFIRMATION NON", mbYesNo, 0, mrNo, true},
@@ -87,7 +87,7 @@ TEST_F(MessageDlgFenetre, MacroLinesAnswerQuestions)
         {"ok", "CONFIRMATION OK", mbOKCancel, 0, mrOk, true},
         {"another line gives the default", "MESSAGE SUITE", mbYesNo, mrYes, mrYes, false},
     };
-    for (const TCas& c : Cas) {
+    for (const TCas& c : cas) {
         SCOPED_TRACE(c.Nom);
         Macro({QString::fromUtf8(c.Ligne), QStringLiteral("FINCR")});
         EtatMacro().CompteRenduMacro.reset();
@@ -134,7 +134,7 @@ TEST_F(MessageDlgFenetre, BoxHasTheFrenchCaptionsButtonsAndDefault)
         QStringList Textes;
         const char* ParDefaut;
     };
-    const TCas Cas[] = {
+    const TCas cas[] = {
         {mtWarning, mbOK, "Avertissement", {"OK"}, "OK"},
         {mtError, mbOKCancel, "Erreur", {"OK", "Annuler"}, "OK"},
         {mtConfirmation, mbYesNo, "Confirmer", {"&Oui", "&Non"}, "&Oui"},
@@ -146,19 +146,19 @@ TEST_F(MessageDlgFenetre, BoxHasTheFrenchCaptionsButtonsAndDefault)
          {"&Oui", "&Non", "Annuler", "Non &pour tout", "O&ui pour tout"},
          "&Oui"},
     };
-    for (const TCas& c : Cas) {
+    for (const TCas& c : cas) {
         SCOPED_TRACE(c.Titre);
-        auto Boite = TMessageDlgFenetre::CreerBoite(QStringLiteral("Texte"), c.Type, c.Boutons);
-        EXPECT_EQ(Boite->windowTitle(), QString::fromUtf8(c.Titre));
-        QStringList Textes;
-        for (QAbstractButton* B : Boite->buttons())
-            Textes << B->text();
-        Textes.sort();
-        QStringList Attendus = c.Textes;
-        Attendus.sort();
-        EXPECT_EQ(Textes, Attendus);
-        ASSERT_NE(Boite->defaultButton(), nullptr);
-        EXPECT_EQ(Boite->defaultButton()->text(), QString::fromUtf8(c.ParDefaut));
+        auto boite = TMessageDlgFenetre::CreerBoite(QStringLiteral("Texte"), c.Type, c.Boutons);
+        EXPECT_EQ(boite->windowTitle(), QString::fromUtf8(c.Titre));
+        QStringList textes;
+        for (QAbstractButton* b : boite->buttons())
+            textes << b->text();
+        textes.sort();
+        QStringList attendus = c.Textes;
+        attendus.sort();
+        EXPECT_EQ(textes, attendus);
+        ASSERT_NE(boite->defaultButton(), nullptr);
+        EXPECT_EQ(boite->defaultButton()->text(), QString::fromUtf8(c.ParDefaut));
     }
 }
 
@@ -184,16 +184,17 @@ TEST_F(MessageDlgFenetre, WorkerThreadQuestionIsAnsweredNoWithOneTraceLine)
 {
     QELLog::Desactiver();
     QELLog::Ecrire(QStringLiteral("MARQUE"));
-    int Reponse = -1;
-    std::thread Fil(
-        [&] { Reponse = QelMessageDlg::Afficher(QStringLiteral("Ecraser le fichier ?"), mtConfirmation, mbYesNo); });
-    Fil.join();
-    EXPECT_EQ(Reponse, mrNo);
-    QStringList Trace;
-    QELLog::RetournerFinTracer(Trace, QELLog::TailleCache);
-    Trace = Trace.mid(Trace.lastIndexOf(QRegularExpression(QStringLiteral("MARQUE$"))));
-    EXPECT_EQ(Trace.filter(QStringLiteral("_MessageDlg -> Ecraser le fichier ?")).size(), 1);
-    EXPECT_TRUE(Trace.filter(QStringLiteral("QelMessageDlg.Afficher")).isEmpty());
+    int reponse = -1;
+    std::thread fil([&] {
+        reponse = QelMessageDlg::Afficher(QStringLiteral("Ecraser le fichier ?"), mtConfirmation, mbYesNo);
+    });
+    fil.join();
+    EXPECT_EQ(reponse, mrNo);
+    QStringList trace;
+    QELLog::RetournerFinTracer(trace, QELLog::TailleCache);
+    trace = trace.mid(trace.lastIndexOf(QRegularExpression(QStringLiteral("MARQUE$"))));
+    EXPECT_EQ(trace.filter(QStringLiteral("_MessageDlg -> Ecraser le fichier ?")).size(), 1);
+    EXPECT_TRUE(trace.filter(QStringLiteral("QelMessageDlg.Afficher")).isEmpty());
 }
 
 } // namespace

@@ -54,11 +54,11 @@ private:
 // Characters of a text column: its declared length is in bytes.
 int TailleCaracteres(const TColonneMySQL& C)
 {
-    unsigned int Max = 1;
+    unsigned int max = 1;
     if (!C.Binaire())
-        if (const MARIADB_CHARSET_INFO* J = mariadb_get_charset_by_nr(C.JeuCaracteres))
-            Max = J->char_maxlen > 0 ? J->char_maxlen : 1;
-    return static_cast<int>(C.Longueur / Max);
+        if (const MARIADB_CHARSET_INFO* j = mariadb_get_charset_by_nr(C.JeuCaracteres))
+            max = j->char_maxlen > 0 ? j->char_maxlen : 1;
+    return static_cast<int>(C.Longueur / max);
 }
 
 // The field type of a result column, as the engine's datasets hold it.
@@ -97,9 +97,9 @@ TFieldType TypeChamp(const TColonneMySQL& C, bool Booleen)
 // A whole number read from a column's bytes; false when it is none.
 bool LireEntier(const char* D, unsigned long L, qint64& Valeur)
 {
-    bool Ok = false;
-    Valeur = QByteArrayView(D, static_cast<qsizetype>(L)).toLongLong(&Ok);
-    return Ok;
+    bool ok = false;
+    Valeur = QByteArrayView(D, static_cast<qsizetype>(L)).toLongLong(&ok);
+    return ok;
 }
 
 // A date and time the server wrote ("yyyy-mm-dd hh:nn:ss[.ffffff]", a date
@@ -107,39 +107,39 @@ bool LireEntier(const char* D, unsigned long L, qint64& Valeur)
 // time alone, 0 without one.
 TDateTime LireDateHeure(const QString& Texte)
 {
-    const QString S = Trim(Texte);
-    const qsizetype Blanc = S.indexOf(u' ');
-    QString PartieDate = Blanc < 0 ? S : S.left(Blanc);
-    QString PartieHeure = Blanc < 0 ? QString() : S.mid(Blanc + 1);
-    if (!PartieDate.contains(u'-') && PartieDate.contains(u':')) {
+    const QString s = Trim(Texte);
+    const qsizetype blanc = s.indexOf(u' ');
+    QString partieDate = blanc < 0 ? s : s.left(blanc);
+    QString partieHeure = blanc < 0 ? QString() : s.mid(blanc + 1);
+    if (!partieDate.contains(u'-') && partieDate.contains(u':')) {
         // A TIME column: no date at all.
-        PartieHeure = PartieDate;
-        PartieDate.clear();
+        partieHeure = partieDate;
+        partieDate.clear();
     }
-    int Annee = 0, Mois = 0, Jour = 0;
-    if (!PartieDate.isEmpty()) {
-        const QStringList P = PartieDate.split(u'-');
-        if (P.size() != 3)
+    int annee = 0, mois = 0, jour = 0;
+    if (!partieDate.isEmpty()) {
+        const QStringList p = partieDate.split(u'-');
+        if (p.size() != 3)
             throw EConvertError(QStringLiteral("'%1' n'est pas une date correcte").arg(Texte));
-        const qsizetype Tiret = PartieDate.indexOf(u'-');
-        const bool JourEnTete = Tiret >= 0 && Tiret + 1 <= 3;
-        Jour = (JourEnTete ? P[0] : P[2]).toInt();
-        Mois = P[1].toInt();
-        Annee = (JourEnTete ? P[2] : P[0]).toInt();
+        const qsizetype tiret = partieDate.indexOf(u'-');
+        const bool jourEnTete = tiret >= 0 && tiret + 1 <= 3;
+        jour = (jourEnTete ? p[0] : p[2]).toInt();
+        mois = p[1].toInt();
+        annee = (jourEnTete ? p[2] : p[0]).toInt();
     }
-    TDateTime Heure = 0;
-    if (!PartieHeure.isEmpty()) {
-        const QStringList H = PartieHeure.split(u':');
-        const int Heures = H.value(0).toInt(), Minutes = H.value(1).toInt();
-        const double Secondes = H.value(2).toDouble();
-        Heure = (Heures * 3600.0 + Minutes * 60.0 + Secondes) / 86400.0;
+    TDateTime heure = 0;
+    if (!partieHeure.isEmpty()) {
+        const QStringList h = partieHeure.split(u':');
+        const int heures = h.value(0).toInt(), minutes = h.value(1).toInt();
+        const double secondes = h.value(2).toDouble();
+        heure = (heures * 3600.0 + minutes * 60.0 + secondes) / 86400.0;
     }
-    if (Annee == 0 && Mois == 0 && Jour == 0)
-        return Heure;
-    TDateTime Date = 0;
-    if (!TryEncodeDate(Annee, Mois, Jour, Date))
+    if (annee == 0 && mois == 0 && jour == 0)
+        return heure;
+    TDateTime date = 0;
+    if (!TryEncodeDate(annee, mois, jour, date))
         throw EConvertError(QStringLiteral("'%1' n'est pas une date correcte").arg(Texte));
-    return Date + Heure;
+    return date + heure;
 }
 
 // The shapes the server writes ("yyyy-mm-dd", "yyyy-mm-dd hh:nn:ss[.f...]",
@@ -242,29 +242,29 @@ struct TCorrespondance
 template <class TSource>
 TCorrespondance Correspondre(const TSource& Source, TQELDataSet* DataSet)
 {
-    TCorrespondance C;
-    const int N = std::min(DataSet->FieldCount(), 1024);
-    for (int i = 0; i < N; ++i) {
-        TField* F = DataSet->Fields(i);
-        if (F->FieldKind() != fkData)
+    TCorrespondance c;
+    const int n = std::min(DataSet->FieldCount(), 1024);
+    for (int i = 0; i < n; ++i) {
+        TField* f = DataSet->Fields(i);
+        if (f->FieldKind() != fkData)
             continue;
-        C.Champs.push_back(F);
-        C.Colonnes.push_back(Source.IndexColonne(F->FieldName()));
-        const bool Texte = F->DataType() == ftString || F->DataType() == ftWideString;
-        C.Rogner.push_back(Texte && F->Size() > 1 && !DataSet->IgnorerTrimRightSurChamp(F->FieldName())
+        c.Champs.push_back(f);
+        c.Colonnes.push_back(Source.IndexColonne(f->FieldName()));
+        const bool texte = f->DataType() == ftString || f->DataType() == ftWideString;
+        c.Rogner.push_back(texte && f->Size() > 1 && !DataSet->IgnorerTrimRightSurChamp(f->FieldName())
                            && !DataSet->IgnorerTrimRight());
     }
-    C.Textes.resize(C.Champs.size());
-    return C;
+    c.Textes.resize(c.Champs.size());
+    return c;
 }
 
 // One column's value into its field.
 template <class TSource>
 void AffecterChamp(const TSource& Source, int Colonne, TField* F, bool Rogner, TTextesPartages& Textes)
 {
-    unsigned long L = 0;
-    const char* D = Source.Donnees(Colonne, L);
-    if (!D) {
+    unsigned long l = 0;
+    const char* d = Source.Donnees(Colonne, l);
+    if (!d) {
         F->Clear();
         return;
     }
@@ -274,41 +274,41 @@ void AffecterChamp(const TSource& Source, int Colonne, TField* F, bool Rogner, T
     case ftSmallint:
     case ftWord:
     case ftAutoInc: {
-        qint64 V = 0;
-        if (LireEntier(D, L, V))
-            F->SetValue(F->DataType() == ftLargeint ? QVariant(V) : QVariant(static_cast<int>(V)));
+        qint64 v = 0;
+        if (LireEntier(d, l, v))
+            F->SetValue(F->DataType() == ftLargeint ? QVariant(v) : QVariant(static_cast<int>(v)));
         else
-            F->SetAsString(QString::fromUtf8(D, static_cast<qsizetype>(L)));
+            F->SetAsString(QString::fromUtf8(d, static_cast<qsizetype>(l)));
         break;
     }
     case ftFloat: {
-        bool Ok = false;
-        const double V = QByteArrayView(D, static_cast<qsizetype>(L)).toDouble(&Ok);
-        if (Ok)
-            F->SetValue(V);
+        bool ok = false;
+        const double v = QByteArrayView(d, static_cast<qsizetype>(l)).toDouble(&ok);
+        if (ok)
+            F->SetValue(v);
         else
-            F->SetAsString(QString::fromUtf8(D, static_cast<qsizetype>(L)).replace(u'.', u','));
+            F->SetAsString(QString::fromUtf8(d, static_cast<qsizetype>(l)).replace(u'.', u','));
         break;
     }
     case ftCurrency:
     case ftBCD:
         // Read exactly, in the program's format (decimal comma).
-        F->SetAsString(QString::fromUtf8(D, static_cast<qsizetype>(L)).replace(u'.', u','));
+        F->SetAsString(QString::fromUtf8(d, static_cast<qsizetype>(l)).replace(u'.', u','));
         break;
     case ftBoolean: {
-        qint64 V = 0;
-        LireEntier(D, L, V);
-        F->SetValue(V != 0);
+        qint64 v = 0;
+        LireEntier(d, l, v);
+        F->SetValue(v != 0);
         break;
     }
     case ftString:
-    case ftWideString: F->SetValue(Textes.Texte(D, L, Rogner)); break;
+    case ftWideString: F->SetValue(Textes.Texte(d, l, Rogner)); break;
     case ftDate:
     case ftTime:
     case ftDateTime:
-    case ftTimeStamp: F->SetAsDateTime(LireDateHeure(D, L)); break;
-    case ftBlob: F->SetAsBytes(QByteArray(D, static_cast<qsizetype>(L))); break;
-    default: F->SetValue(QString::fromUtf8(D, static_cast<qsizetype>(L))); break;
+    case ftTimeStamp: F->SetAsDateTime(LireDateHeure(d, l)); break;
+    case ftBlob: F->SetAsBytes(QByteArray(d, static_cast<qsizetype>(l))); break;
+    default: F->SetValue(QString::fromUtf8(d, static_cast<qsizetype>(l))); break;
     }
 }
 
@@ -321,9 +321,9 @@ void CopierLigne(const TSource& Source, TCorrespondance& C, TQELDataSet* DataSet
             continue;
         try {
             AffecterChamp(Source, C.Colonnes[i], C.Champs[i], C.Rogner[i], C.Textes[i]);
-        } catch (const std::exception& E) {
+        } catch (const std::exception& e) {
             DataSet->Cancel();
-            throw TQELDALException(QStringLiteral("Erreur de conversion pour le champ \"%s\"\r\n") + MessageDe(E),
+            throw TQELDALException(QStringLiteral("Erreur de conversion pour le champ \"%s\"\r\n") + MessageDe(e),
                                    {Source.Colonne(C.Colonnes[i]).Nom});
         }
     }
@@ -362,8 +362,8 @@ private:
 
 TQELDataBase* TQELMoteurMySQL::BaseDe(TQELDataSet* DataSet) const
 {
-    TQELDataBase* Base = DataSet ? DataSet->DataBase() : nullptr;
-    return Base ? Base : QELDataBaseReliee();
+    TQELDataBase* base = DataSet ? DataSet->DataBase() : nullptr;
+    return base ? base : QELDataBaseReliee();
 }
 
 std::unique_ptr<TQELLectureMySQL> TQELMoteurMySQL::CreerRequeteDirecte(TQELConnexionMySQL& Connexion,
@@ -371,48 +371,48 @@ std::unique_ptr<TQELLectureMySQL> TQELMoteurMySQL::CreerRequeteDirecte(TQELConne
                                                                        bool CreerChamps)
 {
     AdapterCondition(Requete);
-    auto L = Connexion.Ouvrir(Requete);
+    auto l = Connexion.Ouvrir(Requete);
     if (!CreerChamps)
-        return L;
-    TQELDataBase* Base = BaseDe(DataSet);
-    QStringList Noms;
-    for (const TColonneMySQL& C : L->Colonnes()) {
+        return l;
+    TQELDataBase* base = BaseDe(DataSet);
+    QStringList noms;
+    for (const TColonneMySQL& c : l->Colonnes()) {
         // Two columns of the same name: the second field gets a suffix.
-        QString Nom = C.Nom;
-        for (int n = 1; Noms.contains(Nom, Qt::CaseInsensitive) || DataSet->FindField(Nom); ++n)
-            Nom = C.Nom + u'_' + QString::number(n);
-        Noms.append(Nom);
-        const bool Entier = C.Type == MYSQL_TYPE_TINY || C.Type == MYSQL_TYPE_SHORT || C.Type == MYSQL_TYPE_INT24
-            || C.Type == MYSQL_TYPE_LONG || C.Type == MYSQL_TYPE_LONGLONG;
-        TFieldType Type = TypeChamp(C, Entier && Base && Base->ChampBoolean(C.Nom));
-        int Taille = 0;
-        bool Requis = C.Obligatoire();
-        if (Type == ftString) {
-            Taille = TailleCaracteres(C);
-            if (Taille == 0)
-                Type = ftWideMemo;
+        QString nom = c.Nom;
+        for (int n = 1; noms.contains(nom, Qt::CaseInsensitive) || DataSet->FindField(nom); ++n)
+            nom = c.Nom + u'_' + QString::number(n);
+        noms.append(nom);
+        const bool entier = c.Type == MYSQL_TYPE_TINY || c.Type == MYSQL_TYPE_SHORT || c.Type == MYSQL_TYPE_INT24
+            || c.Type == MYSQL_TYPE_LONG || c.Type == MYSQL_TYPE_LONGLONG;
+        TFieldType type = TypeChamp(c, entier && base && base->ChampBoolean(c.Nom));
+        int taille = 0;
+        bool requis = c.Obligatoire();
+        if (type == ftString) {
+            taille = TailleCaracteres(c);
+            if (taille == 0)
+                type = ftWideMemo;
         }
-        if (Type == ftBlob || Type == ftWideMemo || Type == ftMemo)
-            Requis = false;
-        if (Base) {
-            Base->CreerChamp(DataSet, Type, C.Nom, Nom, Taille, true, Requis);
+        if (type == ftBlob || type == ftWideMemo || type == ftMemo)
+            requis = false;
+        if (base) {
+            base->CreerChamp(DataSet, type, c.Nom, nom, taille, true, requis);
         } else {
-            TField* F = DataSet->AjouterChamp(Type == ftString && Taille >= 256 ? ftWideMemo : Type, Nom, Taille);
-            F->SetDisplayLabel(C.Nom);
-            F->SetRequired(Requis);
+            TField* f = DataSet->AjouterChamp(type == ftString && taille >= 256 ? ftWideMemo : type, nom, taille);
+            f->SetDisplayLabel(c.Nom);
+            f->SetRequired(requis);
         }
     }
-    return L;
+    return l;
 }
 
 void TQELMoteurMySQL::RemplirDepuisRequeteDirecte(TQELLectureMySQL& Lecture, TQELDataSet* DataSet)
 {
-    TAlimentation Alimentation(DataSet);
+    TAlimentation alimentation(DataSet);
     if (!Lecture.Suivant())
         return;
-    TCorrespondance C = Correspondre(Lecture, DataSet);
+    TCorrespondance c = Correspondre(Lecture, DataSet);
     do
-        CopierLigne(Lecture, C, DataSet);
+        CopierLigne(Lecture, c, DataSet);
     while (Lecture.Suivant());
 }
 
@@ -420,12 +420,12 @@ void TQELMoteurMySQL::RemplirDataSet(TQELDataSet* DataSet, bool CreerChamps)
 {
     if (!DataSet)
         throw TQELDALException(QStringLiteral("Aucun ensemble de données à remplir !"));
-    auto V = ObtenirRequete();
-    auto L = CreerRequeteDirecte(*V.Connexion, DataSet, FTexteRequete, CreerChamps);
+    auto v = ObtenirRequete();
+    auto l = CreerRequeteDirecte(*v.Connexion, DataSet, FTexteRequete, CreerChamps);
     if (!DataSet->Active())
         DataSet->Open();
-    RemplirDepuisRequeteDirecte(*L, DataSet);
-    L->Terminer();
+    RemplirDepuisRequeteDirecte(*l, DataSet);
+    l->Terminer();
 }
 
 // ---- Statements for datasets -------------------------------------------------------------------
@@ -446,32 +446,32 @@ bool TQELMoteurMySQL::AutoIncARenseigner(TQELDataSet* DataSet)
 
 void TQELMoteurMySQL::EcrireAutoInc(TQELDataSet* DataSet, qint64 Id)
 {
-    TField* F = DataSet->FindField(DataSet->ChampAutoInc());
-    if (!F)
+    TField* f = DataSet->FindField(DataSet->ChampAutoInc());
+    if (!f)
         return;
-    const bool Ignorer = DataSet->IgnoreReadOnly();
+    const bool ignorer = DataSet->IgnoreReadOnly();
     DataSet->SetIgnoreReadOnly(true);
     try {
         if (DataSet->State() == dsEdit || DataSet->State() == dsInsert) {
-            F->SetValue(Id);
+            f->SetValue(Id);
         } else {
-            TAlimentation Alimentation(DataSet);
+            TAlimentation alimentation(DataSet);
             DataSet->Edit();
-            F->SetValue(Id);
+            f->SetValue(Id);
             DataSet->Post();
         }
     } catch (...) {
-        DataSet->SetIgnoreReadOnly(Ignorer);
+        DataSet->SetIgnoreReadOnly(ignorer);
         throw;
     }
-    DataSet->SetIgnoreReadOnly(Ignorer);
+    DataSet->SetIgnoreReadOnly(ignorer);
 }
 
 void TQELMoteurMySQL::OublierTable(const QString& Table)
 {
     // The cache knows tables by their own name, without their base's.
-    if (TQELDataBase* Base = QELDataBaseReliee())
-        Base->SupprimerTableIndexEnCache(Table.section(u'.', -1));
+    if (TQELDataBase* base = QELDataBaseReliee())
+        base->SupprimerTableIndexEnCache(Table.section(u'.', -1));
 }
 
 void TQELMoteurMySQL::OuvrirTable(TQELDataSet* DataSet)
@@ -482,17 +482,17 @@ void TQELMoteurMySQL::OuvrirTable(TQELDataSet* DataSet)
 
 void TQELMoteurMySQL::DetruireTable(TQELDataSet* DataSet)
 {
-    const QString Table = DataSet->NomTable(false);
-    Tracer(QStringLiteral("DetruireTable"), Table);
-    QStringList Tables;
-    ObtenirListeTables(Tables);
-    if (!Tables.contains(Table, Qt::CaseInsensitive))
+    const QString table = DataSet->NomTable(false);
+    Tracer(QStringLiteral("DetruireTable"), table);
+    QStringList tables;
+    ObtenirListeTables(tables);
+    if (!tables.contains(table, Qt::CaseInsensitive))
         return;
     {
-        auto V = ObtenirRequete();
-        V.Connexion->Executer(QStringLiteral("DROP TABLE ") + NomQuote(Table));
+        auto v = ObtenirRequete();
+        v.Connexion->Executer(QStringLiteral("DROP TABLE ") + NomQuote(table));
     }
-    OublierTable(Table);
+    OublierTable(table);
 }
 
 void TQELMoteurMySQL::Ajouter(TQELDataSet* DataSet, const TValeursChamps& Valeurs)
@@ -534,54 +534,54 @@ void TQELMoteurMySQL::Supprimer(TQELDataSet* DataSet)
 void TQELMoteurMySQL::RenseignerTableDetail(TQELDataSet* DataSet, const QString& ChampsCle,
                                             const QVariantList& ValeursCle)
 {
-    const QString Requete = RequeteSelectCle(DataSet, ChampsCle, ValeursCle);
-    auto V = ObtenirRequete();
-    auto L = CreerRequeteDirecte(*V.Connexion, DataSet, Requete, false);
-    const bool LectureSeule = DataSet->ReadOnly();
+    const QString requete = RequeteSelectCle(DataSet, ChampsCle, ValeursCle);
+    auto v = ObtenirRequete();
+    auto l = CreerRequeteDirecte(*v.Connexion, DataSet, requete, false);
+    const bool lectureSeule = DataSet->ReadOnly();
     DataSet->SetReadOnly(false);
     try {
         if (!DataSet->Active())
             DataSet->Open();
-        RemplirDepuisRequeteDirecte(*L, DataSet);
+        RemplirDepuisRequeteDirecte(*l, DataSet);
     } catch (...) {
-        DataSet->SetReadOnly(LectureSeule);
+        DataSet->SetReadOnly(lectureSeule);
         throw;
     }
-    DataSet->SetReadOnly(LectureSeule);
-    L->Terminer();
+    DataSet->SetReadOnly(lectureSeule);
+    l->Terminer();
 }
 
 bool TQELMoteurMySQL::ChargerEnregistrement(TQELDataSet* DataSet, const QString& ChampsIndex,
                                             const QVariantList& Valeurs)
 {
-    const QStringList Champs = ChampsIndex.split(u';', Qt::SkipEmptyParts);
-    QStringList Conditions;
+    const QStringList champs = ChampsIndex.split(u';', Qt::SkipEmptyParts);
+    QStringList conditions;
     for (int i = 0; i < Valeurs.size(); ++i) {
-        const QString Nom = Trim(Champs.value(i));
-        TField* F = DataSet->FindField(Nom);
-        if (!F)
-            throw TQELDALException(QStringLiteral("%s: Champ '%s' non trouvé."), {DataSet->NomPourMessage(), Nom});
+        const QString nom = Trim(champs.value(i));
+        TField* f = DataSet->FindField(nom);
+        if (!f)
+            throw TQELDALException(QStringLiteral("%s: Champ '%s' non trouvé."), {DataSet->NomPourMessage(), nom});
         // Each value reaches the statement as the field's literal.
-        Conditions.append(Nom + u'=' + ValeurChamp(F, QELVariant::ConvertirEnChaine(Valeurs.at(i)), true));
+        conditions.append(nom + u'=' + ValeurChamp(f, QELVariant::ConvertirEnChaine(Valeurs.at(i)), true));
     }
-    QString Requete = RequeteSelect(DataSet, QString(), false);
-    if (!Conditions.isEmpty())
-        Requete += QStringLiteral(" WHERE ") + Conditions.join(QStringLiteral(" AND "));
-    auto V = ObtenirRequete();
-    auto L = CreerRequeteDirecte(*V.Connexion, DataSet, Requete, false);
-    if (!L->Suivant())
+    QString requete = RequeteSelect(DataSet, QString(), false);
+    if (!conditions.isEmpty())
+        requete += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    auto v = ObtenirRequete();
+    auto l = CreerRequeteDirecte(*v.Connexion, DataSet, requete, false);
+    if (!l->Suivant())
         return false;
     // The first row is kept until the absence of a second one is known.
-    const TLigneMemorisee Ligne(*L);
-    if (L->Suivant())
+    const TLigneMemorisee ligne(*l);
+    if (l->Suivant())
         throw TQELDALException(QStringLiteral("La requête a renvoyé plus qu'un enregistrement !"));
-    L->Terminer();
-    V.Verrou.unlock();
-    TAlimentation Alimentation(DataSet);
+    l->Terminer();
+    v.Verrou.unlock();
+    TAlimentation alimentation(DataSet);
     if (!DataSet->Active())
         DataSet->Open();
-    TCorrespondance correspondance = Correspondre(Ligne, DataSet);
-    CopierLigne(Ligne, correspondance, DataSet);
+    TCorrespondance correspondance = Correspondre(ligne, DataSet);
+    CopierLigne(ligne, correspondance, DataSet);
     return true;
 }
 
@@ -589,18 +589,18 @@ TQELDataSet* TQELMoteurMySQL::ObtenirDataSetReference(TQELDataSet* DataSet, cons
 {
     // The reference holds every column of the dataset's table; the records
     // asked for are fetched into it by RecupererEnregistrements.
-    auto* Reference = new TQELDataSet();
-    Reference->SetDataBase(BaseDe(DataSet));
-    return Reference;
+    auto* reference = new TQELDataSet();
+    reference->SetDataBase(BaseDe(DataSet));
+    return reference;
 }
 
 void TQELMoteurMySQL::RecupererEnregistrements(TQELDataSet* DataSet, TQELDataSet* Reference, const QString& ChampsCle,
                                                const QStringList& ValeursCles)
 {
     Reference->Close();
-    const QString Requete = RequeteSelectCles(DataSet, ChampsCle, ValeursCles);
-    auto V = ObtenirRequete();
-    FTexteRequete = Requete;
+    const QString requete = RequeteSelectCles(DataSet, ChampsCle, ValeursCles);
+    auto v = ObtenirRequete();
+    FTexteRequete = requete;
     // The reference keeps its fields from one batch to the next.
     RemplirDataSetProtege(Reference, Reference->FieldCount() == 0);
 }
@@ -608,21 +608,21 @@ void TQELMoteurMySQL::RecupererEnregistrements(TQELDataSet* DataSet, TQELDataSet
 QVariant TQELMoteurMySQL::ObtenirValeurChamp(TQELDataSet* DataSet, TQELDataSet* Reference, int NumChamp,
                                              int NumChampReference)
 {
-    TField* Source = Reference->Fields(NumChampReference);
-    if (Source->IsNull())
+    TField* source = Reference->Fields(NumChampReference);
+    if (source->IsNull())
         return QVariant();
-    switch (Source->DataType()) {
-    case ftLargeint: return Source->AsString();
-    case ftBoolean: return Source->AsBoolean();
+    switch (source->DataType()) {
+    case ftLargeint: return source->AsString();
+    case ftBoolean: return source->AsBoolean();
     case ftString:
     case ftWideString: {
-        const TField* Cible = DataSet->Fields(NumChamp);
-        const QString S = Source->AsString();
-        if (Cible->Size() > 1 && S != u" " && !DataSet->IgnorerTrimRightSurChamp(Cible->FieldName())
+        const TField* cible = DataSet->Fields(NumChamp);
+        const QString s = source->AsString();
+        if (cible->Size() > 1 && s != u" " && !DataSet->IgnorerTrimRightSurChamp(cible->FieldName())
             && !DataSet->IgnorerTrimRight())
-            return TrimRight(S);
-        return S;
+            return TrimRight(s);
+        return s;
     }
-    default: return Source->Value();
+    default: return source->Value();
     }
 }
