@@ -109,6 +109,18 @@ void TQELFormAbstraite::MemoriserDesign()
             Memoriser(enfant, facteurActuel);
 }
 
+void TQELFormAbstraite::RetenirTailleDesign()
+{
+    // Before the first scaling, the design is taken from the window then.
+    if (!property(GeometrieDesign).isValid())
+        return;
+    const double inverse = 96.0 / FPPIActuel;
+    const QRect g = geometry();
+    setProperty(GeometrieDesign,
+                QRect(Echelle(g.x(), inverse), Echelle(g.y(), inverse), Echelle(g.width(), inverse),
+                      Echelle(g.height(), inverse)));
+}
+
 void TQELFormAbstraite::AppliquerFacteur(double Facteur)
 {
     for (QWidget* enfant : findChildren<QWidget*>())

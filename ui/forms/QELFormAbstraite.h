@@ -37,6 +37,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    // The window's present geometry becomes its design (a size restored
+    // from the registry), once the window has been scaled.
+    void RetenirTailleDesign();
 
 private:
     void MemoriserDesign();
