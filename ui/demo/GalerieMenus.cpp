@@ -1,10 +1,17 @@
-// The gallery's pages of menus: the side menu strip.
+// The gallery's pages of menus: the side menu strip, the ribbon in each of
+// its modes.
 #include "ui/demo/Galerie.h"
+#include "ui/menus/QELMenuBouton.h"
+#include "ui/menus/QELMenuRuban.h"
 #include "ui/menus/QELMenuSelecteur.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -42,9 +49,84 @@ QWidget* PageMenuSelecteur()
     return page;
 }
 
+QAction* Action(QObject* Parent, const char* Texte, const char* Image)
+{
+    auto* action = new TActionQELBouton(QString::fromUtf8(Texte), Parent);
+    action->setProperty("NomImage", QString::fromUtf8(Image));
+    return action;
+}
+
+// A button opening a menu from its lower part.
+void AjouterBoutonMenu(TQELMenuConteneur* Groupe, const char* Texte, const char* Image, bool Zones)
+{
+    TQELMenuBouton* bouton = Groupe->AjouterBouton(Action(Groupe, Texte, Image));
+    auto* menu = new QMenu(bouton);
+    menu->addAction("Premier choix");
+    menu->addAction("Second choix");
+    bouton->SetDropDownMenu(menu);
+    bouton->SetStyleBouton(TQELMenuBouton::bsSplitButton);
+    bouton->SetActionDeZone(Zones);
+}
+
+// A window with a ribbon in the given mode over some content.
+QWidget* PageRuban(TEtatRuban Etat, bool Ouvert, int Largeur)
+{
+    auto* page = new QWidget;
+    page->setWindowTitle("Ruban");
+    auto* couche = new QVBoxLayout(page);
+    couche->setContentsMargins(0, 0, 0, 0);
+    couche->setSpacing(0);
+    auto* ruban = new TQELMenuRuban(page);
+    couche->addWidget(ruban);
+    auto* contenu = new QPlainTextEdit(page);
+    contenu->setPlainText("Contenu de la fenêtre.\nLe ruban flottant ouvert le recouvre sans le déplacer.");
+    couche->addWidget(contenu, 1);
+
+    TQELMenuConteneurHorizontal* accueil = ruban->AjouterPage("    Accueil    ");
+    TQELMenuConteneurHorizontal* groupe = accueil->AjouterGroupeHorizontal();
+    AjouterBoutonMenu(groupe, "Paramètres", "Commun\\Parametres", false);
+    AjouterBoutonMenu(groupe, "Actualisation auto", "Commun\\Rafraichir", true);
+    AjouterBoutonMenu(groupe, "Importation", "Commun\\Importer", false);
+    accueil->AjouterSeparateur();
+    groupe = accueil->AjouterGroupeHorizontal();
+    groupe->AjouterBouton(Action(groupe, "Imprimer", "Commun\\Imprimer"));
+    groupe->AjouterBouton(Action(groupe, "Aperçu", "Commun\\Apercu"));
+    QAction* inactive = Action(groupe, "Exporter", "Commun\\Exporter");
+    inactive->setEnabled(false);
+    groupe->AjouterBouton(inactive);
+    accueil->AjouterSeparateur();
+    TQELMenuConteneurVertical* pile = accueil->AjouterGroupeVertical("Période");
+    pile->AjouterBouton(Action(pile, "Précédente", "Commun\\Precedent"));
+    pile->AjouterBouton(Action(pile, "Suivante", "Commun\\Suivant"));
+    TQELMenuBouton* petit = pile->AjouterBouton(Action(pile, "Choisir", "Commun\\Detail"));
+    petit->SetDropDownMenu(new QMenu(petit));
+    petit->SetStyleBouton(TQELMenuBouton::bsSplitButton);
+    petit->SetPositionFleche(tpfDroite);
+    accueil->AjouterSeparateur();
+    groupe = accueil->AjouterGroupeHorizontal();
+    groupe->AjouterBouton(Action(groupe, "Quitter", "Commun\\Sortir"));
+    ruban->AjouterPage("    Éditions    ")
+        ->AjouterGroupeHorizontal()
+        ->AjouterBouton(Action(ruban, "Journal de paie", "Document"));
+
+    // The gallery writes the mode it shows, as a user's choice would.
+    if (ruban->EtatRuban() != Etat)
+        ruban->BasculerEtat(true);
+    if (Ouvert)
+        QTimer::singleShot(0, ruban, [ruban] { ruban->BasculerEtat(false); });
+    page->resize(Largeur, 300);
+    page->setMinimumSize(Largeur, 300);
+    page->setMaximumWidth(Largeur);
+    return page;
+}
+
 } // namespace
 
 void AjouterPagesMenus()
 {
     TGalerie::Ajouter("menu-selecteur", PageMenuSelecteur);
+    TGalerie::Ajouter("menu-ruban-fixe", [] { return PageRuban(terFixe, false, 760); });
+    TGalerie::Ajouter("menu-ruban-flottant-ferme", [] { return PageRuban(terFlottant, false, 760); });
+    TGalerie::Ajouter("menu-ruban-flottant-ouvert", [] { return PageRuban(terFlottant, true, 760); });
+    TGalerie::Ajouter("menu-ruban-etroit", [] { return PageRuban(terFixe, false, 330); });
 }

@@ -1,0 +1,269 @@
+#include "ui/menus/QELMenuBouton.h"
+#include "ui/menus/QELMenuRuban.h"
+#include "ui/tests/OutilsUI.h"
+#include "ui/tests/ThemeFixture.h"
+
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+class MenuRuban : public ThemeFixture
+{
+protected:
+    void SetUp() override
+    {
+        ThemeFixture::SetUp();
+        ObtenirThemeDataModule()->AppliquerTheme(tasPaie, false, false);
+    }
+
+    // A window with a ribbon of one page on top of an edit.
+    void Construire(int NombreGroupes = 1)
+    {
+        Fenetre = std::make_unique<QWidget>();
+        auto* couche = new QVBoxLayout(Fenetre.get());
+        couche->setContentsMargins(0, 0, 0, 0);
+        couche->setSpacing(0);
+        Ruban = new TQELMenuRuban(Fenetre.get());
+        couche->addWidget(Ruban);
+        Contenu = new QPlainTextEdit(Fenetre.get());
+        couche->addWidget(Contenu, 1);
+        Page = Ruban->AjouterPage("    Accueil    ");
+        for (int g = 0; g < NombreGroupes; ++g) {
+            TQELMenuConteneurHorizontal* groupe = Page->AjouterGroupeHorizontal();
+            for (const char* nom : {"ActionQELBoutonImprimer", "ActionQELBoutonQuitter"}) {
+                auto* action = new TActionQELBouton(QString::fromLatin1(nom).mid(15), Fenetre.get());
+                action->setObjectName(nom);
+                Boutons << groupe->AjouterBouton(action);
+            }
+        }
+        Fenetre->resize(600, 400);
+        Fenetre->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Fenetre.get()));
+    }
+    static void EcrireMode(const char* Valeur)
+    {
+        QELRegistre::Ecrire(HKEY_CURRENT_USER, TQELMenuRuban::RegistreCle, TQELMenuRuban::RegistreValeur,
+                            QString::fromLatin1(Valeur));
+    }
+    static QString LireMode()
+    {
+        return QELRegistre::Lire(HKEY_CURRENT_USER, TQELMenuRuban::RegistreCle, TQELMenuRuban::RegistreValeur);
+    }
+    void CliquerOnglet() const
+    {
+        QTest::mouseClick(Ruban->Onglets(), Qt::LeftButton, {}, Ruban->Onglets()->tabRect(0).center());
+    }
+
+    std::unique_ptr<QWidget> Fenetre;
+    TQELMenuRuban* Ruban = nullptr;
+    QPlainTextEdit* Contenu = nullptr;
+    TQELMenuConteneurHorizontal* Page = nullptr;
+    QList<TQELMenuBouton*> Boutons;
+};
+
+TEST_F(MenuRuban, AFloatingRibbonDropsOverTheContentAndClosesOnAPressElsewhere)
+{
+    EcrireMode("1");
+    Construire();
+    ASSERT_EQ(Ruban->EtatRuban(), terFlottant);
+    // Only the tab strip, and the content right under it.
+    EXPECT_EQ(Ruban->height(), 25);
+    EXPECT_FALSE(Ruban->ZonePages()->isVisible());
+    EXPECT_EQ(Contenu->y(), 25);
+
+    CliquerOnglet();
+    ASSERT_TRUE(Ruban->FlottantOuvert());
+    QWidget* zone = Ruban->ZonePages();
+    EXPECT_TRUE(zone->isVisible());
+    // Over the content, which did not move.
+    EXPECT_EQ(Contenu->y(), 25);
+    EXPECT_EQ(zone->parentWidget(), Fenetre.get());
+    EXPECT_EQ(zone->geometry(), QRect(0, 25, 600, 100));
+    EXPECT_TRUE(Boutons[0]->isVisible());
+    QWidget* dessus = Fenetre->childAt(300, 60);
+    EXPECT_TRUE(dessus == zone || zone->isAncestorOf(dessus));
+
+    // A button of the ribbon runs its action and leaves it open.
+    QSignalSpy declenchee(Boutons[1]->Action(), &QAction::triggered);
+    QTest::mouseClick(Boutons[1], Qt::LeftButton);
+    EXPECT_EQ(declenchee.count(), 1);
+    EXPECT_TRUE(Ruban->FlottantOuvert());
+    // So does a press on the band between the buttons.
+    QTest::mouseClick(zone, Qt::LeftButton, {}, QPoint(590, 90));
+    EXPECT_TRUE(Ruban->FlottantOuvert());
+
+    QTest::mouseClick(Contenu, Qt::LeftButton, {}, QPoint(10, 200));
+    EXPECT_FALSE(Ruban->FlottantOuvert());
+    EXPECT_FALSE(zone->isVisible());
+    EXPECT_EQ(Ruban->EtatRuban(), terFlottant);
+    EXPECT_EQ(Ruban->height(), 25);
+    EXPECT_EQ(LireMode(), "1");
+
+    // It drops again, and the window can go with it open.
+    CliquerOnglet();
+    EXPECT_TRUE(Ruban->FlottantOuvert());
+    Fenetre.reset();
+}
+
+TEST_F(MenuRuban, DoubleClickOnTheTabsAndThePinSwitchTheMode)
+{
+    EcrireMode("1");
+    Construire();
+    QTest::mouseDClick(Ruban->Onglets(), Qt::LeftButton, {}, Ruban->Onglets()->tabRect(0).center());
+    EXPECT_EQ(Ruban->EtatRuban(), terFixe);
+    EXPECT_FALSE(Ruban->FlottantOuvert());
+    EXPECT_EQ(LireMode(), "0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Contenu->y() == 125; }));
+    EXPECT_EQ(Ruban->ZonePages()->parentWidget(), Ruban);
+    EXPECT_TRUE(Ruban->ZonePages()->isVisible());
+    // A fixed ribbon stays open whatever is pressed.
+    QTest::mouseClick(Contenu, Qt::LeftButton);
+    EXPECT_TRUE(Ruban->ZonePages()->isVisible());
+
+    QTest::mouseClick(Ruban->Epingle(), Qt::LeftButton);
+    EXPECT_EQ(Ruban->EtatRuban(), terFlottant);
+    EXPECT_FALSE(Ruban->FlottantOuvert());
+    EXPECT_EQ(LireMode(), "1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Contenu->y() == 25; }));
+}
+
+TEST_F(MenuRuban, TheStoredModeIsReadAsABoolean)
+{
+    struct Cas
+    {
+        const char* Valeur;
+        TEtatRuban Etat;
+    };
+    for (const Cas& c :
+         {Cas{"1", terFlottant}, Cas{"0", terFixe}, Cas{"2", terFlottant}, Cas{"oui", terFixe}, Cas{"", terFixe}}) {
+        SCOPED_TRACE(c.Valeur);
+        EcrireMode(c.Valeur);
+        TQELMenuRuban ruban;
+        EXPECT_EQ(ruban.EtatRuban(), c.Etat);
+    }
+}
+
+TEST_F(MenuRuban, ANarrowRibbonScrollsItsGroupsBetweenBothEnds)
+{
+    EcrireMode("0");
+    Construire(6);
+    // Buttons take the first free name of the window.
+    EXPECT_EQ(Boutons[0]->objectName(), "QELMenuBoutonImprimer");
+    EXPECT_EQ(Boutons[2]->objectName(), "QELMenuBoutonImprimer1");
+    EXPECT_EQ(Boutons[3]->objectName(), "QELMenuBoutonQuitter1");
+    Fenetre->resize(300, 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Ruban->width() == 300; }));
+    ASSERT_TRUE(Ruban->DefilementVisible());
+    const int largeur = Ruban->WidthBtn();
+    ASSERT_GT(largeur, 300);
+    EXPECT_EQ(Page->x(), 0);
+    EXPECT_EQ(Page->height(), 73);
+
+    // Right: steps of 95 until no more than 180 pixels of groups are left.
+    int x = 0;
+    for (int i = 0; i < 30; ++i) {
+        QTest::mouseClick(Ruban->DecalDroite(), Qt::LeftButton);
+        if (x > 180 - largeur)
+            x -= 95;
+        ASSERT_EQ(Page->x(), x) << i;
+    }
+    EXPECT_LE(Page->x(), 180 - largeur);
+    EXPECT_GT(Page->x(), 180 - largeur - 95);
+    // Left: back to the first group at the left edge, and no further.
+    for (int i = 0; i < 30; ++i)
+        QTest::mouseClick(Ruban->DecalGauche(), Qt::LeftButton);
+    EXPECT_EQ(Page->x(), 0);
+
+    Fenetre->resize(1600, 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Ruban->DefilementVisible(); }));
+    EXPECT_EQ(Page->geometry(), Page->parentWidget()->rect());
+}
+
+class MenuBoutonSplit : public MenuRuban
+{
+protected:
+    void SetUp() override
+    {
+        MenuRuban::SetUp();
+        EcrireMode("0");
+        Construire();
+        Bouton = Boutons[0];
+        Menu = new QMenu(Fenetre.get());
+        Menu->addAction("Aperçu");
+        Bouton->SetDropDownMenu(Menu);
+        Bouton->SetStyleBouton(TQELMenuBouton::bsSplitButton);
+        Declenchee = std::make_unique<QSignalSpy>(Bouton->Action(), &QAction::triggered);
+    }
+    void TearDown() override
+    {
+        Menu->hide();
+        MenuRuban::TearDown();
+    }
+
+    TQELMenuBouton* Bouton = nullptr;
+    QMenu* Menu = nullptr;
+    std::unique_ptr<QSignalSpy> Declenchee;
+};
+
+TEST_F(MenuBoutonSplit, WithZonesTheUpperPartRunsTheActionAndTheLowerOneOpensTheMenu)
+{
+    Bouton->SetActionDeZone(true);
+    const int h = Bouton->height();
+    ASSERT_GT(h, 30);
+    QTest::mouseMove(Bouton, QPoint(10, h - 16));
+    EXPECT_TRUE(Bouton->SurBoutonHaut());
+    EXPECT_FALSE(Bouton->SurBoutonBas());
+    QTest::mouseClick(Bouton, Qt::LeftButton, {}, QPoint(10, h - 16));
+    EXPECT_EQ(Declenchee->count(), 1);
+    EXPECT_FALSE(Menu->isVisible());
+
+    QTest::mouseMove(Bouton, QPoint(10, h - 15));
+    EXPECT_TRUE(Bouton->SurBoutonBas());
+    EXPECT_FALSE(Bouton->SurBoutonHaut());
+    QTest::mouseClick(Bouton, Qt::LeftButton, {}, QPoint(10, h - 15));
+    EXPECT_EQ(Declenchee->count(), 1);
+    ASSERT_TRUE(Menu->isVisible());
+    // Under the button, its left edge aligned.
+    EXPECT_EQ(Menu->pos(), Bouton->mapToGlobal(QPoint(0, h)));
+}
+
+TEST_F(MenuBoutonSplit, WithoutZonesAClickRunsTheActionThenOpensTheMenu)
+{
+    QTest::mouseClick(Bouton, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(Declenchee->count(), 1);
+    EXPECT_TRUE(Menu->isVisible());
+}
+
+TEST_F(MenuBoutonSplit, ThePressThatClosesTheMenuDoesNotPressTheButton)
+{
+    QTest::mouseClick(Bouton, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(Menu->isVisible());
+    QElapsedTimer chrono;
+    chrono.start();
+    Menu->hide();
+    QTest::mousePress(Bouton, Qt::LeftButton, {}, QPoint(10, 10));
+    const bool enfonce = Bouton->isDown();
+    QTest::mouseRelease(Bouton, Qt::LeftButton, {}, QPoint(10, 10));
+    if (chrono.elapsed() >= 100)
+        GTEST_SKIP() << "the machine took more than 100 ms between closing and pressing";
+    EXPECT_FALSE(enfonce);
+    EXPECT_EQ(Declenchee->count(), 1);
+    EXPECT_FALSE(Menu->isVisible());
+}
+
+TEST_F(MenuBoutonSplit, AButtonWithZonesButNoMenuStillRunsItsAction)
+{
+    Bouton->SetActionDeZone(true);
+    Bouton->SetDropDownMenu(nullptr);
+    QTest::mouseClick(Bouton, Qt::LeftButton, {}, QPoint(10, Bouton->height() - 2));
+    EXPECT_EQ(Declenchee->count(), 1);
+}
+
+} // namespace
