@@ -56,6 +56,16 @@ class OrsaQELPaie : public TProxyNet
 {
     CT_PROXY(OrsaQELPaie, TProxyNet, "QELOrsaClientCOM.QELPaie.OrsaQELPaie")
     CT_CREATION(OrsaQELPaie)
+    CT_LECTURE(errMsg, QString);
+    CT_LECTURE(errMsgComplet, QString);
+    CT_LECTURE(estConnecte, bool);
+    // Server, base, user, password, environment code.
+    CT_METHODE(Connect, void(QString, QString, QString, QString, QString));
+    CT_METHODE(Deconnect, void());
+    CT_METHODE(SupprimerConnexionsEnAttente, void());
+    CT_METHODE(SetCodeDossier, bool(QString));
+    CT_METHODE(creeMajBaseQELPaie, bool(QString));
+    CT_METHODE(RecupererParametres, QELPaieParametres*(QString));
 };
 
 class QELERP : public TProxyService

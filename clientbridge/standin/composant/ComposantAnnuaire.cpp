@@ -3,6 +3,7 @@
 #include "bridge/runtime/DeclarationTypeNet.h"
 #include "bridge/runtime/Middle.h"
 #include "bridge/runtime/TypesSysteme.h"
+#include "clientbridge/standin/composant/LienPaieAnnuaire.h"
 #include "clientbridge/standin/composant/SessionAnnuaire.h"
 #include "clientbridge/standin/securite/ChaineConnexionAES.h"
 #include "clientbridge/standin/securite/ReglagesAnnuaire.h"
@@ -807,6 +808,7 @@ std::shared_ptr<TComposantNet> ComposantAnnuaire::Creer()
     DeclarerERP(*composant);
     DeclarerZendesk(*composant);
     DeclarerTovela(*composant);
+    LienPaieAnnuaire::Declarer(*composant);
     return composant;
 }
 

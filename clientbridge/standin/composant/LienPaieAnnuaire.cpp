@@ -1,0 +1,104 @@
+#include "clientbridge/standin/composant/LienPaieAnnuaire.h"
+
+#include "bridge/runtime/DeclarationTypeNet.h"
+#include "clientbridge/standin/composant/SessionAnnuaire.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList ColonnesParametres = {u"AdresseServeurCommuns"_s, u"AdresseServeurDossiers"_s,
+                                        u"AdresseServiceCalcul"_s, u"VersionParametrage"_s, u"VersionService"_s};
+
+class TParametresPaieNet : public TObjetNet
+{
+public:
+    explicit TParametresPaieNet(TLigneAnnuaire Ligne) : FLigne(std::move(Ligne)) { }
+    QString NomTypeNet() const override { return LienPaieAnnuaire::TypeParametres; }
+    const TLigneAnnuaire& Ligne() const { return FLigne; }
+
+private:
+    TLigneAnnuaire FLigne;
+};
+
+class TLienPaieNet : public TObjetNet
+{
+public:
+    QString NomTypeNet() const override { return LienPaieAnnuaire::TypeLien; }
+    TSessionAnnuaire Session;
+    QString CodeDossier;
+
+    // A member that needs the connection: without it, Defaut and the error;
+    // a base failure gives Defaut and its detail.
+    template <class R, class F>
+    R Connecte(const QString& Membre, const QStringList& Arguments, R Defaut, F Corps)
+    {
+        Session.Tracer(Membre, Arguments);
+        if (!Session.EstConnecte()) {
+            Session.Echec(TSessionAnnuaire::TexteNonConnecte);
+            return Defaut;
+        }
+        try {
+            Session.EffacerErreur();
+            return Corps(*Session.Base());
+        } catch (const Exception& e) {
+            Session.Echec(u"Lecture de l'annuaire impossible."_s, e.Message());
+            return Defaut;
+        }
+    }
+};
+
+} // namespace
+
+void LienPaieAnnuaire::Declarer(TComposantNet& Composant)
+{
+    using L = TLienPaieNet;
+    using PP = std::shared_ptr<TParametresPaieNet>;
+    TDeclarationTypeNet<L>(Composant.AjouterType(TypeLien))
+        .Constructeur([] { return std::make_shared<L>(); })
+        .Propriete<QString>(u"errMsg"_s, [](L& O) { return O.Session.Erreur(); })
+        .Propriete<QString>(u"errMsgComplet"_s, [](L& O) { return O.Session.ErreurComplete(); })
+        .Propriete<bool>(u"estConnecte"_s, [](L& O) { return O.Session.EstConnecte(); })
+        .Fonction<void(QString, QString, QString, QString, QString)>(
+            u"Connect"_s,
+            [](L& O, const QString& Serveur, const QString& Base, const QString& Utilisateur, const QString& Mdp,
+               const QString& Environnement) {
+                O.Session.Tracer(u"Connect"_s, {Serveur, Base, Utilisateur, TSessionAnnuaire::Masque, Environnement});
+                O.CodeDossier.clear();
+                O.Session.Connecter(Utilisateur, Mdp, Serveur, Base);
+            })
+        .Fonction<void()>(u"Deconnect"_s,
+                          [](L& O) {
+                              O.CodeDossier.clear();
+                              O.Session.Deconnecter();
+                          })
+        .Fonction<void()>(u"SupprimerConnexionsEnAttente"_s, [](L&) {})
+        .Fonction<bool(QString)>(
+            u"SetCodeDossier"_s,
+            [](L& O, const QString& Code) {
+                const bool trouve = O.Connecte(u"SetCodeDossier"_s, {Code}, false, [&](TBaseAnnuaire& B) {
+                    return !B.Ligne(u"SELECT code FROM DOSSIER WHERE code = %1 AND "
+                                    "SOC_CODE %2"_s.arg(B.Litteral(Code), O.Session.FiltreCabinets()))
+                                .EstVide();
+                });
+                if (!trouve && O.Session.Erreur().isEmpty())
+                    O.Session.Echec(u"Dossier inconnu : %1"_s.arg(Code));
+                O.CodeDossier = trouve ? Code : QString();
+                return trouve;
+            })
+        .Fonction<PP(QString)>(u"RecupererParametres"_s, [](L& O, const QString& Cabinet) {
+            PP parametres = O.Connecte(u"RecupererParametres"_s, {Cabinet}, PP(), [&](TBaseAnnuaire& B) {
+                if (!O.Session.VoitCabinet(Cabinet))
+                    return PP();
+                const TLigneAnnuaire ligne =
+                    B.Ligne(u"SELECT * FROM PARAM_PAIE WHERE SOC_CODE = %1"_s.arg(B.Litteral(Cabinet)));
+                return ligne.EstVide() ? PP() : std::make_shared<TParametresPaieNet>(ligne);
+            });
+            if (!parametres && O.Session.Erreur().isEmpty())
+                O.Session.Echec(u"Aucun paramètre de paie pour le cabinet %1."_s.arg(Cabinet));
+            return parametres;
+        });
+    TDeclarationTypeNet<TParametresPaieNet> parametres(Composant.AjouterType(TypeParametres));
+    for (const QString& nom : ColonnesParametres)
+        parametres.Propriete<QString>(nom, [nom](TParametresPaieNet& O) { return O.Ligne().Texte(nom); });
+}
