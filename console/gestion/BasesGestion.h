@@ -17,7 +17,7 @@ inline TCZovivivazud& Superviseur()
     return *base;
 }
 
-inline TQELPaieDossier& Dossier(const QString& CodeDossier)
+inline TQELPaieDossier& BaseDossier(const QString& CodeDossier)
 {
     return *ObtenirServeurQELPaie().GetDossier(CodeDossier);
 }

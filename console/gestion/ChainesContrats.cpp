@@ -14,7 +14,7 @@ namespace {
 QStringList ChaineUnContrat(const QString& CodeDossier, const QString& IdTexte)
 {
     const QString id = QString::number(StrToInt(IdTexte.trimmed()));
-    auto q = Dossier(CodeDossier)
+    auto q = BaseDossier(CodeDossier)
                  .CreerQuery(Format(QStringLiteral("SELECT * FROM contrat WHERE SAL_ID IN (SELECT SAL_ID FROM contrat "
                                                    "WHERE CTT_ID in (%s)) ORDER BY SAL_ID, CTT_DATE_ENTREE DESC"),
                                     {id}));
@@ -58,7 +58,7 @@ QString DateChaine(const QString& CodeDossier, int IdContrat, bool Entree)
             Entree ? QStringLiteral("DateEntreeChaineContrats()") : QStringLiteral("DateSortieChaineContrats()"),
             Format(QStringLiteral("Le contrat %d est introuvable dans le dossier %s."), {IdContrat, CodeDossier}));
     const QString champ = Entree ? QStringLiteral("CTT_DATE_ENTREE") : QStringLiteral("CTT_DATE_SORTIE");
-    auto q = Dossier(CodeDossier)
+    auto q = BaseDossier(CodeDossier)
                  .CreerQuery(Format(QStringLiteral("SELECT %s FROM CONTRAT WHERE CTT_ID = %s"),
                                     {champ, Entree ? chaine.last() : chaine.first()}));
     return q->IsEmpty() ? QString() : q->FieldByName(champ)->AsString();

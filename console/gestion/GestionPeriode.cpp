@@ -1,6 +1,7 @@
 #include "console/gestion/GestionPeriode.h"
 
 #include "console/gestion/BasesGestion.h"
+#include "console/orsa/OrsaClientZovivivazud.h"
 #include "data/bdd/QELBdd.h"
 #include "data/database/QELDataBase.h"
 #include "data/datasets/Field.h"
@@ -129,7 +130,7 @@ int TGestionPeriode::RemplirStringListPeriode(int IdAdresse, QStringList& ListeP
 void TGestionPeriode::InsererSuiviPeriode(const QString& CodeDossier, const QString& Periode)
 {
     const QString p = Lit(Periode);
-    Dossier(CodeDossier)
+    BaseDossier(CodeDossier)
         .ExecuterSQL(
             QStringLiteral("insert into DONNEES_ZOVIVIVAZUD_BULLETIN (DSB_PERIODE, CTT_ID) select ") + p
             + QStringLiteral(", CTT_ID from CONTRAT where ((CTT_DATE_ENTREE <= ") + p
@@ -144,7 +145,7 @@ void TGestionPeriode::InsererSuiviPeriode(const QString& CodeDossier, const QStr
 
 void TGestionPeriode::SupprimerSuiviOrphelin(const QString& CodeDossier)
 {
-    Dossier(CodeDossier)
+    BaseDossier(CodeDossier)
         .ExecuterSQL(
             QStringLiteral("delete from DONNEES_ZOVIVIVAZUD_BULLETIN where CTT_ID not in(select CTT_ID from CONTRAT "
                            "where CTT_DATE_ENTREE <> \"\");"));
@@ -158,7 +159,7 @@ void TGestionPeriode::MiseAJourDSB(const QString& CodeDossier, const QString& Pe
 
 void TGestionPeriode::MiseAJourDSB(const QString& CodeDossier)
 {
-    auto q = Dossier(CodeDossier)
+    auto q = BaseDossier(CodeDossier)
                  .CreerQuery(QStringLiteral("select distinct DSB_PERIODE from DONNEES_ZOVIVIVAZUD_BULLETIN;"));
     Parcourir(*q, [&] { InsererSuiviPeriode(CodeDossier, q->FieldByName(QStringLiteral("DSB_PERIODE"))->AsString()); });
     SupprimerSuiviOrphelin(CodeDossier);
@@ -167,7 +168,7 @@ void TGestionPeriode::MiseAJourDSB(const QString& CodeDossier)
 void TGestionPeriode::MajAVANCMENT_DOSSIER(const QString& CodeDossier, int IdAdresse, bool AppelDepuisErreur)
 {
     MiseAJourDSB(CodeDossier);
-    TQELPaieDossier& dossier = Dossier(CodeDossier);
+    TQELPaieDossier& dossier = BaseDossier(CodeDossier);
 
     // Only the file's progress rows are read, so the cost follows the file,
     // not the firm; an in-memory index on the key finds a period among them.
@@ -245,7 +246,7 @@ bool TGestionPeriode::TesterValidationPeriodePossible(const QString& CodeDossier
                                                "<> 0);"))
         == 0)
         return false;
-    return Dossier(CodeDossier)
+    return BaseDossier(CodeDossier)
                .NbEnreg(QStringLiteral("select * from CONTRAT where CTT_I_ETAT < 100 and CTT_DATE_ENTREE <= ")
                         + Lit(PeriodeActuelle + QStringLiteral("31")) + QStringLiteral(" and (CTT_DATE_SORTIE >= ")
                         + Lit(PeriodeActuelle + QStringLiteral("01")) + QStringLiteral(" or CTT_DATE_SORTIE = \"\");"))
@@ -255,7 +256,7 @@ bool TGestionPeriode::TesterValidationPeriodePossible(const QString& CodeDossier
 void TGestionPeriode::ValiderPeriode(const QString& CodeDossier, int IdAdresse, const QString& Periode)
 {
     const QString suivante = PeriodeSuivante(Periode);
-    TQELPaieDossier& dossier = Dossier(CodeDossier);
+    TQELPaieDossier& dossier = BaseDossier(CodeDossier);
     bool suiviACreer = false;
     if (!TesterPeriodeExiste(IdAdresse, suivante)) {
         InsererAvancement(IdAdresse, suivante);
@@ -282,7 +283,7 @@ void TGestionPeriode::ValiderPeriode(const QString& CodeDossier, int IdAdresse, 
 
 void TGestionPeriode::GestionTaxeApprentiExo(const QString& CodeDossier, const QString& Periode)
 {
-    TQELPaieDossier& dossier = Dossier(CodeDossier);
+    TQELPaieDossier& dossier = BaseDossier(CodeDossier);
     const int debut = StrToInt(Periode + QStringLiteral("01"));
     const int fin = StrToInt(Periode + QStringLiteral("31"));
     auto etablissements = dossier.CreerQuery(QStringLiteral("SELECT ETAB_ID FROM ETABLISSEMENT"));
@@ -301,7 +302,7 @@ void TGestionPeriode::GestionTaxeApprentiExo(const QString& CodeDossier, const Q
 
 void TGestionPeriode::CalculerEtSauvegarderMasseSalariale(const QString& CodeDossier, const QString& Periode)
 {
-    TQELPaieDossier& dossier = Dossier(CodeDossier);
+    TQELPaieDossier& dossier = BaseDossier(CodeDossier);
     int mois = 0, annee = 0;
     AnneeMois(Periode, mois, annee);
     Currency effectif;
@@ -343,7 +344,7 @@ void TGestionPeriode::CalculerEtSauvegarderMasseSalariale(const QString& CodeDos
 
 void TGestionPeriode::ReporterValeursReferencesMaintenues(const QString& CodeDossier, const QString& Periode)
 {
-    TQELPaieDossier& dossier = Dossier(CodeDossier);
+    TQELPaieDossier& dossier = BaseDossier(CodeDossier);
     const QString suivante = PeriodeSuivante(Periode);
     QSet<int> sortants;
     {
@@ -384,4 +385,16 @@ QString TGestionAD::PeriodeEnCoursDossier(int IdAdresse)
         return QString();
     q->First();
     return q->FieldByName(QStringLiteral("AD_PERIODE"))->AsString();
+}
+
+QString TGestionAD::PeriodeEnCoursDossier(const QString& CodeDossier)
+{
+    const QString source = QStringLiteral("TGestionAD.PeriodeEnCoursDossier()");
+    TOrsaClientZovivivazud* orsa = ObtenirOrsaClient();
+    if (!orsa)
+        throw EQELException(source, QStringLiteral("Le composant de gestion des clients n'est pas disponible."));
+    const std::unique_ptr<Dossier> dossier = orsa->RecupererDossierComplet(CodeDossier);
+    if (!dossier)
+        throw EQELException(source, QStringLiteral("Le dossier %1 est inconnu de l'annuaire.").arg(CodeDossier));
+    return PeriodeEnCoursDossier(QELChaine::ConvertirEnEntier(dossier->adrid(), true));
 }

@@ -71,4 +71,7 @@ public:
 
     // The file's open period, empty when none is marked.
     static QString PeriodeEnCoursDossier(int IdAdresse);
+    // The same for a file known by its code in the directory; a code the
+    // directory does not know raises EQELException.
+    static QString PeriodeEnCoursDossier(const QString& CodeDossier);
 };

@@ -6,7 +6,7 @@
 
 QString TGestionRestauration::RecupValeurAccesRestau(const QString& CodeDossier)
 {
-    auto q = qelgestion::Dossier(CodeDossier)
+    auto q = qelgestion::BaseDossier(CodeDossier)
                  .CreerQuery(Format(QStringLiteral("SELECT Count(*) AS NB_LIGNE, PD_VALEUR FROM PARAM_DOSSIER WHERE "
                                                    "PD_CLE = \"%s\""),
                                     {CleAccesRestau}));

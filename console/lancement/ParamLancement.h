@@ -4,6 +4,11 @@
 // password), the firm and client file to open, and the configuration file.
 // An absent key gives an empty text. Keys match without regard to case and a
 // value ends at the first blank ("ÿ" stands for a blank inside it).
+//
+// An encrypted connection string handed over by another program of the
+// suite ("-CONNEXION=", with its key "-QELID=" or the component's own) is
+// decoded by the component into those keys first; the password then stands
+// in the string only scrambled, as "PASSCRYPTE=".
 
 #include <QString>
 
@@ -20,11 +25,15 @@ public:
     static inline const QString CleCabinet = QStringLiteral("CABINET=");
     static inline const QString CleDossier = QStringLiteral("DOSSIER=");
     static inline const QString CleFichierConfig = QStringLiteral("FICHIER_CONFIG=");
+    static inline const QString CleConnexion = QStringLiteral("-CONNEXION=");
+    static inline const QString CleQelId = QStringLiteral("-QELID=");
 
     static QString GetAdresseServeur();
     static QString GetNomBaseOrsa();
     static QString GetCollaborateur();
     static QString GetMotDePasse();
+    // "PASSCRYPTE=" unscrambled with the launch key.
+    static QString GetPassCrypte();
     static QString GetCabinet();
     static QString GetCodeDossier();
     static QString GetFichierConfig();
@@ -32,4 +41,10 @@ public:
     static QString GetChemin();
 
     static QString LireCleLancement(const QString& Cle);
+
+    // Once, at start-up, before any getter: the decoded string's non-empty
+    // values replace or add "COLLAB=", "PASSCRYPTE=", "SERVEUR=", "BASE="
+    // and "DOSSIER=". A string the component cannot decode shows its error
+    // as a warning and leaves the keys as they were.
+    static void LireChaineCrypteeConnexion();
 };

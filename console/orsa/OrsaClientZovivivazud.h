@@ -1,0 +1,141 @@
+#pragma once
+// The one object through which the console talks to the client-management
+// component: the collaborator's login (silent or through the component's
+// dialog), the system account, the web suite and the payroll link opened
+// once logged in, the firm's payroll parameters read once on demand, the
+// directory's questions about firms and client files, and the web-suite
+// addresses. The server singleton owns it (DllOrsa).
+//
+// Nothing here opens a window but the component's own login dialog: the
+// payslip code calls it too. No password is traced.
+
+#include "clientbridge/records/EnregistrementsOrsaClient.h"
+#include "clientbridge/records/TypeIDossier.h"
+#include "clientbridge/wrappers/ConnexionBase.h"
+#include "clientbridge/wrappers/QELTovelaBase.h"
+#include "console/orsa/OrsaClientQELPaie.h"
+#include "console/serveur/OrsaClientServeur.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// The wrappers the facade makes, with nothing added.
+class TIConnexion : public TIConnexionBase
+{
+public:
+    static inline const QString Classe = QStringLiteral("TIConnexion");
+    QString NomClasse() const override { return Classe; }
+};
+
+class TTovela : public TQELTovelaBase
+{
+public:
+    static inline const QString Classe = QStringLiteral("TTovela");
+    QString NomClasse() const override { return Classe; }
+};
+
+class TOrsaClientZovivivazud : public IOrsaClientServeur
+{
+public:
+    static inline const QString Classe = QStringLiteral("TOrsaClientZovivivazud");
+    // The payroll product in the component's list.
+    static constexpr int CodeProduitPaie = 4;
+    // The web suite's product, whose version the component records.
+    static constexpr int CodeProduitTovela = 5;
+    // This program in the component's list of software (support form).
+    static constexpr int CodeLogicielAssistance = 1;
+    static inline const QString TitreConnexion = QStringLiteral("Choix collaborateur");
+
+    TOrsaClientZovivivazud();
+    ~TOrsaClientZovivivazud() override;
+
+    // Login and set-up. A refused login answers false without a message.
+    bool EstConnecte() const override { return FConnecterOrsa; }
+    bool Connecter(const QString& UserName, const QString& Password, const QString& Adresse,
+                   const QString& NomBaseOrsa) override;
+    bool ConnecterAvecIHM(const QString& UserName, const QString& Adresse, const QString& NomBaseOrsa) override;
+    // The component connection's server ("host:port") and base.
+    QString GetAdresseOrsa() const;
+    QString GetBaseOrsa() const;
+
+    Collaborateur* Collab() const { return FCollab.get(); }
+    // The collaborator's code, empty before login.
+    QString CodeCollab() const;
+    const QString& MotDePasse() const { return FMotDePasse; }
+    const TQELConnexionSysteme& CompteQelSys() const { return FCompteQelSys; }
+    QString LoginQelSys() const override { return FCompteQelSys.Login; }
+    QString PasswordQelSys() const override { return FCompteQelSys.Password; }
+    bool ConnecteTovela() const { return FConnecterTovela; }
+
+    const QString& CodeCabinetEnCours() const { return FCodeCabinetEnCours; }
+    void SetCodeCabinetEnCours(const QString& Code) { FCodeCabinetEnCours = Code; }
+
+    // The firm's payroll parameters, asked of the component at the first
+    // read; before login they raise EQELException.
+    QString AdresseServeurDossiers() override;
+    QString AdresseServiceCalcul();
+    QString AdresseServeurCommuns() override;
+    QString VersionService();
+    QString VersionParam();
+
+    // Directory (payroll product).
+    bool VerifierPresenceCabinet(const QString& CodeSociete);
+    void RecupererListeSocieteAutorisesCollab(const QString& CodeCollab, QStringList& ListeCodeEtNomARemplir,
+                                              QStringList& ListeCodeARemplir);
+    // The caller's; none when the code is unknown.
+    std::unique_ptr<Dossier> RecupererDossierComplet(const QString& CodeDossier);
+    std::unique_ptr<Dossier> RecupererDossierCabinet(const QString& CodeSociete);
+    // The current firm's files the collaborator may produce, and his
+    // production portfolio there.
+    TArrayOfIDossier GetDossiersAutorises();
+    TArrayOfIDossier RecupererPortefeuilleProduction();
+    // The distinct companies of GetDossiersAutorises, in order of first
+    // appearance.
+    TArrayOfQELSociete Cabinets();
+    TArrayOfQelTypeBanque GetBanquesDossier(const QString& CodeDossier);
+    bool EstConnecterTeledeclaration(const QString& AdrId);
+    QString VersionTovela();
+
+    // The payroll link (none before login).
+    TOrsaClientQELPaie* LienPaie() const { return FQELPaieOrsaClient.get(); }
+
+    // Web-suite addresses, opened by the console in the browser; empty when
+    // the suite refused.
+    QString GetURLDossier(const QString& CodeDossier);
+    QString GetURLSalarie(const QString& CodeDossier, int IdSalarie);
+    QString GetURLContrat(const QString& CodeDossier, int IdContrat);
+    QString GetURLEtablissement(const QString& CodeDossier, int IdEtablissement);
+    QString GetUrlVariablesContrat(const QString& CodeDossier, int IdContrat);
+    // The support request form's address; empty when the support service
+    // refuses the login. Its failures are logged and raised again.
+    QString GetUrlAssist();
+
+private:
+    void InitialiserApresConnexion();
+    void ChargerParametres();
+    // Reads the parameters when Champ is still empty, then answers it.
+    const QString& Parametre(const QString& Champ);
+    TIConnexion& Connexion() const;
+    void PreparerSessionDossier(const QString& CodeDossier);
+    QString UrlAvecVariable(const QString& CodeDossier, const QString& Prefixe, int Identifiant);
+
+    std::unique_ptr<TIConnexion> FConnexionOrsa;
+    std::unique_ptr<TTovela> FConnexionTovela;
+    std::unique_ptr<TOrsaClientQELPaie> FQELPaieOrsaClient;
+    bool FConnecterOrsa = false;
+    bool FConnecterTovela = false;
+    std::unique_ptr<Collaborateur> FCollab;
+    QString FMotDePasse;
+    QString FAdresseServeurDossiers;
+    QString FAdresseServiceCalcul;
+    QString FAdresseServeurCommuns;
+    QString FVersionService;
+    QString FVersionParametrage;
+    TQELConnexionSysteme FCompteQelSys;
+    QString FCodeCabinetEnCours;
+};
+
+// The server singleton's facade; nullptr when the singleton holds another
+// (tests) or none.
+TOrsaClientZovivivazud* ObtenirOrsaClient();

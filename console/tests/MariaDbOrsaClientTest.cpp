@@ -1,0 +1,163 @@
+// The console's facade over the stand-in component on the demo directory:
+// logins, the firm's payroll parameters asked once, the firms of the
+// authorised files, and the web-suite variables as the stand-in records
+// them.
+#include "bridge/runtime/Right.h"
+#include "console/tests/DemoConsoleMariaDb.h"
+#include "console/tests/MessagesCaptures.h"
+#include "foundation/runtime/QELException.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class MariaDbOrsaClient : public qeltest::DemoConsoleMariaDb
+{
+protected:
+    void SetUp() override
+    {
+        DemoConsoleMariaDb::SetUp();
+        Generer(false);
+    }
+    void TearDown() override
+    {
+        TRight::DefinirObservateur(nullptr);
+        DemoConsoleMariaDb::TearDown();
+    }
+    bool Connecter(const QString& Collab, const QString& Mdp)
+    {
+        return Facade().Connecter(Collab, Mdp, AdresseServeur, BaseAnnuaire);
+    }
+};
+
+TEST_F(MariaDbOrsaClient, ConnexionRefuseeSansMessageEtSecondeConnexionRemiseAZero)
+{
+    qeltest::MessagesCaptures messages;
+    EXPECT_FALSE(Connecter(u"C1"_s, MdpCollab + u'x'));
+    EXPECT_FALSE(Facade().EstConnecte());
+    EXPECT_TRUE(messages.Messages.isEmpty());
+
+    ASSERT_TRUE(Connecter(u"C1"_s, MdpCollab));
+    EXPECT_TRUE(Facade().EstConnecte());
+    EXPECT_EQ(Facade().CodeCollab(), u"C1"_s);
+    EXPECT_EQ(Facade().MotDePasse(), MdpCollab);
+    EXPECT_TRUE(Facade().ConnecteTovela());
+    // The system account the component gives for the console's bases.
+    EXPECT_EQ(Facade().LoginQelSys(), Prefixe.toLower() + u"qelsys"_s);
+    EXPECT_EQ(Facade().PasswordQelSys(), MdpSysteme);
+
+    // A second attempt starts disconnected, whatever it gives.
+    bool connecteAuDebut = true;
+    TRight::DefinirObservateur([&](const TRight::TAppelRoute& A) {
+        if (A.Membre == u"Connect" && A.Type.endsWith(u"QELConnexion"))
+            connecteAuDebut = Facade().EstConnecte();
+    });
+    EXPECT_FALSE(Connecter(u"C2"_s, u"faux"_s));
+    EXPECT_FALSE(connecteAuDebut);
+    EXPECT_FALSE(Facade().EstConnecte());
+    EXPECT_TRUE(messages.Messages.isEmpty());
+}
+
+TEST_F(MariaDbOrsaClient, ParametresAvantConnexionLevent)
+{
+    try {
+        Facade().AdresseServiceCalcul();
+        FAIL() << "pas d'exception";
+    } catch (const EQELException& e) {
+        EXPECT_EQ(e.Message(),
+                  u"TOrsaClientZovivivazud.ChargerParametres() : Impossible de charger les paramètres "
+                  "sans s'être préalablement connecté"_s);
+    }
+}
+
+TEST_F(MariaDbOrsaClient, ParametresDemandesUneFois)
+{
+    ASSERT_TRUE(Connecter(u"C1"_s, MdpCollab));
+    Facade().SetCodeCabinetEnCours(u"CAB2"_s);
+    int demandes = 0;
+    TRight::DefinirObservateur([&](const TRight::TAppelRoute& A) {
+        if (A.Membre == u"RecupererParametres")
+            ++demandes;
+    });
+    const QStringList attendu =
+        Sql(u"SELECT AdresseServiceCalcul, AdresseServeurCommuns, AdresseServeurDossiers, "
+            "VersionService, VersionParametrage FROM `%1`.PARAM_PAIE WHERE SOC_CODE = 'CAB2'"_s.arg(BaseAnnuaire));
+    ASSERT_EQ(attendu.size(), 1);
+    const QStringList lus = {Facade().AdresseServiceCalcul(),   Facade().AdresseServeurCommuns(),
+                             Facade().AdresseServeurDossiers(), Facade().VersionService(),
+                             Facade().VersionParam(),           Facade().AdresseServiceCalcul()};
+    EXPECT_EQ(lus.mid(0, 5).join(u'\t'), attendu.first());
+    EXPECT_EQ(demandes, 1);
+
+    // A firm the collaborator does not work for has no parameters to give.
+    ASSERT_TRUE(Connecter(u"C2"_s, MdpCollab));
+    EXPECT_EQ(Facade().AdresseServiceCalcul(), QString());
+    EXPECT_FALSE(Facade().LienPaie()->MessageErreur().isEmpty());
+}
+
+TEST_F(MariaDbOrsaClient, AnnuaireDuCabinetEnCours)
+{
+    ASSERT_TRUE(Connecter(u"C1"_s, MdpCollab));
+    QStringList lignes;
+    QStringList codes;
+    Facade().RecupererListeSocieteAutorisesCollab(u"C1"_s, lignes, codes);
+    EXPECT_EQ(codes, (QStringList{u"CAB1"_s, u"CAB2"_s}));
+    EXPECT_EQ(lignes.size(), 2);
+    EXPECT_TRUE(Facade().VerifierPresenceCabinet(u"CAB2"_s));
+    EXPECT_FALSE(Facade().VerifierPresenceCabinet(u"CAB9"_s));
+
+    Facade().SetCodeCabinetEnCours(u"CAB1"_s);
+    const TArrayOfIDossier autorises = Facade().GetDossiersAutorises();
+    QStringList codesAutorises;
+    for (const TypeIDossier& d : autorises)
+        codesAutorises << d.Code;
+    EXPECT_EQ(codesAutorises.join(u'\n'),
+              Sql(u"SELECT d.code FROM `%1`.DOSSIER d JOIN `%1`.DROIT_DOSSIER r ON r.adrid = d.adrid WHERE "
+                  "r.COL_CODE = 'C1' AND r.PRODUIT = 4 AND d.SOC_CODE = 'CAB1' ORDER BY d.code"_s.arg(BaseAnnuaire))
+                  .join(u'\n'));
+    ASSERT_GT(autorises.size(), 1);
+    // Several files of one firm: the firm once.
+    const TArrayOfQELSociete cabinets = Facade().Cabinets();
+    ASSERT_EQ(cabinets.size(), 1);
+    EXPECT_EQ(cabinets.first().Code, u"CAB1"_s);
+    EXPECT_EQ(cabinets.first().Nom,
+              Sql(u"SELECT nom FROM `%1`.SOCIETE WHERE code = 'CAB1'"_s.arg(BaseAnnuaire)).value(0));
+
+    const std::unique_ptr<Dossier> dossier = Facade().RecupererDossierComplet(u"DOS001"_s);
+    ASSERT_TRUE(dossier);
+    EXPECT_EQ(dossier->societe()->code(), u"CAB1"_s);
+    EXPECT_FALSE(Facade().RecupererDossierComplet(u"DOS999"_s));
+    EXPECT_EQ(Facade().VersionTovela(), u"5.2.1"_s);
+}
+
+TEST_F(MariaDbOrsaClient, VariablesDeLaSuiteWebEnregistrees)
+{
+    ASSERT_TRUE(Connecter(u"C1"_s, MdpCollab));
+    const QString adrId = Sql(u"SELECT adrid FROM `%1`.DOSSIER WHERE code = 'DOS001'"_s.arg(BaseAnnuaire)).value(0);
+    ASSERT_FALSE(adrId.isEmpty());
+    const struct
+    {
+        const char* Nom;
+        std::function<QString()> Url;
+        QString Variables;
+    } cas[] = {
+        {"dossier", [&] { return Facade().GetURLDossier(u"DOS001"_s); }, u"ADR_ID=%1\\nCMD=QELPAIE"_s.arg(adrId)},
+        {"salarié", [&] { return Facade().GetURLSalarie(u"DOS001"_s, 42); },
+         u"ADR_ID=%1\\nCMD=QELPAIE\\nPAIEORIEL=SALARIE-42"_s.arg(adrId)},
+        {"contrat", [&] { return Facade().GetURLContrat(u"DOS001"_s, 7); },
+         u"ADR_ID=%1\\nCMD=QELPAIE\\nPAIEORIEL=CONTRAT-7"_s.arg(adrId)},
+        {"variables", [&] { return Facade().GetUrlVariablesContrat(u"DOS001"_s, 7); },
+         u"ADR_ID=%1\\nCMD=QELPAIE\\nPAIEORIEL=VARIABLES-7"_s.arg(adrId)},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const QString url = c.Url();
+        const qsizetype p = url.indexOf(u"?UUID="_s);
+        ASSERT_GT(p, 0) << url.toStdString();
+        EXPECT_EQ(Sql(u"SELECT COL_CODE, ADR_CODE, VARIABLES FROM `%1`.SESSION_TOVELA WHERE UUID = '%2'"_s.arg(
+                      BaseAnnuaire, url.mid(p + 6))),
+                  QStringList{u"C1\tDOS001\t"_s + c.Variables});
+    }
+}
+
+} // namespace
