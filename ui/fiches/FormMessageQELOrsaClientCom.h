@@ -17,12 +17,10 @@ public:
     explicit TFormMessageQELOrsaClientCom(QWidget* Parent = nullptr);
 
     // Fills the window and shows it modally.
-    void AfficherFeuille(const QString& MessageBase, const QString& MessageErreur,
-                         const QString& MessageErreurComplet);
+    void AfficherFeuille(const QString& MessageBase, const QString& MessageErreur, const QString& MessageErreurComplet);
     // The one window of the run (made by the form factory) for that error;
     // nothing during macro playback.
-    static void Afficher(const QString& MessageBase, const QString& MessageErreur,
-                         const QString& MessageErreurComplet);
+    static void Afficher(const QString& MessageBase, const QString& MessageErreur, const QString& MessageErreurComplet);
 
     const QString& MsgErreur() const { return FMsgErreur; }
 

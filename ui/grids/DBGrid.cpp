@@ -251,9 +251,11 @@ void TDBGridEntete::paintSection(QPainter* Painter, const QRect& Rect, int Secti
     cellule.Alignement = colonne.TitleAlignment;
     cellule.CouleurFixe = FGrille->FixedColor();
     cellule.CouleurPolice = DepuisQColor(palette().color(QPalette::ButtonText));
-    cellule.Gras = font().bold();
+    cellule.Gras = font().bold() || colonne.TitleBold;
+    QFont police = font();
+    police.setBold(cellule.Gras);
     Painter->save();
-    Painter->setFont(font());
+    Painter->setFont(police);
     QELGrid::AfficherIconeColonneTrie(*Painter, Rect, cellule, true);
     Painter->restore();
 }

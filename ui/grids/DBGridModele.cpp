@@ -1,5 +1,6 @@
 #include "ui/grids/DBGridModele.h"
 
+#include <QFont>
 #include <QScopeGuard>
 
 namespace {
@@ -204,6 +205,11 @@ QVariant TDBGridModele::headerData(int Section, Qt::Orientation Orientation, int
     }
     if (Role == Qt::TextAlignmentRole)
         return QVariant::fromValue(VersQt(colonne.TitleAlignment));
+    if (Role == Qt::FontRole && colonne.TitleBold) {
+        QFont gras;
+        gras.setBold(true);
+        return gras;
+    }
     return QVariant();
 }
 

@@ -24,6 +24,7 @@ struct TColumn
     TAlignment TitleAlignment = taLeftJustify;
     TColor Color = clDefault; // clDefault: the grid's colour
     TColor FontColor = clDefault;
+    bool TitleBold = false;
 };
 
 class TDBGridModele : public QAbstractTableModel, public TDataLink
