@@ -1,5 +1,6 @@
 #include "ui/fiches/FormMessageQELOrsaClientCom.h"
 
+#include "ui/forms/CreerFiches.h"
 #include "ui/macro/QELMacro.h"
 #include "ui/tests/OutilsUI.h"
 
@@ -74,6 +75,8 @@ TEST(FormMessageQELOrsaClientCom, DetailIsTheFullMessageElseTheShortOne)
         EXPECT_EQ(vu.DetailActif, c.Actif) << c.Complet;
         EXPECT_EQ(vu.Detail, QString::fromUtf8(c.Detail));
     }
+    // The window goes with the kit, before the application.
+    LibererCreateurFiches();
 }
 
 TEST(FormMessageQELOrsaClientCom, NothingDuringMacroPlayback)
