@@ -1,6 +1,8 @@
 // The gallery's pages of menus: the side menu strip, the ribbon in each of
-// its modes.
+// its modes, the title area and the user menu.
 #include "ui/demo/Galerie.h"
+#include "ui/menus/FormQELMenuPopUpUtilisateur.h"
+#include "ui/menus/QELMenu.h"
 #include "ui/menus/QELMenuBouton.h"
 #include "ui/menus/QELMenuRuban.h"
 #include "ui/menus/QELMenuSelecteur.h"
@@ -120,6 +122,50 @@ QWidget* PageRuban(TEtatRuban Etat, bool Ouvert, int Largeur)
     return page;
 }
 
+TQELInfosUtilisateur Utilisateur()
+{
+    TQELInfosUtilisateur infos;
+    infos.Prenom = "Claire";
+    infos.Nom = "Martin";
+    infos.Email = "claire.martin@cabinet-exemple.fr";
+    infos.Titre = "Gestionnaire de paie";
+    infos.CodeCollaborateur = "CMA";
+    infos.LibelleConfigEnCours = "Cabinet de démonstration, portefeuille Nord";
+    return infos;
+}
+
+// A main window with its title area over a fixed ribbon.
+QWidget* PageTitre()
+{
+    QWidget* page = PageRuban(terFixe, false, 760);
+    page->setWindowTitle("Cabinet de démonstration - Supervision de la paie");
+    auto* titre = new TQELMenu(page);
+    auto* menu = new TQELMenuPopUpUtilisateur(page);
+    menu->SetInfosUtilisateur(Utilisateur());
+    titre->SetMenuUtilisateur(menu);
+    page->setMinimumHeight(340);
+    return page;
+}
+
+// The user menu as it opens, with the window's own rows under it.
+QWidget* PageMenuUtilisateur(bool AvecInfos)
+{
+    auto* menu = new TQELMenuPopUpUtilisateur;
+    menu->SetInfosUtilisateur(Utilisateur());
+    menu->SetAfficherInfosUtilisateur(AvecInfos);
+    menu->SetAfficherZoom(true);
+    menu->SetAfficherTheme(true);
+    menu->addAction("Aide en ligne")->setProperty("NomImage", "Commun\\Aide_contextuelle");
+    menu->addAction("Ligne cachée")->setVisible(false);
+    menu->addSeparator();
+    menu->addAction("À propos de")->setProperty("NomImage", "Infobulle");
+    menu->Afficher(QPoint(400, 100));
+    TFormQELMenuPopUpUtilisateur* form = menu->FormQELMenuPopUp();
+    // The page goes with its menu.
+    menu->setParent(form, menu->windowFlags());
+    return form;
+}
+
 } // namespace
 
 void AjouterPagesMenus()
@@ -129,4 +175,7 @@ void AjouterPagesMenus()
     TGalerie::Ajouter("menu-ruban-flottant-ferme", [] { return PageRuban(terFlottant, false, 760); });
     TGalerie::Ajouter("menu-ruban-flottant-ouvert", [] { return PageRuban(terFlottant, true, 760); });
     TGalerie::Ajouter("menu-ruban-etroit", [] { return PageRuban(terFixe, false, 330); });
+    TGalerie::Ajouter("menu-titre", PageTitre);
+    TGalerie::Ajouter("menu-utilisateur", [] { return PageMenuUtilisateur(false); });
+    TGalerie::Ajouter("menu-utilisateur-infos", [] { return PageMenuUtilisateur(true); });
 }
