@@ -31,12 +31,6 @@ protected:
     explicit TChampsDocumentGed(TCTLien Lien) : TProxyNet(Lien) { }
 };
 
-class QELGed : public TProxyService
-{
-    CT_PROXY(QELGed, TProxyService, "QELOrsaClientCOM.Ged.QELGed")
-    CT_CREATION(QELGed)
-};
-
 class QELCritere : public TProxyNet
 {
     CT_PROXY(QELCritere, TProxyNet, "QELOrsaClientCOM.Ged.QELCritere")
@@ -70,4 +64,33 @@ class QELFiltreCritere : public TProxyNet
     CT_CREATION(QELFiltreCritere)
     CT_METHODE(AjouterCritere, bool(QString, QString));
     CT_METHODE(ViderFiltreCriteres, void());
+};
+
+class QELGed : public TProxyService
+{
+    CT_PROXY(QELGed, TProxyService, "QELOrsaClientCOM.Ged.QELGed")
+    CT_CREATION(QELGed)
+    CT_METHODE(SetCodeDossier, bool(QString));
+    CT_METHODE(getCodeExerciceFromDate, QString(QString));
+    CT_METHODE(creerExercice, QString(QString, QString));
+    CT_METHODE(getLibelleFromKemogedid, QString(QString));
+    CT_METHODE(ajouteDocumentAuto, QString(QELDocumentStockage*));
+    CT_METHODE(ajouteDocumentCrypteAuto, QString(QELDocumentStockage*));
+    CT_METHODE(ajouteDocumentSemiAuto, QString(QELDocumentStockage*, bool));
+    CT_METHODE(ajouteDocumentManuel, QString(QELDocumentStockage*, bool));
+    CT_METHODE(getDocument, QString(QString));
+    CT_METHODE(getDocumentCrypte, QString(QString));
+    CT_METHODE(getEnrDocument, QELDocument*(QString));
+    CT_METHODE(RecupererInfoDocument, QELDocument*(QString));
+    CT_METHODE(ModifierDocument, bool(QELDocument*));
+    CT_METHODE(AffecterCritere, bool(QString, QString, QString));
+    CT_METHODE(SupprimerCritere, bool(QString, QString));
+    CT_METHODE(GetDocumentsAvecFiltreCritere, StringArray*(QELFiltreCritere*, QString));
+    CT_METHODE(SupprimerDocuments, qint32(StringArray*));
+    CT_METHODE(AjouterArbo, bool(qint32));
+    CT_METHODE(ViderListeArbo, bool());
+    CT_METHODE(RecupererNbListInfoDoc, qint32());
+    CT_METHODE(RecupererInfoDocDansListe, QELDocument*(qint32));
+    CT_METHODE(RecupererPlanDeClassementDossier, Int64Array*());
+    CT_METHODE(RecupererDaaIdGedNomOuPiece, Int64Array*(QString, QString, QString, QString));
 };

@@ -43,4 +43,9 @@ class QELOutilsSql : public TProxyService
 {
     CT_PROXY(QELOutilsSql, TProxyService, "QELOrsaClientCOM.Outils.Sql.QELOutilsSql")
     CT_CREATION(QELOutilsSql)
+    CT_METHODE(ConnectMaintenance, bool(QString, QString, QString));
+    CT_METHODE(isBaseExiste, bool(QString));
+    CT_METHODE(supprime, bool(QString));
+    CT_METHODE(Sauvegarde, bool(QELFiltreSauvegarde*));
+    CT_METHODE(Restaure, bool(QELFiltreRestauration*));
 };

@@ -4,6 +4,9 @@
 
 #include "clientbridge/proxies/ProxyService.h"
 
+class QELDocument;
+class QELFiltreCritere;
+
 class QELTovela : public TProxyService
 {
     CT_PROXY(QELTovela, TProxyService, "QELOrsaClientCOM.Tovela.QELTovela")
@@ -66,6 +69,22 @@ class OrsaQELPaie : public TProxyNet
     CT_METHODE(SetCodeDossier, bool(QString));
     CT_METHODE(creeMajBaseQELPaie, bool(QString));
     CT_METHODE(RecupererParametres, QELPaieParametres*(QString));
+    CT_METHODE(RecupererKemogedidRetoursCRMs, QString());
+    CT_METHODE(RecupererKemogedIdDSNADeposer, QString());
+    CT_METHODE(RecupererKemogedIdDSNHistoDepot, QString());
+    CT_METHODE(DeplacerFichierDsnDansHistoDepot, void(qint32));
+    CT_METHODE(RecupererModeleDossier, QELDocument*(QString, QString));
+    CT_METHODE(RecupererModeleCabinet, QELDocument*(qint32, QString, QString));
+    CT_METHODE(RecupererModeleContrat, QELDocument*(QString, qint32, QString));
+    CT_METHODE(SauverModeleDossier, void(QString, QString, QString));
+    CT_METHODE(SauverModeleCabinet, void(qint32, QString, QString, QString));
+    CT_METHODE(SauverModeleContrat, void(QString, QString, qint32, QString));
+    CT_METHODE(GetDocumentsCritereCTTQELPAIE, StringArray*(QELFiltreCritere*));
+    CT_METHODE(GetDocumentDaaIdAvecCritereCTTQELPAIE, StringArray*(QELFiltreCritere*, qint32));
+    CT_METHODE(ValiderTokenAsync, bool(QString));
+    CT_METHODE(TelechargerDocumentsEtabQuenby, QString(qint32, qint32));
+    CT_METHODE(RecupererFichierStructDalBasePaie, QString(QString, QString));
+    CT_METHODE(RecupererProfilAcces, QString(QString));
 };
 
 class QELERP : public TProxyService

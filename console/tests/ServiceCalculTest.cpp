@@ -134,9 +134,10 @@ protected:
 
     void Demarrer(const QStringList& Arguments = {})
     {
-        StandIn = std::make_unique<ProcessusServeur>(QCoreApplication::applicationDirPath()
-                                                         + QStringLiteral("/../standins/calcservice/ServiceCalculPaie"),
-                                                     Arguments, QRegularExpression(QStringLiteral("^Port: (\\d+)$")));
+        StandIn = std::make_unique<ProcessusServeur>(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../standins/calcservice/ServiceCalculPaie"),
+            QStringList{QStringLiteral("--port"), QStringLiteral("0")} + Arguments,
+            QRegularExpression(QStringLiteral("^Port: (\\d+)$")));
     }
     // The web suite hands out a session under its own path.
     void SourceVers(const QString& Schema, const QString& Requete = QStringLiteral("?UUID=5e1f-42"))

@@ -1,5 +1,6 @@
 #include "data/bdd/ReglagesComposantClient.h"
 
+#include "data/engines/web/CryptageAES.h"
 #include "foundation/platform/QELRegistre.h"
 
 namespace {
@@ -38,4 +39,24 @@ QString ReglagesComposantClient::PhraseCompteSysteme()
 {
     const QString phrase = LireReglage(ValeurPhraseCompteSysteme);
     return phrase.isEmpty() ? PhraseCompteSystemeParDefaut : phrase;
+}
+
+QString ReglagesComposantClient::CleTokenQuenby()
+{
+    const QString cle = LireReglage(ValeurCleTokenQuenby);
+    return cle.isEmpty() ? CleTokenQuenbyParDefaut : cle;
+}
+
+QString ReglagesComposantClient::CrypterTokenQuenby(const QString& Token)
+{
+    return CryptageAES::Encrypter(CleTokenQuenby(), Token);
+}
+
+QString ReglagesComposantClient::DecrypterTokenQuenby(const QString& Stocke)
+{
+    try {
+        return CryptageAES::Decrypter(CleTokenQuenby(), Stocke);
+    } catch (const std::exception&) {
+        return QString();
+    }
 }

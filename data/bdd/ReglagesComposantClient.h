@@ -18,9 +18,11 @@ public:
     static inline const QString ValeurCleLancement = QStringLiteral("CleLancement");
     static inline const QString ValeurPhraseCompteSysteme = QStringLiteral("PhraseCompteSysteme");
     static inline const QString ValeurCleChaineConnexion = QStringLiteral("CleChaineConnexion");
+    static inline const QString ValeurCleTokenQuenby = QStringLiteral("CleTokenQuenby");
 
     static constexpr quint8 CleLancementParDefaut = 0xA7;
     static inline const QString PhraseCompteSystemeParDefaut = QStringLiteral("QelPaie#Sys26");
+    static inline const QString CleTokenQuenbyParDefaut = QStringLiteral("QelPaie-Quenby-2026");
 
     // The setting when it is a whole number from 0 to 255, else the default.
     static quint8 CleLancement();
@@ -29,4 +31,11 @@ public:
     // The key under which a password given to a new launch string is
     // scrambled: the setting, else the launch key.
     static quint8 CleChaineConnexion();
+    // The pass phrase of the outside document service's token, which the
+    // component stores encrypted (data layer's AES helper) as the firm
+    // parameter TOKEN_QUENBY: the setting when not empty, else the default.
+    static QString CleTokenQuenby();
+    // The stored form of a token, and back (empty when it does not decrypt).
+    static QString CrypterTokenQuenby(const QString& Token);
+    static QString DecrypterTokenQuenby(const QString& Stocke);
 };

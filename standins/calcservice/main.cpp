@@ -1,6 +1,8 @@
 // The payroll calculation service's stand-in, on loopback.
 //   ServiceCalculPaie [--port N] [--certificat PEM --cle PEM] [--panne MOT]
-// Port 0 (the default) takes a free one, printed as "Port: N" once the
+// The port is 8089 by default, where the client-management stand-in's web
+// suite sends the console's state requests (its setting "UrlSuiteWeb");
+// port 0 takes a free one. The port is printed as "Port: N" once the
 // service listens. With a certificate and its key, it answers over HTTPS.
 
 #include "standins/calcservice/ServeurCalculPaie.h"
@@ -18,7 +20,7 @@ int main(int argc, char* argv[])
     QCommandLineParser options;
     options.addOptions(
         {{QStringLiteral("port"), QStringLiteral("Port d'écoute (0 : un port libre)."), QStringLiteral("port"),
-          QStringLiteral("0")},
+          QStringLiteral("8089")},
          {QStringLiteral("certificat"), QStringLiteral("Certificat PEM (HTTPS)."), QStringLiteral("fichier")},
          {QStringLiteral("cle"), QStringLiteral("Clé privée PEM sans phrase (HTTPS)."), QStringLiteral("fichier")},
          {QStringLiteral("panne"), QStringLiteral("Panne au démarrage : 500, pasjson, clemanquante, lent."),

@@ -4,6 +4,7 @@
 #include "bridge/runtime/Middle.h"
 #include "bridge/runtime/TypesSysteme.h"
 #include "clientbridge/standin/composant/LienPaieAnnuaire.h"
+#include "clientbridge/standin/composant/ServicesNet.h"
 #include "clientbridge/standin/composant/SessionAnnuaire.h"
 #include "clientbridge/standin/securite/ChaineConnexionAES.h"
 #include "clientbridge/standin/securite/ReglagesAnnuaire.h"
@@ -809,6 +810,8 @@ std::shared_ptr<TComposantNet> ComposantAnnuaire::Creer()
     DeclarerZendesk(*composant);
     DeclarerTovela(*composant);
     LienPaieAnnuaire::Declarer(*composant);
+    DeclarerAvancement(*composant);
+    DeclarerOutilsSql(*composant);
     return composant;
 }
 

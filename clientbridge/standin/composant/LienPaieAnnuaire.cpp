@@ -2,6 +2,12 @@
 
 #include "bridge/runtime/DeclarationTypeNet.h"
 #include "clientbridge/standin/composant/SessionAnnuaire.h"
+#include "clientbridge/standin/securite/ReglagesAnnuaire.h"
+#include "data/bdd/ReglagesComposantClient.h"
+
+#include <QRegularExpression>
+
+#include <openssl/crypto.h>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +26,13 @@ public:
 private:
     TLigneAnnuaire FLigne;
 };
+
+bool MemeTexte(const QString& A, const QString& B)
+{
+    const QByteArray a = A.toUtf8();
+    const QByteArray b = B.toUtf8();
+    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}
 
 class TLienPaieNet : public TObjetNet
 {
@@ -45,6 +58,31 @@ public:
             Session.Echec(u"Lecture de l'annuaire impossible."_s, e.Message());
             return Defaut;
         }
+    }
+
+    // The outside document service's token: accepted when the settings list
+    // it, then recorded encrypted as the firm parameter TOKEN_QUENBY of the
+    // console's supervisor base, where the firm's token form reads it. The
+    // token is never traced.
+    bool ValiderToken(const QString& Token)
+    {
+        return Connecte(u"ValiderTokenAsync"_s, {TSessionAnnuaire::Masque}, false, [&](TBaseAnnuaire& B) {
+            bool valide = false;
+            for (const QString& accepte : ReglagesAnnuaire::TokensQuenby())
+                valide = MemeTexte(accepte, Token.trimmed()) || valide;
+            if (!valide) {
+                Session.Echec(u"Token refusé par le service documentaire."_s);
+                return false;
+            }
+            static const QRegularExpression identifiant(u"^[A-Za-z0-9_]+$"_s);
+            const QString base = ReglagesAnnuaire::BaseSuperviseur();
+            if (!identifiant.match(base).hasMatch())
+                throw Exception(u"Nom de la base du superviseur incorrect : \"%1\"."_s.arg(base));
+            B.Connexion().ExecuterParametree(
+                u"REPLACE INTO `%1`.PARAM_CABINET (PC_CLE, PC_VALEUR) VALUES ('TOKEN_QUENBY', ?)"_s.arg(base),
+                {ReglagesComposantClient::CrypterTokenQuenby(Token.trimmed())});
+            return true;
+        });
     }
 };
 
@@ -86,6 +124,7 @@ void LienPaieAnnuaire::Declarer(TComposantNet& Composant)
                 O.CodeDossier = trouve ? Code : QString();
                 return trouve;
             })
+        .Methode(u"ValiderTokenAsync"_s, &L::ValiderToken)
         .Fonction<PP(QString)>(u"RecupererParametres"_s, [](L& O, const QString& Cabinet) {
             PP parametres = O.Connecte(u"RecupererParametres"_s, {Cabinet}, PP(), [&](TBaseAnnuaire& B) {
                 if (!O.Session.VoitCabinet(Cabinet))

@@ -139,6 +139,14 @@ void TSessionAnnuaire::Deconnecter()
     CurseurSocietes.clear();
 }
 
+TLigneAnnuaire TSessionAnnuaire::LigneDossierVisible(const QString& Code)
+{
+    if (!EstConnecte() || Code.trimmed().isEmpty())
+        return TLigneAnnuaire();
+    return FBase->Ligne(QStringLiteral("SELECT * FROM DOSSIER WHERE code = %1 AND SOC_CODE %2")
+                            .arg(FBase->Litteral(Code.trimmed()), FiltreCabinets()));
+}
+
 QString TSessionAnnuaire::FiltreCabinets()
 {
     QStringList litteraux;

@@ -45,6 +45,9 @@ public:
     // The codes of the collaborator's firms, ordered.
     const QStringList& Cabinets() const { return FCabinets; }
     bool VoitCabinet(const QString& Code) const { return FCabinets.contains(Code, Qt::CaseInsensitive); }
+    // The row of a client file of the visible firms; empty when there is
+    // none (unknown, or of another firm).
+    TLigneAnnuaire LigneDossierVisible(const QString& Code);
     // "IN (...)" of the visible firms as literals ("IN ('')" when none).
     QString FiltreCabinets();
 

@@ -56,3 +56,18 @@ QString ReglagesAnnuaire::UrlSuiteWeb()
     const QString url = Lire(ValeurUrlSuiteWeb).trimmed();
     return url.isEmpty() ? UrlSuiteWebParDefaut : url;
 }
+
+QStringList ReglagesAnnuaire::TokensQuenby()
+{
+    QStringList tokens;
+    for (const QString& token : Lire(ValeurTokensQuenby).split(u';', Qt::SkipEmptyParts))
+        if (!token.trimmed().isEmpty())
+            tokens << token.trimmed();
+    return tokens;
+}
+
+QString ReglagesAnnuaire::BaseSuperviseur()
+{
+    const QString base = Lire(ValeurBaseSuperviseur).trimmed();
+    return base.isEmpty() ? BaseSuperviseurParDefaut : base;
+}

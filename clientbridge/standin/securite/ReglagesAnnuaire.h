@@ -6,6 +6,7 @@
 // PBKDF2 iterations given to a new password. None of them is ever traced.
 
 #include <QString>
+#include <QStringList>
 
 class ReglagesAnnuaire
 {
@@ -20,12 +21,17 @@ public:
     static inline const QString ValeurCleChaineConnexion = QStringLiteral("CleChaineConnexion");
     static inline const QString ValeurUrlFormulaire = QStringLiteral("UrlFormulaireAssistance");
     static inline const QString ValeurUrlSuiteWeb = QStringLiteral("UrlSuiteWeb");
+    static inline const QString ValeurTokensQuenby = QStringLiteral("TokensQuenby");
+    static inline const QString ValeurBaseSuperviseur = QStringLiteral("BaseSuperviseur");
 
     static inline const QString CleCompteSystemeParDefaut = QStringLiteral("OrsaClient-CompteSysteme-2026");
     static constexpr int IterationsParDefaut = 100000;
     static inline const QString CleChaineConnexionParDefaut = QStringLiteral("OrsaClient-ChaineConnexion-2026");
     static inline const QString UrlFormulaireParDefaut = QStringLiteral("https://assistance.telmaro.example/demande");
+    // Where the calculation service's stand-in (standins/calcservice) listens
+    // by default: the console's watchdog asks it for the state.
     static inline const QString UrlSuiteWebParDefaut = QStringLiteral("http://127.0.0.1:8089/");
+    static inline const QString BaseSuperviseurParDefaut = QStringLiteral("c_zovivivazud_paie");
 
     static QString Utilisateur();
     static QString MotDePasse();
@@ -39,4 +45,9 @@ public:
     static QString UrlFormulaire();
     // The web suite's page address, without query.
     static QString UrlSuiteWeb();
+    // The tokens the outside document service accepts (the setting, one
+    // list separated by ";"); none by default.
+    static QStringList TokensQuenby();
+    // The console's supervisor base, where a validated token is recorded.
+    static QString BaseSuperviseur();
 };

@@ -4,10 +4,13 @@
 // registry of the test's own, and the component loaded in the bridge.
 
 #include "bridge/runtime/Middle.h"
+#include "clientbridge/standin/annuaire/BaseAnnuaire.h"
 #include "clientbridge/standin/composant/ComposantAnnuaire.h"
+#include "clientbridge/standin/securite/EmpreinteMotDePasse.h"
 #include "clientbridge/standin/securite/ReglagesAnnuaire.h"
 #include "clientbridge/tests/ChargerComposant.h"
 #include "data/bdd/ReglagesComposantClient.h"
+#include "data/engines/web/CryptageAES.h"
 #include "foundation/platform/QELRegistre.h"
 #include "testsupport/MariaDbTestServer.h"
 #include "testsupport/data/ConnexionMariaDb.h"
@@ -39,6 +42,25 @@ protected:
         TMiddle::Reinitialiser();
         Serveur.DropDatabase(Base);
         QELRegistre::DefinirRepertoire(QString());
+    }
+    // The base with firm CABX, collaborator C9 attached to it, the client
+    // file DOSX of CABX, DOSY of a firm C9 cannot see, and a system account.
+    void Remplir(const QString& MotDePasse)
+    {
+        using namespace Qt::StringLiterals;
+        TBaseAnnuaire::Preparer(Cnx, Base);
+        Cnx.SetBaseDeDonnees(Base);
+        const TEmpreinteMotDePasse e = TEmpreinteMotDePasse::Calculer(MotDePasse, 10000);
+        Cnx.ExecuterParametree(u"INSERT INTO COLLABORATEUR (Code, Nom, MDP_SEL, MDP_ITERATIONS, MDP_HACHAGE) "
+                               "VALUES (?, ?, ?, ?, ?)"_s,
+                               {u"C9"_s, u"Essai"_s, e.Sel, e.Iterations, e.Hachage});
+        Cnx.Executer(u"INSERT INTO SOCIETE (code, nom) VALUES ('CABX', 'Cabinet X'), ('CABY', 'Cabinet Y')"_s);
+        Cnx.Executer(u"INSERT INTO COLLAB_CABINET (COL_CODE, SOC_CODE) VALUES ('C9', 'CABX')"_s);
+        Cnx.Executer(u"INSERT INTO DOSSIER (adrid, code, nom, SOC_CODE) VALUES (71, 'DOSX', 'Dossier X', 'CABX'), "
+                     "(72, 'DOSY', 'Dossier Y', 'CABY')"_s);
+        Cnx.ExecuterParametree(
+            u"INSERT INTO COMPTE_SYSTEME (LOGIN, MDP_CHIFFRE) VALUES (?, ?)"_s,
+            {u"sys9"_s, CryptageAES::Encrypter(ReglagesAnnuaire::CleCompteSysteme(), u"Sys-Secret-9"_s)});
     }
     static void Regler(const QString& Valeur, const QString& Texte)
     {

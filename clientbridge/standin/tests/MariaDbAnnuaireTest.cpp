@@ -25,25 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class MariaDbAnnuaire : public AnnuaireEssai
-{
-protected:
-    // The base with one firm and collaborator C9 attached to it.
-    void Remplir(const QString& MotDePasse)
-    {
-        TBaseAnnuaire::Preparer(Cnx, Base);
-        Cnx.SetBaseDeDonnees(Base);
-        const TEmpreinteMotDePasse e = TEmpreinteMotDePasse::Calculer(MotDePasse, 10000);
-        Cnx.ExecuterParametree(u"INSERT INTO COLLABORATEUR (Code, Nom, MDP_SEL, MDP_ITERATIONS, MDP_HACHAGE) "
-                               "VALUES (?, ?, ?, ?, ?)"_s,
-                               {u"C9"_s, u"Essai"_s, e.Sel, e.Iterations, e.Hachage});
-        Cnx.Executer(u"INSERT INTO SOCIETE (code, nom) VALUES ('CABX', 'Cabinet X')"_s);
-        Cnx.Executer(u"INSERT INTO COLLAB_CABINET (COL_CODE, SOC_CODE) VALUES ('C9', 'CABX')"_s);
-        Cnx.ExecuterParametree(
-            u"INSERT INTO COMPTE_SYSTEME (LOGIN, MDP_CHIFFRE) VALUES (?, ?)"_s,
-            {u"sys9"_s, CryptageAES::Encrypter(ReglagesAnnuaire::CleCompteSysteme(), u"Sys-Secret-9"_s)});
-    }
-};
+using MariaDbAnnuaire = AnnuaireEssai;
 
 // Answers the login window when it shows: each entry is one try.
 void RepondreFenetre(const QStringList& MotsDePasse, bool Annuler, int* Essais)
@@ -90,12 +72,12 @@ TEST_F(MariaDbAnnuaire, UneVersionSuperieureAjouteSaColonneEtGardeLesLignes)
 {
     Remplir(u"mdp"_s);
     QStringList v2 = TBaseAnnuaire::LignesStructure();
-    ASSERT_TRUE(v2.first().endsWith(u"VERSION:1"_s));
-    v2.first() = u"#STRUCTURE - VERSION:2"_s;
+    ASSERT_TRUE(v2.first().startsWith(u"#STRUCTURE - VERSION:"_s));
+    v2.first() = u"#STRUCTURE - VERSION:%1"_s.arg(v2.first().section(u':', 1).toInt() + 1);
     v2.insert(v2.indexOf(u"#INDEX"_s), u"SOCIETE;codeProductionSilae;VARCHAR;30;O;N;\"\""_s);
     TBaseAnnuaire::Preparer(Cnx, Base, v2);
     EXPECT_EQ(qeltest::EcartsStructure(Serveur, Base, v2, true), QStringList());
-    EXPECT_EQ(Cnx.Lignes(u"SELECT code, nom, codeProductionSilae FROM SOCIETE"_s),
+    EXPECT_EQ(Cnx.Lignes(u"SELECT code, nom, codeProductionSilae FROM SOCIETE WHERE code = 'CABX'"_s),
               (QList<QStringList>{{u"CABX"_s, u"Cabinet X"_s, QString()}}));
     EXPECT_EQ(Cnx.Lignes(u"SELECT COUNT(*) FROM COLLABORATEUR"_s), (QList<QStringList>{{u"1"_s}}));
 }

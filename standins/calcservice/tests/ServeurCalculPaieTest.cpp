@@ -25,9 +25,10 @@ class ServeurCalculPaie : public ::testing::Test
 protected:
     void Demarrer(const QStringList& Arguments = {})
     {
-        Programme = std::make_unique<ProcessusServeur>(QCoreApplication::applicationDirPath()
-                                                           + QStringLiteral("/ServiceCalculPaie"),
-                                                       Arguments, QRegularExpression(QStringLiteral("^Port: (\\d+)$")));
+        Programme = std::make_unique<ProcessusServeur>(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/ServiceCalculPaie"),
+            QStringList{QStringLiteral("--port"), QStringLiteral("0")} + Arguments,
+            QRegularExpression(QStringLiteral("^Port: (\\d+)$")));
         Base = QStringLiteral("127.0.0.1:") + Programme->Capture();
     }
     void SetUp() override { Demarrer(); }

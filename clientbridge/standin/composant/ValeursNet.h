@@ -1,0 +1,51 @@
+#pragma once
+// A value object of the stand-in component (a request, a filter, a progress
+// value): its properties kept by name as the program sets them, so that a
+// service can tell a property left unset from one set to zero.
+
+#include "bridge/runtime/DeclarationTypeNet.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <type_traits>
+#include <utility>
+
+class TValeursNet : public TObjetNet
+{
+public:
+    explicit TValeursNet(QString Type) : FType(std::move(Type)) { }
+    QString NomTypeNet() const override { return FType; }
+
+    bool EstDefinie(const QString& Nom) const { return FValeurs.contains(Nom); }
+    QVariant Valeur(const QString& Nom) const { return FValeurs.value(Nom); }
+    QString Texte(const QString& Nom) const { return FValeurs.value(Nom).toString(); }
+    void Definir(const QString& Nom, const QVariant& Valeur) { FValeurs.insert(Nom, Valeur); }
+
+private:
+    QString FType;
+    QHash<QString, QVariant> FValeurs;
+};
+
+// Declares Type with a parameterless constructor and read-write properties
+// of type T; further properties or members may be added to the answer.
+template <class T>
+TDeclarationTypeNet<TValeursNet>& AjouterProprietes(TDeclarationTypeNet<TValeursNet>& Declaration,
+                                                    const QStringList& Noms)
+{
+    // Decimals are kept as doubles, which SQL statements bind.
+    using Stockage = std::conditional_t<std::is_same_v<T, long double>, double, T>;
+    for (const QString& nom : Noms)
+        Declaration.template Propriete<T>(
+            nom, [nom](TValeursNet& O) { return T(O.Valeur(nom).template value<Stockage>()); },
+            [nom](TValeursNet& O, const T& V) { O.Definir(nom, QVariant::fromValue(Stockage(V))); });
+    return Declaration;
+}
+
+inline TDeclarationTypeNet<TValeursNet> DeclarerValeurs(TComposantNet& Composant, const QString& Type)
+{
+    TDeclarationTypeNet<TValeursNet> declaration(Composant.AjouterType(Type));
+    declaration.Constructeur([Type] { return std::make_shared<TValeursNet>(Type); });
+    return declaration;
+}

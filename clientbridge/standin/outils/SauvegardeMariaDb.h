@@ -1,0 +1,55 @@
+#pragma once
+// Dumps and loads one payroll base of a client file with the server's own
+// tools (mariadb-dump, mariadb), started from an argument list, never
+// through a shell. Their password is read from a 0600 option file of the
+// private temporary folder, never from their command line. The dump is
+// gzipped in this process as it arrives; the load streams the unzipped dump
+// into the client, which runs as a temporary account granted on the target
+// base alone, so that a dump from outside reaches no other base.
+
+#include "foundation/runtime/Exception.h"
+
+#include <QString>
+
+class TQELConnexionMySQL;
+
+class ESauvegardeMariaDb : public Exception
+{
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("ESauvegardeMariaDb"); }
+};
+
+// Where a tool connects, and as whom.
+struct TCompteMariaDb
+{
+    QString Hote;
+    int Port = 3306;
+    QString Utilisateur;
+    QString MotDePasse;
+};
+
+class SauvegardeMariaDb
+{
+public:
+    SauvegardeMariaDb() = delete;
+
+    // Only "paie_" or "dsn_" followed by a client file's code (letters and
+    // digits).
+    static bool NomBaseAccepte(const QString& NomBase);
+
+    // Dumps NomBase (its tables and data, no CREATE DATABASE, no USE) into
+    // the gzip file Fichier, written under a temporary name and renamed once
+    // complete. Raises ESauvegardeMariaDb with the tool's message.
+    static void Sauvegarder(const TCompteMariaDb& Compte, const QString& NomBase, const QString& Fichier);
+
+    // Creates NomBase (it must not exist) through Maintenance, whose account
+    // may create users and grant on that base, and loads the gzip dump
+    // Fichier into it. On failure the base made here is dropped. The
+    // temporary account is dropped in every case.
+    static void Restaurer(TQELConnexionMySQL& Maintenance, const TCompteMariaDb& Compte, const QString& NomBase,
+                          const QString& Fichier);
+
+    // The option file's text for an account (tests).
+    static QByteArray TexteFichierOptions(const TCompteMariaDb& Compte, const QString& Base = QString());
+};
