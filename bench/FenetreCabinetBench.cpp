@@ -1,0 +1,279 @@
+// F5 on the firm view of the demo firm (2,000 client files × 36 periods of
+// progress rows), beside the same refresh's statements, taken from the
+// server's general log, replayed over one mariadb client connection; and the
+// start-up of the firm window to its filled grids (shared bases opened,
+// window made and shown). Server from QEL_MARIADB_ENV, as for the tests:
+//   bash scripts/mariadb start --dir build/mariadb
+//   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/FenetreCabinetBench
+#include "console/fenetres/FormZovivivazudCabinet.h"
+#include "console/fenetres/OrsaClientCabinet.h"
+#include "console/lancement/ConfigZovivivazud.h"
+#include "console/serveur/ServeurQELPaie.h"
+#include "data/engines/mysql/QELConnexionMySQL.h"
+#include "data/engines/mysql/QELMoteurMySQL.h"
+#include "demo/generateur/GenerateurDemo.h"
+#include "demo/generateur/PartiePaieDemo.h"
+#include "foundation/platform/QELRegistre.h"
+#include "testsupport/MariaDbTestServer.h"
+#include "testsupport/RepertoireSource.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace {
+
+constexpr int NombreDossiers = 2000;
+constexpr int NombrePeriodes = 36;
+
+// The component's answers the window needs, from memory: the directory is
+// not what is measured here.
+class TFacadeBanc : public IOrsaClientServeur, public IOrsaClientCabinet
+{
+public:
+    bool EstConnecte() const override { return true; }
+    bool Connecter(const QString&, const QString&, const QString&, const QString&) override { return true; }
+    bool ConnecterAvecIHM(const QString&, const QString&, const QString&) override { return true; }
+    QString AdresseServeurDossiers() override { return Adresse; }
+    QString AdresseServeurCommuns() override { return Adresse; }
+    QString LoginQelSys() const override { return Login; }
+    QString PasswordQelSys() const override { return Password; }
+
+    QString CodeCabinetEnCours() const override { return QStringLiteral("CAB1"); }
+    TListeDossiersCabinet GetDossiersAutorises() override { return Dossiers; }
+    TListeDossiersCabinet RecupererPortefeuilleProduction() override { return Dossiers; }
+    bool DossierExiste(const QString&) override { return false; }
+    TCollaborateurConnecte Collaborateur() const override { return {QStringLiteral("C1"), {}, {}}; }
+    QString MotDePasse() const override { return {}; }
+    QString GetAdresseOrsa() const override { return {}; }
+    QString GetBaseOrsa() const override { return {}; }
+    QString GetURLDossier(const QString&) override { return {}; }
+    QString GetUrlAssist() override { return {}; }
+    QString VersionTovela() override { return {}; }
+    QString VersionService() override { return {}; }
+    QString VersionParam() override { return {}; }
+
+    QString Adresse, Login, Password;
+    TListeDossiersCabinet Dossiers;
+};
+
+struct Banc
+{
+    qeltest::MariaDbServer Serveur;
+    QTemporaryDir Dossier;
+    QString Prefixe;
+    QString Erreur;
+    TQELConnexionMySQL Cnx;
+    std::unique_ptr<TFormZovivivazudCabinet> Fenetre;
+    QStringList Instructions;
+
+    Banc()
+    {
+        static int argc = 1;
+        static char nom[] = "FenetreCabinetBench";
+        static char* argv[] = {nom, nullptr};
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+        Serveur = qeltest::MariaDbServer::FromEnvironment();
+        if (!Serveur.Valid()) {
+            Erreur = QStringLiteral("serveur MariaDB privé absent : définir QEL_MARIADB_ENV");
+            return;
+        }
+        QELRegistre::DefinirRepertoire(Dossier.path());
+        Cnx.SetHote(Serveur.Host);
+        Cnx.SetPort(Serveur.Port);
+        Cnx.SetUtilisateur(Serveur.User);
+        Cnx.SetMotDePasse(Serveur.Password);
+        TOptionsDemo o;
+        o.NbDossiers = NombreDossiers;
+        o.NbDossiersPaie = 0;
+        o.NbSalaries = 12;
+        o.NbPeriodes = NombrePeriodes;
+        o.Prefixe = QStringLiteral("f") + QUuid::createUuid().toString(QUuid::Id128).left(8) + u'_';
+        o.DossierStructures = qeltest::RepertoireSource() + QStringLiteral("/console/base");
+        Prefixe = o.Prefixe;
+        TGenerateurDemo g(o);
+        g.Ajouter(std::make_unique<TPartiePaieDemo>());
+        g.Executer(Cnx);
+
+        TQELMoteurMySQL::EnregistrerClasse();
+        auto facade = std::make_unique<TFacadeBanc>();
+        facade->Adresse = Serveur.Host + u':' + QString::number(Serveur.Port);
+        facade->Login = Serveur.User;
+        facade->Password = Serveur.Password;
+        for (int i = 0; i < NombreDossiers; ++i)
+            facade->Dossiers.append({QStringLiteral("DOS%1").arg(i + 1, 4, 10, QChar(u'0')), QString::number(1000 + i),
+                                     QStringLiteral("Dossier %1").arg(i + 1), QStringLiteral("SARL")});
+        ObtenirServeurQELPaie().SetPrefixeBases(Prefixe);
+        ObtenirServeurQELPaie().SetDllOrsa(std::move(facade));
+    }
+    ~Banc()
+    {
+        Fenetre.reset();
+        TServeurQELPaie::Liberer();
+        LibererConfigZovivivazud();
+        if (!Prefixe.isEmpty())
+            for (const QStringList& l : Cnx.Lignes(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA "
+                                                                  "WHERE SCHEMA_NAME LIKE '%1%'")
+                                                       .arg(Prefixe)))
+                Serveur.DropDatabase(l[0]);
+    }
+
+    // The firm window made and shown, its grids filled.
+    TFormZovivivazudCabinet& Ouvrir()
+    {
+        if (ObtenirServeurQELPaie().ControlerBaseApresConnexion() != TServeurQELPaie::ecSucces)
+            throw std::runtime_error("bases communes");
+        Fenetre = std::make_unique<TFormZovivivazudCabinet>();
+        Fenetre->show();
+        QCoreApplication::processEvents();
+        return *Fenetre;
+    }
+
+    // One F5's statements as the server saw them.
+    void Capturer()
+    {
+        Cnx.Executer(QStringLiteral("SET GLOBAL log_output = 'TABLE'"));
+        Cnx.Executer(QStringLiteral("TRUNCATE TABLE mysql.general_log"));
+        Cnx.Executer(QStringLiteral("SET GLOBAL general_log = 1"));
+        Fenetre->Action(QStringLiteral("ActionRafraichir"))->trigger();
+        Cnx.Executer(QStringLiteral("SET GLOBAL general_log = 0"));
+        const QList<QStringList> fil = Cnx.Lignes(
+            QStringLiteral("SELECT thread_id FROM mysql.general_log WHERE argument LIKE '%avancement_dossier as ad1%' "
+                           "LIMIT 1"));
+        if (fil.isEmpty())
+            throw std::runtime_error("aucune instruction capturée");
+        for (const QStringList& l : Cnx.Lignes(QStringLiteral("SELECT CONVERT(argument USING utf8mb4) FROM "
+                                                              "mysql.general_log WHERE thread_id = %1 AND command_type "
+                                                              "= 'Query' ORDER BY event_time")
+                                                   .arg(fil[0][0])))
+            Instructions << l[0];
+    }
+};
+
+Banc& LeBanc()
+{
+    static Banc banc;
+    return banc;
+}
+
+bool Pret(benchmark::State& Etat)
+{
+    Banc& b = LeBanc();
+    if (!b.Erreur.isEmpty()) {
+        Etat.SkipWithError(b.Erreur.toStdString().c_str());
+        return false;
+    }
+    return true;
+}
+
+void DemarrageFenetreRemplie(benchmark::State& Etat)
+{
+    if (!Pret(Etat))
+        return;
+    Banc& b = LeBanc();
+    for (auto _ : Etat) {
+        TServeurQELPaie::Liberer();
+        b.Fenetre.reset();
+        b.Fenetre.reset();
+        auto facade = std::make_unique<TFacadeBanc>();
+        facade->Adresse = b.Serveur.Host + u':' + QString::number(b.Serveur.Port);
+        facade->Login = b.Serveur.User;
+        facade->Password = b.Serveur.Password;
+        for (int i = 0; i < NombreDossiers; ++i)
+            facade->Dossiers.append({QStringLiteral("DOS%1").arg(i + 1, 4, 10, QChar(u'0')),
+                                     QString::number(1000 + i),
+                                     QStringLiteral("Dossier %1").arg(i + 1),
+                                     {}});
+        ObtenirServeurQELPaie().SetPrefixeBases(b.Prefixe);
+        ObtenirServeurQELPaie().SetDllOrsa(std::move(facade));
+        TFormZovivivazudCabinet& f = b.Ouvrir();
+        benchmark::DoNotOptimize(f.ModeleDossiers()->rowCount());
+    }
+    Etat.counters["lignes"] = double(b.Fenetre->ModeleDossiers()->rowCount());
+}
+
+void F5VueCabinet(benchmark::State& Etat)
+{
+    if (!Pret(Etat))
+        return;
+    Banc& b = LeBanc();
+    if (!b.Fenetre)
+        b.Ouvrir();
+    QAction* f5 = b.Fenetre->Action(QStringLiteral("ActionRafraichir"));
+    for (auto _ : Etat)
+        f5->trigger();
+    Etat.counters["lignes"] = double(b.Fenetre->ModeleDossiers()->rowCount());
+    Etat.counters["periodes"] = double(b.Fenetre->ModelePeriodes()->rowCount());
+}
+
+// The statements of one F5, replayed over one mariadb client connection that
+// stays open; each refresh waits for the client's last line.
+void RejeuClientMariaDb(benchmark::State& Etat)
+{
+    if (!Pret(Etat))
+        return;
+    Banc& b = LeBanc();
+    if (!b.Fenetre)
+        b.Ouvrir();
+    if (b.Instructions.isEmpty())
+        b.Capturer();
+    const QString options = b.Dossier.filePath(QStringLiteral("client.cnf"));
+    QFile f(options);
+    f.open(QIODevice::WriteOnly);
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write(QStringLiteral("[client]\nhost=%1\nport=%2\nuser=%3\npassword=%4\ndefault-character-set=utf8mb4\n")
+                .arg(b.Serveur.Host)
+                .arg(b.Serveur.Port)
+                .arg(b.Serveur.User, b.Serveur.Password)
+                .toUtf8());
+    f.close();
+    QProcess client;
+    client.start(QStringLiteral("mariadb"),
+                 {QStringLiteral("--defaults-extra-file=") + options, QStringLiteral("--batch"),
+                  QStringLiteral("--skip-column-names"), QStringLiteral("--unbuffered"),
+                  QStringLiteral("--database=") + b.Prefixe + QStringLiteral("c_zovivivazud_paie")});
+    if (!client.waitForStarted()) {
+        Etat.SkipWithError("mariadb introuvable");
+        return;
+    }
+    QByteArray lot;
+    for (QString i : b.Instructions) {
+        i = i.trimmed();
+        if (!i.endsWith(u';'))
+            i += u';';
+        lot += i.toUtf8() + '\n';
+    }
+    lot += "SELECT 'FIN_DU_REJEU';\n";
+    qint64 octets = 0;
+    for (auto _ : Etat) {
+        client.write(lot);
+        QByteArray lu;
+        while (!lu.endsWith("FIN_DU_REJEU\n")) {
+            if (!client.waitForReadyRead(60000)) {
+                Etat.SkipWithError("le client mariadb ne répond plus");
+                return;
+            }
+            lu += client.readAllStandardOutput();
+        }
+        octets = lu.size();
+    }
+    client.closeWriteChannel();
+    client.waitForFinished();
+    Etat.counters["instructions"] = double(b.Instructions.size());
+    Etat.counters["octets"] = double(octets);
+}
+
+} // namespace
+
+BENCHMARK(DemarrageFenetreRemplie)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(F5VueCabinet)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(RejeuClientMariaDb)->Unit(benchmark::kMillisecond)->MinTime(3.0);

@@ -1,0 +1,1120 @@
+#include "console/fenetres/FormZovivivazudCabinet.h"
+
+#include "console/fenetres/FormAProposZovivivazud.h"
+#include "console/fenetres/FormesEditionCabinet.h"
+#include "console/fenetres/GrilleProgression.h"
+#include "console/fenetres/PopupEtatServiceCalcul.h"
+#include "console/fenetres/VueDossier.h"
+#include "console/gestion/BasesGestion.h"
+#include "console/gestion/GestionRestauration.h"
+#include "console/service/ServiceCalculQELPaie.h"
+#include "data/datasets/Field.h"
+#include "data/tables/QELQuery.h"
+#include "foundation/log/QELLog.h"
+#include "foundation/log/QelMessageDlg.h"
+#include "foundation/platform/QELRegistre.h"
+#include "foundation/runtime/Exception.h"
+#include "foundation/text/QELValSQL.h"
+#include "ui/menus/QELMenuSelecteur.h"
+#include "ui/theme/DataModuleTheme.h"
+#include "ui/theme/QELUtilsTheme.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+TFormZovivivazudCabinet::TPousserProduction& pousserProduction()
+{
+    static TFormZovivivazudCabinet::TPousserProduction p;
+    return p;
+}
+
+// Every action started by the user: an error is shown, never let through
+// the event loop.
+template <class F>
+void Proteger(F Action)
+{
+    try {
+        Action();
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        QelMessageDlg::Afficher(e.Message(), mtError, mbOK);
+    } catch (const std::exception& e) {
+        QelMessageDlg::Afficher(QString::fromUtf8(e.what()), mtError, mbOK);
+    }
+}
+
+// "YYYYMM" shown as "MM/YYYY", and back.
+QString PeriodeAffichee(const QString& Periode)
+{
+    return Periode.mid(4, 2) + u'/' + Periode.left(4);
+}
+QString PeriodeStockee(const QString& Affichee)
+{
+    return Affichee.mid(3, 4) + Affichee.left(2);
+}
+
+QStandardItem* Cellule(const QString& Texte, const QVariant& Tri)
+{
+    auto* c = new QStandardItem(Texte);
+    c->setData(Tri, grilles::RoleTri);
+    c->setEditable(false);
+    return c;
+}
+QStandardItem* CelluleTexte(const QString& Texte)
+{
+    return Cellule(Texte, Texte.toLower());
+}
+QStandardItem* CelluleNombre(qint64 Valeur)
+{
+    return Cellule(QString::number(Valeur), Valeur);
+}
+
+// The client files' addresses as an SQL list of whole numbers; an address
+// that is no number is left out (it cannot match a row anyway).
+QString ListeAdresses(const TListeDossiersCabinet& Source)
+{
+    QStringList ids;
+    for (const TDossierCabinet& d : Source) {
+        bool ok = false;
+        const qint64 id = d.AdrId.trimmed().toLongLong(&ok);
+        if (ok)
+            ids.append(QString::number(id));
+    }
+    return ids.isEmpty() ? QStringLiteral("0") : ids.join(u',');
+}
+
+QTableView* CreerGrille(QWidget* Parent, QStandardItemModel* Modele, const QString& Nom)
+{
+    auto* grille = new QTableView(Parent);
+    grille->setObjectName(Nom);
+    grille->setModel(Modele);
+    grille->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grille->setSelectionMode(QAbstractItemView::SingleSelection);
+    grille->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grille->setAlternatingRowColors(true);
+    grille->verticalHeader()->hide();
+    grille->verticalHeader()->setDefaultSectionSize(24);
+    grille->setItemDelegate(new TDelegueProgression(grille));
+    grille->horizontalHeader()->setHighlightSections(false);
+    return grille;
+}
+
+constexpr int TagRafraichirImmediat = 3;
+
+} // namespace
+
+void TFormZovivivazudCabinet::EnregistrerPousserProduction(TPousserProduction Pousser)
+{
+    pousserProduction() = std::move(Pousser);
+}
+
+TFormZovivivazudCabinet::TFormZovivivazudCabinet(const QString& CodeDossierLancement, QWidget* Parent)
+    : TFicheQel(Parent)
+{
+    setObjectName(Section);
+    setWindowFlags(Qt::Window);
+    resize(1280, 800);
+    auto* disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    disposition->setSpacing(0);
+    CreerActions();
+    CreerRuban(disposition);
+
+    auto* centre = new QHBoxLayout;
+    centre->setContentsMargins(4, 4, 4, 4);
+    auto* gauche = new QVBoxLayout;
+    FZoneSelecteur = new QWidget(this);
+    FZoneSelecteur->setObjectName(QStringLiteral("ZoneSelecteur"));
+    FZoneSelecteur->setFixedWidth(76);
+    FZoneSelecteur->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    gauche->addWidget(FZoneSelecteur, 1);
+    auto* aide = new TQELMenuSelecteur(this);
+    aide->setObjectName(QStringLiteral("QELMenuSelecteurAide"));
+    for (const char* nom : {"ActionAide", "ActionDemandeAssist", "ActionAProposDe"})
+        aide->AjouterBouton(Action(QLatin1String(nom)));
+    aide->Loaded();
+    aide->SetAutoSize(true);
+    gauche->addWidget(aide);
+    centre->addLayout(gauche);
+    PageControlVues = new QStackedWidget(this);
+    PageControlVues->setObjectName(QStringLiteral("PageControlVues"));
+    QWidget* generale = CreerVueGenerale();
+    generale->setProperty("Code", QString());
+    PageControlVues->addWidget(generale);
+    centre->addWidget(PageControlVues, 1);
+    disposition->addLayout(centre, 1);
+    CreerStatusBar(disposition);
+
+    PopupMenuVuesDossiers = new QMenu(this);
+    PopupMenuVuesDossiers->setObjectName(QStringLiteral("PopupMenuVuesDossiers"));
+
+    FTimerRafraichir = new QTimer(this);
+    FTimerRafraichir->setObjectName(QStringLiteral("TimerRafraichir"));
+    connect(FTimerRafraichir, &QTimer::timeout, this, [this] { Proteger([this] { RafraichirVueCourante(); }); });
+    FTimerChienDeGarde = new QTimer(this);
+    FTimerChienDeGarde->setObjectName(QStringLiteral("TimerChienDeGardeSvc"));
+    FTimerChienDeGarde->setInterval(IntervalleChienDeGarde);
+    connect(FTimerChienDeGarde, &QTimer::timeout, this, [this] { Proteger([this] { VerifierEtatServiceCalcul(); }); });
+    FTimerChienDeGarde->start();
+
+    AdvComboBoxBulCalc->setCurrentIndex(0);
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, true);
+    QELUtilsTheme::InitialiserGrille(AdvColumnGridDossier);
+    QELUtilsTheme::InitialiserGrille(AdvColumnGridPeriodes);
+    FColonneTri = ColPERIODE;
+
+    QString code;
+    if (!CodeDossierLancement.isEmpty() && ObtenirOrsaClientCabinet().DossierExiste(CodeDossierLancement))
+        code = CodeDossierLancement;
+    FEtatServiceCalcul = TEtatService::esOK;
+    FInfosServiceCalcul.clear();
+    FTimerRafraichir->stop();
+    for (QAction* item : FMenuRafraichir->actions())
+        item->setChecked(item->data().toInt() == 0);
+    OuvrirVueDossier(code);
+}
+
+TFormZovivivazudCabinet::~TFormZovivivazudCabinet() = default;
+
+void TFormZovivivazudCabinet::CreerActions()
+{
+    const auto creer = [this](const char* Nom, const QString& Texte, const QKeySequence& Raccourci,
+                              std::function<void()> Effet) {
+        auto* a = new QAction(Texte, this);
+        a->setObjectName(QLatin1String(Nom));
+        a->setShortcut(Raccourci);
+        a->setShortcutContext(Qt::WindowShortcut);
+        if (Effet)
+            connect(a, &QAction::triggered, this, [Effet] { Proteger(Effet); });
+        addAction(a);
+        return a;
+    };
+    creer("ActionQuitter", QStringLiteral("&Quitter"), QKeySequence(Qt::ALT | Qt::Key_F4), {});
+    creer("ActionRafraichir", QStringLiteral("&Rafraîchir"), QKeySequence(Qt::Key_F5), [this] { ActionRafraichir(); });
+    creer("ActionAProposDe", QStringLiteral("&A propos de..."), {}, [] {
+        TFormAProposZovivivazud::AfficherAPropos();
+    })->setToolTip(QStringLiteral("À propos de"));
+    creer("ActionAide", QStringLiteral("Aide"), {}, [this] {
+        ActionAide();
+    })->setToolTip(QStringLiteral("Aide en ligne"));
+    creer("ActionDemandeAssist", QStringLiteral("Assistance"), {}, [this] {
+        ActionDemandeAssist();
+    })->setToolTip(QStringLiteral("Demande d'assistance par mail"));
+    Action(QStringLiteral("ActionAide"))->setProperty("NomImage", QStringLiteral("Commun\\Aide_contextuelle"));
+    Action(QStringLiteral("ActionDemandeAssist"))->setProperty("NomImage", QStringLiteral("Commun\\Transferer"));
+    Action(QStringLiteral("ActionAProposDe"))->setProperty("NomImage", QStringLiteral("Infobulle"));
+    // The period reset and the technician tools come with their own forms.
+    creer("ActionReinitPeriode", QStringLiteral("Réinitialiser la période"), QKeySequence(Qt::CTRL | Qt::Key_F2), {})
+        ->setEnabled(false);
+    creer("ActionOuvrirOutils", QStringLiteral("Outils"), QKeySequence(Qt::CTRL | Qt::Key_F4), {})->setEnabled(false);
+    creer("ActionOuvrirVariablesContrat", QStringLiteral("Ouvrir les variables contrat"),
+          QKeySequence(Qt::ALT | Qt::Key_A), [this] {
+              if (TVueDossier* v = VueDossierActive())
+                  v->ActionOuvrirVariablesContrat();
+          });
+    creer("ActionRouvrirSaisie", QStringLiteral("Rouvrir la saisie"), QKeySequence(Qt::ALT | Qt::Key_O), [this] {
+        if (TVueDossier* v = VueDossierActive())
+            v->ActionRouvrirSaisie();
+    });
+}
+
+QAction* TFormZovivivazudCabinet::Action(const QString& Nom) const
+{
+    return findChild<QAction*>(Nom, Qt::FindDirectChildrenOnly);
+}
+
+void TFormZovivivazudCabinet::CreerRuban(QVBoxLayout* Disposition)
+{
+    auto* ruban = new QTabWidget(this);
+    ruban->setObjectName(QStringLiteral("QELMenuRuban"));
+    auto* accueil = new QWidget(ruban);
+    auto* boutons = new QHBoxLayout(accueil);
+    const auto bouton = [&](const char* Nom, const QString& Texte, const QString& Image, QMenu* Menu) {
+        auto* b = new QToolButton(accueil);
+        b->setObjectName(QLatin1String(Nom));
+        b->setText(Texte);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setIcon(QIcon(
+            QPixmap::fromImage(TDataModuleTheme::ObtenirInstance()->SVGIconImageCollection().Image(Image, 32, 32))));
+        b->setIconSize(QSize(32, 32));
+        b->setMinimumWidth(90);
+        if (Menu) {
+            b->setMenu(Menu);
+            b->setPopupMode(QToolButton::InstantPopup);
+        }
+        boutons->addWidget(b);
+        return b;
+    };
+
+    auto* parametres = new QMenu(this);
+    parametres->setObjectName(QStringLiteral("MenuParametres"));
+    IFormesEditionCabinet& formes = TFormesEditionCabinet::Formes();
+    QAction* plan = parametres->addAction(QStringLiteral("Plan de classement GED..."));
+    plan->setObjectName(QStringLiteral("PlanClassementGED"));
+    connect(plan, &QAction::triggered, this,
+            [] { Proteger([] { TFormesEditionCabinet::Formes().AfficherPlanClassement(); }); });
+    QAction* documents = parametres->addAction(QStringLiteral("Paramétrage des documents..."));
+    documents->setObjectName(QStringLiteral("PersonnalisationDesDocuments"));
+    connect(documents, &QAction::triggered, this,
+            [] { Proteger([] { TFormesEditionCabinet::Formes().AfficherPersonnalisationDocumentsCabinet(); }); });
+    plan->setEnabled(formes.Disponibles());
+    documents->setEnabled(formes.Disponibles());
+    QAction* token = parametres->addAction(QStringLiteral("Paramétrage Quenby..."));
+    token->setObjectName(QStringLiteral("TokenQuenby"));
+    token->setEnabled(false);
+    bouton("QELMenuBoutonParametres", QStringLiteral("Paramètres"), QStringLiteral("Commun\\Parametres"), parametres);
+
+    FMenuRafraichir = new QMenu(this);
+    FMenuRafraichir->setObjectName(QStringLiteral("PopupMenuRafraichissement"));
+    const std::pair<const char*, int> items[] = {{"Rafraichir immédiatement", TagRafraichirImmediat},
+                                                 {"30 secondes", 30000},
+                                                 {"1 minute", 60000},
+                                                 {"5 minutes", 300000},
+                                                 {"Pas de rafraichissement automatique", 0}};
+    for (const auto& [texte, tag] : items) {
+        QAction* item = FMenuRafraichir->addAction(QString::fromUtf8(texte));
+        item->setData(tag);
+        item->setCheckable(tag != TagRafraichirImmediat);
+        connect(item, &QAction::triggered, this, [this, item] { Proteger([&] { ItemRafraichissementClick(item); }); });
+    }
+    bouton("QELMenuBoutonRafraichir", QStringLiteral("Actualisation auto"), QStringLiteral("MiseAJour"),
+           FMenuRafraichir);
+
+    auto* importation = new QMenu(this);
+    importation->setObjectName(QStringLiteral("MenuImportation"));
+    // The restore of a client file comes with its own form.
+    importation->addAction(QStringLiteral("Restauration dossier"))->setEnabled(false);
+    bouton("QELMenuBoutonImportation", QStringLiteral("Importation"), QStringLiteral("Commun\\Importer"), importation);
+
+    QToolButton* quitter =
+        bouton("QELMenuBoutonQuitter", QStringLiteral("Quitter"), QStringLiteral("Commun\\Precedent"), nullptr);
+    connect(quitter, &QToolButton::clicked, this, &QWidget::close);
+    boutons->addStretch();
+    FTitreRuban = new QLabel(accueil);
+    FTitreRuban->setObjectName(QStringLiteral("LabelTitre"));
+    FTitreRuban->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont police = FTitreRuban->font();
+    police.setBold(true);
+    police.setPointSize(police.pointSize() + 2);
+    FTitreRuban->setFont(police);
+    boutons->addWidget(FTitreRuban);
+    ruban->addTab(accueil, QStringLiteral("    Accueil    "));
+    ruban->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    Disposition->addWidget(ruban);
+}
+
+QWidget* TFormZovivivazudCabinet::CreerVueGenerale()
+{
+    auto* vue = new QWidget(this);
+    vue->setObjectName(QStringLiteral("TabSheetVueGenerale"));
+    auto* disposition = new QVBoxLayout(vue);
+    disposition->setContentsMargins(0, 0, 0, 0);
+
+    auto* filtres = new QHBoxLayout;
+    AdvEditRecherche = new QLineEdit(vue);
+    AdvEditRecherche->setObjectName(QStringLiteral("AdvEditRecherche"));
+    AdvEditRecherche->setPlaceholderText(QStringLiteral("Rechercher un dossier (code ou nom)"));
+    AdvEditRecherche->installEventFilter(this);
+    connect(AdvEditRecherche, &QLineEdit::textChanged, this, [this] { AdvEditRechercheChange(); });
+    auto* precedent = new QPushButton(QStringLiteral("▲"), vue);
+    precedent->setObjectName(QStringLiteral("XPBitBtnPrecedent"));
+    precedent->setToolTip(QStringLiteral("Résultat précédent"));
+    connect(precedent, &QPushButton::clicked, this, [this] { XPBitBtnPrecedentClick(); });
+    auto* suivant = new QPushButton(QStringLiteral("▼"), vue);
+    suivant->setObjectName(QStringLiteral("XPBitBtnSuivant"));
+    suivant->setToolTip(QStringLiteral("Résultat suivant"));
+    connect(suivant, &QPushButton::clicked, this, [this] { XPBitBtnSuivantClick(); });
+    const auto combo = [&](const char* Nom, const QStringList& Items) {
+        auto* c = new QComboBox(vue);
+        c->setObjectName(QLatin1String(Nom));
+        c->addItems(Items);
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { Proteger([this] { ActionRafraichir(); }); });
+        return c;
+    };
+    AdvComboBoxBulCalc = combo(
+        "AdvComboBoxBulCalc",
+        {QStringLiteral("Tous"), QStringLiteral("En attente"), QStringLiteral("En erreur"), QStringLiteral("Valides")});
+    AdvComboBoxPeriode = combo("AdvComboBoxPeriode", {QStringLiteral("Tout")});
+    AdvComboBoxPeriode->setMinimumContentsLength(8);
+    AdvComboBoxDossier =
+        combo("AdvComboBoxDossier", {QStringLiteral("Mon portefeuille"), QStringLiteral("Tous les dossiers")});
+    auto* rafraichir = new QToolButton(vue);
+    rafraichir->setObjectName(QStringLiteral("QELMenuBoutonRaffraichirRechercheDossier"));
+    rafraichir->setIcon(QIcon(QPixmap::fromImage(
+        TDataModuleTheme::ObtenirInstance()->SVGIconImageCollection().Image(QStringLiteral("MiseAJour"), 16, 16))));
+    rafraichir->setToolTip(QStringLiteral("Rafraîchir"));
+    connect(rafraichir, &QToolButton::clicked, this, [this] { Proteger([this] { ActionRafraichir(); }); });
+    filtres->addWidget(new QLabel(QStringLiteral("Recherche :"), vue));
+    filtres->addWidget(AdvEditRecherche, 2);
+    filtres->addWidget(precedent);
+    filtres->addWidget(suivant);
+    filtres->addSpacing(12);
+    filtres->addWidget(new QLabel(QStringLiteral("Bulletins :"), vue));
+    filtres->addWidget(AdvComboBoxBulCalc);
+    filtres->addWidget(new QLabel(QStringLiteral("Période :"), vue));
+    filtres->addWidget(AdvComboBoxPeriode);
+    filtres->addWidget(new QLabel(QStringLiteral("Dossiers :"), vue));
+    filtres->addWidget(AdvComboBoxDossier);
+    filtres->addWidget(rafraichir);
+    disposition->addLayout(filtres);
+
+    auto* groupe = new QGroupBox(QStringLiteral(" Liste des dossiers "), vue);
+    groupe->setObjectName(QStringLiteral("GroupBoxDossiers"));
+    auto* dispositionGroupe = new QVBoxLayout(groupe);
+    auto* separateur = new QSplitter(Qt::Vertical, groupe);
+    separateur->setObjectName(QStringLiteral("SplitterDos"));
+    separateur->setStyleSheet(QStringLiteral("QSplitter::handle { background: silver; }"));
+
+    FModeleDossiers = new QStandardItemModel(0, NbColonnesDossier, this);
+    FModeleDossiers->setSortRole(grilles::RoleTri);
+    FModeleDossiers->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("Période"), QStringLiteral("Code"), QStringLiteral("Nom"),
+         QStringLiteral("Nombre de salariés"), QStringLiteral("Bulletins calculés"),
+         QStringLiteral("Bulletins validés"), QStringLiteral("Virements générés"), QStringLiteral("DSN acceptées"),
+         QStringLiteral("Informations"), QStringLiteral("Informations")});
+    AdvColumnGridDossier = CreerGrille(separateur, FModeleDossiers, QStringLiteral("AdvColumnGridDossier"));
+    AdvColumnGridDossier->setColumnHidden(ColADR_ID, true);
+    AdvColumnGridDossier->setColumnWidth(ColPremiere, 12);
+    AdvColumnGridDossier->setColumnWidth(ColDOSSIER, 260);
+    for (int c : {ColBUL_CALC, ColVALID_BUL, ColGENER_VIR, ColVALID_DSN})
+        AdvColumnGridDossier->setColumnWidth(c, 130);
+    AdvColumnGridDossier->horizontalHeader()->setStretchLastSection(true);
+    auto* commentaire = new TDelegueCommentaire(AdvColumnGridDossier);
+    commentaire->SurBouton = [this](int Ligne) { Proteger([&] { AdvColumnGridDossierButtonClick(Ligne); }); };
+    AdvColumnGridDossier->setItemDelegateForColumn(ColINFOS, commentaire);
+    AdvColumnGridDossier->horizontalHeader()->setSectionsClickable(true);
+    connect(AdvColumnGridDossier->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int Colonne) { TrierSurColonne(Colonne); });
+    connect(AdvColumnGridDossier, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& Index) { Proteger([&] { AdvColumnGridDossierDblClickCell(Index.row()); }); });
+    AdvColumnGridDossier->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(AdvColumnGridDossier, &QWidget::customContextMenuRequested, this, [this](const QPoint& Position) {
+        const int ligne = AdvColumnGridDossier->indexAt(Position).row();
+        if (ligne >= 0)
+            OuvrirMenuDossier(ligne, AdvColumnGridDossier->viewport()->mapToGlobal(Position));
+    });
+    FMenuDossier = new QMenu(this);
+    FMenuDossier->setObjectName(QStringLiteral("PopupMenuDossier"));
+    QAction* ouvrir = FMenuDossier->addAction(QStringLiteral("Ouvrir dossier..."));
+    ouvrir->setObjectName(QStringLiteral("MenuItemOuvrirDossier"));
+    connect(ouvrir, &QAction::triggered, this, [this] {
+        Proteger([this] { AdvColumnGridDossierDblClickCell(AdvColumnGridDossier->currentIndex().row()); });
+    });
+    FItemVeronde = FMenuDossier->addAction(QStringLiteral("Ouvrir Veronde collaborateur..."));
+    FItemVeronde->setObjectName(QStringLiteral("MenuItemVeronde"));
+    connect(FItemVeronde, &QAction::triggered, this, [this] {
+        Proteger([this] {
+            const QStandardItem* code = FModeleDossiers->item(AdvColumnGridDossier->currentIndex().row(), ColCODE_DOS);
+            if (code)
+                OuvrirAdresseWeb(ObtenirOrsaClientCabinet().GetURLDossier(code->text().trimmed()));
+        });
+    });
+
+    FModelePeriodes = new QStandardItemModel(0, NbColonnesPeriode, this);
+    FModelePeriodes->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("Période"), QStringLiteral("Nombre de dossiers concernés par période"),
+         QStringLiteral("Nombre de salariés"), QStringLiteral("Bulletins calculés"),
+         QStringLiteral("Bulletins validés"), QStringLiteral("Virement générés"), QStringLiteral("DSN acceptées")});
+    AdvColumnGridPeriodes = CreerGrille(separateur, FModelePeriodes, QStringLiteral("AdvColumnGridPeriodes"));
+    AdvColumnGridPeriodes->setColumnWidth(ColPerPremiere, 12);
+    AdvColumnGridPeriodes->setColumnWidth(ColPerNB_DOSSIER, 260);
+    for (int c : {ColPerNB_BUL_CALC, ColPerNB_BUL_VAL, ColPerNB_BUL_VIRER, ColPerNB_DSN_OK})
+        AdvColumnGridPeriodes->setColumnWidth(c, 130);
+    AdvColumnGridPeriodes->horizontalHeader()->setStretchLastSection(true);
+    separateur->addWidget(AdvColumnGridDossier);
+    separateur->addWidget(AdvColumnGridPeriodes);
+    separateur->setStretchFactor(0, 3);
+    separateur->setStretchFactor(1, 1);
+    dispositionGroupe->addWidget(separateur);
+    disposition->addWidget(groupe, 1);
+    return vue;
+}
+
+void TFormZovivivazudCabinet::CreerStatusBar(QVBoxLayout* Disposition)
+{
+    auto* barre = new QWidget(this);
+    barre->setObjectName(QStringLiteral("XPStatusBar"));
+    auto* disposition = new QHBoxLayout(barre);
+    disposition->setContentsMargins(4, 1, 4, 1);
+    FInfosConnexion = new QLabel(barre);
+    FInfosConnexion->setObjectName(QStringLiteral("PanneauInfosConnexion"));
+    FInfosConnexion->setMinimumWidth(400);
+    FPanneauService = new TPanneauServiceCalcul(barre);
+    FPanneauService->SurClic = [this] { AfficherPopupEtat(); };
+    disposition->addWidget(FInfosConnexion, 1);
+    disposition->addWidget(FPanneauService);
+    Disposition->addWidget(barre);
+}
+
+// Views ---------------------------------------------------------------------
+
+int TFormZovivivazudCabinet::NbVues() const
+{
+    return PageControlVues->count();
+}
+
+int TFormZovivivazudCabinet::VueActive() const
+{
+    return PageControlVues->currentIndex();
+}
+
+TVueDossier* TFormZovivivazudCabinet::Vue(int Index) const
+{
+    return qobject_cast<TVueDossier*>(PageControlVues->widget(Index));
+}
+
+TVueDossier* TFormZovivivazudCabinet::VueDossierActive() const
+{
+    return Vue(VueActive());
+}
+
+void TFormZovivivazudCabinet::RafraichirVueCourante()
+{
+    if (TVueDossier* v = VueDossierActive())
+        v->ActionRafraichir();
+    else
+        RemplirListeDossiers();
+}
+
+void TFormZovivivazudCabinet::OuvrirVueDossier(const QString& Code)
+{
+    if (!Code.isEmpty() && TGestionRestauration::RecupValeurAccesRestau(Code) == QLatin1String("1")) {
+        QelMessageDlg::Afficher(QStringLiteral("Ouverture du dossier impossible, une restauration est en cours !"),
+                                mtInformation, mbOK);
+        return;
+    }
+    for (int i = 0; i < NbVues(); ++i)
+        if (PageControlVues->widget(i)->property("Code").toString() == Code) {
+            ActiverVue(i, true);
+            return;
+        }
+    ActiverVue(CreerVueDossier(Code), false);
+}
+
+int TFormZovivivazudCabinet::CreerVueDossier(const QString& Code)
+{
+    TVueDossier* vue = TFabriqueVueDossier::Creer(Code, RacineRegistre);
+    vue->setProperty("Code", Code);
+    vue->SurFermer = [this](TVueDossier* v) { Proteger([&] { SurFermerVueDossier(v); }); };
+    vue->SurChangementPeriode = [this] { SurChangementPeriode(); };
+    vue->DefinirMenuRafraichissement(FMenuRafraichir);
+    const int index = PageControlVues->addWidget(vue);
+    PageControlVues->setCurrentIndex(index);
+    return index;
+}
+
+void TFormZovivivazudCabinet::ActiverVue(int Index, bool Rafraichir)
+{
+    PageControlVues->setCurrentIndex(Index);
+    if (Rafraichir)
+        RafraichirVueCourante();
+    MettreAJourTitre();
+    ReconstruireSelecteurVues();
+}
+
+void TFormZovivivazudCabinet::MettreAJourTitre()
+{
+    if (TVueDossier* v = VueDossierActive())
+        FTitre = v->Code() + QStringLiteral(" - ") + v->TitreDossier() + u' ' + v->NomDossier()
+            + QStringLiteral("\nPériode en cours ") + v->PeriodeAffichee();
+    else
+        FTitre = QELZovivivazud::GetNomApplication();
+    setWindowTitle(QString(FTitre).replace(u'\n', QStringLiteral(" - ")));
+    FTitreRuban->setText(FTitre);
+}
+
+void TFormZovivivazudCabinet::SurChangementPeriode()
+{
+    MettreAJourTitre();
+}
+
+int TFormZovivivazudCabinet::CapaciteSelecteur() const
+{
+    constexpr int hauteurBouton = 72;
+    return FZoneSelecteur->height() / hauteurBouton;
+}
+
+void TFormZovivivazudCabinet::ReconstruireSelecteurVues()
+{
+    // The old strip may be the one whose click led here: it goes once the
+    // event is over.
+    if (QELMenuSelecteurPrincipal) {
+        QELMenuSelecteurPrincipal->hide();
+        QELMenuSelecteurPrincipal->deleteLater();
+    }
+    PopupMenuVuesDossiers->clear();
+    auto* selecteur = new TQELMenuSelecteur(FZoneSelecteur);
+    selecteur->setObjectName(QStringLiteral("QELMenuSelecteurPrincipal"));
+    QELMenuSelecteurPrincipal = selecteur;
+    const int n = NbVues();
+    const int c = CapaciteSelecteur();
+    int nbBoutons = 0;
+    const auto ajouter = [&](const QString& Texte, const QString& Info, const QString& Image) {
+        auto* a = new QAction(Texte, selecteur);
+        a->setToolTip(Info);
+        a->setProperty("NomImage", Image);
+        const int index = nbBoutons++;
+        connect(a, &QAction::triggered, this, [this, index] { QELMenuSelecteurPrincipalButtonClicked(index); });
+        selecteur->AjouterBouton(a);
+    };
+    ajouter(QString(), QStringLiteral("Accueil"), QStringLiteral("Etablissement"));
+    const auto ajouterVue = [&](int Page) {
+        const QString code = PageControlVues->widget(Page)->property("Code").toString();
+        ajouter(code, code, QStringLiteral("Informations_du_dossier"));
+    };
+    int selection = VueActive();
+    if (c >= n) {
+        for (int p = 1; p < n; ++p)
+            ajouterVue(p);
+    } else {
+        for (int p = 1; p <= c - 2; ++p)
+            ajouterVue(p);
+        ajouter(QString(), QStringLiteral("Autres dossiers ouverts..."), QStringLiteral("Commun\\Bas"));
+        if (selection >= nbBoutons - 1)
+            selection = -1;
+        for (int p = std::max(1, c - 1); p < n; ++p) {
+            const QString code = PageControlVues->widget(p)->property("Code").toString();
+            QAction* item = PopupMenuVuesDossiers->addAction(code);
+            if (p == VueActive())
+                item->setIcon(
+                    QIcon(QPixmap::fromImage(TDataModuleTheme::ObtenirInstance()->SVGIconImageCollection().Image(
+                        QStringLiteral("Valide"), 16, 16))));
+            connect(item, &QAction::triggered, this, [this, code] {
+                Proteger([&] {
+                    QELMenuSelecteurPrincipal->SetItemIndex(-1);
+                    OuvrirVueDossier(code);
+                });
+            });
+        }
+    }
+    selecteur->Loaded();
+    selecteur->SetItemIndex(selection);
+    selecteur->setGeometry(0, 0, FZoneSelecteur->width(), FZoneSelecteur->height());
+    selecteur->show();
+}
+
+void TFormZovivivazudCabinet::QELMenuSelecteurPrincipalButtonClicked(int Index)
+{
+    const std::vector<TBoutonGroupe>& boutons = QELMenuSelecteurPrincipal->Boutons();
+    const int dernier = static_cast<int>(boutons.size()) - 1;
+    if (Index < 0 || Index > dernier)
+        return;
+    if (Index != dernier || !boutons[static_cast<size_t>(Index)].Caption.isEmpty()) {
+        const QString code = boutons[static_cast<size_t>(Index)].Caption;
+        Proteger([&] { OuvrirVueDossier(code); });
+        return;
+    }
+    const QPoint coin(QELMenuSelecteurPrincipal->ButtonWidth() + 1,
+                      (Index + 1) * QELMenuSelecteurPrincipal->ButtonHeight());
+    PopupMenuVuesDossiers->popup(QELMenuSelecteurPrincipal->mapToGlobal(coin));
+}
+
+void TFormZovivivazudCabinet::SurFermerVueDossier(TVueDossier* Vue)
+{
+    const int index = PageControlVues->indexOf(Vue);
+    if (index <= 0)
+        return;
+    PageControlVues->removeWidget(Vue);
+    Vue->hide();
+    // The view's own button led here.
+    Vue->deleteLater();
+    ActiverVue(index < NbVues() ? index : NbVues() - 1, true);
+}
+
+// The firm view --------------------------------------------------------------
+
+QString TFormZovivivazudCabinet::FiltrePeriode() const
+{
+    if (AdvComboBoxPeriode->currentIndex() <= 0)
+        return {};
+    return QStringLiteral("= ") + QELValSQLJet::Texte(PeriodeStockee(AdvComboBoxPeriode->currentText()));
+}
+
+QString TFormZovivivazudCabinet::FiltreBulletins() const
+{
+    switch (AdvComboBoxBulCalc->currentIndex()) {
+    case 1: return QStringLiteral("and (AD_NB_BUL_CALCULER <> AD_NB_BUL_TOTAL and AD_NB_BUL_TOTAL <> 0) ");
+    case 2: return QStringLiteral("and (AD_NB_BUL_CALCULER = 0 and AD_NB_BUL_TOTAL = 0)");
+    case 3: return QStringLiteral("and (AD_NB_BUL_CALCULER = AD_NB_BUL_TOTAL and AD_NB_BUL_TOTAL <> 0) ");
+    default: return {};
+    }
+}
+
+void TFormZovivivazudCabinet::RemplirListeDossiers()
+{
+    IOrsaClientCabinet& facade = ObtenirOrsaClientCabinet();
+    const TListeDossiersCabinet source = AdvComboBoxDossier->currentIndex() == 0
+        ? facade.RecupererPortefeuilleProduction()
+        : facade.GetDossiersAutorises();
+    const int ligneCourante = AdvColumnGridDossier->currentIndex().row();
+    // Left disabled when the base fails, until the next refresh.
+    AdvColumnGridDossier->setEnabled(false);
+    FModeleDossiers->removeRows(0, FModeleDossiers->rowCount());
+
+    auto requete = qelgestion::Superviseur().CreerQuery(
+        QStringLiteral("select * from avancement_dossier as ad1 join (select ADR_ID as ADR_ID2, max(AD_PERIODE) as "
+                       "AD_PERIODE2 from avancement_dossier where (ad_b_en_cours = 1) group by ADR_ID) as ad2 on "
+                       "ADR_ID = ADR_ID2 and AD_PERIODE = AD_PERIODE2 where AD_PERIODE ")
+        + FiltrePeriode() + FiltreBulletins() + u';');
+    // The rows by address: the in-memory index of the file list.
+    struct TAvancement
+    {
+        QString Periode;
+        qint64 NbSal, Calc, Virer, Valider, DsnOk, Total, ATotalVirer, DsnTotal;
+        QString Commentaire;
+    };
+    QHash<qint64, TAvancement> avancements;
+    avancements.reserve(requete->RecordCount());
+    const auto champ = [&](const char* Nom) { return requete->FieldByName(QLatin1String(Nom)); };
+    for (requete->First(); !requete->Eof(); requete->Next())
+        avancements.insert(champ("ADR_ID")->AsLargeInt(),
+                           {champ("AD_PERIODE")->AsString(), champ("AD_I_NB_SAL")->AsLargeInt(),
+                            champ("AD_NB_BUL_CALCULER")->AsLargeInt(), champ("AD_NB_BUL_VIRER")->AsLargeInt(),
+                            champ("AD_NB_BUL_VALIDER")->AsLargeInt(), champ("AD_NB_DSN_ACCEPTER")->AsLargeInt(),
+                            champ("AD_NB_BUL_TOTAL")->AsLargeInt(), champ("AD_NB_BUL_A_VIRER")->AsLargeInt(),
+                            champ("AD_NB_DSN_TOTAL")->AsLargeInt(), champ("AD_COMMENTAIRE")->AsString()});
+    requete.reset();
+
+    for (const TDossierCabinet& d : source) {
+        bool ok = false;
+        const qint64 adrId = d.AdrId.trimmed().toLongLong(&ok);
+        const auto trouve = ok ? avancements.constFind(adrId) : avancements.constEnd();
+        if (trouve == avancements.constEnd())
+            continue;
+        const TAvancement& a = *trouve;
+        const int ligne = FModeleDossiers->rowCount();
+        FModeleDossiers->appendRow({CelluleTexte(QString()), Cellule(PeriodeAffichee(a.Periode), a.Periode),
+                                    CelluleTexte(d.Code), CelluleTexte(d.Nom), CelluleNombre(a.NbSal),
+                                    CelluleNombre(a.Calc), CelluleNombre(a.Valider), CelluleNombre(a.Virer),
+                                    CelluleNombre(a.DsnOk), CelluleTexte(a.Commentaire), CelluleTexte(d.AdrId)});
+        grilles::AfficherProgression(*FModeleDossiers, ColBUL_CALC, a.Total, ligne);
+        grilles::AfficherProgression(*FModeleDossiers, ColVALID_BUL, a.Total, ligne);
+        grilles::AfficherProgression(*FModeleDossiers, ColVALID_DSN, a.DsnTotal, ligne);
+        grilles::AfficherProgression(*FModeleDossiers, ColGENER_VIR, a.ATotalVirer, ligne);
+    }
+    Trier();
+    if (ligneCourante >= 0 && ligneCourante < FModeleDossiers->rowCount())
+        AdvColumnGridDossier->setCurrentIndex(FModeleDossiers->index(ligneCourante, ColCODE_DOS));
+    AdvColumnGridDossier->setEnabled(true);
+
+    RemplirRecapPeriodes(source);
+    if (source.isEmpty()) {
+        QList<QStandardItem*> vide;
+        for (int c = 0; c < NbColonnesDossier; ++c)
+            vide.append(CelluleTexte(QString()));
+        FModeleDossiers->appendRow(vide);
+    }
+}
+
+void TFormZovivivazudCabinet::RemplirRecapPeriodes(const TListeDossiersCabinet& Source)
+{
+    AdvColumnGridPeriodes->setEnabled(false);
+    FModelePeriodes->removeRows(0, FModelePeriodes->rowCount());
+    auto requete = qelgestion::Superviseur().CreerQuery(
+        QStringLiteral(
+            "select AD_PERIODE as PERIODE, count(AD_ID) as NB_DOSSIER, sum(AD_I_NB_SAL) as NB_SAL_TOTAL, "
+            "sum(AD_NB_BUL_TOTAL) as NB_BUL_TOTAL, sum(AD_NB_BUL_CALCULER) as NB_BUL_CALC, sum(AD_NB_BUL_VALIDER) as "
+            "NB_BUL_VAL, sum(AD_NB_BUL_VIRER) as NB_BUL_VIRER, sum(AD_NB_BUL_A_VIRER) as NB_BUL_A_VIRER, "
+            "sum(AD_NB_DSN_ACCEPTER) as NB_DSN_OK, sum(AD_NB_DSN_TOTAL) as NB_DSN_TOTAL from avancement_dossier where "
+            "AD_ID in (select ad_id from avancement_dossier as ad1 join (select ADR_ID as ADR_ID2, max(AD_PERIODE) as "
+            "AD_PERIODE2 from avancement_dossier group by ADR_ID) as ad2 on ADR_ID = ADR_ID2 and AD_PERIODE = "
+            "AD_PERIODE2) and AD_PERIODE ")
+        + FiltrePeriode() + FiltreBulletins() + QStringLiteral("and ADR_ID in (") + ListeAdresses(Source)
+        + QStringLiteral(") group by AD_PERIODE;"));
+    const auto nombre = [&](const char* Nom) { return requete->FieldByName(QLatin1String(Nom))->AsLargeInt(); };
+    for (requete->First(); !requete->Eof(); requete->Next()) {
+        const QString periode = requete->FieldByName(QStringLiteral("PERIODE"))->AsString();
+        const int ligne = FModelePeriodes->rowCount();
+        FModelePeriodes->appendRow({CelluleTexte(QString()), Cellule(PeriodeAffichee(periode), periode),
+                                    CelluleNombre(nombre("NB_DOSSIER")), CelluleNombre(nombre("NB_SAL_TOTAL")),
+                                    CelluleNombre(nombre("NB_BUL_CALC")), CelluleNombre(nombre("NB_BUL_VAL")),
+                                    CelluleNombre(nombre("NB_BUL_VIRER")), CelluleNombre(nombre("NB_DSN_OK"))});
+        grilles::AfficherProgression(*FModelePeriodes, ColPerNB_BUL_CALC, nombre("NB_BUL_TOTAL"), ligne);
+        grilles::AfficherProgression(*FModelePeriodes, ColPerNB_BUL_VAL, nombre("NB_BUL_TOTAL"), ligne);
+        grilles::AfficherProgression(*FModelePeriodes, ColPerNB_BUL_VIRER, nombre("NB_BUL_A_VIRER"), ligne);
+        grilles::AfficherProgression(*FModelePeriodes, ColPerNB_DSN_OK, nombre("NB_DSN_TOTAL"), ligne);
+    }
+    AdvColumnGridPeriodes->setEnabled(true);
+}
+
+void TFormZovivivazudCabinet::RemplirComboPeriodes()
+{
+    const QSignalBlocker bloque(AdvComboBoxPeriode);
+    AdvComboBoxPeriode->clear();
+    AdvComboBoxPeriode->addItem(QStringLiteral("Tout"));
+    auto requete = qelgestion::Superviseur().CreerQuery(QStringLiteral(
+        "select distinct AD_PERIODE from avancement_dossier as ad1 join (select ADR_ID as ADR_ID2, max(AD_PERIODE) "
+        "as AD_PERIODE2 from avancement_dossier group by ADR_ID) as ad2 on ADR_ID = ADR_ID2 and AD_PERIODE = "
+        "AD_PERIODE2 order by AD_PERIODE;"));
+    for (requete->First(); !requete->Eof(); requete->Next())
+        AdvComboBoxPeriode->addItem(PeriodeAffichee(requete->FieldByName(QStringLiteral("AD_PERIODE"))->AsString()));
+    AdvComboBoxPeriode->setCurrentIndex(0);
+}
+
+void TFormZovivivazudCabinet::AfficherInfosConnexion()
+{
+    IOrsaClientCabinet& facade = ObtenirOrsaClientCabinet();
+    const TCollaborateurConnecte collab = facade.Collaborateur();
+    FInfosConnexion->setText(collab.Code + QStringLiteral(" - ") + collab.Prenom + u' ' + collab.Nom
+                             + QStringLiteral(" sur ") + facade.GetAdresseOrsa() + QStringLiteral(" dans ")
+                             + facade.GetBaseOrsa() + QStringLiteral("   Cabinet : ") + facade.CodeCabinetEnCours());
+}
+
+void TFormZovivivazudCabinet::ActionRafraichir()
+{
+    if (FTimerRafraichir->isActive())
+        FTimerRafraichir->start();
+    RafraichirVueCourante();
+}
+
+void TFormZovivivazudCabinet::ItemRafraichissementClick(QAction* Item)
+{
+    const int tag = Item->data().toInt();
+    if (tag == TagRafraichirImmediat) {
+        ActionRafraichir();
+        return;
+    }
+    for (QAction* autre : FMenuRafraichir->actions())
+        autre->setChecked(autre == Item);
+    const int intervalle = std::abs(tag);
+    FTimerRafraichir->setInterval(intervalle);
+    if (intervalle != 0)
+        FTimerRafraichir->start();
+    else
+        FTimerRafraichir->stop();
+    FOptionRefresh = tag;
+}
+
+bool TFormZovivivazudCabinet::AdvColumnGridDossierCanSort(int Colonne) const
+{
+    return Colonne != ColINFOS;
+}
+
+void TFormZovivivazudCabinet::TrierSurColonne(int Colonne)
+{
+    if (!AdvColumnGridDossierCanSort(Colonne)) {
+        AdvColumnGridDossier->horizontalHeader()->setSortIndicator(FColonneTri, FOrdreTri);
+        return;
+    }
+    if (Colonne == FColonneTri)
+        FOrdreTri = FOrdreTri == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    else
+        FOrdreTri = Qt::AscendingOrder;
+    FColonneTri = Colonne;
+    Trier();
+}
+
+void TFormZovivivazudCabinet::Trier()
+{
+    FModeleDossiers->sort(FColonneTri, FOrdreTri);
+    AdvColumnGridDossier->horizontalHeader()->setSortIndicatorShown(true);
+    AdvColumnGridDossier->horizontalHeader()->setSortIndicator(FColonneTri, FOrdreTri);
+}
+
+bool TFormZovivivazudCabinet::Chercher(int Colonne, int Debut, int Pas, int Fin)
+{
+    const QString texte = AdvEditRecherche->text();
+    for (int ligne = Debut; ligne != Fin; ligne += Pas) {
+        const QStandardItem* cellule = FModeleDossiers->item(ligne, Colonne);
+        if (cellule && cellule->text().contains(texte, Qt::CaseInsensitive)) {
+            AdvColumnGridDossier->setCurrentIndex(FModeleDossiers->index(ligne, Colonne));
+            AdvColumnGridDossier->scrollTo(FModeleDossiers->index(ligne, Colonne));
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFormZovivivazudCabinet::AdvEditRechercheChange()
+{
+    if (AdvEditRecherche->text().isEmpty())
+        return;
+    const int n = FModeleDossiers->rowCount();
+    if (!Chercher(ColCODE_DOS, 0, 1, n))
+        Chercher(ColDOSSIER, 0, 1, n);
+}
+
+void TFormZovivivazudCabinet::ChercherDepuis(int Debut, int Pas, bool Boucler)
+{
+    const int n = FModeleDossiers->rowCount();
+    const int fin = Pas > 0 ? n : -1;
+    for (int ligne = Debut; ligne != fin && ligne >= 0 && ligne < n; ligne += Pas)
+        if (Chercher(ColCODE_DOS, ligne, Pas, ligne + Pas) || Chercher(ColDOSSIER, ligne, Pas, ligne + Pas))
+            return;
+    if (Boucler)
+        ChercherDepuis(Pas > 0 ? 0 : n - 1, Pas, false);
+}
+
+void TFormZovivivazudCabinet::XPBitBtnSuivantClick()
+{
+    const int n = FModeleDossiers->rowCount();
+    if (n == 0)
+        return;
+    const int courante = AdvColumnGridDossier->currentIndex().row();
+    if (!AdvEditRecherche->text().isEmpty()) {
+        ChercherDepuis(courante + 1, 1, false);
+        if (AdvColumnGridDossier->currentIndex().row() == courante)
+            AdvEditRechercheChange();
+        return;
+    }
+    const int suivante = courante + 1 >= n ? 0 : courante + 1;
+    AdvColumnGridDossier->setCurrentIndex(FModeleDossiers->index(suivante, ColCODE_DOS));
+}
+
+void TFormZovivivazudCabinet::XPBitBtnPrecedentClick()
+{
+    const int n = FModeleDossiers->rowCount();
+    if (n == 0)
+        return;
+    const int courante = AdvColumnGridDossier->currentIndex().row();
+    if (!AdvEditRecherche->text().isEmpty()) {
+        ChercherDepuis(courante - 1, -1, true);
+        return;
+    }
+    const int precedente = courante <= 0 ? n - 1 : courante - 1;
+    AdvColumnGridDossier->setCurrentIndex(FModeleDossiers->index(precedente, ColCODE_DOS));
+}
+
+void TFormZovivivazudCabinet::AdvColumnGridDossierDblClickCell(int Ligne)
+{
+    const QStandardItem* code = Ligne >= 0 ? FModeleDossiers->item(Ligne, ColCODE_DOS) : nullptr;
+    if (code && !code->text().trimmed().isEmpty())
+        OuvrirVueDossier(code->text().trimmed());
+}
+
+void TFormZovivivazudCabinet::OuvrirMenuDossier(int Ligne, const QPoint& Position)
+{
+    AdvColumnGridDossier->setCurrentIndex(FModeleDossiers->index(Ligne, ColCODE_DOS));
+    const QStandardItem* periode = FModeleDossiers->item(Ligne, ColPERIODE);
+    FItemVeronde->setEnabled(periode && !periode->text().isEmpty());
+    FMenuDossier->popup(Position);
+}
+
+void TFormZovivivazudCabinet::AdvColumnGridDossierButtonClick(int Ligne)
+{
+    const QString code = FModeleDossiers->item(Ligne, ColCODE_DOS)->text();
+    if (FListeMemo.Afficher(code))
+        return;
+    FListeMemo.CreerAfficher(code, this,
+                             code + QStringLiteral(" - ") + FModeleDossiers->item(Ligne, ColDOSSIER)->text(),
+                             FModeleDossiers->item(Ligne, ColINFOS)->text());
+}
+
+void TFormZovivivazudCabinet::ActionDemandeAssist()
+{
+    OuvrirAdresseWeb(ObtenirOrsaClientCabinet().GetUrlAssist());
+}
+
+void TFormZovivivazudCabinet::ActionAide()
+{
+    OuvrirAdresseWeb(TReglagesEditeur::Lire().PageAide);
+}
+
+// The calculation service ----------------------------------------------------
+
+void TFormZovivivazudCabinet::VerifierEtatServiceCalcul()
+{
+    IOrsaClientCabinet& facade = ObtenirOrsaClientCabinet();
+    // The answer comes back on the GUI thread; a window closed meanwhile
+    // simply never hears of it.
+    const QPointer<TFormZovivivazudCabinet> fenetre(this);
+    TServiceCalculQELPaie::RecupererEtatService(facade.CodeCabinetEnCours(), facade.Collaborateur().Code,
+                                                facade.MotDePasse(), facade.GetAdresseOrsa(), facade.GetBaseOrsa(),
+                                                [fenetre](const TResultatMaj& Resultat) {
+                                                    if (fenetre)
+                                                        fenetre->AppliquerEtatServiceCalcul(Resultat);
+                                                });
+}
+
+void TFormZovivivazudCabinet::AppliquerEtatServiceCalcul(const TResultatMaj& Resultat)
+{
+    const TEvaluationEtatService evaluation = EvaluerEtatService(Resultat, FEtatServiceCalcul);
+    FEtatServiceCalcul = evaluation.Etat;
+    FInfosServiceCalcul = evaluation.InfosServiceCalcul;
+    if (evaluation.AfficherPopup)
+        TFormPopupEtatServiceCalcul::Afficher(this, FInfosServiceCalcul, 10);
+    FPanneauService->SetEtat(FEtatServiceCalcul);
+}
+
+void TFormZovivivazudCabinet::AfficherPopupEtat()
+{
+    TFormPopupEtatServiceCalcul::Afficher(this, FInfosServiceCalcul, 10);
+}
+
+// Showing and closing ---------------------------------------------------------
+
+void TFormZovivivazudCabinet::showEvent(QShowEvent* Event)
+{
+    TFicheQel::showEvent(Event);
+    if (!Event->spontaneous())
+        Proteger([this] { DoShow(); });
+}
+
+void TFormZovivivazudCabinet::DoShow()
+{
+    RemplirComboPeriodes();
+    ActionRafraichir();
+    if (NbVues() == 1)
+        AdvColumnGridDossier->setFocus();
+    else
+        PageControlVues->setCurrentIndex(NbVues() - 1);
+    ReconstruireSelecteurVues();
+    AfficherInfosConnexion();
+    VerifierEtatServiceCalcul();
+
+    const QString cle = RacineRegistre + u'\\' + Section;
+    const auto lire = [&](const char* Nom) {
+        return QELRegistre::LireValeur(HKEY_CURRENT_USER, cle, QLatin1String(Nom)).toInt();
+    };
+    FColonneTri = std::clamp(lire("AdvColumnGridDossierTri"), 0, NbColonnesDossier - 1);
+    FOrdreTri = lire("AdvColumnGridDossierTriOrdre") == 1 ? Qt::AscendingOrder : Qt::DescendingOrder;
+    Trier();
+    const int intervalle = lire("IntervalleRafraichir");
+    for (QAction* item : FMenuRafraichir->actions())
+        if (item->data().toInt() == intervalle) {
+            ItemRafraichissementClick(item);
+            break;
+        }
+}
+
+void TFormZovivivazudCabinet::closeEvent(QCloseEvent* Event)
+{
+    if (!FFermeture) {
+        FFermeture = true;
+        Proteger([this] { DoClose(); });
+    }
+    TFicheQel::closeEvent(Event);
+}
+
+void TFormZovivivazudCabinet::DoClose()
+{
+    FTimerRafraichir->stop();
+    FTimerChienDeGarde->stop();
+    if (pousserProduction() && QELMenuSelecteurPrincipal) {
+        const std::vector<TBoutonGroupe>& boutons = QELMenuSelecteurPrincipal->Boutons();
+        // The overflow button carries no code.
+        for (size_t i = 1; i < boutons.size(); ++i)
+            if (!boutons[i].Caption.isEmpty())
+                pousserProduction()(boutons[i].Caption);
+    }
+    QELRegistre::EcrireValeurs(
+        HKEY_CURRENT_USER, RacineRegistre + u'\\' + Section,
+        {{QStringLiteral("AdvColumnGridDossierTri"), FColonneTri},
+         {QStringLiteral("AdvColumnGridDossierTriOrdre"), FOrdreTri == Qt::DescendingOrder ? -1 : 1},
+         {QStringLiteral("IntervalleRafraichir"), FOptionRefresh}});
+}
+
+void TFormZovivivazudCabinet::resizeEvent(QResizeEvent* Event)
+{
+    TFicheQel::resizeEvent(Event);
+    if (!QELMenuSelecteurPrincipal)
+        return;
+    // The zone takes its new height once the layout has run.
+    QTimer::singleShot(0, this, [this] {
+        if (!QELMenuSelecteurPrincipal)
+            return;
+        const int capacite = CapaciteSelecteur();
+        const int nbBoutons = static_cast<int>(QELMenuSelecteurPrincipal->Boutons().size());
+        if (capacite < nbBoutons || (capacite > nbBoutons && !PopupMenuVuesDossiers->isEmpty()))
+            ReconstruireSelecteurVues();
+        else
+            QELMenuSelecteurPrincipal->setGeometry(0, 0, FZoneSelecteur->width(), FZoneSelecteur->height());
+    });
+}
+
+void TFormZovivivazudCabinet::keyPressEvent(QKeyEvent* Event)
+{
+    // The main window does not close on Escape.
+    if (Event->key() == Qt::Key_Escape)
+        return;
+    if (TVueDossier* v = VueDossierActive())
+        v->ToucheAppuyee(Event);
+    if (!Event->isAccepted())
+        TFicheQel::keyPressEvent(Event);
+}
+
+bool TFormZovivivazudCabinet::eventFilter(QObject* Objet, QEvent* Event)
+{
+    if (Objet == AdvEditRecherche && Event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(Event)->key()) {
+        case Qt::Key_Down: XPBitBtnSuivantClick(); return true;
+        case Qt::Key_Up: XPBitBtnPrecedentClick(); return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            Proteger([this] { AdvColumnGridDossierDblClickCell(AdvColumnGridDossier->currentIndex().row()); });
+            return true;
+        default: break;
+        }
+    }
+    return TFicheQel::eventFilter(Objet, Event);
+}
+
+// Status bar panel ------------------------------------------------------------
+
+TPanneauServiceCalcul::TPanneauServiceCalcul(QWidget* Parent) : QWidget(Parent)
+{
+    setObjectName(QStringLiteral("PanneauServiceCalcul"));
+    setFixedWidth(180);
+    setMinimumHeight(20);
+}
+
+void TPanneauServiceCalcul::SetEtat(TEtatService Etat)
+{
+    FEtat = Etat;
+    update();
+}
+
+QString TPanneauServiceCalcul::Texte() const
+{
+    return FEtat == TEtatService::esKO ? QStringLiteral("Service de calcul en erreur")
+                                       : QStringLiteral("Service de calcul actif");
+}
+
+QColor TPanneauServiceCalcul::Couleur() const
+{
+    switch (FEtat) {
+    case TEtatService::esKO: return QColor(255, 0, 0);
+    case TEtatService::esKOK: return QColor(255, 165, 0);
+    default: return QColor(0, 128, 0);
+    }
+}
+
+void TPanneauServiceCalcul::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int h = height();
+    const QRect disque(1, 1, h - 3, h - 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Couleur());
+    p.drawEllipse(disque);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(QRect(disque.right() + 4, 0, width() - disque.right() - 4, h), Qt::AlignVCenter | Qt::AlignLeft,
+               Texte());
+}
+
+void TPanneauServiceCalcul::mousePressEvent(QMouseEvent* Event)
+{
+    if (Event->button() == Qt::LeftButton && SurClic)
+        SurClic();
+    QWidget::mousePressEvent(Event);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The two firm-level forms of the report engine that the firm window opens:
+// the document-store classification plans and the firm's document models.
+// The report engine registers its forms at start-up; until then the
+// headless default answers that they are not available and the window
+// disables their entries.
+
+class IFormesEditionCabinet
+{
+public:
+    virtual ~IFormesEditionCabinet() = default;
+    virtual bool Disponibles() const = 0;
+    virtual void AfficherPlanClassement() = 0;
+    virtual void AfficherPersonnalisationDocumentsCabinet() = 0;
+};
+
+class TFormesEditionCabinet
+{
+public:
+    TFormesEditionCabinet() = delete;
+    // The caller stays the owner; nullptr goes back to the default.
+    static void Enregistrer(IFormesEditionCabinet* Formes);
+    static IFormesEditionCabinet& Formes();
+};

@@ -1,0 +1,202 @@
+// The console's small windows and the grid helpers: progress rounding, the
+// state pop-up, the memo window, the about box with its settings, and the
+// report engine's forms before they are registered.
+
+#include "console/fenetres/FormAProposZovivivazud.h"
+#include "console/fenetres/FormMemoZovivivazud.h"
+#include "console/fenetres/FormesEditionCabinet.h"
+#include "console/fenetres/GrilleProgression.h"
+#include "console/fenetres/PopupEtatServiceCalcul.h"
+#include "console/tests/FenetresConsoleMariaDb.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QUrl>
+
+#include <cfenv>
+#include <cmath>
+
+namespace {
+
+TEST(PourcentageArrondi, HalvesGoToTheEvenNeighbour)
+{
+    const struct
+    {
+        qint64 N, Total;
+        int Attendu;
+    } cas[] = {{1, 8, 12}, {3, 8, 38},  {5, 8, 62},  {7, 8, 88},  {1, 3, 33},  {2, 3, 67},
+               {0, 5, 0},  {5, 5, 100}, {1, 200, 0}, {3, 200, 2}, {1, 400, 0}, {7, 7000, 0}};
+    for (const auto& c : cas)
+        EXPECT_EQ(grilles::PourcentageArrondi(c.N, c.Total), c.Attendu) << c.N << "/" << c.Total;
+    // Against the floating-point rounding to nearest even, over a range.
+    ASSERT_EQ(std::fegetround(), FE_TONEAREST);
+    for (qint64 total = 1; total <= 64; ++total)
+        for (qint64 n = 0; n <= total; ++n)
+            ASSERT_EQ(grilles::PourcentageArrondi(n, total), static_cast<int>(std::nearbyint(n * 100.0 / total)))
+                << n << "/" << total;
+}
+
+TEST(AfficherProgression, CountOverTotalOrEmpty)
+{
+    QStandardItemModel m(1, 2);
+    m.setItem(0, 0, new QStandardItem(QStringLiteral("3")));
+    m.setItem(0, 1, new QStandardItem(QStringLiteral("3")));
+    grilles::AfficherProgression(m, 0, 8, 0);
+    grilles::AfficherProgression(m, 1, 0, 0);
+    EXPECT_EQ(m.index(0, 0).data().toString(), QStringLiteral("3/8"));
+    EXPECT_EQ(m.index(0, 0).data(grilles::RoleProgression).toInt(), 38);
+    EXPECT_EQ(m.index(0, 1).data().toString(), QString());
+    EXPECT_FALSE(m.index(0, 1).data(grilles::RoleProgression).isValid());
+}
+
+TEST(FormesEditionCabinet, UnavailableUntilRegistered)
+{
+    EXPECT_FALSE(TFormesEditionCabinet::Formes().Disponibles());
+    struct TFormes : IFormesEditionCabinet
+    {
+        bool Disponibles() const override { return true; }
+        void AfficherPlanClassement() override { ++Plans; }
+        void AfficherPersonnalisationDocumentsCabinet() override { }
+        int Plans = 0;
+    } formes;
+    TFormesEditionCabinet::Enregistrer(&formes);
+    TFormesEditionCabinet::Formes().AfficherPlanClassement();
+    EXPECT_EQ(formes.Plans, 1);
+    TFormesEditionCabinet::Enregistrer(nullptr);
+    EXPECT_FALSE(TFormesEditionCabinet::Formes().Disponibles());
+}
+
+TEST(PopupEtatServiceCalcul, OneAtATimeSizedToItsTextAndClosedByItsTimer)
+{
+    QWidget parent;
+    parent.setGeometry(100, 100, 900, 600);
+    parent.show();
+    TFormPopupEtatServiceCalcul::Afficher(&parent, QStringLiteral("ok"), 10);
+    QPointer<TFormPopupEtatServiceCalcul> premier = TFormPopupEtatServiceCalcul::Courant();
+    ASSERT_TRUE(premier);
+    EXPECT_EQ(premier->width(), 100) << "a short text still gets the smallest width";
+    const QString longue(300, u'W');
+    TFormPopupEtatServiceCalcul::Afficher(&parent, longue + QStringLiteral("\nsuite"), 1);
+    EXPECT_TRUE(premier.isNull()) << "the new pop-up replaces the old one";
+    QPointer<TFormPopupEtatServiceCalcul> second = TFormPopupEtatServiceCalcul::Courant();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->width(), 500);
+    EXPECT_GT(second->height(), 5 * second->fontMetrics().height());
+    QDeadlineTimer limite(10000);
+    while (second && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(second.isNull()) << "closed and freed after its second";
+    // A minimised parent gets none.
+    parent.showMinimized();
+    TFormPopupEtatServiceCalcul::Afficher(&parent, QStringLiteral("x"), 10);
+    EXPECT_EQ(TFormPopupEtatServiceCalcul::Courant(), nullptr);
+}
+
+TEST(FormMemoZovivivazud, ReadOnlyTextSelectAllAndEscapeCloses)
+{
+    QWidget proprietaire;
+    TFormMemoZovivivazudList liste;
+    QPointer<TFormMemoZovivivazud> memo = liste.CreerAfficher(
+        QStringLiteral("DOS001"), &proprietaire, QStringLiteral("DOS001 - Nom"), QStringLiteral("abc\ndef"));
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->size(), QSize(752, 427));
+    EXPECT_TRUE(memo->isVisible());
+    EXPECT_TRUE(liste.Afficher(QStringLiteral("dos001")));
+    memo->RichEditContenu()->setFocus();
+    QTest::keyClick(memo->RichEditContenu(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(memo->RichEditContenu()->textCursor().selectedText(), QStringLiteral("abc\u2029def"));
+    QTest::keyClick(memo.data(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(memo.isNull());
+    EXPECT_FALSE(liste.Afficher(QStringLiteral("DOS001")));
+}
+
+class FormAPropos : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Registre.isValid());
+        QELRegistre::DefinirRepertoire(Registre.path());
+        auto facade = std::make_unique<qeltest::TOrsaClientCabinetFactice>();
+        Facade = facade.get();
+        TServeurQELPaie::Liberer();
+        ObtenirServeurQELPaie().SetDllOrsa(std::move(facade));
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &Capteur, "Ouvrir");
+    }
+    void TearDown() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        TServeurQELPaie::Liberer();
+        QELRegistre::DefinirRepertoire(QString());
+    }
+    void Regler(const char* Nom, const QString& Valeur)
+    {
+        QELRegistre::Ecrire(HKEY_CURRENT_USER, TReglagesEditeur::Cle, QLatin1String(Nom), Valeur);
+    }
+    static QStringList Lignes(TFormAProposZovivivazud& F) { return F.RichEditRensClient()->toPlainText().split(u'\n'); }
+
+    QTemporaryDir Registre;
+    qeltest::TOrsaClientCabinetFactice* Facade = nullptr;
+    qeltest::TUrls Capteur;
+};
+
+TEST_F(FormAPropos, VersionLinesOnlyForWhatExistsAndAQuotedServicePathStillRead)
+{
+    Facade->VTovela = QStringLiteral("5.2.0");
+    Facade->VParam = QStringLiteral("2024.1");
+    const QString programme = QCoreApplication::applicationFilePath();
+    const QString version = TFormAProposZovivivazud::TexteVersion(programme);
+    ASSERT_TRUE(version.contains(QStringLiteral(" du "))) << version.toStdString();
+    {
+        TFormAProposZovivivazud apropos;
+        apropos.show();
+        EXPECT_EQ(apropos.windowTitle(), QStringLiteral("A propos de"));
+        EXPECT_FALSE(apropos.PageControl()->isTabVisible(1));
+        EXPECT_EQ(apropos.PageControl()->tabText(0), QStringLiteral("Information"));
+        EXPECT_EQ(Lignes(apropos),
+                  QStringList({"QELPaie version  " + version, "Tovela version 5.2.0", "Paramétrage version 2024.1"}));
+    }
+    Regler("CheminServiceCalcul", u'"' + programme + u'"');
+    Facade->VService = QStringLiteral("3.1");
+    TFormAProposZovivivazud apropos;
+    apropos.show();
+    EXPECT_EQ(Lignes(apropos),
+              QStringList({"QELPaie version  " + version, "Service version " + version, "Tovela version 5.2.0",
+                           "Service QELPaie version 3.1", "Paramétrage version 2024.1"}));
+    // A path to nothing gives no line and no error.
+    EXPECT_EQ(TFormAProposZovivivazud::TexteVersion(QStringLiteral("\"/nulle/part/QelPaieService\"")), QString());
+}
+
+TEST_F(FormAPropos, ContactsComeFromTheSettingsAndOnlyThoseSetAreShownOrOpened)
+{
+    {
+        TFormAProposZovivivazud apropos;
+        for (QLabel* l : {apropos.LabelTeleassistance(), apropos.LabelSiteWeb(), apropos.LabelEmail()})
+            EXPECT_TRUE(l->isHidden()) << l->objectName().toStdString();
+        apropos.LabelLienClick(apropos.LabelTeleassistance());
+        apropos.LabelLienClick(apropos.LabelSiteWeb());
+        EXPECT_TRUE(Capteur.Ouvertes.isEmpty());
+    }
+    Regler("PageTeleassistance", QStringLiteral("https://assistance.exemple.fr/session"));
+    Regler("SiteWeb", QStringLiteral("https://www.exemple.fr/<b>"));
+    Regler("Email", QStringLiteral("contact@exemple.fr"));
+    TFormAProposZovivivazud apropos;
+    EXPECT_FALSE(apropos.LabelSiteWeb()->isHidden());
+    EXPECT_TRUE(apropos.LabelSiteWeb()->text().contains(QStringLiteral("&lt;b&gt;"))) << "shown, never read as markup";
+    apropos.LabelLienClick(apropos.LabelTeleassistance());
+    apropos.LabelLienClick(apropos.LabelEmail());
+    apropos.LabelLienClick(apropos.LabelSiteWeb());
+    EXPECT_EQ(Capteur.Ouvertes,
+              QList<QUrl>({QUrl(QStringLiteral("https://assistance.exemple.fr/session")),
+                           QUrl::fromUserInput(QStringLiteral("https://www.exemple.fr/<b>"))}));
+    OuvrirAdresseWeb(QStringLiteral("  "));
+    EXPECT_EQ(Capteur.Ouvertes.size(), 2);
+}
+
+} // namespace
