@@ -105,15 +105,7 @@ struct Banc
         g.Executer(Cnx);
 
         TQELMoteurMySQL::EnregistrerClasse();
-        auto facade = std::make_unique<TFacadeBanc>();
-        facade->Adresse = Serveur.Host + u':' + QString::number(Serveur.Port);
-        facade->Login = Serveur.User;
-        facade->Password = Serveur.Password;
-        for (int i = 0; i < NombreDossiers; ++i)
-            facade->Dossiers.append({QStringLiteral("DOS%1").arg(i + 1, 4, 10, QChar(u'0')), QString::number(1000 + i),
-                                     QStringLiteral("Dossier %1").arg(i + 1), QStringLiteral("SARL")});
-        ObtenirServeurQELPaie().SetPrefixeBases(Prefixe);
-        ObtenirServeurQELPaie().SetDllOrsa(std::move(facade));
+        InstallerFacade();
     }
     ~Banc()
     {
@@ -125,6 +117,20 @@ struct Banc
                                                                   "WHERE SCHEMA_NAME LIKE '%1%'")
                                                        .arg(Prefixe)))
                 Serveur.DropDatabase(l[0]);
+    }
+
+    // The server singleton on the demo's bases, with the bench's facade.
+    void InstallerFacade()
+    {
+        auto facade = std::make_unique<TFacadeBanc>();
+        facade->Adresse = Serveur.Host + u':' + QString::number(Serveur.Port);
+        facade->Login = Serveur.User;
+        facade->Password = Serveur.Password;
+        for (int i = 0; i < NombreDossiers; ++i)
+            facade->Dossiers.append({QStringLiteral("DOS%1").arg(i + 1, 4, 10, QChar(u'0')), QString::number(1000 + i),
+                                     QStringLiteral("Dossier %1").arg(i + 1), QStringLiteral("SARL")});
+        ObtenirServeurQELPaie().SetPrefixeBases(Prefixe);
+        ObtenirServeurQELPaie().SetDllOrsa(std::move(facade));
     }
 
     // The firm window made and shown, its grids filled.
@@ -181,20 +187,9 @@ void DemarrageFenetreRemplie(benchmark::State& Etat)
         return;
     Banc& b = LeBanc();
     for (auto _ : Etat) {
+        b.Fenetre.reset();
         TServeurQELPaie::Liberer();
-        b.Fenetre.reset();
-        b.Fenetre.reset();
-        auto facade = std::make_unique<TFacadeBanc>();
-        facade->Adresse = b.Serveur.Host + u':' + QString::number(b.Serveur.Port);
-        facade->Login = b.Serveur.User;
-        facade->Password = b.Serveur.Password;
-        for (int i = 0; i < NombreDossiers; ++i)
-            facade->Dossiers.append({QStringLiteral("DOS%1").arg(i + 1, 4, 10, QChar(u'0')),
-                                     QString::number(1000 + i),
-                                     QStringLiteral("Dossier %1").arg(i + 1),
-                                     {}});
-        ObtenirServeurQELPaie().SetPrefixeBases(b.Prefixe);
-        ObtenirServeurQELPaie().SetDllOrsa(std::move(facade));
+        b.InstallerFacade();
         TFormZovivivazudCabinet& f = b.Ouvrir();
         benchmark::DoNotOptimize(f.ModeleDossiers()->rowCount());
     }

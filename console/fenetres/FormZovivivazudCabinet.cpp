@@ -39,6 +39,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 TFormZovivivazudCabinet::TPousserProduction& pousserProduction()
@@ -149,8 +151,17 @@ TFormZovivivazudCabinet::TFormZovivivazudCabinet(const QString& CodeDossierLance
     gauche->addWidget(FZoneSelecteur, 1);
     auto* aide = new TQELMenuSelecteur(this);
     aide->setObjectName(QStringLiteral("QELMenuSelecteurAide"));
-    for (const char* nom : {"ActionAide", "ActionDemandeAssist", "ActionAProposDe"})
-        aide->AjouterBouton(Action(QLatin1String(nom)));
+    // Short captions of their own under the buttons; each runs its action.
+    const std::pair<const char*, const char*> boutonsAide[] = {
+        {"ActionAide", "Aide"}, {"ActionDemandeAssist", "Assistance"}, {"ActionAProposDe", "À propos"}};
+    for (const auto& [nom, legende] : boutonsAide) {
+        QAction* action = Action(QLatin1String(nom));
+        auto* bouton = new QAction(QString::fromUtf8(legende), aide);
+        bouton->setToolTip(action->toolTip());
+        bouton->setProperty("NomImage", action->property("NomImage"));
+        connect(bouton, &QAction::triggered, action, &QAction::trigger);
+        aide->AjouterBouton(bouton);
+    }
     aide->Loaded();
     aide->SetAutoSize(true);
     gauche->addWidget(aide);
@@ -395,6 +406,7 @@ QWidget* TFormZovivivazudCabinet::CreerVueGenerale()
     AdvColumnGridDossier->setColumnHidden(ColADR_ID, true);
     AdvColumnGridDossier->setColumnWidth(ColPremiere, 12);
     AdvColumnGridDossier->setColumnWidth(ColDOSSIER, 260);
+    AdvColumnGridDossier->setColumnWidth(ColNB_SALARIE, 140);
     for (int c : {ColBUL_CALC, ColVALID_BUL, ColGENER_VIR, ColVALID_DSN})
         AdvColumnGridDossier->setColumnWidth(c, 130);
     AdvColumnGridDossier->horizontalHeader()->setStretchLastSection(true);
@@ -436,7 +448,8 @@ QWidget* TFormZovivivazudCabinet::CreerVueGenerale()
          QStringLiteral("Bulletins validés"), QStringLiteral("Virement générés"), QStringLiteral("DSN acceptées")});
     AdvColumnGridPeriodes = CreerGrille(separateur, FModelePeriodes, QStringLiteral("AdvColumnGridPeriodes"));
     AdvColumnGridPeriodes->setColumnWidth(ColPerPremiere, 12);
-    AdvColumnGridPeriodes->setColumnWidth(ColPerNB_DOSSIER, 260);
+    AdvColumnGridPeriodes->setColumnWidth(ColPerNB_DOSSIER, 280);
+    AdvColumnGridPeriodes->setColumnWidth(ColPerNB_SAL, 140);
     for (int c : {ColPerNB_BUL_CALC, ColPerNB_BUL_VAL, ColPerNB_BUL_VIRER, ColPerNB_DSN_OK})
         AdvColumnGridPeriodes->setColumnWidth(c, 130);
     AdvColumnGridPeriodes->horizontalHeader()->setStretchLastSection(true);
@@ -1073,7 +1086,8 @@ bool TFormZovivivazudCabinet::eventFilter(QObject* Objet, QEvent* Event)
 TPanneauServiceCalcul::TPanneauServiceCalcul(QWidget* Parent) : QWidget(Parent)
 {
     setObjectName(QStringLiteral("PanneauServiceCalcul"));
-    setFixedWidth(180);
+    // 180 pixels, or what the longer text needs with the disc.
+    setFixedWidth(std::max(180, fontMetrics().horizontalAdvance(QStringLiteral("Service de calcul en erreur")) + 30));
     setMinimumHeight(20);
 }
 

@@ -2,8 +2,9 @@
 // What the console's windows ask of the facade over the client-management
 // component: the current firm, its client files, the logged-in
 // collaborator, the web-suite addresses and the versions the about box
-// lists. The facade implements it beside IOrsaClientServeur; tests give
-// their own. The windows find it on the server singleton.
+// lists. The windows find it on the server singleton: the console's facade
+// through an adapter, or a test's own object that implements it beside
+// IOrsaClientServeur.
 
 #include <QList>
 #include <QString>

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QPointer<TFormPopupEtatServiceCalcul> courant;
@@ -25,7 +27,6 @@ TFormPopupEtatServiceCalcul::TFormPopupEtatServiceCalcul(QWidget* FenParent)
     FTexte = new QLabel(this);
     FTexte->setObjectName(QStringLiteral("LabelMessage"));
     FTexte->setMargin(2);
-    FTexte->setWordWrap(true);
     FTexte->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     disposition->addWidget(FTexte);
     FMinuterie = new QTimer(this);
@@ -74,6 +75,8 @@ void TFormPopupEtatServiceCalcul::Dimensionner(const QString& Msg)
     for (const QString& ligne : Msg.split(u'\n'))
         largeurs.append(mesure.horizontalAdvance(ligne));
     const QSize taille = TaillePopupEtatService(largeurs, extraH, extraV, mesure.height());
+    // Only a line wider than the pop-up wraps.
+    FTexte->setWordWrap(extraH + *std::max_element(largeurs.cbegin(), largeurs.cend()) > taille.width());
     FTexte->setText(Msg);
     setFixedSize(taille);
 }

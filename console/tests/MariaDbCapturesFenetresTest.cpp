@@ -1,0 +1,99 @@
+// Pictures of the console's windows on a small firm, light and dark, for
+// whoever looks at them (scripts/screenshots sets QEL_CAPTURES to its
+// folder; otherwise they go to a folder of the test's own). Each picture
+// must hold more than one colour.
+#include "console/fenetres/FormAProposZovivivazud.h"
+#include "console/fenetres/FormZovivivazudCabinet.h"
+#include "console/fenetres/PopupEtatServiceCalcul.h"
+#include "console/tests/FenetresConsoleMariaDb.h"
+#include "ui/theme/DataModuleTheme.h"
+#include "ui/theme/QELUtilsTheme.h"
+
+#include <QImage>
+#include <QSet>
+#include <QTableView>
+
+namespace {
+
+class MariaDbCapturesFenetres : public qeltest::FenetresConsoleMariaDb
+{
+protected:
+    void Capturer(QWidget& Fenetre, const QString& Nom)
+    {
+        QCoreApplication::processEvents();
+        const QImage image = Fenetre.grab().toImage();
+        ASSERT_FALSE(image.isNull()) << Nom.toStdString();
+        QSet<QRgb> couleurs;
+        for (int y = 0; y < image.height() && couleurs.size() < 3; y += 7)
+            for (int x = 0; x < image.width() && couleurs.size() < 3; x += 7)
+                couleurs.insert(image.pixel(x, y));
+        EXPECT_GE(couleurs.size(), 2) << Nom.toStdString();
+        EXPECT_TRUE(image.save(Dossier() + u'/' + Nom + QStringLiteral(".png"))) << Nom.toStdString();
+    }
+    QString Dossier() const
+    {
+        const QString choisi = qEnvironmentVariable("QEL_CAPTURES");
+        return choisi.isEmpty() ? Images.path() : choisi;
+    }
+    QTemporaryDir Images;
+};
+
+TEST_F(MariaDbCapturesFenetres, FirmWindowTabsPopUpAboutAndMemoLightAndDark)
+{
+    Installer({"DOS001", "DOS002", "DOS003", "DOS004", "DOS005"});
+    const char* noms[] = {"Boulangerie du Port", "Garage Martin & Fils", "Cabinet Dentaire Lefèvre",
+                          "Transports Rapides de l'Ouest", "Fleurs et Jardins"};
+    for (int i = 0; i < 5; ++i) {
+        Cabinet->Autorises[i].Nom = QString::fromUtf8(noms[i]);
+        Cabinet->Portefeuille[i].Nom = QString::fromUtf8(noms[i]);
+        Avancement(1001 + i, "202402", false, 6 + i, 6 + i, 6 + i, 6 + i, 6 + i, 6 + i, 1, 1);
+        Avancement(1001 + i, "202403", true, 6 + i, 6 + i, i * 2, i, 6 + i, i / 2, 1, i % 2,
+                   i == 1 ? QStringLiteral("Attestation employeur à envoyer") : QString());
+    }
+    Cabinet->VTovela = QStringLiteral("5.2.1");
+    Cabinet->VService = QStringLiteral("3.4.0");
+    Cabinet->VParam = QStringLiteral("2024.03");
+    QELRegistre::Ecrire(HKEY_CURRENT_USER, TReglagesEditeur::Cle, QStringLiteral("SiteWeb"),
+                        QStringLiteral("https://www.exemple.fr"));
+    QELRegistre::Ecrire(HKEY_CURRENT_USER, TReglagesEditeur::Cle, QStringLiteral("Telephone"),
+                        QStringLiteral("01 23 45 67 89"));
+
+    for (const bool sombre : {false, true}) {
+        SCOPED_TRACE(sombre);
+        const QString theme = sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair");
+        TFormZovivivazudCabinet f;
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        QELUtilsTheme::InitialiserGrille(f.GrilleDossiers());
+        QELUtilsTheme::InitialiserGrille(f.GrillePeriodes());
+        f.resize(1400, 860);
+        f.show();
+        qeltest::AttendreFinVerification();
+        f.AppliquerEtatServiceCalcul({{1, {}}, {}, {1, {}}, {0, QStringLiteral("Taux 2024 à charger")}});
+        f.GrilleDossiers()->selectRow(1);
+        Capturer(f, QStringLiteral("console-cabinet") + theme);
+
+        f.AppliquerEtatServiceCalcul({{0, TServiceCalculQELPaie::MessageEchecCommunication}, {}, {1, {}}, {1, {}}});
+        TFormPopupEtatServiceCalcul* popup = TFormPopupEtatServiceCalcul::Courant();
+        ASSERT_NE(popup, nullptr);
+        Capturer(*popup, QStringLiteral("console-popup-service") + theme);
+        delete popup;
+
+        f.AdvColumnGridDossierButtonClick(1);
+        QWidget* memo = f.ListeMemo().Fiche(QStringLiteral("DOS002"));
+        ASSERT_NE(memo, nullptr);
+        Capturer(*memo, QStringLiteral("console-memo") + theme);
+        memo->close();
+
+        f.OuvrirVueDossier(QStringLiteral("DOS002"));
+        f.OuvrirVueDossier(QStringLiteral("DOS003"));
+        Capturer(f, QStringLiteral("console-onglet-dossier") + theme);
+
+        TFormAProposZovivivazud apropos;
+        apropos.show();
+        Capturer(apropos, QStringLiteral("console-apropos") + theme);
+        f.close();
+    }
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
+}
+
+} // namespace
