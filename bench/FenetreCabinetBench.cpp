@@ -58,6 +58,7 @@ public:
     QString VersionTovela() override { return {}; }
     QString VersionService() override { return {}; }
     QString VersionParam() override { return {}; }
+    bool ValiderTokenAsync(const QString&) override { return false; }
 
     QString Adresse, Login, Password;
     TListeDossiersCabinet Dossiers;

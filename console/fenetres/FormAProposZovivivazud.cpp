@@ -41,6 +41,7 @@ TReglagesEditeur TReglagesEditeur::Lire()
     r.Email = lire("Email");
     r.PageTeleassistance = lire("PageTeleassistance");
     r.PageAide = lire("PageAide");
+    r.SiteQuenby = lire("SiteQuenby");
     return r;
 }
 

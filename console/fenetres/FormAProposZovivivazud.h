@@ -23,6 +23,8 @@ struct TReglagesEditeur
     QString Email;
     QString PageTeleassistance;
     QString PageAide;
+    // The outside document service's web address (token form).
+    QString SiteQuenby;
 
     static TReglagesEditeur Lire();
 };

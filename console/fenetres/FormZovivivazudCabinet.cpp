@@ -1,6 +1,7 @@
 #include "console/fenetres/FormZovivivazudCabinet.h"
 
 #include "console/fenetres/FormAProposZovivivazud.h"
+#include "console/fenetres/FormParamQuenbyCabinet.h"
 #include "console/fenetres/FormesEditionCabinet.h"
 #include "console/fenetres/GrilleProgression.h"
 #include "console/fenetres/PopupEtatServiceCalcul.h"
@@ -291,7 +292,7 @@ void TFormZovivivazudCabinet::CreerRuban(QVBoxLayout* Disposition)
     documents->setEnabled(formes.Disponibles());
     QAction* token = parametres->addAction(QStringLiteral("Paramétrage Quenby..."));
     token->setObjectName(QStringLiteral("TokenQuenby"));
-    token->setEnabled(false);
+    connect(token, &QAction::triggered, this, [this] { Proteger([this] { TokenQuenbyClick(); }); });
     bouton("QELMenuBoutonParametres", QStringLiteral("Paramètres"), QStringLiteral("Commun\\Parametres"), parametres);
 
     FMenuRafraichir = new QMenu(this);
@@ -930,6 +931,13 @@ void TFormZovivivazudCabinet::AdvColumnGridDossierButtonClick(int Ligne)
     FListeMemo.CreerAfficher(code, this,
                              code + QStringLiteral(" - ") + FModeleDossiers->item(Ligne, ColDOSSIER)->text(),
                              FModeleDossiers->item(Ligne, ColINFOS)->text());
+}
+
+void TFormZovivivazudCabinet::TokenQuenbyClick()
+{
+    if (!FFormQuenby)
+        FFormQuenby = new TFormParamQuenbyCabinet(this);
+    FFormQuenby->AfficherFeuille();
 }
 
 void TFormZovivivazudCabinet::ActionDemandeAssist()

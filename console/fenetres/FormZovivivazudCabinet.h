@@ -33,6 +33,7 @@ class QStandardItemModel;
 class QTableView;
 class QTimer;
 class QToolButton;
+class TFormParamQuenbyCabinet;
 class TQELMenuSelecteur;
 class TVueDossier;
 class TPanneauServiceCalcul;
@@ -123,6 +124,9 @@ public:
     void AdvColumnGridDossierButtonClick(int Ligne);
     void OuvrirMenuDossier(int Ligne, const QPoint& Position);
     void ActionDemandeAssist();
+    // The firm's token form, made at first use.
+    void TokenQuenbyClick();
+    TFormParamQuenbyCabinet* FormQuenby() const { return FFormQuenby; }
     void ActionAide();
 
     // The calculation-service check.
@@ -205,6 +209,7 @@ private:
     QLabel* FInfosConnexion = nullptr;
     QLabel* FTitreRuban = nullptr;
     TPanneauServiceCalcul* FPanneauService = nullptr;
+    TFormParamQuenbyCabinet* FFormQuenby = nullptr;
 };
 
 // The status bar's last panel: a disc in the state's colour and the state

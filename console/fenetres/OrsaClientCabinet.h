@@ -53,6 +53,10 @@ public:
     virtual QString VersionTovela() = 0;
     virtual QString VersionService() = 0;
     virtual QString VersionParam() = 0;
+
+    // The firm's token for the outside document service, validated and
+    // recorded by the component.
+    virtual bool ValiderTokenAsync(const QString& Token) = 0;
 };
 
 // The facade held by the server singleton, when it answers these

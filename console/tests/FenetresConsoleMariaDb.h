@@ -41,6 +41,11 @@ public:
     QString VersionTovela() override { return VTovela; }
     QString VersionService() override { return VService; }
     QString VersionParam() override { return VParam; }
+    bool ValiderTokenAsync(const QString& Token) override
+    {
+        TokensProposes << Token;
+        return TokensAcceptes.contains(Token);
+    }
 
     QString Cabinet = QStringLiteral("CAB01");
     TListeDossiersCabinet Autorises;
@@ -53,6 +58,8 @@ public:
     QString UrlAssist;
     QString VTovela, VService, VParam;
     QStringList UrlsDemandees;
+    QStringList TokensAcceptes;
+    QStringList TokensProposes;
 };
 
 // Records the addresses the desktop was asked to open.

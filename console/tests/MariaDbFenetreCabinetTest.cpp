@@ -4,7 +4,9 @@
 // lock, the comment memos, and what the calculation-service check shows.
 
 #include "console/fenetres/FormZovivivazudCabinet.h"
+#include "console/fenetres/FormParamQuenbyCabinet.h"
 #include "console/fenetres/GrilleProgression.h"
+#include "data/bdd/ReglagesComposantClient.h"
 #include "console/fenetres/PopupEtatServiceCalcul.h"
 #include "console/fenetres/VueDossier.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
@@ -20,6 +22,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -613,6 +616,40 @@ TEST_F(MariaDbFenetreCabinet, TheCheckAtShowingReachesTheStandInAndAClosedWindow
     qeltest::AttendreFinVerification();
     EXPECT_FALSE(TServiceCalculQELPaie::VerificationEnCours());
     EXPECT_EQ(TFormPopupEtatServiceCalcul::Courant(), nullptr);
+}
+
+TEST_F(MariaDbFenetreCabinet, TheTokenFormShowsTheStoredTokenMaskedAndWritesNothingOnARefusal)
+{
+    Installer({"DOS001"});
+    const QString stocke = ReglagesComposantClient::CrypterTokenQuenby(QStringLiteral("jeton-actuel"));
+    Sup(QStringLiteral("INSERT INTO PARAM_CABINET VALUES ('TOKEN_QUENBY', '%1')").arg(stocke));
+    Cabinet->TokensAcceptes = {QStringLiteral("jeton-neuf")};
+    TFenetre& f = Ouvrir();
+    TMessagesCaptures messages;
+    QString affiche;
+    QLineEdit::EchoMode mode = QLineEdit::Normal;
+    bool resteOuverte = false;
+    QTimer::singleShot(0, [&] {
+        TFormParamQuenbyCabinet* forme = f.FormQuenby();
+        ASSERT_NE(forme, nullptr);
+        affiche = forme->EditToken()->text();
+        mode = forme->EditToken()->echoMode();
+        forme->EditToken()->setText(QStringLiteral("jeton-faux"));
+        QTest::mouseClick(forme->findChild<QPushButton*>(QStringLiteral("BoutonValider")), Qt::LeftButton);
+        resteOuverte = forme->isVisible();
+        forme->EditToken()->setText(QStringLiteral("jeton-neuf"));
+        QTest::mouseClick(forme->findChild<QPushButton*>(QStringLiteral("BoutonValider")), Qt::LeftButton);
+    });
+    f.findChild<QAction*>(QStringLiteral("TokenQuenby"))->trigger();
+    EXPECT_EQ(affiche, QStringLiteral("jeton-actuel"));
+    EXPECT_EQ(mode, QLineEdit::Password);
+    EXPECT_TRUE(resteOuverte);
+    EXPECT_EQ(messages.Textes(), QStringList{"Erreur lors de la validation du token."});
+    EXPECT_EQ(Cabinet->TokensProposes, QStringList({"jeton-faux", "jeton-neuf"}));
+    EXPECT_EQ(f.FormQuenby()->result(), QDialog::Accepted);
+    EXPECT_FALSE(f.FormQuenby()->isVisible());
+    // The form wrote nothing: the stored value is the one the test put.
+    EXPECT_EQ(Sup("SELECT PC_VALEUR FROM PARAM_CABINET WHERE PC_CLE = 'TOKEN_QUENBY'"), QStringList{stocke});
 }
 
 } // namespace
