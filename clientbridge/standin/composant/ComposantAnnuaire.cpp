@@ -812,6 +812,7 @@ std::shared_ptr<TComposantNet> ComposantAnnuaire::Creer()
     LienPaieAnnuaire::Declarer(*composant);
     DeclarerAvancement(*composant);
     DeclarerOutilsSql(*composant);
+    DeclarerGed(*composant);
     return composant;
 }
 

@@ -10,3 +10,6 @@ void DeclarerAvancement(TComposantNet& Composant);
 // SQL maintenance of the client files' payroll bases: test, drop, dump and
 // load.
 void DeclarerOutilsSql(TComposantNet& Composant);
+// The document store: each firm's classification plan, documents per client
+// file with their criteria, their files in the store folder.
+void DeclarerGed(TComposantNet& Composant);

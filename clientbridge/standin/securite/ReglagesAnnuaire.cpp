@@ -1,6 +1,9 @@
 #include "clientbridge/standin/securite/ReglagesAnnuaire.h"
 
+#include "foundation/files/QELChemin.h"
 #include "foundation/platform/QELRegistre.h"
+
+#include <QDir>
 
 namespace {
 
@@ -70,4 +73,10 @@ QString ReglagesAnnuaire::BaseSuperviseur()
 {
     const QString base = Lire(ValeurBaseSuperviseur).trimmed();
     return base.isEmpty() ? BaseSuperviseurParDefaut : base;
+}
+
+QString ReglagesAnnuaire::DossierGed()
+{
+    const QString dossier = Lire(ValeurDossierGed).trimmed();
+    return dossier.isEmpty() ? QDir(QELChemin::GetCheminTemp()).filePath(QStringLiteral("ged")) : dossier;
 }

@@ -23,6 +23,7 @@ public:
     static inline const QString ValeurUrlSuiteWeb = QStringLiteral("UrlSuiteWeb");
     static inline const QString ValeurTokensQuenby = QStringLiteral("TokensQuenby");
     static inline const QString ValeurBaseSuperviseur = QStringLiteral("BaseSuperviseur");
+    static inline const QString ValeurDossierGed = QStringLiteral("DossierGed");
 
     static inline const QString CleCompteSystemeParDefaut = QStringLiteral("OrsaClient-CompteSysteme-2026");
     static constexpr int IterationsParDefaut = 100000;
@@ -50,4 +51,7 @@ public:
     static QStringList TokensQuenby();
     // The console's supervisor base, where a validated token is recorded.
     static QString BaseSuperviseur();
+    // The folder of the document store's files; by default "ged" in the
+    // private temporary folder.
+    static QString DossierGed();
 };

@@ -1,0 +1,381 @@
+// The document store: one classification plan per firm, documents per
+// client file with their fields and criteria, their files in the store
+// folder (settings). A collaborator works only in a client file he may
+// open, and a document of another file reads as none.
+#include "clientbridge/standin/composant/ServiceNet.h"
+#include "clientbridge/standin/composant/ServicesNet.h"
+#include "clientbridge/standin/composant/ValeursNet.h"
+#include "clientbridge/standin/securite/ReglagesAnnuaire.h"
+#include "bridge/runtime/TypesSysteme.h"
+#include "foundation/files/QELChemin.h"
+#include "foundation/runtime/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString TypeGed = u"QELOrsaClientCOM.Ged.QELGed"_s;
+const QString TypeStockage = u"QELOrsaClientCOM.Ged.QELDocumentStockage"_s;
+const QString TypeDocument = u"QELOrsaClientCOM.Ged.QELDocument"_s;
+const QString TypeCritere = u"QELOrsaClientCOM.Ged.QELCritere"_s;
+const QString TypeFiltre = u"QELOrsaClientCOM.Ged.QELFiltreCritere"_s;
+
+// The fields of a document and their columns.
+const QList<std::pair<QString, QString>> Champs = {{u"KemogedId"_s, u"KEMOGED_ID"_s},
+                                                   {u"DocNom"_s, u"DOC_NOM"_s},
+                                                   {u"Origine"_s, u"ORIGINE"_s},
+                                                   {u"ExoCode"_s, u"EXO_CODE"_s},
+                                                   {u"Sujet"_s, u"SUJET"_s},
+                                                   {u"Commentaire"_s, u"COMMENTAIRE"_s},
+                                                   {u"MotsClefs"_s, u"MOTS_CLEFS"_s},
+                                                   {u"NiveauArchive"_s, u"NIVEAU_ARCHIVE"_s},
+                                                   {u"Chiffre"_s, u"CHIFFRE"_s},
+                                                   {u"CodeCollab"_s, u"COL_CODE"_s},
+                                                   {u"DateCreation"_s, u"DATE_CREATION"_s},
+                                                   {u"DaaId"_s, u"DAA_ID"_s}};
+
+// A document to file, a filed document or a filter: fields by name, and the
+// criteria (code, value) in order.
+class TDocumentNet : public TValeursNet
+{
+public:
+    using TValeursNet::TValeursNet;
+    QList<std::pair<QString, QString>> Criteres;
+};
+using PD = std::shared_ptr<TDocumentNet>;
+
+class TGedNet : public TObjetNet
+{
+public:
+    QString NomTypeNet() const override { return TypeGed; }
+    TSessionAnnuaire Session;
+
+    bool SetCodeDossier(const QString& Code)
+    {
+        Session.Tracer(u"SetCodeDossier"_s, {Code});
+        FDossier = TLigneAnnuaire();
+        if (!Session.EstConnecte()) {
+            Session.Echec(TSessionAnnuaire::TexteNonConnecte);
+            return false;
+        }
+        const TLigneAnnuaire dossier = Session.LigneDossierVisible(Code);
+        if (dossier.EstVide()) {
+            Session.Echec(u"Dossier inconnu ou non autorisé : %1"_s.arg(Code));
+            return false;
+        }
+        Session.EffacerErreur();
+        FDossier = dossier;
+        return true;
+    }
+
+    QString Libelle(const QString& Noeud)
+    {
+        return Executer(u"getLibelleFromKemogedid"_s, {Noeud}, QString(), [&](TBaseAnnuaire& B) {
+            return B
+                .Ligne(
+                    u"SELECT LIBELLE FROM GED_NOEUD WHERE KEMOGED_ID = %1 AND SOC_CODE = %2"_s.arg(Noeud.toLongLong())
+                        .arg(B.Litteral(Cabinet())))
+                .Texte(u"LIBELLE"_s);
+        });
+    }
+
+    // Automatic filing: the node given, else the plan's default node, which
+    // is written back into the document to file.
+    QString AjouterAuto(const PD& Document)
+    {
+        return Executer(u"ajouteDocumentAuto"_s, {Document ? Document->Texte(u"DocNom"_s) : QString()}, QString(),
+                        [&](TBaseAnnuaire& B) -> QString {
+                            if (!Document)
+                                throw Exception(u"Aucun document à classer."_s);
+                            qint64 noeud = Document->Texte(u"KemogedId"_s).toLongLong();
+                            if (noeud == 0) {
+                                noeud = B.Ligne(u"SELECT KEMOGED_ID FROM GED_NOEUD WHERE SOC_CODE = %1 AND "
+                                                "DEFAUT <> 0 ORDER BY KEMOGED_ID LIMIT 1"_s.arg(B.Litteral(Cabinet())))
+                                            .Entier64(u"KEMOGED_ID"_s);
+                                if (noeud == 0)
+                                    throw Exception(u"Le plan de classement n'a pas de noeud par défaut."_s);
+                                Document->Definir(u"KemogedId"_s, QString::number(noeud));
+                            } else if (Libelle(QString::number(noeud)).isEmpty()) {
+                                throw Exception(u"Noeud de classement inconnu : %1"_s.arg(noeud));
+                            }
+                            return QString::number(Classer(B, *Document, noeud));
+                        });
+    }
+
+    QString Copie(const QString& DaaId)
+    {
+        return Executer(u"getDocument"_s, {DaaId}, QString(), [&](TBaseAnnuaire& B) -> QString {
+            const TLigneAnnuaire ligne = Ligne(B, DaaId);
+            if (ligne.EstVide())
+                throw Exception(u"Document %1 introuvable."_s.arg(DaaId));
+            const QString source = QDir(ReglagesAnnuaire::DossierGed()).filePath(ligne.Texte(u"FICHIER"_s));
+            const QString dossier = QELChemin::GetCheminTemp();
+            if (dossier.isEmpty())
+                throw Exception(u"Dossier temporaire privé indisponible."_s);
+            const QString copie = QDir(dossier).filePath(u"ged-%1-%2.%3"_s.arg(
+                DaaId, QUuid::createUuid().toString(QUuid::Id128).left(8), QFileInfo(source).suffix()));
+            if (!QFile::copy(source, copie))
+                throw Exception(u"Fichier du document %1 illisible."_s.arg(DaaId));
+            return copie;
+        });
+    }
+
+    PD Document(const QString& Membre, const QString& DaaId)
+    {
+        return Executer(Membre, {DaaId}, PD(), [&](TBaseAnnuaire& B) -> PD {
+            const TLigneAnnuaire ligne = Ligne(B, DaaId);
+            if (ligne.EstVide())
+                return nullptr;
+            auto document = std::make_shared<TDocumentNet>(TypeDocument);
+            for (const auto& [nom, colonne] : Champs)
+                document->Definir(nom, ligne.Texte(colonne));
+            document->Definir(u"Diffusable"_s, ligne.Booleen(u"DIFFUSABLE"_s));
+            document->Definir(u"iTypeSignature"_s, ligne.Entier(u"TYPE_SIGNATURE"_s));
+            for (const TLigneAnnuaire& c : B.Lignes(
+                     u"SELECT CODE, VALEUR FROM GED_CRITERE WHERE DAA_ID = %1 ORDER BY CODE"_s.arg(DaaId.toLongLong())))
+                document->Criteres.append({c.Texte(u"CODE"_s), c.Texte(u"VALEUR"_s)});
+            return document;
+        });
+    }
+
+    bool Modifier(const PD& Document)
+    {
+        return Executer(u"ModifierDocument"_s, {}, false, [&](TBaseAnnuaire& B) {
+            if (!Document || Ligne(B, Document->Texte(u"DaaId"_s)).EstVide())
+                return false;
+            B.Connexion().ExecuterParametree(
+                u"UPDATE GED_DOCUMENT SET DIFFUSABLE = ?, SUJET = ?, COMMENTAIRE = ?, MOTS_CLEFS = ? "
+                "WHERE DAA_ID = ?"_s,
+                {Document->Valeur(u"Diffusable"_s).toBool() ? -1 : 0, Document->Texte(u"Sujet"_s),
+                 Document->Texte(u"Commentaire"_s), Document->Texte(u"MotsClefs"_s),
+                 Document->Texte(u"DaaId"_s).toLongLong()});
+            return true;
+        });
+    }
+
+    bool AffecterCritere(const QString& DaaId, const QString& Code, const QString& Valeur)
+    {
+        return Executer(u"AffecterCritere"_s, {DaaId, Code}, false, [&](TBaseAnnuaire& B) {
+            if (Code.trimmed().isEmpty() || Ligne(B, DaaId).EstVide())
+                return false;
+            B.Connexion().ExecuterParametree(u"REPLACE INTO GED_CRITERE (DAA_ID, CODE, VALEUR) VALUES (?, ?, ?)"_s,
+                                             {DaaId.toLongLong(), Code.trimmed(), Valeur});
+            return true;
+        });
+    }
+
+    bool SupprimerCritere(const QString& DaaId, const QString& Code)
+    {
+        return Executer(u"SupprimerCritere"_s, {DaaId, Code}, false, [&](TBaseAnnuaire& B) {
+            if (Ligne(B, DaaId).EstVide())
+                return false;
+            return B.Connexion().ExecuterParametree(u"DELETE FROM GED_CRITERE WHERE DAA_ID = ? AND CODE = ?"_s,
+                                                    {DaaId.toLongLong(), Code})
+                > 0;
+        });
+    }
+
+    std::shared_ptr<TTableauChainesNet> Filtrer(const PD& Filtre, const QString& Noeud)
+    {
+        return Executer(u"GetDocumentsAvecFiltreCritere"_s, {Noeud}, std::shared_ptr<TTableauChainesNet>(),
+                        [&](TBaseAnnuaire& B) {
+                            QStringList ids;
+                            for (const TLigneAnnuaire& l : B.Lignes(RequeteFiltre(B, Filtre, Noeud)))
+                                ids << l.Texte(u"DAA_ID"_s);
+                            return std::make_shared<TTableauChainesNet>(ids);
+                        });
+    }
+
+    qint32 Supprimer(const std::shared_ptr<TTableauChainesNet>& Ids)
+    {
+        return Executer(u"SupprimerDocuments"_s, {}, qint32(0), [&](TBaseAnnuaire& B) {
+            qint32 nombre = 0;
+            if (!Ids)
+                return nombre;
+            for (const QString& id : Ids->Valeurs()) {
+                const TLigneAnnuaire ligne = Ligne(B, id);
+                if (ligne.EstVide())
+                    continue;
+                B.Connexion().ExecuterParametree(u"DELETE FROM GED_CRITERE WHERE DAA_ID = ?"_s, {id.toLongLong()});
+                B.Connexion().ExecuterParametree(u"DELETE FROM GED_DOCUMENT WHERE DAA_ID = ?"_s, {id.toLongLong()});
+                QFile::remove(QDir(ReglagesAnnuaire::DossierGed()).filePath(ligne.Texte(u"FICHIER"_s)));
+                ++nombre;
+            }
+            return nombre;
+        });
+    }
+
+    // One statement: every condition of the filter holds, in the node when
+    // one is given; ids ascending.
+    static QString RequeteFiltre(TBaseAnnuaire& B, const PD& Filtre, const QString& Noeud, const QString& Dossier)
+    {
+        QString requete = u"SELECT d.DAA_ID FROM GED_DOCUMENT d WHERE d.ADR_CODE = %1"_s.arg(B.Litteral(Dossier));
+        if (!Noeud.trimmed().isEmpty())
+            requete += u" AND d.KEMOGED_ID = %1"_s.arg(Noeud.toLongLong());
+        if (Filtre)
+            for (const auto& [code, valeur] : Filtre->Criteres)
+                requete += u" AND EXISTS (SELECT 1 FROM GED_CRITERE c WHERE c.DAA_ID = d.DAA_ID AND c.CODE = %1 "
+                           "AND c.VALEUR = %2)"_s.arg(B.Litteral(code), B.Litteral(valeur));
+        return requete + u" ORDER BY d.DAA_ID"_s;
+    }
+
+private:
+    template <class R, class F>
+    R Executer(const QString& Membre, const QStringList& Arguments, R Defaut, F Corps)
+    {
+        Session.Tracer(Membre, Arguments);
+        if (FDossier.EstVide() || !Session.EstConnecte()) {
+            Session.Echec(u"Aucun dossier n'est choisi (SetCodeDossier)."_s);
+            return Defaut;
+        }
+        try {
+            Session.EffacerErreur();
+            return Corps(*Session.Base());
+        } catch (const std::exception& e) {
+            Session.Echec(u"Opération de GED impossible."_s, MessageDe(e));
+            return Defaut;
+        }
+    }
+    QString Dossier() const { return FDossier.Texte(u"code"_s); }
+    QString Cabinet() const { return FDossier.Texte(u"SOC_CODE"_s); }
+    QString RequeteFiltre(TBaseAnnuaire& B, const PD& Filtre, const QString& Noeud)
+    {
+        return RequeteFiltre(B, Filtre, Noeud, Dossier());
+    }
+    // A document of the chosen client file, or none.
+    TLigneAnnuaire Ligne(TBaseAnnuaire& B, const QString& DaaId)
+    {
+        bool ok = false;
+        const qint64 id = DaaId.trimmed().toLongLong(&ok);
+        if (!ok)
+            return TLigneAnnuaire();
+        return B.Ligne(
+            u"SELECT * FROM GED_DOCUMENT WHERE DAA_ID = %1 AND ADR_CODE = %2"_s.arg(id).arg(B.Litteral(Dossier())));
+    }
+    // Stores the row, its criteria and its file (copied under the store
+    // folder, named after its id); all or nothing.
+    qint64 Classer(TBaseAnnuaire& B, const TDocumentNet& Document, qint64 Noeud)
+    {
+        const QString source = Document.Texte(u"Fichier"_s);
+        if (!QFileInfo(source).isFile())
+            throw Exception(u"Fichier à classer introuvable : %1"_s.arg(source));
+        TQELConnexionMySQL& cnx = B.Connexion();
+        cnx.Executer(u"START TRANSACTION"_s);
+        QString cible;
+        try {
+            cnx.ExecuterParametree(
+                u"INSERT INTO GED_DOCUMENT (ADR_CODE, KEMOGED_ID, DOC_NOM, ORIGINE, EXO_CODE, COL_CODE, "
+                "DATE_CREATION, TYPE_SIGNATURE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                {Dossier(), Noeud, Document.Texte(u"DocNom"_s), Document.Texte(u"Origine"_s),
+                 Document.Texte(u"ExoCode"_s), Session.Collaborateur(), Document.Texte(u"DateCreation"_s),
+                 Document.Valeur(u"iTypeSignature"_s).toInt()});
+            const qint64 id = cnx.Lignes(u"SELECT LAST_INSERT_ID()"_s).value(0).value(0).toLongLong();
+            for (const auto& [code, valeur] : Document.Criteres)
+                cnx.ExecuterParametree(u"REPLACE INTO GED_CRITERE (DAA_ID, CODE, VALEUR) VALUES (?, ?, ?)"_s,
+                                       {id, code, valeur});
+            const QString suffixe = QFileInfo(source).suffix();
+            const QString relatif =
+                Dossier() + u'/' + QString::number(id) + (suffixe.isEmpty() ? QString() : u'.' + suffixe);
+            cnx.ExecuterParametree(u"UPDATE GED_DOCUMENT SET FICHIER = ? WHERE DAA_ID = ?"_s, {relatif, id});
+            const QDir magasin(ReglagesAnnuaire::DossierGed());
+            cible = magasin.filePath(relatif);
+            if (!magasin.mkpath(Dossier()) || !QFile::copy(source, cible))
+                throw Exception(u"Copie du fichier dans la GED impossible : %1"_s.arg(cible));
+            cnx.Executer(u"COMMIT"_s);
+            return id;
+        } catch (...) {
+            try {
+                cnx.Executer(u"ROLLBACK"_s);
+            } catch (const std::exception&) {
+                // The server drops the transaction with the connection.
+            }
+            if (!cible.isEmpty())
+                QFile::remove(cible);
+            throw;
+        }
+    }
+
+    TLigneAnnuaire FDossier;
+};
+
+void DeclarerDocument(TComposantNet& Composant, const QString& Type, bool Creable)
+{
+    TDeclarationTypeNet<TDocumentNet> d(Composant.AjouterType(Type));
+    if (Creable)
+        d.Constructeur([Type] { return std::make_shared<TDocumentNet>(Type); });
+    QStringList textes;
+    for (const auto& champ : Champs)
+        textes << champ.first;
+    textes << u"Fichier"_s;
+    for (const QString& nom : textes)
+        d.Propriete<QString>(
+            nom, [nom](TDocumentNet& O) { return O.Texte(nom); },
+            [nom](TDocumentNet& O, const QString& V) { O.Definir(nom, V); });
+    d.Propriete<bool>(
+         u"Diffusable"_s, [](TDocumentNet& O) { return O.Valeur(u"Diffusable"_s).toBool(); },
+         [](TDocumentNet& O, bool V) { O.Definir(u"Diffusable"_s, V); })
+        .Propriete<qint32>(
+            u"iTypeSignature"_s, [](TDocumentNet& O) { return O.Valeur(u"iTypeSignature"_s).toInt(); },
+            [](TDocumentNet& O, qint32 V) { O.Definir(u"iTypeSignature"_s, V); })
+        .Propriete<bool>(u"extrait"_s, [](TDocumentNet&) { return false; })
+        .Propriete<bool>(u"online"_s, [](TDocumentNet&) { return false; })
+        .Fonction<void(QString, QString)>(u"ajouteCritere"_s,
+                                          [](TDocumentNet& O, const QString& Code, const QString& Valeur) {
+                                              O.Criteres.append({Code, Valeur});
+                                          })
+        .Fonction<bool(QString)>(u"ajouteDateHeureCreation"_s,
+                                 [](TDocumentNet& O, const QString& Date) {
+                                     O.Definir(u"DateCreation"_s, Date);
+                                     return true;
+                                 })
+        .Fonction<qint32()>(u"GetNbCriteres"_s, [](TDocumentNet& O) { return qint32(O.Criteres.size()); })
+        .Fonction<std::shared_ptr<TValeursNet>(qint32)>(u"Critere"_s, [](TDocumentNet& O, qint32 I) {
+            if (I < 0 || I >= O.Criteres.size())
+                return std::shared_ptr<TValeursNet>();
+            auto critere = std::make_shared<TValeursNet>(TypeCritere);
+            critere->Definir(u"Code"_s, O.Criteres.at(I).first);
+            critere->Definir(u"Libelle"_s, O.Criteres.at(I).first);
+            critere->Definir(u"Valeur"_s, O.Criteres.at(I).second);
+            return critere;
+        });
+}
+
+} // namespace
+
+void DeclarerGed(TComposantNet& Composant)
+{
+    using G = TGedNet;
+    TDeclarationTypeNet<G> service(Composant.AjouterType(TypeGed));
+    service.Constructeur([] { return std::make_shared<G>(); });
+    DeclarerMembresService(service)
+        .Methode(u"SetCodeDossier"_s, &G::SetCodeDossier)
+        .Methode(u"getLibelleFromKemogedid"_s, &G::Libelle)
+        .Methode(u"ajouteDocumentAuto"_s, &G::AjouterAuto)
+        .Methode(u"getDocument"_s, &G::Copie)
+        .Fonction<PD(QString)>(u"getEnrDocument"_s,
+                               [](G& O, const QString& Id) { return O.Document(u"getEnrDocument"_s, Id); })
+        .Fonction<PD(QString)>(u"RecupererInfoDocument"_s,
+                               [](G& O, const QString& Id) { return O.Document(u"RecupererInfoDocument"_s, Id); })
+        .Methode(u"ModifierDocument"_s, &G::Modifier)
+        .Methode(u"AffecterCritere"_s, &G::AffecterCritere)
+        .Methode(u"SupprimerCritere"_s, &G::SupprimerCritere)
+        .Methode(u"GetDocumentsAvecFiltreCritere"_s, &G::Filtrer)
+        .Methode(u"SupprimerDocuments"_s, &G::Supprimer);
+    DeclarerDocument(Composant, TypeStockage, true);
+    DeclarerDocument(Composant, TypeDocument, false);
+    auto critere = DeclarerValeurs(Composant, TypeCritere);
+    AjouterProprietes<QString>(critere, {u"Code"_s, u"Libelle"_s, u"Valeur"_s});
+    TDeclarationTypeNet<TDocumentNet>(Composant.AjouterType(TypeFiltre))
+        .Constructeur([] { return std::make_shared<TDocumentNet>(TypeFiltre); })
+        .Fonction<bool(QString, QString)>(u"AjouterCritere"_s,
+                                          [](TDocumentNet& O, const QString& Code, const QString& Valeur) {
+                                              O.Criteres.append({Code, Valeur});
+                                              return true;
+                                          })
+        .Fonction<void()>(u"ViderFiltreCriteres"_s, [](TDocumentNet& O) { O.Criteres.clear(); });
+}
