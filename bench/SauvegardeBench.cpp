@@ -60,9 +60,11 @@ struct Banc
                          .arg(Base));
         Cnx.Executer(QString::fromUtf8(R"(INSERT INTO `%1`.LIGNE SELECT seq, MD5(seq),
             CONCAT(SHA2(seq, 256), ' l''été "', SHA2(seq + 1, 256), '\\', SHA2(seq + 2, 512)), seq * 1.2345,
-            '2024-01-01' + INTERVAL (seq % 365) DAY, REPEAT('é', seq % 40) FROM seq_1_to_%2)")
+            '2024-01-01' + INTERVAL (seq % 365) DAY, REPEAT('é', seq % 40) FROM `%1`.seq_1_to_%2)")
                          .arg(Base)
                          .arg(lignes));
+        // Fresh statistics, so that the size read is the table's.
+        Cnx.Lignes(QStringLiteral("ANALYZE TABLE `%1`.LIGNE").arg(Base));
         OctetsDonnees = Cnx.Lignes(QStringLiteral("SELECT DATA_LENGTH FROM information_schema.TABLES WHERE "
                                                   "TABLE_SCHEMA = '%1' AND TABLE_NAME = 'LIGNE'")
                                        .arg(Base.toLower()))
@@ -151,7 +153,7 @@ void BM_Restaure(benchmark::State& State)
     Banc& b = LeBanc();
     Preparer(State, b);
     const QString fichier = b.Fichier(QStringLiteral("nous.sql.gz"));
-    if (!QFile::exists(fichier))
+    if (b.Erreur.isEmpty() && !QFile::exists(fichier))
         b.Outils->SauvegarderBase(b.Base, b.Dossier.path(), QStringLiteral("nous.sql"));
     int n = 0;
     for (auto _ : State) {
@@ -169,7 +171,7 @@ void BM_RestaureShell(benchmark::State& State)
     Banc& b = LeBanc();
     Preparer(State, b);
     const QString fichier = b.Fichier(QStringLiteral("shell.sql.gz"));
-    if (!QFile::exists(fichier))
+    if (b.Erreur.isEmpty() && !QFile::exists(fichier))
         b.Shell(QStringLiteral("mariadb-dump --defaults-extra-file='%1' --single-transaction %2 | gzip -6 > '%3'")
                     .arg(b.Options, b.Base, fichier));
     int n = 0;
