@@ -63,9 +63,14 @@ protected:
     {
         return Outils.ConnectMaintenance(Maintenance, MotDePasse, AdresseServeur);
     }
-    int NbComptesTemporaires() const
+    // Temporary accounts still granted on Base (other tests may be
+    // restoring other bases meanwhile).
+    int NbComptesTemporaires(const QString& Base) const
     {
-        return Lignes(u"SELECT COUNT(*) FROM mysql.user WHERE User LIKE 'qel\\_rest\\_%'"_s).value(0).toInt();
+        return Lignes(u"SELECT COUNT(*) FROM mysql.db WHERE User LIKE 'qel\\_rest\\_%' "
+                      "AND REPLACE(Db, CHAR(92), '') = LOWER('%1')"_s.arg(Base))
+            .value(0)
+            .toInt();
     }
 
     QTemporaryDir Dossier;
@@ -153,7 +158,8 @@ TEST_F(MariaDbOutilsSql, SauvegardeRestaureeSousUnAutreNomAvecLesMemesSommes)
     EXPECT_EQ(Somme(source, u"t"_s), Somme(copie, u"t"_s));
     EXPECT_FALSE(outils.BaseExiste(cible));
     EXPECT_FALSE(QFile::exists(Dossier.filePath(u"execute"_s)));
-    EXPECT_EQ(NbComptesTemporaires(), 0);
+    EXPECT_EQ(NbComptesTemporaires(cible), 0);
+    EXPECT_EQ(NbComptesTemporaires(copie), 0);
     EXPECT_TRUE(outils.SupprimerBase(copie));
     EXPECT_FALSE(outils.BaseExiste(copie));
 }
