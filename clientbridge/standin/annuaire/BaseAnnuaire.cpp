@@ -35,25 +35,41 @@ void TBaseAnnuaire::Preparer(TQELConnexionMySQL& Connexion, const QString& Base,
     QELStructureBase::CreerOuCompleter(Connexion, Base, Lignes);
 }
 
+namespace {
+
+void Regler(TQELConnexionMySQL& Connexion, const QString& Serveur)
+{
+    const QString hote = Serveur.section(u':', 0, 0);
+    const QString port = Serveur.section(u':', 1);
+    Connexion.SetHote(hote);
+    if (!port.isEmpty()) {
+        bool ok = false;
+        Connexion.SetPort(port.toInt(&ok));
+        if (!ok)
+            throw Exception(QStringLiteral("Port du serveur de l'annuaire incorrect : \"%1\".").arg(port));
+    }
+    Connexion.SetUtilisateur(ReglagesAnnuaire::Utilisateur());
+    Connexion.SetMotDePasse(ReglagesAnnuaire::MotDePasse());
+    Connexion.SetDelaiConnexion(5);
+    Connexion.Connecter();
+}
+
+} // namespace
+
+std::unique_ptr<TQELConnexionMySQL> TBaseAnnuaire::ConnexionServeur(const QString& Serveur)
+{
+    auto connexion = std::make_unique<TQELConnexionMySQL>();
+    Regler(*connexion, Serveur.trimmed());
+    return connexion;
+}
+
 std::shared_ptr<TBaseAnnuaire> TBaseAnnuaire::Ouvrir(const QString& Serveur, const QString& Base)
 {
     if (Serveur.trimmed().isEmpty() || Base.trimmed().isEmpty())
         throw Exception(QStringLiteral("Serveur ou base de l'annuaire non renseigné."));
     std::shared_ptr<TBaseAnnuaire> base(new TBaseAnnuaire(Serveur.trimmed(), Base.trimmed().toLower()));
     TQELConnexionMySQL& connexion = base->FConnexion;
-    const QString hote = base->FServeur.section(u':', 0, 0);
-    const QString port = base->FServeur.section(u':', 1);
-    connexion.SetHote(hote);
-    if (!port.isEmpty()) {
-        bool ok = false;
-        connexion.SetPort(port.toInt(&ok));
-        if (!ok)
-            throw Exception(QStringLiteral("Port du serveur de l'annuaire incorrect : \"%1\".").arg(port));
-    }
-    connexion.SetUtilisateur(ReglagesAnnuaire::Utilisateur());
-    connexion.SetMotDePasse(ReglagesAnnuaire::MotDePasse());
-    connexion.SetDelaiConnexion(5);
-    connexion.Connecter();
+    Regler(connexion, base->FServeur);
     const QString cle = base->FServeur + u'/' + base->FBase;
     {
         std::lock_guard garde(VerrouPrepares);

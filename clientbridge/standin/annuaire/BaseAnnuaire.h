@@ -47,6 +47,9 @@ public:
     // Opens Base on Serveur ("host" or "host:port") with the account of the
     // settings, preparing it once per process. Raises on failure.
     static std::shared_ptr<TBaseAnnuaire> Ouvrir(const QString& Serveur, const QString& Base);
+    // A connection to Serveur ("host" or "host:port") with the account of
+    // the settings, no base chosen. Raises on failure.
+    static std::unique_ptr<TQELConnexionMySQL> ConnexionServeur(const QString& Serveur);
 
     TBaseAnnuaire(const TBaseAnnuaire&) = delete;
     TBaseAnnuaire& operator=(const TBaseAnnuaire&) = delete;

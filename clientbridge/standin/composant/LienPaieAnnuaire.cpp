@@ -4,7 +4,9 @@
 #include "clientbridge/standin/composant/SessionAnnuaire.h"
 #include "clientbridge/standin/securite/ReglagesAnnuaire.h"
 #include "data/bdd/ReglagesComposantClient.h"
+#include "data/engines/mysql/QELStructureBase.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <openssl/crypto.h>
@@ -26,6 +28,20 @@ public:
 private:
     TLigneAnnuaire FLigne;
 };
+
+QStringList LignesStructurePaie()
+{
+    QFile fichier(ReglagesAnnuaire::FichierStructurePaie());
+    if (!fichier.open(QIODevice::ReadOnly))
+        throw Exception(u"Fichier de structure de la base de paie introuvable : %1"_s.arg(fichier.fileName()));
+    QStringList lignes = QString::fromLatin1(fichier.readAll()).split(u'\n');
+    for (QString& ligne : lignes)
+        if (ligne.endsWith(u'\r'))
+            ligne.chop(1);
+    while (!lignes.isEmpty() && lignes.last().isEmpty())
+        lignes.removeLast();
+    return lignes;
+}
 
 bool MemeTexte(const QString& A, const QString& B)
 {
@@ -58,6 +74,45 @@ public:
             Session.Echec(u"Lecture de l'annuaire impossible."_s, e.Message());
             return Defaut;
         }
+    }
+
+    // Makes or completes paie_<code> on the firm's client-file server (the
+    // directory's when none is set) from the program's structure file. The
+    // version this component last applied is kept in the directory, so an
+    // up-to-date base costs that one read.
+    bool CreerOuMajBase(const QString& Periode)
+    {
+        return Connecte(u"creeMajBaseQELPaie"_s, {Periode}, false, [&](TBaseAnnuaire& B) {
+            static const QRegularExpression aaaamm(u"^[0-9]{4}(0[1-9]|1[0-2])$"_s);
+            if (CodeDossier.isEmpty()) {
+                Session.Echec(u"Aucun dossier n'est choisi (SetCodeDossier)."_s);
+                return false;
+            }
+            if (!Periode.isEmpty() && !aaaamm.match(Periode).hasMatch()) {
+                Session.Echec(u"Période incorrecte : \"%1\" (AAAAMM attendu)."_s.arg(Periode));
+                return false;
+            }
+            const QStringList lignes = LignesStructurePaie();
+            const int version = lignes.value(0).section(u':', 1).trimmed().toInt();
+            const QString cabinet = Session.LigneDossierVisible(CodeDossier).Texte(u"SOC_CODE"_s);
+            QString serveur =
+                B.Ligne(u"SELECT AdresseServeurDossiers FROM PARAM_PAIE WHERE SOC_CODE = %1"_s.arg(B.Litteral(cabinet)))
+                    .Texte(u"AdresseServeurDossiers"_s)
+                    .trimmed();
+            if (serveur.isEmpty())
+                serveur = B.Serveur();
+            const QString base = (u"paie_"_s + CodeDossier).toLower();
+            const TLigneAnnuaire lue =
+                B.Ligne(u"SELECT VERSION FROM BASE_PAIE WHERE SERVEUR = %1 AND NOM_BASE = %2"_s.arg(B.Litteral(serveur),
+                                                                                                    B.Litteral(base)));
+            if (!lue.EstVide() && lue.Entier(u"VERSION"_s) == version)
+                return true;
+            const std::unique_ptr<TQELConnexionMySQL> cnx = TBaseAnnuaire::ConnexionServeur(serveur);
+            QELStructureBase::CreerOuCompleter(*cnx, base, lignes);
+            B.Connexion().ExecuterParametree(u"REPLACE INTO BASE_PAIE (SERVEUR, NOM_BASE, VERSION) VALUES (?, ?, ?)"_s,
+                                             {serveur, base, version});
+            return true;
+        });
     }
 
     // The outside document service's token: accepted when the settings list
@@ -125,6 +180,7 @@ void LienPaieAnnuaire::Declarer(TComposantNet& Composant)
                 return trouve;
             })
         .Methode(u"ValiderTokenAsync"_s, &L::ValiderToken)
+        .Methode(u"creeMajBaseQELPaie"_s, &L::CreerOuMajBase)
         .Fonction<PP(QString)>(u"RecupererParametres"_s, [](L& O, const QString& Cabinet) {
             PP parametres = O.Connecte(u"RecupererParametres"_s, {Cabinet}, PP(), [&](TBaseAnnuaire& B) {
                 if (!O.Session.VoitCabinet(Cabinet))

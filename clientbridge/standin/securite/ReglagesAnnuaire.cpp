@@ -3,6 +3,7 @@
 #include "foundation/files/QELChemin.h"
 #include "foundation/platform/QELRegistre.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -79,4 +80,11 @@ QString ReglagesAnnuaire::DossierGed()
 {
     const QString dossier = Lire(ValeurDossierGed).trimmed();
     return dossier.isEmpty() ? QDir(QELChemin::GetCheminTemp()).filePath(QStringLiteral("ged")) : dossier;
+}
+
+QString ReglagesAnnuaire::FichierStructurePaie()
+{
+    const QString fichier = Lire(ValeurFichierStructurePaie).trimmed();
+    return fichier.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DB_PAIE.STRUCT"))
+                             : fichier;
 }

@@ -24,6 +24,7 @@ public:
     static inline const QString ValeurTokensQuenby = QStringLiteral("TokensQuenby");
     static inline const QString ValeurBaseSuperviseur = QStringLiteral("BaseSuperviseur");
     static inline const QString ValeurDossierGed = QStringLiteral("DossierGed");
+    static inline const QString ValeurFichierStructurePaie = QStringLiteral("FichierStructurePaie");
 
     static inline const QString CleCompteSystemeParDefaut = QStringLiteral("OrsaClient-CompteSysteme-2026");
     static constexpr int IterationsParDefaut = 100000;
@@ -54,4 +55,7 @@ public:
     // The folder of the document store's files; by default "ged" in the
     // private temporary folder.
     static QString DossierGed();
+    // The program's structure file of the client files' payroll bases; by
+    // default "DB_PAIE.STRUCT" beside the program.
+    static QString FichierStructurePaie();
 };

@@ -7,6 +7,7 @@
 #include "clientbridge/wrappers/OrsaClientBaseQELPaie.h"
 #include "foundation/log/QELLog.h"
 #include "testsupport/ClientMariaDb.h"
+#include "testsupport/data/StructureMariaDb.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -150,4 +151,46 @@ TEST_F(MariaDbLienPaie, ParametresDuCabinetVisibleSeulement)
     EXPECT_EQ(parametres->AdresseServiceCalcul(), u"http://127.0.0.1:8089/"_s);
     EXPECT_EQ(parametres->VersionService(), u"5.2"_s);
     EXPECT_FALSE(Lien->RecupererParametres(u"CABY"_s));
+}
+
+TEST_F(MariaDbLienPaie, BaseDePaieCreeePuisCompleteeDepuisLeFichierDeStructure)
+{
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath(u"DB_PAIE.STRUCT"_s);
+    const QStringList v1 = {u"#STRUCTURE - VERSION:1"_s,
+                            u"SALARIE;SAL_ID;INTEGER;4;O;O;0"_s,
+                            u"SALARIE;SAL_NOM;VARCHAR;60;O;N;\"\""_s,
+                            u"#INDEX"_s,
+                            u"SALARIE;PRIMARY;P;SAL_ID;A"_s,
+                            u"SALARIE;SALARIE_NOM;I;SAL_NOM;A"_s,
+                            u"#TABLES"_s,
+                            u"SALARIE"_s};
+    const auto ecrire = [&](const QStringList& Lignes) {
+        QFile f(fichier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((Lignes.join(u"\r\n"_s) + u"\r\n"_s).toLatin1());
+    };
+    ecrire(v1);
+    Regler(ReglagesAnnuaire::ValeurFichierStructurePaie, fichier);
+    const QString base = u"paie_dosx"_s;
+    Serveur.DropDatabase(base);
+    EXPECT_FALSE(Lien->CreerOuMajBasePaie(u"DOSX"_s, u"2024-13"_s));
+    ASSERT_TRUE(Lien->CreerOuMajBasePaie(u"DOSX"_s)) << Lien->MessageErreurComplet().toStdString();
+    EXPECT_EQ(qeltest::EcartsStructure(Serveur, base, v1, true), QStringList());
+    Cnx.Executer(u"INSERT INTO paie_dosx.SALARIE (SAL_ID, SAL_NOM) VALUES (7, 'Léa')"_s);
+
+    QStringList v2 = v1;
+    v2.first() = u"#STRUCTURE - VERSION:2"_s;
+    v2.insert(3, u"SALARIE;SAL_PRENOM;VARCHAR;60;O;N;\"\""_s);
+    ecrire(v2);
+    ASSERT_TRUE(Lien->CreerOuMajBasePaieSurPeriode(u"202403"_s)) << Lien->MessageErreurComplet().toStdString();
+    EXPECT_EQ(qeltest::EcartsStructure(Serveur, base, v2, true), QStringList());
+    EXPECT_EQ(Cnx.Lignes(u"SELECT SAL_ID, SAL_NOM, SAL_PRENOM FROM paie_dosx.SALARIE"_s),
+              (QList<QStringList>{{u"7"_s, u"Léa"_s, QString()}}));
+    // Up to date: the same version again changes nothing, even a column
+    // dropped meanwhile is not looked for.
+    Cnx.Executer(u"ALTER TABLE paie_dosx.SALARIE DROP COLUMN SAL_PRENOM"_s);
+    ASSERT_TRUE(Lien->CreerOuMajBasePaie(u"DOSX"_s));
+    EXPECT_FALSE(qeltest::EcartsStructure(Serveur, base, v2, true).isEmpty());
+    Serveur.DropDatabase(base);
 }
