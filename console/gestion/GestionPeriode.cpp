@@ -179,7 +179,8 @@ void TGestionPeriode::MajAVANCMENT_DOSSIER(const QString& CodeDossier, int IdAdr
             false);
         avancement->SetRequestLive(true);
         avancement->Open();
-        avancement->SetIndexFieldNames(QStringLiteral("ADR_ID;AD_PERIODE"));
+        avancement->AddIndex(QStringLiteral("KEY"), QStringLiteral("ADR_ID;AD_PERIODE"), 0);
+        avancement->SetIndexName(QStringLiteral("KEY"));
     };
     ouvrir();
 

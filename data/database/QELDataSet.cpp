@@ -4,6 +4,8 @@
 #include "data/database/QELDataBase.h"
 #include "foundation/text/QELHachage.h"
 
+#include <algorithm>
+
 TQELDataSet::TQELDataSet(QObject* Owner) : TQELMemTable(Owner)
 {
     SetAutoReposition(true);
@@ -328,12 +330,28 @@ void TQELDataSet::DoAfterClose()
 {
     TQELMemTable::DoAfterClose();
     if (!FChampsPersistantsExiste) {
+        // The definitions stay, so that an index the program added (and may
+        // have selected by name) is there again when the same fields come back.
         DetruireChamps();
-        IndexDefs().Clear();
+        FIndexAVerifier = true;
         FChampsPersistantsExiste = true;
     }
     PosChampAutoInc = -1;
     FinOperationInterne();
+}
+
+void TQELDataSet::InternalOpen()
+{
+    if (FIndexAVerifier) {
+        FIndexAVerifier = false;
+        TIndexDefs& defs = IndexDefs();
+        for (int i = defs.Count() - 1; i >= 0; --i) {
+            const QStringList champs = defs[i].Fields.split(u';', Qt::SkipEmptyParts);
+            if (!std::all_of(champs.begin(), champs.end(), [&](const QString& c) { return FindField(Trim(c)); }))
+                defs.Delete(i);
+        }
+    }
+    TQELMemTable::InternalOpen();
 }
 
 void TQELDataSet::DoBeforeEdit()

@@ -147,6 +147,7 @@ protected:
     void DoBeforeOpen() override;
     void DoBeforeClose() override;
     void DoAfterClose() override;
+    void InternalOpen() override;
     void DoBeforeEdit() override;
     void DoBeforeInsert() override;
     void DoBeforePost() override;
@@ -188,6 +189,9 @@ private:
     QElapsedTimer TempsTrace;
     QStringList FListeChampsIgnorerTrimRight;
     bool FChampsPersistantsExiste = true;
+    // The index definitions outlived the fields they name: checked at the
+    // next opening.
+    bool FIndexAVerifier = false;
     bool FAjouterIndexInvisible = true;
     bool FRafraichissementEnCours = false;
     bool FFiltreeAvantOuverture = false;

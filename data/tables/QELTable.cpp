@@ -217,6 +217,10 @@ void TQELTable::DoBeforeOpen()
         if (FieldCount() > NbChampsMax)
             throw ERangeError(QStringLiteral("Table \"%1\" : plus de %2 champs !").arg(FTableName).arg(NbChampsMax));
         base->AjouterValeursParDefaut(this, FTableName);
+        // The structure's indexes exist before the rows are read, so that an
+        // index chosen by name (such as "PRIMARY") is there at every opening,
+        // refreshes included.
+        base->AjouterIndex(this, FTableName, true);
         base->AjouterQELDataSetRelie(this);
         TQELDataSet::DoBeforeOpen();
     } catch (...) {
@@ -234,14 +238,12 @@ void TQELTable::DoAfterOpen()
         return;
     }
     try {
-        TQELDataBase* base = BaseVerifiee();
         const bool differe = FastOpenEnCours && !AfterOpen;
         if (!differe) {
             DisableControls();
             const auto reactiver = GardeSortie([&] { EnableControls(); });
             ChargerEnregistrements();
         }
-        base->AjouterIndex(this, FTableName, true);
         DefinirIndexChampsIndex();
         {
             auto evenements = DesactiverEvenements();

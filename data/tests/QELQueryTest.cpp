@@ -175,4 +175,37 @@ TEST_F(RequetesQuery, LineBreaksInsideLiteralsStay)
     EXPECT_EQ(Requete.TexteSQL(), QStringLiteral("SELECT * FROM SALARIES WHERE NOM = \"a\r\nb\""));
 }
 
+TEST_F(RequetesQuery, AnIndexAddedToAnOpenQueryIsFoundByItsName)
+{
+    Moteur.Donnees[QStringLiteral("SALARIES")].Lignes << QVariantList{"S0", "Bernard"};
+    Requete.SetSQL(QStringLiteral("SELECT * FROM SALARIES"));
+    Requete.SetRequestLive(true);
+    Requete.Open();
+    Requete.AddIndex(QStringLiteral("KEY"), QStringLiteral("NOM;CODE_SAL"), 0);
+    Requete.SetIndexName(QStringLiteral("KEY"));
+    EXPECT_EQ(Requete.IndexName(), QStringLiteral("KEY"));
+    ASSERT_TRUE(Requete.FindKey({"Bernard", "S2"}));
+    EXPECT_EQ(Requete.FieldByName("CODE_SAL")->AsString(), QStringLiteral("S2"));
+    QStringList ordre;
+    for (Requete.First(); !Requete.Eof(); Requete.Next())
+        ordre << Requete.FieldByName("CODE_SAL")->AsString();
+    EXPECT_EQ(ordre, (QStringList{"S0", "S2", "S1"}));
+
+    // A record changed through the index keeps it.
+    ASSERT_TRUE(Requete.FindKey({"Martin", "S1"}));
+    Requete.Edit();
+    Requete.FieldByName("NOM")->SetAsString("Albert");
+    Requete.Post();
+    EXPECT_EQ(Requete.IndexName(), QStringLiteral("KEY"));
+    ASSERT_TRUE(Requete.FindKey({"Albert", "S1"}));
+
+    // Reading the rows again keeps the index.
+    Requete.Refresh();
+    ASSERT_TRUE(Requete.FindKey({"Bernard", "S2"}));
+    Requete.Close();
+    Requete.Open();
+    EXPECT_EQ(Requete.IndexName(), QStringLiteral("KEY"));
+    ASSERT_TRUE(Requete.FindKey({"Bernard", "S0"}));
+}
+
 } // namespace

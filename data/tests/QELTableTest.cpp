@@ -1,5 +1,6 @@
 #include "data/tables/QELTable.h"
 
+#include "data/bdd/QELBdd.h"
 #include "data/database/QELDataBase.h"
 #include "data/database/DeclarationIntegrite.h"
 #include "data/database/TableIntegrite.h"
@@ -338,6 +339,37 @@ TEST_F(Tables, ASecondIndexOnOtherFieldsTakesTheNextFreeName)
     Table.SetIndexFieldNames("NUM;NOM");
     Table.Open();
     EXPECT_GE(Table.IndexDefs().IndexOf("INDEX_QEL_1"), 0);
+}
+
+TEST_F(Tables, ARefreshedTableKeepsItsNamedIndex)
+{
+    struct Cas
+    {
+        TQELModeChargement Mode;
+        bool Vide;
+    };
+    for (const Cas& c : {Cas{mcComplet, false}, Cas{mcPartiel, false}, Cas{mcComplet, true}, Cas{mcPartiel, true}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.Mode << (c.Vide ? ", vide" : ""));
+        auto& lignes = Moteur.Donnees["SALARIES"].Lignes;
+        const auto avant = lignes;
+        if (c.Vide)
+            lignes.clear();
+        TQELTable t;
+        t.SetDataBase(&Base);
+        t.SetTableName(QStringLiteral("SALARIES"));
+        t.SetIndexName(QStringLiteral("PK_SALARIES"));
+        t.SetModeChargement(c.Mode);
+        t.Open();
+        lignes << QVariantList{"S0", "Ajouté ailleurs", true, QVariant(), "zéro", 9};
+        QELBdd::RafraichirTables({&t});
+        EXPECT_EQ(t.IndexName(), QStringLiteral("PK_SALARIES"));
+        EXPECT_EQ(t.RecordCount(), c.Vide ? 1 : 6);
+        t.First();
+        EXPECT_EQ(t.FieldByName("CODE_SAL")->AsString(), QStringLiteral("S0"));
+        ASSERT_TRUE(t.FindKey({"S0"}));
+        EXPECT_EQ(t.FieldByName("NOM")->AsString(), QStringLiteral("Ajouté ailleurs"));
+        lignes = avant;
+    }
 }
 
 } // namespace
