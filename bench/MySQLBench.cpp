@@ -335,7 +335,7 @@ void BM_Chargement_DataSet(benchmark::State& State)
         TQELDataSet d;
         QElapsedTimer t;
         t.start();
-        m->ExecuterSQL(&d, QStringLiteral("SELECT * FROM LIGNES"), true, false, false, false);
+        m->ExecuterSQL(&d, QStringLiteral("SELECT * FROM LIGNES"), {.CreerChampsPersistants = true});
         Noter(State, "chargement", t.nsecsElapsed() / 1e9);
         lignes = d.RecordCount();
         if (lignes != NombreLignes || d.FieldCount() != 20) {
@@ -450,8 +450,8 @@ int ChargerDansCeProcessus(const char* Base, const char* Table)
     moteur.SetNomBaseDeDonnees(QString::fromUtf8(Base));
     moteur.OuvrirConnexion();
     TQELDataSet dataSet;
-    moteur.ExecuterSQL(&dataSet, QStringLiteral("SELECT * FROM ") + QString::fromUtf8(Table), true, false, false,
-                       false);
+    moteur.ExecuterSQL(&dataSet, QStringLiteral("SELECT * FROM ") + QString::fromUtf8(Table),
+                       {.CreerChampsPersistants = true});
     std::printf("%d\n", dataSet.RecordCount());
     return dataSet.FieldCount() == 20 ? 0 : 3;
 }

@@ -158,14 +158,15 @@ std::string Nom(const char* Travail, bool Web)
 int Compter(TQELDAL& M, const QString& Table)
 {
     TQELDataSet d;
-    M.ExecuterSQL(&d, QStringLiteral("SELECT COUNT(*) AS N FROM ") + Table, true, false, false, true);
+    M.ExecuterSQL(&d, QStringLiteral("SELECT COUNT(*) AS N FROM ") + Table,
+                  {.CreerChampsPersistants = true, .ForcerEnvoi = true});
     return d.Fields(0)->AsInteger();
 }
 
 void LectureCle(TQELDAL& M, int Id)
 {
     TQELDataSet d;
-    M.ExecuterSQL(&d, QStringLiteral("SELECT * FROM T WHERE ID = %1").arg(Id), true, false, false, false);
+    M.ExecuterSQL(&d, QStringLiteral("SELECT * FROM T WHERE ID = %1").arg(Id), {.CreerChampsPersistants = true});
     if (d.RecordCount() != 1)
         throw std::runtime_error("lecture par clé sans résultat");
 }

@@ -574,7 +574,7 @@ int QELBdd::ExecuterSQLInsert(const QString& BDD, const QString& Requete, bool R
     // Through a query, as any statement: its parameters, the refusal of a
     // table without auto-increment field and the cached index tables of the
     // table written to, dropped so that a partial load sees the new row.
-    auto q = CreerRequete(BDD, Requete, false, true);
+    auto q = CreerRequete(BDD, Requete, false);
     return q->ExecSQLInsert(RenvoyerAutoInc);
 }
 
@@ -629,19 +629,19 @@ void QELBdd::EditerEnreg(TDataSet* DataSet, int NbEssais, int Delai)
 
 // ---- Queries and tables ----------------------------------------------------------------------
 
-std::unique_ptr<TQELQuery> QELBdd::CreerRequete(const QString& BDD, const QString& Requete, bool Ouvrir, bool PCheck,
-                                                bool VolImportant, bool ForcerSynchrone, bool ForcerEnvoiRequete)
+std::unique_ptr<TQELQuery> QELBdd::CreerRequete(const QString& BDD, const QString& Requete, bool Ouvrir,
+                                                TOptionsRequete Options)
 {
     Tracer(QStringLiteral("CreerRequete (Début)"),
            BDD + QStringLiteral("|Ouvrir=") + (Ouvrir ? QStringLiteral("OUI") : QStringLiteral("NON")) + u'|'
                + Requete);
     auto q = std::make_unique<TQELQuery>();
-    q->SetParamCheck(PCheck);
+    q->SetParamCheck(Options.PCheck);
     q->SetDatabaseName(BDD);
     q->SetSQL(QStringList{DesEchapperJokers(Requete)});
-    q->SetVolumeImportant(VolImportant);
-    q->SetSynchrone(ForcerSynchrone);
-    q->SetForcerEnvoi(ForcerEnvoiRequete);
+    q->SetVolumeImportant(Options.VolImportant);
+    q->SetSynchrone(Options.ForcerSynchrone);
+    q->SetForcerEnvoi(Options.ForcerEnvoiRequete);
     if (Ouvrir) {
         try {
             q->Open();
@@ -658,7 +658,7 @@ std::unique_ptr<TQELQuery> QELBdd::CreerRequete(const QString& BDD, const QStrin
 std::unique_ptr<TQELQuery> QELBdd::CreerRequete(TQELDataBase* Base, const QString& Requete, bool Ouvrir)
 {
     MoteurDe(Base);
-    auto q = CreerRequete(Base->DatabaseName(), Requete, false, true);
+    auto q = CreerRequete(Base->DatabaseName(), Requete, false);
     q->SetDataBase(Base);
     if (Ouvrir) {
         q->Open();
@@ -669,7 +669,7 @@ std::unique_ptr<TQELQuery> QELBdd::CreerRequete(TQELDataBase* Base, const QStrin
 
 void QELBdd::ExecuterSQL(const QString& BDD, const QString& Requete, bool ForcerSynchrone)
 {
-    auto q = CreerRequete(BDD, Requete, false, false, false, ForcerSynchrone);
+    auto q = CreerRequete(BDD, Requete, false, {.PCheck = false, .ForcerSynchrone = ForcerSynchrone});
     Tracer(QStringLiteral("Executer"), BDD + u'|' + Requete);
     q->ExecSQL();
 }

@@ -26,6 +26,15 @@ public:
     QString ClassName() const override { return QStringLiteral("EDetruireTableTemp"); }
 };
 
+// The settings of a query made by QELBdd::CreerRequete, beside its opening.
+struct TOptionsRequete
+{
+    bool PCheck = true;              // the statement's ":NAME" parameters are read
+    bool VolImportant = false;       // a large result: the web service waits its long delay
+    bool ForcerSynchrone = false;    // its writes are sent at once (web service)
+    bool ForcerEnvoiRequete = false; // sent even when it repeats the last SELECT (web service)
+};
+
 class QELBdd
 {
 public:
@@ -75,8 +84,7 @@ public:
     // DesEchapperJokers says. When Ouvrir, it is opened; a failure is
     // written to the log (base and statement, then the message) and raised.
     static std::unique_ptr<TQELQuery> CreerRequete(const QString& BDD, const QString& Requete, bool Ouvrir,
-                                                   bool PCheck = true, bool VolImportant = false,
-                                                   bool ForcerSynchrone = false, bool ForcerEnvoiRequete = false);
+                                                   TOptionsRequete Options = {});
     // The same bound to the database object (parameters checked).
     static std::unique_ptr<TQELQuery> CreerRequete(TQELDataBase* Base, const QString& Requete, bool Ouvrir);
     // A table of the database with that index, load mode and volume flag;

@@ -77,6 +77,15 @@ struct TConfigurationMoteur
     QString BaseReference;    // web service
 };
 
+// How ExecuterSQL runs a statement; each option is off unless named.
+struct TOptionsExecution
+{
+    bool CreerChampsPersistants = false; // a SELECT makes the dataset's fields from its columns
+    bool ForcerAdaptation = false;       // rewritten for the engine whatever the dataset
+    bool ForcerSynchrone = false;        // a queued write is sent at once (web service)
+    bool ForcerEnvoi = false;            // sent even when it repeats the last SELECT (web service)
+};
+
 class TQELDAL : public QObject
 {
     Q_OBJECT
@@ -143,8 +152,7 @@ public:
     // structure script); by default sent as EnvoyerRequete sends it.
     virtual void EnvoyerRequeteScript(const QString& Requete) { EnvoyerRequete(Requete); }
     // Any statement for a dataset: a SELECT fills it, others are sent.
-    virtual void ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, bool CreerChampsPersistants,
-                             bool ForcerAdaptation, bool ForcerSynchrone, bool ForcerEnvoi) = 0;
+    virtual void ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, TOptionsExecution Options) = 0;
     // An INSERT; the new auto-increment value of the table when asked.
     virtual qint64 ExecuterSQLInsert(TQELDataSet* DataSet, const QString& Requete, bool RetournerAutoInc) = 0;
     virtual TQELDataSet* ObtenirDataSetReference(TQELDataSet* DataSet, const QString& ChampsCle) = 0;

@@ -339,7 +339,7 @@ QString TQELDAL::RequeteDelete(TQELDataSet* DataSet)
 
 void TQELDAL::RemplirChamps(TQELDataSet* DataSet, const QString& ChampsARemplir)
 {
-    ExecuterSQL(DataSet, RequeteSelect(DataSet, ChampsARemplir, false), false, true, false, false);
+    ExecuterSQL(DataSet, RequeteSelect(DataSet, ChampsARemplir, false), {.ForcerAdaptation = true});
 }
 
 void TQELDAL::EnvoyerRequeteInsert(TQELDataSet* DataSet, const TValeursChamps& Valeurs)

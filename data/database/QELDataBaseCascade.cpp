@@ -30,7 +30,7 @@ std::unique_ptr<TQELDataSet> TQELDataBase::OuvrirLecture(const QString& Requete)
     lecture->SetDataBase(this);
     lecture->SetChampsPersistantsExiste(false);
     lecture->EnAlimentation = true;
-    FMoteur->ExecuterSQL(lecture.get(), Requete, true, true, false, false);
+    FMoteur->ExecuterSQL(lecture.get(), Requete, {.CreerChampsPersistants = true, .ForcerAdaptation = true});
     lecture->EnAlimentation = false;
     if (lecture->Active())
         lecture->First();

@@ -74,7 +74,7 @@ void TTableIntegrite::ExecuterSQL(const QString& Requete) const
         throw TQELDALException(QStringLiteral("Aucun moteur d'assigné pour la base de données \"%s\" !"), {FNomBase});
     // Written in the program's dialect, rewritten for the engine like any
     // statement ("DELETE *" is Jet's).
-    base->Moteur()->ExecuterSQL(nullptr, Requete, false, true, false, false);
+    base->Moteur()->ExecuterSQL(nullptr, Requete, {.ForcerAdaptation = true});
 }
 
 QList<QStringList> TTableIntegrite::LireCles(const QString& Requete) const

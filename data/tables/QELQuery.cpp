@@ -399,7 +399,11 @@ void TQELQuery::DoBeforeOpen()
             // of its own; the rows move here once this one is open.
             FLecture = std::make_unique<TQELDataSet>();
             FLecture->EnAlimentation = true;
-            base->Moteur()->ExecuterSQL(FLecture.get(), SubstituerParametres(), true, true, FSynchrone, FForcerEnvoi);
+            base->Moteur()->ExecuterSQL(FLecture.get(), SubstituerParametres(),
+                                        {.CreerChampsPersistants = true,
+                                         .ForcerAdaptation = true,
+                                         .ForcerSynchrone = FSynchrone,
+                                         .ForcerEnvoi = FForcerEnvoi});
             for (int i = 0; i < FLecture->FieldCount(); ++i) {
                 TField* f = FLecture->Fields(i);
                 AjouterChamp(f->DataType(), f->FieldName(), f->Size());
@@ -437,10 +441,14 @@ void TQELQuery::DoAfterOpen()
                 FLecture.reset();
                 SauvAutoIncMax = AutoIncMax();
             } else if (RenvoieEnregistrements()) {
-                base->Moteur()->ExecuterSQL(this, SubstituerParametres(), false, true, FSynchrone, FForcerEnvoi);
+                base->Moteur()->ExecuterSQL(
+                    this, SubstituerParametres(),
+                    {.ForcerAdaptation = true, .ForcerSynchrone = FSynchrone, .ForcerEnvoi = FForcerEnvoi});
             } else {
                 base->SupprimerTableIndexEnCache(UpperCase(NomTable(true)));
-                base->Moteur()->ExecuterSQL(this, SubstituerParametres(), false, true, FSynchrone, FForcerEnvoi);
+                base->Moteur()->ExecuterSQL(
+                    this, SubstituerParametres(),
+                    {.ForcerAdaptation = true, .ForcerSynchrone = FSynchrone, .ForcerEnvoi = FForcerEnvoi});
             }
             if (FRequestLive && RenvoieEnregistrements())
                 SetChampsClePrimaire(!IndexFieldNames().isEmpty() ? IndexFieldNames()
@@ -537,7 +545,8 @@ void TQELQuery::ExecSQL()
         return;
     }
     base->SupprimerTableIndexEnCache(UpperCase(NomTable(true)));
-    base->Moteur()->ExecuterSQL(this, SubstituerParametres(), false, true, FSynchrone, FForcerEnvoi);
+    base->Moteur()->ExecuterSQL(this, SubstituerParametres(),
+                                {.ForcerAdaptation = true, .ForcerSynchrone = FSynchrone, .ForcerEnvoi = FForcerEnvoi});
 }
 
 int TQELQuery::ExecSQLInsert(bool RenvoyerAutoInc)

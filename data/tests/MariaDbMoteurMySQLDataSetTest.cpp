@@ -73,7 +73,7 @@ TEST_F(MariaDbMoteurMySQLDataSet, UneRequeteCreeSesChampsEtLitSesLignes)
     Moteur->ExecuterSQL(&r,
                         QStringLiteral("SELECT ID, MATRICULE, NOM, SALAIRE, ENTREE, CADRE, 'x' AS X, NOW() AS N "
                                        "FROM SALARIE ORDER BY ID"),
-                        true, false, false, false);
+                        {.CreerChampsPersistants = true});
     ASSERT_TRUE(r.Active());
     ASSERT_EQ(r.RecordCount(), 3);
     struct Attendu
@@ -123,8 +123,8 @@ TEST_F(MariaDbMoteurMySQLDataSet, LesBlancsDeFinSontGardesQuandOnLeDemande)
     TQELDataSet r;
     r.SetDataBase(Db.get());
     r.SetListeChampsIgnorerTrimRight({QStringLiteral("NOM")});
-    Moteur->ExecuterSQL(&r, QStringLiteral("SELECT NOM, MATRICULE FROM SALARIE WHERE ID = 1"), true, false, false,
-                        false);
+    Moteur->ExecuterSQL(&r, QStringLiteral("SELECT NOM, MATRICULE FROM SALARIE WHERE ID = 1"),
+                        {.CreerChampsPersistants = true});
     EXPECT_EQ(r.FieldByName(QStringLiteral("NOM"))->AsString(), QStringLiteral("Dupont  "));
 }
 
@@ -142,8 +142,8 @@ TEST_F(MariaDbMoteurMySQLDataSet, LesDatesEtHeuresLuesValentCeQueCompteLeServeur
         "(3, '0001-01-01', '9999-12-31 23:59:59', '2000-06-15 08:30:00.000001', '00:00:00', '12:34:56.789'), "
         "(4, '0000-00-00', '0000-00-00 00:00:00', '0000-00-00 10:20:30.25', NULL, NULL)"));
     TQELDataSet lu;
-    Moteur->ExecuterSQL(&lu, QStringLiteral("SELECT ID, D, DH, DHF, H, HF FROM MOMENTS ORDER BY ID"), true, false,
-                        false, false);
+    Moteur->ExecuterSQL(&lu, QStringLiteral("SELECT ID, D, DH, DHF, H, HF FROM MOMENTS ORDER BY ID"),
+                        {.CreerChampsPersistants = true});
     // The server's own count: days since 30/12/1899 plus the fraction of a
     // day (in double precision); a zero date counts its time alone.
     QList<QList<bool>> nulls;
@@ -183,8 +183,8 @@ TEST_F(MariaDbMoteurMySQLDataSet, LesTextesRepetesOuNonSontLusLigneParLigne)
         QStringLiteral("INSERT INTO TEXTES SELECT seq, CONCAT('C', seq MOD 7, '  '), CONCAT('Libre é', seq), "
                        "IF(seq MOD 2 = 0, ' ', 'x  ') FROM seq_1_to_6000"));
     TQELDataSet lu;
-    Moteur->ExecuterSQL(&lu, QStringLiteral("SELECT ID, CODE, LIBRE, BLANC FROM TEXTES ORDER BY ID"), true, false,
-                        false, false);
+    Moteur->ExecuterSQL(&lu, QStringLiteral("SELECT ID, CODE, LIBRE, BLANC FROM TEXTES ORDER BY ID"),
+                        {.CreerChampsPersistants = true});
     ASSERT_EQ(lu.RecordCount(), 6000);
     int erreurs = 0;
     for (lu.First(); !lu.Eof(); lu.Next()) {
@@ -298,9 +298,8 @@ TEST_F(MariaDbMoteurMySQLDataSet, UneTableDetruiteQuitteLeCacheDesTablesIndex)
         ASSERT_TRUE(enCache(t)) << t.toStdString();
     }
     // By a statement, the base's name before the table's, or by the dataset.
-    Moteur->ExecuterSQL(nullptr, QStringLiteral("DROP TABLE TMP_A"), false, false, false, false);
-    Moteur->ExecuterSQL(nullptr, QStringLiteral("DROP TABLE IF EXISTS `") + Base + QStringLiteral("`.`TMP_B`"), false,
-                        false, false, false);
+    Moteur->ExecuterSQL(nullptr, QStringLiteral("DROP TABLE TMP_A"), {});
+    Moteur->ExecuterSQL(nullptr, QStringLiteral("DROP TABLE IF EXISTS `") + Base + QStringLiteral("`.`TMP_B`"), {});
     TDataSetTable c(QStringLiteral("TMP_C"));
     Moteur->DetruireTable(&c);
     EXPECT_FALSE(enCache(QStringLiteral("TMP_A")));

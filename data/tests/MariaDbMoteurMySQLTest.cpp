@@ -195,15 +195,15 @@ TEST_F(MariaDbMoteurMySQL, ExecuterSQLReconnaitSesOrdresEtDetruitLaTableNommee)
     m->EnvoyerRequete(QStringLiteral("CREATE TABLE X (ID INT)"));
     m->EnvoyerRequete(QStringLiteral("CREATE TABLE Y (ID INT)"));
     try {
-        m->ExecuterSQL(nullptr, QStringLiteral("CREATE TABLE Z (ID INT)"), false, false, false, false);
+        m->ExecuterSQL(nullptr, QStringLiteral("CREATE TABLE Z (ID INT)"), {});
         FAIL() << "CREATE accepté";
     } catch (const TQELDALException& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Ordre SQL non reconnu !"));
     }
-    m->ExecuterSQL(nullptr, QStringLiteral("INSERT INTO X VALUES (1)"), false, false, false, false);
-    m->ExecuterSQL(nullptr, QStringLiteral("UPDATE X SET ID = 2"), false, false, false, false);
+    m->ExecuterSQL(nullptr, QStringLiteral("INSERT INTO X VALUES (1)"), {});
+    m->ExecuterSQL(nullptr, QStringLiteral("UPDATE X SET ID = 2"), {});
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT ID FROM X")), QStringList{"2"});
-    m->ExecuterSQL(nullptr, QStringLiteral("DROP TABLE X"), false, false, false, false);
+    m->ExecuterSQL(nullptr, QStringLiteral("DROP TABLE X"), {});
     QStringList tables;
     m->ObtenirListeTables(tables);
     EXPECT_EQ(tables, QStringList{"y"});
@@ -401,8 +401,7 @@ TEST_F(MariaDbMoteurMySQL, UnEchecDeLaBaseDeSynchronisationEstSignaleEtRienNEstF
     } catch (const TQELDALException& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Erreur de synchronisation : base de synchronisation en lecture seule"));
     }
-    EXPECT_THROW(m->ExecuterSQL(nullptr, QStringLiteral("DELETE FROM T"), false, false, false, false),
-                 TQELDALException);
+    EXPECT_THROW(m->ExecuterSQL(nullptr, QStringLiteral("DELETE FROM T"), {}), TQELDALException);
     EXPECT_EQ(Compter(QStringLiteral("T")), 0);
     // Reads are not synchronised.
     EXPECT_EQ(m->Executer(QStringLiteral("SELECT 1")), 1);

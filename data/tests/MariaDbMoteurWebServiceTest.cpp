@@ -41,7 +41,7 @@ using qeltest::ProcessusServeur;
 QStringList Lire(TQELDAL* M, const QString& Requete)
 {
     TQELDataSet d;
-    M->ExecuterSQL(&d, Requete, true, false, false, true);
+    M->ExecuterSQL(&d, Requete, {.CreerChampsPersistants = true, .ForcerEnvoi = true});
     QStringList lignes;
     for (d.First(); !d.Eof(); d.Next()) {
         QStringList valeurs;

@@ -194,7 +194,7 @@ protected:
                 && ordre != u"DELETE")
                 QELBdd::ExecuterSQL(Base, texte);
             else
-                Base->Moteur()->ExecuterSQL(nullptr, texte, false, true, false, false);
+                Base->Moteur()->ExecuterSQL(nullptr, texte, {.ForcerAdaptation = true});
         } catch (const Exception& e) {
             ADD_FAILURE() << Base->DatabaseName().toStdString() << ": " << Requete << "\n" << e.Message().toStdString();
         }
@@ -207,7 +207,8 @@ protected:
         TQELDataSet ds;
         ds.SetDataBase(Base);
         try {
-            Base->Moteur()->ExecuterSQL(&ds, QString::fromUtf8(Requete), true, true, false, false);
+            Base->Moteur()->ExecuterSQL(&ds, QString::fromUtf8(Requete),
+                                        {.CreerChampsPersistants = true, .ForcerAdaptation = true});
         } catch (const Exception& e) {
             return QStringLiteral("<erreur> ") + e.Message();
         }

@@ -58,7 +58,7 @@ public:
         Executer(DataSet, RequeteSelect(DataSet, QString(), false), DataSet, {});
     }
 
-    void ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, bool, bool, bool, bool) override
+    void ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, TOptionsExecution) override
     {
         // Only a SELECT fills the dataset; any other statement is sent.
         if (!Requete.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive)) {

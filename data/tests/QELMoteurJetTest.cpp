@@ -20,7 +20,7 @@ protected:
     void SetUp() override { OuvrirNouvelleBase(QStringLiteral("paie.mdb"), QStringLiteral("DB_PAIE")); }
 
     // Through the logical database's rewriting, as the program's statements.
-    void Executer(const QString& Requete) { Moteur->ExecuterSQL(nullptr, Requete, false, true, false, false); }
+    void Executer(const QString& Requete) { Moteur->ExecuterSQL(nullptr, Requete, {.ForcerAdaptation = true}); }
 };
 
 TEST_F(MoteurJet, DeuxBasesSurLeMemeFichierPartagentUneConnexion)
@@ -171,8 +171,8 @@ TEST_F(MoteurJet, LitterauxDeDatesEtFonctionsDeJet)
         Executer(QStringLiteral("INSERT INTO T VALUES (%1, %2)").arg(++n).arg(LitteralVerifie(c)));
     // Stored so that they compare and read back as dates.
     TDataSetTable t(QStringLiteral("T"));
-    Moteur->ExecuterSQL(&t, QStringLiteral("SELECT * FROM T WHERE D >= DATESERIAL(2024, 1, 5) ORDER BY D"), true, false,
-                        false, false);
+    Moteur->ExecuterSQL(&t, QStringLiteral("SELECT * FROM T WHERE D >= DATESERIAL(2024, 1, 5) ORDER BY D"),
+                        {.CreerChampsPersistants = true});
     ASSERT_EQ(t.RecordCount(), 2);
     t.First();
     EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("D"))->AsDateTime(), EncodeDate(2024, 1, 5));
@@ -221,11 +221,11 @@ TEST_F(MoteurJet, AjouterDansUnBloc)
     Moteur->Rafraichir();
     TDataSetTable t(QStringLiteral("T"));
     t.SetDataBase(Base.get());
-    Moteur->ExecuterSQL(&t, QStringLiteral("SELECT * FROM T"), true, false, false, false);
+    Moteur->ExecuterSQL(&t, QStringLiteral("SELECT * FROM T"), {.CreerChampsPersistants = true});
     t.SetChampAutoInc(QStringLiteral("ID"));
     TDataSetTable s(QStringLiteral("S"));
     s.SetDataBase(Base.get());
-    Moteur->ExecuterSQL(&s, QStringLiteral("SELECT * FROM S"), true, false, false, false);
+    Moteur->ExecuterSQL(&s, QStringLiteral("SELECT * FROM S"), {.CreerChampsPersistants = true});
 
     Moteur->DebutBlocTransactionnel();
     EXPECT_EQ(MessageDe([&] {
@@ -293,7 +293,7 @@ TEST_F(MoteurJet, LeDataSetDeReferenceLitLesClesDonnees)
     Executer(QStringLiteral("INSERT INTO T VALUES (3, \"Trois\", TRUE)"));
     TDataSetTable t(QStringLiteral("T"));
     t.SetDataBase(Base.get());
-    Moteur->ExecuterSQL(&t, QStringLiteral("SELECT * FROM T WHERE ID = 0"), true, false, false, false);
+    Moteur->ExecuterSQL(&t, QStringLiteral("SELECT * FROM T WHERE ID = 0"), {.CreerChampsPersistants = true});
     std::unique_ptr<TQELDataSet> reference(Moteur->ObtenirDataSetReference(&t, QStringLiteral("ID;ACTIF")));
     Moteur->RecupererEnregistrements(&t, reference.get(), QStringLiteral("ID;ACTIF"),
                                      {QStringLiteral("3£¤VRAI"), QStringLiteral("2£¤VRAI"), QStringLiteral("1£¤vrai")});
@@ -338,7 +338,8 @@ TEST_F(MoteurJet, LesDataSetsSeLisentAvecLeDialecteJet)
         t.SetDataBase(Base.get());
         QStringList valeurs;
         try {
-            Moteur->ExecuterSQL(&t, QString::fromUtf8(c.Requete), true, true, false, false);
+            Moteur->ExecuterSQL(&t, QString::fromUtf8(c.Requete),
+                                {.CreerChampsPersistants = true, .ForcerAdaptation = true});
             for (t.First(); !t.Eof(); t.Next())
                 valeurs << t.Fields(0)->AsString();
         } catch (const Exception& e) {

@@ -26,7 +26,7 @@ class MoteurSQLite : public TestMoteurFichier<TQELMoteurSQLite, gmSQLite>
 protected:
     void SetUp() override { OuvrirNouvelleBase(QStringLiteral("cache.db"), QStringLiteral("DB_CACHE")); }
 
-    void Executer(const QString& Requete) { Moteur->ExecuterSQL(nullptr, Requete, false, false, false, false); }
+    void Executer(const QString& Requete) { Moteur->ExecuterSQL(nullptr, Requete, {}); }
     QStringList IndexDe(const QString& Table)
     {
         QStringList r;
@@ -58,7 +58,7 @@ TEST_F(MoteurSQLite, ChaqueIndexPorteLeNomDeSaTableEtSeRelit)
     // The program drops an index by its own name, with or without its table.
     Executer(QStringLiteral("DROP INDEX IX ON U"));
     EXPECT_EQ(Catalogue(QStringLiteral("U_IX")), QStringLiteral("<absent>"));
-    Moteur->ExecuterSQL(nullptr, QStringLiteral("DROP INDEX IX ON T"), false, true, false, false);
+    Moteur->ExecuterSQL(nullptr, QStringLiteral("DROP INDEX IX ON T"), {.ForcerAdaptation = true});
     EXPECT_EQ(Catalogue(QStringLiteral("T_IX")), QStringLiteral("<absent>"));
 }
 
@@ -120,7 +120,7 @@ TEST_F(MoteurSQLite, ExecuterNEstPasGere)
     const QString attendu = QStringLiteral("\"Executer\" - n'est pas géré par le moteur \"TQELMoteurSQLite\" !");
     EXPECT_EQ(MessageDe([&] { Moteur->Executer(QStringLiteral("SELECT 1")); }), attendu);
     EXPECT_EQ(MessageDe([&] { Moteur->Executer(QStringLiteral("SELECT 1"), liste); }), attendu);
-    EXPECT_EQ(MessageDe([&] { Moteur->ExecuterSQL(nullptr, QStringLiteral("PRAGMA x"), false, false, false, false); }),
+    EXPECT_EQ(MessageDe([&] { Moteur->ExecuterSQL(nullptr, QStringLiteral("PRAGMA x"), {}); }),
               QStringLiteral("Ordre SQL non reconnu !"));
 }
 
@@ -200,7 +200,7 @@ TEST_F(MoteurSQLite, DropTableSupprimeLaTableQueLaRequeteNomme)
     Executer(QStringLiteral("CREATE TABLE T (A INTEGER)"));
     Executer(QStringLiteral("CREATE TABLE U (A INTEGER)"));
     TDataSetTable u(QStringLiteral("U"));
-    Moteur->ExecuterSQL(&u, QStringLiteral("DROP TABLE T"), false, false, false, false);
+    Moteur->ExecuterSQL(&u, QStringLiteral("DROP TABLE T"), {});
     QStringList tables;
     Moteur->ObtenirListeTables(tables);
     EXPECT_EQ(tables, QStringList{QStringLiteral("U")});
@@ -282,7 +282,7 @@ TEST_F(MoteurSQLite, LesEnregistrementsVontEtViennentParLeDataSet)
     TDataSetTable t(QStringLiteral("T"));
     t.SetDataBase(Base.get());
     t.SetChampsClePrimaire(QStringLiteral("ID"));
-    Moteur->ExecuterSQL(&t, QStringLiteral("SELECT * FROM T ORDER BY ID"), true, false, false, false);
+    Moteur->ExecuterSQL(&t, QStringLiteral("SELECT * FROM T ORDER BY ID"), {.CreerChampsPersistants = true});
     ASSERT_TRUE(t.Active());
     ASSERT_EQ(t.RecordCount(), 2);
     t.First();
@@ -297,7 +297,7 @@ TEST_F(MoteurSQLite, LesEnregistrementsVontEtViennentParLeDataSet)
     // One record loaded by its key; several rows are refused.
     TDataSetTable c(QStringLiteral("T"));
     c.SetDataBase(Base.get());
-    Moteur->ExecuterSQL(&c, QStringLiteral("SELECT * FROM T WHERE ID = 0"), true, false, false, false);
+    Moteur->ExecuterSQL(&c, QStringLiteral("SELECT * FROM T WHERE ID = 0"), {.CreerChampsPersistants = true});
     EXPECT_TRUE(Moteur->ChargerEnregistrement(&c, QStringLiteral("ID"), {2}));
     EXPECT_EQ(c.RecordCount(), 1);
     EXPECT_FALSE(Moteur->ChargerEnregistrement(&c, QStringLiteral("ID"), {7}));
@@ -403,7 +403,7 @@ TEST_F(MoteurSQLite, UneRequeteNonVivanteEstReecrite)
         q.SetDataBase(Base.get());
         q.SetSQL(requete);
         q.SetRequestLive(c.Vivante);
-        Moteur->ExecuterSQL(&q, requete, false, false, false, false);
+        Moteur->ExecuterSQL(&q, requete, {});
         EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM T WHERE A <> 0")).toInt(), c.Restants)
             << "vivante: " << c.Vivante;
     }
@@ -476,7 +476,7 @@ TEST_F(MoteurSQLite, TimeSerialRetrouveUneHeureEnregistree)
     q.SetDataBase(Base.get());
     const QString ecriture = QStringLiteral("UPDATE H SET HEURE = TIMESERIAL(17, 45, 30) WHERE ID = 1");
     q.SetSQL(ecriture);
-    Moteur->ExecuterSQL(&q, ecriture, false, false, false, false);
+    Moteur->ExecuterSQL(&q, ecriture, {});
     TDateTime relu = -1;
     ASSERT_TRUE(QELDatesSQLite::Lire(Valeur(QStringLiteral("SELECT HEURE FROM H")).toString(), relu));
     EXPECT_NEAR(relu, EncodeTime(17, 45, 30, 0), 1e-6);

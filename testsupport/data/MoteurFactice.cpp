@@ -284,11 +284,10 @@ void TQELMoteurFactice::EnvoyerRequeteParametree(const TQELQueryInfos& Infos)
     Envoyer(Infos.Chaine);
 }
 
-void TQELMoteurFactice::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, bool CreerChampsPersistants,
-                                    bool ForcerAdaptation, bool ForcerSynchrone, bool ForcerEnvoi)
+void TQELMoteurFactice::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, TOptionsExecution Options)
 {
     QString s = Requete;
-    if (ForcerAdaptation || !RequeteDejaAdaptee())
+    if (Options.ForcerAdaptation || !RequeteDejaAdaptee())
         AdapterRequete(s);
     Noter(QStringLiteral("ExecuterSQL"), s);
     if (EstSelect(s)) {
@@ -298,7 +297,7 @@ void TQELMoteurFactice::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete
                 throw TQELDALException(e.Message);
         FResultatCourant = ResultatPour(s);
         if (DataSet)
-            RemplirDataSetProtege(DataSet, CreerChampsPersistants);
+            RemplirDataSetProtege(DataSet, Options.CreerChampsPersistants);
         FResultatCourant.reset();
         return;
     }

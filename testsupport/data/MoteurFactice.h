@@ -104,8 +104,7 @@ public:
     void Supprimer(TQELDataSet* DataSet) override;
     void EnvoyerRequete(const QString& Requete) override;
     void EnvoyerRequeteParametree(const TQELQueryInfos& Infos) override;
-    void ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, bool CreerChampsPersistants, bool ForcerAdaptation,
-                     bool ForcerSynchrone, bool ForcerEnvoi) override;
+    void ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, TOptionsExecution Options) override;
     qint64 ExecuterSQLInsert(TQELDataSet* DataSet, const QString& Requete, bool RetournerAutoInc) override;
     TQELDataSet* ObtenirDataSetReference(TQELDataSet* DataSet, const QString& ChampsCle) override;
     bool BaseDeDonneesExiste(const QString& NomBase) override;

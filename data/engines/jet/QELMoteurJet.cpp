@@ -345,7 +345,7 @@ void TQELMoteurJet::Ajouter(TQELDataSet* DataSet, const TValeursChamps& Valeurs)
         throw TQELDALException(
             QStringLiteral("Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !"));
     if (!BlocTransactionnelActif() || (autoInc && !ChampAutoAIgnorer)) {
-        ExecuterSQL(DataSet, RequeteInsert(DataSet, Valeurs), false, false, false, false);
+        ExecuterSQL(DataSet, RequeteInsert(DataSet, Valeurs), {});
         return;
     }
     AjouterParTable(DataSet, Valeurs);

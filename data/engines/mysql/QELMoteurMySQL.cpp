@@ -388,8 +388,7 @@ void TQELMoteurMySQL::EnvoyerRequeteParametree(const TQELQueryInfos& Infos)
     v.Connexion->ExecuterParametree(texte, valeurs);
 }
 
-void TQELMoteurMySQL::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, bool CreerChampsPersistants,
-                                  bool ForcerAdaptation, bool, bool)
+void TQELMoteurMySQL::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, TOptionsExecution Options)
 {
     auto v = ObtenirRequete();
     Tracer(QStringLiteral("ExecuterSQL"), Trim(Requete));
@@ -399,7 +398,7 @@ void TQELMoteurMySQL::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, 
     SynchroEffectuee = false;
 
     QString texte = Requete;
-    if (ForcerAdaptation || RequeteAAdapter(DataSet)) {
+    if (Options.ForcerAdaptation || RequeteAAdapter(DataSet)) {
         QString adaptee = Requete;
         AdapterRequete(adaptee);
         if (Trim(adaptee) != Trim(texte)) {
@@ -410,7 +409,7 @@ void TQELMoteurMySQL::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, 
 
     if (ordre == u"SELECT" || ordre == u"SHOW") {
         FTexteRequete = texte;
-        RemplirDataSetProtege(DataSet, CreerChampsPersistants);
+        RemplirDataSetProtege(DataSet, Options.CreerChampsPersistants);
         return;
     }
 
@@ -448,7 +447,7 @@ qint64 TQELMoteurMySQL::ExecuterSQLInsert(TQELDataSet* DataSet, const QString& R
         throw TQELDALException(
             QStringLiteral("Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !"));
     FDernierIdInsere = 0;
-    ExecuterSQL(DataSet, Requete, false, false, false, false);
+    ExecuterSQL(DataSet, Requete, {});
     // The value the server gave this connection for this insert: another
     // connection inserting at the same time cannot change it.
     return RetournerAutoInc ? FDernierIdInsere : -1;

@@ -477,7 +477,7 @@ void TQELMoteurMySQL::OublierTable(const QString& Table)
 void TQELMoteurMySQL::OuvrirTable(TQELDataSet* DataSet)
 {
     Tracer(QStringLiteral("OuvrirTable"), DataSet->NomTable(false));
-    ExecuterSQL(DataSet, RequeteSelect(DataSet, QString(), true), false, false, false, false);
+    ExecuterSQL(DataSet, RequeteSelect(DataSet, QString(), true), {});
 }
 
 void TQELMoteurMySQL::DetruireTable(TQELDataSet* DataSet)
@@ -502,7 +502,7 @@ void TQELMoteurMySQL::Ajouter(TQELDataSet* DataSet, const TValeursChamps& Valeur
         Synchroniser([&](TQELDAL* Moteur) { Moteur->EnvoyerRequeteInsert(DataSet, Valeurs); });
         SynchroEffectuee = true;
     }
-    ExecuterSQL(DataSet, RequeteInsert(DataSet, Valeurs), false, false, false, false);
+    ExecuterSQL(DataSet, RequeteInsert(DataSet, Valeurs), {});
 }
 
 void TQELMoteurMySQL::Modifier(TQELDataSet* DataSet, const QString& ChampsModifies,
@@ -515,8 +515,7 @@ void TQELMoteurMySQL::Modifier(TQELDataSet* DataSet, const QString& ChampsModifi
         });
         SynchroEffectuee = true;
     }
-    ExecuterSQL(DataSet, RequeteUpdate(DataSet, ChampsModifies, Valeurs, ChampsClePrimaireModifies), false, false,
-                false, false);
+    ExecuterSQL(DataSet, RequeteUpdate(DataSet, ChampsModifies, Valeurs, ChampsClePrimaireModifies), {});
 }
 
 void TQELMoteurMySQL::Supprimer(TQELDataSet* DataSet)
@@ -526,7 +525,7 @@ void TQELMoteurMySQL::Supprimer(TQELDataSet* DataSet)
         Synchroniser([&](TQELDAL* Moteur) { Moteur->EnvoyerRequeteDelete(DataSet); });
         SynchroEffectuee = true;
     }
-    ExecuterSQL(DataSet, RequeteDelete(DataSet), false, false, false, false);
+    ExecuterSQL(DataSet, RequeteDelete(DataSet), {});
 }
 
 // ---- Records by key ----------------------------------------------------------------------------

@@ -296,8 +296,7 @@ QString TQELMoteurFichierSQLite::LitterauxSimples(QString Requete)
     return Requete;
 }
 
-void TQELMoteurFichierSQLite::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, bool CreerChampsPersistants,
-                                          bool ForcerAdaptation, bool ForcerSynchrone, bool ForcerEnvoi)
+void TQELMoteurFichierSQLite::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, TOptionsExecution Options)
 {
     QMutexLocker verrou(&Verrou());
     const TFermetureEnFin fin(this);
@@ -306,7 +305,7 @@ void TQELMoteurFichierSQLite::ExecuterSQL(TQELDataSet* DataSet, const QString& R
     const QString ordre = QELTexteSQL::ExtraireOrdre(Requete);
     QString texte = LitterauxSimples(Requete);
     // Queries that are not live hold the program's statement as written.
-    if (RequeteAAdapter(DataSet) || ForcerAdaptation) {
+    if (RequeteAAdapter(DataSet) || Options.ForcerAdaptation) {
         QString adaptee = texte;
         AdapterRequete(adaptee);
         if (Trim(adaptee) != Trim(texte)) {
@@ -322,7 +321,7 @@ void TQELMoteurFichierSQLite::ExecuterSQL(TQELDataSet* DataSet, const QString& R
             return;
         }
         FRequeteCourante = texte;
-        RemplirDataSetProtege(DataSet, CreerChampsPersistants);
+        RemplirDataSetProtege(DataSet, Options.CreerChampsPersistants);
     } else if (ordre == u"UPDATE" || ordre == u"DELETE") {
         ExecuterStockage(texte);
     } else if (ordre == u"INSERT") {
@@ -354,7 +353,7 @@ qint64 TQELMoteurFichierSQLite::ExecuterSQLInsert(TQELDataSet* DataSet, const QS
     QString texte = Requete;
     AdapterRequete(texte);
     QMutexLocker verrou(&Verrou());
-    ExecuterSQL(DataSet, texte, false, false, false, false);
+    ExecuterSQL(DataSet, texte, {});
     if (!RetournerAutoInc)
         return -1;
     const QString table = DataSet ? NomTableDe(DataSet, true) : TableDeLaRequete(texte);

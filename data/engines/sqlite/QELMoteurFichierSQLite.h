@@ -67,8 +67,7 @@ public:
     void Modifier(TQELDataSet* DataSet, const QString& ChampsModifies, const QStringList& ChampsClePrimaireModifies,
                   const TValeursChamps& Valeurs) override;
     void Supprimer(TQELDataSet* DataSet) override;
-    void ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, bool CreerChampsPersistants, bool ForcerAdaptation,
-                     bool ForcerSynchrone, bool ForcerEnvoi) override;
+    void ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, TOptionsExecution Options) override;
     qint64 ExecuterSQLInsert(TQELDataSet* DataSet, const QString& Requete, bool RetournerAutoInc) override;
     void RemplirDataSet(TQELDataSet* DataSet, bool CreerChamps) override;
     void RenseignerTableDetail(TQELDataSet* DataSet, const QString& ChampsCle, const QVariantList& ValeursCle) override;

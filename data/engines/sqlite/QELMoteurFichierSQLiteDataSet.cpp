@@ -87,21 +87,20 @@ bool TQELMoteurFichierSQLite::LireAutoIncApresInsert(TQELDataSet* DataSet) const
 void TQELMoteurFichierSQLite::OuvrirTable(TQELDataSet* DataSet)
 {
     Tracer(QStringLiteral("OuvrirTable"), DataSet->NomTable(false));
-    ExecuterSQL(DataSet, RequeteSelect(DataSet, QString(), true), false, false, false, false);
+    ExecuterSQL(DataSet, RequeteSelect(DataSet, QString(), true), {});
 }
 
 void TQELMoteurFichierSQLite::Modifier(TQELDataSet* DataSet, const QString& ChampsModifies,
                                        const QStringList& ChampsClePrimaireModifies, const TValeursChamps& Valeurs)
 {
     Tracer(QStringLiteral("Modifier"), DataSet->NomTable(false));
-    ExecuterSQL(DataSet, RequeteUpdate(DataSet, ChampsModifies, Valeurs, ChampsClePrimaireModifies), false, false,
-                false, false);
+    ExecuterSQL(DataSet, RequeteUpdate(DataSet, ChampsModifies, Valeurs, ChampsClePrimaireModifies), {});
 }
 
 void TQELMoteurFichierSQLite::Supprimer(TQELDataSet* DataSet)
 {
     Tracer(QStringLiteral("Supprimer"), DataSet->NomTable(false));
-    ExecuterSQL(DataSet, RequeteDelete(DataSet), false, false, false, false);
+    ExecuterSQL(DataSet, RequeteDelete(DataSet), {});
 }
 
 void TQELMoteurFichierSQLite::DetruireTable(TQELDataSet* DataSet)

@@ -170,7 +170,7 @@ void TQELMoteurSQLite::ViderTable(const QString& NomTable)
 void TQELMoteurSQLite::Ajouter(TQELDataSet* DataSet, const TValeursChamps& Valeurs)
 {
     Tracer(QStringLiteral("Ajouter"), DataSet->NomTable(false));
-    ExecuterSQL(DataSet, RequeteInsert(DataSet, Valeurs), false, false, false, false);
+    ExecuterSQL(DataSet, RequeteInsert(DataSet, Valeurs), {});
 }
 
 void TQELMoteurSQLite::PreparerDDL(QString& Requete)

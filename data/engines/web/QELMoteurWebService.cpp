@@ -477,7 +477,7 @@ void TQELMoteurWebService::DetruireTable(TQELDataSet* DataSet)
 void TQELMoteurWebService::OuvrirTable(TQELDataSet* DataSet)
 {
     Tracer(QStringLiteral("OuvrirTable"));
-    ExecuterSQL(DataSet, RequeteSelect(DataSet, QString(), true), false, false, false, false);
+    ExecuterSQL(DataSet, RequeteSelect(DataSet, QString(), true), {});
 }
 
 void TQELMoteurWebService::ViderTable(const QString& NomTable)
@@ -488,21 +488,21 @@ void TQELMoteurWebService::ViderTable(const QString& NomTable)
 void TQELMoteurWebService::Ajouter(TQELDataSet* DataSet, const TValeursChamps& Valeurs)
 {
     Tracer(QStringLiteral("Ajouter"));
-    ExecuterSQL(DataSet, RequeteInsert(DataSet, Valeurs), false, false, DataSet->ForcerOrdreSynchrone(), false);
+    ExecuterSQL(DataSet, RequeteInsert(DataSet, Valeurs), {.ForcerSynchrone = DataSet->ForcerOrdreSynchrone()});
 }
 
 void TQELMoteurWebService::Modifier(TQELDataSet* DataSet, const QString& ChampsModifies,
                                     const QStringList& ChampsClePrimaireModifies, const TValeursChamps& Valeurs)
 {
     Tracer(QStringLiteral("Modifier"));
-    ExecuterSQL(DataSet, RequeteUpdate(DataSet, ChampsModifies, Valeurs, ChampsClePrimaireModifies), false, false,
-                DataSet->ForcerOrdreSynchrone(), false);
+    ExecuterSQL(DataSet, RequeteUpdate(DataSet, ChampsModifies, Valeurs, ChampsClePrimaireModifies),
+                {.ForcerSynchrone = DataSet->ForcerOrdreSynchrone()});
 }
 
 void TQELMoteurWebService::Supprimer(TQELDataSet* DataSet)
 {
     Tracer(QStringLiteral("Supprimer"));
-    ExecuterSQL(DataSet, RequeteDelete(DataSet), false, false, DataSet->ForcerOrdreSynchrone(), false);
+    ExecuterSQL(DataSet, RequeteDelete(DataSet), {.ForcerSynchrone = DataSet->ForcerOrdreSynchrone()});
 }
 
 void TQELMoteurWebService::EnvoyerRequete(const QString& Requete)
@@ -536,8 +536,7 @@ void TQELMoteurWebService::EnvoyerRequeteParametree(const TQELQueryInfos&)
     throw TQELDALException(QStringLiteral("Les requêtes paramétrées ne sont pas gérées par le moteur web service !"));
 }
 
-void TQELMoteurWebService::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, bool CreerChampsPersistants,
-                                       bool ForcerAdaptation, bool ForcerSynchrone, bool ForcerEnvoi)
+void TQELMoteurWebService::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, TOptionsExecution Options)
 {
     if (!Connecte())
         OuvrirConnexion();
@@ -545,12 +544,12 @@ void TQELMoteurWebService::ExecuterSQL(TQELDataSet* DataSet, const QString& Requ
     QString texte = Requete;
     // A query's statement is in the program's dialect, its parameters Jet
     // literals: only the rewriting makes them the server's literals.
-    if (ForcerAdaptation || qobject_cast<TQELQuery*>(DataSet)) {
+    if (Options.ForcerAdaptation || qobject_cast<TQELQuery*>(DataSet)) {
         AdapterRequete(texte);
         TracerAdaptee(QStringLiteral("ExecuterSQL"), Requete, texte);
     }
     VolumeImportantActif = DataSet && DataSet->VolumeImportant();
-    if (ForcerEnvoi) {
+    if (Options.ForcerEnvoi) {
         std::lock_guard g(SCPoster);
         DernierMessage.clear();
     }
@@ -561,16 +560,16 @@ void TQELMoteurWebService::ExecuterSQL(TQELDataSet* DataSet, const QString& Requ
     const QString table = DataSet ? DataSet->NomTable(true) : QString();
 
     if (ordre == u"SELECT" || ordre == u"SHOW") {
-        ExecuterSelect(texte, table, CreerChampsPersistants);
-        RemplirDataSetProtege(DataSet, CreerChampsPersistants);
+        ExecuterSelect(texte, table, Options.CreerChampsPersistants);
+        RemplirDataSetProtege(DataSet, Options.CreerChampsPersistants);
         return;
     }
     if (ordre == u"INSERT") {
         const bool autoInc = DataSet && !DataSet->ChampAutoInc().isEmpty() && !ChampAutoAIgnorer && DataSet->Active()
             && DataSet->FindField(DataSet->ChampAutoInc());
         if (!autoInc) {
-            AjouterTransaction(QStringLiteral("Insert"), PreparerTransaction(texte, table, QString()), ForcerSynchrone,
-                               false);
+            AjouterTransaction(QStringLiteral("Insert"), PreparerTransaction(texte, table, QString()),
+                               Options.ForcerSynchrone, false);
             return;
         }
         if (BlocTransactionnelActif())
@@ -607,7 +606,7 @@ void TQELMoteurWebService::ExecuterSQL(TQELDataSet* DataSet, const QString& Requ
     }
     if (ordre == u"UPDATE" || ordre == u"DELETE") {
         AjouterTransaction(ordre == u"UPDATE" ? QStringLiteral("Update") : QStringLiteral("Delete"),
-                           PreparerTransaction(texte, table, QString()), ForcerSynchrone, false);
+                           PreparerTransaction(texte, table, QString()), Options.ForcerSynchrone, false);
         return;
     }
     if (ordre == u"CREATE" || ordre == u"ALTER" || ordre == u"DROP")
@@ -620,7 +619,7 @@ qint64 TQELMoteurWebService::ExecuterSQLInsert(TQELDataSet* DataSet, const QStri
 {
     Tracer(QStringLiteral("ExecuterSQLInsert"), Requete);
     if (!RetournerAutoInc) {
-        ExecuterSQL(DataSet, Requete, false, false, false, false);
+        ExecuterSQL(DataSet, Requete, {});
         return -1;
     }
     if (BlocTransactionnelActif())
