@@ -9,11 +9,14 @@
 //   10,000 or 100,000 rows (1,000,000 with QEL_BENCH_MILLION=1) and ends,
 //   beside `mariadb -N -e 'SELECT * FROM ...' > /dev/null` in a fresh
 //   process, each with its peak memory; the table is made on first use.
+//   The same load into a dataset a data source watches, which takes every
+//   row through Append and Post, is measured beside it.
 // The server's address comes from QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/MySQLBench
 #include "data/database/QELDataBase.h"
 #include "data/database/QELDataSet.h"
+#include "data/datasets/DataSource.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
 #include "data/tables/QELTable.h"
 #include "testsupport/MariaDbTestServer.h"
@@ -435,8 +438,9 @@ std::string CheminProgramme()
     return n > 0 ? std::string(chemin, static_cast<size_t>(n)) : std::string();
 }
 
-// The child: loads the table into an in-memory dataset and ends.
-int ChargerDansCeProcessus(const char* Base, const char* Table)
+// The child: loads the table into an in-memory dataset and ends; watched,
+// a data source shows the dataset.
+int ChargerDansCeProcessus(const char* Base, const char* Table, bool Surveille)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     const qeltest::MariaDbServer serveur = qeltest::MariaDbServer::FromEnvironment();
@@ -450,16 +454,25 @@ int ChargerDansCeProcessus(const char* Base, const char* Table)
     moteur.SetNomBaseDeDonnees(QString::fromUtf8(Base));
     moteur.OuvrirConnexion();
     TQELDataSet dataSet;
+    TDataSource source;
+    if (Surveille)
+        source.SetDataSet(&dataSet);
     moteur.ExecuterSQL(&dataSet, QStringLiteral("SELECT * FROM ") + QString::fromUtf8(Table),
                        {.CreerChampsPersistants = true});
     std::printf("%d\n", dataSet.RecordCount());
     return dataSet.FieldCount() == 20 ? 0 : 3;
 }
 
-// Per size: each run's figures, ours then the client's.
-std::map<int, std::vector<std::pair<TProcessus, TProcessus>>>& Processus()
+// One run's figures: ours, ours through Append and Post, the client's.
+struct TRun
 {
-    static std::map<int, std::vector<std::pair<TProcessus, TProcessus>>> m;
+    TProcessus Qel, Evenements, Client;
+};
+
+// Per size: each run's figures.
+std::map<int, std::vector<TRun>>& Processus()
+{
+    static std::map<int, std::vector<TRun>> m;
     return m;
 }
 
@@ -473,20 +486,21 @@ void BM_Chargement_ProcessusNeuf(benchmark::State& State)
     const std::string options = "--defaults-file=" + LeBanc().Options.toStdString();
     const std::string programme = CheminProgramme();
     for (auto _ : State) {
-        const TProcessus qel = Lancer({programme, "--charger", base, table});
-        const TProcessus client = Lancer({"mariadb", options, "-N", "-e", "SELECT * FROM " + table, base});
-        if (!qel.Reussi || !client.Reussi) {
-            State.SkipWithError(qel.Reussi ? "le client mariadb a échoué" : "le chargement a échoué");
+        TRun run;
+        run.Qel = Lancer({programme, "--charger", base, table});
+        run.Evenements = Lancer({programme, "--charger-surveille", base, table});
+        run.Client = Lancer({"mariadb", options, "-N", "-e", "SELECT * FROM " + table, base});
+        if (!run.Qel.Reussi || !run.Evenements.Reussi || !run.Client.Reussi) {
+            State.SkipWithError(run.Client.Reussi ? "le chargement a échoué" : "le client mariadb a échoué");
             return;
         }
-        State.SetIterationTime(qel.Secondes);
-        Processus()[nombre].emplace_back(qel, client);
+        State.SetIterationTime(run.Qel.Secondes);
+        Processus()[nombre].push_back(run);
     }
-    const auto& runs = Processus()[nombre];
     double pireTemps = 0, pireMemoire = 0;
-    for (const auto& [qel, client] : runs) {
-        pireTemps = std::max(pireTemps, qel.Secondes / client.Secondes);
-        pireMemoire = std::max(pireMemoire, qel.PicMo / client.PicMo);
+    for (const TRun& r : Processus()[nombre]) {
+        pireTemps = std::max(pireTemps, r.Qel.Secondes / r.Client.Secondes);
+        pireMemoire = std::max(pireMemoire, r.Qel.PicMo / r.Client.PicMo);
     }
     State.counters["pire_rapport_temps"] = pireTemps;
     State.counters["pire_rapport_memoire"] = pireMemoire;
@@ -514,21 +528,28 @@ void BM_Rapports(benchmark::State& State)
     rapport("chargement_table", "client_select");
     if (Processus().empty())
         return;
-    std::printf("\nChargement dans un processus neuf, à côté de mariadb -N -e dans un processus neuf\n");
-    std::printf("%10s %4s %10s %10s %7s %10s %10s %7s %9s %9s\n", "lignes", "run", "qel s", "client s", "temps",
-                "qel Mo", "client Mo", "mémoire", "qel Ko/l", "cli Ko/l");
+    std::printf("\nChargement dans un processus neuf, à côté de mariadb -N -e dans un processus neuf ;"
+                " « surveillé » : le même chargement par Append et Post (une source de données le montre)\n");
+    std::printf("%10s %4s %-9s %10s %10s %7s %10s %10s %7s %9s %9s\n", "lignes", "run", "chemin", "qel s", "client s",
+                "temps", "qel Mo", "client Mo", "mémoire", "qel Ko/l", "cli Ko/l");
     for (const auto& [nombre, runs] : Processus()) {
-        double pireTemps = 0, pireMemoire = 0;
+        double pire[2][2] = {};
         int run = 0;
-        for (const auto& [qel, client] : runs) {
-            std::printf("%10d %4d %10.3f %10.3f %7.2f %10.1f %10.1f %7.2f %9.3f %9.3f\n", nombre, ++run, qel.Secondes,
-                        client.Secondes, qel.Secondes / client.Secondes, qel.PicMo, client.PicMo,
-                        qel.PicMo / client.PicMo, qel.PicMo * 1024 / nombre, client.PicMo * 1024 / nombre);
-            pireTemps = std::max(pireTemps, qel.Secondes / client.Secondes);
-            pireMemoire = std::max(pireMemoire, qel.PicMo / client.PicMo);
+        for (const TRun& r : runs) {
+            ++run;
+            for (int k = 0; k < 2; ++k) {
+                const TProcessus& qel = k == 0 ? r.Qel : r.Evenements;
+                const double temps = qel.Secondes / r.Client.Secondes, memoire = qel.PicMo / r.Client.PicMo;
+                std::printf("%10d %4d %-9s %10.3f %10.3f %7.2f %10.1f %10.1f %7.2f %9.3f %9.3f\n", nombre, run,
+                            k == 0 ? "direct" : "surveillé", qel.Secondes, r.Client.Secondes, temps, qel.PicMo,
+                            r.Client.PicMo, memoire, qel.PicMo * 1024 / nombre, r.Client.PicMo * 1024 / nombre);
+                pire[k][0] = std::max(pire[k][0], temps);
+                pire[k][1] = std::max(pire[k][1], memoire);
+            }
         }
-        std::printf("%10d pire des %d : temps %.2f x le client, mémoire %.2f x le client\n", nombre, run, pireTemps,
-                    pireMemoire);
+        for (int k = 0; k < 2; ++k)
+            std::printf("%10d %-9s pire des %d : temps %.2f x le client, mémoire %.2f x le client\n", nombre,
+                        k == 0 ? "direct" : "surveillé", run, pire[k][0], pire[k][1]);
     }
 }
 
@@ -537,7 +558,9 @@ void BM_Rapports(benchmark::State& State)
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--charger") == 0)
-        return ChargerDansCeProcessus(argv[2], argv[3]);
+        return ChargerDansCeProcessus(argv[2], argv[3], false);
+    if (argc == 4 && std::strcmp(argv[1], "--charger-surveille") == 0)
+        return ChargerDansCeProcessus(argv[2], argv[3], true);
     auto* neuf = benchmark::RegisterBenchmark("BM_Chargement_ProcessusNeuf", BM_Chargement_ProcessusNeuf);
     neuf->Arg(10'000)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
     if (const char* million = std::getenv("QEL_BENCH_MILLION"); million && std::strcmp(million, "1") == 0)

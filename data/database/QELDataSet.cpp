@@ -379,6 +379,28 @@ void TQELDataSet::DoBeforePost()
             SetAutoIncMax(f->AsLargeInt());
 }
 
+bool TQELDataSet::AjoutDirectPossible()
+{
+    return EnAlimentation && TQELMemTable::AjoutDirectPossible();
+}
+
+bool TQELDataSet::AjouterLigneChargee(std::vector<QVariant>& Valeurs)
+{
+    Valeurs.resize(static_cast<size_t>(FieldCount()));
+    // As DoBeforePost does for loaded rows.
+    const qint64 autoIncAvant = AutoIncMax();
+    if (!FChampAutoInc.isEmpty())
+        if (const TField* f = FindField(FChampAutoInc)) {
+            const QVariant& v = Valeurs.at(static_cast<size_t>(f->Index()));
+            if (!v.isNull() && v.toLongLong() > AutoIncMax())
+                SetAutoIncMax(v.toLongLong());
+        }
+    if (TQELMemTable::AjouterLigneChargee(Valeurs))
+        return true;
+    SetAutoIncMax(autoIncAvant);
+    return false;
+}
+
 void TQELDataSet::DoAfterCancel()
 {
     TQELMemTable::DoAfterCancel();

@@ -141,6 +141,9 @@ public:
     int GetRecordCount() override;
     // The data layer's exception and message for a closed dataset.
     void CheckActive() override;
+    // Only while the base fills the dataset, whose writes go nowhere.
+    bool AjoutDirectPossible() override;
+    bool AjouterLigneChargee(std::vector<QVariant>& Valeurs) override;
 
 protected:
     void SetFieldData(TField* Champ, const QVariant& Stocke) override;

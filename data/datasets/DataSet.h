@@ -183,6 +183,7 @@ public:
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return FDesactivationControles > 0; }
+    bool AUneSource() const { return !FDataSources.empty(); }
 
     // ---- Events --------------------------------------------------------------
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;

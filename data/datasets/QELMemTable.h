@@ -16,7 +16,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 class TFiltreTexte;
@@ -167,6 +166,17 @@ public:
 
     void LoadFromDataSet(TDataSet* Source, TOptionsCopie Options);
 
+    // For loads that fill an open table row by row: true while nothing would
+    // see the difference between AjouterLigneChargee and Append, field
+    // writes and Post (browsing; no event handler, data source, field
+    // event, calculated field, filter, range, link or default value).
+    virtual bool AjoutDirectPossible();
+    // Appends a row of stored values, one per field as ConvertirPourStockage
+    // gives them, at the end, and makes it current, without events. False,
+    // with nothing changed, when Post would refuse the row (a required field
+    // empty, a unique key taken): Append and Post then say why.
+    virtual bool AjouterLigneChargee(std::vector<QVariant>& Valeurs);
+
     // CSV: ';' between fields, '"' around texts (doubled inside), a first
     // line of field names, a second of types ("String(30)", "Integer" ...),
     // values in the program's French formats, an empty cell for null.
@@ -281,6 +291,8 @@ private:
     std::optional<int> ChercherParCache(const QString& Champs, TLocateOptions Options,
                                         const CriteresRecherche& Criteres);
     void RetirerEnregistrement(TEnregMem* Enreg);
+    TEnregMem* EnregistrementDeSignet(TBookmark Signet) const;
+    TEnregMem* Conserver(std::unique_ptr<TEnregMem> Enreg);
     void VerifierEditionCle();
     void EditerCle(CleEditee Cle, const std::vector<QVariant>* Depart);
     void LireCSV(QIODevice& Flux);
@@ -294,7 +306,9 @@ private:
     bool FIndexActifs = true;
 
     std::vector<TEnregMem*> FEnregs;                                // physical order
-    std::unordered_map<quint64, std::unique_ptr<TEnregMem>> FParId; // owns the rows
+    // Owns the rows, in creation order, so by increasing Id: a bookmark is
+    // found by a binary search, with no node per row.
+    std::vector<std::unique_ptr<TEnregMem>> FParId;
     quint64 FProchainId = 1;
     qint64 FAutoIncMax = 0;
     bool FAutoReposition = true;

@@ -3,6 +3,28 @@
 
 #include "data/datasets/QELMemTableInterne.h"
 
+using namespace QELMemTableInterne;
+
+namespace {
+
+// Auto-increment fields left empty take the next numbers; the counter goes
+// past the numbers given.
+void NumeroterAutoInc(const TDataSet& Table, std::vector<QVariant>& Valeurs, qint64& Max)
+{
+    for (int i = 0; i < Table.FieldCount(); ++i) {
+        const TField* champ = Table.Fields(i);
+        if (champ->DataType() != ftAutoInc || champ->FieldKind() != fkData)
+            continue;
+        QVariant& v = Valeurs[static_cast<size_t>(i)];
+        if (v.isNull())
+            v = static_cast<int>(++Max);
+        else if (v.toLongLong() > Max)
+            Max = v.toLongLong();
+    }
+}
+
+} // namespace
+
 // ---- Editing --------------------------------------------------------------------------------
 
 void TQELMemTable::InternalEdit()
@@ -63,29 +85,71 @@ void TQELMemTable::VerifierUnicite(const std::vector<QVariant>& Valeurs, const T
     }
 }
 
+TEnregMem* TQELMemTable::Conserver(std::unique_ptr<TEnregMem> Enreg)
+{
+    Enreg->Id = FProchainId++;
+    FParId.push_back(std::move(Enreg));
+    return FParId.back().get();
+}
+
 TEnregMem* TQELMemTable::AjouterEnregistrementDirect(std::vector<QVariant> Valeurs)
 {
     Valeurs.resize(static_cast<size_t>(FieldCount()));
-    for (int i = 0; i < FieldCount(); ++i) {
-        const TField* champ = Fields(i);
-        if (champ->DataType() != ftAutoInc || champ->FieldKind() != fkData)
-            continue;
-        QVariant& v = Valeurs[static_cast<size_t>(i)];
-        if (v.isNull())
-            v = static_cast<int>(++FAutoIncMax);
-        else if (v.toLongLong() > FAutoIncMax)
-            FAutoIncMax = v.toLongLong();
-    }
+    NumeroterAutoInc(*this, Valeurs, FAutoIncMax);
     VerifierUnicite(Valeurs, nullptr);
     auto enreg = std::make_unique<TEnregMem>();
-    enreg->Id = FProchainId++;
     enreg->Valeurs = std::move(Valeurs);
-    TEnregMem* e = enreg.get();
-    FParId.emplace(e->Id, std::move(enreg));
+    TEnregMem* e = Conserver(std::move(enreg));
     FEnregs.push_back(e);
     AjouterAuxIndex(e);
     InvaliderDonnees();
     return e;
+}
+
+bool TQELMemTable::AjoutDirectPossible()
+{
+    if (!Active() || State() != dsBrowse || AUneSource() || ADesChampsCalcules() || Filtered() || FLienActif
+        || FPlageActive)
+        return false;
+    if (BeforeInsert || AfterInsert || OnNewRecord || BeforePost || AfterPost || BeforeScroll || AfterScroll
+        || OnCalcFields)
+        return false;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField* champ = Fields(i);
+        if (champ->OnValidate || champ->OnChange)
+            return false;
+        if (!FIgnorerAjoutValeurParDefaut && champ->FieldKind() == fkData && !champ->DefaultExpression().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+bool TQELMemTable::AjouterLigneChargee(std::vector<QVariant>& Valeurs)
+{
+    Valeurs.resize(static_cast<size_t>(FieldCount()));
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField* champ = Fields(i);
+        if (champ->Required() && champ->FieldKind() == fkData && !champ->ReadOnly()
+            && Valeurs[static_cast<size_t>(i)].isNull() && champ->DataType() != ftAutoInc)
+            return false;
+    }
+    const qint64 autoIncAvant = FAutoIncMax;
+    NumeroterAutoInc(*this, Valeurs, FAutoIncMax);
+    try {
+        VerifierUnicite(Valeurs, nullptr);
+    } catch (const EDatabaseError&) {
+        FAutoIncMax = autoIncAvant;
+        return false;
+    }
+    auto enreg = std::make_unique<TEnregMem>();
+    enreg->Valeurs = std::move(Valeurs);
+    TEnregMem* e = Conserver(std::move(enreg));
+    FEnregs.push_back(e);
+    AjouterAuxIndex(e);
+    // Where Post leaves the cursor; the view is rebuilt when next read.
+    FCourant = e;
+    InvaliderDonnees();
+    return true;
 }
 
 void TQELMemTable::InternalPost()
@@ -118,11 +182,9 @@ void TQELMemTable::InternalPost()
         // The buffer becomes the record: until the post ends, its fields
         // read from the record (see LireValeurStockee).
         auto enreg = std::make_unique<TEnregMem>();
-        enreg->Id = FProchainId++;
         enreg->Valeurs = std::move(FTampon);
         FTampon.clear();
-        TEnregMem* e = enreg.get();
-        FParId.emplace(e->Id, std::move(enreg));
+        TEnregMem* e = Conserver(std::move(enreg));
         auto avant =
             FInsertionAvant && !FEnFin ? std::find(FEnregs.begin(), FEnregs.end(), FInsertionAvant) : FEnregs.end();
         FEnregs.insert(avant, e);
@@ -174,7 +236,9 @@ void TQELMemTable::RetirerEnregistrement(TEnregMem* Enreg)
         FEnregEdite = nullptr;
     if (FInsertionAvant == Enreg)
         FInsertionAvant = nullptr;
-    FParId.erase(Enreg->Id);
+    const auto it = PlaceDeId(FParId, Enreg->Id);
+    if (it != FParId.end() && it->get() == Enreg)
+        FParId.erase(it);
     InvaliderDonnees();
 }
 

@@ -16,23 +16,29 @@ TBookmark TQELMemTable::GetBookmark()
 
 bool TQELMemTable::BookmarkValid(TBookmark Signet)
 {
-    return Active() && FParId.count(Signet) > 0;
+    return Active() && EnregistrementDeSignet(Signet);
 }
 
 void TQELMemTable::GotoBookmark(TBookmark Signet)
 {
     CheckBrowseMode();
-    auto it = FParId.find(Signet);
-    if (it == FParId.end())
+    TEnregMem* e = EnregistrementDeSignet(Signet);
+    if (!e)
         throw EDatabaseError(
             QStringLiteral("%1: Signet invalide : l'enregistrement n'existe plus").arg(NomPourMessage()));
     AssurerVue();
-    const int p = PositionDans(it->second.get());
+    const int p = PositionDans(e);
     if (p < 0)
         throw EDatabaseError(
             QStringLiteral("%1: l'enregistrement du signet n'est pas visible (filtre, plage ou lien maître/détail)")
                 .arg(NomPourMessage()));
     Deplacer(p, p < FPosition, true);
+}
+
+TEnregMem* TQELMemTable::EnregistrementDeSignet(TBookmark Signet) const
+{
+    const auto it = PlaceDeId(FParId, Signet);
+    return it != FParId.end() && (*it)->Id == Signet ? it->get() : nullptr;
 }
 
 // ---- Filter -----------------------------------------------------------------------------------------

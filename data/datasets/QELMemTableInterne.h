@@ -35,6 +35,14 @@ struct EntreeIndex
 
 namespace QELMemTableInterne {
 
+// Where the row of that Id is, or would be, among rows kept by increasing Id.
+template <typename Lignes>
+inline auto PlaceDeId(Lignes& Enregs, quint64 Id)
+{
+    return std::lower_bound(Enregs.begin(), Enregs.end(), Id,
+                            [](const std::unique_ptr<TEnregMem>& e, quint64 i) { return e->Id < i; });
+}
+
 inline int Signe(int R)
 {
     return R < 0 ? -1 : (R > 0 ? 1 : 0);

@@ -1,6 +1,7 @@
 // The MySQL engine filling datasets and writing their records back, on the
 // private server: the statements the table and query datasets send.
 #include "BaseMariaDbTest.h"
+#include "data/datasets/DataSource.h"
 #include "data/datasets/Field.h"
 #include "data/database/QELDataBase.h"
 #include "data/database/QELDataSet.h"
@@ -171,6 +172,68 @@ TEST_F(MariaDbMoteurMySQLDataSet, LesDatesEtHeuresLuesValentCeQueCompteLeServeur
         }
         lu.Next();
     }
+}
+
+// A load stores its rows at once when nothing watches the dataset, and goes
+// through Append and Post when a data source does: both give the same rows,
+// the source hears of each, and a row Post refuses is refused alike.
+TEST_F(MariaDbMoteurMySQLDataSet, UnChargementSurveilleOuNonDonneLesMemesLignes)
+{
+    Moteur->EnvoyerRequeteSansAdaptation(QStringLiteral(
+        "INSERT INTO SALARIE (MATRICULE, NOM, SALAIRE, ENTREE, CADRE) SELECT CONCAT('S', seq), "
+        "IF(seq MOD 5 = 0, NULL, CONCAT('Nom ', seq MOD 3)), seq * 1.5, '2024-01-01' + INTERVAL seq HOUR, seq MOD 2 "
+        "FROM seq_1_to_500"));
+    struct Ecoute : TDataLink
+    {
+        int Evenements = 0;
+        void DataEvent(TDataEvent, TField*) override { ++Evenements; }
+    };
+    const auto charger = [&](bool Surveille, int& Vus) {
+        auto t = TableSalarie();
+        TDataSource source;
+        Ecoute ecoute;
+        if (Surveille) {
+            source.SetDataSet(t.get());
+            ecoute.SetDataSource(&source);
+        }
+        Moteur->ExecuterSQL(t.get(), QStringLiteral("SELECT * FROM SALARIE ORDER BY ID"), {});
+        QStringList lignes;
+        for (t->First(); !t->Eof(); t->Next()) {
+            QStringList valeurs;
+            for (int i = 0; i < t->FieldCount(); ++i)
+                valeurs << (t->Fields(i)->IsNull() ? QStringLiteral("<null>") : t->Fields(i)->AsString());
+            lignes << valeurs.join(u'|');
+        }
+        // The next insert takes the number after the loaded ones.
+        lignes << QString::number(t->AutoIncMax());
+        Vus = ecoute.Evenements;
+        ecoute.SetDataSource(nullptr);
+        return lignes;
+    };
+    int vusDirect = 0, vusSurveille = 0;
+    const QStringList direct = charger(false, vusDirect);
+    const QStringList surveille = charger(true, vusSurveille);
+    ASSERT_EQ(direct.size(), 504);
+    EXPECT_EQ(direct.last(), QStringLiteral("503"));
+    EXPECT_EQ(direct, surveille);
+    EXPECT_EQ(vusDirect, 0);
+    EXPECT_GE(vusSurveille, 503);
+
+    // A required field left empty and a unique key met twice.
+    const auto refus = [&](const QString& Requete, const std::function<void(TQELDataSet&)>& Preparer) {
+        TQELDataSet d;
+        d.SetDataBase(Db.get());
+        Preparer(d);
+        return qeltest::MessageDe([&] { Moteur->ExecuterSQL(&d, Requete, {}); });
+    };
+    EXPECT_EQ(refus(QStringLiteral("SELECT NOM FROM SALARIE ORDER BY ID"),
+                    [](TQELDataSet& D) { D.AjouterChamp(ftString, QStringLiteral("NOM"), 40)->SetRequired(true); }),
+              QStringLiteral("Le champ 'NOM' doit avoir une valeur"));
+    const QString doublon = refus(QStringLiteral("SELECT CADRE FROM SALARIE ORDER BY ID"), [](TQELDataSet& D) {
+        D.AjouterChamp(ftInteger, QStringLiteral("CADRE"));
+        D.AddIndex(QStringLiteral("UK"), QStringLiteral("CADRE"), ixUnique);
+    });
+    EXPECT_TRUE(doublon.contains(QStringLiteral("existe déjà dans l'index unique \"UK\""))) << doublon.toStdString();
 }
 
 // Texts that repeat (codes, labels) and texts that do not, more of them than

@@ -258,16 +258,22 @@ TCorrespondance Correspondre(const TSource& Source, TQELDataSet* DataSet)
     return c;
 }
 
-// One column's value into its field.
+// A text for a field as SetAsString takes it: empty is null but for texts.
+QVariant ValeurTexte(const TField* F, QString Texte)
+{
+    if (Texte.isEmpty() && !EstTypeTexte(F->DataType()) && !EstTypeMemo(F->DataType()) && !EstTypeBlob(F->DataType()))
+        return QVariant();
+    return QVariant(std::move(Texte));
+}
+
+// One column's value as the field's SetValue takes it.
 template <class TSource>
-void AffecterChamp(const TSource& Source, int Colonne, TField* F, bool Rogner, TTextesPartages& Textes)
+QVariant ValeurColonne(const TSource& Source, int Colonne, const TField* F, bool Rogner, TTextesPartages& Textes)
 {
     unsigned long l = 0;
     const char* d = Source.Donnees(Colonne, l);
-    if (!d) {
-        F->Clear();
-        return;
-    }
+    if (!d)
+        return QVariant();
     switch (F->DataType()) {
     case ftLargeint:
     case ftInteger:
@@ -276,39 +282,33 @@ void AffecterChamp(const TSource& Source, int Colonne, TField* F, bool Rogner, T
     case ftAutoInc: {
         qint64 v = 0;
         if (LireEntier(d, l, v))
-            F->SetValue(F->DataType() == ftLargeint ? QVariant(v) : QVariant(static_cast<int>(v)));
-        else
-            F->SetAsString(QString::fromUtf8(d, static_cast<qsizetype>(l)));
-        break;
+            return F->DataType() == ftLargeint ? QVariant(v) : QVariant(static_cast<int>(v));
+        return ValeurTexte(F, QString::fromUtf8(d, static_cast<qsizetype>(l)));
     }
     case ftFloat: {
         bool ok = false;
         const double v = QByteArrayView(d, static_cast<qsizetype>(l)).toDouble(&ok);
         if (ok)
-            F->SetValue(v);
-        else
-            F->SetAsString(QString::fromUtf8(d, static_cast<qsizetype>(l)).replace(u'.', u','));
-        break;
+            return QVariant(v);
+        return ValeurTexte(F, QString::fromUtf8(d, static_cast<qsizetype>(l)).replace(u'.', u','));
     }
     case ftCurrency:
     case ftBCD:
         // Read exactly, in the program's format (decimal comma).
-        F->SetAsString(QString::fromUtf8(d, static_cast<qsizetype>(l)).replace(u'.', u','));
-        break;
+        return ValeurTexte(F, QString::fromUtf8(d, static_cast<qsizetype>(l)).replace(u'.', u','));
     case ftBoolean: {
         qint64 v = 0;
         LireEntier(d, l, v);
-        F->SetValue(v != 0);
-        break;
+        return QVariant(v != 0);
     }
     case ftString:
-    case ftWideString: F->SetValue(Textes.Texte(d, l, Rogner)); break;
+    case ftWideString: return QVariant(Textes.Texte(d, l, Rogner));
     case ftDate:
     case ftTime:
     case ftDateTime:
-    case ftTimeStamp: F->SetAsDateTime(LireDateHeure(d, l)); break;
-    case ftBlob: F->SetAsBytes(QByteArray(d, static_cast<qsizetype>(l))); break;
-    default: F->SetValue(QString::fromUtf8(d, static_cast<qsizetype>(l))); break;
+    case ftTimeStamp: return QVariant(LireDateHeure(d, l));
+    case ftBlob: return QVariant(QByteArray(d, static_cast<qsizetype>(l)));
+    default: return QVariant(QString::fromUtf8(d, static_cast<qsizetype>(l)));
     }
 }
 
@@ -320,7 +320,7 @@ void CopierLigne(const TSource& Source, TCorrespondance& C, TQELDataSet* DataSet
         if (C.Colonnes[i] < 0)
             continue;
         try {
-            AffecterChamp(Source, C.Colonnes[i], C.Champs[i], C.Rogner[i], C.Textes[i]);
+            C.Champs[i]->SetValue(ValeurColonne(Source, C.Colonnes[i], C.Champs[i], C.Rogner[i], C.Textes[i]));
         } catch (const std::exception& e) {
             DataSet->Cancel();
             throw TQELDALException(QStringLiteral("Erreur de conversion pour le champ \"%s\"\r\n") + MessageDe(e),
@@ -328,6 +328,24 @@ void CopierLigne(const TSource& Source, TCorrespondance& C, TQELDataSet* DataSet
         }
     }
     DataSet->Post();
+}
+
+// The same row stored at once, when nothing watches the dataset; false
+// when a value does not convert or Post would refuse the row, for
+// CopierLigne to do it and say why.
+template <class TSource>
+bool AjouterLigne(const TSource& Source, TCorrespondance& C, TQELDataSet* DataSet, std::vector<QVariant>& Valeurs)
+{
+    Valeurs.assign(static_cast<size_t>(DataSet->FieldCount()), QVariant());
+    try {
+        for (size_t i = 0; i < C.Champs.size(); ++i)
+            if (C.Colonnes[i] >= 0)
+                Valeurs[static_cast<size_t>(C.Champs[i]->Index())] = C.Champs[i]->ConvertirPourStockage(
+                    ValeurColonne(Source, C.Colonnes[i], C.Champs[i], C.Rogner[i], C.Textes[i]));
+    } catch (const std::exception&) {
+        return false;
+    }
+    return DataSet->AjouterLigneChargee(Valeurs);
 }
 
 // What the copy changes on the dataset, put back afterwards.
@@ -411,9 +429,12 @@ void TQELMoteurMySQL::RemplirDepuisRequeteDirecte(TQELLectureMySQL& Lecture, TQE
     if (!Lecture.Suivant())
         return;
     TCorrespondance c = Correspondre(Lecture, DataSet);
-    do
-        CopierLigne(Lecture, c, DataSet);
-    while (Lecture.Suivant());
+    const bool direct = DataSet->AjoutDirectPossible();
+    std::vector<QVariant> valeurs;
+    do {
+        if (!direct || !AjouterLigne(Lecture, c, DataSet, valeurs))
+            CopierLigne(Lecture, c, DataSet);
+    } while (Lecture.Suivant());
 }
 
 void TQELMoteurMySQL::RemplirDataSet(TQELDataSet* DataSet, bool CreerChamps)
