@@ -166,10 +166,13 @@ struct Banc
     }
 };
 
+std::unique_ptr<Banc> banc;
+
 Banc& LeBanc()
 {
-    static Banc banc;
-    return banc;
+    if (!banc)
+        banc = std::make_unique<Banc>();
+    return *banc;
 }
 
 bool Pret(benchmark::State& Etat)
@@ -273,3 +276,13 @@ void RejeuClientMariaDb(benchmark::State& Etat)
 BENCHMARK(DemarrageFenetreRemplie)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(F5VueCabinet)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(RejeuClientMariaDb)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The bench's bases and window go while the application still runs.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    banc.reset();
+    benchmark::Shutdown();
+    return 0;
+}

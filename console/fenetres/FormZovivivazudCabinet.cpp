@@ -25,6 +25,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -656,6 +657,14 @@ void TFormZovivivazudCabinet::SurFermerVueDossier(TVueDossier* Vue)
 
 // The firm view --------------------------------------------------------------
 
+void TFormZovivivazudCabinet::ChangerModele(QStandardItemModel* Modele)
+{
+    // Each model gets its selection model from the grid; the old one goes.
+    QItemSelectionModel* ancienne = AdvColumnGridDossier->selectionModel();
+    AdvColumnGridDossier->setModel(Modele);
+    delete ancienne;
+}
+
 QString TFormZovivivazudCabinet::FiltrePeriode() const
 {
     if (AdvComboBoxPeriode->currentIndex() <= 0)
@@ -682,6 +691,10 @@ void TFormZovivivazudCabinet::RemplirListeDossiers()
     const int ligneCourante = AdvColumnGridDossier->currentIndex().row();
     // Left disabled when the base fails, until the next refresh.
     AdvColumnGridDossier->setEnabled(false);
+    // Filled apart from the grid, which would otherwise lay itself out
+    // again for every row; its columns' state comes back afterwards.
+    const QByteArray colonnes = AdvColumnGridDossier->horizontalHeader()->saveState();
+    ChangerModele(nullptr);
     FModeleDossiers->removeRows(0, FModeleDossiers->rowCount());
 
     auto requete = qelgestion::Superviseur().CreerQuery(
@@ -725,6 +738,8 @@ void TFormZovivivazudCabinet::RemplirListeDossiers()
         grilles::AfficherProgression(*FModeleDossiers, ColVALID_DSN, a.DsnTotal, ligne);
         grilles::AfficherProgression(*FModeleDossiers, ColGENER_VIR, a.ATotalVirer, ligne);
     }
+    ChangerModele(FModeleDossiers);
+    AdvColumnGridDossier->horizontalHeader()->restoreState(colonnes);
     Trier();
     if (ligneCourante >= 0 && ligneCourante < FModeleDossiers->rowCount())
         AdvColumnGridDossier->setCurrentIndex(FModeleDossiers->index(ligneCourante, ColCODE_DOS));

@@ -175,6 +175,8 @@ private:
     void DoShow();
     void DoClose();
     void Trier();
+    // The file grid shown over Modele (none while it is filled).
+    void ChangerModele(QStandardItemModel* Modele);
     // The active client-file view, or null on the firm view.
     TVueDossier* VueDossierActive() const;
     void ChercherDepuis(int Debut, int Pas, bool Boucler);
