@@ -49,6 +49,8 @@ function(qel_add_library target)
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h)
   endforeach()
   file(GLOB srcs CONFIGURE_DEPENDS ${globs})
+  # A program's main beside its library belongs to the program alone.
+  list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
   if(NOT srcs)
     # A folder whose work has not started yet: the glob is re-checked at
     # every build, so the library appears with its first file.

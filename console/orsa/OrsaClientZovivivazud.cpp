@@ -276,6 +276,14 @@ QString TOrsaClientZovivivazud::GetUrlAssist()
     }
 }
 
+QString TOrsaClientZovivivazud::OuvrirSessionSuiteWeb(const TIdentificationSuite& Identification)
+{
+    TQELTovelaBase suite;
+    if (!suite.Connecter(Identification.CodeCollab, Identification.MdpCollab, Identification.Hote, Identification.Base))
+        throw EQELException(Classe + QStringLiteral(".OuvrirSessionSuiteWeb()"), suite.MessageErreurComplet());
+    return suite.GenereSessionCollab(Identification.CodeCollab);
+}
+
 TOrsaClientZovivivazud* ObtenirOrsaClient()
 {
     return dynamic_cast<TOrsaClientZovivivazud*>(ObtenirServeurQELPaie().DllOrsa());

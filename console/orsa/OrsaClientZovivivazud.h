@@ -15,6 +15,7 @@
 #include "clientbridge/wrappers/QELTovelaBase.h"
 #include "console/orsa/OrsaClientQELPaie.h"
 #include "console/serveur/OrsaClientServeur.h"
+#include "console/service/ServiceCalculQELPaie.h"
 
 #include <QStringList>
 
@@ -110,6 +111,11 @@ public:
     // The support request form's address; empty when the support service
     // refuses the login. Its failures are logged and raised again.
     QString GetUrlAssist();
+
+    // A collaborator's web-suite session through a wrapper of its own (the
+    // watchdog's worker thread opens one); raises when the suite refuses
+    // the login. The source of sessions start-up gives the watchdog.
+    static QString OuvrirSessionSuiteWeb(const TIdentificationSuite& Identification);
 
 private:
     void InitialiserApresConnexion();

@@ -75,8 +75,8 @@ protected:
     }
 
     // The demo's directory, and its payroll bases when AvecPaie (files
-    // DOS001 and DOS002).
-    void Generer(bool AvecPaie, int NbDossiers = 4)
+    // DOS001 and DOS002), under the test's prefix unless SansPrefixe.
+    void Generer(bool AvecPaie, int NbDossiers = 4, bool SansPrefixe = false)
     {
         TOptionsDemo o;
         o.NbDossiers = NbDossiers;
@@ -84,7 +84,7 @@ protected:
         o.NbPeriodes = 2;
         o.MotDePasseCollaborateurs = MdpCollab;
         o.MotDePasseSysteme = MdpSysteme;
-        o.Prefixe = Prefixe;
+        o.Prefixe = SansPrefixe ? QString() : Prefixe;
         o.DossierStructures = RepertoireSource() + QStringLiteral("/console/base");
         TGenerateurDemo g(o);
         g.Ajouter(std::make_unique<TPartieAnnuaireDemo>());

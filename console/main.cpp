@@ -1,0 +1,56 @@
+// The supervision console: the UI kit's start-up, the stand-in components
+// registered in the bridge and the client-management module loaded, the
+// server singleton given its facade, then the console's own start-up
+// (login, firm, base versions, firm window) and, at the end, everything
+// released in reverse order.
+#include "clientbridge/module/ModuleOrsaClientCOM.h"
+#include "clientbridge/standin/composant/ComposantAnnuaire.h"
+#include "console/demarrage/DemarrageConsole.h"
+#include "console/lancement/ConfigZovivivazud.h"
+#include "console/orsa/OrsaClientZovivivazud.h"
+#include "console/serveur/ServeurQELPaie.h"
+#include "console/service/ServiceCalculQELPaie.h"
+#include "data/engines/mysql/QELMoteurMySQL.h"
+#include "foundation/log/QELLog.h"
+#include "ui/app/Demarrage.h"
+#include "ui/app/KitUI.h"
+#include "ui/theme/DataModuleTheme.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    int resultat = QELDemarrage::DemarrerApplication(app.arguments());
+    if (resultat != 0) {
+        QELDemarrage::TerminerApplication();
+        return resultat;
+    }
+    QELKitUI::Demarrer();
+    QApplication::setApplicationName(TDemarrageConsole::TitreApplication);
+    QApplication::setApplicationDisplayName(TDemarrageConsole::TitreApplication);
+    ObtenirThemeDataModule()->AppliquerTheme(tasPaie);
+    QFont police = QApplication::font();
+    police.setFamilies({QStringLiteral("Segoe UI")});
+    police.setPointSize(10);
+    police.setBold(true);
+    QApplication::setFont(police);
+
+    ComposantAnnuaire::Enregistrer();
+    TQELMoteurMySQL::EnregistrerClasse();
+    if (!ModuleOrsaClientCOM::Demarrer(QCoreApplication::applicationDirPath())) {
+        resultat = TDemarrageConsole::SortieErreur;
+    } else {
+        TServiceCalculQELPaie::EnregistrerSourceSession(&TOrsaClientZovivivazud::OuvrirSessionSuiteWeb);
+        ObtenirServeurQELPaie().SetDllOrsa(std::make_unique<TOrsaClientZovivivazud>());
+        resultat = TDemarrageConsole::Executer();
+    }
+
+    TServiceCalculQELPaie::EnregistrerSourceSession({});
+    TServeurQELPaie::Liberer();
+    LibererConfigZovivivazud();
+    TDemarrageConsole::Terminer();
+    QELKitUI::Arreter();
+    QELDemarrage::TerminerApplication();
+    return resultat;
+}
