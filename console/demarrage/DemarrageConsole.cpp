@@ -122,6 +122,5 @@ int TDemarrageConsole::DemarrerConsole()
     fenetre->show();
     if (QELParametre::Existe(SwitchQuitter))
         return 0;
-    QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
     return QApplication::exec();
 }

@@ -9,11 +9,11 @@
 #include "console/serveur/ServeurQELPaie.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
+#include "testsupport/ClientMariaDb.h"
 #include "testsupport/MariaDbTestServer.h"
 #include "testsupport/RepertoireSource.h"
 #include "testsupport/data/ConnexionMariaDb.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -107,25 +107,13 @@ protected:
     // joined by "|" (NULL reads "NULL").
     QStringList Client(const QString& Base, const QString& Requete)
     {
-        const QString options = Dossier.filePath(QStringLiteral("client.cnf"));
-        if (!QFile::exists(options)) {
-            QFile f(options);
-            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            f.write(QStringLiteral("[client]\nhost=%1\nport=%2\nuser=%3\npassword=%4\ndefault-character-set=utf8mb4\n")
-                        .arg(Serveur.Host)
-                        .arg(Serveur.Port)
-                        .arg(Serveur.User, Serveur.Password)
-                        .toUtf8());
-        }
-        QProcess p;
-        p.start(QStringLiteral("mariadb"),
-                {QStringLiteral("--defaults-extra-file=") + options, QStringLiteral("--batch"),
-                 QStringLiteral("--skip-column-names"), QStringLiteral("--raw"), QStringLiteral("--database=") + Base,
-                 QStringLiteral("--execute=") + Requete});
-        EXPECT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString() << "\n" << Requete.toStdString();
-        QStringList lignes = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
+        const TResultatClient r =
+            ExecuterClientMariaDb(Serveur, QStringLiteral("mariadb"),
+                                  {QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--batch"),
+                                   QStringLiteral("--skip-column-names"), QStringLiteral("--raw"),
+                                   QStringLiteral("--database=") + Base, QStringLiteral("--execute=") + Requete});
+        EXPECT_EQ(r.Code, 0) << r.Erreurs.toStdString() << "\n" << Requete.toStdString();
+        QStringList lignes = QString::fromUtf8(r.Sortie).split(u'\n');
         if (!lignes.isEmpty() && lignes.back().isEmpty())
             lignes.removeLast();
         for (QString& l : lignes)

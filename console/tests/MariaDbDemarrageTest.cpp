@@ -3,9 +3,11 @@
 // program run under /TRACER that leaves no password in any file it writes.
 #include "console/demarrage/DemarrageConsole.h"
 #include "console/demarrage/FormChoixCabinet.h"
+#include "console/gestion/GestionPeriode.h"
 #include "console/tests/DemoConsoleMariaDb.h"
 #include "console/tests/MessagesCaptures.h"
 #include "foundation/process/QELParametre.h"
+#include "foundation/runtime/QELException.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -294,6 +296,27 @@ TEST_F(MariaDbDemarrage, ChoixDuCabinet)
         EXPECT_EQ(form.ChoisirCabinet(), TFormChoixCabinet::AucunCabinet);
     }
     EXPECT_EQ(fenetres.Vues.size(), 2);
+}
+
+TEST_F(MariaDbDemarrage, PeriodeEnCoursParLeCodeDuDossier)
+{
+    ASSERT_TRUE(Facade().Connecter(u"C1"_s, MdpCollab, AdresseServeur, BaseAnnuaire));
+    Facade().SetCodeCabinetEnCours(u"CAB1"_s);
+    ASSERT_EQ(ObtenirServeurQELPaie().ControlerBaseApresConnexion(), TServeurQELPaie::ecSucces);
+    const QString adrId = Sql(u"SELECT adrid FROM `%1`.DOSSIER WHERE code = 'DOS001'"_s.arg(BaseAnnuaire)).value(0);
+    const QString attendu = Sql(u"SELECT AD_PERIODE FROM `%1c_zovivivazud_paie`.AVANCEMENT_DOSSIER WHERE ADR_ID = %2 "
+                                "AND AD_B_EN_COURS = 1 ORDER BY AD_PERIODE DESC"_s.arg(Prefixe.toLower(), adrId))
+                                .value(0);
+    ASSERT_FALSE(attendu.isEmpty());
+    EXPECT_EQ(TGestionAD::PeriodeEnCoursDossier(u"DOS001"_s), attendu);
+    EXPECT_EQ(TGestionAD::PeriodeEnCoursDossier(u"dos001"_s), attendu);
+    try {
+        TGestionAD::PeriodeEnCoursDossier(u"DOS999"_s);
+        FAIL() << "pas d'exception";
+    } catch (const EQELException& e) {
+        EXPECT_TRUE(e.Message().contains(u"Le dossier DOS999 est inconnu de l'annuaire."_s))
+            << e.Message().toStdString();
+    }
 }
 
 // The whole program under /TRACER, on the demo's own base names (the

@@ -46,17 +46,12 @@ protected:
     QStringList Sup(const QString& Requete) { return Client(Nom("c_zovivivazud_paie"), Requete); }
     QByteArray Dump(const QString& Base)
     {
-        const QString options = Dossier.filePath(QStringLiteral("client.cnf"));
-        Client("information_schema", "SELECT 1"); // writes the options file
-        QProcess p;
-        p.start("mariadb-dump",
-                {"--defaults-extra-file=" + options, "--skip-dump-date", "--skip-comments", "--triggers", Base});
-        EXPECT_TRUE(p.waitForFinished(120000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const qeltest::TResultatClient r = qeltest::ExecuterClientMariaDb(
+            Serveur, "mariadb-dump",
+            {"--default-character-set=utf8mb4", "--skip-dump-date", "--skip-comments", "--triggers", Base});
+        EXPECT_EQ(r.Code, 0) << r.Erreurs.toStdString();
         // A rolled-back insert still moves the auto-increment counter.
-        return QString::fromUtf8(p.readAllStandardOutput())
-            .remove(QRegularExpression(" AUTO_INCREMENT=[0-9]+"))
-            .toUtf8();
+        return QString::fromUtf8(r.Sortie).remove(QRegularExpression(" AUTO_INCREMENT=[0-9]+")).toUtf8();
     }
 };
 

@@ -4,6 +4,7 @@
 // with `openssl enc -d`.
 #include "clientbridge/standin/composant/ComposantAnnuaire.h"
 #include "clientbridge/standin/securite/ReglagesAnnuaire.h"
+#include "clientbridge/standin/tests/ChaineOpenssl.h"
 #include "clientbridge/tests/ChargerComposant.h"
 #include "clientbridge/wrappers/QELERPBase.h"
 #include "data/bdd/CryptageMotDePasse.h"
@@ -21,32 +22,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray Executer(const QString& Programme, const QStringList& Arguments, const QByteArray& Entree = {})
-{
-    QProcess p;
-    p.start(Programme, Arguments);
-    p.write(Entree);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QByteArray();
-    return p.readAllStandardOutput();
-}
-
-// The key as the openssl command line takes it: sha256sum of its UTF-8
-// bytes, first 16 bytes.
-QString CleHexa(const QString& Cle)
-{
-    return QString::fromLatin1(Executer(u"sha256sum"_s, {}, Cle.toUtf8())).left(32);
-}
-
-QString ChaineOpenssl(const QJsonObject& Objet, const QString& Cle)
-{
-    const QString iv = QString::fromLatin1(Executer(u"openssl"_s, {u"rand"_s, u"-hex"_s, u"16"_s})).trimmed();
-    const QByteArray chiffre =
-        Executer(u"openssl"_s, {u"enc"_s, u"-aes-128-cbc"_s, u"-K"_s, CleHexa(Cle), u"-iv"_s, iv},
-                 QJsonDocument(Objet).toJson(QJsonDocument::Compact));
-    return QString::fromLatin1(QByteArray(QByteArray::fromHex(iv.toLatin1()) + chiffre).toBase64());
-}
+using qeltest::ChaineOpenssl;
+using qeltest::CleHexa;
+using qeltest::ExecuterOutil;
 
 class ChaineConnexion : public ::testing::Test
 {
@@ -141,10 +119,10 @@ TEST_F(ChaineConnexion, ChaineConstruiteOuverteParOpenssl)
         u"DOS001"_s);
     const QByteArray octets = QByteArray::fromBase64(chaine.toLatin1());
     ASSERT_GE(octets.size(), 32);
-    const QByteArray clair = Executer(u"openssl"_s,
-                                      {u"enc"_s, u"-d"_s, u"-aes-128-cbc"_s, u"-K"_s, CleHexa(CleComposant), u"-iv"_s,
-                                       QString::fromLatin1(octets.left(16).toHex())},
-                                      octets.mid(16));
+    const QByteArray clair = ExecuterOutil(u"openssl"_s,
+                                           {u"enc"_s, u"-d"_s, u"-aes-128-cbc"_s, u"-K"_s, CleHexa(CleComposant),
+                                            u"-iv"_s, QString::fromLatin1(octets.left(16).toHex())},
+                                           octets.mid(16));
     const QJsonObject objet = QJsonDocument::fromJson(clair).object();
     EXPECT_EQ(objet.value(u"login"_s).toString(), u"C1"_s);
     EXPECT_EQ(objet.value(u"motDePasse"_s).toString(), u"pässe"_s);
