@@ -328,19 +328,23 @@ class MariaDbTraceConsole : public qeltest::DemoConsoleMariaDb
 protected:
     void TearDown() override
     {
-        if (Serveur.Valid()) {
-            for (const QString& base : {u"orsa_demo"_s, u"c_zovivivazud_paie"_s, u"c_paieqel"_s, u"paie_dos001"_s,
-                                        u"paie_dos002"_s, u"dsn_dos001"_s, u"dsn_dos002"_s})
-                Serveur.DropDatabase(base);
-            Cnx.Executer(u"DROP USER IF EXISTS 'qelsys'@'%'"_s);
-        }
+        if (Serveur.Valid())
+            EffacerDemo();
         DemoConsoleMariaDb::TearDown();
+    }
+    // Also what an interrupted run may have left.
+    void EffacerDemo()
+    {
+        for (const QString& base : {u"orsa_demo"_s, u"c_zovivivazud_paie"_s, u"c_paieqel"_s, u"paie_dos001"_s,
+                                    u"paie_dos002"_s, u"dsn_dos001"_s, u"dsn_dos002"_s})
+            Serveur.DropDatabase(base);
+        Cnx.Executer(u"DROP USER IF EXISTS 'qelsys'@'%'"_s);
     }
 };
 
 TEST_F(MariaDbTraceConsole, TraceSansMotDePasse)
 {
-    ASSERT_TRUE(Sql(u"SHOW DATABASES LIKE 'c\\_paieqel'"_s).isEmpty()) << "bases sans préfixe déjà présentes";
+    EffacerDemo();
     Generer(true, 4, true);
     QTemporaryDir config;
     QTemporaryDir temporaire;
