@@ -6,7 +6,9 @@
 #include "clientbridge/module/ModuleOrsaClientCOM.h"
 #include "clientbridge/standin/composant/ComposantAnnuaire.h"
 #include "console/demarrage/DemarrageConsole.h"
+#include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/lancement/ConfigZovivivazud.h"
+#include "console/lancement/ParamLancement.h"
 #include "console/orsa/OrsaClientZovivivazud.h"
 #include "console/serveur/ServeurQELPaie.h"
 #include "console/service/ServiceCalculQELPaie.h"
@@ -17,6 +19,7 @@
 #include "ui/theme/DataModuleTheme.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 
 int main(int argc, char** argv)
 {
@@ -42,10 +45,20 @@ int main(int argc, char** argv)
         resultat = TDemarrageConsole::SortieErreur;
     } else {
         TServiceCalculQELPaie::EnregistrerSourceSession(&TOrsaClientZovivivazud::OuvrirSessionSuiteWeb);
+        // The window opens the tab of the "DOSSIER=" file when it exists.
+        TDemarrageConsole::EnregistrerFenetreCabinet([]() -> std::unique_ptr<QWidget> {
+            return std::make_unique<TFormZovivivazudCabinet>(TParamLancement::GetCodeDossier());
+        });
         ObtenirServeurQELPaie().SetDllOrsa(std::make_unique<TOrsaClientZovivivazud>());
         resultat = TDemarrageConsole::Executer();
     }
 
+    // A service check still running uses the bridge and the log: they are
+    // torn down only once it has ended.
+    const QDeadlineTimer limite(30000);
+    while (TServiceCalculQELPaie::VerificationEnCours() && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    TDemarrageConsole::EnregistrerFenetreCabinet({});
     TServiceCalculQELPaie::EnregistrerSourceSession({});
     TServeurQELPaie::Liberer();
     LibererConfigZovivivazud();
