@@ -284,6 +284,18 @@ bool QELRegistre::EcrireValeurs(TRegistreRacine Racine, const QString& Cle,
     return s.status() == QSettings::NoError;
 }
 
+bool QELRegistre::SupprimerValeur(TRegistreRacine Racine, const QString& Cle, const QString& Nom)
+{
+    QSettings s(FichierRacine(Racine), FormatRegistre());
+    if (s.status() != QSettings::NoError || !s.isWritable())
+        return false;
+    s.beginGroup(ResoudreCle(s, Cle));
+    s.remove(ResoudreNom(s, Nom));
+    s.endGroup();
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
 QString QELRegistre::Lire(TRegistreRacine CleGlobale, const QString& CleLocale, const QString& Entree)
 {
     const QVariant v = LireValeur(CleGlobale, CleLocale, Entree);

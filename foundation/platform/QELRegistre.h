@@ -69,6 +69,9 @@ public:
     // not be written.
     static bool EcrireValeurs(TRegistreRacine Racine, const QString& Cle,
                               const QList<QPair<QString, QVariant>>& Valeurs);
+    // Deletes the value Nom of the key; false when the file could not be
+    // written (an absent value is no failure).
+    static bool SupprimerValeur(TRegistreRacine Racine, const QString& Cle, const QString& Nom);
 };
 
 // One named value of a TRegistre, readable and writable as text, integer

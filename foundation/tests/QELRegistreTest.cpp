@@ -43,6 +43,18 @@ TEST_F(Registre, TextValuesAreFoundWithoutRegardToCase)
     EXPECT_EQ(QELRegistre::Lire(HKEY_CURRENT_USER, "Software\\Absent", "Tracer"), "");
 }
 
+TEST_F(Registre, DeletingAValueKeepsTheOthers)
+{
+    const QString cle = QStringLiteral("Software\\Telmaro\\Global\\Fenetres\\TFiche");
+    QELRegistre::EcrireValeurs(HKEY_CURRENT_USER, cle, {{"Top", 10}, {"Grille:Width", 200}, {"Note", "a/b"}});
+    // Found without regard to case, a name holding ":" included.
+    EXPECT_TRUE(
+        QELRegistre::SupprimerValeur(HKEY_CURRENT_USER, "software\\telmaro\\global\\fenetres\\tfiche", "GRILLE:WIDTH"));
+    EXPECT_TRUE(QELRegistre::SupprimerValeur(HKEY_CURRENT_USER, cle, "Absente"));
+    EXPECT_EQ(QELRegistre::NomsValeurs(HKEY_CURRENT_USER, cle), (QStringList{"Note", "Top"}));
+    EXPECT_EQ(QELRegistre::LireValeur(HKEY_CURRENT_USER, cle, "Top").toInt(), 10);
+}
+
 TEST_F(Registre, ValueTypesSurviveAReload)
 {
     const QString cle = "Software\\VORNE-SELKA\\Types";

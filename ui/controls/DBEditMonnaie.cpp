@@ -53,7 +53,7 @@ QString TDBEditMonnaie::TexteAffiche() const
 TColor TDBEditMonnaie::CouleurAffichee() const
 {
     if (!isEnabled())
-        return ColorToRGB(clInactiveCaption);
+        return QELUtilsTheme::CouleurMontantInactif();
     const TField* champ = Field();
     if (champ != nullptr && champ->AsCurrency().Valeur < 0)
         return QELUtilsTheme::ObtenirCouleurMontantNegatif();

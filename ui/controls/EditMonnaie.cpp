@@ -49,7 +49,7 @@ void TEditMonnaie::AppliquerCouleur()
 {
     TColor couleur;
     if (!isEnabled())
-        couleur = ColorToRGB(clInactiveCaption);
+        couleur = QELUtilsTheme::CouleurMontantInactif();
     else if (FMontant.Valeur < 0)
         couleur = QELUtilsTheme::ObtenirCouleurMontantNegatif();
     else

@@ -236,6 +236,7 @@ void TGalerie::AjouterPagesDuKit()
     Ajouter("attente", PageAttente);
     Ajouter("erreurs", PageErreurs);
     Ajouter("information-montants", PageInformationEtMontants);
+    AjouterPagesFiches();
 }
 
 QStringList TGalerie::Rendre(const QString& Dossier)

@@ -28,3 +28,5 @@ public:
 void AjouterPagesGrillesTexte();
 // The menus' pages (GalerieMenus.cpp).
 void AjouterPagesMenus();
+// The record forms' and pickers' pages (GalerieFiches.cpp).
+void AjouterPagesFiches();

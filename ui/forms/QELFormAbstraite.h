@@ -3,8 +3,8 @@
 //   TQELFormAbstraite  applies the zoom of its class when shown and when its
 //                      screen's density changes;
 //   TQELForm           follows the application zoom (QELZoom);
-//   TFicheQel          keeps its own geometry: its zoom is 0, so it is never
-//                      rescaled.
+//   TFicheQel          (ui/fiches) keeps its own geometry: its zoom is 0, so
+//                      it is never rescaled.
 // Scaling always starts again from the design (the geometry and fonts the
 // window had before it was first scaled), so that stepping the zoom up and
 // down never compounds rounding.
@@ -56,14 +56,5 @@ public:
     using TQELFormAbstraite::TQELFormAbstraite;
     // The Valeur of the application zoom (96, 106, 115 or 120).
     static double ZoomDeClasse();
-    double ObtenirZoomEnCours() const override { return ZoomDeClasse(); }
-};
-
-class TFicheQel : public TQELFormAbstraite
-{
-    Q_OBJECT
-public:
-    using TQELFormAbstraite::TQELFormAbstraite;
-    static double ZoomDeClasse() { return 0; }
     double ObtenirZoomEnCours() const override { return ZoomDeClasse(); }
 };

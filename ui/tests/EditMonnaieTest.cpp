@@ -2,6 +2,7 @@
 
 #include "ui/tests/OutilsUI.h"
 #include "ui/theme/QELUtilsTheme.h"
+#include "ui/tests/ThemeFixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -198,6 +199,27 @@ TEST(EditMonnaie, MontantEnCoursSaisie)
         EXPECT_EQ(edit.MontantEnCoursSaisie(), Currency::FromDouble(c.Montant)) << c.Texte;
         EXPECT_EQ(edit.TexteNumeriqueEnCoursSaisie(), QString::fromUtf8(c.Nettoye)) << c.Texte;
     }
+}
+
+class EditMonnaieTheme : public ThemeFixture
+{ };
+
+TEST_F(EditMonnaieTheme, CalculatorGreenAndDisabledTextFollowTheDarkTheme)
+{
+    ObtenirThemeDataModule()->AppliquerTheme(tasPaie, true, false);
+    const TStyleTheme* style = TStyleManager::ActiveStyle();
+    ASSERT_NE(style, nullptr);
+    TEditMonnaie edit;
+    edit.show();
+    const QColor fondNormal = edit.palette().color(QPalette::Base);
+    edit.SetModeOp(true);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), QColor(0x00, 0xFF, 0x80));
+    edit.SetModeOp(false);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), fondNormal);
+    // Disabled: the theme's disabled edit text, as other edits show it.
+    edit.setEnabled(false);
+    EXPECT_EQ(edit.palette().color(QPalette::Disabled, QPalette::Text),
+              VersQColor(style->GetStyleFontColor(sfEditBoxTextDisabled)));
 }
 
 } // namespace

@@ -33,6 +33,10 @@ TEST_F(StyleHooks, EditColours)
     };
     const Cas cas[] = {
         {"a colour of its own stays", 0xF2F2F2, clBlack, true, false, {0xF2F2F2, clBlack}},
+        // Plain RGB colours with little red once read as system colours.
+        {"a green of its own stays", 0x80FF00, clBlack, true, false, {0x80FF00, clBlack}},
+        {"the calculator's green on an amount edit", 0x80FF00, clRed, true, true, {0x80FF00, clRed}},
+        {"a blue of its own stays", 0xFF0000, clWhite, true, false, {0xFF0000, clWhite}},
         {"window colour takes the style's",
          clWindow,
          clWindowText,

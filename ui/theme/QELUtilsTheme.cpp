@@ -26,6 +26,12 @@ TColor QELUtilsTheme::ObtenirCouleurMontantPositif()
     return ThemeSombreActif() ? QELUtilsStyle::ObtenirCouleurBleuClair() : clBlue;
 }
 
+TColor QELUtilsTheme::CouleurMontantInactif()
+{
+    const TStyleTheme* style = StyleActif();
+    return style != nullptr ? style->GetStyleFontColor(sfEditBoxTextDisabled) : ColorToRGB(clInactiveCaption);
+}
+
 TColor QELUtilsTheme::ObtenirCouleurMontantNegatif()
 {
     return ThemeSombreActif() ? QELUtilsStyle::ObtenirCouleurRougeClair() : clRed;

@@ -41,6 +41,9 @@ public:
 
     static TColor ObtenirCouleurMontantPositif();
     static TColor ObtenirCouleurMontantNegatif();
+    // The text of a disabled amount edit: the theme's disabled edit text,
+    // else the inactive caption colour.
+    static TColor CouleurMontantInactif();
     static TColor ObtenirCouleurTexteGrille(TQELTypeCellule TypeCellule, TColor CouleurDefaut = clDefault);
     static TColor ObtenirCouleurFondCellule(TQELTypeCellule TypeCellule, TColor CouleurDefaut,
                                             TQELTypeTheme Theme = attDefaut);

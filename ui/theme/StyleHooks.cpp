@@ -21,7 +21,10 @@ namespace QELStyleHooks {
 
 bool EstCouleurPropre(TColor Couleur)
 {
-    return GetSysColor(static_cast<int>(Couleur & 0xFF)) == 0;
+    // A plain RGB colour is always the control's own: read as a system
+    // colour index, its red byte would hand a green or blue background to
+    // the theme.
+    return !EstCouleurSysteme(Couleur) || GetSysColor(static_cast<int>(Couleur & 0xFF)) == 0;
 }
 
 TCouleursHook CouleursEdit(TColor Couleur, TColor CouleurPolice, bool Actif, bool EditMonnaie, const TStyleTheme* Style)

@@ -27,8 +27,8 @@ struct TCouleursHook
 
 namespace QELStyleHooks {
 
-// A colour whose low byte names no system colour (or a black one) is the
-// control's own choice and is kept.
+// A plain RGB colour, or a system colour that is black, is the control's
+// own choice and is kept.
 bool EstCouleurPropre(TColor Couleur);
 // Edits; EditMonnaie: the amount edits, which keep their amount colour.
 TCouleursHook CouleursEdit(TColor Couleur, TColor CouleurPolice, bool Actif, bool EditMonnaie,
