@@ -152,7 +152,7 @@ void ChercherDansTri(benchmark::State& State, bool ChangerColonne)
     for (auto _ : State) {
         const auto& col = colonnes[ChangerColonne ? static_cast<size_t>(++i % 2) : 0];
         const QString cle =
-            ChangerColonne ? col[static_cast<size_t>(i * 7919 % NombreLignes)] : QStringLiteral("NOM 5");
+            ChangerColonne ? col[static_cast<size_t>(i % NombreLignes) * 7919 % NombreLignes] : QStringLiteral("NOM 5");
         auto it = std::lower_bound(col.begin(), col.end(), cle);
         benchmark::DoNotOptimize(it);
     }

@@ -31,7 +31,7 @@ TQELMemTable* Etablissements(QObject* Parent)
     table->AjouterChamp(ftFloat, "TAUX_AT")->SetDisplayLabel(QStringLiteral("Taux AT"));
     table->Open();
     const QVariantList lignes[] = {
-        {"ETB01", "Boulangerie Durand", "Paris - ÉLÈVE", 1.52},
+        {"ETB01", "Boulangerie Durand", "Paris - ELEVE", 1.52},
         {"ETB02", "Garage de l'Ouest", "Nantes", 3.1},
         {"ETB03", "Pharmacie Martin", "Paris 11e", 0.9},
         {"ETB04", "Transports Leroy & Fils", "L'Haÿ-les-Roses", 4.25},

@@ -180,7 +180,8 @@ bool TFicheQel::eventFilter(QObject* Objet, QEvent* Event)
         return TQELFormAbstraite::eventFilter(Objet, Event);
     auto* w = qobject_cast<QWidget*>(Objet);
     // Once, for the control that has the focus, in this window.
-    if (w == nullptr || w->window() != this || (w != QApplication::focusWidget() && w != this))
+    QWidget* focus = QApplication::focusWidget();
+    if (w == nullptr || w->window() != this || (w != focus && !(w == this && focus == nullptr)))
         return false;
     auto* touche = static_cast<QKeyEvent*>(Event);
     if (touche->key() == Qt::Key_F1 && touche->modifiers() == Qt::NoModifier) {
@@ -257,7 +258,8 @@ bool TGestionClavier::eventFilter(QObject* Objet, QEvent* Event)
     if (Event->type() != QEvent::KeyPress || FOwner == nullptr)
         return false;
     auto* w = qobject_cast<QWidget*>(Objet);
-    if (w == nullptr || w->window() != FOwner->window() || (w != QApplication::focusWidget() && w != FOwner))
+    QWidget* focus = QApplication::focusWidget();
+    if (w == nullptr || w->window() != FOwner->window() || (w != focus && !(w == FOwner && focus == nullptr)))
         return false;
     auto* touche = static_cast<QKeyEvent*>(Event);
     const bool majuscule = touche->modifiers() & Qt::ShiftModifier;
