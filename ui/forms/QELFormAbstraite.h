@@ -3,7 +3,7 @@
 //   TQELFormAbstraite  applies the zoom of its class when shown and when its
 //                      screen's density changes;
 //   TQELForm           follows the application zoom (QELZoom);
-//   TFicheQel          (ui/fiches) keeps its own geometry: its zoom is 0, so
+//   TFicheQel          (FicheQel.h) keeps its own geometry: its zoom is 0, so
 //                      it is never rescaled.
 // Scaling always starts again from the design (the geometry and fonts the
 // window had before it was first scaled), so that stepping the zoom up and
@@ -58,3 +58,6 @@ public:
     static double ZoomDeClasse();
     double ObtenirZoomEnCours() const override { return ZoomDeClasse(); }
 };
+
+// The persisted-geometry form, reached through this header as well.
+#include "ui/forms/FicheQel.h"

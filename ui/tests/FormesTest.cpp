@@ -1,4 +1,4 @@
-#include "ui/fiches/FicheQel.h"
+#include "ui/forms/FicheQel.h"
 #include "ui/forms/CreerFiches.h"
 #include "ui/forms/InfosFenetre.h"
 #include "ui/forms/MultiEcrans.h"

@@ -1,4 +1,4 @@
-#include "ui/fiches/FicheQel.h"
+#include "ui/forms/FicheQel.h"
 
 #include "data/datasets/DataSource.h"
 #include "foundation/log/QelMessageDlg.h"
