@@ -5,6 +5,7 @@
 // released in reverse order.
 #include "clientbridge/module/ModuleOrsaClientCOM.h"
 #include "clientbridge/standin/composant/ComposantAnnuaire.h"
+#include "clientbridge/wrappers/DialogueOrsaClient.h"
 #include "console/demarrage/DemarrageConsole.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/lancement/ConfigZovivivazud.h"
@@ -16,6 +17,7 @@
 #include "foundation/log/QELLog.h"
 #include "ui/app/Demarrage.h"
 #include "ui/app/KitUI.h"
+#include "ui/fiches/FormMessageQELOrsaClientCom.h"
 #include "ui/theme/DataModuleTheme.h"
 
 #include <QApplication>
@@ -44,6 +46,8 @@ int main(int argc, char** argv)
     if (!ModuleOrsaClientCOM::Demarrer(QCoreApplication::applicationDirPath())) {
         resultat = TDemarrageConsole::SortieErreur;
     } else {
+        // The component's failures are shown in the kit's error window.
+        TDialogueOrsaClient::EnregistrerFenetreErreur(&TFormMessageQELOrsaClientCom::Afficher);
         TServiceCalculQELPaie::EnregistrerSourceSession(&TOrsaClientZovivivazud::OuvrirSessionSuiteWeb);
         // The window opens the tab of the "DOSSIER=" file when it exists.
         TDemarrageConsole::EnregistrerFenetreCabinet([]() -> std::unique_ptr<QWidget> {
@@ -60,6 +64,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     TDemarrageConsole::EnregistrerFenetreCabinet({});
     TServiceCalculQELPaie::EnregistrerSourceSession({});
+    TDialogueOrsaClient::EnregistrerFenetreErreur({});
     TServeurQELPaie::Liberer();
     LibererConfigZovivivazud();
     TDemarrageConsole::Terminer();
