@@ -41,23 +41,33 @@ QChar TDBEdit::Filtrer(QChar Touche, TEditCharCase Casse, const std::function<vo
     return Touche;
 }
 
-void TDBEdit::DataEvent(TDataEvent Evenement, TField* Champ)
+TReactionLienChamp ReactionLienChamp(TDataEvent Evenement, const TField* Champ, const TField* Lie)
 {
     switch (Evenement) {
     case deFieldChange:
-        if (Champ != nullptr && Champ != Field())
-            return;
-        [[fallthrough]];
+        if (Champ != nullptr && Champ != Lie)
+            return TReactionLienChamp::Aucune;
+        return TReactionLienChamp::Relire;
     case deRecordChange:
     case deDataSetChange:
     case deDataSetScroll:
     case deLayoutChange:
-    case deUpdateState:
+    case deUpdateState: return TReactionLienChamp::Relire;
+    case deUpdateRecord: return TReactionLienChamp::Ecrire;
+    case deCheckBrowseMode: return TReactionLienChamp::Aucune;
+    }
+    return TReactionLienChamp::Aucune;
+}
+
+void TDBEdit::DataEvent(TDataEvent Evenement, TField* Champ)
+{
+    switch (ReactionLienChamp(Evenement, Champ, Field())) {
+    case TReactionLienChamp::Relire:
         if (!FModifie)
             LireChamp();
         return;
-    case deUpdateRecord: EcrireChamp(); return;
-    case deCheckBrowseMode: return;
+    case TReactionLienChamp::Ecrire: EcrireChamp(); return;
+    case TReactionLienChamp::Aucune: return;
     }
 }
 

@@ -19,6 +19,17 @@ enum TEditCharCase
     ecLowerCase
 };
 
+// What a data-bound edit does on an event of its data link: read its field
+// again (unless typed in), write the typed text back, or nothing. Champ is
+// the field the event names, Lie the edit's own.
+enum class TReactionLienChamp
+{
+    Aucune,
+    Relire,
+    Ecrire
+};
+TReactionLienChamp ReactionLienChamp(TDataEvent Evenement, const TField* Champ, const TField* Lie);
+
 class TDBEdit : public QLineEdit, private TDataLink
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/Exception.h"
 #include "foundation/text/QELFormater.h"
+#include "ui/controls/DBEdit.h"
 #include "ui/controls/EditMonnaie.h"
 #include "ui/theme/QELUtilsTheme.h"
 
@@ -62,21 +63,13 @@ TColor TDBEditMonnaie::CouleurAffichee() const
 
 void TDBEditMonnaie::DataEvent(TDataEvent Evenement, TField* Champ)
 {
-    switch (Evenement) {
-    case deFieldChange:
-        if (Champ != nullptr && Champ != Field())
-            return;
-        [[fallthrough]];
-    case deRecordChange:
-    case deDataSetChange:
-    case deDataSetScroll:
-    case deLayoutChange:
-    case deUpdateState:
+    switch (ReactionLienChamp(Evenement, Champ, Field())) {
+    case TReactionLienChamp::Relire:
         if (!FModifie)
             LireChamp();
         return;
-    case deUpdateRecord: EcrireChamp(); return;
-    case deCheckBrowseMode: return;
+    case TReactionLienChamp::Ecrire: EcrireChamp(); return;
+    case TReactionLienChamp::Aucune: return;
     }
 }
 
