@@ -93,12 +93,19 @@ void QELBddJet::CompacterBase(const QString& NomFichierBase, const QString&)
         Echec(QStringLiteral("Erreur : compactage impossible : la base %s est verrouillée !"), {NomFichierBase});
 
     const TDateTime maintenant = Now();
-    const QString dossier = QELChemin::GetCheminTemp() + QStringLiteral("/CompactageQEL")
+    const QString racine = QELChemin::GetCheminTemp() + QStringLiteral("/CompactageQEL")
         + FormatDateTime(QStringLiteral("yyyymmdd"), maintenant) + u'_'
         + FormatDateTime(QStringLiteral("hhnnsszzz"), maintenant);
-    if (!QDir().mkpath(dossier))
-        Echec(QStringLiteral("Erreur : compactage impossible ! (Impossible de créer le répertoire temporaire \"%s\")"),
-              {dossier});
+    // Two compactions started in the same millisecond (two processes) must
+    // not share a folder: the first to finish would delete the other's copy.
+    QString dossier = racine;
+    QDir().mkpath(QELChemin::GetCheminTemp());
+    for (int suffixe = 1; !QDir().mkdir(dossier); ++suffixe) {
+        if (suffixe > 1000)
+            Echec(QStringLiteral("Erreur : compactage impossible ! (Impossible de créer le répertoire temporaire \"%s\")"),
+                  {dossier});
+        dossier = racine + u'_' + QString::number(suffixe);
+    }
     const QString cible = dossier + u'/' + QFileInfo(copieTravail).fileName();
     if (QFile::exists(cible) && !QFile::remove(cible))
         Echec(QStringLiteral("Erreur : compactage impossible ! (suppression fichier \"%s\" impossible)"), {cible});
