@@ -250,25 +250,6 @@ public:
     QString NomTypeNet() const override { return TypeConnexion; }
     TSessionAnnuaire Session;
 
-    // A member that needs a logged-in collaborator: without one, Defaut
-    // and the error; a base failure gives Defaut and its detail.
-    template <class R, class F>
-    R Connecte(const QString& Membre, const QStringList& Arguments, R Defaut, F Corps)
-    {
-        Session.Tracer(Membre, Arguments);
-        if (!Session.EstConnecte()) {
-            Session.Echec(TSessionAnnuaire::TexteNonConnecte);
-            return Defaut;
-        }
-        try {
-            Session.EffacerErreur();
-            return Corps(*Session.Base());
-        } catch (const Exception& e) {
-            Session.Echec(u"Lecture de l'annuaire impossible."_s, e.Message());
-            return Defaut;
-        }
-    }
-
     std::shared_ptr<TDossierNet> Dossier(const TLigneAnnuaire& Ligne, bool Complet = true)
     {
         if (Ligne.EstVide())
@@ -280,7 +261,7 @@ public:
     template <class F>
     std::shared_ptr<TDossierNet> DossierOu(const QString& Membre, const QString& Argument, F Condition)
     {
-        return Connecte(Membre, {Argument}, std::shared_ptr<TDossierNet>(), [&](TBaseAnnuaire& B) {
+        return Session.Connecte(Membre, {Argument}, std::shared_ptr<TDossierNet>(), [&](TBaseAnnuaire& B) {
             return Dossier(B.Ligne(
                 u"SELECT * FROM DOSSIER WHERE SOC_CODE %1 AND %2"_s.arg(Session.FiltreCabinets(), Condition(B))));
         });
@@ -298,7 +279,7 @@ public:
     qint32 Curseur(const QString& Membre, const QStringList& Arguments, const QString& Requete)
     {
         Session.CurseurDossiers.clear();
-        return Connecte(Membre, Arguments, qint32(0), [&](TBaseAnnuaire& B) {
+        return Session.Connecte(Membre, Arguments, qint32(0), [&](TBaseAnnuaire& B) {
             Session.CurseurDossiers = B.Lignes(Requete);
             return qint32(Session.CurseurDossiers.size());
         });
@@ -379,7 +360,7 @@ void DeclarerConnexion(TComposantNet& Composant)
         .Fonction<bool()>(u"isMariaDb"_s, [](C& O) { return bool(O.Session.Base()); })
         .Fonction<PL()>(u"getCollab"_s,
                         [](C& O) {
-                            return O.Connecte(u"getCollab"_s, {}, PL(), [&](TBaseAnnuaire& B) {
+                            return O.Session.Connecte(u"getCollab"_s, {}, PL(), [&](TBaseAnnuaire& B) {
                                 TLigneAnnuaire l = B.Ligne(u"SELECT * FROM COLLABORATEUR WHERE Code = %1"_s.arg(
                                     B.Litteral(O.Session.Collaborateur())));
                                 // Only the collaborator of this connection,
@@ -393,7 +374,7 @@ void DeclarerConnexion(TComposantNet& Composant)
         .Fonction<PL(QString)>(
             u"getCompteQELSys"_s,
             [](C& O, const QString& Phrase) {
-                return O.Connecte(u"getCompteQELSys"_s, {TSessionAnnuaire::Masque}, PL(), [&](TBaseAnnuaire& B) {
+                return O.Session.Connecte(u"getCompteQELSys"_s, {TSessionAnnuaire::Masque}, PL(), [&](TBaseAnnuaire& B) {
                     const QByteArray attendue = ReglagesComposantClient::PhraseCompteSysteme().toUtf8();
                     const QByteArray recue = Phrase.toUtf8();
                     if (attendue.size() != recue.size()
@@ -418,7 +399,7 @@ void DeclarerConnexion(TComposantNet& Composant)
         .Fonction<qint32()>(u"getNbCabinetsAutorises"_s,
                             [](C& O) {
                                 O.Session.CurseurSocietes.clear();
-                                return O.Connecte(u"getNbCabinetsAutorises"_s, {}, qint32(0), [&](TBaseAnnuaire&) {
+                                return O.Session.Connecte(u"getNbCabinetsAutorises"_s, {}, qint32(0), [&](TBaseAnnuaire&) {
                                     for (const QString& code : O.Session.Cabinets())
                                         O.Session.CurseurSocietes << O.Session.LigneCabinet(code);
                                     return qint32(O.Session.CurseurSocietes.size());
@@ -430,7 +411,7 @@ void DeclarerConnexion(TComposantNet& Composant)
             u"RecupererListeSocieteAutorisesCollab"_s,
             [](C& O, const QString& Collab) {
                 O.Session.CurseurSocietes.clear();
-                return O.Connecte(
+                return O.Session.Connecte(
                     u"RecupererListeSocieteAutorisesCollab"_s, {Collab}, qint32(0), [&](TBaseAnnuaire& B) {
                         for (const TLigneAnnuaire& l :
                              B.Lignes(u"SELECT SOC_CODE FROM COLLAB_CABINET WHERE COL_CODE = %1 AND SOC_CODE %2 "
@@ -443,7 +424,7 @@ void DeclarerConnexion(TComposantNet& Composant)
                               [](C& O, qint32 I) { return Objet(TypeSociete, O.Session.CurseurSocietes.value(I)); })
         .Fonction<bool(QString)>(u"VerifierPresenceCabinet"_s,
                                  [](C& O, const QString& Code) {
-                                     return O.Connecte(u"VerifierPresenceCabinet"_s, {Code}, false,
+                                     return O.Session.Connecte(u"VerifierPresenceCabinet"_s, {Code}, false,
                                                        [&](TBaseAnnuaire&) { return O.Session.VoitCabinet(Code); });
                                  })
         .Fonction<PL(QString)>(u"getCabinetParCodeDossier"_s,
@@ -474,7 +455,7 @@ void DeclarerConnexion(TComposantNet& Composant)
             [](C& O, const QString& Code) { return bool(O.DossierParCode(u"isDossierExiste"_s, Code)); })
         .Fonction<bool(QString)>(u"isDossierAutorise"_s,
                                  [](C& O, const QString& AdrId) {
-                                     return O.Connecte(u"isDossierAutorise"_s, {AdrId}, false, [&](TBaseAnnuaire& B) {
+                                     return O.Session.Connecte(u"isDossierAutorise"_s, {AdrId}, false, [&](TBaseAnnuaire& B) {
                                          return !B.Lignes(
                                                       O.RequeteDroits(u"d.code"_s, u"DROIT_DOSSIER"_s,
                                                                       u" AND r.adrid = %1"_s.arg(AdrId.toLongLong())))
@@ -501,7 +482,7 @@ void DeclarerConnexion(TComposantNet& Composant)
         .Fonction<PD(qint32)>(u"getDossierAutorise"_s, [](C& O, qint32 I) { return O.Element(I); })
         .Fonction<PT()>(u"CodesDossiersAutorises"_s,
                         [](C& O) {
-                            return O.Connecte(u"CodesDossiersAutorises"_s, {}, PT(), [&](TBaseAnnuaire&) {
+                            return O.Session.Connecte(u"CodesDossiersAutorises"_s, {}, PT(), [&](TBaseAnnuaire&) {
                                 return O.Codes(O.RequeteDroits(u"d.code"_s, u"DROIT_DOSSIER"_s, QString()));
                             });
                         })
@@ -520,7 +501,7 @@ void DeclarerConnexion(TComposantNet& Composant)
         .Fonction<PT(TProduit, QString)>(
             u"CodesDossierAutorisesProduction"_s,
             [](C& O, TProduit P, const QString& Cabinet) {
-                return O.Connecte(u"CodesDossierAutorisesProduction"_s, {QString::number(int(P)), Cabinet}, PT(),
+                return O.Session.Connecte(u"CodesDossierAutorisesProduction"_s, {QString::number(int(P)), Cabinet}, PT(),
                                   [&](TBaseAnnuaire&) {
                                       return O.Codes(O.RequeteDroits(u"d.code"_s, u"DROIT_DOSSIER"_s,
                                                                      O.Produit(P) + O.DansCabinet(Cabinet)));
@@ -539,7 +520,7 @@ void DeclarerConnexion(TComposantNet& Composant)
         .Fonction<PD(qint32)>(u"getPortefeuilleProductionAvecParcours"_s, [](C& O, qint32 I) { return O.Element(I); })
         .Fonction<QString(TProduit)>(u"getVersionProduit"_s,
                                      [](C& O, TProduit P) {
-                                         return O.Connecte(u"getVersionProduit"_s, {QString::number(int(P))}, QString(),
+                                         return O.Session.Connecte(u"getVersionProduit"_s, {QString::number(int(P))}, QString(),
                                                            [&](TBaseAnnuaire& B) {
                                                                return B
                                                                    .Ligne(u"SELECT VERSION FROM VERSION_PRODUIT "
@@ -548,7 +529,7 @@ void DeclarerConnexion(TComposantNet& Composant)
                                                            });
                                      })
         .Fonction<QString(TProduit, QString)>(u"getValeurParametre"_s, [](C& O, TProduit P, const QString& Entree) {
-            return O.Connecte(
+            return O.Session.Connecte(
                 u"getValeurParametre"_s, {QString::number(int(P)), Entree}, QString(), [&](TBaseAnnuaire& B) {
                     return B
                         .Ligne(u"SELECT VALEUR FROM PARAMETRE WHERE PRODUIT = %1 AND ENTREE = %2"_s.arg(int(P)).arg(

@@ -57,32 +57,13 @@ public:
     TSessionAnnuaire Session;
     QString CodeDossier;
 
-    // A member that needs the connection: without it, Defaut and the error;
-    // a base failure gives Defaut and its detail.
-    template <class R, class F>
-    R Connecte(const QString& Membre, const QStringList& Arguments, R Defaut, F Corps)
-    {
-        Session.Tracer(Membre, Arguments);
-        if (!Session.EstConnecte()) {
-            Session.Echec(TSessionAnnuaire::TexteNonConnecte);
-            return Defaut;
-        }
-        try {
-            Session.EffacerErreur();
-            return Corps(*Session.Base());
-        } catch (const Exception& e) {
-            Session.Echec(u"Lecture de l'annuaire impossible."_s, e.Message());
-            return Defaut;
-        }
-    }
-
     // Makes or completes paie_<code> on the firm's client-file server (the
     // directory's when none is set) from the program's structure file. The
     // version this component last applied is kept in the directory, so an
     // up-to-date base costs that one read.
     bool CreerOuMajBase(const QString& Periode)
     {
-        return Connecte(u"creeMajBaseQELPaie"_s, {Periode}, false, [&](TBaseAnnuaire& B) {
+        return Session.Connecte(u"creeMajBaseQELPaie"_s, {Periode}, false, [&](TBaseAnnuaire& B) {
             static const QRegularExpression aaaamm(u"^[0-9]{4}(0[1-9]|1[0-2])$"_s);
             if (CodeDossier.isEmpty()) {
                 Session.Echec(u"Aucun dossier n'est choisi (SetCodeDossier)."_s);
@@ -121,7 +102,7 @@ public:
     // token is never traced.
     bool ValiderToken(const QString& Token)
     {
-        return Connecte(u"ValiderTokenAsync"_s, {TSessionAnnuaire::Masque}, false, [&](TBaseAnnuaire& B) {
+        return Session.Connecte(u"ValiderTokenAsync"_s, {TSessionAnnuaire::Masque}, false, [&](TBaseAnnuaire& B) {
             bool valide = false;
             for (const QString& accepte : ReglagesAnnuaire::TokensQuenby())
                 valide = MemeTexte(accepte, Token.trimmed()) || valide;
@@ -169,7 +150,7 @@ void LienPaieAnnuaire::Declarer(TComposantNet& Composant)
         .Fonction<bool(QString)>(
             u"SetCodeDossier"_s,
             [](L& O, const QString& Code) {
-                const bool trouve = O.Connecte(u"SetCodeDossier"_s, {Code}, false, [&](TBaseAnnuaire& B) {
+                const bool trouve = O.Session.Connecte(u"SetCodeDossier"_s, {Code}, false, [&](TBaseAnnuaire& B) {
                     return !B.Ligne(u"SELECT code FROM DOSSIER WHERE code = %1 AND "
                                     "SOC_CODE %2"_s.arg(B.Litteral(Code), O.Session.FiltreCabinets()))
                                 .EstVide();
@@ -182,7 +163,7 @@ void LienPaieAnnuaire::Declarer(TComposantNet& Composant)
         .Methode(u"ValiderTokenAsync"_s, &L::ValiderToken)
         .Methode(u"creeMajBaseQELPaie"_s, &L::CreerOuMajBase)
         .Fonction<PP(QString)>(u"RecupererParametres"_s, [](L& O, const QString& Cabinet) {
-            PP parametres = O.Connecte(u"RecupererParametres"_s, {Cabinet}, PP(), [&](TBaseAnnuaire& B) {
+            PP parametres = O.Session.Connecte(u"RecupererParametres"_s, {Cabinet}, PP(), [&](TBaseAnnuaire& B) {
                 if (!O.Session.VoitCabinet(Cabinet))
                     return PP();
                 const TLigneAnnuaire ligne =

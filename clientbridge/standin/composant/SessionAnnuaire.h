@@ -8,6 +8,7 @@
 // and account secrets are written "****".
 
 #include "clientbridge/standin/annuaire/BaseAnnuaire.h"
+#include "foundation/runtime/Exception.h"
 
 #include <QFile>
 #include <QHash>
@@ -61,6 +62,25 @@ public:
     // The trace file; false when it cannot be opened.
     bool DefinirTrace(const QString& Fichier, bool Reinitialiser);
     void Tracer(const QString& Membre, const QStringList& Arguments = {});
+
+    // A member that needs a logged-in collaborator: traced; without one,
+    // Defaut and the error; a base failure gives Defaut and its detail.
+    template <class R, class F>
+    R Connecte(const QString& Membre, const QStringList& Arguments, R Defaut, F Corps)
+    {
+        Tracer(Membre, Arguments);
+        if (!EstConnecte()) {
+            Echec(TexteNonConnecte);
+            return Defaut;
+        }
+        try {
+            EffacerErreur();
+            return Corps(*FBase);
+        } catch (const Exception& e) {
+            Echec(QStringLiteral("Lecture de l'annuaire impossible."), e.Message());
+            return Defaut;
+        }
+    }
 
 private:
     bool OuvrirBase(const QString& Serveur, const QString& Base);
