@@ -8,16 +8,13 @@
 #include "foundation/tests/MessagesCaptures.h"
 #include "testsupport/ClientMariaDb.h"
 #include "testsupport/OutilsProcessus.h"
+#include "testsupport/TraceExecve.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <csignal>
 
 #include <zlib.h>
 
@@ -198,20 +195,9 @@ TEST_F(MariaDbOutilsSql, NiMotDePasseNiShellSurLaLigneDeCommande)
     const QString source = NouvelleBase(u"s"_s);
     Cnx.Executer(u"CREATE DATABASE `%1`"_s.arg(source));
     Cnx.Executer(u"CREATE TABLE `%1`.t (i INT)"_s.arg(source));
-    const QString sortieStrace = Dossier.filePath(u"strace.txt"_s);
-    QProcess strace;
-    strace.start(u"strace"_s,
-                 {u"-f"_s, u"-e"_s, u"trace=execve"_s, u"-s"_s, u"4096"_s, u"-o"_s, sortieStrace, u"-p"_s,
-                  QString::number(QCoreApplication::applicationPid())});
-    ASSERT_TRUE(strace.waitForStarted(30000));
-    strace.setReadChannel(QProcess::StandardError);
-    QByteArray erreurs;
-    QDeadlineTimer limite(30000);
-    while (!erreurs.contains("attached") && !limite.hasExpired() && strace.state() == QProcess::Running)
-        if (strace.waitForReadyRead(1000))
-            erreurs += strace.readAllStandardError();
-    if (!erreurs.contains("attached"))
-        GTEST_SKIP() << "strace ne peut pas suivre ce processus : " << erreurs.toStdString();
+    qeltest::TraceExecve strace(Dossier.path());
+    if (!strace.Attache())
+        GTEST_SKIP() << "strace ne peut pas suivre ce processus : " << strace.Erreur().toStdString();
 
     TQELOutilsBase outils;
     const QString trace = Dossier.filePath(u"outils.rpt"_s);
@@ -219,12 +205,7 @@ TEST_F(MariaDbOutilsSql, NiMotDePasseNiShellSurLaLigneDeCommande)
     ASSERT_TRUE(Connecter(outils));
     ASSERT_TRUE(outils.SauvegarderBase(source, Dossier.path(), u"s.sql"_s));
     ASSERT_TRUE(outils.RestaurerBase(Dossier.filePath(u"s.sql.gz"_s), NouvelleBase(u"r"_s)));
-    ::kill(pid_t(strace.processId()), SIGINT);
-    ASSERT_TRUE(strace.waitForFinished(30000));
-
-    QFile f(sortieStrace);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList execs = QString::fromUtf8(f.readAll()).split(u'\n').filter(u"execve("_s);
+    const QStringList execs = strace.Arreter();
     EXPECT_FALSE(execs.filter(u"mariadb-dump\""_s).isEmpty()) << execs.join(u'\n').toStdString();
     EXPECT_FALSE(execs.filter(QRegularExpression(u"/mariadb\""_s)).isEmpty()) << execs.join(u'\n').toStdString();
     for (const QString& ligne : execs) {
