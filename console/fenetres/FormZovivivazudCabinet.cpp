@@ -1,6 +1,7 @@
 #include "console/fenetres/FormZovivivazudCabinet.h"
 
 #include "console/fenetres/FormAProposZovivivazud.h"
+#include "console/fenetres/FormOutilsQELPaie.h"
 #include "console/fenetres/FormParamQuenbyCabinet.h"
 #include "console/fenetres/FormesEditionCabinet.h"
 #include "console/fenetres/GrilleProgression.h"
@@ -235,10 +236,16 @@ void TFormZovivivazudCabinet::CreerActions()
     Action(QStringLiteral("ActionAide"))->setProperty("NomImage", QStringLiteral("Commun\\Aide_contextuelle"));
     Action(QStringLiteral("ActionDemandeAssist"))->setProperty("NomImage", QStringLiteral("Commun\\Transferer"));
     Action(QStringLiteral("ActionAProposDe"))->setProperty("NomImage", QStringLiteral("Infobulle"));
-    // The period reset and the technician tools come with their own forms.
+    // The period reset comes with its own form.
     creer("ActionReinitPeriode", QStringLiteral("Réinitialiser la période"), QKeySequence(Qt::CTRL | Qt::Key_F2), {})
         ->setEnabled(false);
-    creer("ActionOuvrirOutils", QStringLiteral("Outils"), QKeySequence(Qt::CTRL | Qt::Key_F4), {})->setEnabled(false);
+    creer("ActionOuvrirOutils", QStringLiteral("Outils"), QKeySequence(Qt::CTRL | Qt::Key_F4), [this] {
+        if (TVueDossier* v = VueDossierActive()) {
+            TFormOutilsQELPaie::Afficher(v->Code(), this);
+            MettreAJourTitre();
+            v->ActionRafraichir();
+        }
+    });
     creer("ActionOuvrirVariablesContrat", QStringLiteral("Ouvrir les variables contrat"),
           QKeySequence(Qt::ALT | Qt::Key_A), [this] {
               if (TVueDossier* v = VueDossierActive())

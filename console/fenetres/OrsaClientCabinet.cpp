@@ -45,10 +45,7 @@ public:
     QString VersionTovela() override { return F.VersionTovela(); }
     QString VersionService() override { return F.VersionService(); }
     QString VersionParam() override { return F.VersionParam(); }
-    bool ValiderTokenAsync(const QString& Token) override
-    {
-        return F.LienPaie() && F.LienPaie()->ValiderTokenAsync(Token);
-    }
+    bool ValiderTokenAsync(const QString& Token) override { return F.ValiderTokenAsync(Token); }
 
     TOrsaClientZovivivazud& F;
 };

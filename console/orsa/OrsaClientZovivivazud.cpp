@@ -61,6 +61,10 @@ void TOrsaClientZovivivazud::InitialiserApresConnexion()
     const QString serveur = FConnexionOrsa->GetServeur();
     const QString base = FConnexionOrsa->GetDatabase();
     const QString collab = CodeCollab();
+    // A store or web suite that refuses leaves its flag down; the login
+    // itself stands.
+    FConnexionGED = std::make_unique<TIGed>();
+    FConnecterGED = FConnexionGED->Connecter(collab, FMotDePasse, serveur, base);
     FConnexionTovela = std::make_unique<TTovela>();
     FConnecterTovela = FConnexionTovela->Connecter(collab, FMotDePasse, serveur, base);
     FQELPaieOrsaClient = std::make_unique<TOrsaClientQELPaie>(collab, FMotDePasse, serveur, base);
@@ -204,6 +208,112 @@ bool TOrsaClientZovivivazud::EstConnecterTeledeclaration(const QString& AdrId)
 QString TOrsaClientZovivivazud::VersionTovela()
 {
     return Connexion().RecupererVersionProduit(CodeProduitTovela);
+}
+
+// Payroll link.
+
+TOrsaClientQELPaie& TOrsaClientZovivivazud::Lien(const QString& Operation) const
+{
+    if (!FQELPaieOrsaClient)
+        throw EQELException(Classe + u'.' + Operation + QStringLiteral("()"),
+                            QStringLiteral("Le lien paie n'est pas ouvert : aucun collaborateur n'est connecté."));
+    return *FQELPaieOrsaClient;
+}
+
+TOrsaClientQELPaie& TOrsaClientZovivivazud::LienSurDossier(const QString& Operation, const QString& CodeDossier) const
+{
+    TOrsaClientQELPaie& lien = Lien(Operation);
+    // A refused selection may leave the component on the file chosen before,
+    // whose models must not be read or overwritten in its place.
+    if (!lien.SelectionnerDossier(CodeDossier, true))
+        throw EQELException(Classe + u'.' + Operation + QStringLiteral("()"),
+                            QStringLiteral("Le dossier %1 n'a pas pu être choisi dans le lien paie : %2")
+                                .arg(CodeDossier, lien.MessageErreur()));
+    return lien;
+}
+
+bool TOrsaClientZovivivazud::CreerOuMajBasePaie(const QString& PCodeAdresse, const QString& PeriodeSurCreation)
+{
+    return Lien(QStringLiteral("CreerOuMajBasePaie")).CreerOuMajBasePaie(PCodeAdresse, PeriodeSurCreation);
+}
+
+void TOrsaClientZovivivazud::DeplacerFichierDsnDansHistoDepot(const QString& CodeDossier, int DsnId)
+{
+    LienSurDossier(QStringLiteral("DeplacerFichierDsnDansHistoDepot"), CodeDossier)
+        .DeplacerFichierDsnDansHistoDepot(DsnId);
+}
+
+TQELDocument TOrsaClientZovivivazud::RecupererModeleDossier(const QString& CodeDossier,
+                                                            const QString& IdentifiantModele)
+{
+    return LienSurDossier(QStringLiteral("RecupererModeleDossier"), CodeDossier)
+        .RecupererModeleDossier(IdentifiantModele);
+}
+
+TQELDocument TOrsaClientZovivivazud::RecupererModeleCabinet(int AdrIdDossierLieCabinet,
+                                                            const QString& IdentifiantModele)
+{
+    return Lien(QStringLiteral("RecupererModeleCabinet"))
+        .RecupererModeleCabinet(AdrIdDossierLieCabinet, IdentifiantModele);
+}
+
+TQELDocument TOrsaClientZovivivazud::RecupererModeleContrat(const QString& CodeDossier,
+                                                            const QString& IdentifiantModele, int IdContrat)
+{
+    return LienSurDossier(QStringLiteral("RecupererModeleContrat"), CodeDossier)
+        .RecupererModeleContrat(IdentifiantModele, IdContrat);
+}
+
+void TOrsaClientZovivivazud::SauverModeleDossier(const QString& CodeDossier, const QString& IdentifiantModele,
+                                                 const QString& Fichier)
+{
+    LienSurDossier(QStringLiteral("SauverModeleDossier"), CodeDossier).SauverModeleDossier(IdentifiantModele, Fichier);
+}
+
+void TOrsaClientZovivivazud::SauverModeleCabinet(int AdrIdDossierLieCabinet, const QString& IdentifiantModele,
+                                                 const QString& Fichier)
+{
+    Lien(QStringLiteral("SauverModeleCabinet")).SauverModeleCabinet(AdrIdDossierLieCabinet, IdentifiantModele, Fichier);
+}
+
+void TOrsaClientZovivivazud::SauverModeleContrat(const QString& CodeDossier, const QString& IdentifiantModele,
+                                                 const QString& Fichiers, int IdContrat)
+{
+    LienSurDossier(QStringLiteral("SauverModeleContrat"), CodeDossier)
+        .SauverModeleContrat(IdentifiantModele, Fichiers, IdContrat);
+}
+
+QString TOrsaClientZovivivazud::TelechargerDocumentsEtabQuenby(int idEtab, int planClass)
+{
+    return Lien(QStringLiteral("TelechargerDocumentsEtabQuenby")).TelechargerDocumentsEtabQuenby(idEtab, planClass);
+}
+
+bool TOrsaClientZovivivazud::ValiderTokenAsync(const QString& token)
+{
+    return Lien(QStringLiteral("ValiderTokenAsync")).ValiderTokenAsync(token);
+}
+
+// Stored documents.
+
+std::unique_ptr<QELDocument> TOrsaClientZovivivazud::RecupererDocument(const QString& CodeDossier, const QString& DaaId)
+{
+    if (!FConnecterGED)
+        return nullptr;
+    // A refused selection may leave the store on another client file, whose
+    // document of the same id must not be read (nor changed) in its place.
+    if (!FConnexionGED->DefinirCodeDossier(CodeDossier))
+        return nullptr;
+    return FConnexionGED->RecupererInfoDocument(DaaId);
+}
+
+bool TOrsaClientZovivivazud::AffecterCritere(const QString& aDaaId, const QString& aCode, const QString& aValeur)
+{
+    return FConnecterGED && FConnexionGED->AffecterCritere(aDaaId, aCode, aValeur);
+}
+
+bool TOrsaClientZovivivazud::SupprimerCritere(const QString& aDaaId, const QString& aCode)
+{
+    return FConnecterGED && FConnexionGED->SupprimerCritere(aDaaId, aCode);
 }
 
 // Web suite.

@@ -1,10 +1,12 @@
 #pragma once
 // The one object through which the console talks to the client-management
 // component: the collaborator's login (silent or through the component's
-// dialog), the system account, the web suite and the payroll link opened
-// once logged in, the firm's payroll parameters read once on demand, the
-// directory's questions about firms and client files, and the web-suite
-// addresses. The server singleton owns it (DllOrsa).
+// dialog), the system account, the document store, the web suite and the
+// payroll link opened once logged in, the firm's payroll parameters read
+// once on demand, the directory's questions about firms and client files,
+// the payroll link's models and downloads, the stored documents and their
+// criteria, and the web-suite addresses. The server singleton owns it
+// (DllOrsa).
 //
 // Nothing here opens a window but the component's own login dialog: the
 // payslip code calls it too. No password is traced.
@@ -13,6 +15,7 @@
 #include "clientbridge/records/TypeIDossier.h"
 #include "clientbridge/wrappers/ConnexionBase.h"
 #include "clientbridge/wrappers/QELTovelaBase.h"
+#include "clientbridge/wrappers/RecupQELGedBase.h"
 #include "console/orsa/OrsaClientQELPaie.h"
 #include "console/serveur/OrsaClientServeur.h"
 #include "console/service/ServiceCalculQELPaie.h"
@@ -26,6 +29,13 @@ class TIConnexion : public TIConnexionBase
 {
 public:
     static inline const QString Classe = QStringLiteral("TIConnexion");
+    QString NomClasse() const override { return Classe; }
+};
+
+class TIGed : public TRecupQELGedBase
+{
+public:
+    static inline const QString Classe = QStringLiteral("TIGed");
     QString NomClasse() const override { return Classe; }
 };
 
@@ -68,6 +78,7 @@ public:
     QString LoginQelSys() const override { return FCompteQelSys.Login; }
     QString PasswordQelSys() const override { return FCompteQelSys.Password; }
     bool ConnecteTovela() const { return FConnecterTovela; }
+    bool ConnecteGED() const { return FConnecterGED; }
 
     const QString& CodeCabinetEnCours() const { return FCodeCabinetEnCours; }
     void SetCodeCabinetEnCours(const QString& Code) { FCodeCabinetEnCours = Code; }
@@ -101,6 +112,30 @@ public:
     // The payroll link (none before login).
     TOrsaClientQELPaie* LienPaie() const { return FQELPaieOrsaClient.get(); }
 
+    // The payroll link's operations; those on a client file select it
+    // first and raise EQELException when the component refuses it. Before
+    // login they raise EQELException.
+    bool CreerOuMajBasePaie(const QString& PCodeAdresse, const QString& PeriodeSurCreation = QString());
+    void DeplacerFichierDsnDansHistoDepot(const QString& CodeDossier, int DsnId);
+    TQELDocument RecupererModeleDossier(const QString& CodeDossier, const QString& IdentifiantModele);
+    TQELDocument RecupererModeleCabinet(int AdrIdDossierLieCabinet, const QString& IdentifiantModele);
+    TQELDocument RecupererModeleContrat(const QString& CodeDossier, const QString& IdentifiantModele, int IdContrat);
+    void SauverModeleDossier(const QString& CodeDossier, const QString& IdentifiantModele, const QString& Fichier);
+    void SauverModeleCabinet(int AdrIdDossierLieCabinet, const QString& IdentifiantModele, const QString& Fichier);
+    void SauverModeleContrat(const QString& CodeDossier, const QString& IdentifiantModele, const QString& Fichiers,
+                             int IdContrat);
+    QString TelechargerDocumentsEtabQuenby(int idEtab, int planClass);
+    bool ValiderTokenAsync(const QString& token);
+
+    // Stored documents. A document of the client file with its criteria,
+    // the caller's; none when the store is not connected, refuses the file
+    // or does not know the document.
+    std::unique_ptr<QELDocument> RecupererDocument(const QString& CodeDossier, const QString& DaaId);
+    // On the document store's current client file; false when the store is
+    // not connected or refuses.
+    bool AffecterCritere(const QString& aDaaId, const QString& aCode, const QString& aValeur);
+    bool SupprimerCritere(const QString& aDaaId, const QString& aCode);
+
     // Web-suite addresses, opened by the console in the browser; empty when
     // the suite refused.
     QString GetURLDossier(const QString& CodeDossier);
@@ -123,13 +158,18 @@ private:
     // Reads the parameters when Champ is still empty, then answers it.
     const QString& Parametre(const QString& Champ);
     TIConnexion& Connexion() const;
+    TOrsaClientQELPaie& Lien(const QString& Operation) const;
+    // The payroll link on the client file (with optimisation).
+    TOrsaClientQELPaie& LienSurDossier(const QString& Operation, const QString& CodeDossier) const;
     void PreparerSessionDossier(const QString& CodeDossier);
     QString UrlAvecVariable(const QString& CodeDossier, const QString& Prefixe, int Identifiant);
 
     std::unique_ptr<TIConnexion> FConnexionOrsa;
+    std::unique_ptr<TIGed> FConnexionGED;
     std::unique_ptr<TTovela> FConnexionTovela;
     std::unique_ptr<TOrsaClientQELPaie> FQELPaieOrsaClient;
     bool FConnecterOrsa = false;
+    bool FConnecterGED = false;
     bool FConnecterTovela = false;
     std::unique_ptr<Collaborateur> FCollab;
     QString FMotDePasse;

@@ -3,6 +3,7 @@
 // folder; otherwise they go to a folder of the test's own). Each picture
 // must hold more than one colour.
 #include "console/fenetres/FormAProposZovivivazud.h"
+#include "console/fenetres/FormOutilsQELPaie.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/PopupEtatServiceCalcul.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
@@ -91,6 +92,10 @@ TEST_F(MariaDbCapturesFenetres, FirmWindowTabsPopUpAboutAndMemoLightAndDark)
         TFormAProposZovivivazud apropos;
         apropos.show();
         Capturer(apropos, QStringLiteral("console-apropos") + theme);
+
+        TFormOutilsQELPaie outils(&f, QStringLiteral("DOS002"));
+        outils.show();
+        Capturer(outils, QStringLiteral("console-outils") + theme);
         f.close();
     }
     TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);

@@ -160,4 +160,58 @@ TEST_F(MariaDbOrsaClient, VariablesDeLaSuiteWebEnregistrees)
     }
 }
 
+TEST_F(MariaDbOrsaClient, DocumentsEtLienPaieAvantEtApresConnexion)
+{
+    // Before login: no store, no payroll link.
+    EXPECT_FALSE(Facade().RecupererDocument(u"DOS001"_s, u"1"_s));
+    EXPECT_FALSE(Facade().AffecterCritere(u"1"_s, u"TYPEDOC"_s, u"X"_s));
+    EXPECT_FALSE(Facade().SupprimerCritere(u"1"_s, u"TYPEDOC"_s));
+    try {
+        Facade().ValiderTokenAsync(u"jeton"_s);
+        FAIL() << "pas d'exception";
+    } catch (const EQELException& e) {
+        EXPECT_EQ(e.Message(),
+                  u"TOrsaClientZovivivazud.ValiderTokenAsync() : Le lien paie n'est pas ouvert : aucun "
+                  "collaborateur n'est connecté."_s);
+    }
+
+    ASSERT_TRUE(Connecter(u"C1"_s, MdpCollab));
+    EXPECT_TRUE(Facade().ConnecteGED());
+    const QString id = Sql(u"USE `%1`; INSERT INTO GED_DOCUMENT (ADR_CODE, DOC_NOM) VALUES ('DOS001', 'Bulletin'); "
+                           "INSERT INTO GED_CRITERE VALUES (LAST_INSERT_ID(), 'ACTPAIE', '12'); "
+                           "SELECT LAST_INSERT_ID();"_s.arg(BaseAnnuaire))
+                           .value(0);
+    ASSERT_FALSE(id.isEmpty());
+    QStringList appels;
+    TRight::DefinirObservateur([&](const TRight::TAppelRoute& A) {
+        if (A.Type.endsWith(u"QELGed"))
+            appels << A.Membre;
+    });
+    const std::unique_ptr<QELDocument> document = Facade().RecupererDocument(u"DOS001"_s, id);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(appels, (QStringList{u"SetCodeDossier"_s, u"RecupererInfoDocument"_s}));
+    ASSERT_EQ(document->GetNbCriteres(), 1);
+    EXPECT_EQ(document->Critere(0)->Valeur(), u"12"_s);
+    // The criteria change on the file chosen by the read.
+    EXPECT_TRUE(Facade().AffecterCritere(id, u"CTTQELPAIE"_s, u"12"_s));
+    EXPECT_TRUE(Facade().SupprimerCritere(id, u"ACTPAIE"_s));
+    EXPECT_FALSE(Facade().SupprimerCritere(id, u"ACTPAIE"_s));
+    EXPECT_EQ(Sql(u"SELECT CODE, VALEUR FROM `%1`.GED_CRITERE WHERE DAA_ID = %2"_s.arg(BaseAnnuaire, id)),
+              QStringList{u"CTTQELPAIE\t12"_s});
+    // A file the store refuses reads nothing, not the document of the
+    // file chosen before.
+    EXPECT_FALSE(Facade().RecupererDocument(u"DOS999"_s, id));
+    EXPECT_FALSE(Facade().AffecterCritere(id, u"ACTPAIE"_s, u"12"_s));
+
+    // Nor does the payroll link work on the file chosen before.
+    try {
+        Facade().SauverModeleDossier(u"DOS999"_s, u"MODELE"_s, u"modele.rtf"_s);
+        FAIL() << "pas d'exception";
+    } catch (const EQELException& e) {
+        EXPECT_TRUE(e.Message().startsWith(u"TOrsaClientZovivivazud.SauverModeleDossier() : Le dossier DOS999 n'a pas "
+                                           "pu être choisi dans le lien paie : "_s))
+            << e.Message().toStdString();
+    }
+}
+
 } // namespace
