@@ -1,6 +1,7 @@
 // The document-store wrapper against a fake component: what a filing hands
 // the component (criteria cut from their text, the creation date without
-// seconds), the last filed node, and 64-bit node ids cut to 32 bits.
+// seconds), the last filed node (64-bit), and the plan's 64-bit node ids
+// cut to 32 bits.
 #include "bridge/runtime/DeclarationTypeNet.h"
 #include "bridge/runtime/TypesSysteme.h"
 #include "clientbridge/tests/ChargerComposant.h"
@@ -124,7 +125,7 @@ TEST(RecupQELGedBase, DateDeCreationSansSecondes)
     EXPECT_EQ(TRecupQELGedBase::TexteDateCreation(EncodeDate(2025, 1, 2)), u"202501020000"_s);
 }
 
-TEST_F(RecupQELGedBaseTest, ClassementEtDernierNoeud)
+TEST_F(RecupQELGedBaseTest, ClassementTransmis)
 {
     Ged->Reponse = u"77"_s;
     EXPECT_EQ(Classer(u"TYPEDOC = BULLETIN;=X;PERIODE=01/2025"_s, EncodeDate(2024, 12, 31) + EncodeTime(9, 5, 59, 0)),
@@ -133,26 +134,43 @@ TEST_F(RecupQELGedBaseTest, ClassementEtDernierNoeud)
     EXPECT_EQ(Ged->Dernier->Criteres, (QStringList{u"TYPEDOC|BULLETIN"_s, u"PERIODE|01/2025"_s}));
     EXPECT_EQ(Ged->Dernier->Date, u"202412310905"_s);
     EXPECT_EQ(Ged->Dernier->Champs.value(u"Fichier"_s), u"/tmp/b.pdf"_s);
-    // The node id does not fit in 32 bits: the shared reader gives 0 for it.
-    EXPECT_EQ(Wrapper->DernierKemoGedId(), 0);
-
-    Ged->Reponse = u"78"_s;
-    Wrapper->AjouterDocumentAuto(u"/tmp/c.pdf"_s, u"123"_s, u"Bulletin"_s, u"PAIE"_s, u"2024"_s, QString(), 0, 0,
-                                 false);
-    EXPECT_EQ(Wrapper->DernierKemoGedId(), 123);
+    // A zero date adds no creation timestamp.
+    Classer(QString());
     EXPECT_TRUE(Ged->Dernier->Date.isEmpty());
-    // A failed filing ("0" or empty) resets it.
-    for (const QString& reponse : {u"0"_s, QString()}) {
-        Ged->Reponse = reponse;
-        Classer(QString());
-        EXPECT_EQ(Wrapper->DernierKemoGedId(), 0) << reponse.toStdString();
-        Ged->Reponse = u"79"_s;
-        Wrapper->AjouterDocumentAuto(u"/tmp/c.pdf"_s, u"123"_s, QString(), QString(), QString(), QString(), 0, 0,
-                                     false);
-    }
     // An answer that is not a number raises the conversion error.
     Ged->Reponse = u"erreur"_s;
     EXPECT_THROW(Classer(QString()), EConvertError);
+}
+
+TEST_F(RecupQELGedBaseTest, DernierNoeudClasse)
+{
+    const struct
+    {
+        const char* Nom;
+        QString Reponse;
+        QString Noeud;
+        qint64 Attendu;
+    } cas[] = {
+        {"noeud sur 32 bits", u"78"_s, u"123"_s, 123},
+        // Node ids are BIGINT: one above 2^31 keeps its whole value.
+        {"noeud au-delà de 2^31", u"77"_s, u"4000000123"_s, 4000000123LL},
+        {"noeud 2^31", u"77"_s, u"2147483648"_s, 2147483648LL},
+        {"échec 0", u"0"_s, u"123"_s, 0},
+        {"échec vide", QString(), u"123"_s, 0},
+        {"noeud illisible", u"79"_s, u"abc"_s, 0},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        // Each case follows a success, so that a reset shows.
+        Ged->Reponse = u"1"_s;
+        Wrapper->AjouterDocumentAuto(u"/tmp/c.pdf"_s, u"55"_s, QString(), QString(), QString(), QString(), 0, 0, false);
+        ASSERT_EQ(Wrapper->DernierKemoGedId(), 55);
+        Ged->Reponse = c.Reponse;
+        EXPECT_EQ(Wrapper->AjouterDocumentAuto(u"/tmp/c.pdf"_s, c.Noeud, u"Bulletin"_s, u"PAIE"_s, u"2024"_s, QString(),
+                                               0, 0, false),
+                  c.Reponse);
+        EXPECT_EQ(Wrapper->DernierKemoGedId(), c.Attendu);
+    }
 }
 
 TEST_F(RecupQELGedBaseTest, IdentifiantsDeNoeudsSur32Bits)

@@ -110,8 +110,10 @@ QString TRecupQELGedBase::Classer(const QString& CheminFichier, const QString& K
     for (const auto& [code, valeur] : LireCriteres(Criteres))
         document.ajouteCritere(code, valeur);
     const QString resultat = Classement(document);
-    FDernierKemoGedId =
-        QELChaine::ConvertirEnEntier(resultat, true) != 0 ? QELChaine::ConvertirEnEntier(document.KemogedId()) : 0;
+    qint64 noeud = 0;
+    if (QELChaine::ConvertirEnEntier(resultat, true) == 0 || !TryStrToInt64(document.KemogedId(), noeud))
+        noeud = 0;
+    FDernierKemoGedId = noeud;
     return resultat;
 }
 

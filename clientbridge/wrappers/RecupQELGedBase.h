@@ -28,7 +28,8 @@ public:
     QString NomClasse() const override { return Classe; }
 
     // The node of the last document filed with success; 0 before any.
-    int DernierKemoGedId() const { return FDernierKemoGedId; }
+    // Node ids are 64-bit in the store.
+    qint64 DernierKemoGedId() const { return FDernierKemoGedId; }
 
     bool Connecter(const QString& Utilisateur, const QString& MotDePasse, const QString& Adresse,
                    const QString& NomBase);
@@ -95,5 +96,5 @@ private:
     static TQELDocument Copier(QELDocument* Document);
 
     std::unique_ptr<QELGed> FRecupQELGed;
-    int FDernierKemoGedId = 0;
+    qint64 FDernierKemoGedId = 0;
 };

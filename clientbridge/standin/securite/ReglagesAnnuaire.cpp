@@ -82,6 +82,11 @@ QString ReglagesAnnuaire::DossierGed()
     return dossier.isEmpty() ? QDir(QELChemin::GetCheminTemp()).filePath(QStringLiteral("ged")) : dossier;
 }
 
+QString ReglagesAnnuaire::CleGed()
+{
+    return Lire(ValeurCleGed);
+}
+
 QString ReglagesAnnuaire::FichierStructurePaie()
 {
     const QString fichier = Lire(ValeurFichierStructurePaie).trimmed();

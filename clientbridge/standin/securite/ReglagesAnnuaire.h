@@ -25,6 +25,7 @@ public:
     static inline const QString ValeurBaseSuperviseur = QStringLiteral("BaseSuperviseur");
     static inline const QString ValeurDossierGed = QStringLiteral("DossierGed");
     static inline const QString ValeurFichierStructurePaie = QStringLiteral("FichierStructurePaie");
+    static inline const QString ValeurCleGed = QStringLiteral("CleGed");
 
     static inline const QString CleCompteSystemeParDefaut = QStringLiteral("OrsaClient-CompteSysteme-2026");
     static constexpr int IterationsParDefaut = 100000;
@@ -55,6 +56,9 @@ public:
     // The folder of the document store's files; by default "ged" in the
     // private temporary folder.
     static QString DossierGed();
+    // The pass phrase of the documents stored encrypted; none by default,
+    // and then nothing is filed encrypted.
+    static QString CleGed();
     // The program's structure file of the client files' payroll bases; by
     // default "DB_PAIE.STRUCT" beside the program.
     static QString FichierStructurePaie();

@@ -1,16 +1,26 @@
 // The document store through its wrapper and the stand-in: filed files
 // fetched back byte for byte, criteria and node as the mariadb client shows
 // them, filter searches equal to an independent SQL count, another client
-// file seeing nothing, deletion by filter removing rows and files.
+// file seeing nothing, deletion by filter removing rows and files; the
+// financial years, the plan and node-list reads, the files stored
+// encrypted (deciphered by openssl), and filing through the filing window.
+#include "clientbridge/standin/dialogues/DialogueClassementGed.h"
 #include "clientbridge/standin/tests/AnnuaireEssai.h"
+#include "clientbridge/standin/tests/ArbreEssai.h"
 #include "clientbridge/wrappers/RecupQELGedBase.h"
 #include "foundation/runtime/SysUtils.h"
 #include "testsupport/ClientMariaDb.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -75,9 +85,49 @@ protected:
                 .arg(Paires.size()));
     }
 
+    static QByteArray Octets(const QString& Chemin)
+    {
+        QFile f(Chemin);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     QTemporaryDir Magasin;
     QTemporaryDir Sources;
     std::unique_ptr<TRecupQELGedBase> Ged;
+};
+
+// Acts on the filing window once it shows, while the component's call
+// waits in it; a window that never shows fails the test at the deadline.
+class TPiloteFenetre
+{
+public:
+    explicit TPiloteFenetre(std::function<void(TDialogueClassementGed&)> Action) : FAction(std::move(Action))
+    {
+        QObject::connect(&FMinuteur, &QTimer::timeout, [this] { Essayer(); });
+        FMinuteur.start(5);
+    }
+    bool Vue() const { return FVue; }
+
+private:
+    void Essayer()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TDialogueClassementGed*>(w); f && f->isVisible()) {
+                FMinuteur.stop();
+                FVue = true;
+                FAction(*f);
+                return;
+            }
+        if (FLimite.hasExpired()) {
+            FMinuteur.stop();
+            ADD_FAILURE() << "la fenêtre de classement ne s'est pas ouverte";
+        }
+    }
+
+    std::function<void(TDialogueClassementGed&)> FAction;
+    QTimer FMinuteur;
+    QDeadlineTimer FLimite{10000};
+    bool FVue = false;
 };
 
 } // namespace
@@ -152,4 +202,241 @@ TEST_F(MariaDbGed, ClassementRecuperationRechercheEtSuppression)
     EXPECT_EQ(Lignes(u"SELECT DAA_ID FROM GED_DOCUMENT"_s), QStringList{id3});
     EXPECT_EQ(Lignes(u"SELECT DISTINCT DAA_ID FROM GED_CRITERE"_s), QStringList{id3});
     EXPECT_EQ(QDir(Magasin.filePath(u"DOSX"_s)).entryList(QDir::Files), QStringList{id3 + u".txt"_s});
+}
+
+TEST_F(MariaDbGed, ExercicesDuDossier)
+{
+    Cnx.Executer(u"INSERT INTO EXERCICE (adrid, code, codePrecedent, dateDebut, dateFin) VALUES "
+                 "(71, '2023', '', '20230101', '20231231'), (71, '2024', '2023', '20240101', '20241231'), "
+                 "(73, '2025Z', '', '20250101', '20251231')"_s);
+    ASSERT_TRUE(Ged->DefinirCodeDossier(u"DOSX"_s));
+    const struct
+    {
+        QString Date;
+        QString Code;
+    } lectures[] = {
+        {u"20240301"_s, u"2024"_s},
+        {u"20231231"_s, u"2023"_s},
+        {u"20240101"_s, u"2024"_s},
+        // Another file's year, no year, dates not read as YYYYMMDD.
+        {u"20250601"_s, QString()},
+        {u"20220101"_s, QString()},
+        {u"2024-03-01"_s, QString()},
+        {u"20240230"_s, QString()},
+    };
+    for (const auto& l : lectures)
+        EXPECT_EQ(Ged->RecupererAnneeExercice(l.Date), l.Code) << l.Date.toStdString();
+    EXPECT_FALSE(Ged->MessageErreur().isEmpty());
+
+    const struct
+    {
+        const char* Nom;
+        QString Fin;
+        QString Debut;
+        QString Code;
+    } creations[] = {
+        {"suivant", u"20251231"_s, u"20250101"_s, u"2025"_s},
+        {"chevauche", u"20260630"_s, u"20251201"_s, QString()},
+        {"début après fin", u"20261231"_s, u"20270101"_s, QString()},
+        {"date illisible", u"2026"_s, u"20260101"_s, QString()},
+        {"même code", u"20251231"_s, u"20251231"_s, QString()},
+        {"court", u"20260630"_s, u"20260101"_s, u"2026"_s},
+    };
+    for (const auto& c : creations) {
+        SCOPED_TRACE(c.Nom);
+        EXPECT_EQ(Ged->CreerExercice(c.Fin, c.Debut), c.Code);
+        EXPECT_EQ(Ged->MessageErreur().isEmpty(), !c.Code.isEmpty());
+    }
+    EXPECT_EQ(Lignes(u"SELECT code, codePrecedent, dateDebut, dateFin FROM EXERCICE WHERE adrid = 71 ORDER BY code"_s),
+              (QStringList{u"2023\t\t20230101\t20231231"_s, u"2024\t2023\t20240101\t20241231"_s,
+                           u"2025\t2024\t20250101\t20251231"_s, u"2026\t2025\t20260101\t20260630"_s}));
+    EXPECT_EQ(Ged->RecupererAnneeExercice(u"20250615"_s), u"2025"_s);
+}
+
+TEST_F(MariaDbGed, PlanListeDeNoeudsEtRecherches)
+{
+    // A node id above 2^31 in CABX, and another firm reusing the id 102.
+    Cnx.Executer(u"INSERT INTO GED_NOEUD (KEMOGED_ID, SOC_CODE, PARENT, LIBELLE, DEFAUT) VALUES "
+                 "(5000000002, 'CABX', 101, 'Archives', 0), (102, 'CABY', 0, 'Paie Y', 0)"_s);
+    ASSERT_TRUE(Ged->DefinirCodeDossier(u"DOSX"_s));
+    EXPECT_EQ(Ged->RecupererPlanDeClassementDossier(),
+              (QList<qint32>{101, 102, 103, qint32(5000000002LL & 0xFFFFFFFF)}));
+    EXPECT_EQ(Ged->RecupererLibelleAvecArboId(u"102"_s), u"Paie"_s);
+
+    const auto classer = [&](const QString& Noeud, const QString& Nom, const QString& Exo, const QString& Criteres) {
+        return Ged->AjouterDocumentAuto(Fichier(Nom + u".pdf"_s, 100), Noeud, Nom, u"PAIE"_s, Exo, Criteres, 0, 0,
+                                        false);
+    };
+    const QString d1 = classer(u"102"_s, u"Bulletin mars"_s, u"2024"_s, u"PIECE=P-1"_s);
+    const QString d2 = classer(u"103"_s, u"Bulletin avril"_s, u"2024"_s, QString());
+    const QString d3 = classer(u"102"_s, u"DSN"_s, u"2023"_s, u"PIECE=P-2"_s);
+    // The whole 64-bit node of the last filing.
+    ASSERT_FALSE(classer(u"5000000002"_s, u"Archive"_s, u"2023"_s, QString()).isEmpty());
+    EXPECT_EQ(Ged->DernierKemoGedId(), 5000000002LL);
+    EXPECT_EQ(Lignes(u"SELECT KEMOGED_ID FROM GED_DOCUMENT WHERE DOC_NOM = 'Archive'"_s), QStringList{u"5000000002"_s});
+
+    EXPECT_EQ(Ged->RecupererNbListInfoDoc(), 0);
+    EXPECT_TRUE(Ged->AjouterArbo(103));
+    EXPECT_TRUE(Ged->AjouterArbo(102));
+    EXPECT_TRUE(Ged->AjouterArbo(102));
+    ASSERT_EQ(Ged->RecupererNbListInfoDoc(), 3);
+    // By node, then by id.
+    QStringList ordre;
+    for (int i = 0; i < 3; ++i)
+        ordre << Ged->RecupererInfoDocDansListe(i).DaaId;
+    EXPECT_EQ(ordre, (QStringList{d1, d3, d2}));
+    const TQELDocument premier = Ged->RecupererInfoDocDansListe(0);
+    EXPECT_EQ(premier.DocNom, u"Bulletin mars"_s);
+    EXPECT_EQ(premier.ColCode, u"C9"_s);
+    EXPECT_EQ(Ged->RecupererInfoDocDansListe(3), TQELDocument());
+    EXPECT_EQ(Ged->RecupererInfoDocDansListe(-1), TQELDocument());
+    // Another file of the firm has none of them.
+    ASSERT_TRUE(Ged->DefinirCodeDossier(u"DOSZ"_s));
+    EXPECT_EQ(Ged->RecupererNbListInfoDoc(), 0);
+    ASSERT_TRUE(Ged->DefinirCodeDossier(u"DOSX"_s));
+    EXPECT_TRUE(Ged->ViderListeArbo());
+    EXPECT_EQ(Ged->RecupererNbListInfoDoc(), 0);
+
+    const struct
+    {
+        const char* Nom;
+        QString Noeud, Document, Piece, Exo;
+        QStringList Attendu;
+    } recherches[] = {
+        {"par nom", u"102"_s, u"Bulletin mars"_s, QString(), QString(), {d1}},
+        {"par pièce", u"102"_s, QString(), u"P-2"_s, QString(), {d3}},
+        {"nom ou pièce", u"102"_s, u"Bulletin mars"_s, u"P-2"_s, QString(), {d1, d3}},
+        {"dans un exercice", u"102"_s, u"Bulletin mars"_s, u"P-2"_s, u"2023"_s, {d3}},
+        {"autre noeud", u"103"_s, u"Bulletin mars"_s, QString(), QString(), {}},
+        {"ni nom ni pièce", u"102"_s, QString(), QString(), QString(), {}},
+        {"quote", u"102"_s, u"x' OR '1'='1"_s, QString(), QString(), {}},
+    };
+    for (const auto& r : recherches) {
+        SCOPED_TRACE(r.Nom);
+        QStringList ids;
+        for (const qint32 id : Ged->RecupererDaaIdGedNomOuPiece(r.Noeud, r.Document, r.Piece, r.Exo))
+            ids << QString::number(id);
+        EXPECT_EQ(ids, r.Attendu);
+    }
+}
+
+TEST_F(MariaDbGed, DocumentsChiffres)
+{
+    ASSERT_TRUE(Ged->DefinirCodeDossier(u"DOSX"_s));
+    const QString source = Fichier(u"secret.pdf"_s, 40000);
+    const auto classer = [&] {
+        return Ged->AjouterDocumentCrypteAuto(source, u"103"_s, u"Secret"_s, u"PAIE"_s, u"2024"_s,
+                                              u"TYPEDOC=BULLETIN"_s, 0, 0, false);
+    };
+    // Without a key nothing is filed.
+    EXPECT_EQ(classer(), QString());
+    EXPECT_TRUE(Ged->MessageErreurComplet().contains(u"CleGed"_s)) << Ged->MessageErreurComplet().toStdString();
+    EXPECT_EQ(Lignes(u"SELECT COUNT(*) FROM GED_DOCUMENT"_s), QStringList{u"0"_s});
+
+    const QString phrase = u"phrase de la GED é"_s;
+    Regler(ReglagesAnnuaire::ValeurCleGed, phrase);
+    const QString id = classer();
+    ASSERT_NE(id.toInt(), 0) << Ged->MessageErreurComplet().toStdString();
+    const QString id2 = classer();
+    const QByteArray stocke = Octets(Magasin.filePath(u"DOSX/%1.pdf"_s.arg(id)));
+    ASSERT_FALSE(stocke.isEmpty());
+    EXPECT_FALSE(stocke.contains("%PDF"));
+    // The same file filed twice is stored differently.
+    EXPECT_NE(stocke, Octets(Magasin.filePath(u"DOSX/%1.pdf"_s.arg(id2))));
+    EXPECT_EQ(Ged->RecupererQELDocument(id.toInt()).Chiffre, u"AES"_s);
+
+    // openssl deciphers it: AES-128-CBC under the first 16 bytes of the
+    // SHA-256 of the phrase's UTF-16LE bytes, a zero IV, one random block
+    // first.
+    const QByteArray utf16(reinterpret_cast<const char*>(phrase.utf16()), phrase.size() * 2);
+    const QByteArray cle = QCryptographicHash::hash(utf16, QCryptographicHash::Sha256).left(16).toHex();
+    QProcess openssl;
+    openssl.start(u"openssl"_s,
+                  {u"enc"_s, u"-d"_s, u"-aes-128-cbc"_s, u"-K"_s, QString::fromLatin1(cle), u"-iv"_s, QString(32, u'0'),
+                   u"-in"_s, Magasin.filePath(u"DOSX/%1.pdf"_s.arg(id))});
+    ASSERT_TRUE(openssl.waitForFinished(30000));
+    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    EXPECT_EQ(openssl.readAllStandardOutput().mid(16), Octets(source));
+
+    for (const QString& copie : {Ged->RecupererDocumentCrypte(id.toInt()), Ged->TrouverDocument(id.toInt())}) {
+        ASSERT_FALSE(copie.isEmpty()) << Ged->MessageErreurComplet().toStdString();
+        EXPECT_EQ(QProcess::execute(u"cmp"_s, {u"-s"_s, source, copie}), 0);
+        QFile::remove(copie);
+    }
+    // Another key cannot read it, and says so.
+    Regler(ReglagesAnnuaire::ValeurCleGed, u"autre phrase"_s);
+    EXPECT_EQ(Ged->RecupererDocumentCrypte(id.toInt()), QString());
+    EXPECT_FALSE(Ged->MessageErreurComplet().isEmpty());
+}
+
+TEST_F(MariaDbGed, ClassementParLaFenetre)
+{
+    enum TAppel
+    {
+        Manuel,
+        SemiAuto
+    };
+    const struct
+    {
+        const char* Nom;
+        TAppel Appel;
+        QString Noeud;
+        bool AutreDossier;
+        std::function<void(TDialogueClassementGed&)> Action;
+        QString Attendu; // "dossier/noeud", empty when nothing is filed
+    } cas[] = {
+        {"manuel, noeud choisi", Manuel, QString(), false,
+         [](TDialogueClassementGed& F) {
+             CliquerNoeud(F.findChild<QTreeWidget*>(u"ArbreNoeuds"_s), u"Bulletins"_s);
+             QTest::mouseClick(F.findChild<QPushButton*>(u"BoutonOK"_s), Qt::LeftButton);
+         },
+         u"DOSX/103"_s},
+        {"manuel, noeud du document proposé", Manuel, u"101"_s, false,
+         [](TDialogueClassementGed& F) { QTest::mouseClick(F.findChild<QPushButton*>(u"BoutonOK"_s), Qt::LeftButton); },
+         u"DOSX/101"_s},
+        {"semi-automatique, noeud par défaut proposé", SemiAuto, QString(), false,
+         [](TDialogueClassementGed& F) { QTest::mouseClick(F.findChild<QPushButton*>(u"BoutonOK"_s), Qt::LeftButton); },
+         u"DOSX/102"_s},
+        {"annuler", Manuel, u"103"_s, false,
+         [](TDialogueClassementGed& F) {
+             QTest::mouseClick(F.findChild<QPushButton*>(u"BoutonAnnuler"_s), Qt::LeftButton);
+         },
+         QString()},
+        {"autre dossier", Manuel, QString(), true,
+         [](TDialogueClassementGed& F) {
+             auto* dossiers = F.findChild<QComboBox*>(u"ComboDossiers"_s);
+             dossiers->setFocus();
+             QTest::keyClick(dossiers, Qt::Key_Down);
+             CliquerNoeud(F.findChild<QTreeWidget*>(u"ArbreNoeuds"_s), u"Paie"_s);
+             QTest::mouseClick(F.findChild<QPushButton*>(u"BoutonOK"_s), Qt::LeftButton);
+         },
+         u"DOSZ/102"_s},
+    };
+    ASSERT_TRUE(Ged->DefinirCodeDossier(u"DOSX"_s));
+    const QString source = Fichier(u"fenetre.pdf"_s, 2000);
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        // A success first, so that a reset of the last node shows.
+        ASSERT_FALSE(Classer(source, u"101"_s, QString()).isEmpty());
+        TPiloteFenetre pilote(c.Action);
+        const QString id = c.Appel == Manuel
+            ? Ged->AjouterDocumentManuel(source, c.Noeud, u"Fenêtre"_s, u"PAIE"_s, u"2024"_s, u"TYPEDOC=BULLETIN"_s, 0,
+                                         0, c.AutreDossier, false)
+            : Ged->AjouterDocumentSemiAuto(source, c.Noeud, u"Fenêtre"_s, u"PAIE"_s, u"2024"_s, u"TYPEDOC=BULLETIN"_s,
+                                           0, 0, c.AutreDossier, false);
+        EXPECT_TRUE(pilote.Vue());
+        if (c.Attendu.isEmpty()) {
+            EXPECT_EQ(id, QString());
+            EXPECT_EQ(Ged->DernierKemoGedId(), 0);
+            EXPECT_EQ(Lignes(u"SELECT COUNT(*) FROM GED_DOCUMENT WHERE DOC_NOM = 'Fenêtre'"_s).value(0),
+                      QString::number(&c - cas));
+            continue;
+        }
+        ASSERT_NE(id.toInt(), 0) << Ged->MessageErreurComplet().toStdString();
+        EXPECT_EQ(Lignes(u"SELECT CONCAT(ADR_CODE, '/', KEMOGED_ID) FROM GED_DOCUMENT WHERE DAA_ID = "_s + id),
+                  QStringList{c.Attendu});
+        EXPECT_EQ(QString::number(Ged->DernierKemoGedId()), c.Attendu.section(u'/', 1));
+        EXPECT_EQ(Lignes(u"SELECT CODE, VALEUR FROM GED_CRITERE WHERE DAA_ID = "_s + id),
+                  QStringList{u"TYPEDOC\tBULLETIN"_s});
+    }
 }
