@@ -11,6 +11,7 @@
 #include "ui/dialogs/FormHintFenetre.h"
 
 #include <QAction>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +98,20 @@ TEST_F(MariaDbOutilsQELPaie, AFileWhosePayslipsWereNeverFiledHasNothingToUpdate)
             BasePaie)),
         QStringList{u"0"_s});
     EXPECT_EQ(Cliquer(mrOk), QStringList{u"Aucun document à mettre à jour."_s});
+
+    // The help badge says what the button does.
+    TFormOutilsQELPaie outils(nullptr, u"DOS001"_s);
+    outils.show();
+    QTest::mouseClick(outils.ContexteCritereBulletin(), Qt::LeftButton);
+    TFormHintFenetre* aide = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<TFormHintFenetre*>(w))
+            aide = f;
+    ASSERT_NE(aide, nullptr);
+    EXPECT_EQ(aide->MemoHint->toPlainText().remove(u'\r'),
+              u"Récupère les bulletins (DAA_ID) depuis la table bulletin. \nSi le critère \"ACTPAIE\" est présent "
+              "alors il est remplacé par le critère \"CTTQELPAIE\""_s);
+    delete aide;
 }
 
 TEST_F(MariaDbOutilsQELPaie, APayslipsTwoDocumentsAreRelabelledAndKeepTheirOtherCriteria)
