@@ -1,6 +1,8 @@
 #include "foundation/archive/EncryptedZipFile.h"
 
 #include "foundation/archive/Cryptor.h"
+#include "foundation/archive/DeflateParBlocs.h"
+#include "foundation/archive/FluxArchive.h"
 #include "foundation/files/QelGestionFichier.h"
 #include "foundation/runtime/SysUtils.h"
 
@@ -38,66 +40,6 @@ QString RepertoireTemporaireOuSysteme()
 {
     const QString dossier = RepertoireTemporaire();
     return dossier.isEmpty() ? QDir::tempPath() : dossier;
-}
-
-// minizip reads and writes through the QIODevice given as its stream, so
-// that names are Qt paths and the archive can go to a QSaveFile.
-voidpf OuvrirES(voidpf Opaque, const void*, int)
-{
-    return Opaque;
-}
-
-uLong LireES(voidpf, voidpf Flux, void* Tampon, uLong Taille)
-{
-    const qint64 n = static_cast<QIODevice*>(Flux)->read(static_cast<char*>(Tampon), static_cast<qint64>(Taille));
-    return n < 0 ? 0 : static_cast<uLong>(n);
-}
-
-uLong EcrireES(voidpf, voidpf Flux, const void* Tampon, uLong Taille)
-{
-    const qint64 n =
-        static_cast<QIODevice*>(Flux)->write(static_cast<const char*>(Tampon), static_cast<qint64>(Taille));
-    return n < 0 ? 0 : static_cast<uLong>(n);
-}
-
-ZPOS64_T PositionES(voidpf, voidpf Flux)
-{
-    return static_cast<ZPOS64_T>(static_cast<QIODevice*>(Flux)->pos());
-}
-
-long DeplacerES(voidpf, voidpf Flux, ZPOS64_T Decalage, int Origine)
-{
-    auto* es = static_cast<QIODevice*>(Flux);
-    qint64 base = 0;
-    if (Origine == ZLIB_FILEFUNC_SEEK_CUR)
-        base = es->pos();
-    else if (Origine == ZLIB_FILEFUNC_SEEK_END)
-        base = es->size();
-    return es->seek(base + static_cast<qint64>(Decalage)) ? 0 : -1;
-}
-
-int FermerES(voidpf, voidpf)
-{
-    return 0;
-}
-
-int ErreurES(voidpf, voidpf)
-{
-    return 0;
-}
-
-zlib_filefunc64_def FonctionsES(QIODevice* Es)
-{
-    zlib_filefunc64_def f{};
-    f.zopen64_file = OuvrirES;
-    f.zread_file = LireES;
-    f.zwrite_file = EcrireES;
-    f.ztell64_file = PositionES;
-    f.zseek64_file = DeplacerES;
-    f.zclose_file = FermerES;
-    f.zerror_file = ErreurES;
-    f.opaque = Es;
-    return f;
 }
 
 // minizip refuses an archive without any entry (the end record alone, and
@@ -216,6 +158,55 @@ struct TFluxZlib
 using TDeflateur = TFluxZlib<deflateEnd>;
 using TInflateur = TFluxZlib<inflateEnd>;
 
+// What the system tells of a file: which file it is (whatever the name or
+// link that reached it), its size and when it was last changed.
+struct TEtatFichier
+{
+    bool Identifie = false;
+    quint64 Peripherique = 0;
+    quint64 Noeud = 0;
+    qint64 Taille = 0;
+    QDateTime Modification;
+
+    bool MemeFichier(const TEtatFichier& Autre) const
+    {
+        return Identifie && Autre.Identifie && Peripherique == Autre.Peripherique && Noeud == Autre.Noeud;
+    }
+};
+
+#ifdef Q_OS_UNIX
+TEtatFichier EtatDe(const struct stat& Etat)
+{
+    return {true, static_cast<quint64>(Etat.st_dev), static_cast<quint64>(Etat.st_ino),
+            static_cast<qint64>(Etat.st_size), QDateTime::fromSecsSinceEpoch(Etat.st_mtime)};
+}
+#endif
+
+// One system call for an open file.
+TEtatFichier EtatDe(QFileDevice& Fichier)
+{
+#ifdef Q_OS_UNIX
+    struct stat etat
+    { };
+    if (fstat(Fichier.handle(), &etat) == 0)
+        return EtatDe(etat);
+#endif
+    return {false, 0, 0, Fichier.size(), Fichier.fileTime(QFileDevice::FileModificationTime)};
+}
+
+TEtatFichier EtatDe(const QString& Chemin)
+{
+#ifdef Q_OS_UNIX
+    struct stat etat
+    { };
+    if (stat(QFile::encodeName(Chemin).constData(), &etat) == 0)
+        return EtatDe(etat);
+#else
+    Q_UNUSED(Chemin);
+#endif
+    return {};
+}
+
 } // namespace
 
 struct TEncryptedZipFile::TPrive
@@ -230,6 +221,8 @@ struct TEncryptedZipFile::TPrive
     QString NomArchive;
     std::unique_ptr<QSaveFile> Sortie;
     std::unique_ptr<QFile> Entree;
+    std::unique_ptr<TFluxArchive> Flux;
+    TEtatFichier EtatSortie; // the archive being written, which Add refuses
     zlib_filefunc64_def Fonctions{};
     zipFile Zip = nullptr;
     unzFile Unzip = nullptr;
@@ -245,6 +238,7 @@ struct TEncryptedZipFile::TPrive
         if (Sortie)
             Sortie->cancelWriting();
         Sortie.reset();
+        Flux.reset();
     }
 
     void FermerLecture()
@@ -253,6 +247,7 @@ struct TEncryptedZipFile::TPrive
             unzClose(Unzip);
         Unzip = nullptr;
         Entree.reset();
+        Flux.reset();
         Entrees.clear();
     }
 };
@@ -274,9 +269,10 @@ bool TEncryptedZipFile::HasPassword(const TEncryptedZipFile* ZipFile)
 bool TEncryptedZipFile::IsValid(const QString& FileName)
 {
     QFile f(PathToNative(FileName));
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    zlib_filefunc64_def fonctions = FonctionsES(&f);
+    TFluxArchive flux(&f);
+    zlib_filefunc64_def fonctions = flux.Fonctions();
     unzFile u = unzOpen2_64("", &fonctions);
     if (u == nullptr)
         return CommentaireArchiveVide(f).has_value();
@@ -301,12 +297,14 @@ void TEncryptedZipFile::Open(const QString& FileName, TZipMode Mode)
     d->Casse = false;
     if (Mode == zmWrite) {
         d->Sortie = std::make_unique<QSaveFile>(PathToNative(FileName));
-        if (!d->Sortie->open(QIODevice::WriteOnly)) {
+        if (!d->Sortie->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             const QString raison = d->Sortie->errorString();
             d->Sortie.reset();
             throw EInOutError(Format(QStringLiteral("Impossible de créer le fichier \"%s\" : %s"), {FileName, raison}));
         }
-        d->Fonctions = FonctionsES(d->Sortie.get());
+        d->EtatSortie = EtatDe(*d->Sortie);
+        d->Flux = std::make_unique<TFluxArchive>(d->Sortie.get());
+        d->Fonctions = d->Flux->Fonctions();
         d->Zip = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &d->Fonctions);
         if (d->Zip == nullptr) {
             d->Abandonner();
@@ -318,12 +316,13 @@ void TEncryptedZipFile::Open(const QString& FileName, TZipMode Mode)
     if (Mode != zmRead)
         return;
     d->Entree = std::make_unique<QFile>(PathToNative(FileName));
-    if (!d->Entree->open(QIODevice::ReadOnly)) {
+    if (!d->Entree->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         const QString raison = d->Entree->errorString();
         d->Entree.reset();
         throw EInOutError(Format(QStringLiteral("Impossible d'ouvrir le fichier \"%s\" : %s"), {FileName, raison}));
     }
-    d->Fonctions = FonctionsES(d->Entree.get());
+    d->Flux = std::make_unique<TFluxArchive>(d->Entree.get());
+    d->Fonctions = d->Flux->Fonctions();
     d->Unzip = unzOpen2_64("", &d->Fonctions);
     if (d->Unzip == nullptr) {
         if (const auto commentaire = CommentaireArchiveVide(*d->Entree)) {
@@ -385,13 +384,14 @@ void TEncryptedZipFile::Close()
     }
     const int err = zipClose(d->Zip, FCommentaire.isEmpty() ? nullptr : FCommentaire.constData());
     d->Zip = nullptr;
-    if (err != ZIP_OK || !d->Sortie->commit()) {
+    if (err != ZIP_OK || !d->Flux->Vider() || !d->Sortie->commit()) {
         const QString raison = d->Sortie->errorString();
         d->Abandonner();
         throw EInOutError(
             Format(QStringLiteral("Écriture de l'archive \"%s\" impossible : %s"), {d->NomArchive, raison}));
     }
     d->Sortie.reset();
+    d->Flux.reset();
 }
 
 void TEncryptedZipFile::SetComment(const QString& Value)
@@ -414,26 +414,6 @@ QString TEncryptedZipFile::ObtenirCommentaire() const
     return AnsiDecoder(FCommentaire);
 }
 
-namespace {
-
-// Same file (links and other names included).
-bool MemeFichier(int Descripteur1, int Descripteur2)
-{
-#ifdef Q_OS_UNIX
-    struct stat a
-    {
-    }, b{};
-    return Descripteur1 >= 0 && Descripteur2 >= 0 && fstat(Descripteur1, &a) == 0 && fstat(Descripteur2, &b) == 0
-        && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-#else
-    Q_UNUSED(Descripteur1);
-    Q_UNUSED(Descripteur2);
-    return false;
-#endif
-}
-
-} // namespace
-
 bool TEncryptedZipFile::EstArchiveEnCours(const QString& FileName) const
 {
     if (FMode != zmWrite || !d->Sortie)
@@ -441,8 +421,7 @@ bool TEncryptedZipFile::EstArchiveEnCours(const QString& FileName) const
     const QString chemin = QFileInfo(PathToNative(FileName)).absoluteFilePath();
     if (QDir::cleanPath(chemin) == QDir::cleanPath(QFileInfo(PathToNative(d->NomArchive)).absoluteFilePath()))
         return true;
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) && MemeFichier(f.handle(), d->Sortie->handle());
+    return EtatDe(chemin).MemeFichier(d->EtatSortie);
 }
 
 void TEncryptedZipFile::Add(const QString& FileName, const QString& ArchiveFileName, TZipCompression Compression)
@@ -450,11 +429,11 @@ void TEncryptedZipFile::Add(const QString& FileName, const QString& ArchiveFileN
     VerifierMode(zmWrite);
     const QString nom = ArchiveFileName.isEmpty() ? ExtractFileName(FileName) : ArchiveFileName;
     QFile source(PathToNative(FileName));
-    if (source.open(QIODevice::ReadOnly)) {
-        if (MemeFichier(source.handle(), d->Sortie->handle()))
+    if (source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        const TEtatFichier etat = EtatDe(source);
+        if (etat.MemeFichier(d->EtatSortie))
             throw EZipException(
                 Format(QStringLiteral("L'archive \"%s\" ne peut se contenir elle-même"), {d->NomArchive}));
-        const QDateTime date = QFileInfo(source).lastModified();
         AjouterFlux(
             [&](char* Tampon, qint64 Max) {
                 const qint64 n = source.read(Tampon, Max);
@@ -463,7 +442,7 @@ void TEncryptedZipFile::Add(const QString& FileName, const QString& ArchiveFileN
                                              {FileName, source.errorString()}));
                 return n;
             },
-            nom, Compression, DateDos(date), source.size());
+            nom, Compression, DateDos(etat.Modification), etat.Taille);
         return;
     }
     // Locked by another program: archive a copy.
@@ -566,14 +545,19 @@ void TEncryptedZipFile::AjouterFlux(const std::function<qint64(char*, qint64)>& 
             ecrire(Donnees, Taille);
     };
 
+    // A long entry is deflated on several threads; a short one on this one.
+    const bool parBlocs = Compression == zcDeflate && TDeflateParBlocs::Convient(TailleConnue);
+    std::optional<TDeflateParBlocs> blocs;
     TDeflateur deflateur;
-    if (Compression == zcDeflate) {
+    if (parBlocs) {
+        blocs.emplace(niveau, sortir);
+    } else if (Compression == zcDeflate) {
         if (deflateInit2(&deflateur.Flux, niveau, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             throw EZipException(QStringLiteral("Initialisation de la compression impossible"));
         deflateur.Actif = true;
     }
-    QByteArray entree(TailleMorceau, Qt::Uninitialized);
-    QByteArray sortie(Compression == zcDeflate ? TailleSortie : 0, Qt::Uninitialized);
+    QByteArray entree;
+    QByteArray sortie(deflateur.Actif ? TailleSortie : 0, Qt::Uninitialized);
     auto deflater = [&](int Mode) {
         int ret = Z_OK;
         do {
@@ -589,12 +573,18 @@ void TEncryptedZipFile::AjouterFlux(const std::function<qint64(char*, qint64)>& 
     uLong crc = crc32(0, nullptr, 0);
     quint64 total = 0;
     for (;;) {
+        // A block handed to the threads stays theirs: the next one is new.
+        if (parBlocs || entree.isEmpty())
+            entree = QByteArray(TailleMorceau, Qt::Uninitialized);
         const qint64 n = Lire(entree.data(), entree.size());
         if (n <= 0)
             break;
         crc = crc32_z(crc, reinterpret_cast<const Bytef*>(entree.constData()), static_cast<z_size_t>(n));
         total += static_cast<quint64>(n);
-        if (Compression == zcDeflate) {
+        if (parBlocs) {
+            entree.truncate(n);
+            blocs->Ajouter(entree);
+        } else if (deflateur.Actif) {
             deflateur.Flux.next_in = reinterpret_cast<Bytef*>(entree.data());
             deflateur.Flux.avail_in = static_cast<uInt>(n);
             deflater(Z_NO_FLUSH);
@@ -606,7 +596,9 @@ void TEncryptedZipFile::AjouterFlux(const std::function<qint64(char*, qint64)>& 
             OnProgress(this, nom, entete, static_cast<qint64>(total));
         }
     }
-    if (Compression == zcDeflate)
+    if (parBlocs)
+        blocs->Terminer();
+    else if (deflateur.Actif)
         deflater(Z_FINISH);
     entete.CRC32 = static_cast<quint32>(crc);
     entete.UncompressedSize = total;
@@ -855,7 +847,7 @@ TEncryptedZipFile::TExtractionEnAttente TEncryptedZipFile::ExtractAside(int Inde
     for (int essai = 0; essai < 100 && !temporaire.isOpen(); ++essai) {
         temporaire.setFileName(cible + QStringLiteral(".~")
                                + QString::number(QRandomGenerator::global()->generate(), 36));
-        temporaire.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        temporaire.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
     }
     if (!temporaire.isOpen()) {
         Abandonner(attente);

@@ -57,6 +57,64 @@ TEST(ZipInterop, OurArchivesPassInfoZipAnd7ZipAndExtractIdentically)
     }
 }
 
+// Entries past the write buffer (their header is patched on disk, not in
+// memory), long enough to be deflated on several threads, and so many that
+// reading them goes back and forth between their data and the directory.
+TEST(ZipInterop, LongAndManyEntriesPassInfoZipAndReadBack)
+{
+    QByteArray melange; // text and noise: it deflates to a few MiB
+    const QByteArray texte = Texte(2000);
+    for (int i = 0; melange.size() < 9 * 1024 * 1024; ++i)
+        melange += texte + OctetsAleatoires(48 * 1024, static_cast<quint32>(i));
+    QList<TFichierSource> nombreux;
+    for (int i = 0; i < 400; ++i)
+        nombreux.append(
+            {QStringLiteral("d%1/b%2.txt").arg(i % 7).arg(i), Texte(40 + i % 50) + OctetsAleatoires(900, i)});
+    const struct
+    {
+        const char* Nom;
+        QList<TFichierSource> Entrees;
+        TZipCompression Methode;
+    } cas[] = {
+        {"une longue entrée compressée", {{QStringLiteral("journal.csv"), melange}}, zcDeflate},
+        {"une longue entrée stockée", {{QStringLiteral("bruit.bin"), OctetsAleatoires(1536 * 1024 + 17, 3)}}, zcStored},
+        {"une longue entrée entre deux courtes",
+         {{QStringLiteral("a.txt"), Texte(30)},
+          {QStringLiteral("journal.csv"), melange},
+          {QStringLiteral("z.txt"), Texte(5)}},
+         zcDeflate},
+        {"400 entrées", nombreux, zcDeflate},
+    };
+    for (const auto& c : cas) {
+        for (const QString& motDePasse : {QString(), QStringLiteral("secret")}) {
+            SCOPED_TRACE(std::string(c.Nom) + (motDePasse.isEmpty() ? ", sans" : ", avec") + " mot de passe");
+            TDossierEssai d;
+            const QString archive = d.Chemin(QStringLiteral("a.zip"));
+            {
+                TEncryptedZipFile zip(motDePasse);
+                zip.Open(archive, zmWrite);
+                for (const auto& e : c.Entrees)
+                    zip.Add(e.Contenu, e.Nom, c.Methode);
+                zip.Close();
+            }
+            const auto test = Executer(QStringLiteral("unzip"),
+                                       {QStringLiteral("-P"), motDePasse.isEmpty() ? QStringLiteral("x") : motDePasse,
+                                        QStringLiteral("-t"), archive});
+            EXPECT_EQ(test.Code, 0) << test.Sortie.right(2000).toStdString();
+            TEncryptedZipFile zip(motDePasse);
+            zip.Open(archive, zmRead);
+            ASSERT_EQ(zip.FileCount(), c.Entrees.size());
+            // Last to first: each read starts away from where the one before ended.
+            for (int i = zip.FileCount() - 1; i >= 0; --i) {
+                QByteArray lu;
+                zip.Read(i, lu);
+                EXPECT_EQ(zip.FileName(i), c.Entrees[i].Nom);
+                EXPECT_EQ(Empreinte(lu), Empreinte(c.Entrees[i].Contenu)) << c.Entrees[i].Nom.toStdString();
+            }
+        }
+    }
+}
+
 TEST(ZipInterop, InfoZipRejectsAWrongPasswordOnOurArchives)
 {
     TDossierEssai d;
