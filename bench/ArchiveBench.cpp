@@ -1,10 +1,13 @@
 // Archiving and extracting, with and without a password, through QELZip
 // beside Info-ZIP's zip -r and unzip at the same (default) compression
-// level, on the same folders in the same run: a folder of many small files
-// and a folder of one large file. The summary at the end gives each of ours
-// over its Info-ZIP twin. Each case makes what it needs (an extraction
-// first writes the archive it reads, untimed), so any filter runs alone;
-// the scratch folder goes at the end.
+// level and the same encryption, on the same folders: a folder of many
+// small files and a folder of one large file. Each iteration runs ours and
+// Info-ZIP's back to back, so that both see the same load; the summary at
+// the end gives the mean times and each of ours over its Info-ZIP twin, in
+// wall time and in CPU time (user and system, Info-ZIP's counted from its
+// process). Each case makes what it needs (an extraction first writes the
+// archive it reads, untimed), so any filter runs alone; the scratch folder
+// goes at the end.
 #include "foundation/archive/QELZip.h"
 #include "foundation/log/QelMessageDlg.h"
 
@@ -13,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -23,6 +25,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,15 +89,6 @@ void Ecrire(const QString& Chemin, const QByteArray& Contenu)
         std::fprintf(stderr, "écriture de %s impossible\n", qPrintable(Chemin));
 }
 
-bool Executer(const QString& Programme, const QStringList& Arguments, const QString& Dossier)
-{
-    QProcess p;
-    p.setWorkingDirectory(Dossier);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(Programme, Arguments);
-    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 // 0: 2,000 payroll-like text files of 10 KB (20 MB); 1: one text file of
 // 200 MB.
 TJeu& Jeu(int Numero)
@@ -115,10 +114,70 @@ TJeu& Jeu(int Numero)
         j.ArchiveQel[p] = banc.Racine.filePath(QStringLiteral("%1_qel%2.zip").arg(nom).arg(p));
         j.ArchiveInfoZip[p] = banc.Racine.filePath(QStringLiteral("%1_infozip%2.zip").arg(nom).arg(p));
     }
+    // Written to disk now rather than during the first measures.
+    sync();
     return j;
 }
 
-std::map<std::string, double> Secondes; // mean time of each measure
+// Seconds of wall and CPU time (user + system) of one measure.
+struct TTemps
+{
+    double Mur = 0;
+    double Cpu = 0;
+    TTemps& operator+=(const TTemps& Autre)
+    {
+        Mur += Autre.Mur;
+        Cpu += Autre.Cpu;
+        return *this;
+    }
+};
+
+double SecondesCpu(const rusage& Usage)
+{
+    const auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return s(Usage.ru_utime) + s(Usage.ru_stime);
+}
+
+// Our operation, in this process.
+TTemps TempsDe(const std::function<bool()>& Operation, bool& Reussi)
+{
+    rusage avant{}, apres{};
+    getrusage(RUSAGE_SELF, &avant);
+    const auto debut = std::chrono::steady_clock::now();
+    Reussi = Operation();
+    const double mur = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    getrusage(RUSAGE_SELF, &apres);
+    return {mur, SecondesCpu(apres) - SecondesCpu(avant)};
+}
+
+// An Info-ZIP program run in Dossier, from its start to its end.
+TTemps TempsDe(const QStringList& Commande, const QString& Dossier, bool& Reussi)
+{
+    std::vector<QByteArray> octets;
+    for (const QString& a : Commande)
+        octets.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : octets)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, QFile::encodeName(Dossier).constData());
+    Reussi = false;
+    const auto debut = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int erreur = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int statut = 0;
+    rusage usage{};
+    if (erreur != 0 || wait4(pid, &statut, 0, &usage) != pid)
+        return {};
+    Reussi = WIFEXITED(statut) && WEXITSTATUS(statut) == 0;
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count(), SecondesCpu(usage)};
+}
+
+// Each measure's mean times: ours, then Info-ZIP's.
+std::map<std::string, std::pair<TTemps, TTemps>> Totaux;
 
 // The measure's name: operation, folder, password.
 std::string NomMesure(const char* Operation, const benchmark::State& State)
@@ -126,22 +185,50 @@ std::string NomMesure(const char* Operation, const benchmark::State& State)
     return std::string(Operation) + ' ' + std::to_string(State.range(0)) + ' ' + std::to_string(State.range(1));
 }
 
-// Times Operation over the iterations, Preparer left out of the time.
-void Mesurer(benchmark::State& State, const std::string& Nom, const std::function<void()>& Preparer,
-             const std::function<bool()>& Operation)
+// Each iteration times ours and Info-ZIP's on the same input, one right
+// after the other, the first one changing at every iteration: the load of
+// a shared machine then weighs on both alike. Preparer (untimed) runs before
+// each of them. The benchmark's own time is ours; the counters give
+// Info-ZIP's and the ratios of wall and CPU times.
+void Comparer(benchmark::State& State, const std::string& Nom, const std::function<void()>& Preparer,
+              const std::function<bool()>& Nous, const std::function<TTemps(bool&)>& InfoZip)
 {
-    double total = 0;
+    TTemps nous, eux;
+    bool nousDabord = true;
     for (auto _ : State) {
-        State.PauseTiming();
-        Preparer();
-        State.ResumeTiming();
-        const auto debut = std::chrono::steady_clock::now();
-        if (!Operation())
-            State.SkipWithError((Nom + " a échoué").c_str());
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+        bool reussi[2] = {true, true};
+        TTemps lesNotres;
+        const auto mesurerNous = [&] {
+            Preparer();
+            lesNotres = TempsDe(Nous, reussi[0]);
+        };
+        const auto mesurerEux = [&] {
+            Preparer();
+            eux += InfoZip(reussi[1]);
+        };
+        if (nousDabord) {
+            mesurerNous();
+            mesurerEux();
+        } else {
+            mesurerEux();
+            mesurerNous();
+        }
+        nousDabord = !nousDabord;
+        nous += lesNotres;
+        State.SetIterationTime(lesNotres.Mur);
+        if (!reussi[0] || !reussi[1]) {
+            State.SkipWithError((Nom + (reussi[0] ? " (Info-ZIP)" : " (QELZip)") + " a échoué").c_str());
+            break;
+        }
     }
+    if (eux.Mur <= 0)
+        return;
+    State.counters["infozip_s"] = eux.Mur / static_cast<double>(State.iterations());
+    State.counters["rapport"] = nous.Mur / eux.Mur;
+    State.counters["rapport_cpu"] = eux.Cpu > 0 ? nous.Cpu / eux.Cpu : 0;
     State.SetBytesProcessed(State.iterations() * Jeu(static_cast<int>(State.range(0))).Octets);
-    Secondes[Nom] = total / static_cast<double>(State.iterations());
+    const auto n = static_cast<double>(State.iterations());
+    Totaux[Nom] = {{nous.Mur / n, nous.Cpu / n}, {eux.Mur / n, eux.Cpu / n}};
 }
 
 QString MotDePasseDe(const benchmark::State& State)
@@ -149,12 +236,13 @@ QString MotDePasseDe(const benchmark::State& State)
     return State.range(1) ? QString::fromLatin1(MotDePasse) : QString();
 }
 
-QStringList ArgumentsInfoZip(const benchmark::State& State)
+// zip or unzip, quiet, with the password when the case has one.
+QStringList CommandeInfoZip(const char* Programme, const benchmark::State& State)
 {
-    QStringList arguments{QStringLiteral("-q")};
+    QStringList commande{QString::fromLatin1(Programme), QStringLiteral("-q")};
     if (State.range(1))
-        arguments << QStringLiteral("-P") << QString::fromLatin1(MotDePasse);
-    return arguments;
+        commande << QStringLiteral("-P") << QString::fromLatin1(MotDePasse);
+    return commande;
 }
 
 bool ArchiverQel(const TJeu& j, const QString& MotDePasseArchive, qint64 p)
@@ -163,29 +251,26 @@ bool ArchiverQel(const TJeu& j, const QString& MotDePasseArchive, qint64 p)
                                     false);
 }
 
-void BM_Archiver_QELZip(benchmark::State& State)
+void BM_Archiver(benchmark::State& State)
 {
     const TJeu& j = Jeu(static_cast<int>(State.range(0)));
     const auto p = State.range(1);
-    Mesurer(
-        State, NomMesure("archiver", State), [] {}, [&] { return ArchiverQel(j, MotDePasseDe(State), p); });
-}
-
-void BM_Archiver_InfoZip(benchmark::State& State)
-{
-    const TJeu& j = Jeu(static_cast<int>(State.range(0)));
-    const auto p = State.range(1);
-    const QStringList arguments = ArgumentsInfoZip(State)
+    const QStringList commande = CommandeInfoZip("zip", State)
         << QStringLiteral("-r") << j.ArchiveInfoZip[p] << QStringLiteral(".");
-    Mesurer(
-        State, NomMesure("archiver", State) + " infozip",
-        [&] { QFile::remove(j.ArchiveInfoZip[p]); }, // zip would update it otherwise
-        [&] { return Executer(QStringLiteral("zip"), arguments, j.Source); });
+    Comparer(
+        State, NomMesure("archiver", State),
+        [&] {
+            // Neither replaces an old archive (zip would update it).
+            QFile::remove(j.ArchiveQel[p]);
+            QFile::remove(j.ArchiveInfoZip[p]);
+        },
+        [&] { return ArchiverQel(j, MotDePasseDe(State), p); },
+        [&](bool& Reussi) { return TempsDe(commande, j.Source, Reussi); });
 }
 
-// Both extract the archive QELZip wrote, made first when this case runs alone.
-void Extraire(benchmark::State& State, const std::string& Nom, const QString& Cible,
-              const std::function<bool(const QString& Archive)>& Operation)
+// Both extract the archive QELZip wrote, made first when this case runs
+// alone, each into a folder of its own that is emptied before every run.
+void BM_Extraire(benchmark::State& State)
 {
     const TJeu& j = Jeu(static_cast<int>(State.range(0)));
     const auto p = State.range(1);
@@ -193,27 +278,19 @@ void Extraire(benchmark::State& State, const std::string& Nom, const QString& Ci
         State.SkipWithError("l'archive à extraire n'a pas pu être écrite");
         return;
     }
-    Mesurer(
-        State, Nom, [&] { QDir(Cible).removeRecursively(); }, [&] { return Operation(j.ArchiveQel[p]); });
-    QDir(Cible).removeRecursively();
-}
-
-void BM_Extraire_QELZip(benchmark::State& State)
-{
-    const QString cible = LeBanc()->Racine.filePath(QStringLiteral("extrait_qel"));
-    Extraire(State, NomMesure("extraire", State), cible, [&](const QString& Archive) {
-        return QELZip::ExtraireArchive(Archive, cible, MotDePasseDe(State), true);
-    });
-}
-
-void BM_Extraire_InfoZip(benchmark::State& State)
-{
-    const QString cible = LeBanc()->Racine.filePath(QStringLiteral("extrait_infozip"));
-    Extraire(State, NomMesure("extraire", State) + " infozip", cible, [&](const QString& Archive) {
-        return Executer(QStringLiteral("unzip"),
-                        ArgumentsInfoZip(State) << QStringLiteral("-o") << Archive << QStringLiteral("-d") << cible,
-                        LeBanc()->Racine.path());
-    });
+    const QString cibleQel = LeBanc()->Racine.filePath(QStringLiteral("extrait_qel"));
+    const QString cibleInfoZip = LeBanc()->Racine.filePath(QStringLiteral("extrait_infozip"));
+    const QStringList commande = CommandeInfoZip("unzip", State)
+        << QStringLiteral("-o") << j.ArchiveQel[p] << QStringLiteral("-d") << cibleInfoZip;
+    const auto vider = [&] {
+        QDir(cibleQel).removeRecursively();
+        QDir(cibleInfoZip).removeRecursively();
+    };
+    Comparer(
+        State, NomMesure("extraire", State), vider,
+        [&] { return QELZip::ExtraireArchive(j.ArchiveQel[p], cibleQel, MotDePasseDe(State), true); },
+        [&](bool& Reussi) { return TempsDe(commande, LeBanc()->Racine.path(), Reussi); });
+    vider();
 }
 
 // Arguments: folder (0 small files, 1 one large file), password (0, 1).
@@ -223,13 +300,11 @@ void Cas(benchmark::internal::Benchmark* B)
     for (int jeu = 0; jeu < 2; ++jeu)
         for (int p = 0; p < 2; ++p)
             B->Args({jeu, p});
-    B->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    B->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
-BENCHMARK(BM_Archiver_QELZip)->Apply(Cas);
-BENCHMARK(BM_Archiver_InfoZip)->Apply(Cas);
-BENCHMARK(BM_Extraire_QELZip)->Apply(Cas);
-BENCHMARK(BM_Extraire_InfoZip)->Apply(Cas);
+BENCHMARK(BM_Archiver)->Apply(Cas);
+BENCHMARK(BM_Extraire)->Apply(Cas);
 
 } // namespace
 
@@ -241,19 +316,18 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\n%-52s %10s %10s %8s\n", "", "QELZip s", "Info-ZIP s", "rapport");
-    for (const char* operation : {"archiver", "extraire"})
-        for (int jeu = 0; jeu < 2; ++jeu)
-            for (int p = 0; p < 2; ++p) {
-                const std::string nom = std::string(operation) + ' ' + std::to_string(jeu) + ' ' + std::to_string(p);
-                if (!Secondes.count(nom) || !Secondes.count(nom + " infozip"))
-                    continue;
-                const double qel = Secondes[nom], infozip = Secondes[nom + " infozip"];
-                const std::string libelle = std::string(operation)
-                    + (jeu ? ", un fichier de 200 Mo" : ", 2 000 fichiers de 10 Ko")
-                    + (p ? ", avec mot de passe" : ", sans mot de passe");
-                std::printf("%-52s %10.3f %10.3f %8.2f\n", libelle.c_str(), qel, infozip, qel / infozip);
-            }
+    std::printf("\n%-52s %10s %10s %8s %8s\n", "", "QELZip s", "Info-ZIP s", "rapport", "rap. CPU");
+    for (const auto& [nom, temps] : Totaux) {
+        const auto& [nous, eux] = temps;
+        const char operation = nom.at(0);
+        const char jeu = nom.at(nom.size() - 3);
+        const char p = nom.at(nom.size() - 1);
+        const std::string libelle = std::string(operation == 'a' ? "archiver" : "extraire")
+            + (jeu == '1' ? ", un fichier de 200 Mo" : ", 2 000 fichiers de 10 Ko")
+            + (p == '1' ? ", avec mot de passe" : ", sans mot de passe");
+        std::printf("%-52s %10.3f %10.3f %8.2f %8.2f\n", libelle.c_str(), nous.Mur, eux.Mur, nous.Mur / eux.Mur,
+                    nous.Cpu / eux.Cpu);
+    }
     // The scratch folder and everything in it.
     LeBanc().reset();
     return 0;
