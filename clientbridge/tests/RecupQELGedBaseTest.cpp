@@ -10,12 +10,21 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString TypeGed = u"QELOrsaClientCOM.Ged.QELGed"_s;
 const QString TypeStockage = u"QELOrsaClientCOM.Ged.QELDocumentStockage"_s;
+const QString TypeFiltre = u"QELOrsaClientCOM.Ged.QELFiltreCritere"_s;
+
+class TFiltreNet : public TObjetNet
+{
+public:
+    QString NomTypeNet() const override { return TypeFiltre; }
+};
 
 class TStockageNet : public TObjetNet
 {
@@ -32,6 +41,9 @@ public:
     QString NomTypeNet() const override { return TypeGed; }
     QString Reponse;
     std::shared_ptr<TStockageNet> Dernier;
+    // What the search answers (none when unset), and the deletions asked.
+    std::optional<QStringList> Trouves;
+    QList<QStringList> Suppressions;
 };
 
 std::shared_ptr<TComposantNet> Composant(std::shared_ptr<TGedNet>& Ged)
@@ -51,8 +63,23 @@ std::shared_ptr<TComposantNet> Composant(std::shared_ptr<TGedNet>& Ged)
             [](G&) {
                 return std::make_shared<TTableauInt64Net>(QList<qint64>{12, (qint64(1) << 32) + 5, 2147483648LL});
             })
+        .Fonction<std::shared_ptr<TTableauChainesNet>(std::shared_ptr<TFiltreNet>, QString)>(
+            u"GetDocumentsAvecFiltreCritere"_s,
+            [](G& O, const std::shared_ptr<TFiltreNet>&, const QString&) {
+                return O.Trouves ? std::make_shared<TTableauChainesNet>(*O.Trouves)
+                                 : std::shared_ptr<TTableauChainesNet>();
+            })
+        .Fonction<qint32(std::shared_ptr<TTableauChainesNet>)>(
+            u"SupprimerDocuments"_s,
+            [](G& O, const std::shared_ptr<TTableauChainesNet>& Ids) {
+                O.Suppressions << (Ids ? Ids->Valeurs() : QStringList());
+                return qint32(O.Suppressions.last().size());
+            })
         .Fonction<void()>(u"Deconnect"_s, [](G&) {})
         .Fonction<void()>(u"SupprimerConnexionsEnAttente"_s, [](G&) {});
+    TDeclarationTypeNet<TFiltreNet>(c->AjouterType(TypeFiltre)).Constructeur([] {
+        return std::make_shared<TFiltreNet>();
+    });
     TDeclarationTypeNet<TStockageNet> stockage(c->AjouterType(TypeStockage));
     stockage.Constructeur([] { return std::make_shared<TStockageNet>(); });
     for (const QString& nom : {u"Fichier"_s, u"KemogedId"_s, u"DocNom"_s, u"Origine"_s, u"ExoCode"_s})
@@ -176,4 +203,16 @@ TEST_F(RecupQELGedBaseTest, DernierNoeudClasse)
 TEST_F(RecupQELGedBaseTest, IdentifiantsDeNoeudsSur32Bits)
 {
     EXPECT_EQ(Wrapper->RecupererPlanDeClassementDossier(), (QList<qint32>{12, 5, qint32(0x80000000u)}));
+}
+
+TEST_F(RecupQELGedBaseTest, SuppressionParFiltre)
+{
+    QELFiltreCritere filtre;
+    // No array from the search: nothing is deleted.
+    EXPECT_EQ(Wrapper->SupprimerDocumentsAvecFiltreCritere(filtre), 0);
+    EXPECT_TRUE(Ged->Suppressions.isEmpty());
+    Ged->Trouves = QStringList{u"4"_s, u"9"_s};
+    EXPECT_EQ(Wrapper->SupprimerDocumentsAvecFiltreCritere(filtre), 2);
+    EXPECT_EQ(Wrapper->SupprimerDocument(12), 1);
+    EXPECT_EQ(Ged->Suppressions, (QList<QStringList>{{u"4"_s, u"9"_s}, {u"12"_s}}));
 }

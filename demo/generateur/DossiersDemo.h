@@ -24,6 +24,9 @@ struct TOptionsDemo
     QString Prefixe;
     // Folder of the structure files.
     QString DossierStructures;
+    // The document store's folder (the stand-in's setting DossierGed);
+    // empty: the plans only, no filed documents.
+    QString DossierGed;
     // The collaborators' password in the directory (stored hashed) and the
     // password of the system account (stored encrypted).
     QString MotDePasseCollaborateurs = QStringLiteral("demo");

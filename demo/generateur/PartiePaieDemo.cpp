@@ -4,6 +4,7 @@
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "demo/generateur/InsertionsDemo.h"
 #include "demo/generateur/PaieDossierDemo.h"
+#include "demo/generateur/PartieGedDemo.h"
 #include "foundation/runtime/QELException.h"
 
 namespace {
@@ -70,17 +71,18 @@ void EcrireCommune(TQELConnexionMySQL& Cnx, const QString& Base, const std::vect
 
 void EcrirePlanClassement(TQELConnexionMySQL& Cnx, const QString& Base)
 {
-    // The document store's folders, by their node ids.
+    // The document store's folders, by their node ids in the firms' plans.
     TInsertionsDemo plan(Cnx, Base, QStringLiteral("PLAN_CLASSEMENT"),
                          {"PLANC_CODE", "PLANC_LIBELLE", "PLANC_MASQUE", "KEMOGED_ID", "KEMOGED_CH"});
     plan.Ajouter({QStringLiteral("BUL"), QStringLiteral("Bulletins de paie"),
-                  QStringLiteral("Bulletin_[PERIODE]_[MATRICULE]"), 101, QStringLiteral("Paie\\Bulletins")});
+                  QStringLiteral("Bulletin_[PERIODE]_[MATRICULE]"), TPartieGedDemo::NoeudBulletins,
+                  QStringLiteral("Paie\\Bulletins de paie")});
     plan.Ajouter({QStringLiteral("CTT"), QStringLiteral("Contrats de travail"), QStringLiteral("Contrat_[MATRICULE]"),
-                  102, QStringLiteral("Paie\\Contrats")});
-    plan.Ajouter({QStringLiteral("DSN"), QStringLiteral("Déclarations sociales"), QStringLiteral("DSN_[PERIODE]"), 103,
-                  QStringLiteral("Paie\\DSN")});
-    plan.Ajouter({QStringLiteral("EDI"), QStringLiteral("Éditions de paie"), QStringLiteral("[ETAT]_[PERIODE]"), 104,
-                  QStringLiteral("Paie\\Editions")});
+                  TPartieGedDemo::NoeudContrats, QStringLiteral("Paie\\Contrats de travail")});
+    plan.Ajouter({QStringLiteral("DSN"), QStringLiteral("Déclarations sociales"), QStringLiteral("DSN_[PERIODE]"),
+                  TPartieGedDemo::NoeudDsn, QStringLiteral("Paie\\Déclarations sociales")});
+    plan.Ajouter({QStringLiteral("EDI"), QStringLiteral("Éditions de paie"), QStringLiteral("[ETAT]_[PERIODE]"),
+                  TPartieGedDemo::NoeudEditions, QStringLiteral("Paie\\Éditions de paie")});
 }
 
 void EcrirePaie(TQELConnexionMySQL& Cnx, const QString& Base, const TDossierDemo& D, const TPaieDossierDemo& P)

@@ -2,7 +2,7 @@
 //
 //   qeldemo [--serveur server.env] [--graine N] [--dossiers N] [--dossiers-paie N]
 //           [--salaries N] [--periodes N] [--periode-ouverte AAAAMM] [--prefixe P]
-//           [--structures DOSSIER]
+//           [--structures DOSSIER] [--ged DOSSIER]
 //
 // The demo passwords (the collaborators' and the system account's) come from
 // the variables QEL_DEMO_MDP_COLLABORATEURS and QEL_DEMO_MDP_SYSTEME when
@@ -18,6 +18,7 @@
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "demo/generateur/GenerateurDemo.h"
 #include "demo/generateur/PartieAnnuaireDemo.h"
+#include "demo/generateur/PartieGedDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
 #include "foundation/runtime/Exception.h"
 
@@ -84,6 +85,8 @@ int main(int argc, char** argv)
         {"prefixe", "Préfixe des noms de base.", "prefixe"},
         {"structures", "Dossier des fichiers de structure.", "dossier",
          QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../Commun/base"))},
+        {"ged", "Dossier des fichiers de la GED (réglage DossierGed du composant).", "dossier",
+         QDir::cleanPath(dossierServeur + QStringLiteral("/../ged"))},
     });
     p.process(app);
     try {
@@ -101,6 +104,7 @@ int main(int argc, char** argv)
             o.PeriodeOuverte = p.value("periode-ouverte");
         o.Prefixe = p.value("prefixe");
         o.DossierStructures = p.value("structures");
+        o.DossierGed = p.value("ged");
         o.MotDePasseCollaborateurs = qEnvironmentVariable("QEL_DEMO_MDP_COLLABORATEURS", o.MotDePasseCollaborateurs);
         o.MotDePasseSysteme = qEnvironmentVariable("QEL_DEMO_MDP_SYSTEME", o.MotDePasseSysteme);
 
@@ -117,6 +121,7 @@ int main(int argc, char** argv)
         TGenerateurDemo g(o);
         g.Ajouter(std::make_unique<TPartieAnnuaireDemo>());
         g.Ajouter(std::make_unique<TPartiePaieDemo>());
+        g.Ajouter(std::make_unique<TPartieGedDemo>());
         g.Executer(cnx, Ecrire);
         Ecrire(QStringLiteral("Démonstration prête en %1 s.").arg(chrono.elapsed() / 1000.0, 0, 'f', 1));
         return 0;
