@@ -17,6 +17,10 @@
 #include "foundation/platform/QELRegistre.h"
 #include "foundation/runtime/Exception.h"
 #include "foundation/text/QELValSQL.h"
+#include "ui/menus/FormQELMenuPopUpUtilisateur.h"
+#include "ui/menus/QELMenu.h"
+#include "ui/menus/QELMenuBouton.h"
+#include "ui/menus/QELMenuRuban.h"
 #include "ui/menus/QELMenuSelecteur.h"
 #include "ui/theme/DataModuleTheme.h"
 #include "ui/theme/QELUtilsTheme.h"
@@ -133,11 +137,21 @@ void TFormZovivivazudCabinet::EnregistrerPousserProduction(TPousserProduction Po
 }
 
 TFormZovivivazudCabinet::TFormZovivivazudCabinet(const QString& CodeDossierLancement, QWidget* Parent)
-    : TFicheQel(Parent)
+    : TFicheBDD(Parent)
 {
     setObjectName(Section);
     setWindowFlags(Qt::Window);
+    SetRacineBaseRegistre(RacineRegistre);
     resize(1280, 800);
+    QELMenu = new TQELMenu(this);
+    QELMenuPopUpUtilisateur = new TQELMenuPopUpUtilisateur(this);
+    QELMenuPopUpUtilisateur->setObjectName(QStringLiteral("QELMenuPopUpUtilisateur"));
+    QELMenuPopUpUtilisateur->SetAfficherInfosUtilisateur(true);
+    QELMenuPopUpUtilisateur->SetAfficherTheme(true);
+    QELMenuPopUpUtilisateur->SurApresChangerTheme = [this] {
+        Proteger([this] { QELMenuPopUpUtilisateurSurApresChangerTheme(); });
+    };
+    QELMenu->SetMenuUtilisateur(QELMenuPopUpUtilisateur);
     auto* disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
     disposition->setSpacing(0);
@@ -204,6 +218,8 @@ TFormZovivivazudCabinet::TFormZovivivazudCabinet(const QString& CodeDossierLance
     FTimerRafraichir->stop();
     for (QAction* item : FMenuRafraichir->actions())
         item->setChecked(item->data().toInt() == 0);
+    // Ready before its menu entry is first chosen.
+    FFormQuenby = new TFormParamQuenbyCabinet(this);
     OuvrirVueDossier(code);
 }
 
@@ -264,25 +280,22 @@ QAction* TFormZovivivazudCabinet::Action(const QString& Nom) const
 
 void TFormZovivivazudCabinet::CreerRuban(QVBoxLayout* Disposition)
 {
-    auto* ruban = new QTabWidget(this);
-    ruban->setObjectName(QStringLiteral("QELMenuRuban"));
-    auto* accueil = new QWidget(ruban);
-    auto* boutons = new QHBoxLayout(accueil);
+    QELMenuRuban = new TQELMenuRuban(this);
+    QELMenuRuban->setObjectName(QStringLiteral("QELMenuRuban"));
+    TQELMenuConteneurHorizontal* groupe =
+        QELMenuRuban->AjouterPage(QStringLiteral("    Accueil    "))->AjouterGroupeHorizontal();
+    // A large button of the page; with a menu, a click anywhere on it
+    // drops the menu down.
     const auto bouton = [&](const char* Nom, const QString& Texte, const QString& Image, QMenu* Menu) {
-        auto* b = new QToolButton(accueil);
+        auto* action = new TActionQELBouton(Texte, groupe);
+        action->setProperty("NomImage", Image);
+        TQELMenuBouton* b = groupe->AjouterBouton(action);
         b->setObjectName(QLatin1String(Nom));
-        b->setText(Texte);
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setIcon(QIcon(
-            QPixmap::fromImage(TDataModuleTheme::ObtenirInstance()->SVGIconImageCollection().Image(Image, 32, 32))));
-        b->setIconSize(QSize(32, 32));
-        b->setMinimumWidth(90);
         if (Menu) {
-            b->setMenu(Menu);
-            b->setPopupMode(QToolButton::InstantPopup);
+            b->SetDropDownMenu(Menu);
+            b->SetStyleBouton(TQELMenuBouton::bsSplitButton);
         }
-        boutons->addWidget(b);
-        return b;
+        return action;
     };
 
     auto* parametres = new QMenu(this);
@@ -325,21 +338,10 @@ void TFormZovivivazudCabinet::CreerRuban(QVBoxLayout* Disposition)
     importation->addAction(QStringLiteral("Restauration dossier"))->setEnabled(false);
     bouton("QELMenuBoutonImportation", QStringLiteral("Importation"), QStringLiteral("Commun\\Importer"), importation);
 
-    QToolButton* quitter =
+    QAction* quitter =
         bouton("QELMenuBoutonQuitter", QStringLiteral("Quitter"), QStringLiteral("Commun\\Precedent"), nullptr);
-    connect(quitter, &QToolButton::clicked, this, &QWidget::close);
-    boutons->addStretch();
-    FTitreRuban = new QLabel(accueil);
-    FTitreRuban->setObjectName(QStringLiteral("LabelTitre"));
-    FTitreRuban->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont police = FTitreRuban->font();
-    police.setBold(true);
-    police.setPointSize(police.pointSize() + 2);
-    FTitreRuban->setFont(police);
-    boutons->addWidget(FTitreRuban);
-    ruban->addTab(accueil, QStringLiteral("    Accueil    "));
-    ruban->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    Disposition->addWidget(ruban);
+    connect(quitter, &QAction::triggered, this, &QWidget::close);
+    Disposition->addWidget(QELMenuRuban);
 }
 
 QWidget* TFormZovivivazudCabinet::CreerVueGenerale()
@@ -379,10 +381,10 @@ QWidget* TFormZovivivazudCabinet::CreerVueGenerale()
         combo("AdvComboBoxDossier", {QStringLiteral("Mon portefeuille"), QStringLiteral("Tous les dossiers")});
     auto* rafraichir = new QToolButton(vue);
     rafraichir->setObjectName(QStringLiteral("QELMenuBoutonRaffraichirRechercheDossier"));
-    rafraichir->setIcon(QIcon(QPixmap::fromImage(
-        TDataModuleTheme::ObtenirInstance()->SVGIconImageCollection().Image(QStringLiteral("MiseAJour"), 16, 16))));
     rafraichir->setToolTip(QStringLiteral("Rafraîchir"));
     connect(rafraichir, &QToolButton::clicked, this, [this] { Proteger([this] { ActionRafraichir(); }); });
+    FBoutonRafraichirRecherche = rafraichir;
+    AppliquerIcones();
     filtres->addWidget(new QLabel(QStringLiteral("Recherche :"), vue));
     filtres->addWidget(AdvEditRecherche, 2);
     filtres->addWidget(precedent);
@@ -561,7 +563,8 @@ void TFormZovivivazudCabinet::MettreAJourTitre()
     else
         FTitre = QELZovivivazud::GetNomApplication();
     setWindowTitle(QString(FTitre).replace(u'\n', QStringLiteral(" - ")));
-    FTitreRuban->setText(FTitre);
+    // The band holds one line.
+    QELMenu->SetTitre(windowTitle());
 }
 
 void TFormZovivivazudCabinet::SurChangementPeriode()
@@ -813,6 +816,27 @@ void TFormZovivivazudCabinet::AfficherInfosConnexion()
     FInfosConnexion->setText(collab.Code + QStringLiteral(" - ") + collab.Prenom + u' ' + collab.Nom
                              + QStringLiteral(" sur ") + facade.GetAdresseOrsa() + QStringLiteral(" dans ")
                              + facade.GetBaseOrsa() + QStringLiteral("   Cabinet : ") + facade.CodeCabinetEnCours());
+    TQELInfosUtilisateur infos;
+    infos.Prenom = collab.Prenom;
+    infos.Nom = collab.Nom;
+    infos.CodeCollaborateur = collab.Code;
+    QELMenuPopUpUtilisateur->SetInfosUtilisateur(infos);
+}
+
+void TFormZovivivazudCabinet::AppliquerIcones()
+{
+    FBoutonRafraichirRecherche->setIcon(QIcon(QPixmap::fromImage(
+        TDataModuleTheme::ObtenirInstance()->SVGIconImageCollection().Image(QStringLiteral("MiseAJour"), 16, 16))));
+}
+
+void TFormZovivivazudCabinet::QELMenuPopUpUtilisateurSurApresChangerTheme()
+{
+    AppliquerIcones();
+    QELUtilsTheme::InitialiserGrille(AdvColumnGridDossier);
+    QELUtilsTheme::InitialiserGrille(AdvColumnGridPeriodes);
+    for (int i = 1; i < NbVues(); ++i)
+        Vue(i)->ActionRafraichir();
+    ActionRafraichir();
 }
 
 void TFormZovivivazudCabinet::ActionRafraichir()
@@ -957,8 +981,6 @@ void TFormZovivivazudCabinet::AdvColumnGridDossierButtonClick(int Ligne)
 
 void TFormZovivivazudCabinet::TokenQuenbyClick()
 {
-    if (!FFormQuenby)
-        FFormQuenby = new TFormParamQuenbyCabinet(this);
     FFormQuenby->AfficherFeuille();
 }
 
@@ -1007,9 +1029,12 @@ void TFormZovivivazudCabinet::AfficherPopupEtat()
 
 void TFormZovivivazudCabinet::showEvent(QShowEvent* Event)
 {
-    TFicheQel::showEvent(Event);
-    if (!Event->spontaneous())
-        Proteger([this] { DoShow(); });
+    TFicheBDD::showEvent(Event);
+    if (Event->spontaneous())
+        return;
+    // The theme may have changed while the window was hidden.
+    AppliquerIcones();
+    Proteger([this] { DoShow(); });
 }
 
 void TFormZovivivazudCabinet::DoShow()
@@ -1045,7 +1070,7 @@ void TFormZovivivazudCabinet::closeEvent(QCloseEvent* Event)
         FFermeture = true;
         Proteger([this] { DoClose(); });
     }
-    TFicheQel::closeEvent(Event);
+    TFicheBDD::closeEvent(Event);
 }
 
 void TFormZovivivazudCabinet::DoClose()
@@ -1068,7 +1093,7 @@ void TFormZovivivazudCabinet::DoClose()
 
 void TFormZovivivazudCabinet::resizeEvent(QResizeEvent* Event)
 {
-    TFicheQel::resizeEvent(Event);
+    TFicheBDD::resizeEvent(Event);
     if (!QELMenuSelecteurPrincipal)
         return;
     // The zone takes its new height once the layout has run.
@@ -1092,7 +1117,7 @@ void TFormZovivivazudCabinet::keyPressEvent(QKeyEvent* Event)
     if (TVueDossier* v = VueDossierActive())
         v->ToucheAppuyee(Event);
     if (!Event->isAccepted())
-        TFicheQel::keyPressEvent(Event);
+        TFicheBDD::keyPressEvent(Event);
 }
 
 bool TFormZovivivazudCabinet::eventFilter(QObject* Objet, QEvent* Event)
@@ -1108,7 +1133,7 @@ bool TFormZovivivazudCabinet::eventFilter(QObject* Objet, QEvent* Event)
         default: break;
         }
     }
-    return TFicheQel::eventFilter(Objet, Event);
+    return TFicheBDD::eventFilter(Objet, Event);
 }
 
 // Status bar panel ------------------------------------------------------------

@@ -14,7 +14,7 @@
 #include "console/fenetres/FormMemoZovivivazud.h"
 #include "console/fenetres/OrsaClientCabinet.h"
 #include "console/service/EtatServiceCalcul.h"
-#include "ui/forms/QELFormAbstraite.h"
+#include "ui/fiches/FicheBDD.h"
 
 #include <QPointer>
 
@@ -34,11 +34,14 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class TFormParamQuenbyCabinet;
+class TQELMenu;
+class TQELMenuPopUpUtilisateur;
+class TQELMenuRuban;
 class TQELMenuSelecteur;
 class TVueDossier;
 class TPanneauServiceCalcul;
 
-class TFormZovivivazudCabinet : public TFicheQel
+class TFormZovivivazudCabinet : public TFicheBDD
 {
     Q_OBJECT
 public:
@@ -124,7 +127,7 @@ public:
     void AdvColumnGridDossierButtonClick(int Ligne);
     void OuvrirMenuDossier(int Ligne, const QPoint& Position);
     void ActionDemandeAssist();
-    // The firm's token form, made at first use.
+    // Shows the firm's token form, made hidden with the window.
     void TokenQuenbyClick();
     TFormParamQuenbyCabinet* FormQuenby() const { return FFormQuenby; }
     void ActionAide();
@@ -150,6 +153,12 @@ public:
     QMenu* MenuContextuelDossier() const { return FMenuDossier; }
     QTimer* TimerRafraichir() const { return FTimerRafraichir; }
     QTimer* TimerChienDeGardeSvc() const { return FTimerChienDeGarde; }
+    TQELMenuRuban* Ruban() const { return QELMenuRuban; }
+    TQELMenu* BarreTitre() const { return QELMenu; }
+    TQELMenuPopUpUtilisateur* MenuUtilisateur() const { return QELMenuPopUpUtilisateur; }
+    // After a theme change in the user menu: both grids coloured again,
+    // every view refreshed.
+    void QELMenuPopUpUtilisateurSurApresChangerTheme();
     TQELMenuSelecteur* Selecteur() const { return QELMenuSelecteurPrincipal; }
     QWidget* ZoneSelecteur() const { return FZoneSelecteur; }
     QLabel* PanneauInfosConnexion() const { return FInfosConnexion; }
@@ -169,6 +178,8 @@ protected:
 
 private:
     void CreerRuban(class QVBoxLayout* Disposition);
+    // The icons drawn once into a button, in the theme's present set.
+    void AppliquerIcones();
     QWidget* CreerVueGenerale();
     void CreerActions();
     void CreerStatusBar(class QVBoxLayout* Disposition);
@@ -209,7 +220,10 @@ private:
     QTimer* FTimerRafraichir = nullptr;
     QTimer* FTimerChienDeGarde = nullptr;
     QLabel* FInfosConnexion = nullptr;
-    QLabel* FTitreRuban = nullptr;
+    QToolButton* FBoutonRafraichirRecherche = nullptr;
+    TQELMenu* QELMenu = nullptr;
+    TQELMenuRuban* QELMenuRuban = nullptr;
+    TQELMenuPopUpUtilisateur* QELMenuPopUpUtilisateur = nullptr;
     TPanneauServiceCalcul* FPanneauService = nullptr;
     TFormParamQuenbyCabinet* FFormQuenby = nullptr;
 };

@@ -14,7 +14,12 @@
 #include "demo/generateur/PartiePaieDemo.h"
 #include "foundation/tests/MessagesCaptures.h"
 #include "testsupport/OutilsProcessus.h"
+#include "ui/menus/FormQELMenuPopUpUtilisateur.h"
+#include "ui/menus/QELMenu.h"
+#include "ui/menus/QELMenuBouton.h"
+#include "ui/menus/QELMenuRuban.h"
 #include "ui/menus/QELMenuSelecteur.h"
+#include "ui/theme/DataModuleTheme.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -24,10 +29,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 using qeltest::FenetresConsoleMariaDb;
 
@@ -347,6 +354,75 @@ TEST_F(MariaDbFenetreCabinet, SortAndRefreshAreRestoredAtShowingAndWrittenAtClos
               int(TFenetre::ColCODE_DOS));
     EXPECT_EQ(QELRegistre::LireValeur(HKEY_CURRENT_USER, cle, "AdvColumnGridDossierTriOrdre").toInt(), -1);
     EXPECT_EQ(QELRegistre::LireValeur(HKEY_CURRENT_USER, cle, "IntervalleRafraichir").toInt(), 300000);
+}
+
+TEST_F(MariaDbFenetreCabinet, TheRibbonCarriesTheHomeMenusAndThePlacementIsKeptFromOneRunToTheNext)
+{
+    Installer({"DOS001"});
+    TFenetre& f = Ouvrir();
+    ASSERT_EQ(f.Ruban()->NombrePages(), 1);
+    EXPECT_EQ(f.Ruban()->Onglets()->tabText(0), QStringLiteral("    Accueil    "));
+    QStringList boutons;
+    TQELMenuBouton* quitter = nullptr;
+    for (TQELMenuBouton* b : f.Ruban()->ConteneurPage(0)->findChildren<TQELMenuBouton*>()) {
+        QStringList items;
+        if (b->DropDownMenu())
+            for (QAction* a : b->DropDownMenu()->actions())
+                items << a->text();
+        boutons << b->text() + u':' + items.join(u';');
+        if (b->text() == QStringLiteral("Quitter"))
+            quitter = b;
+    }
+    EXPECT_EQ(boutons,
+              QStringList({"Paramètres:Plan de classement GED...;Paramétrage des documents...;Paramétrage "
+                           "Quenby...",
+                           "Actualisation auto:Rafraichir immédiatement;30 secondes;1 minute;5 minutes;Pas "
+                           "de rafraichissement automatique",
+                           "Importation:Restauration dossier", "Quitter:"}));
+    // The token form is there from the start, hidden.
+    ASSERT_NE(f.FormQuenby(), nullptr);
+    EXPECT_FALSE(f.FormQuenby()->isVisible());
+
+    f.show();
+    f.move(30, 40);
+    EXPECT_EQ(f.BarreTitre()->Titre(), QStringLiteral("QEL Paie"));
+    ASSERT_NE(quitter, nullptr);
+    QTest::mouseClick(quitter, Qt::LeftButton);
+    EXPECT_FALSE(f.isVisible());
+    const QString cle = TFenetre::RacineRegistre + u'\\' + TFenetre::Section;
+    const auto lire = [&](const char* Nom) { return QELRegistre::LireValeur(HKEY_CURRENT_USER, cle, Nom).toInt(); };
+    EXPECT_EQ(QRect(lire("Left"), lire("Top"), lire("Width"), lire("Height")), QRect(QPoint(30, 40), f.size()));
+
+    // The test's screen is smaller than the window, which is then centred:
+    // the maximised state shows that the placement is read back.
+    QELRegistre::EcrireValeurs(HKEY_CURRENT_USER, cle, {{QStringLiteral("WindowState"), 2}});
+    Fenetre.reset();
+    TFenetre& suivante = Ouvrir();
+    suivante.show();
+    EXPECT_TRUE(suivante.isMaximized());
+}
+
+TEST_F(MariaDbFenetreCabinet, TheFilterPanelsIconFollowsTheTheme)
+{
+    Installer({"DOS001"});
+    TFenetre& f = Ouvrir();
+    auto* bouton = f.findChild<QToolButton*>(QStringLiteral("QELMenuBoutonRaffraichirRechercheDossier"));
+    ASSERT_NE(bouton, nullptr);
+    TDataModuleTheme* theme = TDataModuleTheme::ObtenirInstance();
+    const auto dessin = [&](const TCollectionIcones& Jeu) {
+        return Jeu.Image(QStringLiteral("MiseAJour"), 16, 16).convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto affiche = [&] { return bouton->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); };
+    ASSERT_NE(dessin(theme->SVGIconImageCollectionClair()), dessin(theme->SVGIconImageCollectionSombre()));
+    EXPECT_EQ(affiche(), dessin(theme->SVGIconImageCollectionClair()));
+    // Dark before the window shows, as the start-up may leave it.
+    theme->AppliquerTheme(tasPaie, true, false);
+    f.show();
+    EXPECT_EQ(affiche(), dessin(theme->SVGIconImageCollectionSombre()));
+    // Back to light from the user menu.
+    theme->AppliquerTheme(tasPaie, false, false);
+    f.MenuUtilisateur()->SurApresChangerTheme();
+    EXPECT_EQ(affiche(), dessin(theme->SVGIconImageCollectionClair()));
 }
 
 TEST_F(MariaDbFenetreCabinet, ReopeningAFileActivatesAndRefreshesItsTabAndTheTitleFollows)
