@@ -409,9 +409,10 @@ public:
     {
         return Executer(u"GetDocumentsAvecFiltreCritere"_s, {Noeud}, std::shared_ptr<TTableauChainesNet>(),
                         [&](TBaseAnnuaire& B) {
+                            // Plain rows: a search may answer thousands of ids.
                             QStringList ids;
-                            for (const TLigneAnnuaire& l : B.Lignes(RequeteFiltre(B, Filtre, Noeud)))
-                                ids << l.Texte(u"DAA_ID"_s);
+                            for (const QStringList& l : B.Connexion().Lignes(RequeteFiltre(B, Filtre, Noeud)))
+                                ids << l.value(0);
                             return std::make_shared<TTableauChainesNet>(ids);
                         });
     }
