@@ -6,6 +6,7 @@
 // between CAB1 and CAB2). Server from QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/AnnuaireBench
+#include "bench/ComposantBanc.h"
 #include "bridge/runtime/Middle.h"
 #include "clientbridge/standin/composant/ComposantAnnuaire.h"
 #include "clientbridge/standin/securite/ReglagesAnnuaire.h"
@@ -44,15 +45,7 @@ struct Banc
             Erreur = QStringLiteral("serveur MariaDB privé absent : définir QEL_MARIADB_ENV");
             return;
         }
-        QELRegistre::DefinirRepertoire(Dossier.path());
-        QELRegistre::Ecrire(HKEY_CURRENT_USER, ReglagesAnnuaire::CleReglages, ReglagesAnnuaire::ValeurUtilisateur,
-                            Serveur.User);
-        QELRegistre::Ecrire(HKEY_CURRENT_USER, ReglagesAnnuaire::CleReglages, ReglagesAnnuaire::ValeurMotDePasse,
-                            Serveur.Password);
-        Cnx.SetHote(Serveur.Host);
-        Cnx.SetPort(Serveur.Port);
-        Cnx.SetUtilisateur(Serveur.User);
-        Cnx.SetMotDePasse(Serveur.Password);
+        ReglerAnnuaireBanc(Serveur, Dossier, Cnx);
         TOptionsDemo o;
         o.NbDossiers = NombreDossiers;
         o.MotDePasseCollaborateurs = MotDePasse;
@@ -63,12 +56,7 @@ struct Banc
         g.Ajouter(std::make_unique<TPartieAnnuaireDemo>());
         g.Executer(Cnx);
 
-        QFile manifeste(Dossier.filePath(QStringLiteral("QELOrsaClientCOM.dll")));
-        manifeste.open(QIODevice::WriteOnly);
-        manifeste.write((TMiddle::CleComposant + u'=' + ComposantAnnuaire::NomComposant + u'\n').toUtf8());
-        manifeste.close();
-        ComposantAnnuaire::Enregistrer();
-        TMiddle::AddAssembly(manifeste.fileName());
+        ChargerComposantBanc(Dossier);
         Connexion = std::make_unique<TIConnexionBase>();
         if (!Connexion->Connecter(QStringLiteral("C1"), MotDePasse, Serveur.Host + u':' + QString::number(Serveur.Port),
                                   Base))

@@ -5,19 +5,13 @@
 // QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/GedBench
-#include "bridge/runtime/Middle.h"
+#include "bench/ComposantBanc.h"
 #include "clientbridge/standin/annuaire/BaseAnnuaire.h"
-#include "clientbridge/standin/composant/ComposantAnnuaire.h"
 #include "clientbridge/standin/securite/EmpreinteMotDePasse.h"
-#include "clientbridge/standin/securite/ReglagesAnnuaire.h"
 #include "clientbridge/wrappers/RecupQELGedBase.h"
-#include "data/engines/mysql/QELConnexionMySQL.h"
-#include "foundation/platform/QELRegistre.h"
-#include "testsupport/MariaDbTestServer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -48,24 +42,11 @@ struct Banc
             Erreur = QStringLiteral("serveur MariaDB privé absent : définir QEL_MARIADB_ENV");
             return;
         }
-        QELRegistre::DefinirRepertoire(Dossier.path());
-        QELRegistre::Ecrire(HKEY_CURRENT_USER, ReglagesAnnuaire::CleReglages, ReglagesAnnuaire::ValeurUtilisateur,
-                            Serveur.User);
-        QELRegistre::Ecrire(HKEY_CURRENT_USER, ReglagesAnnuaire::CleReglages, ReglagesAnnuaire::ValeurMotDePasse,
-                            Serveur.Password);
-        Cnx.SetHote(Serveur.Host);
-        Cnx.SetPort(Serveur.Port);
-        Cnx.SetUtilisateur(Serveur.User);
-        Cnx.SetMotDePasse(Serveur.Password);
+        ReglerAnnuaireBanc(Serveur, Dossier, Cnx);
         Base = QStringLiteral("bged_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
         Remplir();
 
-        QFile manifeste(Dossier.filePath(QStringLiteral("QELOrsaClientCOM.dll")));
-        manifeste.open(QIODevice::WriteOnly);
-        manifeste.write((TMiddle::CleComposant + u'=' + ComposantAnnuaire::NomComposant + u'\n').toUtf8());
-        manifeste.close();
-        ComposantAnnuaire::Enregistrer();
-        TMiddle::AddAssembly(manifeste.fileName());
+        ChargerComposantBanc(Dossier);
         Ged = std::make_unique<TRecupQELGedBase>();
         if (!Ged->Connecter(QStringLiteral("C1"), MotDePasse, Serveur.Host + u':' + QString::number(Serveur.Port), Base)
             || !Ged->DefinirCodeDossier(QStringLiteral("DOS001")))

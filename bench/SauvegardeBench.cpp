@@ -7,6 +7,7 @@
 // Server from QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/SauvegardeBench
+#include "bench/ComposantBanc.h"
 #include "bridge/runtime/Middle.h"
 #include "clientbridge/standin/composant/ComposantAnnuaire.h"
 #include "clientbridge/standin/outils/SauvegardeMariaDb.h"
@@ -79,12 +80,7 @@ struct Banc
         options.close();
         Options = options.fileName();
 
-        QFile manifeste(Dossier.filePath(QStringLiteral("QELOrsaClientCOM.dll")));
-        manifeste.open(QIODevice::WriteOnly);
-        manifeste.write((TMiddle::CleComposant + u'=' + ComposantAnnuaire::NomComposant + u'\n').toUtf8());
-        manifeste.close();
-        ComposantAnnuaire::Enregistrer();
-        TMiddle::AddAssembly(manifeste.fileName());
+        ChargerComposantBanc(Dossier);
         Outils = std::make_unique<TQELOutilsBase>();
         if (!Outils->ConnectMaintenance(Serveur.User, Serveur.Password,
                                         Serveur.Host + u':' + QString::number(Serveur.Port)))
