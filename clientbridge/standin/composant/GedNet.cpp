@@ -326,10 +326,9 @@ public:
                 QList<qint64> ids;
                 if (ou.isEmpty())
                     return std::make_shared<TTableauInt64Net>(ids);
-                QString requete = u"SELECT d.DAA_ID FROM GED_DOCUMENT d WHERE d.ADR_CODE = %1 AND d.KEMOGED_ID = %2 "
-                                  "AND (%3)"_s.arg(B.Litteral(Dossier()))
-                                      .arg(Noeud.toLongLong())
-                                      .arg(ou.join(u" OR "_s));
+                QString requete =
+                    u"SELECT d.DAA_ID FROM GED_DOCUMENT d WHERE d.ADR_CODE = %1 AND d.KEMOGED_ID = %2 "
+                    "AND (%3)"_s.arg(B.Litteral(Dossier()), QString::number(Noeud.toLongLong()), ou.join(u" OR "_s));
                 if (!ExoCode.isEmpty())
                     requete += u" AND d.EXO_CODE = %1"_s.arg(B.Litteral(ExoCode));
                 for (const TLigneAnnuaire& l : B.Lignes(requete + u" ORDER BY d.DAA_ID"_s))
