@@ -384,14 +384,14 @@ bool TQELDataSet::AjoutDirectPossible()
     return EnAlimentation && TQELMemTable::AjoutDirectPossible();
 }
 
-bool TQELDataSet::AjouterLigneChargee(std::vector<QVariant>& Valeurs)
+bool TQELDataSet::AjouterLigneChargee(TLigneMem& Valeurs)
 {
-    Valeurs.resize(static_cast<size_t>(FieldCount()));
+    Valeurs.Redimensionner(static_cast<size_t>(FieldCount()));
     // As DoBeforePost does for loaded rows.
     const qint64 autoIncAvant = AutoIncMax();
     if (!FChampAutoInc.isEmpty())
         if (const TField* f = FindField(FChampAutoInc)) {
-            const QVariant& v = Valeurs.at(static_cast<size_t>(f->Index()));
+            const QVariant v = Valeurs[static_cast<size_t>(f->Index())];
             if (!v.isNull() && v.toLongLong() > AutoIncMax())
                 SetAutoIncMax(v.toLongLong());
         }

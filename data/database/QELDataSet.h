@@ -143,7 +143,7 @@ public:
     void CheckActive() override;
     // Only while the base fills the dataset, whose writes go nowhere.
     bool AjoutDirectPossible() override;
-    bool AjouterLigneChargee(std::vector<QVariant>& Valeurs) override;
+    bool AjouterLigneChargee(TLigneMem& Valeurs) override;
 
 protected:
     void SetFieldData(TField* Champ, const QVariant& Stocke) override;

@@ -70,7 +70,8 @@ struct TFiltreTexte::Noeud
     bool Partiel = false; // ValeurD is a prefix of the field's text
     bool Constante = false;
 
-    bool Evaluer(const std::vector<QVariant>& V) const
+    template <typename Ligne>
+    bool Evaluer(const Ligne& V) const
     {
         switch (Type) {
         case Genre::Et:
@@ -513,6 +514,11 @@ TFiltreTexte::TFiltreTexte(const QString& Texte, const TDataSet& DataSet, TFilte
 TFiltreTexte::~TFiltreTexte() = default;
 
 bool TFiltreTexte::Accepter(const std::vector<QVariant>& Valeurs) const
+{
+    return FRacine->Evaluer(Valeurs);
+}
+
+bool TFiltreTexte::Accepter(const TLigneMem& Valeurs) const
 {
     return FRacine->Evaluer(Valeurs);
 }

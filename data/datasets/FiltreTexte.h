@@ -10,6 +10,7 @@
 // an unknown field raises EDatabaseError naming the fault.
 
 #include "data/datasets/DataSet.h"
+#include "data/datasets/LigneMem.h"
 
 #include <QString>
 #include <QVariant>
@@ -27,6 +28,7 @@ public:
 
     // Whether a record with these stored values (by field index) passes.
     bool Accepter(const std::vector<QVariant>& Valeurs) const;
+    bool Accepter(const TLigneMem& Valeurs) const;
 
     struct Noeud;
 

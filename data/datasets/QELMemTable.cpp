@@ -231,7 +231,11 @@ void TQELMemTable::CalculerEnregistrement(TEnregMem* Enreg)
     TEnregMem* precedent = FEnregEvalue;
     FEnregEvalue = Enreg;
     const auto restaurer = GardeSortie([&] { FEnregEvalue = precedent; });
-    CalculerChamps(Enreg->Valeurs);
+    // Calculated on a copy, written back whole, as the buffer of a record
+    // being edited is.
+    std::vector<QVariant> valeurs = Enreg->Valeurs.EnVecteur();
+    CalculerChamps(valeurs);
+    Enreg->Valeurs = valeurs;
 }
 
 void TQELMemTable::AllerA(int Position, bool VersArriere)
@@ -476,7 +480,7 @@ void TQELMemTable::EcrireValeurDirecte(TEnregMem* Enreg, int Champ, const QVaria
             cle = true;
     if (cle)
         RetirerDesIndex(Enreg);
-    Enreg->Valeurs[static_cast<size_t>(Champ)] = Stocke;
+    Enreg->Valeurs.Ecrire(static_cast<size_t>(Champ), Stocke);
     if (cle) {
         AjouterAuxIndex(Enreg);
         InvaliderVue();
@@ -485,9 +489,17 @@ void TQELMemTable::EcrireValeurDirecte(TEnregMem* Enreg, int Champ, const QVaria
 
 // ---- Opening and closing --------------------------------------------------------------
 
-void TQELMemTable::InternalOpen()
+void TQELMemTable::OublierLignes()
 {
     FParId.clear();
+    // Nothing holds a block of the zones any more.
+    FLigneChargee = TLigneMem();
+    FReserveLignes.Vider();
+}
+
+void TQELMemTable::InternalOpen()
+{
+    OublierLignes();
     FEnregs.clear();
     FIndex.clear();
     FIndexCourant = nullptr;
@@ -516,7 +528,7 @@ void TQELMemTable::InternalOpen()
 
 void TQELMemTable::InternalClose()
 {
-    FParId.clear();
+    OublierLignes();
     FEnregs.clear();
     FIndex.clear();
     FIndexCourant = nullptr;
@@ -556,7 +568,7 @@ void TQELMemTable::EmptyTable()
 {
     if (Active() && (State() == dsEdit || State() == dsInsert))
         Cancel();
-    FParId.clear();
+    OublierLignes();
     FEnregs.clear();
     for (auto& idx : FIndex) {
         idx->Ordre.clear();

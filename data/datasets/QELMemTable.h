@@ -10,6 +10,7 @@
 #include "data/datasets/DataSet.h"
 #include "data/datasets/DataSource.h"
 #include "data/datasets/IndexDefs.h"
+#include "data/datasets/LigneMem.h"
 
 #include <QIODevice>
 
@@ -46,7 +47,7 @@ struct TEnregMem
 {
     quint64 Id = 0; // bookmark; never reused
     int Tag = 0;
-    std::vector<QVariant> Valeurs;
+    TLigneMem Valeurs;
 };
 
 class TQELMemTable : public TDataSet
@@ -172,10 +173,15 @@ public:
     // event, calculated field, filter, range, link or default value).
     virtual bool AjoutDirectPossible();
     // Appends a row of stored values, one per field as ConvertirPourStockage
-    // gives them, at the end, and makes it current, without events. False,
-    // with nothing changed, when Post would refuse the row (a required field
+    // gives them, at the end, and makes it current, without events; the
+    // row moves into the table. False, with nothing changed, when Post
+    // would refuse the row (a required field
     // empty, a unique key taken): Append and Post then say why.
-    virtual bool AjouterLigneChargee(std::vector<QVariant>& Valeurs);
+    virtual bool AjouterLigneChargee(TLigneMem& Valeurs);
+    // The table's own row for AjouterLigneChargee, nulls one per field: its
+    // block comes from the zones where the table keeps loaded rows, one
+    // allocation for many rows.
+    TLigneMem& LigneChargee();
 
     // CSV: ';' between fields, '"' around texts (doubled inside), a first
     // line of field names, a second of types ("String(30)", "Integer" ...),
@@ -264,7 +270,8 @@ private:
     void AssurerIndex(Index& Idx);
     void RetirerDesIndex(TEnregMem* Enreg);
     void AjouterAuxIndex(TEnregMem* Enreg);
-    void VerifierUnicite(const std::vector<QVariant>& Valeurs, const TEnregMem* Exclu);
+    template <typename Ligne>
+    void VerifierUnicite(const Ligne& Valeurs, const TEnregMem* Exclu);
     std::vector<QVariant> CleStockee(const Index& Idx, const QVariantList& Valeurs, int& Nombre) const;
     int ChercherCle(const std::vector<QVariant>& Cle, int Nombre, bool Exacte);
     // The current index; without one a search on a key is refused.
@@ -305,7 +312,12 @@ private:
     Index* FIndexCourant = nullptr;
     bool FIndexActifs = true;
 
-    std::vector<TEnregMem*> FEnregs;                                // physical order
+    std::vector<TEnregMem*> FEnregs; // physical order
+    // Where loaded rows keep their values; declared before the rows, so
+    // that it outlives them.
+    TReserveLignes FReserveLignes;
+    TLigneMem FLigneChargee;
+    void OublierLignes();
     // Owns the rows, in creation order, so by increasing Id: a bookmark is
     // found by a binary search, with no node per row.
     std::vector<std::unique_ptr<TEnregMem>> FParId;

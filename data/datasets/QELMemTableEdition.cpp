@@ -9,17 +9,17 @@ namespace {
 
 // Auto-increment fields left empty take the next numbers; the counter goes
 // past the numbers given.
-void NumeroterAutoInc(const TDataSet& Table, std::vector<QVariant>& Valeurs, qint64& Max)
+void NumeroterAutoInc(const TDataSet& Table, TLigneMem& Valeurs, qint64& Max)
 {
     for (int i = 0; i < Table.FieldCount(); ++i) {
         const TField* champ = Table.Fields(i);
         if (champ->DataType() != ftAutoInc || champ->FieldKind() != fkData)
             continue;
-        QVariant& v = Valeurs[static_cast<size_t>(i)];
-        if (v.isNull())
-            v = static_cast<int>(++Max);
-        else if (v.toLongLong() > Max)
-            Max = v.toLongLong();
+        const size_t f = static_cast<size_t>(i);
+        if (Valeurs.EstNull(f))
+            Valeurs.Ecrire(f, QVariant(static_cast<int>(++Max)));
+        else if (const qint64 n = Valeurs[f].toLongLong(); n > Max)
+            Max = n;
     }
 }
 
@@ -33,7 +33,7 @@ void TQELMemTable::InternalEdit()
     if (!FCourant)
         throw EDatabaseError(QStringLiteral("%1: aucun enregistrement courant à modifier").arg(NomPourMessage()));
     FEnregEdite = FCourant;
-    FTampon = FCourant->Valeurs;
+    FTampon = FCourant->Valeurs.EnVecteur();
 }
 
 void TQELMemTable::InternalInsert(bool EnFin)
@@ -60,7 +60,8 @@ void TQELMemTable::DoOnNewRecord()
     TDataSet::DoOnNewRecord();
 }
 
-void TQELMemTable::VerifierUnicite(const std::vector<QVariant>& Valeurs, const TEnregMem* Exclu)
+template <typename Ligne>
+void TQELMemTable::VerifierUnicite(const Ligne& Valeurs, const TEnregMem* Exclu)
 {
     if (!FIndexActifs)
         return;
@@ -95,10 +96,11 @@ TEnregMem* TQELMemTable::Conserver(std::unique_ptr<TEnregMem> Enreg)
 TEnregMem* TQELMemTable::AjouterEnregistrementDirect(std::vector<QVariant> Valeurs)
 {
     Valeurs.resize(static_cast<size_t>(FieldCount()));
-    NumeroterAutoInc(*this, Valeurs, FAutoIncMax);
-    VerifierUnicite(Valeurs, nullptr);
+    TLigneMem ligne(Valeurs);
+    NumeroterAutoInc(*this, ligne, FAutoIncMax);
+    VerifierUnicite(ligne, nullptr);
     auto enreg = std::make_unique<TEnregMem>();
-    enreg->Valeurs = std::move(Valeurs);
+    enreg->Valeurs = std::move(ligne);
     TEnregMem* e = Conserver(std::move(enreg));
     FEnregs.push_back(e);
     AjouterAuxIndex(e);
@@ -124,13 +126,24 @@ bool TQELMemTable::AjoutDirectPossible()
     return true;
 }
 
-bool TQELMemTable::AjouterLigneChargee(std::vector<QVariant>& Valeurs)
+TLigneMem& TQELMemTable::LigneChargee()
 {
-    Valeurs.resize(static_cast<size_t>(FieldCount()));
+    const size_t n = static_cast<size_t>(FieldCount());
+    // The block of a refused row serves again.
+    if (FLigneChargee.size() == n)
+        FLigneChargee.Effacer();
+    else
+        FLigneChargee = TLigneMem(n, &FReserveLignes);
+    return FLigneChargee;
+}
+
+bool TQELMemTable::AjouterLigneChargee(TLigneMem& Valeurs)
+{
+    Valeurs.Redimensionner(static_cast<size_t>(FieldCount()));
     for (int i = 0; i < FieldCount(); ++i) {
         const TField* champ = Fields(i);
         if (champ->Required() && champ->FieldKind() == fkData && !champ->ReadOnly()
-            && Valeurs[static_cast<size_t>(i)].isNull() && champ->DataType() != ftAutoInc)
+            && Valeurs.EstNull(static_cast<size_t>(i)) && champ->DataType() != ftAutoInc)
             return false;
     }
     const qint64 autoIncAvant = FAutoIncMax;
@@ -142,7 +155,11 @@ bool TQELMemTable::AjouterLigneChargee(std::vector<QVariant>& Valeurs)
         return false;
     }
     auto enreg = std::make_unique<TEnregMem>();
-    enreg->Valeurs = std::move(Valeurs);
+    // A row in the zones of another reserve is copied: they may go first.
+    if (Valeurs.EnZone() && &Valeurs != &FLigneChargee)
+        enreg->Valeurs = Valeurs;
+    else
+        enreg->Valeurs = std::move(Valeurs);
     TEnregMem* e = Conserver(std::move(enreg));
     FEnregs.push_back(e);
     AjouterAuxIndex(e);
@@ -182,7 +199,7 @@ void TQELMemTable::InternalPost()
         // The buffer becomes the record: until the post ends, its fields
         // read from the record (see LireValeurStockee).
         auto enreg = std::make_unique<TEnregMem>();
-        enreg->Valeurs = std::move(FTampon);
+        enreg->Valeurs = FTampon;
         FTampon.clear();
         TEnregMem* e = Conserver(std::move(enreg));
         auto avant =
@@ -204,7 +221,7 @@ void TQELMemTable::InternalPost()
     VerifierUnicite(valeurs, e);
     const int position = FPosition;
     RetirerDesIndex(e);
-    e->Valeurs = std::move(valeurs);
+    e->Valeurs = valeurs;
     AjouterAuxIndex(e);
     FEnregEdite = nullptr;
     InvaliderDonnees();

@@ -152,7 +152,8 @@ struct TQELMemTable::Index
 
     // The typed leading keys of values held by field index (a record's or
     // a search key's), on N fields.
-    bool Typer(const std::vector<QVariant>& Valeurs, int N, EntreeIndex& X) const
+    template <typename Ligne>
+    bool Typer(const Ligne& Valeurs, int N, EntreeIndex& X) const
     {
         for (int k = 0; k < std::min(N, 2); ++k)
             if (!Typer(Valeurs[static_cast<size_t>(Champs[static_cast<size_t>(k)])], k, X))
@@ -167,7 +168,8 @@ struct TQELMemTable::Index
     }
 
     // Compares two value rows on the first N fields of the index.
-    int Comparer(const std::vector<QVariant>& A, const std::vector<QVariant>& B, int N) const
+    template <typename LigneA, typename LigneB>
+    int Comparer(const LigneA& A, const LigneB& B, int N) const
     {
         for (int k = 0; k < N; ++k) {
             const size_t f = static_cast<size_t>(Champs[static_cast<size_t>(k)]);
@@ -191,7 +193,8 @@ struct TQELMemTable::Index
     {
         const Index& I;
 
-        int Cle(int K, const EntreeIndex& A, const EntreeIndex& B, const std::vector<QVariant>& ValeursB) const
+        template <typename Ligne>
+        int Cle(int K, const EntreeIndex& A, const EntreeIndex& B, const Ligne& ValeursB) const
         {
             const size_t k = static_cast<size_t>(K);
             int c;
@@ -206,7 +209,8 @@ struct TQELMemTable::Index
         }
 
         // An entry against a key on N fields (B typed from ValeursB).
-        int ACle(const EntreeIndex& A, const EntreeIndex& B, const std::vector<QVariant>& ValeursB, int N) const
+        template <typename Ligne>
+        int ACle(const EntreeIndex& A, const EntreeIndex& B, const Ligne& ValeursB, int N) const
         {
             for (int k = 0; k < N; ++k)
                 if (const int c = Cle(k, A, B, ValeursB))
@@ -266,25 +270,29 @@ struct TQELMemTable::Index
     }
 
     // An entry against a key (stored values by field index) on N fields.
-    int ComparerCle(const EntreeIndex& A, const std::vector<QVariant>& Cle, int N) const
+    template <typename Ligne>
+    int ComparerCle(const EntreeIndex& A, const Ligne& Cle, int N) const
     {
         return Comparer(A.E->Valeurs, Cle, N);
     }
 
     // First entry not before the key (N fields).
-    qsizetype BorneInf(const std::vector<QVariant>& Cle, int N, size_t Debut, size_t Fin) const
+    template <typename Ligne>
+    qsizetype BorneInf(const Ligne& Cle, int N, size_t Debut, size_t Fin) const
     {
         return Borne(Cle, N, Debut, Fin, false);
     }
 
     // First entry after the key (N fields).
-    qsizetype BorneSup(const std::vector<QVariant>& Cle, int N, size_t Debut, size_t Fin) const
+    template <typename Ligne>
+    qsizetype BorneSup(const Ligne& Cle, int N, size_t Debut, size_t Fin) const
     {
         return Borne(Cle, N, Debut, Fin, true);
     }
 
 private:
-    qsizetype Borne(const std::vector<QVariant>& Cle, int N, size_t Debut, size_t Fin, bool Apres) const
+    template <typename Ligne>
+    qsizetype Borne(const Ligne& Cle, int N, size_t Debut, size_t Fin, bool Apres) const
     {
         if (N <= 0)
             return static_cast<qsizetype>(Apres ? Fin : Debut);

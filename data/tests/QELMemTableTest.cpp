@@ -583,6 +583,90 @@ TEST(MemTableSeule, RefusedInsertionKeepsTheInputAndGivesNoNumber)
     EXPECT_EQ(t.FieldByName("NUM")->AsInteger(), 1);
 }
 
+// Loaded rows live in the table's zones (several, the last ones huge-page
+// sized): edits, deletions, a refused row, emptying and reloading, closing
+// and reopening keep every other value.
+TEST(MemTableSeule, LoadedRowsKeepTheirValuesThroughEditsDeletesAndReloads)
+{
+    TQELMemTable t;
+    t.FieldDefs().Add("ID", ftInteger, 0, true);
+    t.FieldDefs().Add("NOM", ftString, 30);
+    t.FieldDefs().Add("MONTANT", ftFloat);
+    t.Open();
+    t.AddIndex("ID", "ID", ixUnique);
+    const TValeurPartagee nom(QVariant(QStringLiteral("Libellé partagé")));
+    const auto charger = [&](int Nombre) {
+        for (int i = 1; i <= Nombre; ++i) {
+            TLigneMem& l = t.LigneChargee();
+            l.Ecrire(0, QVariant(i));
+            if (i % 3 == 0)
+                l.Ecrire(1, nom);
+            else if (i % 3 == 1)
+                l.Ecrire(1, QVariant(QString::number(i)));
+            l.Ecrire(2, QVariant(i * 0.5));
+            ASSERT_TRUE(t.AjouterLigneChargee(l));
+        }
+    };
+    const auto verifier = [&](int Id, const QVariant& Nom, double Montant) {
+        SCOPED_TRACE(Id);
+        ASSERT_TRUE(t.FindKey({Id}));
+        EXPECT_EQ(t.FieldByName("NOM")->Value(), Nom);
+        EXPECT_DOUBLE_EQ(t.FieldByName("MONTANT")->AsFloat(), Montant);
+    };
+    // About 3 MB of rows: zones from 64 KB up to 2 MB.
+    constexpr int nombre = 60'000;
+    charger(nombre);
+    ASSERT_EQ(t.RecordCount(), nombre);
+    // Refused: a required field empty, then a key taken; nothing changes.
+    EXPECT_FALSE(t.AjouterLigneChargee(t.LigneChargee()));
+    TLigneMem& refusee = t.LigneChargee();
+    refusee.Ecrire(0, QVariant(5));
+    EXPECT_FALSE(t.AjouterLigneChargee(refusee));
+    // The next row starts null again.
+    EXPECT_TRUE(t.LigneChargee().EstNull(0));
+    EXPECT_EQ(t.RecordCount(), nombre);
+
+    t.SetIndexName("ID");
+    verifier(1, QVariant(QStringLiteral("1")), 0.5);
+    verifier(3, QVariant(QStringLiteral("Libellé partagé")), 1.5);
+    verifier(2, QVariant(), 1.0);
+    ASSERT_TRUE(t.FindKey({59'999}));
+    t.Edit();
+    t.FieldByName("NOM")->SetAsString("Modifié");
+    t.Post();
+    ASSERT_TRUE(t.FindKey({30'000}));
+    t.Delete();
+    ASSERT_TRUE(t.FindKey({1}));
+    t.Delete();
+    EXPECT_EQ(t.RecordCount(), nombre - 2);
+    verifier(59'999, QVariant(QStringLiteral("Modifié")), 29'999.5);
+    verifier(60'000, QVariant(QStringLiteral("Libellé partagé")), 30'000);
+    verifier(29'997, QVariant(QStringLiteral("Libellé partagé")), 14'998.5);
+    EXPECT_FALSE(t.FindKey({30'000}));
+
+    t.EmptyTable();
+    EXPECT_EQ(t.RecordCount(), 0);
+    charger(10);
+    verifier(9, QVariant(QStringLiteral("Libellé partagé")), 4.5);
+    t.Close();
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), 0);
+    charger(4);
+    EXPECT_EQ(t.RecordCount(), 4);
+    verifier(4, QVariant(QStringLiteral("4")), 2.0);
+
+    // A row of another table's zones outlives that table.
+    {
+        TQELMemTable autre;
+        autre.FieldDefs().Add("ID", ftInteger);
+        autre.Open();
+        TLigneMem& l = autre.LigneChargee();
+        l.Ecrire(0, QVariant(70'001));
+        ASSERT_TRUE(t.AjouterLigneChargee(l));
+    }
+    verifier(70'001, QVariant(), 0);
+}
+
 // Rows filled directly may hold a value of another type than their field's
 // (a text in an integer field): the index then orders and searches them as
 // stored values are compared, texts against numbers by their text.

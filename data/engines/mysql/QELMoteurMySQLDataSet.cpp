@@ -202,20 +202,27 @@ TDateTime LireDateHeure(const char* D, unsigned long L)
 class TTextesPartages
 {
 public:
-    const QString& Texte(const char* D, unsigned long L, bool Rogner)
+    const TValeurPartagee& Texte(const char* D, unsigned long L, bool Rogner)
     {
         const std::string_view octets(D, L);
-        if (const auto it = FTextes.find(octets); it != FTextes.end())
+        // A column often repeats the value of the row before.
+        if (FPrecedent && FPrecedent->first == octets)
+            return FPrecedent->second;
+        if (const auto it = FTextes.find(octets); it != FTextes.end()) {
+            FPrecedent = &*it;
             return it->second;
+        }
         QString texte = QString::fromUtf8(D, static_cast<qsizetype>(L));
         // A single blank stays: it is a value of its own.
         if (Rogner && texte != u" ")
             texte = TrimRight(texte);
+        TValeurPartagee valeur(QVariant(std::move(texte)));
         if (FTextes.size() >= TailleMax) {
-            FDernier = std::move(texte);
+            FDernier = std::move(valeur);
             return FDernier;
         }
-        return FTextes.emplace(std::string(octets), std::move(texte)).first->second;
+        FPrecedent = &*FTextes.emplace(std::string(octets), std::move(valeur)).first;
+        return FPrecedent->second;
     }
 
 private:
@@ -225,8 +232,10 @@ private:
         size_t operator()(std::string_view Octets) const { return std::hash<std::string_view>()(Octets); }
     };
     static constexpr size_t TailleMax = 4096;
-    std::unordered_map<std::string, QString, Hachage, std::equal_to<>> FTextes;
-    QString FDernier;
+    std::unordered_map<std::string, TValeurPartagee, Hachage, std::equal_to<>> FTextes;
+    // Entries stay in place as the map grows, and nothing is erased.
+    const std::pair<const std::string, TValeurPartagee>* FPrecedent = nullptr;
+    TValeurPartagee FDernier;
 };
 
 // How each field of a dataset is filled from a result: the column it reads
@@ -236,6 +245,7 @@ struct TCorrespondance
     std::vector<TField*> Champs;
     std::vector<int> Colonnes;
     std::vector<bool> Rogner;
+    std::vector<bool> Texte;             // stored as read: shared from Textes
     std::vector<TTextesPartages> Textes; // by field, for text fields
 };
 
@@ -251,6 +261,7 @@ TCorrespondance Correspondre(const TSource& Source, TQELDataSet* DataSet)
         c.Champs.push_back(f);
         c.Colonnes.push_back(Source.IndexColonne(f->FieldName()));
         const bool texte = f->DataType() == ftString || f->DataType() == ftWideString;
+        c.Texte.push_back(texte);
         c.Rogner.push_back(texte && f->Size() > 1 && !DataSet->IgnorerTrimRightSurChamp(f->FieldName())
                            && !DataSet->IgnorerTrimRight());
     }
@@ -302,7 +313,7 @@ QVariant ValeurColonne(const TSource& Source, int Colonne, const TField* F, bool
         return QVariant(v != 0);
     }
     case ftString:
-    case ftWideString: return QVariant(Textes.Texte(d, l, Rogner));
+    case ftWideString: return Textes.Texte(d, l, Rogner).Valeur();
     case ftDate:
     case ftTime:
     case ftDateTime:
@@ -332,20 +343,31 @@ void CopierLigne(const TSource& Source, TCorrespondance& C, TQELDataSet* DataSet
 
 // The same row stored at once, when nothing watches the dataset; false
 // when a value does not convert or Post would refuse the row, for
-// CopierLigne to do it and say why.
+// CopierLigne to do it and say why. A text field stores the text read as
+// it is, so that it shares the column's copy.
 template <class TSource>
-bool AjouterLigne(const TSource& Source, TCorrespondance& C, TQELDataSet* DataSet, std::vector<QVariant>& Valeurs)
+bool AjouterLigne(const TSource& Source, TCorrespondance& C, TQELDataSet* DataSet)
 {
-    Valeurs.assign(static_cast<size_t>(DataSet->FieldCount()), QVariant());
+    TLigneMem& ligne = DataSet->LigneChargee();
     try {
-        for (size_t i = 0; i < C.Champs.size(); ++i)
-            if (C.Colonnes[i] >= 0)
-                Valeurs[static_cast<size_t>(C.Champs[i]->Index())] = C.Champs[i]->ConvertirPourStockage(
-                    ValeurColonne(Source, C.Colonnes[i], C.Champs[i], C.Rogner[i], C.Textes[i]));
+        for (size_t i = 0; i < C.Champs.size(); ++i) {
+            if (C.Colonnes[i] < 0)
+                continue;
+            const size_t champ = static_cast<size_t>(C.Champs[i]->Index());
+            if (C.Texte[i]) {
+                unsigned long l = 0;
+                if (const char* d = Source.Donnees(C.Colonnes[i], l))
+                    ligne.Ecrire(champ, C.Textes[i].Texte(d, l, C.Rogner[i]));
+                continue;
+            }
+            ligne.Ecrire(champ,
+                         C.Champs[i]->ConvertirPourStockage(
+                             ValeurColonne(Source, C.Colonnes[i], C.Champs[i], C.Rogner[i], C.Textes[i])));
+        }
     } catch (const std::exception&) {
         return false;
     }
-    return DataSet->AjouterLigneChargee(Valeurs);
+    return DataSet->AjouterLigneChargee(ligne);
 }
 
 // What the copy changes on the dataset, put back afterwards.
@@ -430,9 +452,8 @@ void TQELMoteurMySQL::RemplirDepuisRequeteDirecte(TQELLectureMySQL& Lecture, TQE
         return;
     TCorrespondance c = Correspondre(Lecture, DataSet);
     const bool direct = DataSet->AjoutDirectPossible();
-    std::vector<QVariant> valeurs;
     do {
-        if (!direct || !AjouterLigne(Lecture, c, DataSet, valeurs))
+        if (!direct || !AjouterLigne(Lecture, c, DataSet))
             CopierLigne(Lecture, c, DataSet);
     } while (Lecture.Suivant());
 }
