@@ -2,10 +2,10 @@
 // client file with their fields and criteria, their files in the store
 // folder (settings). A collaborator works only in a client file he may
 // open, and a document of another file reads as none.
+#include "clientbridge/standin/composant/DocumentGedNet.h"
 #include "clientbridge/standin/composant/ServiceNet.h"
 #include "clientbridge/standin/dialogues/DialogueClassementGed.h"
 #include "clientbridge/standin/composant/ServicesNet.h"
-#include "clientbridge/standin/composant/ValeursNet.h"
 #include "clientbridge/standin/securite/ReglagesAnnuaire.h"
 #include "bridge/runtime/TypesSysteme.h"
 #include "data/engines/web/CryptageAES.h"
@@ -31,29 +31,7 @@ const QString TypeDocument = u"QELOrsaClientCOM.Ged.QELDocument"_s;
 const QString TypeCritere = u"QELOrsaClientCOM.Ged.QELCritere"_s;
 const QString TypeFiltre = u"QELOrsaClientCOM.Ged.QELFiltreCritere"_s;
 
-// The fields of a document and their columns.
-const QList<std::pair<QString, QString>> Champs = {{u"KemogedId"_s, u"KEMOGED_ID"_s},
-                                                   {u"DocNom"_s, u"DOC_NOM"_s},
-                                                   {u"Origine"_s, u"ORIGINE"_s},
-                                                   {u"ExoCode"_s, u"EXO_CODE"_s},
-                                                   {u"Sujet"_s, u"SUJET"_s},
-                                                   {u"Commentaire"_s, u"COMMENTAIRE"_s},
-                                                   {u"MotsClefs"_s, u"MOTS_CLEFS"_s},
-                                                   {u"NiveauArchive"_s, u"NIVEAU_ARCHIVE"_s},
-                                                   {u"Chiffre"_s, u"CHIFFRE"_s},
-                                                   {u"CodeCollab"_s, u"COL_CODE"_s},
-                                                   {u"DateCreation"_s, u"DATE_CREATION"_s},
-                                                   {u"DaaId"_s, u"DAA_ID"_s}};
-
-// A document to file, a filed document or a filter: fields by name, and the
-// criteria (code, value) in order.
-class TDocumentNet : public TValeursNet
-{
-public:
-    using TValeursNet::TValeursNet;
-    QList<std::pair<QString, QString>> Criteres;
-};
-using PD = std::shared_ptr<TDocumentNet>;
+const QList<std::pair<QString, QString>>& Champs = ChampsDocumentGed;
 
 // The CHIFFRE mark of a file stored encrypted.
 const QString MarqueChiffre = u"AES"_s;

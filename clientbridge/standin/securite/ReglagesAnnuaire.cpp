@@ -87,6 +87,12 @@ QString ReglagesAnnuaire::CleGed()
     return Lire(ValeurCleGed);
 }
 
+QString ReglagesAnnuaire::DossierQuenby()
+{
+    const QString dossier = Lire(ValeurDossierQuenby).trimmed();
+    return dossier.isEmpty() ? QDir(QELChemin::GetCheminTemp()).filePath(QStringLiteral("quenby")) : dossier;
+}
+
 QString ReglagesAnnuaire::FichierStructurePaie()
 {
     const QString fichier = Lire(ValeurFichierStructurePaie).trimmed();

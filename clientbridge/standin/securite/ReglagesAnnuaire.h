@@ -26,6 +26,7 @@ public:
     static inline const QString ValeurDossierGed = QStringLiteral("DossierGed");
     static inline const QString ValeurFichierStructurePaie = QStringLiteral("FichierStructurePaie");
     static inline const QString ValeurCleGed = QStringLiteral("CleGed");
+    static inline const QString ValeurDossierQuenby = QStringLiteral("DossierQuenby");
 
     static inline const QString CleCompteSystemeParDefaut = QStringLiteral("OrsaClient-CompteSysteme-2026");
     static constexpr int IterationsParDefaut = 100000;
@@ -62,4 +63,7 @@ public:
     // The program's structure file of the client files' payroll bases; by
     // default "DB_PAIE.STRUCT" beside the program.
     static QString FichierStructurePaie();
+    // Where the outside document service's documents wait, one folder per
+    // establishment id; by default "quenby" in the private temporary folder.
+    static QString DossierQuenby();
 };

@@ -1,17 +1,26 @@
 // The payroll link through its wrapper and the stand-in: the client file's
 // selection (sent once when optimised, cleared when refused), the node reads
-// that need it, and the outside document service's token, recorded
-// encrypted in the supervisor base only when the component accepts it.
+// that need it, the DSN files moved to the deposit history, document models
+// per level fetched back byte for byte, the contract-document lists, the
+// outside document service's downloads, and its token, recorded encrypted
+// in the supervisor base only when the component accepts it.
 #include "bridge/runtime/Right.h"
 #include "clientbridge/standin/tests/AnnuaireEssai.h"
+#include "clientbridge/standin/annuaire/NoeudsGed.h"
 #include "clientbridge/wrappers/OrsaClientBaseQELPaie.h"
+#include "clientbridge/wrappers/RecupQELGedBase.h"
 #include "foundation/log/QELLog.h"
 #include "testsupport/ClientMariaDb.h"
 #include "testsupport/data/StructureMariaDb.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUuid>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +50,16 @@ protected:
             Superviseur));
         Regler(ReglagesAnnuaire::ValeurBaseSuperviseur, Superviseur);
         Regler(ReglagesAnnuaire::ValeurTokensQuenby, u"jeton-A ; jeton-B;"_s);
+        ASSERT_TRUE(Magasin.isValid() && Quenby.isValid() && Sources.isValid());
+        Regler(ReglagesAnnuaire::ValeurDossierGed, Magasin.path());
+        Regler(ReglagesAnnuaire::ValeurDossierQuenby, Quenby.path());
+        Cnx.Executer(u"INSERT INTO DOSSIER (adrid, code, nom, SOC_CODE) VALUES (73, 'DOSZ', 'Dossier Z', 'CABX')"_s);
+        Cnx.ExecuterParametree(
+            u"INSERT INTO GED_NOEUD (KEMOGED_ID, SOC_CODE, PARENT, LIBELLE, DEFAUT, SPECIAL) VALUES "
+            "(201, 'CABX', 0, 'Plan', 0, ''), (202, 'CABX', 201, 'Paie', -1, ''), "
+            "(203, 'CABX', 202, 'Retours DSN', 0, ?), (204, 'CABX', 202, 'DSN à déposer', 0, ?), "
+            "(205, 'CABX', 202, 'DSN déposées', 0, ?), (301, 'CABY', 0, 'Plan Y', -1, ?)"_s,
+            {NoeudsGed::RetoursCrm, NoeudsGed::DsnADeposer, NoeudsGed::DsnHistoDepot, NoeudsGed::RetoursCrm});
         Lien = std::make_unique<TLienPaieEssai>();
         Lien->Utilisateur = u"C9"_s;
         Lien->MotDePasse = u"mdp"_s;
@@ -65,9 +84,49 @@ protected:
             Serveur, u"SELECT PC_VALEUR FROM `%1`.PARAM_CABINET WHERE PC_CLE = 'TOKEN_QUENBY'"_s.arg(Superviseur));
     }
 
+    QStringList Lignes(const QString& Requete) const
+    {
+        return qeltest::LignesClientMariaDb(Serveur, u"USE %1; %2"_s.arg(Base, Requete));
+    }
+    // A document row of a client file under a node, with its criteria.
+    qint64 Document(const QString& Dossier, qint64 Noeud, const QList<std::pair<QString, QString>>& Criteres)
+    {
+        Cnx.ExecuterParametree(u"INSERT INTO GED_DOCUMENT (ADR_CODE, KEMOGED_ID, DOC_NOM) VALUES (?, ?, 'doc')"_s,
+                               {Dossier, Noeud});
+        const qint64 id = Cnx.Lignes(u"SELECT LAST_INSERT_ID()"_s).value(0).value(0).toLongLong();
+        for (const auto& [code, valeur] : Criteres)
+            Cnx.ExecuterParametree(u"INSERT INTO GED_CRITERE (DAA_ID, CODE, VALEUR) VALUES (?, ?, ?)"_s,
+                                   {id, code, valeur});
+        return id;
+    }
+    QString Fichier(const QString& Nom, const QByteArray& Octets)
+    {
+        QFile f(Sources.filePath(Nom));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Octets);
+        return f.fileName();
+    }
+    // The stored file of a document of Dossier, fetched back through the
+    // document store, equal byte for byte to Original.
+    ::testing::AssertionResult MemeFichier(const QString& Dossier, const QString& DaaId, const QString& Original)
+    {
+        TRecupQELGedBase ged;
+        if (!ged.Connecter(u"C9"_s, u"mdp"_s, AdresseServeur, Base) || !ged.DefinirCodeDossier(Dossier))
+            return ::testing::AssertionFailure() << "GED indisponible";
+        const QString copie = ged.TrouverDocument(DaaId.toInt());
+        if (copie.isEmpty())
+            return ::testing::AssertionFailure() << "document " << DaaId.toStdString() << " introuvable";
+        const int cmp = QProcess::execute(u"cmp"_s, {u"-s"_s, Original, copie});
+        QFile::remove(copie);
+        return cmp == 0 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "cmp " << cmp;
+    }
+
     QString Superviseur;
     std::unique_ptr<TLienPaieEssai> Lien;
     QStringList Appels;
+    QTemporaryDir Magasin;
+    QTemporaryDir Quenby;
+    QTemporaryDir Sources;
 };
 
 QStringList TraceDepuis(const QString& Marque)
@@ -153,18 +212,78 @@ TEST_F(MariaDbLienPaie, ParametresDuCabinetVisibleSeulement)
     EXPECT_FALSE(Lien->RecupererParametres(u"CABY"_s));
 }
 
+// The statements the server's general log holds since Debut on the other
+// connections that named one of the Marques (the stand-in's connections are
+// its own; this test's connection, which reads the log, is left out).
+class JournalGeneral
+{
+public:
+    explicit JournalGeneral(TQELConnexionMySQL& Cnx) : FCnx(Cnx)
+    {
+        const QStringList avant = FCnx.Lignes(u"SELECT @@GLOBAL.general_log, @@GLOBAL.log_output"_s).value(0);
+        FActifAvant = avant.value(0);
+        FSortieAvant = avant.value(1);
+        FCnx.Executer(u"SET GLOBAL log_output = 'TABLE'"_s);
+        FCnx.Executer(u"SET GLOBAL general_log = 1"_s);
+    }
+    ~JournalGeneral()
+    {
+        // Left as found, so that a run beside this one keeps its settings.
+        FCnx.Executer(u"SET GLOBAL general_log = "_s + FActifAvant);
+        FCnx.Executer(u"SET GLOBAL log_output = "_s + FCnx.Litteral(FSortieAvant));
+    }
+    QString Maintenant() { return FCnx.Lignes(u"SELECT NOW(6)"_s).value(0).value(0); }
+    QStringList Depuis(const QString& Debut, const QStringList& Marques)
+    {
+        QStringList conditions;
+        for (const QString& m : Marques)
+            conditions << u"CONVERT(argument USING utf8mb4) LIKE "_s + FCnx.Litteral(u'%' + m + u'%');
+        QStringList instructions;
+        for (const QStringList& l :
+             FCnx.Lignes(u"SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log WHERE event_time >= %1 "
+                         "AND thread_id <> CONNECTION_ID() AND command_type IN ('Query', 'Execute') AND thread_id IN "
+                         "(SELECT thread_id FROM mysql.general_log WHERE event_time >= %1 AND (%2)) "
+                         "ORDER BY event_time"_s.arg(FCnx.Litteral(Debut), conditions.join(u" OR "_s))))
+            instructions << l.value(0);
+        return instructions;
+    }
+
+private:
+    TQELConnexionMySQL& FCnx;
+    QString FActifAvant;
+    QString FSortieAvant;
+};
+
+bool EstDdl(const QString& Instruction)
+{
+    static const QRegularExpression ddl(u"^\\s*(CREATE|ALTER|DROP|RENAME|TRUNCATE)\\b"_s,
+                                        QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(Instruction).hasMatch();
+}
+
 TEST_F(MariaDbLienPaie, BaseDePaieCreeePuisCompleteeDepuisLeFichierDeStructure)
 {
+    // A code of its own, so that runs beside this one never share its base.
+    const QString code = u"P"_s + QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper();
+    const QString base = u"paie_"_s + code.toLower();
+    Cnx.ExecuterParametree(u"INSERT INTO DOSSIER (adrid, code, nom, SOC_CODE) VALUES (74, ?, 'Paie', 'CABX')"_s,
+                           {code});
     QTemporaryDir dossier;
     const QString fichier = dossier.filePath(u"DB_PAIE.STRUCT"_s);
     const QStringList v1 = {u"#STRUCTURE - VERSION:1"_s,
                             u"SALARIE;SAL_ID;INTEGER;4;O;O;0"_s,
                             u"SALARIE;SAL_NOM;VARCHAR;60;O;N;\"\""_s,
+                            u"CONTRAT;CTT_ID;AUTOINC;4;O;O;0"_s,
+                            u"CONTRAT;SAL_ID;INTEGER;4;O;N;0"_s,
+                            u"CONTRAT;CTT_DATE_ENTREE;VARCHAR;8;O;N;\"\""_s,
                             u"#INDEX"_s,
                             u"SALARIE;PRIMARY;P;SAL_ID;A"_s,
                             u"SALARIE;SALARIE_NOM;I;SAL_NOM;A"_s,
+                            u"CONTRAT;PRIMARY;P;CTT_ID;A"_s,
+                            u"CONTRAT;CONTRAT_SALARIE;U;SAL_ID;A;CTT_DATE_ENTREE;D"_s,
                             u"#TABLES"_s,
-                            u"SALARIE"_s};
+                            u"SALARIE"_s,
+                            u"CONTRAT"_s};
     const auto ecrire = [&](const QStringList& Lignes) {
         QFile f(fichier);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -172,25 +291,246 @@ TEST_F(MariaDbLienPaie, BaseDePaieCreeePuisCompleteeDepuisLeFichierDeStructure)
     };
     ecrire(v1);
     Regler(ReglagesAnnuaire::ValeurFichierStructurePaie, fichier);
-    const QString base = u"paie_dosx"_s;
-    Serveur.DropDatabase(base);
-    EXPECT_FALSE(Lien->CreerOuMajBasePaie(u"DOSX"_s, u"2024-13"_s));
-    ASSERT_TRUE(Lien->CreerOuMajBasePaie(u"DOSX"_s)) << Lien->MessageErreurComplet().toStdString();
+
+    // A creation period is "YYYYMM" or nothing; a refused one makes nothing.
+    for (const QString& periode :
+         {u"2024-3"_s, u"202413"_s, u"202400"_s, u"20240"_s, u"2024031"_s, u"abcdef"_s, u" 202403"_s}) {
+        EXPECT_FALSE(Lien->CreerOuMajBasePaie(code, periode)) << periode.toStdString();
+        EXPECT_NE(Lien->MessageErreur(), QString());
+    }
+    EXPECT_EQ(qeltest::LignesClientMariaDb(
+                  Serveur, u"SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1'"_s.arg(base)),
+              QStringList{u"0"_s});
+
+    JournalGeneral journal(Cnx);
+    const QStringList marques = {base};
+    QString debut = journal.Maintenant();
+    ASSERT_TRUE(Lien->CreerOuMajBasePaie(code, u"202403"_s)) << Lien->MessageErreurComplet().toStdString();
     EXPECT_EQ(qeltest::EcartsStructure(Serveur, base, v1, true), QStringList());
-    Cnx.Executer(u"INSERT INTO paie_dosx.SALARIE (SAL_ID, SAL_NOM) VALUES (7, 'Léa')"_s);
+    // The log sees the stand-in's statements: the base and its two tables.
+    EXPECT_EQ(journal.Depuis(debut, marques).filter(QRegularExpression(u"^CREATE "_s)).size(), 3);
+    Cnx.ExecuterParametree(u"INSERT INTO `%1`.SALARIE (SAL_ID, SAL_NOM) VALUES (7, ?)"_s.arg(base), {u"Léa"_s});
 
     QStringList v2 = v1;
     v2.first() = u"#STRUCTURE - VERSION:2"_s;
     v2.insert(3, u"SALARIE;SAL_PRENOM;VARCHAR;60;O;N;\"\""_s);
     ecrire(v2);
-    ASSERT_TRUE(Lien->CreerOuMajBasePaieSurPeriode(u"202403"_s)) << Lien->MessageErreurComplet().toStdString();
+    debut = journal.Maintenant();
+    ASSERT_TRUE(Lien->CreerOuMajBasePaie(code)) << Lien->MessageErreurComplet().toStdString();
     EXPECT_EQ(qeltest::EcartsStructure(Serveur, base, v2, true), QStringList());
-    EXPECT_EQ(Cnx.Lignes(u"SELECT SAL_ID, SAL_NOM, SAL_PRENOM FROM paie_dosx.SALARIE"_s),
+    EXPECT_EQ(journal.Depuis(debut, marques).filter(QRegularExpression(u"^ALTER TABLE "_s)).size(), 1);
+    EXPECT_EQ(Cnx.Lignes(u"SELECT SAL_ID, SAL_NOM, SAL_PRENOM FROM `%1`.SALARIE"_s.arg(base)),
               (QList<QStringList>{{u"7"_s, u"Léa"_s, QString()}}));
-    // Up to date: the same version again changes nothing, even a column
-    // dropped meanwhile is not looked for.
-    Cnx.Executer(u"ALTER TABLE paie_dosx.SALARIE DROP COLUMN SAL_PRENOM"_s);
-    ASSERT_TRUE(Lien->CreerOuMajBasePaie(u"DOSX"_s));
-    EXPECT_FALSE(qeltest::EcartsStructure(Serveur, base, v2, true).isEmpty());
+
+    // Up to date: the second call reads the version once and changes
+    // nothing.
+    debut = journal.Maintenant();
+    ASSERT_TRUE(Lien->CreerOuMajBasePaie(code));
+    const QStringList troisieme = journal.Depuis(debut, marques);
+    EXPECT_EQ(std::count_if(troisieme.begin(), troisieme.end(), EstDdl), 0) << troisieme.join(u'\n').toStdString();
+    EXPECT_EQ(troisieme.filter(base).size(), 1) << troisieme.join(u'\n').toStdString();
+    EXPECT_TRUE(troisieme.filter(base).value(0).startsWith(u"SELECT VERSION "_s));
     Serveur.DropDatabase(base);
+}
+
+TEST_F(MariaDbLienPaie, LecturesDeNoeudSelonLEtatDuLien)
+{
+    using Lecture = bool (TOrsaClientBaseQELPaie::*)(QString&);
+    struct Membre
+    {
+        QString Nom;
+        Lecture Lire;
+        QString Noeud;
+    };
+    const QList<Membre> membres = {
+        {u"RecupererKemogedidRetoursCRMs"_s, &TOrsaClientBaseQELPaie::RecupererKemogedidCRMs, u"203"_s},
+        {u"RecupererKemogedIdDSNADeposer"_s, &TOrsaClientBaseQELPaie::RecupererKemogedIdDSNADeposer, u"204"_s},
+        {u"RecupererKemogedIdDSNHistoDepot"_s, &TOrsaClientBaseQELPaie::RecupererKemogedIdDSNHistoDepot, u"205"_s}};
+    enum class Etat
+    {
+        Deconnecte,
+        SansDossier,
+        DossierRefuse,
+        Choisi,
+        PlanSansLeNoeud
+    };
+    struct Cas
+    {
+        Etat EtatLien;
+        bool Trouve;
+        int AppelsDuMembre;
+        QString Journal;
+    };
+    const QList<Cas> cas = {{Etat::Deconnecte, false, 0, u"doit être connectée"_s},
+                            {Etat::SansDossier, false, 0, u"rattachée à un code dossier"_s},
+                            {Etat::DossierRefuse, false, 0, u"rattachée à un code dossier"_s},
+                            {Etat::Choisi, true, 1, QString()},
+                            {Etat::PlanSansLeNoeud, false, 1, u"n'a pas de noeud"_s}};
+    QTemporaryDir journal;
+    ASSERT_TRUE(QELLog::CreerFichierLog(journal.path(), u"noeuds.log"_s, true));
+    const QString fichierJournal = QELLog::ObtenirNomFichierErreurEnCours();
+    for (const Membre& m : membres)
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(m.Nom.toStdString() + " état " + std::to_string(int(c.EtatLien)));
+            Cnx.Executer(u"UPDATE GED_NOEUD SET SPECIAL = CASE KEMOGED_ID WHEN 203 THEN 'RETOURS_CRM' WHEN 204 THEN "
+                         "'DSN_A_DEPOSER' WHEN 205 THEN 'DSN_HISTO_DEPOT' ELSE SPECIAL END"_s);
+            TLienPaieEssai lien;
+            lien.Utilisateur = u"C9"_s;
+            lien.MotDePasse = u"mdp"_s;
+            lien.Serveur = AdresseServeur;
+            lien.Base = Base;
+            if (c.EtatLien != Etat::Deconnecte) {
+                ASSERT_TRUE(lien.Connecter());
+            }
+            if (c.EtatLien == Etat::DossierRefuse) {
+                ASSERT_FALSE(lien.SelectionnerDossier(u"DOSY"_s));
+            }
+            if (c.EtatLien == Etat::Choisi || c.EtatLien == Etat::PlanSansLeNoeud) {
+                ASSERT_TRUE(lien.SelectionnerDossier(u"DOSX"_s));
+            }
+            if (c.EtatLien == Etat::PlanSansLeNoeud)
+                Cnx.Executer(u"UPDATE GED_NOEUD SET SPECIAL = '' WHERE KEMOGED_ID = "_s + m.Noeud);
+            Appels.clear();
+            const qsizetype lignesAvant = LignesDuJournal(fichierJournal).size();
+            QString noeud = u"reste"_s;
+            EXPECT_EQ((lien.*m.Lire)(noeud), c.Trouve);
+            EXPECT_EQ(noeud, c.Trouve ? m.Noeud : QString());
+            EXPECT_EQ(Appels.count(m.Nom), c.AppelsDuMembre);
+            EXPECT_FALSE(Appels.contains(u"Connect"_s));
+            const QStringList nouvelles = LignesDuJournal(fichierJournal).mid(lignesAvant);
+            if (c.Journal.isEmpty()) {
+                EXPECT_EQ(nouvelles, QStringList());
+            } else {
+                ASSERT_EQ(nouvelles.size(), 1);
+                EXPECT_TRUE(nouvelles.first().contains(c.Journal)) << nouvelles.first().toStdString();
+            }
+        }
+}
+
+TEST_F(MariaDbLienPaie, FichiersDeLaDsnDeplacesVersLHistoriqueSeulement)
+{
+    const qint64 dsn5 = Document(u"DOSX"_s, 204, {{u"DSN_ID"_s, u"5"_s}});
+    const qint64 dsn6 = Document(u"DOSX"_s, 204, {{u"DSN_ID"_s, u"6"_s}});
+    const qint64 retour5 = Document(u"DOSX"_s, 203, {{u"DSN_ID"_s, u"5"_s}, {u"NATURE"_s, u"01"_s}});
+    const qint64 autreDossier = Document(u"DOSZ"_s, 204, {{u"DSN_ID"_s, u"5"_s}});
+    const auto noeuds = [&] { return Lignes(u"SELECT DAA_ID, KEMOGED_ID FROM GED_DOCUMENT ORDER BY DAA_ID"_s); };
+    const QString l = u"%1\t%2"_s;
+    ASSERT_TRUE(Lien->SelectionnerDossier(u"DOSX"_s));
+    Lien->DeplacerFichierDsnDansHistoDepot(5);
+    EXPECT_EQ(Lien->MessageErreur(), QString());
+    EXPECT_EQ(noeuds(),
+              (QStringList{l.arg(dsn5).arg(205), l.arg(dsn6).arg(204), l.arg(retour5).arg(203),
+                           l.arg(autreDossier).arg(204)}));
+    // Nothing left to move: said, and nothing changes.
+    Lien->DeplacerFichierDsnDansHistoDepot(5);
+    EXPECT_NE(Lien->MessageErreur(), QString());
+    EXPECT_EQ(Lignes(u"SELECT COUNT(*) FROM GED_DOCUMENT WHERE KEMOGED_ID = 205"_s), QStringList{u"1"_s});
+}
+
+TEST_F(MariaDbLienPaie, ModelesParNiveauRelusOctetPourOctet)
+{
+    Lien->Dossier = u"DOSX"_s;
+    ASSERT_TRUE(Lien->SelectionnerDossier());
+    // Nothing saved yet: the empty document, at every level.
+    EXPECT_EQ(Lien->RecupererModeleDossier(u"-1.veq"_s), TQELDocument());
+    EXPECT_EQ(Lien->RecupererModeleCabinet(73, u"-1.veq"_s), TQELDocument());
+    EXPECT_EQ(Lien->RecupererModeleContrat(u"CERTIFICAT_TVL"_s, 7), TQELDocument());
+
+    struct Niveau
+    {
+        QString Nom;
+        std::function<void(const QString&)> Sauver;
+        std::function<TQELDocument()> Lire;
+        QString Proprietaire;
+    };
+    const QList<Niveau> niveaux = {
+        {u"dossier"_s, [&](const QString& F) { Lien->SauverModeleDossier(u"-1.veq"_s, F); },
+         [&] { return Lien->RecupererModeleDossier(u"-1.veq"_s); }, u"DOSX"_s},
+        {u"cabinet"_s, [&](const QString& F) { Lien->SauverModeleCabinet(73, u"-1.veq"_s, F); },
+         [&] { return Lien->RecupererModeleCabinet(73, u"-1.veq"_s); }, u"DOSZ"_s},
+        {u"contrat7"_s, [&](const QString& F) { Lien->SauverModeleContrat(u"-1.veq"_s, F, 7); },
+         [&] { return Lien->RecupererModeleContrat(u"-1.veq"_s, 7); }, u"DOSX"_s},
+        {u"contrat8"_s, [&](const QString& F) { Lien->SauverModeleContrat(u"-1.veq"_s, F, 8); },
+         [&] { return Lien->RecupererModeleContrat(u"-1.veq"_s, 8); }, u"DOSX"_s}};
+    QStringList ids;
+    for (int version = 1; version <= 2; ++version)
+        for (const Niveau& n : niveaux) {
+            SCOPED_TRACE(n.Nom.toStdString() + " v" + std::to_string(version));
+            QByteArray octets = (n.Nom + u" version "_s + QString::number(version)).toUtf8();
+            for (int i = 0; i < 3000; ++i)
+                octets += char((i * 37 + version) % 256);
+            const QString source = Fichier(n.Nom + u".veq"_s, octets);
+            n.Sauver(source);
+            EXPECT_EQ(Lien->MessageErreur(), QString());
+            const TQELDocument modele = n.Lire();
+            ASSERT_FALSE(modele.DaaId.isEmpty());
+            EXPECT_EQ(modele.KemogedId, u"202"_s);
+            EXPECT_FALSE(ids.contains(modele.DaaId));
+            ids << modele.DaaId;
+            EXPECT_TRUE(MemeFichier(n.Proprietaire, modele.DaaId, source));
+        }
+    // A new version replaced the old one: its row and its file are gone.
+    EXPECT_EQ(Lignes(u"SELECT DAA_ID FROM GED_DOCUMENT ORDER BY DAA_ID"_s), ids.mid(niveaux.size()));
+    EXPECT_EQ(Lignes(u"SELECT COUNT(*) FROM MODELE_PAIE"_s), QStringList{QString::number(niveaux.size())});
+    EXPECT_EQ(QDir(Magasin.filePath(u"DOSX"_s)).entryList(QDir::Files).size(), 3);
+    // The firm model of a file the collaborator cannot see is not given.
+    EXPECT_EQ(Lien->RecupererModeleCabinet(72, u"-1.veq"_s), TQELDocument());
+    EXPECT_NE(Lien->MessageErreur(), QString());
+}
+
+TEST_F(MariaDbLienPaie, ListesDesDocumentsDeContrat)
+{
+    const auto contrat = [&](const QString& Dossier, const QString& Type, int Contrat) {
+        return QString::number(
+            Document(Dossier, 202, {{u"TYPEDOC"_s, Type}, {u"CTTQELPAIE"_s, QString::number(Contrat)}}));
+    };
+    const QString c12a = contrat(u"DOSX"_s, u"CONTRAT"_s, 12);
+    const QString c7 = contrat(u"DOSX"_s, u"CONTRAT"_s, 7);
+    const QString c12b = contrat(u"DOSX"_s, u"CONTRAT"_s, 12);
+    contrat(u"DOSX"_s, u"BULLETIN"_s, 9);
+    contrat(u"DOSZ"_s, u"CONTRAT"_s, 30);
+    Document(u"DOSX"_s, 202, {{u"TYPEDOC"_s, u"CONTRAT"_s}});
+    ASSERT_TRUE(Lien->SelectionnerDossier(u"DOSX"_s));
+    QELFiltreCritere contrats;
+    contrats.AjouterCritere(u"TYPEDOC"_s, u"CONTRAT"_s);
+    // The contracts that have a contract document, in the order of their
+    // first document; then one contract's documents.
+    EXPECT_EQ(Lien->GetDocumentsCritereCTTQELPAIE(contrats), (QStringList{u"12"_s, u"7"_s}));
+    EXPECT_EQ(Lien->GetDocumentDaaIdAvecCritereCTTQELPAIE(contrats, 12), (QStringList{c12a, c12b}));
+    EXPECT_EQ(Lien->GetDocumentDaaIdAvecCritereCTTQELPAIE(contrats, 7), QStringList{c7});
+    EXPECT_EQ(Lien->GetDocumentDaaIdAvecCritereCTTQELPAIE(contrats, 30), QStringList());
+    QELFiltreCritere rien;
+    rien.AjouterCritere(u"TYPEDOC"_s, u"AVENANT"_s);
+    EXPECT_EQ(Lien->GetDocumentsCritereCTTQELPAIE(rien), QStringList());
+}
+
+TEST_F(MariaDbLienPaie, TelechargementQuenbyClasseChaqueFichierUneFois)
+{
+    ASSERT_TRUE(QDir(Quenby.path()).mkpath(u"41"_s));
+    const QByteArray bulletin = "%PDF-1.4 bulletin \x01\x02\xff";
+    const auto deposer = [&](const QString& Nom, const QByteArray& Octets) {
+        QFile f(QDir(Quenby.filePath(u"41"_s)).filePath(Nom));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Octets);
+    };
+    deposer(u"bulletin mars.pdf"_s, bulletin);
+    deposer(u"attestation.pdf"_s, "%PDF-1.4 attestation");
+    ASSERT_TRUE(Lien->SelectionnerDossier(u"DOSX"_s));
+    EXPECT_EQ(Lien->TelechargerDocumentsEtabQuenby(41, 202), u"attestation.pdf\r\nbulletin mars.pdf"_s);
+    EXPECT_EQ(
+        Lignes(u"SELECT d.DOC_NOM, d.KEMOGED_ID, d.ORIGINE, c.CODE, c.VALEUR FROM GED_DOCUMENT d JOIN "
+               "GED_CRITERE c ON c.DAA_ID = d.DAA_ID WHERE d.ADR_CODE = 'DOSX' ORDER BY d.DOC_NOM"_s),
+        (QStringList{u"attestation.pdf\t202\tQUENBY\tETAB\t41"_s, u"bulletin mars.pdf\t202\tQUENBY\tETAB\t41"_s}));
+    const QString id = Lignes(u"SELECT DAA_ID FROM GED_DOCUMENT WHERE DOC_NOM = 'bulletin mars.pdf'"_s).value(0);
+    EXPECT_TRUE(MemeFichier(u"DOSX"_s, id, QDir(Quenby.filePath(u"41"_s)).filePath(u"bulletin mars.pdf"_s)));
+    // Again: only what is new.
+    deposer(u"avril.pdf"_s, "%PDF-1.4 avril");
+    EXPECT_EQ(Lien->TelechargerDocumentsEtabQuenby(41, 202), u"avril.pdf"_s);
+    EXPECT_EQ(Lien->TelechargerDocumentsEtabQuenby(41, 202), QString());
+    EXPECT_EQ(Lien->MessageErreur(), QString());
+    // An establishment without documents, and a node of another plan.
+    EXPECT_EQ(Lien->TelechargerDocumentsEtabQuenby(42, 202), QString());
+    EXPECT_EQ(Lien->TelechargerDocumentsEtabQuenby(41, 301), QString());
+    EXPECT_NE(Lien->MessageErreur(), QString());
+    EXPECT_EQ(Lignes(u"SELECT COUNT(*) FROM GED_DOCUMENT"_s), QStringList{u"3"_s});
 }
