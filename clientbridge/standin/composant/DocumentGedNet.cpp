@@ -23,8 +23,24 @@ PD LireDocumentGed(TBaseAnnuaire& B, const TLigneAnnuaire& Ligne)
     return document;
 }
 
+QByteArray LireFichierGed(const QString& Chemin)
+{
+    QFile f(Chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Exception(u"Fichier illisible : %1"_s.arg(Chemin));
+    return f.readAll();
+}
+
+void EcrireFichierGed(const QString& Chemin, const QByteArray& Octets)
+{
+    QFile f(Chemin);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(Octets) != Octets.size() || !f.flush())
+        throw Exception(u"Écriture impossible : %1"_s.arg(Chemin));
+}
+
 qint64 ClasserDocumentGed(TBaseAnnuaire& B, const QString& Dossier, const QString& Collaborateur,
-                          const TDocumentNet& Document, qint64 Noeud)
+                          const TDocumentNet& Document, qint64 Noeud, const QString& Chiffre,
+                          const std::function<QByteArray(const QByteArray&)>& Chiffrer)
 {
     const QString source = Document.Texte(u"Fichier"_s);
     if (!QFileInfo(source).isFile())
@@ -34,10 +50,10 @@ qint64 ClasserDocumentGed(TBaseAnnuaire& B, const QString& Dossier, const QStrin
     QString cible;
     try {
         cnx.ExecuterParametree(u"INSERT INTO GED_DOCUMENT (ADR_CODE, KEMOGED_ID, DOC_NOM, ORIGINE, EXO_CODE, COL_CODE, "
-                               "DATE_CREATION, TYPE_SIGNATURE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                               "DATE_CREATION, TYPE_SIGNATURE, CHIFFRE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
                                {Dossier, Noeud, Document.Texte(u"DocNom"_s), Document.Texte(u"Origine"_s),
                                 Document.Texte(u"ExoCode"_s), Collaborateur, Document.Texte(u"DateCreation"_s),
-                                Document.Valeur(u"iTypeSignature"_s).toInt()});
+                                Document.Valeur(u"iTypeSignature"_s).toInt(), Chiffre});
         const qint64 id = cnx.Lignes(u"SELECT LAST_INSERT_ID()"_s).value(0).value(0).toLongLong();
         for (const auto& [code, valeur] : Document.Criteres)
             cnx.ExecuterParametree(u"REPLACE INTO GED_CRITERE (DAA_ID, CODE, VALEUR) VALUES (?, ?, ?)"_s,
@@ -46,8 +62,13 @@ qint64 ClasserDocumentGed(TBaseAnnuaire& B, const QString& Dossier, const QStrin
         const QString relatif = Dossier + u'/' + QString::number(id) + (suffixe.isEmpty() ? QString() : u'.' + suffixe);
         cnx.ExecuterParametree(u"UPDATE GED_DOCUMENT SET FICHIER = ? WHERE DAA_ID = ?"_s, {relatif, id});
         const QDir magasin(ReglagesAnnuaire::DossierGed());
+        if (!magasin.mkpath(Dossier))
+            throw Exception(u"Dossier de la GED impossible à créer : %1"_s.arg(magasin.filePath(Dossier)));
+        const QByteArray chiffre = Chiffrer ? Chiffrer(LireFichierGed(source)) : QByteArray();
         cible = magasin.filePath(relatif);
-        if (!magasin.mkpath(Dossier) || !QFile::copy(source, cible))
+        if (Chiffrer)
+            EcrireFichierGed(cible, chiffre);
+        else if (!QFile::copy(source, cible))
             throw Exception(u"Copie du fichier dans la GED impossible : %1"_s.arg(cible));
         cnx.Executer(u"COMMIT"_s);
         return id;

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -50,9 +51,16 @@ PD LireDocumentGed(TBaseAnnuaire& B, const TLigneAnnuaire& Ligne);
 
 // Files Document's file (its "Fichier") for client file Dossier under node
 // Noeud: the row, its criteria and a copy under the store folder named
-// after its id; all or nothing. Answers the new id.
+// after its id; all or nothing. With Chiffrer, the copy holds what it makes
+// of the file's bytes and the row the mark Chiffre. Answers the new id.
 qint64 ClasserDocumentGed(TBaseAnnuaire& B, const QString& Dossier, const QString& Collaborateur,
-                          const TDocumentNet& Document, qint64 Noeud);
+                          const TDocumentNet& Document, qint64 Noeud, const QString& Chiffre = {},
+                          const std::function<QByteArray(const QByteArray&)>& Chiffrer = {});
+
+// A file's bytes; raises when it cannot be read.
+QByteArray LireFichierGed(const QString& Chemin);
+// Writes a new file; raises when it exists or cannot be written whole.
+void EcrireFichierGed(const QString& Chemin, const QByteArray& Octets);
 
 // Removes a document: its criteria, its row and its file.
 void SupprimerDocumentGed(TBaseAnnuaire& B, const TLigneAnnuaire& Ligne);

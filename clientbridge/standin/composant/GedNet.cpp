@@ -68,21 +68,6 @@ QByteArray Dechiffrer(const QByteArray& Chiffre)
     return clair.mid(TailleBlocAleatoire);
 }
 
-QByteArray LireFichier(const QString& Chemin)
-{
-    QFile f(Chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Exception(u"Fichier illisible : %1"_s.arg(Chemin));
-    return f.readAll();
-}
-
-void EcrireFichier(const QString& Chemin, const QByteArray& Octets)
-{
-    QFile f(Chemin);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(Octets) != Octets.size() || !f.flush())
-        throw Exception(u"Écriture impossible : %1"_s.arg(Chemin));
-}
-
 // A date "YYYYMMDD", else an error naming what was given.
 QString DateValide(const QString& Date)
 {
@@ -330,7 +315,7 @@ public:
             const QString copie = QDir(dossier).filePath(u"ged-%1-%2.%3"_s.arg(
                 DaaId, QUuid::createUuid().toString(QUuid::Id128).left(8), QFileInfo(source).suffix()));
             if (ligne.Texte(u"CHIFFRE"_s) == MarqueChiffre)
-                EcrireFichier(copie, Dechiffrer(LireFichier(source)));
+                EcrireFichierGed(copie, Dechiffrer(LireFichierGed(source)));
             else if (!QFile::copy(source, copie))
                 throw Exception(u"Fichier du document %1 illisible."_s.arg(DaaId));
             return copie;
@@ -404,27 +389,11 @@ public:
                 const TLigneAnnuaire ligne = Ligne(B, id);
                 if (ligne.EstVide())
                     continue;
-                B.Connexion().ExecuterParametree(u"DELETE FROM GED_CRITERE WHERE DAA_ID = ?"_s, {id.toLongLong()});
-                B.Connexion().ExecuterParametree(u"DELETE FROM GED_DOCUMENT WHERE DAA_ID = ?"_s, {id.toLongLong()});
-                QFile::remove(QDir(ReglagesAnnuaire::DossierGed()).filePath(ligne.Texte(u"FICHIER"_s)));
+                SupprimerDocumentGed(B, ligne);
                 ++nombre;
             }
             return nombre;
         });
-    }
-
-    // One statement: every condition of the filter holds, in the node when
-    // one is given; ids ascending.
-    static QString RequeteFiltre(TBaseAnnuaire& B, const PD& Filtre, const QString& Noeud, const QString& Dossier)
-    {
-        QString requete = u"SELECT d.DAA_ID FROM GED_DOCUMENT d WHERE d.ADR_CODE = %1"_s.arg(B.Litteral(Dossier));
-        if (!Noeud.trimmed().isEmpty())
-            requete += u" AND d.KEMOGED_ID = %1"_s.arg(Noeud.toLongLong());
-        if (Filtre)
-            for (const auto& [code, valeur] : Filtre->Criteres)
-                requete += u" AND EXISTS (SELECT 1 FROM GED_CRITERE c WHERE c.DAA_ID = d.DAA_ID AND c.CODE = %1 "
-                           "AND c.VALEUR = %2)"_s.arg(B.Litteral(code), B.Litteral(valeur));
-        return requete + u" ORDER BY d.DAA_ID"_s;
     }
 
 private:
@@ -465,22 +434,10 @@ private:
             noeuds.append({l.Entier64(u"KEMOGED_ID"_s), l.Entier64(u"PARENT"_s), l.Texte(u"LIBELLE"_s)});
         return noeuds;
     }
-    static PD DocumentDeLigne(TBaseAnnuaire& B, const TLigneAnnuaire& Ligne)
-    {
-        auto document = std::make_shared<TDocumentNet>(TypeDocument);
-        for (const auto& [nom, colonne] : Champs)
-            document->Definir(nom, Ligne.Texte(colonne));
-        document->Definir(u"Diffusable"_s, Ligne.Booleen(u"DIFFUSABLE"_s));
-        document->Definir(u"iTypeSignature"_s, Ligne.Entier(u"TYPE_SIGNATURE"_s));
-        for (const TLigneAnnuaire& c :
-             B.Lignes(u"SELECT CODE, VALEUR FROM GED_CRITERE WHERE DAA_ID = %1 ORDER BY CODE"_s.arg(
-                 Ligne.Entier64(u"DAA_ID"_s))))
-            document->Criteres.append({c.Texte(u"CODE"_s), c.Texte(u"VALEUR"_s)});
-        return document;
-    }
+    static PD DocumentDeLigne(TBaseAnnuaire& B, const TLigneAnnuaire& Ligne) { return LireDocumentGed(B, Ligne); }
     QString RequeteFiltre(TBaseAnnuaire& B, const PD& Filtre, const QString& Noeud)
     {
-        return RequeteFiltre(B, Filtre, Noeud, Dossier());
+        return RequeteFiltreGed(B, Filtre.get(), Noeud, Dossier());
     }
     // A document of the chosen client file, or none.
     TLigneAnnuaire Ligne(TBaseAnnuaire& B, const QString& DaaId)
@@ -497,48 +454,9 @@ private:
     qint64 Classer(TBaseAnnuaire& B, const TDocumentNet& Document, qint64 Noeud, const QString& CodeDossier,
                    bool Chiffre)
     {
-        const QString source = Document.Texte(u"Fichier"_s);
-        if (!QFileInfo(source).isFile())
-            throw Exception(u"Fichier à classer introuvable : %1"_s.arg(source));
-        TQELConnexionMySQL& cnx = B.Connexion();
-        cnx.Executer(u"START TRANSACTION"_s);
-        QString cible;
-        try {
-            cnx.ExecuterParametree(
-                u"INSERT INTO GED_DOCUMENT (ADR_CODE, KEMOGED_ID, DOC_NOM, ORIGINE, EXO_CODE, COL_CODE, "
-                "DATE_CREATION, TYPE_SIGNATURE, CHIFFRE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                {CodeDossier, Noeud, Document.Texte(u"DocNom"_s), Document.Texte(u"Origine"_s),
-                 Document.Texte(u"ExoCode"_s), Session.Collaborateur(), Document.Texte(u"DateCreation"_s),
-                 Document.Valeur(u"iTypeSignature"_s).toInt(), Chiffre ? MarqueChiffre : QString()});
-            const qint64 id = cnx.Lignes(u"SELECT LAST_INSERT_ID()"_s).value(0).value(0).toLongLong();
-            for (const auto& [code, valeur] : Document.Criteres)
-                cnx.ExecuterParametree(u"REPLACE INTO GED_CRITERE (DAA_ID, CODE, VALEUR) VALUES (?, ?, ?)"_s,
-                                       {id, code, valeur});
-            const QString suffixe = QFileInfo(source).suffix();
-            const QString relatif =
-                CodeDossier + u'/' + QString::number(id) + (suffixe.isEmpty() ? QString() : u'.' + suffixe);
-            cnx.ExecuterParametree(u"UPDATE GED_DOCUMENT SET FICHIER = ? WHERE DAA_ID = ?"_s, {relatif, id});
-            const QDir magasin(ReglagesAnnuaire::DossierGed());
-            if (!magasin.mkpath(CodeDossier))
-                throw Exception(u"Dossier de la GED impossible à créer : %1"_s.arg(magasin.filePath(CodeDossier)));
-            const QByteArray chiffre = Chiffre ? Chiffrer(LireFichier(source)) : QByteArray();
-            cible = magasin.filePath(relatif);
-            if (Chiffre)
-                EcrireFichier(cible, chiffre);
-            else if (!QFile::copy(source, cible))
-                throw Exception(u"Copie du fichier dans la GED impossible : %1"_s.arg(cible));
-            cnx.Executer(u"COMMIT"_s);
-            return id;
-        } catch (...) {
-            try {
-                cnx.Executer(u"ROLLBACK"_s);
-            } catch (const std::exception&) {
-                // The server drops the transaction with the connection.
-            }
-            if (!cible.isEmpty())
-                QFile::remove(cible);
-            throw;
-        }
+        if (!Chiffre)
+            return ClasserDocumentGed(B, CodeDossier, Session.Collaborateur(), Document, Noeud);
+        return ClasserDocumentGed(B, CodeDossier, Session.Collaborateur(), Document, Noeud, MarqueChiffre, Chiffrer);
     }
 
     TLigneAnnuaire FDossier;
