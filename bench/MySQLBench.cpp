@@ -8,7 +8,8 @@
 // - what a user waits for: a fresh process that loads a 20-column table of
 //   10,000 or 100,000 rows (1,000,000 with QEL_BENCH_MILLION=1) and ends,
 //   beside `mariadb -N -e 'SELECT * FROM ...' > /dev/null` in a fresh
-//   process, each with its peak memory; the table is made on first use.
+//   process, each with its own peak memory (read by GNU time); the table is
+//   made on first use.
 //   The same load into a dataset a data source watches, which takes every
 //   row through Append and Post, is measured beside it.
 // The server's address comes from QEL_MARIADB_ENV, as for the tests:
@@ -31,7 +32,6 @@
 
 #include <spawn.h>
 #include <unistd.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 
@@ -405,10 +405,20 @@ struct TProcessus
     double PicMo = 0;
 };
 
-TProcessus Lancer(const std::vector<std::string>& Arguments)
+// The peak is read by GNU time, which the program runs under: a child
+// spawned straight from this process would report this process's own peak
+// when that is the larger (Linux carries it across exec).
+TProcessus Lancer(const std::vector<std::string>& Programme)
 {
+    char pic[] = "/tmp/qelbench-picXXXXXX";
+    const int fichierPic = mkstemp(pic);
+    if (fichierPic < 0)
+        return {};
+    close(fichierPic);
+    std::vector<std::string> arguments{"/usr/bin/time", "-f", "%M", "-o", pic};
+    arguments.insert(arguments.end(), Programme.begin(), Programme.end());
     std::vector<char*> argv;
-    for (const std::string& a : Arguments)
+    for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -419,15 +429,19 @@ TProcessus Lancer(const std::vector<std::string>& Arguments)
     pid_t pid = 0;
     const int erreur = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (erreur != 0)
+    if (erreur != 0) {
+        std::remove(pic);
         return p;
+    }
     int statut = 0;
-    rusage usage{};
-    if (wait4(pid, &statut, 0, &usage) != pid)
-        return p;
+    const bool attendu = waitpid(pid, &statut, 0) == pid;
     p.Secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-    p.PicMo = static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
-    p.Reussi = WIFEXITED(statut) && WEXITSTATUS(statut) == 0;
+    QFile f(QString::fromLocal8Bit(pic));
+    bool lu = false;
+    if (f.open(QIODevice::ReadOnly))
+        p.PicMo = f.readAll().trimmed().toDouble(&lu) / 1024.0; // in KiB
+    f.remove();
+    p.Reussi = attendu && lu && WIFEXITED(statut) && WEXITSTATUS(statut) == 0;
     return p;
 }
 
