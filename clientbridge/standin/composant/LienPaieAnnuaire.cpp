@@ -320,10 +320,10 @@ public:
             });
     }
 
-    // Makes or completes paie_<code> on the firm's client-file server (the
-    // directory's when none is set) from the program's structure file. The
-    // version this component last applied is kept in the directory, so an
-    // up-to-date base costs that one read.
+    // Makes or completes paie_<code> on the firm's client-file server (as
+    // read at the selection; the directory's when none is set) from the
+    // program's structure file. The version this component last applied is
+    // kept in the directory, so an up-to-date base costs that one read.
     bool CreerOuMajBase(const QString& Periode)
     {
         return Session.Connecte(u"creeMajBaseQELPaie"_s, {Periode}, false, [&](TBaseAnnuaire& B) {
