@@ -65,6 +65,19 @@ void EcrireDemande(const QString& Chemin)
         throw Exception(u"Ecriture de \"%1\" impossible : %2"_s.arg(Chemin, fichier.errorString()));
 }
 
+// The answer's text: the encoding of its byte-order mark, else the ANSI
+// code page.
+QString DecoderReponse(const QByteArray& Octets)
+{
+    const auto encodage = QStringConverter::encodingForData(Octets);
+    if (!encodage)
+        return AnsiDecoder(Octets);
+    QString texte = QStringDecoder(*encodage).decode(Octets);
+    if (texte.startsWith(QChar(0xFEFF)))
+        texte.remove(0, 1);
+    return texte;
+}
+
 } // namespace
 
 QByteArray TZovozIvu::TexteDemande()
@@ -85,17 +98,6 @@ QByteArray TZovozIvu::TexteDemande()
     for (const QString& ligne : lignes)
         octets += AnsiEncoder(ligne) + "\r\n";
     return octets;
-}
-
-QString TZovozIvu::DecoderReponse(const QByteArray& Octets)
-{
-    const auto encodage = QStringConverter::encodingForData(Octets);
-    if (!encodage)
-        return AnsiDecoder(Octets);
-    QString texte = QStringDecoder(*encodage).decode(Octets);
-    if (texte.startsWith(QChar(0xFEFF)))
-        texte.remove(0, 1);
-    return texte;
 }
 
 std::pair<QString, QString> TZovozIvu::DemanderPlanDeClassement(const QString& CodeCollab, const QString& MotDePasse,

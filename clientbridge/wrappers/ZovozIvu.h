@@ -37,7 +37,4 @@ public:
 
     // The request's bytes: ten lines in the ANSI code page, CR LF ended.
     static QByteArray TexteDemande();
-    // The answer's text: the encoding of its byte-order mark, else the ANSI
-    // code page.
-    static QString DecoderReponse(const QByteArray& Octets);
 };
