@@ -7,6 +7,9 @@
 #include "console/tests/MessagesCaptures.h"
 #include "foundation/runtime/QELException.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -27,6 +30,17 @@ protected:
     bool Connecter(const QString& Collab, const QString& Mdp)
     {
         return Facade().Connecter(Collab, Mdp, AdresseServeur, BaseAnnuaire);
+    }
+};
+
+// The same on the demo with its payroll files and their plans.
+class MariaDbOrsaClientPaie : public MariaDbOrsaClient
+{
+protected:
+    void SetUp() override
+    {
+        DemoConsoleMariaDb::SetUp();
+        Generer(true);
     }
 };
 
@@ -212,6 +226,40 @@ TEST_F(MariaDbOrsaClient, DocumentsEtLienPaieAvantEtApresConnexion)
                                            "pu être choisi dans le lien paie : "_s))
             << e.Message().toStdString();
     }
+}
+
+TEST_F(MariaDbOrsaClientPaie, LesModelesVontAuDossierDemandeChaqueFois)
+{
+    QTemporaryDir magasin;
+    QTemporaryDir sources;
+    ASSERT_TRUE(magasin.isValid() && sources.isValid());
+    ReglerAnnuaire(ReglagesAnnuaire::ValeurDossierGed, magasin.path());
+    // Models are filed under the default node of their file's firm's plan.
+    Sql(u"INSERT INTO `%1`.GED_NOEUD (KEMOGED_ID, SOC_CODE, PARENT, LIBELLE, DEFAUT) SELECT 990000 + adrid, SOC_CODE, "
+        "0, 'Modèles', -1 FROM `%1`.DOSSIER WHERE code IN ('DOS001', 'DOS002')"_s.arg(BaseAnnuaire));
+    ASSERT_TRUE(Connecter(u"C1"_s, MdpCollab));
+    const auto fichier = [&](const QString& Nom) {
+        QFile f(sources.filePath(Nom));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Nom.toUtf8().repeated(200));
+        return f.fileName();
+    };
+    // Saved for one file, then the other, then the first again: each model
+    // lands in the file it was saved for and reads back from it alone.
+    Facade().SauverModeleDossier(u"DOS001"_s, u"-1.veq"_s, fichier(u"un.veq"_s));
+    Facade().SauverModeleDossier(u"DOS002"_s, u"-1.veq"_s, fichier(u"deux.veq"_s));
+    Facade().SauverModeleContrat(u"DOS001"_s, u"-1.veq"_s, fichier(u"contrat.veq"_s), 7);
+    const TQELDocument un = Facade().RecupererModeleDossier(u"DOS001"_s, u"-1.veq"_s);
+    const TQELDocument deux = Facade().RecupererModeleDossier(u"DOS002"_s, u"-1.veq"_s);
+    const TQELDocument contrat = Facade().RecupererModeleContrat(u"DOS001"_s, u"-1.veq"_s, 7);
+    ASSERT_FALSE(un.DaaId.isEmpty());
+    ASSERT_FALSE(deux.DaaId.isEmpty());
+    ASSERT_FALSE(contrat.DaaId.isEmpty());
+    EXPECT_EQ(Sql(u"SELECT DAA_ID, ADR_CODE FROM `%1`.GED_DOCUMENT WHERE DAA_ID IN (%2, %3, %4) ORDER BY DAA_ID"_s.arg(
+                  BaseAnnuaire, un.DaaId, deux.DaaId, contrat.DaaId)),
+              (QStringList{un.DaaId + u"\tDOS001"_s, deux.DaaId + u"\tDOS002"_s, contrat.DaaId + u"\tDOS001"_s}));
+    // Nothing saved for another contract.
+    EXPECT_EQ(Facade().RecupererModeleContrat(u"DOS001"_s, u"-1.veq"_s, 8), TQELDocument());
 }
 
 } // namespace
