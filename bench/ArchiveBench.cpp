@@ -294,17 +294,21 @@ void BM_Extraire(benchmark::State& State)
 }
 
 // Arguments: folder (0 small files, 1 one large file), password (0, 1).
+// A case on the small files lasts about a second: more iterations keep the
+// load of the shared machine from deciding its ratio.
+template <int Jeu>
 void Cas(benchmark::internal::Benchmark* B)
 {
     B->ArgNames({"gros", "mdp"});
-    for (int jeu = 0; jeu < 2; ++jeu)
-        for (int p = 0; p < 2; ++p)
-            B->Args({jeu, p});
-    B->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
+    for (int p = 0; p < 2; ++p)
+        B->Args({Jeu, p});
+    B->Iterations(Jeu == 0 ? 9 : 3)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
-BENCHMARK(BM_Archiver)->Apply(Cas);
-BENCHMARK(BM_Extraire)->Apply(Cas);
+BENCHMARK(BM_Archiver)->Apply(Cas<0>);
+BENCHMARK(BM_Archiver)->Apply(Cas<1>);
+BENCHMARK(BM_Extraire)->Apply(Cas<0>);
+BENCHMARK(BM_Extraire)->Apply(Cas<1>);
 
 } // namespace
 

@@ -805,6 +805,9 @@ namespace {
 QStringList CreerDossiers(const QString& Dossier)
 {
     QStringList crees;
+    // Most entries go into a folder already there: one look then.
+    if (QFileInfo(Dossier).isDir())
+        return crees;
     for (QString d = QDir::cleanPath(Dossier); !QFileInfo::exists(d); d = QFileInfo(d).path()) {
         crees.prepend(d);
         if (QFileInfo(d).path() == d)

@@ -134,6 +134,8 @@ public:
     // file is read once from start to end, even while another program
     // writes to it, so the entry always matches its checksum. A file that
     // cannot be opened is first copied into the user's temporary folder.
+    // A long entry is deflated on several threads (see TDeflateParBlocs);
+    // the archive object itself is still used by one thread at a time.
     void Add(const QString& FileName, const QString& ArchiveFileName = QString(),
              TZipCompression Compression = zcDeflate);
     void Add(const QByteArray& Data, const QString& ArchiveFileName, TZipCompression Compression = zcDeflate);
