@@ -37,9 +37,9 @@ private:
     TLigneAnnuaire FLigne;
 };
 
-QStringList LignesStructurePaie()
+QStringList LignesStructurePaie(const QString& Chemin)
 {
-    QFile fichier(ReglagesAnnuaire::FichierStructurePaie());
+    QFile fichier(Chemin);
     if (!fichier.open(QIODevice::ReadOnly))
         throw Exception(u"Fichier de structure de la base de paie introuvable : %1"_s.arg(fichier.fileName()));
     QStringList lignes = QString::fromLatin1(fichier.readAll()).split(u'\n');
@@ -56,15 +56,41 @@ int Version(const QString& PremiereLigne)
     return PremiereLigne.section(u':', 1).trimmed().toInt();
 }
 
-// The version of the structure file, from its first line alone: what an
-// up-to-date base is checked against at every opening of a client file.
-int VersionStructurePaie()
+// The version of the program's structure file, from its first line alone:
+// what an up-to-date base is checked against at every opening of a client
+// file. The file is named by the settings at the login and read again only
+// when its date or size changed, so that a check costs one stat.
+class TVersionStructure
 {
-    QFile fichier(ReglagesAnnuaire::FichierStructurePaie());
-    if (!fichier.open(QIODevice::ReadOnly))
-        throw Exception(u"Fichier de structure de la base de paie introuvable : %1"_s.arg(fichier.fileName()));
-    return Version(QString::fromLatin1(fichier.readLine()));
-}
+public:
+    void Definir(const QString& Chemin)
+    {
+        FChemin = Chemin;
+        FTaille = -1;
+    }
+    const QString& Chemin() const { return FChemin; }
+    int Lire()
+    {
+        const QFileInfo info(FChemin);
+        if (!info.isFile())
+            throw Exception(u"Fichier de structure de la base de paie introuvable : %1"_s.arg(FChemin));
+        if (info.size() != FTaille || info.lastModified() != FDate) {
+            QFile fichier(FChemin);
+            if (!fichier.open(QIODevice::ReadOnly))
+                throw Exception(u"Fichier de structure de la base de paie illisible : %1"_s.arg(FChemin));
+            FVersion = Version(QString::fromLatin1(fichier.readLine()));
+            FTaille = info.size();
+            FDate = info.lastModified();
+        }
+        return FVersion;
+    }
+
+private:
+    QString FChemin;
+    qint64 FTaille = -1;
+    QDateTime FDate;
+    int FVersion = 0;
+};
 
 bool MemeTexte(const QString& A, const QString& B)
 {
@@ -82,6 +108,7 @@ public:
     // The chosen file's client-file server (empty: the directory's), read
     // at the selection.
     QString ServeurDossier;
+    TVersionStructure Structure;
 
     // A member on the chosen client file: without one, Defaut and the
     // error; Corps(base, the file's row).
@@ -342,9 +369,9 @@ public:
             const TLigneAnnuaire lue =
                 B.Ligne(u"SELECT VERSION FROM BASE_PAIE WHERE SERVEUR = %1 AND NOM_BASE = %2"_s.arg(B.Litteral(serveur),
                                                                                                     B.Litteral(base)));
-            if (!lue.EstVide() && lue.Entier(u"VERSION"_s) == VersionStructurePaie())
+            if (!lue.EstVide() && lue.Entier(u"VERSION"_s) == Structure.Lire())
                 return true;
-            const QStringList lignes = LignesStructurePaie();
+            const QStringList lignes = LignesStructurePaie(Structure.Chemin());
             const int version = Version(lignes.value(0));
             const std::unique_ptr<TQELConnexionMySQL> cnx = TBaseAnnuaire::ConnexionServeur(serveur);
             QELStructureBase::CreerOuCompleter(*cnx, base, lignes);
@@ -398,6 +425,7 @@ void LienPaieAnnuaire::Declarer(TComposantNet& Composant)
                 O.Session.Tracer(u"Connect"_s, {Serveur, Base, Utilisateur, TSessionAnnuaire::Masque, Environnement});
                 O.CodeDossier.clear();
                 O.ServeurDossier.clear();
+                O.Structure.Definir(ReglagesAnnuaire::FichierStructurePaie());
                 O.Session.Connecter(Utilisateur, Mdp, Serveur, Base);
             })
         .Fonction<void()>(u"Deconnect"_s,
