@@ -6,6 +6,7 @@
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/FenetreCabinetBench
 #include "console/fenetres/FormZovivivazudCabinet.h"
+#include "console/fenetres/ModeleGrilleCabinet.h"
 #include "console/fenetres/OrsaClientCabinet.h"
 #include "console/lancement/ConfigZovivivazud.h"
 #include "console/serveur/ServeurQELPaie.h"
@@ -23,7 +24,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QUuid>
 

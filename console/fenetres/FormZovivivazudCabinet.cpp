@@ -5,6 +5,7 @@
 #include "console/fenetres/FormParamQuenbyCabinet.h"
 #include "console/fenetres/FormesEditionCabinet.h"
 #include "console/fenetres/GrilleProgression.h"
+#include "console/fenetres/ModeleGrilleCabinet.h"
 #include "console/fenetres/PopupEtatServiceCalcul.h"
 #include "console/fenetres/VueDossier.h"
 #include "console/gestion/BasesGestion.h"
@@ -39,7 +40,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -81,20 +81,57 @@ QString PeriodeStockee(const QString& Affichee)
     return Affichee.mid(3, 4) + Affichee.left(2);
 }
 
-QStandardItem* Cellule(const QString& Texte, const QVariant& Tri)
+// Where each grid's columns find their values in a row.
+namespace champs {
+// Texts of a client-file row.
+enum
 {
-    auto* c = new QStandardItem(Texte);
-    c->setData(Tri, grilles::RoleTri);
-    c->setEditable(false);
-    return c;
+    Code,
+    Nom,
+    AdrId,
+    Periode,
+    Commentaire
+};
+// Counts of a client-file row.
+enum
+{
+    NbSal,
+    Calc,
+    Valider,
+    Virer,
+    DsnOk,
+    Total,
+    ATotalVirer,
+    DsnTotal
+};
+// Counts of a period row (its one text is the period).
+enum
+{
+    PerNbDossier,
+    PerNbSal,
+    PerCalc,
+    PerVal,
+    PerVirer,
+    PerDsnOk,
+    PerTotal,
+    PerAVirer,
+    PerDsnTotal
+};
+} // namespace champs
+
+// The counts a query gives a row: (place in the row's counts, field).
+using TChampsNombres = std::vector<std::pair<size_t, TField*>>;
+TChampsNombres ChampsNombres(const TDataSet& Requete, std::initializer_list<std::pair<int, const char*>> Noms)
+{
+    TChampsNombres r;
+    for (const auto& [rang, nom] : Noms)
+        r.emplace_back(static_cast<size_t>(rang), Requete.FieldByName(QLatin1String(nom)));
+    return r;
 }
-QStandardItem* CelluleTexte(const QString& Texte)
+void LireNombres(const TChampsNombres& Champs, TLigneGrille& Ligne)
 {
-    return Cellule(Texte, Texte.toLower());
-}
-QStandardItem* CelluleNombre(qint64 Valeur)
-{
-    return Cellule(QString::number(Valeur), Valeur);
+    for (const auto& [rang, champ] : Champs)
+        Ligne.Nombres[rang] = champ->AsLargeInt();
 }
 
 // The client files' addresses as an SQL list of whole numbers; an address
@@ -111,7 +148,7 @@ QString ListeAdresses(const TListeDossiersCabinet& Source)
     return ids.isEmpty() ? QStringLiteral("0") : ids.join(u',');
 }
 
-QTableView* CreerGrille(QWidget* Parent, QStandardItemModel* Modele, const QString& Nom)
+QTableView* CreerGrille(QWidget* Parent, QAbstractItemModel* Modele, const QString& Nom)
 {
     auto* grille = new QTableView(Parent);
     grille->setObjectName(Nom);
@@ -406,13 +443,24 @@ QWidget* TFormZovivivazudCabinet::CreerVueGenerale()
     separateur->setObjectName(QStringLiteral("SplitterDos"));
     separateur->setStyleSheet(QStringLiteral("QSplitter::handle { background: silver; }"));
 
-    FModeleDossiers = new QStandardItemModel(0, NbColonnesDossier, this);
-    FModeleDossiers->setSortRole(grilles::RoleTri);
-    FModeleDossiers->setHorizontalHeaderLabels(
+    using C = TColonneGrille;
+    FModeleDossiers = new TModeleGrilleCabinet(
+        {{C::cgVide},
+         {C::cgPeriode, champs::Periode},
+         {C::cgTexte, champs::Code},
+         {C::cgTexte, champs::Nom},
+         {C::cgNombre, champs::NbSal},
+         {C::cgProgression, champs::Calc, champs::Total},
+         {C::cgProgression, champs::Valider, champs::Total},
+         {C::cgProgression, champs::Virer, champs::ATotalVirer},
+         {C::cgProgression, champs::DsnOk, champs::DsnTotal},
+         {C::cgTexte, champs::Commentaire},
+         {C::cgTexte, champs::AdrId}},
         {QString(), QStringLiteral("Période"), QStringLiteral("Code"), QStringLiteral("Nom"),
          QStringLiteral("Nombre de salariés"), QStringLiteral("Bulletins calculés"),
          QStringLiteral("Bulletins validés"), QStringLiteral("Virements générés"), QStringLiteral("DSN acceptées"),
-         QStringLiteral("Informations"), QStringLiteral("Informations")});
+         QStringLiteral("Informations"), QStringLiteral("Informations")},
+        this);
     AdvColumnGridDossier = CreerGrille(separateur, FModeleDossiers, QStringLiteral("AdvColumnGridDossier"));
     AdvColumnGridDossier->setColumnHidden(ColADR_ID, true);
     AdvColumnGridDossier->setColumnWidth(ColPremiere, 12);
@@ -446,17 +494,26 @@ QWidget* TFormZovivivazudCabinet::CreerVueGenerale()
     FItemVeronde->setObjectName(QStringLiteral("MenuItemVeronde"));
     connect(FItemVeronde, &QAction::triggered, this, [this] {
         Proteger([this] {
-            const QStandardItem* code = FModeleDossiers->item(AdvColumnGridDossier->currentIndex().row(), ColCODE_DOS);
-            if (code)
-                OuvrirAdresseWeb(ObtenirOrsaClientCabinet().GetURLDossier(code->text().trimmed()));
+            const int ligne = AdvColumnGridDossier->currentIndex().row();
+            if (ligne >= 0)
+                OuvrirAdresseWeb(
+                    ObtenirOrsaClientCabinet().GetURLDossier(FModeleDossiers->Texte(ligne, ColCODE_DOS).trimmed()));
         });
     });
 
-    FModelePeriodes = new QStandardItemModel(0, NbColonnesPeriode, this);
-    FModelePeriodes->setHorizontalHeaderLabels(
+    FModelePeriodes = new TModeleGrilleCabinet(
+        {{C::cgVide},
+         {C::cgPeriode, 0},
+         {C::cgNombre, champs::PerNbDossier},
+         {C::cgNombre, champs::PerNbSal},
+         {C::cgProgression, champs::PerCalc, champs::PerTotal},
+         {C::cgProgression, champs::PerVal, champs::PerTotal},
+         {C::cgProgression, champs::PerVirer, champs::PerAVirer},
+         {C::cgProgression, champs::PerDsnOk, champs::PerDsnTotal}},
         {QString(), QStringLiteral("Période"), QStringLiteral("Nombre de dossiers concernés par période"),
          QStringLiteral("Nombre de salariés"), QStringLiteral("Bulletins calculés"),
-         QStringLiteral("Bulletins validés"), QStringLiteral("Virement générés"), QStringLiteral("DSN acceptées")});
+         QStringLiteral("Bulletins validés"), QStringLiteral("Virement générés"), QStringLiteral("DSN acceptées")},
+        this);
     AdvColumnGridPeriodes = CreerGrille(separateur, FModelePeriodes, QStringLiteral("AdvColumnGridPeriodes"));
     AdvColumnGridPeriodes->setColumnWidth(ColPerPremiere, 12);
     AdvColumnGridPeriodes->setColumnWidth(ColPerNB_DOSSIER, 280);
@@ -667,14 +724,6 @@ void TFormZovivivazudCabinet::SurFermerVueDossier(TVueDossier* Vue)
 
 // The firm view --------------------------------------------------------------
 
-void TFormZovivivazudCabinet::ChangerModele(QStandardItemModel* Modele)
-{
-    // Each model gets its selection model from the grid; the old one goes.
-    QItemSelectionModel* ancienne = AdvColumnGridDossier->selectionModel();
-    AdvColumnGridDossier->setModel(Modele);
-    delete ancienne;
-}
-
 QString TFormZovivivazudCabinet::FiltrePeriode() const
 {
     if (AdvComboBoxPeriode->currentIndex() <= 0)
@@ -701,11 +750,6 @@ void TFormZovivivazudCabinet::RemplirListeDossiers()
     const int ligneCourante = AdvColumnGridDossier->currentIndex().row();
     // Left disabled when the base fails, until the next refresh.
     AdvColumnGridDossier->setEnabled(false);
-    // Filled apart from the grid, which would otherwise lay itself out
-    // again for every row; its columns' state comes back afterwards.
-    const QByteArray colonnes = AdvColumnGridDossier->horizontalHeader()->saveState();
-    ChangerModele(nullptr);
-    FModeleDossiers->removeRows(0, FModeleDossiers->rowCount());
 
     auto requete = qelgestion::Superviseur().CreerQuery(
         QStringLiteral("select * from avancement_dossier as ad1 join (select ADR_ID as ADR_ID2, max(AD_PERIODE) as "
@@ -713,61 +757,56 @@ void TFormZovivivazudCabinet::RemplirListeDossiers()
                        "ADR_ID = ADR_ID2 and AD_PERIODE = AD_PERIODE2 where AD_PERIODE ")
         + FiltrePeriode() + FiltreBulletins() + u';');
     // The rows by address: the in-memory index of the file list.
-    struct TAvancement
-    {
-        QString Periode;
-        qint64 NbSal, Calc, Virer, Valider, DsnOk, Total, ATotalVirer, DsnTotal;
-        QString Commentaire;
-    };
-    QHash<qint64, TAvancement> avancements;
+    QHash<qint64, TLigneGrille> avancements;
     avancements.reserve(requete->RecordCount());
-    const auto champ = [&](const char* Nom) { return requete->FieldByName(QLatin1String(Nom)); };
-    for (requete->First(); !requete->Eof(); requete->Next())
-        avancements.insert(champ("ADR_ID")->AsLargeInt(),
-                           {champ("AD_PERIODE")->AsString(), champ("AD_I_NB_SAL")->AsLargeInt(),
-                            champ("AD_NB_BUL_CALCULER")->AsLargeInt(), champ("AD_NB_BUL_VIRER")->AsLargeInt(),
-                            champ("AD_NB_BUL_VALIDER")->AsLargeInt(), champ("AD_NB_DSN_ACCEPTER")->AsLargeInt(),
-                            champ("AD_NB_BUL_TOTAL")->AsLargeInt(), champ("AD_NB_BUL_A_VIRER")->AsLargeInt(),
-                            champ("AD_NB_DSN_TOTAL")->AsLargeInt(), champ("AD_COMMENTAIRE")->AsString()});
+    TField* adrId = requete->FieldByName(QStringLiteral("ADR_ID"));
+    TField* periode = requete->FieldByName(QStringLiteral("AD_PERIODE"));
+    TField* commentaire = requete->FieldByName(QStringLiteral("AD_COMMENTAIRE"));
+    const TChampsNombres nombres = ChampsNombres(*requete,
+                                                 {{champs::NbSal, "AD_I_NB_SAL"},
+                                                  {champs::Calc, "AD_NB_BUL_CALCULER"},
+                                                  {champs::Valider, "AD_NB_BUL_VALIDER"},
+                                                  {champs::Virer, "AD_NB_BUL_VIRER"},
+                                                  {champs::DsnOk, "AD_NB_DSN_ACCEPTER"},
+                                                  {champs::Total, "AD_NB_BUL_TOTAL"},
+                                                  {champs::ATotalVirer, "AD_NB_BUL_A_VIRER"},
+                                                  {champs::DsnTotal, "AD_NB_DSN_TOTAL"}});
+    for (requete->First(); !requete->Eof(); requete->Next()) {
+        TLigneGrille l;
+        l.Textes[champs::Periode] = periode->AsString();
+        l.Textes[champs::Commentaire] = commentaire->AsString();
+        LireNombres(nombres, l);
+        avancements.insert(adrId->AsLargeInt(), std::move(l));
+    }
     requete.reset();
 
+    std::vector<TLigneGrille> lignes;
+    lignes.reserve(static_cast<size_t>(std::min<qsizetype>(source.size(), avancements.size())));
     for (const TDossierCabinet& d : source) {
         bool ok = false;
-        const qint64 adrId = d.AdrId.trimmed().toLongLong(&ok);
-        const auto trouve = ok ? avancements.constFind(adrId) : avancements.constEnd();
+        const qint64 id = d.AdrId.trimmed().toLongLong(&ok);
+        const auto trouve = ok ? avancements.constFind(id) : avancements.constEnd();
         if (trouve == avancements.constEnd())
             continue;
-        const TAvancement& a = *trouve;
-        const int ligne = FModeleDossiers->rowCount();
-        FModeleDossiers->appendRow({CelluleTexte(QString()), Cellule(PeriodeAffichee(a.Periode), a.Periode),
-                                    CelluleTexte(d.Code), CelluleTexte(d.Nom), CelluleNombre(a.NbSal),
-                                    CelluleNombre(a.Calc), CelluleNombre(a.Valider), CelluleNombre(a.Virer),
-                                    CelluleNombre(a.DsnOk), CelluleTexte(a.Commentaire), CelluleTexte(d.AdrId)});
-        grilles::AfficherProgression(*FModeleDossiers, ColBUL_CALC, a.Total, ligne);
-        grilles::AfficherProgression(*FModeleDossiers, ColVALID_BUL, a.Total, ligne);
-        grilles::AfficherProgression(*FModeleDossiers, ColVALID_DSN, a.DsnTotal, ligne);
-        grilles::AfficherProgression(*FModeleDossiers, ColGENER_VIR, a.ATotalVirer, ligne);
+        TLigneGrille& l = lignes.emplace_back(*trouve);
+        l.Textes[champs::Code] = d.Code;
+        l.Textes[champs::Nom] = d.Nom;
+        l.Textes[champs::AdrId] = d.AdrId;
     }
-    ChangerModele(FModeleDossiers);
-    AdvColumnGridDossier->horizontalHeader()->restoreState(colonnes);
+    FModeleDossiers->Remplir(std::move(lignes));
     Trier();
     if (ligneCourante >= 0 && ligneCourante < FModeleDossiers->rowCount())
         AdvColumnGridDossier->setCurrentIndex(FModeleDossiers->index(ligneCourante, ColCODE_DOS));
     AdvColumnGridDossier->setEnabled(true);
 
     RemplirRecapPeriodes(source);
-    if (source.isEmpty()) {
-        QList<QStandardItem*> vide;
-        for (int c = 0; c < NbColonnesDossier; ++c)
-            vide.append(CelluleTexte(QString()));
-        FModeleDossiers->appendRow(vide);
-    }
+    if (source.isEmpty())
+        FModeleDossiers->AjouterLigneVide();
 }
 
 void TFormZovivivazudCabinet::RemplirRecapPeriodes(const TListeDossiersCabinet& Source)
 {
     AdvColumnGridPeriodes->setEnabled(false);
-    FModelePeriodes->removeRows(0, FModelePeriodes->rowCount());
     auto requete = qelgestion::Superviseur().CreerQuery(
         QStringLiteral(
             "select AD_PERIODE as PERIODE, count(AD_ID) as NB_DOSSIER, sum(AD_I_NB_SAL) as NB_SAL_TOTAL, "
@@ -779,19 +818,24 @@ void TFormZovivivazudCabinet::RemplirRecapPeriodes(const TListeDossiersCabinet& 
             "AD_PERIODE2) and AD_PERIODE ")
         + FiltrePeriode() + FiltreBulletins() + QStringLiteral("and ADR_ID in (") + ListeAdresses(Source)
         + QStringLiteral(") group by AD_PERIODE;"));
-    const auto nombre = [&](const char* Nom) { return requete->FieldByName(QLatin1String(Nom))->AsLargeInt(); };
+    TField* periode = requete->FieldByName(QStringLiteral("PERIODE"));
+    const TChampsNombres nombres = ChampsNombres(*requete,
+                                                 {{champs::PerNbDossier, "NB_DOSSIER"},
+                                                  {champs::PerNbSal, "NB_SAL_TOTAL"},
+                                                  {champs::PerCalc, "NB_BUL_CALC"},
+                                                  {champs::PerVal, "NB_BUL_VAL"},
+                                                  {champs::PerVirer, "NB_BUL_VIRER"},
+                                                  {champs::PerDsnOk, "NB_DSN_OK"},
+                                                  {champs::PerTotal, "NB_BUL_TOTAL"},
+                                                  {champs::PerAVirer, "NB_BUL_A_VIRER"},
+                                                  {champs::PerDsnTotal, "NB_DSN_TOTAL"}});
+    std::vector<TLigneGrille> lignes;
     for (requete->First(); !requete->Eof(); requete->Next()) {
-        const QString periode = requete->FieldByName(QStringLiteral("PERIODE"))->AsString();
-        const int ligne = FModelePeriodes->rowCount();
-        FModelePeriodes->appendRow({CelluleTexte(QString()), Cellule(PeriodeAffichee(periode), periode),
-                                    CelluleNombre(nombre("NB_DOSSIER")), CelluleNombre(nombre("NB_SAL_TOTAL")),
-                                    CelluleNombre(nombre("NB_BUL_CALC")), CelluleNombre(nombre("NB_BUL_VAL")),
-                                    CelluleNombre(nombre("NB_BUL_VIRER")), CelluleNombre(nombre("NB_DSN_OK"))});
-        grilles::AfficherProgression(*FModelePeriodes, ColPerNB_BUL_CALC, nombre("NB_BUL_TOTAL"), ligne);
-        grilles::AfficherProgression(*FModelePeriodes, ColPerNB_BUL_VAL, nombre("NB_BUL_TOTAL"), ligne);
-        grilles::AfficherProgression(*FModelePeriodes, ColPerNB_BUL_VIRER, nombre("NB_BUL_A_VIRER"), ligne);
-        grilles::AfficherProgression(*FModelePeriodes, ColPerNB_DSN_OK, nombre("NB_DSN_TOTAL"), ligne);
+        TLigneGrille& l = lignes.emplace_back();
+        l.Textes[0] = periode->AsString();
+        LireNombres(nombres, l);
     }
+    FModelePeriodes->Remplir(std::move(lignes));
     AdvColumnGridPeriodes->setEnabled(true);
 }
 
@@ -894,8 +938,7 @@ bool TFormZovivivazudCabinet::Chercher(int Colonne, int Debut, int Pas, int Fin)
 {
     const QString texte = AdvEditRecherche->text();
     for (int ligne = Debut; ligne != Fin; ligne += Pas) {
-        const QStandardItem* cellule = FModeleDossiers->item(ligne, Colonne);
-        if (cellule && cellule->text().contains(texte, Qt::CaseInsensitive)) {
+        if (FModeleDossiers->Texte(ligne, Colonne).contains(texte, Qt::CaseInsensitive)) {
             AdvColumnGridDossier->setCurrentIndex(FModeleDossiers->index(ligne, Colonne));
             AdvColumnGridDossier->scrollTo(FModeleDossiers->index(ligne, Colonne));
             return true;
@@ -956,27 +999,27 @@ void TFormZovivivazudCabinet::XPBitBtnPrecedentClick()
 
 void TFormZovivivazudCabinet::AdvColumnGridDossierDblClickCell(int Ligne)
 {
-    const QStandardItem* code = Ligne >= 0 ? FModeleDossiers->item(Ligne, ColCODE_DOS) : nullptr;
-    if (code && !code->text().trimmed().isEmpty())
-        OuvrirVueDossier(code->text().trimmed());
+    if (Ligne < 0 || Ligne >= FModeleDossiers->rowCount())
+        return;
+    const QString code = FModeleDossiers->Texte(Ligne, ColCODE_DOS).trimmed();
+    if (!code.isEmpty())
+        OuvrirVueDossier(code);
 }
 
 void TFormZovivivazudCabinet::OuvrirMenuDossier(int Ligne, const QPoint& Position)
 {
     AdvColumnGridDossier->setCurrentIndex(FModeleDossiers->index(Ligne, ColCODE_DOS));
-    const QStandardItem* periode = FModeleDossiers->item(Ligne, ColPERIODE);
-    FItemVeronde->setEnabled(periode && !periode->text().isEmpty());
+    FItemVeronde->setEnabled(!FModeleDossiers->Texte(Ligne, ColPERIODE).isEmpty());
     FMenuDossier->popup(Position);
 }
 
 void TFormZovivivazudCabinet::AdvColumnGridDossierButtonClick(int Ligne)
 {
-    const QString code = FModeleDossiers->item(Ligne, ColCODE_DOS)->text();
+    const QString code = FModeleDossiers->Texte(Ligne, ColCODE_DOS);
     if (FListeMemo.Afficher(code))
         return;
-    FListeMemo.CreerAfficher(code, this,
-                             code + QStringLiteral(" - ") + FModeleDossiers->item(Ligne, ColDOSSIER)->text(),
-                             FModeleDossiers->item(Ligne, ColINFOS)->text());
+    FListeMemo.CreerAfficher(code, this, code + QStringLiteral(" - ") + FModeleDossiers->Texte(Ligne, ColDOSSIER),
+                             FModeleDossiers->Texte(Ligne, ColINFOS));
 }
 
 void TFormZovivivazudCabinet::TokenQuenbyClick()

@@ -29,11 +29,11 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
-class QStandardItemModel;
 class QTableView;
 class QTimer;
 class QToolButton;
 class TFormParamQuenbyCabinet;
+class TModeleGrilleCabinet;
 class TQELMenu;
 class TQELMenuPopUpUtilisateur;
 class TQELMenuRuban;
@@ -142,8 +142,8 @@ public:
     // What tests and the screenshots reach.
     QTableView* GrilleDossiers() const { return AdvColumnGridDossier; }
     QTableView* GrillePeriodes() const { return AdvColumnGridPeriodes; }
-    QStandardItemModel* ModeleDossiers() const { return FModeleDossiers; }
-    QStandardItemModel* ModelePeriodes() const { return FModelePeriodes; }
+    TModeleGrilleCabinet* ModeleDossiers() const { return FModeleDossiers; }
+    TModeleGrilleCabinet* ModelePeriodes() const { return FModelePeriodes; }
     QComboBox* ComboBulCalc() const { return AdvComboBoxBulCalc; }
     QComboBox* ComboPeriode() const { return AdvComboBoxPeriode; }
     QComboBox* ComboDossier() const { return AdvComboBoxDossier; }
@@ -186,8 +186,6 @@ private:
     void DoShow();
     void DoClose();
     void Trier();
-    // The file grid shown over Modele (none while it is filled).
-    void ChangerModele(QStandardItemModel* Modele);
     // The active client-file view, or null on the firm view.
     TVueDossier* VueDossierActive() const;
     void ChercherDepuis(int Debut, int Pas, bool Boucler);
@@ -204,8 +202,8 @@ private:
 
     QTableView* AdvColumnGridDossier = nullptr;
     QTableView* AdvColumnGridPeriodes = nullptr;
-    QStandardItemModel* FModeleDossiers = nullptr;
-    QStandardItemModel* FModelePeriodes = nullptr;
+    TModeleGrilleCabinet* FModeleDossiers = nullptr;
+    TModeleGrilleCabinet* FModelePeriodes = nullptr;
     QComboBox* AdvComboBoxBulCalc = nullptr;
     QComboBox* AdvComboBoxPeriode = nullptr;
     QComboBox* AdvComboBoxDossier = nullptr;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStandardItemModel>
 
 namespace grilles {
 
@@ -19,26 +18,6 @@ int PourcentageArrondi(qint64 N, qint64 Total)
     if (2 * reste > Total || (2 * reste == Total && quotient % 2 != 0))
         ++quotient;
     return static_cast<int>(quotient);
-}
-
-void AfficherProgression(QStandardItemModel& Modele, int Colonne, qint64 Total, int Ligne)
-{
-    QStandardItem* cellule = Modele.item(Ligne, Colonne);
-    if (!cellule) {
-        cellule = new QStandardItem;
-        Modele.setItem(Ligne, Colonne, cellule);
-    }
-    if (Total <= 0) {
-        cellule->setData(QString(), Qt::DisplayRole);
-        cellule->setData(-1, RoleTri);
-        cellule->setData(QVariant(), RoleProgression);
-        return;
-    }
-    const qint64 n = cellule->data(Qt::DisplayRole).toLongLong();
-    const int pourcentage = PourcentageArrondi(n, Total);
-    cellule->setData(QStringLiteral("%1/%2").arg(n).arg(Total), Qt::DisplayRole);
-    cellule->setData(pourcentage, RoleTri);
-    cellule->setData(pourcentage, RoleProgression);
 }
 
 } // namespace grilles

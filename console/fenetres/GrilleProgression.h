@@ -1,30 +1,20 @@
 #pragma once
 // The firm window's grids: cells that hold a count drawn as a progress bar
 // over a total ("n/total" on a bar from 0 to 100), and the comment cells'
-// small "..." button. Sorting reads RoleTri, so that periods sort as dates
-// and progress cells by their percentage.
+// small "..." button.
 
 #include <QStyledItemDelegate>
 
 #include <functional>
 
-class QStandardItemModel;
-
 namespace grilles {
 
-// The sort key of a cell.
-inline constexpr int RoleTri = Qt::UserRole + 1;
 // The percentage a progress cell shows (absent: a plain cell).
 inline constexpr int RoleProgression = Qt::UserRole + 2;
 
 // n × 100 / total rounded to the nearest integer, halves to even
 // (12.5 gives 12, 37.5 gives 38). Total must be above 0.
 int PourcentageArrondi(qint64 N, qint64 Total);
-
-// The cell (Ligne, Colonne) holds a count n: with a total above 0 it becomes
-// a bar of PourcentageArrondi(n, Total) with the text "n/total"; otherwise
-// it is emptied.
-void AfficherProgression(QStandardItemModel& Modele, int Colonne, qint64 Total, int Ligne);
 
 } // namespace grilles
 

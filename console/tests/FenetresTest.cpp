@@ -1,18 +1,18 @@
 // The console's small windows and the grid helpers: progress rounding, the
-// state pop-up, the memo window, the about box with its settings, and the
-// report engine's forms before they are registered.
+// grids' table, the state pop-up, the memo window, the about box with its
+// settings, and the report engine's forms before they are registered.
 
 #include "console/fenetres/FormAProposZovivivazud.h"
 #include "console/fenetres/FormMemoZovivivazud.h"
 #include "console/fenetres/FormesEditionCabinet.h"
 #include "console/fenetres/GrilleProgression.h"
+#include "console/fenetres/ModeleGrilleCabinet.h"
 #include "console/fenetres/PopupEtatServiceCalcul.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -41,17 +41,84 @@ TEST(PourcentageArrondi, HalvesGoToTheEvenNeighbour)
                 << n << "/" << total;
 }
 
-TEST(AfficherProgression, CountOverTotalOrEmpty)
+// A grid of the firm view: an empty column, a period, a name, a count and
+// a progress of the count over a total.
+class ModeleGrilleCabinet : public ::testing::Test
 {
-    QStandardItemModel m(1, 2);
-    m.setItem(0, 0, new QStandardItem(QStringLiteral("3")));
-    m.setItem(0, 1, new QStandardItem(QStringLiteral("3")));
-    grilles::AfficherProgression(m, 0, 8, 0);
-    grilles::AfficherProgression(m, 1, 0, 0);
-    EXPECT_EQ(m.index(0, 0).data().toString(), QStringLiteral("3/8"));
-    EXPECT_EQ(m.index(0, 0).data(grilles::RoleProgression).toInt(), 38);
-    EXPECT_EQ(m.index(0, 1).data().toString(), QString());
-    EXPECT_FALSE(m.index(0, 1).data(grilles::RoleProgression).isValid());
+protected:
+    using C = TColonneGrille;
+    static TLigneGrille L(const char* Periode, const char* Nom, qint64 N, qint64 Total)
+    {
+        TLigneGrille l;
+        l.Textes[0] = QLatin1String(Periode);
+        l.Textes[1] = QString::fromUtf8(Nom);
+        l.Nombres[0] = N;
+        l.Nombres[1] = Total;
+        return l;
+    }
+    QStringList Colonne(int C) const
+    {
+        QStringList r;
+        for (int l = 0; l < Modele.rowCount(); ++l)
+            r << Modele.index(l, C).data().toString();
+        return r;
+    }
+    TModeleGrilleCabinet Modele{
+        {{C::cgVide}, {C::cgPeriode, 0}, {C::cgTexte, 1}, {C::cgNombre, 0}, {C::cgProgression, 0, 1}},
+        {QString(), QStringLiteral("Période"), QStringLiteral("Nom"), QStringLiteral("N"), QStringLiteral("P")}};
+};
+
+TEST_F(ModeleGrilleCabinet, CellsAreWorkedOutFromTheRowAndAnEmptyRowShowsNothing)
+{
+    std::vector<TLigneGrille> lignes{L("202403", "Alpha", 3, 8), L("202312", "Beta", 3, 0)};
+    Modele.Remplir(std::move(lignes));
+    ASSERT_EQ(Modele.rowCount(), 2);
+    EXPECT_EQ(Modele.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Période"));
+    EXPECT_EQ(Colonne(0), QStringList({"", ""}));
+    EXPECT_EQ(Colonne(1), QStringList({"03/2024", "12/2023"}));
+    EXPECT_EQ(Colonne(3), QStringList({"3", "3"}));
+    EXPECT_EQ(Colonne(4), QStringList({"3/8", ""})) << "no total: an empty cell";
+    EXPECT_EQ(Modele.index(0, 4).data(grilles::RoleProgression).toInt(), 38);
+    EXPECT_FALSE(Modele.index(1, 4).data(grilles::RoleProgression).isValid());
+    EXPECT_FALSE(Modele.index(0, 3).data(grilles::RoleProgression).isValid());
+    EXPECT_FALSE(Modele.flags(Modele.index(0, 2)).testFlag(Qt::ItemIsEditable));
+    Modele.AjouterLigneVide();
+    ASSERT_EQ(Modele.rowCount(), 3);
+    for (int c = 0; c < Modele.columnCount(); ++c)
+        EXPECT_TRUE(Modele.index(2, c).data().toString().isEmpty()) << c;
+}
+
+TEST_F(ModeleGrilleCabinet, SortingIsStableByKindAndTheCurrentRowFollowsItsRow)
+{
+    std::vector<TLigneGrille> lignes{L("202403", "beta", 10, 10), L("202402", "Alpha", 1, 3),
+                                     L("202403", "Gamma", 1, 0), L("202402", "alpha", 2, 3)};
+    Modele.Remplir(std::move(lignes));
+    QPersistentModelIndex courant = Modele.index(2, 2); // Gamma
+    const struct
+    {
+        int Colonne;
+        Qt::SortOrder Ordre;
+        const char* Noms;
+    } cas[] = {
+        // Ties keep the order the rows had before.
+        {1, Qt::AscendingOrder, "Alpha alpha beta Gamma"},
+        {2, Qt::DescendingOrder, "Gamma beta Alpha alpha"},
+        {2, Qt::AscendingOrder, "Alpha alpha beta Gamma"},
+        // 10 after 2 as numbers, not as texts.
+        {3, Qt::DescendingOrder, "beta alpha Alpha Gamma"},
+        // Progress by percentage, an empty cell first: 0 % < 33 % < 67 % < 100 %.
+        {4, Qt::AscendingOrder, "Gamma Alpha alpha beta"},
+        {0, Qt::DescendingOrder, "Gamma Alpha alpha beta"},
+    };
+    for (const auto& c : cas) {
+        Modele.sort(c.Colonne, c.Ordre);
+        EXPECT_EQ(Colonne(2).join(u' '), QLatin1String(c.Noms)) << c.Colonne;
+        EXPECT_EQ(courant.data().toString(), QStringLiteral("Gamma"));
+        EXPECT_EQ(Colonne(2).indexOf(QStringLiteral("Gamma")), courant.row());
+    }
+    // A refill forgets the sort.
+    Modele.Remplir({L("202401", "Zeta", 0, 0), L("202401", "Eta", 0, 0)});
+    EXPECT_EQ(Colonne(2), QStringList({"Zeta", "Eta"}));
 }
 
 TEST(FormesEditionCabinet, UnavailableUntilRegistered)

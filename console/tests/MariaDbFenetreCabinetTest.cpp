@@ -4,6 +4,7 @@
 // lock, the comment memos, and what the calculation-service check shows.
 
 #include "console/fenetres/FormZovivivazudCabinet.h"
+#include "console/fenetres/ModeleGrilleCabinet.h"
 #include "console/fenetres/FormParamQuenbyCabinet.h"
 #include "console/fenetres/GrilleProgression.h"
 #include "data/bdd/ReglagesComposantClient.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -56,7 +56,7 @@ protected:
         return *Fenetre;
     }
     // The grid's rows, cells joined by "|": the columns given.
-    static QStringList Lignes(const QStandardItemModel& Modele, const QList<int>& Colonnes)
+    static QStringList Lignes(const QAbstractItemModel& Modele, const QList<int>& Colonnes)
     {
         QStringList r;
         for (int l = 0; l < Modele.rowCount(); ++l) {
@@ -208,7 +208,7 @@ TEST_F(MariaDbFenetreCabinet, ProgressCellsRoundHalvesToEvenAndAZeroTotalLeavesT
     Avancement(1001, "202403", true, 8, 8, 1, 3, 8, 5, 0, 0, "Comptes à revoir");
     Avancement(1002, "202403", true, 2, 0, 0, 0, 0, 0, 3, 3);
     TFenetre& f = Ouvrir();
-    const QStandardItemModel& m = *f.ModeleDossiers();
+    const QAbstractItemModel& m = *f.ModeleDossiers();
     ASSERT_EQ(m.rowCount(), 2);
     const struct
     {

@@ -3,6 +3,7 @@
 // and the logged-in collaborator in the status bar.
 #include "console/fenetres/FormAProposZovivivazud.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
+#include "console/fenetres/ModeleGrilleCabinet.h"
 #include "console/fenetres/VueDossier.h"
 #include "console/service/ServiceCalculQELPaie.h"
 #include "console/tests/DemoConsoleMariaDb.h"
@@ -10,7 +11,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QStandardItemModel>
 #include <QTextEdit>
 
 using namespace Qt::StringLiterals;
