@@ -104,10 +104,17 @@ QString TQelGestionFichier::CreerFichierTemporaire(const QStringList& Params, co
         QFile::remove(PathToNative(chemin));
         return chemin;
     }
+    // The name is reserved by creating the file exclusively: two programs
+    // (or two threads) asking at the same moment would otherwise both get
+    // the same free name and write over each other's file.
     for (int i = 1;; ++i) {
         const QString chemin = dossier + nom + u'(' + QString::number(i) + u')' + extension;
-        if (!QFileInfo::exists(PathToNative(chemin)))
+        QFile reserve(PathToNative(chemin));
+        if (reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return chemin;
+        if (!reserve.exists())
+            throw Exception(QStringLiteral("Impossible de créer le fichier temporaire ") + chemin
+                            + QStringLiteral(" : ") + reserve.errorString());
     }
 }
 

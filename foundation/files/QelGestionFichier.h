@@ -28,7 +28,8 @@ public:
     // A path in RepertoireTemporaire made of the parts joined by "_" (blanks
     // become "_", "__" becomes "_") and the extension ("pdf" or ".pdf").
     // With SupprimerSiExiste that file is deleted and its path returned;
-    // otherwise the first free name numbered "(1)", "(2)", ... is returned.
+    // otherwise the first free name numbered "(1)", "(2)", ... is created
+    // empty (so that no one else takes it) and returned.
     // No part: Exception "Le nom de fichier ne peut être vide".
     static QString CreerFichierTemporaire(const QStringList& Params, const QString& Ext, bool SupprimerSiExiste);
     static QString CreerFichierTemporaire(const QString& Param, const QString& Ext, bool SupprimerSiExiste);

@@ -298,6 +298,18 @@ TEST_F(TemporaryFiles, NumbersNamesUntilOneIsFree)
     EXPECT_FALSE(QFileInfo::exists(fixe));
 }
 
+TEST_F(TemporaryFiles, ANumberedNameIsTakenAtOnceSoThatTwoCallersNeverShareIt)
+{
+    // Nothing written between the two calls: the second must still get
+    // another name, as a second program asking at the same moment would.
+    const QString premier = TQelGestionFichier::CreerFichierTemporaire({Unique, "Reserve"}, "csv", false);
+    const QString second = TQelGestionFichier::CreerFichierTemporaire({Unique, "Reserve"}, "csv", false);
+    EXPECT_EQ(premier, RepertoireTemporaire() + Unique + "_Reserve(1).csv");
+    EXPECT_EQ(second, RepertoireTemporaire() + Unique + "_Reserve(2).csv");
+    EXPECT_TRUE(QFileInfo(premier).isFile());
+    EXPECT_EQ(QFileInfo(premier).size(), 0);
+}
+
 TEST_F(TemporaryFiles, JoinsPartsAndExtensions)
 {
     const struct
