@@ -187,6 +187,16 @@ QColor TQELMenu::CouleurTitre(const QWidget* Composant)
     return Composant ? Composant->palette().color(QPalette::Highlight) : QColor(Qt::darkBlue);
 }
 
+QWidget* TQELMenu::Form() const
+{
+    return FForm;
+}
+
+TQELMenuPopUpUtilisateur* TQELMenu::MenuUtilisateur() const
+{
+    return FMenuUtilisateur;
+}
+
 void TQELMenu::SetMenuUtilisateur(TQELMenuPopUpUtilisateur* Menu)
 {
     FMenuUtilisateur = Menu;

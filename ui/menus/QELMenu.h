@@ -25,7 +25,7 @@ class TQELMenu : public QObject
 public:
     explicit TQELMenu(QObject* Owner);
 
-    QWidget* Form() const { return FForm; }
+    QWidget* Form() const;
     // The title shown in the band when set; the window's own caption
     // otherwise.
     QString Titre() const { return FTitre; }
@@ -35,7 +35,8 @@ public:
     bool AccesKIBClient() const { return FAccesKIBClient; }
     void SetAccesKIBClient(bool Valeur) { FAccesKIBClient = Valeur; }
 
-    TQELMenuPopUpUtilisateur* MenuUtilisateur() const { return FMenuUtilisateur; }
+    // Out of line: the header only declares the menu and widget classes.
+    TQELMenuPopUpUtilisateur* MenuUtilisateur() const;
     // Puts the user button in the band; its click shows the menu, and the
     // picture follows the menu's user details.
     void SetMenuUtilisateur(TQELMenuPopUpUtilisateur* Menu);
