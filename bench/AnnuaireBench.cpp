@@ -28,24 +28,16 @@ namespace {
 constexpr int NombreDossiers = 4000;
 const QString MotDePasse = QStringLiteral("banc-annuaire");
 
-struct Banc
+struct Banc : TBancComposant
 {
-    qeltest::MariaDbServer Serveur;
-    QTemporaryDir Dossier;
     QString Prefixe;
     QString Base;
-    QString Erreur;
-    TQELConnexionMySQL Cnx;
     std::unique_ptr<TIConnexionBase> Connexion;
 
     Banc()
     {
-        Serveur = qeltest::MariaDbServer::FromEnvironment();
-        if (!Serveur.Valid()) {
-            Erreur = QStringLiteral("serveur MariaDB privé absent : définir QEL_MARIADB_ENV");
+        if (!Erreur.isEmpty())
             return;
-        }
-        ReglerAnnuaireBanc(Serveur, Dossier, Cnx);
         TOptionsDemo o;
         o.NbDossiers = NombreDossiers;
         o.MotDePasseCollaborateurs = MotDePasse;

@@ -28,6 +28,25 @@ inline void ReglerAnnuaireBanc(const qeltest::MariaDbServer& Serveur, const QTem
     Cnx.SetMotDePasse(Serveur.Password);
 }
 
+// The private server, the bench's own settings folder and a data-layer
+// connection to that server; Erreur says why the bench cannot run.
+struct TBancComposant
+{
+    qeltest::MariaDbServer Serveur = qeltest::MariaDbServer::FromEnvironment();
+    QTemporaryDir Dossier;
+    QString Erreur;
+    TQELConnexionMySQL Cnx;
+
+    TBancComposant()
+    {
+        if (!Serveur.Valid()) {
+            Erreur = QStringLiteral("serveur MariaDB privé absent : définir QEL_MARIADB_ENV");
+            return;
+        }
+        ReglerAnnuaireBanc(Serveur, Dossier, Cnx);
+    }
+};
+
 inline void ChargerComposantBanc(const QTemporaryDir& Dossier)
 {
     QFile manifeste(Dossier.filePath(QStringLiteral("QELOrsaClientCOM.dll")));

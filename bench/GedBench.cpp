@@ -26,23 +26,15 @@ const QList<std::pair<QString, QString>> Conditions = {
     {QStringLiteral("ETAB"), QStringLiteral("2")},
 };
 
-struct Banc
+struct Banc : TBancComposant
 {
-    qeltest::MariaDbServer Serveur;
-    QTemporaryDir Dossier;
     QString Base;
-    QString Erreur;
-    TQELConnexionMySQL Cnx;
     std::unique_ptr<TRecupQELGedBase> Ged;
 
     Banc()
     {
-        Serveur = qeltest::MariaDbServer::FromEnvironment();
-        if (!Serveur.Valid()) {
-            Erreur = QStringLiteral("serveur MariaDB privé absent : définir QEL_MARIADB_ENV");
+        if (!Erreur.isEmpty())
             return;
-        }
-        ReglerAnnuaireBanc(Serveur, Dossier, Cnx);
         Base = QStringLiteral("bged_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
         Remplir();
 

@@ -39,24 +39,16 @@ public:
     QString AdrDosCourant() const override { return QString(); }
 };
 
-struct Banc
+struct Banc : TBancComposant
 {
-    qeltest::MariaDbServer Serveur;
-    QTemporaryDir Dossier;
     QString Base;
     QString Code;
-    QString Erreur;
-    TQELConnexionMySQL Cnx;
     std::unique_ptr<TLienPaieBanc> Lien;
 
     Banc()
     {
-        Serveur = qeltest::MariaDbServer::FromEnvironment();
-        if (!Serveur.Valid()) {
-            Erreur = QStringLiteral("serveur MariaDB privé absent : définir QEL_MARIADB_ENV");
+        if (!Erreur.isEmpty())
             return;
-        }
-        ReglerAnnuaireBanc(Serveur, Dossier, Cnx);
         Regler(ReglagesAnnuaire::ValeurIterations, QStringLiteral("10000"));
         Regler(ReglagesAnnuaire::ValeurFichierStructurePaie,
                QDir(qeltest::RepertoireSource()).filePath(QStringLiteral("console/base/DB_PAIE.STRUCT")));
