@@ -36,16 +36,9 @@ public:
     bool SetCodeDossier(const QString& Code)
     {
         Session.Tracer(u"SetCodeDossier"_s, {Code});
-        if (!Session.EstConnecte()) {
-            Session.Echec(TSessionAnnuaire::TexteNonConnecte);
+        const TLigneAnnuaire dossier = Session.ChoisirDossier(Code);
+        if (dossier.EstVide())
             return false;
-        }
-        const TLigneAnnuaire dossier = Session.LigneDossierVisible(Code);
-        if (dossier.EstVide()) {
-            Session.Echec(u"Dossier inconnu ou non autorisé : %1"_s.arg(Code));
-            return false;
-        }
-        Session.EffacerErreur();
         FCodeDossier = dossier.Texte(u"code"_s);
         return true;
     }

@@ -87,16 +87,9 @@ public:
     {
         Session.Tracer(u"SetCodeDossier"_s, {Code});
         FDossier = TLigneAnnuaire();
-        if (!Session.EstConnecte()) {
-            Session.Echec(TSessionAnnuaire::TexteNonConnecte);
+        const TLigneAnnuaire dossier = Session.ChoisirDossier(Code);
+        if (dossier.EstVide())
             return false;
-        }
-        const TLigneAnnuaire dossier = Session.LigneDossierVisible(Code);
-        if (dossier.EstVide()) {
-            Session.Echec(u"Dossier inconnu ou non autorisé : %1"_s.arg(Code));
-            return false;
-        }
-        Session.EffacerErreur();
         FDossier = dossier;
         return true;
     }

@@ -139,6 +139,20 @@ void TSessionAnnuaire::Deconnecter()
     CurseurSocietes.clear();
 }
 
+TLigneAnnuaire TSessionAnnuaire::ChoisirDossier(const QString& Code)
+{
+    if (!EstConnecte()) {
+        Echec(TexteNonConnecte);
+        return TLigneAnnuaire();
+    }
+    TLigneAnnuaire dossier = LigneDossierVisible(Code);
+    if (dossier.EstVide())
+        Echec(QStringLiteral("Dossier inconnu ou non autorisé : %1").arg(Code));
+    else
+        EffacerErreur();
+    return dossier;
+}
+
 TLigneAnnuaire TSessionAnnuaire::LigneDossierVisible(const QString& Code)
 {
     if (!EstConnecte() || Code.trimmed().isEmpty())

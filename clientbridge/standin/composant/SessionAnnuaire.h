@@ -49,6 +49,9 @@ public:
     // The row of a client file of the visible firms; empty when there is
     // none (unknown, or of another firm).
     TLigneAnnuaire LigneDossierVisible(const QString& Code);
+    // The same row for a member that selects a file: when nobody is logged
+    // in or the file is not visible, an empty row and the failure recorded.
+    TLigneAnnuaire ChoisirDossier(const QString& Code);
     // "IN (...)" of the visible firms as literals ("IN ('')" when none).
     QString FiltreCabinets();
 
