@@ -20,13 +20,16 @@
 #include <zlib.h>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <optional>
-#include <system_error>
 
 namespace {
 
@@ -79,6 +82,54 @@ QDateTime DepuisDateDos(quint32 Dos)
                       static_cast<int>((Dos & 0x1F) * 2));
     return QDateTime(date, heure);
 }
+
+} // namespace
+
+std::optional<qint64> TEncryptedZipFile::MillisecondesDepuisDateDos(quint32 Dos)
+{
+    const int annee = static_cast<int>((Dos >> 25) & 0x7F) + 1980;
+    const int mois = static_cast<int>((Dos >> 21) & 0x0F);
+    const int jour = static_cast<int>((Dos >> 16) & 0x1F);
+    const int heure = static_cast<int>((Dos >> 11) & 0x1F);
+    const int minute = static_cast<int>((Dos >> 5) & 0x3F);
+    const int seconde = static_cast<int>((Dos & 0x1F) * 2);
+#ifdef Q_OS_UNIX
+    // QDateTime goes through mktime, which reads the time zone file again
+    // at every call: twice per extracted entry. localtime_r does not. The
+    // offset it gives is taken when it holds three hours on each side of
+    // the answer, which then is the only one; a time near a change of
+    // offset (skipped or repeated hour) is left to QDateTime.
+    if (QDate::isValid(annee, mois, jour) && QTime::isValid(heure, minute, seconde)) {
+        std::tm champs{};
+        champs.tm_year = annee - 1900;
+        champs.tm_mon = mois - 1;
+        champs.tm_mday = jour;
+        champs.tm_hour = heure;
+        champs.tm_min = minute;
+        champs.tm_sec = seconde;
+        const time_t commeUtc = timegm(&champs);
+        std::tm local{};
+        const auto decalage = [&local](time_t Instant) {
+            return localtime_r(&Instant, &local) != nullptr ? std::optional<long>(local.tm_gmtoff) : std::nullopt;
+        };
+        const std::optional<long> d = decalage(commeUtc);
+        if (d) {
+            const time_t instant = commeUtc - *d;
+            constexpr time_t TroisHeures = 3 * 3600;
+            if (decalage(instant - TroisHeures) == d && decalage(instant + TroisHeures) == d && decalage(instant) == d
+                && local.tm_year == annee - 1900 && local.tm_mon == mois - 1 && local.tm_mday == jour
+                && local.tm_hour == heure && local.tm_min == minute && local.tm_sec == seconde)
+                return static_cast<qint64>(instant) * 1000;
+        }
+    }
+#endif
+    const QDateTime moment = DepuisDateDos(Dos);
+    if (!moment.isValid())
+        return std::nullopt;
+    return moment.toMSecsSinceEpoch();
+}
+
+namespace {
 
 QString DecoderNom(const QByteArray& Octets, quint16 Flag)
 {
@@ -715,8 +766,12 @@ void TEncryptedZipFile::Read(int Index, const TZipReceveur& Receveur)
             throw EZipException(QStringLiteral("Initialisation de la décompression impossible"));
         inflateur.Actif = true;
     }
-    QByteArray brut(TailleMorceau, Qt::Uninitialized);
-    QByteArray sortie(methode == zcDeflate ? TailleSortie : 0, Qt::Uninitialized);
+    // Buffers no larger than the entry: a small one then costs no fresh pages.
+    QByteArray brut(std::clamp<qint64>(static_cast<qint64>(entete.CompressedSize), 4096, TailleMorceau),
+                    Qt::Uninitialized);
+    const uInt tailleSortie =
+        static_cast<uInt>(std::clamp<quint64>(entete.UncompressedSize, 4096, quint64(TailleSortie)));
+    QByteArray sortie(methode == zcDeflate ? static_cast<qsizetype>(tailleSortie) : 0, Qt::Uninitialized);
     uLong crc = crc32(0, nullptr, 0);
     quint64 total = 0;
     bool fin = methode == zcStored;
@@ -745,11 +800,11 @@ void TEncryptedZipFile::Read(int Index, const TZipReceveur& Receveur)
         inflateur.Flux.avail_in = static_cast<uInt>(n);
         do {
             inflateur.Flux.next_out = reinterpret_cast<Bytef*>(sortie.data());
-            inflateur.Flux.avail_out = TailleSortie;
+            inflateur.Flux.avail_out = tailleSortie;
             const int ret = inflate(&inflateur.Flux, Z_NO_FLUSH);
             if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR)
                 donneesInvalides(QStringLiteral("Les données compressées de \"%s\" sont invalides"));
-            livrer(sortie.constData(), TailleSortie - inflateur.Flux.avail_out);
+            livrer(sortie.constData(), tailleSortie - inflateur.Flux.avail_out);
             if (ret == Z_STREAM_END) {
                 fin = true;
                 break;
@@ -805,7 +860,6 @@ namespace {
 QStringList CreerDossiers(const QString& Dossier)
 {
     QStringList crees;
-    // Most entries go into a folder already there: one look then.
     if (QFileInfo(Dossier).isDir())
         return crees;
     for (QString d = QDir::cleanPath(Dossier); !QFileInfo::exists(d); d = QFileInfo(d).path()) {
@@ -842,34 +896,62 @@ TEncryptedZipFile::TExtractionEnAttente TEncryptedZipFile::ExtractAside(int Inde
     }
     attente.Cible = QDir::cleanPath(base.absoluteFilePath(CreateSubdirs ? nom : partie));
     const QString& cible = attente.Cible;
-    attente.DossiersCrees = CreerDossiers(QFileInfo(cible).absolutePath());
 
     // Written aside and renamed once checked: a wrong password or damaged
     // data never leaves a truncated file, nor spoils one already there.
-    QFile temporaire;
-    for (int essai = 0; essai < 100 && !temporaire.isOpen(); ++essai) {
-        temporaire.setFileName(cible + QStringLiteral(".~")
-                               + QString::number(QRandomGenerator::global()->generate(), 36));
-        temporaire.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    // Straight to the descriptor: for a small entry, QFile's look at what
+    // it opened and its buffer cost as much as the write itself.
+    int fd = -1;
+    bool dossiersFaits = false;
+    for (int essai = 0; essai < 100 && fd < 0; ++essai) {
+        const QString temporaire =
+            cible + QStringLiteral(".~") + QString::number(QRandomGenerator::global()->generate(), 36);
+        fd = ::open(QFile::encodeName(temporaire).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            attente.Temporaire = temporaire;
+        } else if ((errno == ENOENT || errno == ENOTDIR) && !dossiersFaits) {
+            // Most entries go into a folder already there: it is only
+            // looked at, and made, when the file cannot be.
+            dossiersFaits = true;
+            attente.DossiersCrees = CreerDossiers(QFileInfo(cible).absolutePath());
+        } else if (errno != EEXIST && errno != EINTR) {
+            break;
+        }
     }
-    if (!temporaire.isOpen()) {
+    if (fd < 0) {
+        const QString raison = qt_error_string(errno);
         Abandonner(attente);
-        throw EInOutError(Format(QStringLiteral("Impossible de créer le fichier \"%s\""), {cible}));
+        throw EInOutError(Format(QStringLiteral("Impossible de créer le fichier \"%s\" : %s"), {cible, raison}));
     }
-    attente.Temporaire = temporaire.fileName();
+    const auto erreurEcriture = [&cible] {
+        return EInOutError(
+            Format(QStringLiteral("Écriture du fichier \"%s\" impossible : %s"), {cible, qt_error_string(errno)}));
+    };
     try {
         Read(Index, [&](const char* Donnees, qsizetype Taille) {
-            if (temporaire.write(Donnees, Taille) != Taille)
-                throw EInOutError(Format(QStringLiteral("Écriture du fichier \"%s\" impossible : %s"),
-                                         {cible, temporaire.errorString()}));
+            while (Taille > 0) {
+                const ssize_t n = ::write(fd, Donnees, static_cast<size_t>(Taille));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    throw erreurEcriture();
+                Donnees += n;
+                Taille -= n;
+            }
         });
-        if (!temporaire.flush())
-            throw EInOutError(Format(QStringLiteral("Écriture du fichier \"%s\" impossible : %s"),
-                                     {cible, temporaire.errorString()}));
-        temporaire.setFileTime(DepuisDateDos(FileInfo(Index).ModifiedDateTime), QFileDevice::FileModificationTime);
-        temporaire.close();
+        if (const auto ms = MillisecondesDepuisDateDos(FileInfo(Index).ModifiedDateTime)) {
+            const timespec temps[2] = {{0, UTIME_OMIT},
+                                       {static_cast<time_t>(*ms / 1000), static_cast<long>(*ms % 1000) * 1000000}};
+            futimens(fd, temps);
+        }
+        // A late write error (a full disk over the network) shows here.
+        const int fermeture = ::close(fd);
+        fd = -1;
+        if (fermeture != 0 && errno != EINTR)
+            throw erreurEcriture();
     } catch (...) {
-        temporaire.close();
+        if (fd >= 0)
+            ::close(fd);
         Abandonner(attente);
         throw;
     }
@@ -880,13 +962,12 @@ void TEncryptedZipFile::Placer(const TExtractionEnAttente& Attente)
 {
     if (Attente.Temporaire.isEmpty())
         return;
-    std::error_code erreur;
-    std::filesystem::rename(std::filesystem::path(Attente.Temporaire.toStdU16String()),
-                            std::filesystem::path(Attente.Cible.toStdU16String()), erreur);
-    if (erreur) {
+    if (::rename(QFile::encodeName(Attente.Temporaire).constData(), QFile::encodeName(Attente.Cible).constData())
+        != 0) {
+        const QString raison = qt_error_string(errno);
         QFile::remove(Attente.Temporaire);
-        throw EInOutError(Format(QStringLiteral("Impossible de créer le fichier \"%s\" : %s"),
-                                 {Attente.Cible, QString::fromLocal8Bit(erreur.message())}));
+        throw EInOutError(
+            Format(QStringLiteral("Impossible de créer le fichier \"%s\" : %s"), {Attente.Cible, raison}));
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class EZipException : public Exception
 {
@@ -188,6 +189,11 @@ public:
     TExtractionEnAttente ExtractAside(int Index, const QString& Path, bool CreateSubdirs = true);
     static void Placer(const TExtractionEnAttente& Attente);
     static void Abandonner(const TExtractionEnAttente& Attente);
+
+    // The moment a DOS date and time (local time) stands for, in
+    // milliseconds since the epoch, as QDateTime reads it; none when the
+    // date or time is not one.
+    static std::optional<qint64> MillisecondesDepuisDateDos(quint32 Dos);
 
     // False for names that are absolute (leading delimiter or drive), have
     // a ".." part or hold a control character; "\" counts as a delimiter.

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 
+#include <QDateTime>
+
 #include <atomic>
+#include <ctime>
+#include <optional>
 #include <thread>
 
 using namespace qeltest;
@@ -263,6 +267,72 @@ TEST(EncryptedZipFile, DamagedEntryIsAnErrorAndNeverReplacesAnExistingFile)
         EXPECT_THROW(zip.Extract(0, cible, true), EZipException);
         EXPECT_EQ(LireFichier(cible + QStringLiteral("/doc.txt")), QByteArray("version d'avant"));
         EXPECT_EQ(Arborescence(cible), QStringList{QStringLiteral("doc.txt")});
+    }
+}
+
+// TZ set for the scope, the previous value put back after.
+class TFuseauHoraire
+{
+public:
+    explicit TFuseauHoraire(const char* Fuseau) : FAvant(qgetenv("TZ")), FAvait(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", Fuseau);
+        tzset();
+    }
+    ~TFuseauHoraire()
+    {
+        if (FAvait)
+            qputenv("TZ", FAvant);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray FAvant;
+    bool FAvait;
+};
+
+// Extracted files take their entry's date: read without QDateTime, it must
+// still give what QDateTime gives, above all around changes of offset.
+TEST(EncryptedZipFile, DosDatesGiveTheMomentQDateTimeGivesInEveryTimeZone)
+{
+    struct TMoment
+    {
+        int Annee, Mois, Jour, Heure, Minute, Seconde;
+    };
+    const TMoment moments[] = {
+        {2024, 6, 15, 10, 20, 30}, {2024, 1, 15, 23, 59, 58}, {1980, 1, 1, 0, 0, 0}, {2107, 12, 31, 23, 59, 58},
+        {2024, 2, 29, 12, 0, 0},
+        // Paris: the hour skipped in March, the one repeated in October,
+        // and either side of them
+        {2024, 3, 31, 2, 30, 0}, {2024, 3, 31, 1, 59, 58}, {2024, 3, 31, 3, 0, 0}, {2024, 10, 27, 2, 30, 0},
+        {2024, 10, 27, 1, 59, 58}, {2024, 10, 27, 3, 0, 0}, {2024, 10, 27, 4, 0, 0},
+        // New York
+        {2024, 3, 10, 2, 30, 0}, {2024, 11, 3, 1, 30, 0},
+        // Lord Howe moves by half an hour
+        {2024, 10, 6, 2, 10, 0}, {2024, 4, 7, 1, 45, 0},
+        // Samoa skipped a whole day
+        {2011, 12, 30, 12, 0, 0}, {2011, 12, 29, 23, 0, 0},
+        // not a date or not a time
+        {2024, 0, 10, 12, 0, 0}, {2024, 13, 10, 12, 0, 0}, {2023, 2, 29, 12, 0, 0}, {2024, 4, 31, 12, 0, 0},
+        {2024, 5, 0, 12, 0, 0}, {2024, 5, 10, 24, 0, 0}, {2024, 5, 10, 12, 60, 0}, {2024, 5, 10, 12, 0, 60},
+        {2024, 5, 10, 31, 63, 62},
+    };
+    for (const char* fuseau :
+         {"UTC", "Europe/Paris", "America/New_York", "Australia/Lord_Howe", "Pacific/Apia", "Asia/Kolkata"}) {
+        TFuseauHoraire tz(fuseau);
+        for (const TMoment& m : moments) {
+            const quint32 dos = (static_cast<quint32>(m.Annee - 1980) << 25) | (static_cast<quint32>(m.Mois) << 21)
+                | (static_cast<quint32>(m.Jour) << 16) | (static_cast<quint32>(m.Heure) << 11)
+                | (static_cast<quint32>(m.Minute) << 5) | static_cast<quint32>(m.Seconde / 2);
+            const QDateTime qt(QDate(m.Annee, m.Mois, m.Jour), QTime(m.Heure, m.Minute, m.Seconde));
+            const std::optional<qint64> attendu =
+                qt.isValid() ? std::optional<qint64>(qt.toMSecsSinceEpoch()) : std::nullopt;
+            EXPECT_EQ(TEncryptedZipFile::MillisecondesDepuisDateDos(dos), attendu)
+                << fuseau << ' ' << m.Annee << '-' << m.Mois << '-' << m.Jour << ' ' << m.Heure << ':' << m.Minute
+                << ':' << m.Seconde;
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 using namespace qeltest;
 
 namespace {
@@ -407,6 +409,67 @@ TEST(QELZip, DamagedPlainEntryKeepsTheEntriesBeforeIt)
         << messages.Textes()[0].toStdString();
     EXPECT_EQ(Arborescence(d.Chemin(QStringLiteral("out"))), QStringList{QStringLiteral("a.txt")});
     EXPECT_EQ(LireFichier(d.Chemin(QStringLiteral("out/a.txt"))), "premier");
+}
+
+// Each extracted file bears its entry's date (to the even second a zip
+// date keeps), with or without a password, in folders made for it.
+TEST(QELZip, ExtractedFilesBearTheDateOfTheirEntry)
+{
+    TDossierEssai d;
+    const std::pair<QString, QDateTime> sources[] = {
+        {QStringLiteral("a/b/ancien.txt"), QDateTime(QDate(2019, 6, 15), QTime(10, 20, 31))},
+        {QStringLiteral("hiver.txt"), QDateTime(QDate(2024, 12, 1), QTime(8, 0, 0))},
+    };
+    for (const auto& [nom, moment] : sources) {
+        EcrireFichier(d.Chemin(QStringLiteral("src/") + nom), Texte(20));
+        QFile f(d.Chemin(QStringLiteral("src/") + nom));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(moment, QFileDevice::FileModificationTime));
+    }
+    for (const QString& motDePasse : {QString(), QStringLiteral("secret")}) {
+        SCOPED_TRACE(motDePasse.toStdString());
+        const QString archive = d.Chemin(QStringLiteral("dates.zip"));
+        {
+            TEncryptedZipFile zip(motDePasse);
+            zip.Open(archive, zmWrite);
+            for (const auto& [nom, moment] : sources)
+                zip.Add(d.Chemin(QStringLiteral("src/") + nom), nom);
+            zip.Close();
+        }
+        const QString cible = d.Chemin(QStringLiteral("out") + motDePasse);
+        TMessagesCaptures messages;
+        ASSERT_TRUE(QELZip::ExtraireArchive(archive, cible, motDePasse, true));
+        for (const auto& [nom, moment] : sources) {
+            const QDateTime pair = moment.addSecs(-(moment.time().second() % 2));
+            EXPECT_EQ(QFileInfo(cible + u'/' + nom).lastModified(), pair) << nom.toStdString();
+        }
+    }
+}
+
+// A file where an entry's folder should be stops the extraction at that
+// entry, as any other failure to write it; no temporary file stays.
+TEST(QELZip, AFileStandingForAnEntrysFolderStopsTheExtractionThere)
+{
+    TDossierEssai d;
+    const QString archive = d.Chemin(QStringLiteral("a.zip"));
+    {
+        TEncryptedZipFile zip;
+        zip.Open(archive, zmWrite);
+        zip.Add(QByteArray("premier"), QStringLiteral("a.txt"));
+        zip.Add(QByteArray("second"), QStringLiteral("bloque/b.txt"));
+        zip.Add(QByteArray("troisieme"), QStringLiteral("c.txt"));
+        zip.Close();
+    }
+    const QString cible = d.Chemin(QStringLiteral("out"));
+    EcrireFichier(cible + QStringLiteral("/bloque"), "un fichier");
+    TMessagesCaptures messages;
+    EXPECT_FALSE(QELZip::ExtraireArchive(archive, cible, QString(), true));
+    ASSERT_EQ(messages.Textes().size(), 1);
+    EXPECT_TRUE(messages.Textes()[0].startsWith(
+        QStringLiteral("Extraction du fichier \"bloque/b.txt\" impossible : Impossible de créer le répertoire")))
+        << messages.Textes()[0].toStdString();
+    EXPECT_EQ(Arborescence(cible), (QStringList{QStringLiteral("a.txt"), QStringLiteral("bloque")}));
+    EXPECT_EQ(LireFichier(cible + QStringLiteral("/bloque")), "un fichier");
 }
 
 TEST(QELZip, ExtractionWarnsOnMissingFilesFoldersAndNonArchives)
