@@ -620,6 +620,13 @@ void TDataSet::DataEvent(TDataEvent Evenement, TField* Champ)
     }
     if (FDataSources.empty())
         return;
+    // One source, the usual case, needs no copy: nothing is read from the
+    // list after its handler, which may change it.
+    if (FDataSources.size() == 1) {
+        if (TDataSource* source = FDataSources.front().data())
+            source->DataEvent(Evenement, Champ);
+        return;
+    }
     for (auto source : std::vector<QPointer<TDataSource>>(FDataSources))
         if (source)
             source->DataEvent(Evenement, Champ);

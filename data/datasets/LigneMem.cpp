@@ -290,3 +290,33 @@ std::vector<QVariant> TLigneMem::EnVecteur() const
         v.push_back((*this)[i]);
     return v;
 }
+
+// ---- TPartageTextes -------------------------------------------------------------------
+
+TLigneMem TPartageTextes::Ligne(const std::vector<QVariant>& Valeurs, TReserveLignes* Reserve)
+{
+    TLigneMem ligne(Valeurs.size(), Reserve);
+    for (size_t i = 0; i < Valeurs.size(); ++i) {
+        const QVariant& v = Valeurs[i];
+        if (v.typeId() != QMetaType::QString || v.isNull()) {
+            ligne.Ecrire(i, v);
+            continue;
+        }
+        const QString& texte = *static_cast<const QString*>(v.constData());
+        // A text no one else holds was made for this row: it repeats nothing.
+        if (texte.isEmpty() || texte.isDetached()) {
+            ligne.Ecrire(i, v);
+            continue;
+        }
+        const Cle cle{texte.constData(), texte.size()};
+        if (const auto it = FCellules.find(cle); it != FCellules.end()) {
+            ligne.Ecrire(i, it->second);
+            continue;
+        }
+        TValeurPartagee cellule(v);
+        ligne.Ecrire(i, cellule);
+        if (FCellules.size() < TailleMax)
+            FCellules.emplace(cle, std::move(cellule));
+    }
+    return ligne;
+}

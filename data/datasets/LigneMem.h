@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 // Blocks for the rows a table loads, carved from zones the table frees all
@@ -124,4 +126,36 @@ private:
     void Liberer() noexcept;
 
     Bloc* FBloc = nullptr;
+};
+
+// Rows posted one by one during a load: the loader hands the same QString
+// for a text a column repeats, and the rows holding it then share one
+// cell, as rows loaded directly do, instead of a cell each. A text is
+// known by the address and length of its characters; the kept cell holds
+// them, so they cannot change or go. A bounded number is kept.
+class TPartageTextes
+{
+public:
+    // The row of Valeurs, in Reserve's zones when given.
+    TLigneMem Ligne(const std::vector<QVariant>& Valeurs, TReserveLignes* Reserve);
+    void Vider() { FCellules.clear(); }
+
+private:
+    struct Cle
+    {
+        const QChar* Caracteres;
+        qsizetype Taille;
+        bool operator==(const Cle& Autre) const = default;
+    };
+    struct Hachage
+    {
+        size_t operator()(const Cle& C) const
+        {
+            // Addresses differ in their middle bits: mixed into the high ones.
+            const auto a = reinterpret_cast<quintptr>(C.Caracteres) ^ (static_cast<quintptr>(C.Taille) << 48);
+            return static_cast<size_t>((a * 0x9E3779B97F4A7C15ULL) >> 16);
+        }
+    };
+    static constexpr size_t TailleMax = 65536;
+    std::unordered_map<Cle, TValeurPartagee, Hachage> FCellules;
 };

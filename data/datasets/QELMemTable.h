@@ -182,6 +182,11 @@ public:
     // block comes from the zones where the table keeps loaded rows, one
     // allocation for many rows.
     TLigneMem& LigneChargee();
+    // While set, by a load whose rows go through Append and Post, rows
+    // posted as new take their block from those zones too, and share the
+    // texts the loader repeats.
+    void SetInsertionsEnZone(bool EnZone);
+    bool InsertionsEnZone() const { return FInsertionsEnZone; }
 
     // CSV: ';' between fields, '"' around texts (doubled inside), a first
     // line of field names, a second of types ("String(30)", "Integer" ...),
@@ -317,6 +322,8 @@ private:
     // that it outlives them.
     TReserveLignes FReserveLignes;
     TLigneMem FLigneChargee;
+    bool FInsertionsEnZone = false;
+    TPartageTextes FTextesInseres;
     void OublierLignes();
     // Owns the rows, in creation order, so by increasing Id: a bookmark is
     // found by a binary search, with no node per row.

@@ -137,6 +137,14 @@ TLigneMem& TQELMemTable::LigneChargee()
     return FLigneChargee;
 }
 
+void TQELMemTable::SetInsertionsEnZone(bool EnZone)
+{
+    FInsertionsEnZone = EnZone;
+    // The rows keep the texts they share; the table need not.
+    if (!EnZone)
+        FTextesInseres.Vider();
+}
+
 bool TQELMemTable::AjouterLigneChargee(TLigneMem& Valeurs)
 {
     Valeurs.Redimensionner(static_cast<size_t>(FieldCount()));
@@ -199,7 +207,7 @@ void TQELMemTable::InternalPost()
         // The buffer becomes the record: until the post ends, its fields
         // read from the record (see LireValeurStockee).
         auto enreg = std::make_unique<TEnregMem>();
-        enreg->Valeurs = FTampon;
+        enreg->Valeurs = FInsertionsEnZone ? FTextesInseres.Ligne(FTampon, &FReserveLignes) : TLigneMem(FTampon);
         FTampon.clear();
         TEnregMem* e = Conserver(std::move(enreg));
         auto avant =

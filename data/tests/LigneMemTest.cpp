@@ -129,6 +129,45 @@ TEST(LigneMem, ASharedTextOutlivesItsHandleAndTheRowsThatHeldIt)
     EXPECT_TRUE(l.EstNull(0));
 }
 
+// Rows posted during a load share the texts the loader hands again; every
+// value still reads back as it went in, and a text changed after it was
+// shared is a new text for the rows that follow.
+TEST(LigneMem, RowsPostedDuringALoadShareRepeatedTextsAndKeepEveryValue)
+{
+    TReserveLignes reserve;
+    TPartageTextes partage;
+    std::vector<TLigneMem> lignes;
+    std::vector<QVariant> tampon;
+    for (const TCas& c : Cas())
+        tampon.push_back(c.Valeur);
+    // Each value twice: handed again as the loader does, then alone.
+    for (int fois = 0; fois < 2; ++fois) {
+        lignes.push_back(partage.Ligne(tampon, &reserve));
+        lignes.push_back(partage.Ligne(std::vector<QVariant>(tampon), nullptr));
+    }
+    QString libelle = QStringLiteral("Salaire de base").repeated(2);
+    const QString copie = libelle; // the loader's cache holds it too
+    lignes.push_back(partage.Ligne({QVariant(libelle)}, &reserve));
+    libelle[0] = u'X'; // detaches: another text
+    lignes.push_back(partage.Ligne({QVariant(libelle)}, &reserve));
+    lignes.push_back(partage.Ligne({QVariant(copie)}, &reserve));
+    partage.Vider();
+
+    for (size_t l = 0; l < 4; ++l)
+        for (size_t i = 0; i < Cas().size(); ++i) {
+            SCOPED_TRACE(std::string(Cas()[i].Nom) + " ligne " + std::to_string(l));
+            ExpectMeme(lignes[l][i], Cas()[i].Valeur);
+            EXPECT_EQ(lignes[l].EstNull(i), Cas()[i].Valeur.isNull());
+        }
+    EXPECT_EQ(lignes[4][0], QVariant(QStringLiteral("Salaire de base").repeated(2)));
+    EXPECT_EQ(lignes[5][0], QVariant(QStringLiteral("Xalaire de baseSalaire de base")));
+    EXPECT_EQ(lignes[6][0], lignes[4][0]);
+    // Rewriting one row leaves the others that shared its text.
+    lignes[4].Ecrire(0, QVariant(QStringLiteral("autre")));
+    EXPECT_EQ(lignes[6][0], QVariant(QStringLiteral("Salaire de base").repeated(2)));
+    lignes.clear();
+}
+
 TEST(LigneMem, ResizingKeepsTheLeadingValues)
 {
     TLigneMem ligne(3);

@@ -197,6 +197,11 @@ TEST_F(MariaDbMoteurMySQLDataSet, UnChargementSurveilleOuNonDonneLesMemesLignes)
             ecoute.SetDataSource(&source);
         }
         Moteur->ExecuterSQL(t.get(), QStringLiteral("SELECT * FROM SALARIE ORDER BY ID"), {});
+        // Rewriting a text that rows share leaves it to the others.
+        t->First();
+        t->Edit();
+        t->FieldByName(QStringLiteral("NOM"))->SetAsString(QStringLiteral("Changé"));
+        t->Post();
         QStringList lignes;
         for (t->First(); !t->Eof(); t->Next()) {
             QStringList valeurs;
@@ -215,6 +220,8 @@ TEST_F(MariaDbMoteurMySQLDataSet, UnChargementSurveilleOuNonDonneLesMemesLignes)
     const QStringList surveille = charger(true, vusSurveille);
     ASSERT_EQ(direct.size(), 504);
     EXPECT_EQ(direct.last(), QStringLiteral("503"));
+    EXPECT_TRUE(direct[0].contains(QStringLiteral("|Changé|"))) << direct[0].toStdString();
+    EXPECT_TRUE(direct[3].contains(QStringLiteral("|Nom 1|"))) << direct[3].toStdString();
     EXPECT_EQ(direct, surveille);
     EXPECT_EQ(vusDirect, 0);
     EXPECT_GE(vusSurveille, 503);

@@ -376,17 +376,20 @@ class TAlimentation
 public:
     explicit TAlimentation(TQELDataSet* DataSet)
         : FDataSet(DataSet), FAlimentation(DataSet->EnAlimentation),
-          FSansDefauts(DataSet->IgnorerAjoutValeurParDefaut()), FIgnorerLectureSeule(DataSet->IgnoreReadOnly())
+          FSansDefauts(DataSet->IgnorerAjoutValeurParDefaut()), FIgnorerLectureSeule(DataSet->IgnoreReadOnly()),
+          FEnZone(DataSet->InsertionsEnZone())
     {
         DataSet->EnAlimentation = true;
         DataSet->SetIgnorerAjoutValeurParDefaut(true);
         DataSet->SetIgnoreReadOnly(true);
+        DataSet->SetInsertionsEnZone(true);
     }
     ~TAlimentation()
     {
         FDataSet->EnAlimentation = FAlimentation;
         FDataSet->SetIgnorerAjoutValeurParDefaut(FSansDefauts);
         FDataSet->SetIgnoreReadOnly(FIgnorerLectureSeule);
+        FDataSet->SetInsertionsEnZone(FEnZone);
     }
 
 private:
@@ -394,6 +397,7 @@ private:
     bool FAlimentation;
     bool FSansDefauts;
     bool FIgnorerLectureSeule;
+    bool FEnZone;
 };
 
 } // namespace
