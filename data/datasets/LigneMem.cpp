@@ -308,15 +308,46 @@ TLigneMem TPartageTextes::Ligne(const std::vector<QVariant>& Valeurs, TReserveLi
             ligne.Ecrire(i, v);
             continue;
         }
-        const Cle cle{texte.constData(), texte.size()};
-        if (const auto it = FCellules.find(cle); it != FCellules.end()) {
-            ligne.Ecrire(i, it->second);
+        if (FNombre >= FEntrees.size() / 2 && FNombre < TailleMax)
+            Agrandir();
+        Entree& e = Place(texte.constData(), texte.size());
+        if (e.Caracteres) {
+            ligne.Ecrire(i, e.Cellule);
             continue;
         }
         TValeurPartagee cellule(v);
         ligne.Ecrire(i, cellule);
-        if (FCellules.size() < TailleMax)
-            FCellules.emplace(cle, std::move(cellule));
+        if (FNombre < TailleMax) {
+            e = {texte.constData(), texte.size(), std::move(cellule)};
+            ++FNombre;
+        }
     }
     return ligne;
+}
+
+TPartageTextes::Entree& TPartageTextes::Place(const QChar* Caracteres, qsizetype Taille)
+{
+    // Addresses differ in their middle bits: mixed into the high ones.
+    const auto a = reinterpret_cast<quintptr>(Caracteres) ^ (static_cast<quintptr>(Taille) << 48);
+    const size_t masque = FEntrees.size() - 1;
+    for (size_t i = static_cast<size_t>((a * 0x9E3779B97F4A7C15ULL) >> 20) & masque;; i = (i + 1) & masque) {
+        Entree& e = FEntrees[i];
+        if (!e.Caracteres || (e.Caracteres == Caracteres && e.Taille == Taille))
+            return e;
+    }
+}
+
+void TPartageTextes::Agrandir()
+{
+    std::vector<Entree> anciennes(std::max<size_t>(FEntrees.size() * 2, 1024));
+    anciennes.swap(FEntrees);
+    for (Entree& e : anciennes)
+        if (e.Caracteres)
+            Place(e.Caracteres, e.Taille) = std::move(e);
+}
+
+void TPartageTextes::Vider()
+{
+    FEntrees.clear();
+    FNombre = 0;
 }

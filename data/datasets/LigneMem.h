@@ -10,8 +10,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <functional>
-#include <unordered_map>
 #include <vector>
 
 // Blocks for the rows a table loads, carved from zones the table frees all
@@ -138,24 +136,19 @@ class TPartageTextes
 public:
     // The row of Valeurs, in Reserve's zones when given.
     TLigneMem Ligne(const std::vector<QVariant>& Valeurs, TReserveLignes* Reserve);
-    void Vider() { FCellules.clear(); }
+    void Vider();
 
 private:
-    struct Cle
+    // Open addressing, probed in sequence: one look for most texts.
+    struct Entree
     {
-        const QChar* Caracteres;
-        qsizetype Taille;
-        bool operator==(const Cle& Autre) const = default;
+        const QChar* Caracteres = nullptr; // none: a free slot
+        qsizetype Taille = 0;
+        TValeurPartagee Cellule;
     };
-    struct Hachage
-    {
-        size_t operator()(const Cle& C) const
-        {
-            // Addresses differ in their middle bits: mixed into the high ones.
-            const auto a = reinterpret_cast<quintptr>(C.Caracteres) ^ (static_cast<quintptr>(C.Taille) << 48);
-            return static_cast<size_t>((a * 0x9E3779B97F4A7C15ULL) >> 16);
-        }
-    };
+    Entree& Place(const QChar* Caracteres, qsizetype Taille);
+    void Agrandir();
     static constexpr size_t TailleMax = 65536;
-    std::unordered_map<Cle, TValeurPartagee, Hachage> FCellules;
+    std::vector<Entree> FEntrees; // a power of two, at most half full
+    size_t FNombre = 0;
 };
