@@ -8,6 +8,7 @@
 // process). Each case makes what it needs (an extraction first writes the
 // archive it reads, untimed), so any filter runs alone; the scratch folder
 // goes at the end.
+#include "bench/ProcessusBanc.h"
 #include "foundation/archive/QELZip.h"
 #include "foundation/log/QelMessageDlg.h"
 
@@ -26,11 +27,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -153,27 +149,12 @@ TTemps TempsDe(const std::function<bool()>& Operation, bool& Reussi)
 // An Info-ZIP program run in Dossier, from its start to its end.
 TTemps TempsDe(const QStringList& Commande, const QString& Dossier, bool& Reussi)
 {
-    std::vector<QByteArray> octets;
+    std::vector<std::string> arguments;
     for (const QString& a : Commande)
-        octets.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : octets)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, QFile::encodeName(Dossier).constData());
-    Reussi = false;
-    const auto debut = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int erreur = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int statut = 0;
-    rusage usage{};
-    if (erreur != 0 || wait4(pid, &statut, 0, &usage) != pid)
-        return {};
-    Reussi = WIFEXITED(statut) && WEXITSTATUS(statut) == 0;
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count(), SecondesCpu(usage)};
+        arguments.push_back(a.toLocal8Bit().toStdString());
+    const TFinProcessus fin = ExecuterJusquAuBout(arguments, QFile::encodeName(Dossier).toStdString());
+    Reussi = fin.Reussi;
+    return fin.Reussi ? TTemps{fin.Secondes, SecondesCpu(fin.Usage)} : TTemps{};
 }
 
 // Each measure's mean times: ours, then Info-ZIP's.

@@ -15,6 +15,7 @@
 // The server's address comes from QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/MySQLBench
+#include "bench/ProcessusBanc.h"
 #include "data/database/QELDataBase.h"
 #include "data/database/QELDataSet.h"
 #include "data/datasets/DataSource.h"
@@ -30,10 +31,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <spawn.h>
 #include <unistd.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -417,31 +415,15 @@ TProcessus Lancer(const std::vector<std::string>& Programme)
     close(fichierPic);
     std::vector<std::string> arguments{"/usr/bin/time", "-f", "%M", "-o", pic};
     arguments.insert(arguments.end(), Programme.begin(), Programme.end());
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const TFinProcessus fin = ExecuterJusquAuBout(arguments, std::string(), true);
     TProcessus p;
-    const auto debut = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int erreur = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (erreur != 0) {
-        std::remove(pic);
-        return p;
-    }
-    int statut = 0;
-    const bool attendu = waitpid(pid, &statut, 0) == pid;
-    p.Secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    p.Secondes = fin.Secondes;
     QFile f(QString::fromLocal8Bit(pic));
     bool lu = false;
     if (f.open(QIODevice::ReadOnly))
         p.PicMo = f.readAll().trimmed().toDouble(&lu) / 1024.0; // in KiB
     f.remove();
-    p.Reussi = attendu && lu && WIFEXITED(statut) && WEXITSTATUS(statut) == 0;
+    p.Reussi = fin.Reussi && lu;
     return p;
 }
 

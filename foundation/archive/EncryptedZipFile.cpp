@@ -74,15 +74,6 @@ quint32 DateDos(const QDateTime& Moment)
         | (static_cast<quint32>(heure.minute()) << 5) | static_cast<quint32>(heure.second() / 2);
 }
 
-QDateTime DepuisDateDos(quint32 Dos)
-{
-    const QDate date(static_cast<int>((Dos >> 25) & 0x7F) + 1980, static_cast<int>((Dos >> 21) & 0x0F),
-                     static_cast<int>((Dos >> 16) & 0x1F));
-    const QTime heure(static_cast<int>((Dos >> 11) & 0x1F), static_cast<int>((Dos >> 5) & 0x3F),
-                      static_cast<int>((Dos & 0x1F) * 2));
-    return QDateTime(date, heure);
-}
-
 } // namespace
 
 std::optional<qint64> TEncryptedZipFile::MillisecondesDepuisDateDos(quint32 Dos)
@@ -123,7 +114,7 @@ std::optional<qint64> TEncryptedZipFile::MillisecondesDepuisDateDos(quint32 Dos)
         }
     }
 #endif
-    const QDateTime moment = DepuisDateDos(Dos);
+    const QDateTime moment(QDate(annee, mois, jour), QTime(heure, minute, seconde));
     if (!moment.isValid())
         return std::nullopt;
     return moment.toMSecsSinceEpoch();
@@ -860,8 +851,6 @@ namespace {
 QStringList CreerDossiers(const QString& Dossier)
 {
     QStringList crees;
-    if (QFileInfo(Dossier).isDir())
-        return crees;
     for (QString d = QDir::cleanPath(Dossier); !QFileInfo::exists(d); d = QFileInfo(d).path()) {
         crees.prepend(d);
         if (QFileInfo(d).path() == d)
