@@ -71,11 +71,7 @@ void Proteger(F Action)
     }
 }
 
-// "YYYYMM" shown as "MM/YYYY", and back.
-QString PeriodeAffichee(const QString& Periode)
-{
-    return Periode.mid(4, 2) + u'/' + Periode.left(4);
-}
+// A period as the grids show it, back to "YYYYMM".
 QString PeriodeStockee(const QString& Affichee)
 {
     return Affichee.mid(3, 4) + Affichee.left(2);
@@ -849,7 +845,8 @@ void TFormZovivivazudCabinet::RemplirComboPeriodes()
         "as AD_PERIODE2 from avancement_dossier group by ADR_ID) as ad2 on ADR_ID = ADR_ID2 and AD_PERIODE = "
         "AD_PERIODE2 order by AD_PERIODE;"));
     for (requete->First(); !requete->Eof(); requete->Next())
-        AdvComboBoxPeriode->addItem(PeriodeAffichee(requete->FieldByName(QStringLiteral("AD_PERIODE"))->AsString()));
+        AdvComboBoxPeriode->addItem(
+            TModeleGrilleCabinet::PeriodeAffichee(requete->FieldByName(QStringLiteral("AD_PERIODE"))->AsString()));
     AdvComboBoxPeriode->setCurrentIndex(0);
 }
 

@@ -61,7 +61,7 @@ QString TModeleGrilleCabinet::Texte(int Ligne, int Colonne) const
     case TColonneGrille::cgTexte: return l.Textes[champ];
     case TColonneGrille::cgPeriode: {
         const QString& p = l.Textes[champ];
-        return p.isEmpty() ? QString() : p.mid(4, 2) + u'/' + p.left(4);
+        return p.isEmpty() ? QString() : PeriodeAffichee(p);
     }
     case TColonneGrille::cgNombre: return QString::number(l.Nombres[champ]);
     case TColonneGrille::cgProgression: {
@@ -70,6 +70,11 @@ QString TModeleGrilleCabinet::Texte(int Ligne, int Colonne) const
     }
     }
     return {};
+}
+
+QString TModeleGrilleCabinet::PeriodeAffichee(const QString& Periode)
+{
+    return Periode.mid(4, 2) + u'/' + Periode.left(4);
 }
 
 QVariant TModeleGrilleCabinet::data(const QModelIndex& Index, int Role) const

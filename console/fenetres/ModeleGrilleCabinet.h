@@ -50,6 +50,8 @@ public:
     const TLigneGrille& Ligne(int Ligne) const;
     // What the cell shows.
     QString Texte(int Ligne, int Colonne) const;
+    // A stored period "YYYYMM" as the grids show it, "MM/YYYY".
+    static QString PeriodeAffichee(const QString& Periode);
 
     int rowCount(const QModelIndex& Parent = {}) const override;
     int columnCount(const QModelIndex& Parent = {}) const override;
