@@ -6,7 +6,7 @@
 #include "data/datasets/Field.h"
 #include "data/tables/QELQuery.h"
 #include "foundation/log/QelMessageDlg.h"
-#include "foundation/runtime/QELException.h"
+#include "foundation/runtime/Exception.h"
 #include "ui/dialogs/FormHintFenetre.h"
 
 #include <QGroupBox>
@@ -19,10 +19,7 @@ namespace {
 
 TOrsaClientZovivivazud& Facade()
 {
-    if (TOrsaClientZovivivazud* facade = ObtenirOrsaClient())
-        return *facade;
-    throw EQELException(QStringLiteral("TFormOutilsQELPaie"),
-                        QStringLiteral("Le composant de gestion des clients n'est pas chargé."));
+    return ObtenirOrsaClientCharge(QStringLiteral("TFormOutilsQELPaie"));
 }
 
 // A payslip's document id; empty or 0 when the document was never filed.

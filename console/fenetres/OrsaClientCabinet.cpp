@@ -2,7 +2,6 @@
 
 #include "console/orsa/OrsaClientZovivivazud.h"
 #include "console/serveur/ServeurQELPaie.h"
-#include "foundation/runtime/QELException.h"
 
 namespace {
 
@@ -57,13 +56,10 @@ IOrsaClientCabinet& ObtenirOrsaClientCabinet()
     IOrsaClientServeur* dll = ObtenirServeurQELPaie().DllOrsa();
     if (auto* propre = dynamic_cast<IOrsaClientCabinet*>(dll))
         return *propre;
-    if (TOrsaClientZovivivazud* facade = ObtenirOrsaClient()) {
-        // One adapter for the facade the singleton holds now.
-        static std::unique_ptr<TOrsaClientCabinetFacade> adaptateur;
-        if (!adaptateur || &adaptateur->F != facade)
-            adaptateur = std::make_unique<TOrsaClientCabinetFacade>(*facade);
-        return *adaptateur;
-    }
-    throw EQELException(QStringLiteral("ObtenirOrsaClientCabinet()"),
-                        QStringLiteral("Le composant de gestion des clients n'est pas chargé."));
+    TOrsaClientZovivivazud& facade = ObtenirOrsaClientCharge(QStringLiteral("ObtenirOrsaClientCabinet()"));
+    // One adapter for the facade the singleton holds now.
+    static std::unique_ptr<TOrsaClientCabinetFacade> adaptateur;
+    if (!adaptateur || &adaptateur->F != &facade)
+        adaptateur = std::make_unique<TOrsaClientCabinetFacade>(facade);
+    return *adaptateur;
 }

@@ -398,3 +398,10 @@ TOrsaClientZovivivazud* ObtenirOrsaClient()
 {
     return dynamic_cast<TOrsaClientZovivivazud*>(ObtenirServeurQELPaie().DllOrsa());
 }
+
+TOrsaClientZovivivazud& ObtenirOrsaClientCharge(const QString& Appelant)
+{
+    if (TOrsaClientZovivivazud* facade = ObtenirOrsaClient())
+        return *facade;
+    throw EQELException(Appelant, QStringLiteral("Le composant de gestion des clients n'est pas chargé."));
+}

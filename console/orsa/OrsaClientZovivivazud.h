@@ -185,3 +185,5 @@ private:
 // The server singleton's facade; nullptr when the singleton holds another
 // (tests) or none.
 TOrsaClientZovivivazud* ObtenirOrsaClient();
+// The same, or EQELException raised on behalf of Appelant when there is none.
+TOrsaClientZovivivazud& ObtenirOrsaClientCharge(const QString& Appelant);
