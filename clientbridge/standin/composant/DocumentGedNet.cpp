@@ -92,6 +92,15 @@ void SupprimerDocumentGed(TBaseAnnuaire& B, const TLigneAnnuaire& Ligne)
     QFile::remove(QDir(ReglagesAnnuaire::DossierGed()).filePath(Ligne.Texte(u"FICHIER"_s)));
 }
 
+qint64 NoeudParDefautGed(TBaseAnnuaire& B, const QString& Cabinet)
+{
+    return B
+        .Ligne(
+            u"SELECT KEMOGED_ID FROM GED_NOEUD WHERE SOC_CODE = %1 AND DEFAUT <> 0 ORDER BY KEMOGED_ID LIMIT 1"_s.arg(
+                B.Litteral(Cabinet)))
+        .Entier64(u"KEMOGED_ID"_s);
+}
+
 QString RequeteFiltreGed(TBaseAnnuaire& B, const TDocumentNet* Filtre, const QString& Noeud, const QString& Dossier)
 {
     QString requete = u"SELECT d.DAA_ID FROM GED_DOCUMENT d WHERE d.ADR_CODE = %1"_s.arg(B.Litteral(Dossier));

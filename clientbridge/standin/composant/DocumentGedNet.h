@@ -65,6 +65,9 @@ void EcrireFichierGed(const QString& Chemin, const QByteArray& Octets);
 // Removes a document: its criteria, its row and its file.
 void SupprimerDocumentGed(TBaseAnnuaire& B, const TLigneAnnuaire& Ligne);
 
+// The default node of the firm's classification plan; 0 when it has none.
+qint64 NoeudParDefautGed(TBaseAnnuaire& B, const QString& Cabinet);
+
 // One statement: the ids, ascending, of client file Dossier's documents
 // where every criterion of the filter holds, in node Noeud when one is
 // given.

@@ -27,11 +27,9 @@ namespace {
 
 const QString TypeGed = u"QELOrsaClientCOM.Ged.QELGed"_s;
 const QString TypeStockage = u"QELOrsaClientCOM.Ged.QELDocumentStockage"_s;
-const QString TypeDocument = u"QELOrsaClientCOM.Ged.QELDocument"_s;
 const QString TypeCritere = u"QELOrsaClientCOM.Ged.QELCritere"_s;
-const QString TypeFiltre = u"QELOrsaClientCOM.Ged.QELFiltreCritere"_s;
-
-const QList<std::pair<QString, QString>>& Champs = ChampsDocumentGed;
+using DocumentGedNet::TypeDocument;
+using DocumentGedNet::TypeFiltre;
 
 // The CHIFFRE mark of a file stored encrypted.
 const QString MarqueChiffre = u"AES"_s;
@@ -115,7 +113,7 @@ public:
                                 throw Exception(u"Aucun document à classer."_s);
                             qint64 noeud = Document->Texte(u"KemogedId"_s).toLongLong();
                             if (noeud == 0) {
-                                noeud = NoeudParDefaut(B);
+                                noeud = NoeudParDefautGed(B, Cabinet());
                                 if (noeud == 0)
                                     throw Exception(u"Le plan de classement n'a pas de noeud par défaut."_s);
                                 Document->Definir(u"KemogedId"_s, QString::number(noeud));
@@ -140,7 +138,7 @@ public:
                                 throw Exception(u"Fenêtre de classement impossible : aucune interface graphique."_s);
                             qint64 propose = Document->Texte(u"KemogedId"_s).toLongLong();
                             if (propose == 0 && Proposer)
-                                propose = NoeudParDefaut(B);
+                                propose = NoeudParDefautGed(B, Cabinet());
                             QList<std::pair<QString, QString>> dossiers{{Dossier(), FDossier.Texte(u"nom"_s)}};
                             if (Multidossier) {
                                 dossiers.clear();
@@ -250,7 +248,7 @@ public:
         return Executer(u"RecupererInfoDocDansListe"_s, {QString::number(Position)}, PD(), [&](TBaseAnnuaire& B) {
             if (Position < 0 || Position >= FCurseur.size())
                 throw Exception(u"Position %1 hors de la liste (%2 documents)."_s.arg(Position).arg(FCurseur.size()));
-            return DocumentDeLigne(B, FCurseur.at(Position));
+            return LireDocumentGed(B, FCurseur.at(Position));
         });
     }
 
@@ -319,7 +317,7 @@ public:
     {
         return Executer(Membre, {DaaId}, PD(), [&](TBaseAnnuaire& B) -> PD {
             const TLigneAnnuaire ligne = Ligne(B, DaaId);
-            return ligne.EstVide() ? nullptr : DocumentDeLigne(B, ligne);
+            return ligne.EstVide() ? nullptr : LireDocumentGed(B, ligne);
         });
     }
 
@@ -366,7 +364,8 @@ public:
                         [&](TBaseAnnuaire& B) {
                             // Plain rows: a search may answer thousands of ids.
                             QStringList ids;
-                            for (const QStringList& l : B.Connexion().Lignes(RequeteFiltre(B, Filtre, Noeud)))
+                            for (const QStringList& l :
+                                 B.Connexion().Lignes(RequeteFiltreGed(B, Filtre.get(), Noeud, Dossier())))
                                 ids << l.value(0);
                             return std::make_shared<TTableauChainesNet>(ids);
                         });
@@ -411,13 +410,6 @@ private:
     qint64 AdrId() const { return FDossier.Entier64(u"adrid"_s); }
     // The firm of a client file the collaborator may open; empty otherwise.
     QString CabinetDe(const QString& Code) { return Session.LigneDossierVisible(Code).Texte(u"SOC_CODE"_s); }
-    qint64 NoeudParDefaut(TBaseAnnuaire& B)
-    {
-        return B
-            .Ligne(u"SELECT KEMOGED_ID FROM GED_NOEUD WHERE SOC_CODE = %1 AND DEFAUT <> 0 ORDER BY KEMOGED_ID LIMIT 1"_s
-                       .arg(B.Litteral(Cabinet())))
-            .Entier64(u"KEMOGED_ID"_s);
-    }
     static QList<TNoeudClassement> Plan(TBaseAnnuaire& B, const QString& Cabinet)
     {
         QList<TNoeudClassement> noeuds;
@@ -426,11 +418,6 @@ private:
                      B.Litteral(Cabinet))))
             noeuds.append({l.Entier64(u"KEMOGED_ID"_s), l.Entier64(u"PARENT"_s), l.Texte(u"LIBELLE"_s)});
         return noeuds;
-    }
-    static PD DocumentDeLigne(TBaseAnnuaire& B, const TLigneAnnuaire& Ligne) { return LireDocumentGed(B, Ligne); }
-    QString RequeteFiltre(TBaseAnnuaire& B, const PD& Filtre, const QString& Noeud)
-    {
-        return RequeteFiltreGed(B, Filtre.get(), Noeud, Dossier());
     }
     // A document of the chosen client file, or none.
     TLigneAnnuaire Ligne(TBaseAnnuaire& B, const QString& DaaId)
@@ -463,7 +450,7 @@ void DeclarerDocument(TComposantNet& Composant, const QString& Type, bool Creabl
     if (Creable)
         d.Constructeur([Type] { return std::make_shared<TDocumentNet>(Type); });
     QStringList textes;
-    for (const auto& champ : Champs)
+    for (const auto& champ : ChampsDocumentGed)
         textes << champ.first;
     textes << u"Fichier"_s;
     for (const QString& nom : textes)

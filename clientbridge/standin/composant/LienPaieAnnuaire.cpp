@@ -92,6 +92,15 @@ private:
     int FVersion = 0;
 };
 
+// Makes Document the filing of Fichier, named after it and created now.
+void DecrireFichier(TDocumentNet& Document, const QString& Fichier, const QString& Origine)
+{
+    Document.Definir(u"Fichier"_s, Fichier);
+    Document.Definir(u"DocNom"_s, QFileInfo(Fichier).fileName());
+    Document.Definir(u"Origine"_s, Origine);
+    Document.Definir(u"DateCreation"_s, QDateTime::currentDateTime().toString(u"yyyyMMddHHmm"_s));
+}
+
 bool MemeTexte(const QString& A, const QString& B)
 {
     const QByteArray a = A.toUtf8();
@@ -242,18 +251,13 @@ public:
             Membre, {Cle.Identifiant, Fichier}, false, Cle, AdrIdCabinet,
             [&](TBaseAnnuaire& B, const TLigneAnnuaire& Dossier, const TCleModele& C) {
                 const QString cabinet = Dossier.Texte(u"SOC_CODE"_s);
-                const qint64 noeud = B.Ligne(u"SELECT KEMOGED_ID FROM GED_NOEUD WHERE SOC_CODE = %1 AND DEFAUT <> 0 "
-                                             "ORDER BY KEMOGED_ID LIMIT 1"_s.arg(B.Litteral(cabinet)))
-                                         .Entier64(u"KEMOGED_ID"_s);
+                const qint64 noeud = NoeudParDefautGed(B, cabinet);
                 if (noeud == 0) {
                     Session.Echec(u"Le plan de classement du cabinet %1 n'a pas de noeud par défaut."_s.arg(cabinet));
                     return false;
                 }
                 TDocumentNet document(DocumentGedNet::TypeDocument);
-                document.Definir(u"Fichier"_s, Fichier);
-                document.Definir(u"DocNom"_s, QFileInfo(Fichier).fileName());
-                document.Definir(u"Origine"_s, u"PAIE"_s);
-                document.Definir(u"DateCreation"_s, QDateTime::currentDateTime().toString(u"yyyyMMddHHmm"_s));
+                DecrireFichier(document, Fichier, u"PAIE"_s);
                 const TLigneAnnuaire ancien = LigneModele(B, C);
                 const QString code = Dossier.Texte(u"code"_s);
                 const qint64 id = ClasserDocumentGed(B, code, Session.Collaborateur(), document, noeud);
@@ -335,10 +339,7 @@ public:
                     if (deja)
                         continue;
                     TDocumentNet document(DocumentGedNet::TypeDocument);
-                    document.Definir(u"Fichier"_s, f.filePath());
-                    document.Definir(u"DocNom"_s, f.fileName());
-                    document.Definir(u"Origine"_s, LienPaieAnnuaire::OrigineQuenby);
-                    document.Definir(u"DateCreation"_s, QDateTime::currentDateTime().toString(u"yyyyMMddHHmm"_s));
+                    DecrireFichier(document, f.filePath(), LienPaieAnnuaire::OrigineQuenby);
                     document.Criteres.append({LienPaieAnnuaire::CritereEtablissement, QString::number(IdEtab)});
                     ClasserDocumentGed(B, CodeDossier, Session.Collaborateur(), document, PlanClass);
                     lignes << f.fileName();
