@@ -7,20 +7,12 @@
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/AnnuaireBench
 #include "bench/ComposantBanc.h"
-#include "bridge/runtime/Middle.h"
-#include "clientbridge/standin/composant/ComposantAnnuaire.h"
-#include "clientbridge/standin/securite/ReglagesAnnuaire.h"
 #include "clientbridge/wrappers/ConnexionBase.h"
-#include "data/engines/mysql/QELConnexionMySQL.h"
 #include "demo/generateur/GenerateurDemo.h"
 #include "demo/generateur/PartieAnnuaireDemo.h"
-#include "foundation/platform/QELRegistre.h"
-#include "testsupport/MariaDbTestServer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QUuid>
 
 namespace {

@@ -6,8 +6,6 @@
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/GedBench
 #include "bench/ComposantBanc.h"
-#include "clientbridge/standin/annuaire/BaseAnnuaire.h"
-#include "clientbridge/standin/securite/EmpreinteMotDePasse.h"
 #include "clientbridge/wrappers/RecupQELGedBase.h"
 
 #include <benchmark/benchmark.h>
@@ -55,14 +53,7 @@ struct Banc : TBancComposant
     // first, each with its kind, month, establishment and contract.
     void Remplir()
     {
-        TBaseAnnuaire::Preparer(Cnx, Base);
-        Cnx.SetBaseDeDonnees(Base);
-        const TEmpreinteMotDePasse e = TEmpreinteMotDePasse::Calculer(MotDePasse, 10000);
-        Cnx.ExecuterParametree(QStringLiteral("INSERT INTO COLLABORATEUR (Code, Nom, MDP_SEL, MDP_ITERATIONS, "
-                                              "MDP_HACHAGE) VALUES ('C1', 'Banc', ?, ?, ?)"),
-                               {e.Sel, e.Iterations, e.Hachage});
-        Cnx.Executer(QStringLiteral("INSERT INTO SOCIETE (code, nom) VALUES ('CAB1', 'Cabinet')"));
-        Cnx.Executer(QStringLiteral("INSERT INTO COLLAB_CABINET (COL_CODE, SOC_CODE) VALUES ('C1', 'CAB1')"));
+        PreparerAnnuaire(Base, MotDePasse);
         Cnx.Executer(QStringLiteral("INSERT INTO DOSSIER (adrid, code, nom, SOC_CODE) VALUES (1, 'DOS001', 'Un', "
                                     "'CAB1'), (2, 'DOS002', 'Deux', 'CAB1')"));
         Cnx.Executer(QStringLiteral("INSERT INTO GED_NOEUD (KEMOGED_ID, SOC_CODE, PARENT, LIBELLE, DEFAUT) VALUES "

@@ -7,8 +7,6 @@
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/LienPaieBench
 #include "bench/ComposantBanc.h"
-#include "clientbridge/standin/annuaire/BaseAnnuaire.h"
-#include "clientbridge/standin/securite/EmpreinteMotDePasse.h"
 #include "clientbridge/wrappers/OrsaClientBaseQELPaie.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "testsupport/RepertoireSource.h"
@@ -54,15 +52,7 @@ struct Banc : TBancComposant
                QDir(qeltest::RepertoireSource()).filePath(QStringLiteral("console/base/DB_PAIE.STRUCT")));
         Base = Serveur.CreateScratchDatabase(QStringLiteral("banc_lien"));
         Code = QStringLiteral("B") + QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper();
-        TBaseAnnuaire::Preparer(Cnx, Base);
-        Cnx.SetBaseDeDonnees(Base);
-        const TEmpreinteMotDePasse e = TEmpreinteMotDePasse::Calculer(MotDePasse, 10000);
-        Cnx.ExecuterParametree(
-            QStringLiteral("INSERT INTO COLLABORATEUR (Code, Nom, MDP_SEL, MDP_ITERATIONS, MDP_HACHAGE) VALUES "
-                           "('C1', 'Banc', ?, ?, ?)"),
-            {e.Sel, e.Iterations, e.Hachage});
-        Cnx.Executer(QStringLiteral("INSERT INTO SOCIETE (code, nom) VALUES ('CAB1', 'Cabinet')"));
-        Cnx.Executer(QStringLiteral("INSERT INTO COLLAB_CABINET (COL_CODE, SOC_CODE) VALUES ('C1', 'CAB1')"));
+        PreparerAnnuaire(Base, MotDePasse);
         Cnx.ExecuterParametree(
             QStringLiteral("INSERT INTO DOSSIER (adrid, code, nom, SOC_CODE) VALUES (1, ?, 'Banc', 'CAB1')"), {Code});
 

@@ -8,12 +8,11 @@
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/SauvegardeBench
 #include "bench/ComposantBanc.h"
-#include "bridge/runtime/Middle.h"
-#include "clientbridge/standin/composant/ComposantAnnuaire.h"
 #include "clientbridge/standin/outils/SauvegardeMariaDb.h"
 #include "clientbridge/wrappers/QELOutilsBase.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "testsupport/MariaDbTestServer.h"
+#include "testsupport/data/ConnexionMariaDb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,10 +45,7 @@ struct Banc
         }
         Id = QUuid::createUuid().toString(QUuid::Id128).left(8);
         Base = QStringLiteral("paie_B") + Id;
-        Cnx.SetHote(Serveur.Host);
-        Cnx.SetPort(Serveur.Port);
-        Cnx.SetUtilisateur(Serveur.User);
-        Cnx.SetMotDePasse(Serveur.Password);
+        qeltest::ReglerConnexion(Cnx, Serveur);
         Cnx.Connecter();
         const qint64 mo =
             qEnvironmentVariableIntValue("QEL_BENCH_MO") > 0 ? qEnvironmentVariableIntValue("QEL_BENCH_MO") : 50;
