@@ -70,8 +70,7 @@ struct TFiltreTexte::Noeud
     bool Partiel = false; // ValeurD is a prefix of the field's text
     bool Constante = false;
 
-    template <typename Ligne>
-    bool Evaluer(const Ligne& V) const
+    bool Evaluer(const TLigneMem& V) const
     {
         switch (Type) {
         case Genre::Et:
@@ -512,11 +511,6 @@ TFiltreTexte::TFiltreTexte(const QString& Texte, const TDataSet& DataSet, TFilte
 }
 
 TFiltreTexte::~TFiltreTexte() = default;
-
-bool TFiltreTexte::Accepter(const std::vector<QVariant>& Valeurs) const
-{
-    return FRacine->Evaluer(Valeurs);
-}
 
 bool TFiltreTexte::Accepter(const TLigneMem& Valeurs) const
 {

@@ -13,10 +13,8 @@
 #include "data/datasets/LigneMem.h"
 
 #include <QString>
-#include <QVariant>
 
 #include <memory>
-#include <vector>
 
 class TFiltreTexte
 {
@@ -27,7 +25,6 @@ public:
     TFiltreTexte& operator=(const TFiltreTexte&) = delete;
 
     // Whether a record with these stored values (by field index) passes.
-    bool Accepter(const std::vector<QVariant>& Valeurs) const;
     bool Accepter(const TLigneMem& Valeurs) const;
 
     struct Noeud;
