@@ -231,11 +231,14 @@ void TQELMemTable::CalculerEnregistrement(TEnregMem* Enreg)
     TEnregMem* precedent = FEnregEvalue;
     FEnregEvalue = Enreg;
     const auto restaurer = GardeSortie([&] { FEnregEvalue = precedent; });
-    // Calculated on a copy, written back whole, as the buffer of a record
-    // being edited is.
+    // Calculated on a copy. Only the fields that are not data can be set
+    // while calculating: only they are written back, so that the data keep
+    // their block and the texts they share.
     std::vector<QVariant> valeurs = Enreg->Valeurs.EnVecteur();
     CalculerChamps(valeurs);
-    Enreg->Valeurs = valeurs;
+    for (int i = 0; i < FieldCount(); ++i)
+        if (Fields(i)->FieldKind() != fkData)
+            Enreg->Valeurs.Ecrire(static_cast<size_t>(i), valeurs[static_cast<size_t>(i)]);
 }
 
 void TQELMemTable::AllerA(int Position, bool VersArriere)

@@ -583,6 +583,80 @@ TEST(MemTableSeule, RefusedInsertionKeepsTheInputAndGivesNoNumber)
     EXPECT_EQ(t.FieldByName("NUM")->AsInteger(), 1);
 }
 
+// Calculated and looked-up fields are worked out again on every move, so
+// they follow what they depend on, through an edit and a filter on them;
+// the handler cannot write a data field, and the data read back unchanged.
+TEST(MemTableSeule, CalculatedAndLookedUpFieldsFollowTheirRecord)
+{
+    TQELMemTable villes;
+    villes.FieldDefs().Add("CODE", ftString, 5);
+    villes.FieldDefs().Add("NOM", ftString, 30);
+    villes.Open();
+    villes.AppendRecord({"75", "Paris"});
+    villes.AppendRecord({"69", "Lyon"});
+
+    TQELMemTable t;
+    t.AjouterChamp(ftInteger, "ID");
+    t.AjouterChamp(ftString, "NOM", 30);
+    t.AjouterChamp(ftString, "CODE", 5);
+    t.AjouterChamp(ftString, "LIBELLE", 40, fkCalculated);
+    TField* ville = t.AjouterChamp(ftString, "VILLE", 30, fkLookup);
+    ville->SetKeyFields("CODE");
+    ville->SetLookupDataSet(&villes);
+    ville->SetLookupKeyFields("CODE");
+    ville->SetLookupResultField("NOM");
+    int refus = 0;
+    QString suffixe;
+    t.OnCalcFields = [&](TDataSet& D) {
+        D.FieldByName("LIBELLE")->SetAsString(D.FieldByName("NOM")->AsString() + " (" + D.FieldByName("ID")->AsString()
+                                              + ")" + suffixe);
+        try {
+            D.FieldByName("NOM")->SetAsString("Écrasé");
+        } catch (const EDatabaseError&) {
+            ++refus;
+        }
+    };
+    t.Open();
+    t.AppendRecord({1, "Dupont", "75"});
+    t.AppendRecord({2, "Durand", "69"});
+    t.AppendRecord({3, "Martin", "13"});
+
+    const auto lire = [&] {
+        QStringList lignes;
+        for (t.First(); !t.Eof(); t.Next())
+            lignes << QStringList{t.FieldByName("NOM")->AsString(), t.FieldByName("LIBELLE")->AsString(),
+                                  t.FieldByName("VILLE")->IsNull() ? "null" : t.FieldByName("VILLE")->AsString()}
+                          .join('|');
+        return lignes;
+    };
+    EXPECT_EQ(lire(), (QStringList{"Dupont|Dupont (1)|Paris", "Durand|Durand (2)|Lyon", "Martin|Martin (3)|null"}));
+    EXPECT_GT(refus, 0);
+    // What the fields depend on outside the record changes.
+    suffixe = " *";
+    villes.Last();
+    villes.Edit();
+    villes.FieldByName("NOM")->SetAsString("Lyon 2e");
+    villes.Post();
+    EXPECT_EQ(lire(),
+              (QStringList{"Dupont|Dupont (1) *|Paris", "Durand|Durand (2) *|Lyon 2e", "Martin|Martin (3) *|null"}));
+    suffixe.clear();
+
+    t.First();
+    t.Next();
+    t.Edit();
+    t.FieldByName("NOM")->SetAsString("Durant");
+    t.FieldByName("CODE")->SetAsString("75");
+    t.Post();
+    EXPECT_EQ(t.FieldByName("LIBELLE")->AsString(), "Durant (2)");
+    EXPECT_EQ(t.FieldByName("VILLE")->AsString(), "Paris");
+
+    t.SetFilter("LIBELLE = 'Martin (3)' OR VILLE = 'Paris'");
+    t.SetFiltered(true);
+    EXPECT_EQ(lire(), (QStringList{"Dupont|Dupont (1)|Paris", "Durant|Durant (2)|Paris", "Martin|Martin (3)|null"}));
+    t.SetFilter("VILLE = 'Paris'");
+    EXPECT_EQ(lire(), (QStringList{"Dupont|Dupont (1)|Paris", "Durant|Durant (2)|Paris"}));
+}
+
 // Loaded rows live in the table's zones (several, the last ones huge-page
 // sized): edits, deletions, a refused row, emptying and reloading, closing
 // and reopening keep every other value.
