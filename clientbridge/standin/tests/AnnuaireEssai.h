@@ -12,6 +12,7 @@
 #include "data/bdd/ReglagesComposantClient.h"
 #include "data/engines/web/CryptageAES.h"
 #include "foundation/platform/QELRegistre.h"
+#include "testsupport/ClientMariaDb.h"
 #include "testsupport/MariaDbTestServer.h"
 #include "testsupport/data/ConnexionMariaDb.h"
 
@@ -61,6 +62,11 @@ protected:
         Cnx.ExecuterParametree(
             u"INSERT INTO COMPTE_SYSTEME (LOGIN, MDP_CHIFFRE) VALUES (?, ?)"_s,
             {u"sys9"_s, CryptageAES::Encrypter(ReglagesAnnuaire::CleCompteSysteme(), u"Sys-Secret-9"_s)});
+    }
+    // What the mariadb client shows of a statement run on the base.
+    QStringList Lignes(const QString& Requete) const
+    {
+        return qeltest::LignesClientMariaDb(Serveur, QStringLiteral("USE %1; %2").arg(Base, Requete));
     }
     static void Regler(const QString& Valeur, const QString& Texte)
     {

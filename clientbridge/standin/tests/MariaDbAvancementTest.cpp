@@ -25,10 +25,6 @@ protected:
         Avancement.reset();
         AnnuaireEssai::TearDown();
     }
-    QStringList Lignes(const QString& Requete) const
-    {
-        return qeltest::LignesClientMariaDb(Serveur, u"USE %1; %2"_s.arg(Base, Requete));
-    }
     // The family PAIE with its codes BUL and MAS.
     void Declarer()
     {

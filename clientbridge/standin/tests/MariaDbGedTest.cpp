@@ -62,10 +62,6 @@ protected:
         return Ged->AjouterDocumentAuto(Source, Noeud, u"Document"_s, u"PAIE"_s, u"2024"_s, Criteres, 0,
                                         EncodeDate(2024, 3, 31) + EncodeTime(18, 30, 0, 0), false);
     }
-    QStringList Lignes(const QString& Requete) const
-    {
-        return qeltest::LignesClientMariaDb(Serveur, u"USE %1; %2"_s.arg(Base, Requete));
-    }
     QStringList Chercher(const QList<std::pair<QString, QString>>& Conditions, const QString& Noeud = QString())
     {
         QELFiltreCritere filtre;

@@ -84,10 +84,6 @@ protected:
             Serveur, u"SELECT PC_VALEUR FROM `%1`.PARAM_CABINET WHERE PC_CLE = 'TOKEN_QUENBY'"_s.arg(Superviseur));
     }
 
-    QStringList Lignes(const QString& Requete) const
-    {
-        return qeltest::LignesClientMariaDb(Serveur, u"USE %1; %2"_s.arg(Base, Requete));
-    }
     // A document row of a client file under a node, with its criteria.
     qint64 Document(const QString& Dossier, qint64 Noeud, const QList<std::pair<QString, QString>>& Criteres)
     {
