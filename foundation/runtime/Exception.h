@@ -143,5 +143,45 @@ public:
     QString ClassName() const override { return QStringLiteral("EFOpenError"); }
 };
 
+// Invalid arguments given to an operation.
+class EArgumentException : public Exception
+{
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EArgumentException"); }
+};
+
+// A nil object given where one is required.
+class EArgumentNilException : public EArgumentException
+{
+public:
+    using EArgumentException::EArgumentException;
+    QString ClassName() const override { return QStringLiteral("EArgumentNilException"); }
+};
+
+// An index or a value outside the range an operation accepts.
+class EArgumentOutOfRangeException : public EArgumentException
+{
+public:
+    using EArgumentException::EArgumentException;
+    QString ClassName() const override { return QStringLiteral("EArgumentOutOfRangeException"); }
+};
+
+// Misuse of a list (an item it cannot hold).
+class EListError : public Exception
+{
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EListError"); }
+};
+
+// Integer arithmetic beyond the width of its result.
+class EIntOverflow : public Exception
+{
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EIntOverflow"); }
+};
+
 // Raises EAbort.
 [[noreturn]] void Abort();

@@ -196,7 +196,9 @@ QString DateTimeToStr(TDateTime Valeur);
 // Reads dates in the short date order (d/m/y); a two-digit year is taken in
 // the window of 50 years around today, as Delphi does.
 bool TryStrToDate(const QString& S, TDateTime& Date);
+bool TryStrToDate(const QString& S, TDateTime& Date, const TFormatSettings& Reglages);
 TDateTime StrToDate(const QString& S);
+TDateTime StrToDate(const QString& S, const TFormatSettings& Reglages);
 // Times: h:n[:s[,zzz]] with an optional AM/PM.
 bool TryStrToTime(const QString& S, TDateTime& Heure);
 TDateTime StrToTime(const QString& S);

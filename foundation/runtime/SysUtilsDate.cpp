@@ -483,9 +483,14 @@ QString DateTimeToStr(TDateTime Valeur)
 
 bool TryStrToDate(const QString& S, TDateTime& Date)
 {
+    return TryStrToDate(S, Date, FormatSettings());
+}
+
+bool TryStrToDate(const QString& S, TDateTime& Date, const TFormatSettings& Reglages)
+{
     Lecteur l{S};
     TDateTime d = 0;
-    if (!LireDate(l, FormatSettings(), d))
+    if (!LireDate(l, Reglages, d))
         return false;
     l.SauterBlancs();
     if (!l.Fin())
@@ -497,6 +502,14 @@ bool TryStrToDate(const QString& S, TDateTime& Date)
 TDateTime StrToDate(const QString& S)
 {
     return LireOuLever(TryStrToDate, S, QStringLiteral("date correcte"));
+}
+
+TDateTime StrToDate(const QString& S, const TFormatSettings& Reglages)
+{
+    TDateTime d = 0;
+    if (!TryStrToDate(S, d, Reglages))
+        throw EConvertError(QStringLiteral("'%1' n'est pas une date correcte").arg(S));
+    return d;
 }
 
 bool TryStrToTime(const QString& S, TDateTime& Heure)

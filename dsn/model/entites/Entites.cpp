@@ -1,0 +1,54 @@
+#include "dsn/model/entites/Entites.h"
+
+#include "foundation/runtime/Exception.h"
+
+#include <typeinfo>
+
+const TDescripteurClasse& TEntiteBase::Descripteur()
+{
+    static const TDescripteurClasse descripteur{
+        "TEntiteBase", nullptr, {}, []() -> std::unique_ptr<TEntiteBase> { return std::make_unique<TEntiteBase>(); }};
+    return descripteur;
+}
+
+QString TEntiteBase::LibAffichage() const
+{
+    return NomClasse();
+}
+
+void TEntiteBase::SetEstModifie(bool Valeur)
+{
+    if (!FInitalisationEnCours)
+        FModifie = Valeur;
+}
+
+void TEntiteBase::Initialiser(bool B)
+{
+    if (B)
+        SetEstModifie(false);
+    FInitalisationEnCours = B;
+}
+
+void TEntiteBase::Assigner(const TEntiteBase* Entite)
+{
+    if (!Entite)
+        throw EArgumentNilException(QStringLiteral("Impossible d'affecter une entité nil !"));
+    // The exact class: an ancestor or a descendant lacks or adds fields.
+    if (typeid(*Entite) != typeid(*this))
+        throw EArgumentException(QStringLiteral("Impossible d'afecter %1 à %2").arg(NomClasse(), Entite->NomClasse()));
+    CopierChamps(*Entite);
+}
+
+const TDescripteurClasse& TEntiteId::Descripteur()
+{
+    static const TDescripteurClasse descripteur{
+        "TEntiteId", &TEntiteBase::Descripteur(), {}, []() -> std::unique_ptr<TEntiteBase> {
+            return std::make_unique<TEntiteId>();
+        }};
+    return descripteur;
+}
+
+QString TEntiteId::LibAffichage() const
+{
+    return NomClasse() % QStringLiteral("(Id: ") % QString::number(Id()) % u')';
+}

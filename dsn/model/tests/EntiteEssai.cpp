@@ -1,0 +1,3 @@
+#include "dsn/model/tests/EntiteEssai.h"
+
+QEL_DEFINIR_ENTITE(TEntiteEssai, TEntiteQelPaie)
