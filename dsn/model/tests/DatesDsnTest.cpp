@@ -5,6 +5,8 @@
 #include "foundation/runtime/Exception.h"
 #include "testsupport/OutilsProcessus.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -12,22 +14,35 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The system's interpreter when there is one: a version manager's shim
+// costs seconds on a loaded machine.
+QString Python()
+{
+    return QFile::exists(u"/usr/bin/python3"_s) ? u"/usr/bin/python3"_s : u"python3"_s;
+}
+
+} // namespace
+
 // Every day from 1900-03-01 to 2100-12-31, with a time of day that changes
 // from day to day, in the three forms, against Python's datetime (serial
 // days counted from 1899-12-30).
 TEST(DatesDsnTest, ChaqueJourCommePython)
 {
-    const QByteArray sortie = qeltest::ExecuterCommande(u"python3"_s, {u"-c"_s, uR"(
-from datetime import date, datetime, timedelta
-origine = date(1899, 12, 30)
-d = date(1900, 3, 1)
-while d <= date(2100, 12, 31):
-    serie = (d - origine).days
+    const QByteArray sortie = qeltest::ExecuterCommande(Python(), {u"-c"_s, uR"(
+from datetime import date
+origine = date(1899, 12, 30).toordinal()
+lignes = []
+for n in range(date(1900, 3, 1).toordinal(), date(2100, 12, 31).toordinal() + 1):
+    d = date.fromordinal(n)
+    serie = n - origine
     secondes = (serie * 7919) % 86400
-    instant = datetime(d.year, d.month, d.day) + timedelta(seconds=secondes)
-    print(serie, repr(serie + secondes / 86400), d.strftime('%Y%m%d'), d.strftime('%Y%m'),
-          instant.strftime('%Y%m%d%H%M%S'), (d.replace(day=1) - origine).days)
-    d += timedelta(days=1)
+    h, reste = divmod(secondes, 3600)
+    m, s = divmod(reste, 60)
+    j = d.strftime('%Y%m%d')
+    lignes.append(f'{serie} {serie + secondes / 86400!r} {j} {d.strftime("%Y%m")} {j}{h:02d}{m:02d}{s:02d} {serie - d.day + 1}')
+print('\n'.join(lignes))
 )"_s});
     int jours = 0;
     for (const QByteArray& ligne : sortie.split('\n')) {

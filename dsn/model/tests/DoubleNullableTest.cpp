@@ -4,6 +4,7 @@
 #include "foundation/runtime/Exception.h"
 #include "testsupport/OutilsProcessus.h"
 
+#include <QFile>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,13 @@ namespace {
 TDoubleNullable Absent()
 {
     return {};
+}
+
+// The system's interpreter when there is one: a version manager's shim
+// costs seconds on a loaded machine.
+QString Python()
+{
+    return QFile::exists(u"/usr/bin/python3"_s) ? u"/usr/bin/python3"_s : u"python3"_s;
 }
 
 double LireDouble(const QByteArray& Texte)
@@ -121,7 +129,7 @@ TEST(DoubleNullableTest, TexteEtRelecture)
 // sent to the component, and the value an entered amount is held with.
 TEST(DoubleNullableTest, QuinzeChiffresCommePython)
 {
-    const QByteArray sortie = qeltest::ExecuterCommande(u"python3"_s, {u"-c"_s, uR"(
+    const QByteArray sortie = qeltest::ExecuterCommande(Python(), {u"-c"_s, uR"(
 import random, struct, math
 random.seed(73)
 valeurs = [0.1, 1/3, 2/3, 1234.5, 1e15, 1e16, 123456789012345678.0, 1e-4, 1e-5, 5e-324, 1.7976931348623157e308,
