@@ -285,6 +285,11 @@ QStringList Session(TQELDataBase* Db)
         Db->DatabaseName(), QStringLiteral("INSERT INTO CONTRAT (MATRICULE, LIBELLE) VALUES (\"M020\", \"Intérim\")"),
         true);
     lu.append(QStringLiteral("ID=") + QString::number(id));
+    // The program's own dialect, with its brackets, as every other statement.
+    const int idCrochets = QELBdd::ExecuterSQLInsert(
+        Db->DatabaseName(),
+        QStringLiteral("INSERT INTO [CONTRAT] ([MATRICULE], [LIBELLE]) VALUES (\"M003\", \"Crochets\")"), true);
+    lu.append(QStringLiteral("ID[]=") + QString::number(idCrochets));
     m->EnvoyerRequete(QStringLiteral("UPDATE SALARIE SET TAUX = TAUX * 2 WHERE MATRICULE = \"M001\""));
     m->DebutBlocTransactionnel();
     for (int i = 0; i < 5; ++i)
@@ -333,6 +338,10 @@ TEST_F(MariaDbMoteurWebService, UneSessionLaisseLaMemeBaseQueLeMoteurMySQL)
     }
     EXPECT_EQ(luWeb, luMySql);
     EXPECT_GE(luWeb.size(), 8);
+    // The bracketed insert's id is its row's, on each base.
+    EXPECT_TRUE(luWeb.contains(QStringLiteral("ID[]=4"))) << luWeb.join(u'\n').toStdString();
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT NUM, MATRICULE FROM CONTRAT WHERE LIBELLE = 'Crochets'")),
+              QStringList{"4|M003"});
     const QString dumpMySql = Dump(baseMySql);
     EXPECT_TRUE(dumpMySql.contains(QStringLiteral("INSERT INTO `salarie`"), Qt::CaseInsensitive))
         << dumpMySql.toStdString();
@@ -389,6 +398,57 @@ TEST_F(MariaDbMoteurWebService, UnBlocDe650EcrituresVaEnTroisPostsToutOuRien)
     db->Close();
     EXPECT_EQ(LireLignes(QStringLiteral("SELECT MATRICULE FROM SALARIE")), QStringList{"APRES"});
     EXPECT_FALSE(QELFinApplication::Demandee());
+}
+
+// A write forced synchronous inside a block is posted at once with the
+// writes held before it, inside the block's transaction: its failure comes
+// at once, and the block stays all or nothing.
+TEST_F(MariaDbMoteurWebService, UneEcritureSynchroneDansUnBlocPartAussitotSansCasserLeBloc)
+{
+    auto db = BaseWeb(QStringLiteral("PAIE"), Base);
+    TQELDAL* m = db->Moteur();
+    TQELTable t;
+    t.SetDataBase(db.get());
+    t.SetTableName(QStringLiteral("SALARIE"));
+    t.SetIndexFieldNames(QStringLiteral("MATRICULE"));
+    t.SetForcerOrdreSynchrone(true);
+    t.Open();
+    const auto postsDeBloc = [this] {
+        QStringList posts;
+        for (const QString& l : LignesJournal())
+            if (l.startsWith(QLatin1String("BlocTransactionnel")))
+                posts.append(l.section(u' ', 2));
+        return posts;
+    };
+
+    // Accepted: sent at once, seen by nobody until the block ends.
+    QFile::resize(Journal, 0);
+    m->DebutBlocTransactionnel();
+    m->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE, NOM) VALUES (\"S1\", \"tenu\")"));
+    t.AppendRecord({QStringLiteral("S2"), QStringLiteral("synchrone")});
+    EXPECT_EQ(postsDeBloc(), QStringList{"2"});
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT COUNT(*) FROM SALARIE")), QStringList{"0"});
+    m->FinBlocTransactionnel();
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT MATRICULE FROM SALARIE ORDER BY MATRICULE")),
+              (QStringList{"S1", "S2"}));
+
+    // Refused: the caller hears of it before the block ends, and nothing of
+    // the block stays.
+    m->DebutBlocTransactionnel();
+    m->EnvoyerRequete(QStringLiteral("INSERT INTO SALARIE (MATRICULE, NOM) VALUES (\"S3\", \"tenu\")"));
+    try {
+        t.AppendRecord({QStringLiteral("S1"), QStringLiteral("doublon")});
+        ADD_FAILURE() << "le doublon aurait dû être refusé aussitôt";
+    } catch (const TQELDALException& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Le serveur à renvoyé une erreur")))
+            << e.Message().toStdString();
+    }
+    t.Cancel();
+    EXPECT_TRUE(m->BlocTransactionnelActif());
+    m->AnnulerBlocTransactionnel();
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT MATRICULE FROM SALARIE ORDER BY MATRICULE")),
+              (QStringList{"S1", "S2"}));
+    db->Close();
 }
 
 // ---- Outages with writes queued --------------------------------------------------------------

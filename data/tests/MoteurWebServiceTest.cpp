@@ -1,11 +1,19 @@
 // The web-service engine without a server: its settings, its refusals
 // before any request, and a refused connection that ends in asking the
-// application to close (never the process ending under the caller).
+// application to close (never the process ending under the caller); then,
+// against a small peer that keeps what it receives, the bodies' bytes and
+// the reading of an answer's field descriptions.
 #include "data/database/QELDataSet.h"
+#include "data/datasets/Field.h"
 #include "data/engines/web/QELMoteurWebService.h"
+#include "data/engines/web/WebPostService.h"
 #include "data/tests/OutilsDonnees.h"
+#include "data/tests/ServeurHttpEssai.h"
 #include "testsupport/OutilsProcessus.h"
 #include "foundation/log/QELFinApplication.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +117,141 @@ TEST(MoteurWebService, UneConnexionRefuseeAbandonneApresLeDernierEssaiSansQuitte
     EXPECT_EQ(QELFinApplication::Code(), 1);
     QELFinApplication::Reinitialiser();
     d = avant;
+}
+
+// ---- Against a peer that keeps what it receives ------------------------------------------------
+
+const QString PhraseEssai = QStringLiteral("seize-caracteres");
+
+class MoteurWebServiceCorps : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Moteur.SetUrl(QStringLiteral("http://127.0.0.1:%1/ws/").arg(Serveur.Port()));
+        Moteur.SetNomBaseDeDonnees(QStringLiteral("PAIE"));
+        Moteur.SetCleEncryptage(PhraseEssai);
+    }
+
+    // A path of the peer, posted with a body; its answer.
+    QString Demander(const QString& Chemin, const QString& Corps = QString()) const
+    {
+        TWebPostService c;
+        c.SetServer(QStringLiteral("127.0.0.1"));
+        c.SetPort(Serveur.Port());
+        c.SetAction(Chemin);
+        c.SetGenererExceptionPost(false);
+        c.SetTimeOut(20000);
+        c.SetBody(Corps);
+        c.Execute();
+        return c.PostResult();
+    }
+    // The [action, body] pairs the peer kept, in order.
+    QList<QPair<QString, QString>> Corps() const
+    {
+        QList<QPair<QString, QString>> corps;
+        for (const QJsonValue& v : QJsonDocument::fromJson(Demander(QStringLiteral("/ws-corps")).toUtf8()).array())
+            corps.append({v.toArray().at(0).toString(), v.toArray().at(1).toString()});
+        return corps;
+    }
+    // A text encrypted as the engine must send it (fixed key, then the second).
+    static QString Chiffre(const QString& Texte)
+    {
+        HCRYPTPROV contexteFixe = 0, contexteSecondaire = 0;
+        HCRYPTKEY cleFixe = 0, cleSecondaire = 0;
+        CryptageAES::CreerCle(TQELMoteurWebService::PhraseFixeParDefaut, contexteFixe, cleFixe);
+        CryptageAES::CreerCle(PhraseEssai, contexteSecondaire, cleSecondaire);
+        const QString c = CryptageAES::EncrypterDouble(cleFixe, cleSecondaire, Texte);
+        CryptageAES::LibererCle(contexteFixe, cleFixe);
+        CryptageAES::LibererCle(contexteSecondaire, cleSecondaire);
+        return c;
+    }
+
+    qeltest::ServeurHttp Serveur;
+    TQELMoteurWebService Moteur;
+};
+
+// A peer that reads the text itself gets each field where the protocol puts
+// it; the auto-increment insert goes in the server's dialect.
+TEST_F(MoteurWebServiceCorps, ChaqueCorpsEstEcritDansLOrdreDeSesChamps)
+{
+    Moteur.OuvrirConnexion();
+    EXPECT_TRUE(Moteur.BaseDeDonneesExiste(QStringLiteral("AUTRE")));
+    EXPECT_EQ(Moteur.Executer(QStringLiteral("UPDATE T SET A = 1")), 0);
+    EXPECT_EQ(
+        Moteur.ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO [CONTRAT] ([LIBELLE]) VALUES (\"x\")"), true), 7);
+    {
+        TQELDataSet d;
+        Moteur.ExecuterSQL(&d, QStringLiteral("SELECT A FROM T"), {.CreerChampsPersistants = true});
+    }
+    QStringList liste;
+    Moteur.Executer(QStringLiteral("SELECT B FROM T"), liste);
+
+    const QList<QPair<QString, QString>> corps = Corps();
+    ASSERT_EQ(corps.size(), 6);
+    const QString paie = Chiffre(QStringLiteral("PAIE"));
+    // The request number of the insert is the engine's own.
+    const QString numero =
+        QJsonDocument::fromJson(corps.at(3).second.toUtf8()).object().value(QStringLiteral("Nr")).toString();
+    EXPECT_FALSE(numero.isEmpty());
+    const QList<QPair<QString, QString>> attendus = {
+        {"OuvrirConnexion", QStringLiteral(R"({"Db":"%1","Dbf":"","Erc":"false","Dbr":"false"})").arg(paie)},
+        {"Existe", QStringLiteral(R"({"Db":"%1","Dbr":"false"})").arg(Chiffre(QStringLiteral("AUTRE")))},
+        {"Executer",
+         QStringLiteral(R"({"Rq":"%1","Dbr":"false","Db":""})").arg(Chiffre(QStringLiteral("UPDATE T SET A = 1")))},
+        {"Insert",
+         QStringLiteral(R"({"Rq":"%1","Db":"%2","Tb":"","Dbr":"false","Nr":"%3", "Cai":"ID"})")
+             .arg(Chiffre(QStringLiteral("INSERT INTO `CONTRAT` (`LIBELLE`) VALUES (\"x\")")), paie, numero)},
+        {"Select",
+         QStringLiteral(R"({"Ric":"true","Rq":"%1","Tb":"","Db":"%2","Dbr":"false"})")
+             .arg(Chiffre(QStringLiteral("SELECT A FROM T")), paie)},
+        {"Select",
+         QStringLiteral(R"({"Ric":0,"Dbr":"false","Rq":"%1","Tb":"","Db":""})")
+             .arg(Chiffre(QStringLiteral("SELECT B FROM T")))},
+    };
+    for (qsizetype i = 0; i < attendus.size(); ++i) {
+        SCOPED_TRACE(attendus.at(i).first.toStdString());
+        EXPECT_EQ(corps.at(i).first, attendus.at(i).first);
+        EXPECT_EQ(corps.at(i).second, attendus.at(i).second);
+    }
+}
+
+// "Rq" of a field description must be a Boolean: anything else is refused
+// with the reader's conversion error, never read as false.
+TEST_F(MoteurWebServiceCorps, UnRqNonBooleenEstUneErreurDeConversion)
+{
+    const struct
+    {
+        const char* Nom;
+        const char* Rq;     // the member as the peer writes it; empty: absent
+        const char* Erreur; // empty: accepted
+        bool Requis;
+    } cas[] = {
+        {"vrai", R"(,"Rq":true)", "", true},
+        {"faux", R"(,"Rq":false)", "", false},
+        {"texte", R"(,"Rq":"true")", "La conversion de TJSONString en Boolean n'est pas supportée", false},
+        {"nombre", R"(,"Rq":1)", "La conversion de TJSONNumber en Boolean n'est pas supportée", false},
+        {"null", R"(,"Rq":null)", "La conversion de TJSONNull en Boolean n'est pas supportée", false},
+        {"absent", "", "La conversion de TJSONValue en Boolean n'est pas supportée", false},
+    };
+    Moteur.OuvrirConnexion();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Demander(QStringLiteral("/ws-reponse/Select"),
+                 QStringLiteral(R"({"C":["A"],"P":[{"Fn":"A","Dl":"A","Dt":"VARCHAR","Sz":10%1}],"V":[["x"]]})")
+                     .arg(QString::fromUtf8(c.Rq)));
+        TQELDataSet d;
+        try {
+            Moteur.ExecuterSQL(&d, QStringLiteral("SELECT A FROM T"),
+                               {.CreerChampsPersistants = true, .ForcerEnvoi = true});
+            EXPECT_STREQ(c.Erreur, "");
+            ASSERT_NE(d.FindField(QStringLiteral("A")), nullptr);
+            EXPECT_EQ(d.FindField(QStringLiteral("A"))->Required(), c.Requis);
+            EXPECT_EQ(d.FindField(QStringLiteral("A"))->AsString(), QStringLiteral("x"));
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.Erreur));
+        }
+    }
 }
 
 } // namespace

@@ -13,6 +13,11 @@ standard input closes. Paths:
                        reset; later ones get 200 "apres reset"
   /compte/<cle>        200, the number of requests seen for <cle>
   /muet                reads the request and never answers
+  /ws/.../<Action>     a web service: keeps the action and the body's text,
+                       answers the action's text (a default for the actions
+                       that need one, else empty)
+  /ws-reponse/<Action> sets the answer of an action to the request's body
+  /ws-corps            200, JSON: the [action, body] pairs kept, in order
 """
 
 import base64
@@ -25,6 +30,14 @@ import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 COMPTES = {}
+CORPS_WS = []
+REPONSES_WS = {
+    "OuvrirConnexion": '{"typeMoteurStr":"MYSQL","Msg":""}',
+    "Select": '{"C":["A"],"P":[{"Fn":"A","Dl":"A","Dt":"VARCHAR","Sz":10,"Rq":false}],"V":[]}',
+    "Insert": "7",
+    "Existe": "1",
+    "Executer": "0",
+}
 VERROU = threading.Lock()
 ENVELOPPE = "<?xml version='1.0' encoding='utf-8'?><iwservice><![CDATA["
 FIN_ENVELOPPE = "]]></iwservice>"
@@ -69,6 +82,19 @@ class Gestionnaire(BaseHTTPRequestHandler):
                 self.connection.close()
                 raise ConnectionAbortedError("reset voulu")
             return self.repondre(200, b"apres reset")
+        if morceaux[0] == "ws":
+            with VERROU:
+                CORPS_WS.append([morceaux[-1], corps.decode("utf-8")])
+                reponse = REPONSES_WS.get(morceaux[-1], "")
+            return self.repondre(200, reponse.encode("utf-8"))
+        if morceaux[0] == "ws-reponse":
+            with VERROU:
+                REPONSES_WS[morceaux[1]] = corps.decode("utf-8")
+            return self.repondre(200)
+        if morceaux[0] == "ws-corps":
+            with VERROU:
+                texte = json.dumps(CORPS_WS, ensure_ascii=False)
+            return self.repondre(200, texte.encode("utf-8"), "application/json")
         if morceaux[0] == "compte":
             with VERROU:
                 n = COMPTES.get(morceaux[1], 0)

@@ -1,6 +1,7 @@
 // The HTTP client against a small local peer (ServeurHttpTest.py) and, for
 // TLS, against openssl s_server with a self-signed certificate.
 #include "data/engines/web/WebPostService.h"
+#include "data/tests/ServeurHttpEssai.h"
 #include "testsupport/RepertoireSource.h"
 
 #include "testsupport/OutilsProcessus.h"
@@ -18,27 +19,7 @@
 namespace {
 
 using qeltest::ProcessusServeur;
-
-// The distribution's interpreter (scripts/install-deps) when there is one:
-// wrappers found first on PATH can take seconds to start.
-QString Python()
-{
-    const QString systeme = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-    return systeme.isEmpty() ? QStringLiteral("python3") : systeme;
-}
-
-class ServeurHttp
-{
-public:
-    ServeurHttp()
-        : FProcessus(Python(), {qeltest::RepertoireSource() + QStringLiteral("/data/tests/ServeurHttpTest.py")},
-                     QRegularExpression(QStringLiteral("^(\\d+)$")))
-    { }
-    int Port() const { return FProcessus.Capture().toInt(); }
-
-private:
-    ProcessusServeur FProcessus;
-};
+using qeltest::ServeurHttp;
 
 // What the peer saw of a request sent to /echo.
 struct Echo

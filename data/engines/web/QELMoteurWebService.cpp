@@ -266,9 +266,48 @@ QString TQELMoteurWebService::Encrypter(const QString& Texte) const
 
 // ---- Bodies --------------------------------------------------------------------------
 
-QString TQELMoteurWebService::Json(const QJsonObject& O)
+namespace {
+
+// A value written as compact JSON (the writer's escaping for texts).
+QString TexteValeurJSON(const QJsonValue& Valeur)
 {
-    return QString::fromUtf8(QJsonDocument(O).toJson(QJsonDocument::Compact));
+    const QByteArray tableau = QJsonDocument(QJsonArray{Valeur}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(tableau.mid(1, tableau.size() - 2));
+}
+
+} // namespace
+
+TQELMoteurWebService::TMembreJSON::TMembreJSON(const QString& Nom, const QString& Valeur)
+    : Nom(Nom), Texte(TexteValeurJSON(Valeur))
+{ }
+
+TQELMoteurWebService::TMembreJSON::TMembreJSON(const QString& Nom, int Valeur)
+    : Nom(Nom), Texte(QString::number(Valeur))
+{ }
+
+TQELMoteurWebService::TMembreJSON::TMembreJSON(const QString& Nom, const QJsonArray& Valeur)
+    : Nom(Nom), Texte(QString::fromUtf8(QJsonDocument(Valeur).toJson(QJsonDocument::Compact)))
+{ }
+
+TQELMoteurWebService::TMembreJSON TQELMoteurWebService::TMembreJSON::Brut(const QString& Nom, const QString& TexteJSON)
+{
+    TMembreJSON m;
+    m.Nom = Nom;
+    m.Texte = TexteJSON;
+    return m;
+}
+
+QString TQELMoteurWebService::Json(std::initializer_list<TMembreJSON> Membres)
+{
+    QStringList membres;
+    for (const TMembreJSON& m : Membres)
+        membres.append(TexteValeurJSON(m.Nom) + u':' + m.Texte);
+    return u'{' + membres.join(u',') + u'}';
+}
+
+QString TQELMoteurWebService::TableauJSON(const QStringList& Elements)
+{
+    return u'[' + Elements.join(u',') + u']';
 }
 
 QString TQELMoteurWebService::NumeroRequete()
@@ -316,14 +355,15 @@ QString TQELMoteurWebService::CorpsOuverture() const
 QString TQELMoteurWebService::PreparerTransaction(const QString& Requete, const QString& Table,
                                                   const QString& ChampAutoInc)
 {
-    QJsonObject o{{QStringLiteral("Rq"), Encrypter(Requete)},
-                  {QStringLiteral("Db"), NomBaseDeDonneesEncrypte},
-                  {QStringLiteral("Tb"), Encrypter(Table)},
-                  {QStringLiteral("Dbr"), FNomBaseRenomme ? QStringLiteral("true") : QStringLiteral("false")},
-                  {QStringLiteral("Nr"), NumeroRequete()}};
+    QString json = Json({{QStringLiteral("Rq"), Encrypter(Requete)},
+                         {QStringLiteral("Db"), NomBaseDeDonneesEncrypte},
+                         {QStringLiteral("Tb"), Encrypter(Table)},
+                         {QStringLiteral("Dbr"), FNomBaseRenomme ? QStringLiteral("true") : QStringLiteral("false")},
+                         {QStringLiteral("Nr"), NumeroRequete()}});
+    // The service's peers write the field after a comma and a blank.
     if (!ChampAutoInc.isEmpty())
-        o.insert(QStringLiteral("Cai"), ChampAutoInc);
-    return Json(o);
+        json.insert(json.size() - 1, QStringLiteral(", \"Cai\":") + TexteValeurJSON(ChampAutoInc));
+    return json;
 }
 
 QString TQELMoteurWebService::ValeurChaineJSON(const QJsonValue& Valeur, const QString& Chemin)
@@ -339,6 +379,37 @@ QString TQELMoteurWebService::ValeurChaineJSON(const QJsonValue& Valeur, const Q
     if (v.isBool())
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return QString();
+}
+
+namespace {
+
+// The platform reader's class of a JSON value, as its messages name it.
+QString ClasseValeurJSON(const QJsonValue& Valeur)
+{
+    switch (Valeur.type()) {
+    case QJsonValue::Null: return QStringLiteral("TJSONNull");
+    case QJsonValue::Bool: return QStringLiteral("TJSONBool");
+    case QJsonValue::Double: return QStringLiteral("TJSONNumber");
+    case QJsonValue::String: return QStringLiteral("TJSONString");
+    case QJsonValue::Array: return QStringLiteral("TJSONArray");
+    case QJsonValue::Object: return QStringLiteral("TJSONObject");
+    case QJsonValue::Undefined: break;
+    }
+    return QStringLiteral("TJSONValue");
+}
+
+} // namespace
+
+bool TQELMoteurWebService::ValeurBooleenneJSON(const QJsonValue& Valeur, const QString& Chemin)
+{
+    QJsonValue v = Valeur;
+    if (!Chemin.isEmpty())
+        for (const QString& nom : Chemin.split(u'.'))
+            v = v.toObject().value(nom);
+    if (!v.isBool())
+        throw EConvertError(Format(QStringLiteral("La conversion de %0:s en %1:s n'est pas supportée"),
+                                   {ClasseValeurJSON(v), QStringLiteral("Boolean")}));
+    return v.toBool();
 }
 
 QString TQELMoteurWebService::RepertoireDossier(const QString& Chemin)
@@ -627,6 +698,11 @@ qint64 TQELMoteurWebService::ExecuterSQLInsert(TQELDataSet* DataSet, const QStri
             QStringLiteral("Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !"));
     if (!Connecte())
         OuvrirConnexion();
+    // In the program's dialect like every other statement: the server's own
+    // engine reads only its own.
+    QString adaptee = Requete;
+    AdapterRequete(adaptee);
+    TracerAdaptee(QStringLiteral("ExecuterSQLInsert"), Requete, adaptee);
     const QString table = DataSet ? DataSet->NomTable(true) : QString();
     TQELDataBase* base = BaseDe(DataSet);
     QString champ = base ? base->ObtenirChampAutoInc(table) : QString();
@@ -635,7 +711,7 @@ qint64 TQELMoteurWebService::ExecuterSQLInsert(TQELDataSet* DataSet, const QStri
         champ = QStringLiteral("ID");
     // Through the queue, so that it comes after the writes before it.
     const qint64 code =
-        AjouterTransaction(QStringLiteral("Insert"), PreparerTransaction(Requete, table, champ), true, true);
+        AjouterTransaction(QStringLiteral("Insert"), PreparerTransaction(adaptee, table, champ), true, true);
     QString message;
     const qint64 id = AttendreResultat(code, message);
     if (id == -2)
@@ -738,7 +814,7 @@ void TQELMoteurWebService::CreerChampsDepuisJSON(TQELDataSet* DataSet, const QJs
         QString nom = p.value(QStringLiteral("Fn")).toString();
         if (nom.isEmpty())
             nom = libelle;
-        bool requis = p.value(QStringLiteral("Rq")).toBool();
+        bool requis = ValeurBooleenneJSON(p, QStringLiteral("Rq"));
         for (int n = 0; DataSet->FindField(nom);) {
             nom = nom + u'_' + QString::number(++n);
             requis = false;

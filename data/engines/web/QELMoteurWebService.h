@@ -28,6 +28,7 @@
 #include "data/database/QELDAL.h"
 #include "foundation/log/QelMessageDlg.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <condition_variable>
@@ -178,6 +179,9 @@ public:
                          const QString& ContenuFichier);
     // The text at a '.'-separated path of a JSON value (empty path: the value).
     static QString ValeurChaineJSON(const QJsonValue& Valeur, const QString& Chemin);
+    // The Boolean at a path; any other value (absent included) raises
+    // EConvertError "La conversion de … en Boolean n'est pas supportée".
+    static bool ValeurBooleenneJSON(const QJsonValue& Valeur, const QString& Chemin);
 
 protected:
     bool EstConnecte() const override { return Connecte(); }
@@ -215,7 +219,26 @@ private:
     QString CorpsOuverture() const;
     QString PreparerTransaction(const QString& Requete, const QString& Table, const QString& ChampAutoInc);
     QString NumeroRequete();
-    static QString Json(const QJsonObject& O);
+    // A member of a request body. Bodies are written member by member in the
+    // order given, compact, as the service's other clients write them: a
+    // peer may read the text itself, and a JSON object would sort them.
+    struct TMembreJSON
+    {
+        TMembreJSON(const QString& Nom, const QString& Valeur);
+        TMembreJSON(const QString& Nom, int Valeur);
+        TMembreJSON(const QString& Nom, const QJsonArray& Valeur);
+        // A value already written as JSON (an ordered object, an array of them).
+        static TMembreJSON Brut(const QString& Nom, const QString& TexteJSON);
+
+        QString Nom;
+        QString Texte;
+
+    private:
+        TMembreJSON() = default;
+    };
+    static QString Json(std::initializer_list<TMembreJSON> Membres);
+    // Texts already written as JSON, as one array.
+    static QString TableauJSON(const QStringList& Elements);
     static bool EstThreadPrincipal();
 
     // ---- Posting and recovery ----

@@ -22,12 +22,15 @@ qint64 TQELMoteurWebService::AjouterTransaction(const QString& Ordre, const QStr
     const QString o = Ordre.toUpper();
     if (o != u"INSERT" && o != u"UPDATE" && o != u"DELETE" && o != u"REQUETE")
         throw TQELDALException(QStringLiteral("Ordre de transaction inconnu ou non autorisé pour ce type de moteur !"));
-    // Inside a block every write, synchronous or not, belongs to the block.
+    // Inside a block every write belongs to the block. One forced
+    // synchronous is posted at once with the writes held before it, as a
+    // post of the block's own transaction: its failure is the caller's at
+    // once, and the block stays all or nothing.
     if (BlocTransactionnelActif()) {
         if (FBlocAnnule)
             throw TQELDALException(MessageErreurServeur, {FErreurBloc});
         FFileBloc.append({Ordre, Json});
-        if (FFileBloc.size() >= NbMaxRequetesParBloc)
+        if (FFileBloc.size() >= NbMaxRequetesParBloc || (Synchrone && !AutoInc))
             EnvoyerBloc(false);
         return 0;
     }
@@ -252,18 +255,18 @@ void TQELMoteurWebService::DebutBlocTransactionnel()
 void TQELMoteurWebService::EnvoyerBloc(bool Dernier)
 {
     Tracer(QStringLiteral("EnvoyerBloc"));
-    QJsonArray ordres;
+    QStringList ordres;
     const qsizetype n = std::min<qsizetype>(FFileBloc.size(), NbMaxRequetesParBloc);
     for (qsizetype i = 0; i < n; ++i)
         ordres.append(
-            QJsonObject{{QStringLiteral("Od"), FFileBloc.at(i).first}, {QStringLiteral("Rq"), FFileBloc.at(i).second}});
+            Json({{QStringLiteral("Od"), FFileBloc.at(i).first}, {QStringLiteral("Rq"), FFileBloc.at(i).second}}));
     FFileBloc.remove(0, n);
     const QString corps = Json({{QStringLiteral("Bl"), FNumeroBloc},
                                 {QStringLiteral("No"), FNbPostsBloc},
                                 {QStringLiteral("Fin"), Dernier ? QStringLiteral("true") : QStringLiteral("false")},
                                 {QStringLiteral("Nr"), NumeroRequete()},
                                 {QStringLiteral("Db"), NomBaseDeDonneesEncrypte},
-                                {QStringLiteral("Tr"), ordres}});
+                                TMembreJSON::Brut(QStringLiteral("Tr"), TableauJSON(ordres))});
     TRetourPost r;
     try {
         r = Poster(QStringLiteral("BlocTransactionnel"), corps, true);

@@ -66,12 +66,12 @@ QString TQELMoteurWebService::ObtenirFichiersModifies(const QString& Dossier, co
     QHash<QString, QString> tailles;
     for (const QString& ligne : TaillesFichiers)
         tailles.insert(ligne.section(u'=', 0, 0), ligne.section(u'=', 1));
-    QJsonArray fichiers;
+    QStringList fichiers;
     for (const QString& ligne : HashFichiers) {
         const QString chemin = ligne.section(u'=', 0, 0);
-        fichiers.append(QJsonObject{{QStringLiteral("Nm"), Encrypter(NomSansDossier(chemin))},
-                                    {QStringLiteral("Hs"), ligne.section(u'=', 1)},
-                                    {QStringLiteral("Tl"), tailles.value(chemin)}});
+        fichiers.append(Json({{QStringLiteral("Nm"), Encrypter(NomSansDossier(chemin))},
+                              {QStringLiteral("Hs"), ligne.section(u'=', 1)},
+                              {QStringLiteral("Tl"), tailles.value(chemin)}}));
     }
     QString extensions;
     for (const QString& extension : Extensions)
@@ -81,7 +81,7 @@ QString TQELMoteurWebService::ObtenirFichiersModifies(const QString& Dossier, co
                            Json({{QStringLiteral("Db"), NomBaseDeDonneesEncrypte},
                                  {QStringLiteral("Ds"), Encrypter(RepertoireDossier(Dossier))},
                                  {QStringLiteral("As"), Encrypter(extensions)},
-                                 {QStringLiteral("If"), fichiers}}),
+                                 TMembreJSON::Brut(QStringLiteral("If"), TableauJSON(fichiers))}),
                            reponse))
         throw TQELDALException(
             QStringLiteral("Impossible d'établir la synchronisation des fichiers avec le serveur !"));
@@ -111,11 +111,11 @@ void TQELMoteurWebService::EnvoyerFichiers(const QString& Dossier, const QString
 {
     if (!Connecte())
         OuvrirConnexion();
-    QJsonObject fichier;
-    if (!NomFichier.isEmpty())
-        fichier = {{QStringLiteral("Db"), NomBaseDeDonneesEncrypte},
-                   {QStringLiteral("Nm"), Encrypter(NomFichier)},
-                   {QStringLiteral("Ct"), Base64EnLignes(ContenuFichier.toUtf8())}};
+    const QString fichier = NomFichier.isEmpty()
+        ? Json({})
+        : Json({{QStringLiteral("Db"), NomBaseDeDonneesEncrypte},
+                {QStringLiteral("Nm"), Encrypter(NomFichier)},
+                {QStringLiteral("Ct"), Base64EnLignes(ContenuFichier.toUtf8())}});
     QJsonArray aSupprimer;
     for (const QString& nom : FichiersASupprimer.split(u';', Qt::SkipEmptyParts))
         aSupprimer.append(Encrypter(nom));
@@ -124,7 +124,7 @@ void TQELMoteurWebService::EnvoyerFichiers(const QString& Dossier, const QString
                            Json({{QStringLiteral("Db"), NomBaseDeDonneesEncrypte},
                                  {QStringLiteral("Ds"), Encrypter(RepertoireDossier(Dossier))},
                                  {QStringLiteral("Fs"), aSupprimer},
-                                 {QStringLiteral("Cf"), fichier}}),
+                                 TMembreJSON::Brut(QStringLiteral("Cf"), fichier)}),
                            reponse))
         throw TQELDALException(
             Trim(reponse).isEmpty() ? QStringLiteral("Erreur lors de l'envoi d'une demande au serveur !") : reponse);
