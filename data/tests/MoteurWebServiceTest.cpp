@@ -201,7 +201,7 @@ TEST_F(MoteurWebServiceCorps, ChaqueCorpsEstEcritDansLOrdreDeSesChamps)
          QStringLiteral(R"({"Rq":"%1","Dbr":"false","Db":""})").arg(Chiffre(QStringLiteral("UPDATE T SET A = 1")))},
         {"Insert",
          QStringLiteral(R"({"Rq":"%1","Db":"%2","Tb":"","Dbr":"false","Nr":"%3", "Cai":"ID"})")
-             .arg(Chiffre(QStringLiteral("INSERT INTO `CONTRAT` (`LIBELLE`) VALUES (\"x\")")), paie, numero)},
+             .arg(Chiffre(QStringLiteral("INSERT INTO CONTRAT (LIBELLE) VALUES (\"x\")")), paie, numero)},
         {"Select",
          QStringLiteral(R"({"Ric":"true","Rq":"%1","Tb":"","Db":"%2","Dbr":"false"})")
              .arg(Chiffre(QStringLiteral("SELECT A FROM T")), paie)},
