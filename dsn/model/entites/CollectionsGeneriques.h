@@ -70,7 +70,14 @@ public:
         Insert(Count(), std::move(Item));
         return Count() - 1;
     }
-    int Add(std::unique_ptr<T> Item) { return Add(Pointeur(std::move(Item))); }
+    // An item of T or of a class derived from it, owned from now on by the
+    // list (and by whatever list or view shares it later).
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    int Add(std::unique_ptr<U> Item)
+    {
+        return Add(Pointeur(std::move(Item)));
+    }
     void Insert(int Index, Pointeur Item)
     {
         if (!Item)

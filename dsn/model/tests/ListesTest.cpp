@@ -1,4 +1,5 @@
 #include "dsn/model/entites/ListesEntites.h"
+#include "dsn/model/familles/DsnDossier.h"
 #include "dsn/model/familles/Reference.h"
 
 #include "foundation/runtime/Exception.h"
@@ -216,4 +217,19 @@ TEST(ListesTest, Notifications)
               (std::vector<std::pair<qint64, N>>{
                   {1, N::Ajoute}, {2, N::Ajoute}, {3, N::Ajoute}, {3, N::Extrait}, {2, N::Retire}, {1, N::Retire}}));
     EXPECT_EQ(extrait->Id(), 3);
+}
+
+// A list of a base class holds entities of its derived classes.
+TEST(ListesTest, ElementsDeClassesDerivees)
+{
+    TListeEntiteQelPaie<TEntiteQelPaie> liste(true);
+    auto dossier = std::make_unique<TDsnDossier>();
+    dossier->SetId(2);
+    liste.Add(std::move(dossier));
+    auto valeur = std::make_unique<TListeDsn>();
+    valeur->SetId(1);
+    liste.Add(std::move(valeur));
+    liste.Sort();
+    EXPECT_EQ(liste.Items(0)->NomClasse(), u"TListeDsn"_s);
+    EXPECT_EQ(liste.Items(1)->LibAffichage(), u"TDsnDossier(Id: 2)"_s);
 }
