@@ -17,6 +17,8 @@ QString Litteral(TQELConnexionMySQL& Cnx, const QVariant& V)
         return (m < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 10000) + u'.'
             + QStringLiteral("%1").arg(a % 10000, 4, 10, QChar(u'0'));
     }
+    if (!V.isValid())
+        return QStringLiteral("NULL");
     switch (V.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::LongLong: return QString::number(V.toLongLong());

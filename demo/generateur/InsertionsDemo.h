@@ -18,8 +18,9 @@ public:
     TInsertionsDemo(const TInsertionsDemo&) = delete;
     TInsertionsDemo& operator=(const TInsertionsDemo&) = delete;
 
-    // One row, in the order of the columns: QString texts, integers, and
-    // amounts as qint64 counts of ten-thousandths (TMontant).
+    // One row, in the order of the columns: QString texts, integers,
+    // amounts as qint64 counts of ten-thousandths (TMontant), and an invalid
+    // QVariant for NULL.
     void Ajouter(const QVariantList& Valeurs);
     // Sends what is waiting.
     void Envoyer();

@@ -20,6 +20,7 @@
 #include "demo/generateur/PartieAnnuaireDemo.h"
 #include "demo/generateur/PartieGedDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
+#include "demo/generateur/PartieRegroupementsDemo.h"
 #include "foundation/runtime/Exception.h"
 
 #include <QCommandLineParser>
@@ -122,6 +123,7 @@ int main(int argc, char** argv)
         g.Ajouter(std::make_unique<TPartieAnnuaireDemo>());
         g.Ajouter(std::make_unique<TPartiePaieDemo>());
         g.Ajouter(std::make_unique<TPartieGedDemo>());
+        g.Ajouter(std::make_unique<TPartieRegroupementsDemo>());
         g.Executer(cnx, Ecrire);
         Ecrire(QStringLiteral("Démonstration prête en %1 s.").arg(chrono.elapsed() / 1000.0, 0, 'f', 1));
         return 0;

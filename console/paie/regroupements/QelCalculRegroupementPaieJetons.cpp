@@ -1,0 +1,402 @@
+// The tokens: fields of the contract's rows, variables, period bounds,
+// amount tokens and line functions.
+#include "console/paie/regroupements/QelCalculRegroupementPaie.h"
+
+#include "foundation/dates/UtilsDate.h"
+
+namespace {
+
+QString DateTexte(TDateTime D)
+{
+    return FormatDateTime(QStringLiteral("yyyymmdd"), D);
+}
+
+// An amount as the formula evaluator reads it back (decimal comma, no
+// thousands separator), whatever the host's locale.
+QString TexteMontant(Currency Valeur)
+{
+    return CurrToStr(Valeur);
+}
+
+[[noreturn]] void FormuleMalEcrite(const QString& Jeton, const QString& Formule)
+{
+    throw EConvertError(Format(QStringLiteral("Jeton \"%s\" mal écrit dans la formule \"%s\""), {Jeton, Formule}));
+}
+
+} // namespace
+
+// ---- Rows of the contract ----------------------------------------------------------------
+
+void TQelCalculRegroupementPaie::PositionnerContrat()
+{
+    TQELMemTable* c = FKTableContrat;
+    if (!c || !c->Active())
+        throw Exception(QStringLiteral("Le code contrat n'existe pas"));
+    const TField* id = c->FieldByName(QStringLiteral("CTT_ID"));
+    if (!c->IsEmpty() && !c->Eof() && id->AsInteger() == FContratEnCoursCalcul)
+        return;
+    if (!c->Locate(QStringLiteral("CTT_ID"), FContratEnCoursCalcul))
+        throw Exception(QStringLiteral("Le code contrat n'existe pas"));
+}
+
+QVariant TQelCalculRegroupementPaie::ValeurChamp(const QString& ReferenceBrute, TField** Champ)
+{
+    QString reference = ReferenceBrute;
+    reference.remove(u' ');
+    const qsizetype deuxPoints = reference.indexOf(u':');
+    const QString table = deuxPoints < 0 ? reference : reference.left(deuxPoints);
+    const QString champ = deuxPoints < 0 ? QString() : reference.mid(deuxPoints + 1);
+
+    PositionnerContrat();
+    TQELMemTable* source = nullptr;
+    if (table == u"CONTRAT") {
+        source = FKTableContrat;
+    } else if (table == u"SALARIE") {
+        const QString salId = FKTableContrat->FieldByName(QStringLiteral("SAL_ID"))->AsString();
+        TQELMemTable* s = FKTableSalarie;
+        if (!s || !s->Active())
+            throw Exception(QStringLiteral("Le code salarié n'existe pas "));
+        if (s->IsEmpty() || s->Eof() || s->FieldByName(QStringLiteral("SAL_ID"))->AsString() != salId)
+            if (!s->Locate(QStringLiteral("SAL_ID"), salId))
+                throw Exception(QStringLiteral("Le code salarié n'existe pas "));
+        source = s;
+    } else if (table == u"ETABLISSEMENT") {
+        const int etabId = FKTableContrat->FieldByName(QStringLiteral("ETAB_ID"))->AsInteger();
+        TQELMemTable* e = FKTableEtablissement;
+        if (!e || !e->Active())
+            throw Exception(QStringLiteral("Le code établissement n'existe pas"));
+        if (e->IsEmpty() || e->Eof() || e->FieldByName(QStringLiteral("ETAB_ID"))->AsInteger() != etabId)
+            if (!e->Locate(QStringLiteral("ETAB_ID"), etabId))
+                throw Exception(QStringLiteral("Le code établissement n'existe pas"));
+        source = e;
+    } else {
+        throw Exception(Format(QStringLiteral("Impossible d'utiliser la table %s"), {table}));
+    }
+    TField* f = champ.isEmpty() ? nullptr : source->FindField(champ);
+    if (!f)
+        throw Exception(Format(QStringLiteral("Le champ %s est introuvable dans la table %s"), {champ, table}));
+    if (Champ)
+        *Champ = f;
+    return f->Value();
+}
+
+QString TQelCalculRegroupementPaie::SubstituerChamps(const QString& FormuleInitiale)
+{
+    QString formule = FormuleInitiale;
+    // Text comparisons: "@CHAMPTEXTE[T:F] op \"text\"" becomes (1) or (0).
+    const QString texte = QStringLiteral("@CHAMPTEXTE[");
+    if (formule.contains(u"@CHAMPTEXTE"))
+        FSubstitution = true;
+    for (qsizetype debut = formule.indexOf(texte); debut >= 0; debut = formule.indexOf(texte)) {
+        const qsizetype crochet = formule.indexOf(u']', debut);
+        const qsizetype guillemet1 = crochet < 0 ? -1 : formule.indexOf(u'"', crochet);
+        const qsizetype guillemet2 = guillemet1 < 0 ? -1 : formule.indexOf(u'"', guillemet1 + 1);
+        if (guillemet2 < 0)
+            FormuleMalEcrite(QStringLiteral("@CHAMPTEXTE"), FormuleInitiale);
+        const QString reference = formule.mid(debut + texte.size(), crochet - debut - texte.size());
+        const QString operateur = Trim(formule.mid(crochet + 1, guillemet1 - crochet - 1));
+        const QString attendu = formule.mid(guillemet1 + 1, guillemet2 - guillemet1 - 1);
+        if (operateur != u"=" && operateur != u"<>")
+            throw Exception(Format(QStringLiteral("Comparaison invalide %s %s \"%s\""), {reference, operateur, attendu}));
+        const bool egal = QString::compare(ValeurChamp(reference).toString(), attendu, Qt::CaseInsensitive) == 0;
+        const bool vrai = operateur == u"=" ? egal : !egal;
+        formule.replace(debut, guillemet2 - debut + 1, vrai ? QStringLiteral("(1)") : QStringLiteral("(0)"));
+    }
+
+    // Numeric fields: "@CHAMP[T:F]" becomes the field's number.
+    if (formule.contains(u"@CHAMP"))
+        FSubstitution = true;
+    for (qsizetype debut = formule.indexOf(u"@CHAMP"); debut >= 0; debut = formule.indexOf(u"@CHAMP")) {
+        const qsizetype crochet = formule.indexOf(u']', debut);
+        if (debut + 6 >= formule.size() || formule.at(debut + 6) != u'[' || crochet < 0)
+            FormuleMalEcrite(QStringLiteral("@CHAMP"), FormuleInitiale);
+        const QString jeton = formule.mid(debut, crochet - debut + 1);
+        TField* champ = nullptr;
+        const QVariant v = ValeurChamp(jeton.mid(7, jeton.size() - 8), &champ);
+        double nombre = 0;
+        if (champ->DataType() == ftBoolean) {
+            nombre = champ->AsBoolean() ? 1 : 0;
+        } else if (v.typeId() == QMetaType::QString) {
+            QString t = v.toString();
+            t.remove(u' ');
+            if (!TryStrToFloat(t, nombre) && !TryStrToFloat(QString(t).replace(u'.', u','), nombre))
+                nombre = 0;
+        } else if (!v.isNull()) {
+            nombre = v.toDouble();
+        }
+        formule.replace(jeton, TexteMontant(Currency::FromDouble(nombre)));
+    }
+    return formule;
+}
+
+// ---- Variables and period bounds ----------------------------------------------------------
+
+QString TQelCalculRegroupementPaie::SubstituerVariables(const QString& FormuleInitiale, int AnneeDeb, int MoisDeb,
+                                                        int AnneeFin, int MoisFin)
+{
+    QString formule = FormuleInitiale;
+    struct TGenre
+    {
+        QChar Lettre;
+        int Max;
+    };
+    const TGenre genres[] = {{u'V', 10}, {u'G', 6}, {u'S', 10}};
+    for (const TGenre& g : genres) {
+        while (true) {
+            // The first token found in the order 1, 2 ... Max.
+            qsizetype debut = -1;
+            int rang = 0;
+            QString prefixe;
+            for (int n = 1; n <= g.Max && debut < 0; ++n) {
+                prefixe = g.Lettre + QString::number(n) + u'[';
+                debut = formule.indexOf(prefixe);
+                rang = n;
+            }
+            if (debut < 0)
+                break;
+            const qsizetype fin = formule.indexOf(u']', debut);
+            if (fin < 0)
+                FormuleMalEcrite(prefixe, FormuleInitiale);
+            const QString jeton = formule.mid(debut, fin - debut + 1);
+            const int code = StrToInt(Trim(jeton.mid(prefixe.size(), jeton.size() - prefixe.size() - 1)));
+            if (!FModuleInfosVariables)
+                throw Exception(QStringLiteral("Le module de variables n'est pas initialisé"));
+
+            QString paramConv;
+            int etabCode = 0;
+            if (g.Lettre != u'G' && FKTableContrat && FKTableContrat->Active()) {
+                // The variables of the contract being computed, of its agreement
+                // and of its establishment.
+                if (FKTableContrat->Locate(QStringLiteral("CTT_ID"), FContratEnCoursCalcul)) {
+                    paramConv = FKTableContrat->FieldByName(QStringLiteral("PC_CODE"))->AsString();
+                    etabCode = FKTableContrat->FieldByName(QStringLiteral("ETAB_ID"))->AsInteger();
+                }
+            }
+            Currency somme;
+            for (int annee = AnneeDeb; annee <= AnneeFin; ++annee) {
+                const int premier = annee == AnneeDeb ? MoisDeb : 1;
+                const int dernier = annee == AnneeFin ? MoisFin : 12;
+                for (int mois = premier; mois <= dernier; ++mois) {
+                    TInfosVariable info;
+                    if (g.Lettre == u'G')
+                        info = FModuleInfosVariables->InfosVariableGenerale(code, annee, mois, false);
+                    else if (g.Lettre == u'V')
+                        info = FModuleInfosVariables->InfosVariableActiviteHorsRegul(
+                            code, annee, mois, FContratEnCoursCalcul, false, 0, paramConv);
+                    else
+                        info = FModuleInfosVariables->InfosVariableActiviteHorsRegul(
+                            code, annee, mois, FContratEnCoursCalcul, true, etabCode, paramConv);
+                    somme = somme + info.Montants[rang];
+                }
+            }
+            formule.replace(jeton, TexteMontant(somme));
+            FSubstitution = true;
+        }
+    }
+    formule.replace(QStringLiteral("@DATE_DEBUT_PERIODE_CALCUL"),
+                    DateTexte(UtilsDate::DatePeriode(MoisDeb, AnneeDeb).Deb));
+    formule.replace(QStringLiteral("@DATE_FIN_PERIODE_CALCUL"), DateTexte(UtilsDate::DatePeriode(MoisFin, AnneeFin).Fin));
+    return formule;
+}
+
+// ---- Line expressions ------------------------------------------------------------------------
+
+namespace {
+
+struct TLigne
+{
+    TField* Contrat;
+    TField* Rubrique;
+    TField* Montant;
+};
+
+// The rows of the contract (all with -1), from the first one.
+bool PremiereLigne(TQELMemTable& T, int ContratId)
+{
+    if (ContratId == -1) {
+        T.First();
+        return !T.Eof();
+    }
+    return T.Locate(QStringLiteral("CTT_ID"), ContratId);
+}
+
+bool DansContrat(const TLigne& L, int ContratId)
+{
+    return ContratId == -1 || L.Contrat->AsInteger() == ContratId;
+}
+
+int Entier(const QString& Texte, const QString& Expression)
+{
+    int n = 0;
+    if (!TryStrToInt(Trim(Texte), n))
+        throw EConvertError(Format(QStringLiteral("Expression \"%s\" incorrecte : \"%s\" n'est pas un nombre"),
+                                   {Expression, Texte}));
+    return n;
+}
+
+// "MM", "YYYYMM", "A@B": the first and last day, as "yyyymmdd".
+void BornesDates(const QString& Partie, const TPeriode& Periode, const QString& Expression, QString& Debut,
+                 QString& Fin)
+{
+    int anDeb = 0, moisDeb = 0, anFin = 0, moisFin = 0, jour = 0;
+    DecodeDate(Periode.Deb, anDeb, moisDeb, jour);
+    DecodeDate(Periode.Fin, anFin, moisFin, jour);
+    int a1 = 0, m1 = 0, a2 = 0, m2 = 0;
+    const qsizetype arobase = Partie.indexOf(u'@');
+    if (arobase < 0) {
+        if (Partie.size() <= 2) {
+            m1 = m2 = Entier(Partie, Expression);
+            a1 = anDeb;
+            a2 = anFin;
+        } else {
+            const int v = Entier(Partie, Expression);
+            a1 = a2 = v / 100;
+            m1 = m2 = v % 100;
+        }
+    } else {
+        const QString avant = Partie.left(arobase), apres = Partie.mid(arobase + 1);
+        const int v1 = Entier(avant, Expression);
+        if (v1 > 12) {
+            a1 = v1 / 100;
+            m1 = v1 % 100;
+        } else {
+            a1 = anDeb;
+            m1 = v1;
+        }
+        const int v2 = Entier(apres, Expression);
+        if (apres.size() > 2) {
+            a2 = v2 / 100;
+            m2 = v2 % 100;
+        } else {
+            a2 = anFin;
+            m2 = v2;
+        }
+    }
+    if (m1 < 1 || m1 > 12 || m2 < 1 || m2 > 12)
+        throw EConvertError(Format(QStringLiteral("Expression \"%s\" incorrecte : mois hors de 1 à 12"), {Expression}));
+    Debut = DateTexte(UtilsDate::DatePeriode(m1, a1).Deb);
+    Fin = DateTexte(UtilsDate::DatePeriode(m2, a2).Fin);
+}
+
+Currency SommeMontants(TQELMemTable& T, const QString& Expression, int ContratId, const TPeriode& Periode)
+{
+    const qsizetype crochet = Expression.indexOf(u'[');
+    if (crochet < 0 || !Expression.endsWith(u']'))
+        throw EConvertError(Format(QStringLiteral("Expression \"%s\" incorrecte"), {Expression}));
+    QString colonne = Expression.left(crochet);
+    colonne.remove(u'F');
+    const int numero = Entier(colonne, Expression);
+    const QString interieur = Expression.mid(crochet + 1, Expression.size() - crochet - 2);
+    const qsizetype virgule = interieur.indexOf(u',');
+    const QString rubriques = virgule < 0 ? interieur : interieur.left(virgule);
+    const qsizetype deuxPoints = rubriques.indexOf(u':');
+    const int rubDeb = Entier(deuxPoints < 0 ? rubriques : rubriques.left(deuxPoints), Expression);
+    const int rubFin = deuxPoints < 0 ? rubDeb : Entier(rubriques.mid(deuxPoints + 1), Expression);
+    QString dateDeb, dateFin;
+    const bool avecDates = virgule >= 0;
+    if (avecDates)
+        BornesDates(interieur.mid(virgule + 1), Periode, Expression, dateDeb, dateFin);
+
+    const TLigne l{T.FieldByName(QStringLiteral("CTT_ID")), T.FieldByName(QStringLiteral("RUB_ID")),
+                   T.FieldByName(QStringLiteral("LB_R_MT_") + QString::number(numero))};
+    TField* deb = avecDates ? T.FieldByName(QStringLiteral("BUL_DATE_DEB")) : nullptr;
+    TField* fin = avecDates ? T.FieldByName(QStringLiteral("BUL_DATE_FIN")) : nullptr;
+    Currency somme;
+    // Every row of the contract (of the table with -1) whose rubric is in
+    // the range: with several contracts the rubrics do not follow one order.
+    if (!PremiereLigne(T, ContratId))
+        return somme;
+    for (; !T.Eof() && DansContrat(l, ContratId); T.Next()) {
+        const int rub = l.Rubrique->AsInteger();
+        if (rub < rubDeb || rub > rubFin)
+            continue;
+        if (avecDates && (deb->AsString() < dateDeb || fin->AsString() > dateFin))
+            continue;
+        if (!l.Montant->IsNull())
+            somme = somme + l.Montant->AsCurrency();
+    }
+    return somme;
+}
+
+Currency FonctionLignes(TQELMemTable& T, const QString& Expression, int ContratId,
+                        TQelModuleInfosVariables* Module)
+{
+    const qsizetype c1 = Expression.indexOf(u'[');
+    const qsizetype f1 = c1 < 0 ? -1 : Expression.indexOf(u']', c1);
+    const qsizetype c2 = f1 < 0 ? -1 : Expression.indexOf(u'[', f1);
+    const qsizetype f2 = c2 < 0 ? -1 : Expression.lastIndexOf(u']');
+    const QString nom = c1 < 0 ? Expression : Expression.left(c1);
+    enum
+    {
+        Somme,
+        Annuel,
+        Mensuel,
+        NonNul
+    } fonction;
+    if (nom == u"@SOMME")
+        fonction = Somme;
+    else if (nom == u"@PREMIERMTTANNUEL")
+        fonction = Annuel;
+    else if (nom == u"@PREMIERMTTMENSUEL")
+        fonction = Mensuel;
+    else if (nom == u"@PREMIERMTTNONNUL")
+        fonction = NonNul;
+    else
+        throw Exception(Format(QStringLiteral("Erreur de syntaxe \"%s\" !"), {nom}));
+    if (f2 < c2 || c2 < 0)
+        throw EConvertError(Format(QStringLiteral("Expression \"%s\" incorrecte"), {Expression}));
+    const int numero = Entier(Expression.mid(c1 + 1, f1 - c1 - 1), Expression);
+    const QString familles = Expression.mid(c2 + 1, f2 - c2 - 1);
+
+    const TLigne l{T.FieldByName(QStringLiteral("CTT_ID")), T.FieldByName(QStringLiteral("RUB_ID")),
+                   T.FieldByName(QStringLiteral("LB_R_MT_") + QString::number(numero))};
+    Currency valeur;
+    if (!PremiereLigne(T, ContratId))
+        return valeur;
+    int rubriqueCourante = 0;
+    bool rubriqueValide = false;
+    bool premiereRubrique = false;
+    int rubriqueRetenue = 0;
+    for (bool debut = true; !T.Eof() && DansContrat(l, ContratId); T.Next(), debut = false) {
+        const int rub = l.Rubrique->AsInteger();
+        if (debut || rub != rubriqueCourante) {
+            if (!Module)
+                throw Exception(QStringLiteral("Le module de variables n'est pas initialisé"));
+            rubriqueCourante = rub;
+            rubriqueValide = Module->RubriqueEstDansFamilles(rub, familles, true);
+        }
+        if (!rubriqueValide)
+            continue;
+        const Currency montant = l.Montant->IsNull() ? Currency{} : l.Montant->AsCurrency();
+        switch (fonction) {
+        case Somme: valeur = valeur + montant; break;
+        case Annuel: return montant;
+        case Mensuel:
+            if (premiereRubrique && rub != rubriqueRetenue)
+                return valeur;
+            premiereRubrique = true;
+            rubriqueRetenue = rub;
+            valeur = valeur + montant;
+            break;
+        case NonNul:
+            valeur = montant;
+            if (valeur.Valeur != 0)
+                return valeur;
+            break;
+        }
+    }
+    return valeur;
+}
+
+} // namespace
+
+Currency TQelCalculRegroupementPaie::CalculExpression(TQELMemTable* kbmMemTableBUL_N, const QString& Expression,
+                                                      int ContratId, const TPeriode& Periode,
+                                                      TQelModuleInfosVariables* QelModuleInfosVariables)
+{
+    if (!kbmMemTableBUL_N || !kbmMemTableBUL_N->Active())
+        return Currency{};
+    if (Expression.startsWith(u'@'))
+        return FonctionLignes(*kbmMemTableBUL_N, Expression, ContratId, QelModuleInfosVariables);
+    return SommeMontants(*kbmMemTableBUL_N, Expression, ContratId, Periode);
+}
