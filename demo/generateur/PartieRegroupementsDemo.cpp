@@ -88,7 +88,7 @@ void EcrirePlansEtMemoires(TQELConnexionMySQL& Cnx, const QString& Base, TMois O
     TInsertionsDemo lpp(Cnx, Base, QStringLiteral("LIGNE_PLAN_PAIE"),
                         {"PP_CODE", "RUB_ID", "LPP_DATE_PER_DEB_VAL", "LPP_DATE_PER_FIN_VAL"});
     lpp.Ajouter({QStringLiteral("PP_GEN"), 1000, QString(), QString()});
-    lpp.Ajouter({QStringLiteral("PP_GEN"), 2000, ouvert + QStringLiteral("01"), QString()});
+    lpp.Ajouter({QStringLiteral("PP_GEN"), 2000, QString(ouvert + QStringLiteral("01")), QString()});
     lpp.Ajouter({QStringLiteral("PP_GEN"), 2010, QString(), finAvant});
     lpp.Ajouter({QStringLiteral("PP_GEN"), 2020, QStringLiteral("%10101").arg(Ouvert.Annee),
                  QStringLiteral("%11231").arg(Ouvert.Annee)});

@@ -1,8 +1,11 @@
 // The evaluator's life, the cache, the modes and the direct evaluation.
 #include "console/paie/regroupements/QelCalculRegroupementPaie.h"
 
+#include "console/paie/regroupements/LignesPaie.h"
+
 #include "data/bdd/QELBdd.h"
 #include "data/tables/QELTable.h"
+#include "foundation/dates/UtilsDate.h"
 #include "foundation/formula/Evaluateur.h"
 #include "foundation/log/QELLog.h"
 #include "foundation/runtime/QELType.h"
@@ -23,7 +26,10 @@ constexpr int TailleCode = 100;
 
 } // namespace
 
-TQelCalculRegroupementPaie::TQelCalculRegroupementPaie() : FChaineRegroupements(std::make_shared<QStringList>())
+TQelCalculRegroupementPaie::TPartage::TPartage() = default;
+TQelCalculRegroupementPaie::TPartage::~TPartage() = default;
+
+TQelCalculRegroupementPaie::TQelCalculRegroupementPaie() : FPartage(std::make_shared<TPartage>())
 {
     CreerCache();
 }
@@ -84,7 +90,7 @@ std::unique_ptr<TQelCalculRegroupementPaie> TQelCalculRegroupementPaie::Cloner()
     c->FDataBaseCPaieRYX = FDataBaseCPaieRYX;
     c->FPeriodeEnCoursCalcul = FPeriodeEnCoursCalcul;
     c->FContratEnCoursCalcul = FContratEnCoursCalcul;
-    c->FChaineRegroupements = FChaineRegroupements;
+    c->FPartage = FPartage;
     return c;
 }
 
@@ -123,7 +129,7 @@ QString TQelCalculRegroupementPaie::FormuleRegroupement(const QString& Code)
 
 void TQelCalculRegroupementPaie::EntrerRegroupement(const QString& Code)
 {
-    QStringList& chaine = *FChaineRegroupements;
+    QStringList& chaine = FPartage->Chaine;
     const auto deja = std::find_if(chaine.cbegin(), chaine.cend(), [&](const QString& c) { return SameText(c, Code); });
     if (deja != chaine.cend()) {
         const QStringList cycle = chaine.mid(deja - chaine.cbegin()) << Code;
@@ -141,6 +147,13 @@ Currency TQelCalculRegroupementPaie::Calculer(const QString& FormuleOuRegroupeme
     if (FormuleOuRegroupement.size() <= TailleCode && cache.FindKey({FormuleOuRegroupement, cle, ContratId}))
         return cache.FieldByName(QStringLiteral("VALEUR"))->AsCurrency();
 
+    // The lines are read again at each call from outside: the caller may
+    // have changed them in between.
+    if (FPartage->Appels == 0)
+        FPartage->Lignes.clear();
+    ++FPartage->Appels;
+    const auto fin = qScopeGuard([&] { --FPartage->Appels; });
+
     QString formule;
     bool estRegroupement = true;
     try {
@@ -154,7 +167,7 @@ Currency TQelCalculRegroupementPaie::Calculer(const QString& FormuleOuRegroupeme
         EntrerRegroupement(FormuleOuRegroupement);
     const auto sortie = qScopeGuard([&] {
         if (estRegroupement)
-            FChaineRegroupements->removeLast();
+            FPartage->Chaine.removeLast();
     });
     const Currency valeur = EvaluerFormule(formule, PeriodeCalcul, ContratId);
     if (estRegroupement) {
@@ -308,7 +321,10 @@ Currency TQelCalculRegroupementPaie::EvaluerMois(const QString& Formule, int Ann
     TQELMemTable copie;
     copie.LoadFromDataSet(&lignes, mtcpoStructure);
     FCalculRegroupementExpression->SetKTLigneBulletin(&copie);
-    const auto oublier = qScopeGuard([&] { FCalculRegroupementExpression->SetKTLigneBulletin(nullptr); });
+    const auto oublier = qScopeGuard([&] {
+        FCalculRegroupementExpression->SetKTLigneBulletin(nullptr);
+        FPartage->Lignes.erase(&copie);
+    });
     if (copie.RecordCount() == 0 && !FSubstitution)
         return Currency{};
     return FCalculRegroupementExpression->EvaluerFormule(Formule, FPeriodeEnCoursCalcul, ContratId);
@@ -339,8 +355,13 @@ double TQelCalculRegroupementPaie::Operande(TEvaluateur& Evaluateur, QHash<QStri
         const auto deja = Calcules.constFind(Operande);
         if (deja != Calcules.cend())
             return *deja;
-        valeur =
-            CalculExpression(FKTLigneBulletin, Operande, -1, FPeriodeEnCoursCalcul, FModuleInfosVariables).ToDouble();
+        if (FKTLigneBulletin && FKTLigneBulletin->Active()) {
+            const TLignesPaie& lignes = Lignes(*FKTLigneBulletin);
+            valeur = (Operande.startsWith(u'@')
+                          ? lignes.FonctionLignes(Operande, -1, FModuleInfosVariables)
+                          : lignes.SommeMontants(Operande, -1, FPeriodeEnCoursCalcul))
+                         .ToDouble();
+        }
         Calcules.insert(Operande, valeur);
         // A name holding "=" cannot be a variable line.
         if (!Operande.contains(u'='))
@@ -354,7 +375,15 @@ double TQelCalculRegroupementPaie::Operande(TEvaluateur& Evaluateur, QHash<QStri
         FCalculRegroupementErreur = Cloner();
     const QString formule = FormuleRegroupement(code);
     EntrerRegroupement(code);
-    const auto sortie = qScopeGuard([&] { FChaineRegroupements->removeLast(); });
+    const auto sortie = qScopeGuard([&] { FPartage->Chaine.removeLast(); });
     return FCalculRegroupementErreur->EvaluerFormule(formule, FPeriodeEnCoursCalcul, FContratEnCoursCalcul)
         .ToDouble();
+}
+
+const TLignesPaie& TQelCalculRegroupementPaie::Lignes(TQELMemTable& Table)
+{
+    std::unique_ptr<TLignesPaie>& lignes = FPartage->Lignes[&Table];
+    if (!lignes)
+        lignes = std::make_unique<TLignesPaie>(Table);
+    return *lignes;
 }

@@ -34,9 +34,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 
 class TEvaluateur;
+class TLignesPaie;
 class TQELDataBase;
 class TQELTable;
 
@@ -121,6 +123,18 @@ private:
     void PositionnerContrat();
     // The chain of groupings being evaluated; a code already in it is a cycle.
     void EntrerRegroupement(const QString& Code);
+    // The line table read once per call of Calculer (and per month copy).
+    const TLignesPaie& Lignes(TQELMemTable& Table);
+
+    // What an evaluator shares with its clones during one call of Calculer.
+    struct TPartage
+    {
+        QStringList Chaine;
+        int Appels = 0;
+        std::map<const TQELMemTable*, std::unique_ptr<TLignesPaie>> Lignes;
+        TPartage();
+        ~TPartage();
+    };
 
     TQelModuleInfosVariables* FModuleInfosVariables = nullptr;
     TPeriode FPeriodeEnCoursCalcul;
@@ -136,6 +150,5 @@ private:
     std::unique_ptr<TQelCalculRegroupementPaie> FCalculRegroupementErreur;
     std::unique_ptr<TQelCalculRegroupementPaie> FCalculRegroupementExpression;
     bool FSubstitution = false;
-    // Shared by an evaluator and its clones.
-    std::shared_ptr<QStringList> FChaineRegroupements;
+    std::shared_ptr<TPartage> FPartage;
 };

@@ -2,6 +2,7 @@
 // amount tokens and line functions.
 #include "console/paie/regroupements/QelCalculRegroupementPaie.h"
 
+#include "console/paie/regroupements/LignesPaie.h"
 #include "foundation/dates/UtilsDate.h"
 
 namespace {
@@ -201,202 +202,14 @@ QString TQelCalculRegroupementPaie::SubstituerVariables(const QString& FormuleIn
 
 // ---- Line expressions ------------------------------------------------------------------------
 
-namespace {
-
-struct TLigne
-{
-    TField* Contrat;
-    TField* Rubrique;
-    TField* Montant;
-};
-
-// The rows of the contract (all with -1), from the first one.
-bool PremiereLigne(TQELMemTable& T, int ContratId)
-{
-    if (ContratId == -1) {
-        T.First();
-        return !T.Eof();
-    }
-    return T.Locate(QStringLiteral("CTT_ID"), ContratId);
-}
-
-bool DansContrat(const TLigne& L, int ContratId)
-{
-    return ContratId == -1 || L.Contrat->AsInteger() == ContratId;
-}
-
-int Entier(const QString& Texte, const QString& Expression)
-{
-    int n = 0;
-    if (!TryStrToInt(Trim(Texte), n))
-        throw EConvertError(Format(QStringLiteral("Expression \"%s\" incorrecte : \"%s\" n'est pas un nombre"),
-                                   {Expression, Texte}));
-    return n;
-}
-
-// "MM", "YYYYMM", "A@B": the first and last day, as "yyyymmdd".
-void BornesDates(const QString& Partie, const TPeriode& Periode, const QString& Expression, QString& Debut,
-                 QString& Fin)
-{
-    int anDeb = 0, moisDeb = 0, anFin = 0, moisFin = 0, jour = 0;
-    DecodeDate(Periode.Deb, anDeb, moisDeb, jour);
-    DecodeDate(Periode.Fin, anFin, moisFin, jour);
-    int a1 = 0, m1 = 0, a2 = 0, m2 = 0;
-    const qsizetype arobase = Partie.indexOf(u'@');
-    if (arobase < 0) {
-        if (Partie.size() <= 2) {
-            m1 = m2 = Entier(Partie, Expression);
-            a1 = anDeb;
-            a2 = anFin;
-        } else {
-            const int v = Entier(Partie, Expression);
-            a1 = a2 = v / 100;
-            m1 = m2 = v % 100;
-        }
-    } else {
-        const QString avant = Partie.left(arobase), apres = Partie.mid(arobase + 1);
-        const int v1 = Entier(avant, Expression);
-        if (v1 > 12) {
-            a1 = v1 / 100;
-            m1 = v1 % 100;
-        } else {
-            a1 = anDeb;
-            m1 = v1;
-        }
-        const int v2 = Entier(apres, Expression);
-        if (apres.size() > 2) {
-            a2 = v2 / 100;
-            m2 = v2 % 100;
-        } else {
-            a2 = anFin;
-            m2 = v2;
-        }
-    }
-    if (m1 < 1 || m1 > 12 || m2 < 1 || m2 > 12)
-        throw EConvertError(Format(QStringLiteral("Expression \"%s\" incorrecte : mois hors de 1 à 12"), {Expression}));
-    Debut = DateTexte(UtilsDate::DatePeriode(m1, a1).Deb);
-    Fin = DateTexte(UtilsDate::DatePeriode(m2, a2).Fin);
-}
-
-Currency SommeMontants(TQELMemTable& T, const QString& Expression, int ContratId, const TPeriode& Periode)
-{
-    const qsizetype crochet = Expression.indexOf(u'[');
-    if (crochet < 0 || !Expression.endsWith(u']'))
-        throw EConvertError(Format(QStringLiteral("Expression \"%s\" incorrecte"), {Expression}));
-    QString colonne = Expression.left(crochet);
-    colonne.remove(u'F');
-    const int numero = Entier(colonne, Expression);
-    const QString interieur = Expression.mid(crochet + 1, Expression.size() - crochet - 2);
-    const qsizetype virgule = interieur.indexOf(u',');
-    const QString rubriques = virgule < 0 ? interieur : interieur.left(virgule);
-    const qsizetype deuxPoints = rubriques.indexOf(u':');
-    const int rubDeb = Entier(deuxPoints < 0 ? rubriques : rubriques.left(deuxPoints), Expression);
-    const int rubFin = deuxPoints < 0 ? rubDeb : Entier(rubriques.mid(deuxPoints + 1), Expression);
-    QString dateDeb, dateFin;
-    const bool avecDates = virgule >= 0;
-    if (avecDates)
-        BornesDates(interieur.mid(virgule + 1), Periode, Expression, dateDeb, dateFin);
-
-    const TLigne l{T.FieldByName(QStringLiteral("CTT_ID")), T.FieldByName(QStringLiteral("RUB_ID")),
-                   T.FieldByName(QStringLiteral("LB_R_MT_") + QString::number(numero))};
-    TField* deb = avecDates ? T.FieldByName(QStringLiteral("BUL_DATE_DEB")) : nullptr;
-    TField* fin = avecDates ? T.FieldByName(QStringLiteral("BUL_DATE_FIN")) : nullptr;
-    Currency somme;
-    // Every row of the contract (of the table with -1) whose rubric is in
-    // the range: with several contracts the rubrics do not follow one order.
-    if (!PremiereLigne(T, ContratId))
-        return somme;
-    for (; !T.Eof() && DansContrat(l, ContratId); T.Next()) {
-        const int rub = l.Rubrique->AsInteger();
-        if (rub < rubDeb || rub > rubFin)
-            continue;
-        if (avecDates && (deb->AsString() < dateDeb || fin->AsString() > dateFin))
-            continue;
-        if (!l.Montant->IsNull())
-            somme = somme + l.Montant->AsCurrency();
-    }
-    return somme;
-}
-
-Currency FonctionLignes(TQELMemTable& T, const QString& Expression, int ContratId,
-                        TQelModuleInfosVariables* Module)
-{
-    const qsizetype c1 = Expression.indexOf(u'[');
-    const qsizetype f1 = c1 < 0 ? -1 : Expression.indexOf(u']', c1);
-    const qsizetype c2 = f1 < 0 ? -1 : Expression.indexOf(u'[', f1);
-    const qsizetype f2 = c2 < 0 ? -1 : Expression.lastIndexOf(u']');
-    const QString nom = c1 < 0 ? Expression : Expression.left(c1);
-    enum
-    {
-        Somme,
-        Annuel,
-        Mensuel,
-        NonNul
-    } fonction;
-    if (nom == u"@SOMME")
-        fonction = Somme;
-    else if (nom == u"@PREMIERMTTANNUEL")
-        fonction = Annuel;
-    else if (nom == u"@PREMIERMTTMENSUEL")
-        fonction = Mensuel;
-    else if (nom == u"@PREMIERMTTNONNUL")
-        fonction = NonNul;
-    else
-        throw Exception(Format(QStringLiteral("Erreur de syntaxe \"%s\" !"), {nom}));
-    if (f2 < c2 || c2 < 0)
-        throw EConvertError(Format(QStringLiteral("Expression \"%s\" incorrecte"), {Expression}));
-    const int numero = Entier(Expression.mid(c1 + 1, f1 - c1 - 1), Expression);
-    const QString familles = Expression.mid(c2 + 1, f2 - c2 - 1);
-
-    const TLigne l{T.FieldByName(QStringLiteral("CTT_ID")), T.FieldByName(QStringLiteral("RUB_ID")),
-                   T.FieldByName(QStringLiteral("LB_R_MT_") + QString::number(numero))};
-    Currency valeur;
-    if (!PremiereLigne(T, ContratId))
-        return valeur;
-    int rubriqueCourante = 0;
-    bool rubriqueValide = false;
-    bool premiereRubrique = false;
-    int rubriqueRetenue = 0;
-    for (bool debut = true; !T.Eof() && DansContrat(l, ContratId); T.Next(), debut = false) {
-        const int rub = l.Rubrique->AsInteger();
-        if (debut || rub != rubriqueCourante) {
-            if (!Module)
-                throw Exception(QStringLiteral("Le module de variables n'est pas initialisé"));
-            rubriqueCourante = rub;
-            rubriqueValide = Module->RubriqueEstDansFamilles(rub, familles, true);
-        }
-        if (!rubriqueValide)
-            continue;
-        const Currency montant = l.Montant->IsNull() ? Currency{} : l.Montant->AsCurrency();
-        switch (fonction) {
-        case Somme: valeur = valeur + montant; break;
-        case Annuel: return montant;
-        case Mensuel:
-            if (premiereRubrique && rub != rubriqueRetenue)
-                return valeur;
-            premiereRubrique = true;
-            rubriqueRetenue = rub;
-            valeur = valeur + montant;
-            break;
-        case NonNul:
-            valeur = montant;
-            if (valeur.Valeur != 0)
-                return valeur;
-            break;
-        }
-    }
-    return valeur;
-}
-
-} // namespace
-
 Currency TQelCalculRegroupementPaie::CalculExpression(TQELMemTable* kbmMemTableBUL_N, const QString& Expression,
                                                       int ContratId, const TPeriode& Periode,
                                                       TQelModuleInfosVariables* QelModuleInfosVariables)
 {
     if (!kbmMemTableBUL_N || !kbmMemTableBUL_N->Active())
         return Currency{};
+    const TLignesPaie lignes(*kbmMemTableBUL_N);
     if (Expression.startsWith(u'@'))
-        return FonctionLignes(*kbmMemTableBUL_N, Expression, ContratId, QelModuleInfosVariables);
-    return SommeMontants(*kbmMemTableBUL_N, Expression, ContratId, Periode);
+        return lignes.FonctionLignes(Expression, ContratId, QelModuleInfosVariables);
+    return lignes.SommeMontants(Expression, ContratId, Periode);
 }

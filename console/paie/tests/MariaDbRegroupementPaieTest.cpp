@@ -374,8 +374,9 @@ TEST_F(MariaDbRegroupementPaie, LocaleDuSysteme)
     // Under LC_ALL=de_DE.UTF-8 the C library writes a decimal comma, under
     // C a point: the values must not change.
     const QByteArray lc = qgetenv("LC_ALL");
-    if (lc.startsWith("de_DE"))
+    if (lc.startsWith("de_DE")) {
         EXPECT_STREQ(std::localeconv()->decimal_point, ",") << "la locale allemande n'est pas active";
+    }
     std::unique_ptr<TQelCalculRegroupementPaie> e = Evaluateur();
     EXPECT_EQ(Texte(e->Calculer("@CHAMP[CONTRAT:CTT_R_NB_HEURES] / 4", Periode(2024, 1, 2024, 1), Ctt)), "37.9175");
     EXPECT_EQ(Texte(e->Calculer("G2[4010] * 1,5", Periode(2024, 1, 2024, 1), Ctt)),

@@ -76,7 +76,8 @@ bool TQelModuleInfosVariables::RubriqueEstDansFamilles(int RubCode, const QStrin
     bool unTrouve = false;
     for (const QString& item : liste.split(u',', Qt::SkipEmptyParts)) {
         // "FAM=VAL*" matches every value of FAM that starts with VAL.
-        const QString motif = item.endsWith(u'*') ? u'"' + item.chopped(1) : u'"' + item + u"\",";
+        const QString motif =
+            item.endsWith(u'*') ? QString(u'"' + item.chopped(1)) : QString(u'"' + item + u"\",");
         const bool trouve = familles.contains(motif);
         familles.remove(motif);
         if (ToutesLesFamilles && !trouve)
