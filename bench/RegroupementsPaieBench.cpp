@@ -206,7 +206,9 @@ struct TBase
         Cnx.Executer(QStringLiteral("COMMIT"));
         Commune = QELBdd::CreerConnexionMariaDB(Base, Serveur.Host, QString::number(Serveur.Port), Serveur.User,
                                                 Serveur.Password, structures, QStringLiteral("DB_C_PAIEQEL.STRUCT"),
-                                                true);
+                                                false);
+        Commune->SetDatabaseName(Base);
+        Commune->SetConnected(true);
         // The statement the data layer sends for a month, from the general log.
         Cnx.Executer(QStringLiteral("SET GLOBAL log_output = 'TABLE'"));
         Cnx.Executer(QStringLiteral("SET GLOBAL general_log = 1"));

@@ -2,6 +2,7 @@
 #include "console/paie/regroupements/QelCalculRegroupementPaie.h"
 
 #include "console/paie/regroupements/LignesPaie.h"
+#include "data/datasets/DataSource.h"
 
 #include "data/bdd/QELBdd.h"
 #include "data/tables/QELTable.h"
@@ -25,6 +26,26 @@ QString CleJour(TDateTime D)
 constexpr int TailleCode = 100;
 
 } // namespace
+
+// The rows of a line table as read, dropped as soon as the table reports a
+// change (rows posted or deleted, filter, index): the caller may change its
+// lines between two calls.
+struct TQelCalculRegroupementPaie::TLignesSurveillees : TDataLink
+{
+    explicit TLignesSurveillees(TQELMemTable& Table)
+    {
+        Source.SetDataSet(&Table);
+        SetDataSource(&Source);
+    }
+    ~TLignesSurveillees() override { SetDataSource(nullptr); }
+    void DataEvent(TDataEvent Evenement, TField*) override
+    {
+        if (Evenement != deDataSetScroll && Evenement != deUpdateState && Evenement != deCheckBrowseMode)
+            Lignes.reset();
+    }
+    TDataSource Source;
+    std::unique_ptr<TLignesPaie> Lignes;
+};
 
 TQelCalculRegroupementPaie::TPartage::TPartage() = default;
 TQelCalculRegroupementPaie::TPartage::~TPartage() = default;
@@ -122,8 +143,13 @@ QString TQelCalculRegroupementPaie::FormuleRegroupement(const QString& Code)
     if (!FTableREGRYX)
         FTableREGRYX = QELBdd::CreerTable(FDataBaseCPaieRYX, QStringLiteral("REGROUPEMENT"), QStringLiteral("Primary"),
                                           true, mcPartiel, false);
-    if (Code.size() > TailleCode || !FTableREGRYX->FindKey({Code}))
+    // The base's cached index of the table may be older than the evaluator:
+    // the first code missing reads it again (once, so that free formulas,
+    // which are no codes, do not each cost a reading).
+    if (Code.size() > TailleCode || !FTableREGRYX->FindKey({Code}, !FRegroupementsRelus)) {
+        FRegroupementsRelus = true;
         throw Exception(manquant);
+    }
     return QELMemo::Formater(FTableREGRYX->FieldByName(QStringLiteral("REG_MEMO_FORMULE"))->AsString());
 }
 
@@ -146,13 +172,6 @@ Currency TQelCalculRegroupementPaie::Calculer(const QString& FormuleOuRegroupeme
     TQELMemTable& cache = *FKTRegroupementCalcule;
     if (FormuleOuRegroupement.size() <= TailleCode && cache.FindKey({FormuleOuRegroupement, cle, ContratId}))
         return cache.FieldByName(QStringLiteral("VALEUR"))->AsCurrency();
-
-    // The lines are read again at each call from outside: the caller may
-    // have changed them in between.
-    if (FPartage->Appels == 0)
-        FPartage->Lignes.clear();
-    ++FPartage->Appels;
-    const auto fin = qScopeGuard([&] { --FPartage->Appels; });
 
     QString formule;
     bool estRegroupement = true;
@@ -382,8 +401,11 @@ double TQelCalculRegroupementPaie::Operande(TEvaluateur& Evaluateur, QHash<QStri
 
 const TLignesPaie& TQelCalculRegroupementPaie::Lignes(TQELMemTable& Table)
 {
-    std::unique_ptr<TLignesPaie>& lignes = FPartage->Lignes[&Table];
-    if (!lignes)
-        lignes = std::make_unique<TLignesPaie>(Table);
-    return *lignes;
+    std::unique_ptr<TLignesSurveillees>& s = FPartage->Lignes[&Table];
+    // Another table at the address of one freed since: watched anew.
+    if (!s || s->Source.DataSet() != &Table)
+        s = std::make_unique<TLignesSurveillees>(Table);
+    if (!s->Lignes)
+        s->Lignes = std::make_unique<TLignesPaie>(Table);
+    return *s->Lignes;
 }

@@ -123,15 +123,16 @@ private:
     void PositionnerContrat();
     // The chain of groupings being evaluated; a code already in it is a cycle.
     void EntrerRegroupement(const QString& Code);
-    // The line table read once per call of Calculer (and per month copy).
+    // The line table read once, and again after the table signals a change.
     const TLignesPaie& Lignes(TQELMemTable& Table);
 
-    // What an evaluator shares with its clones during one call of Calculer.
+    struct TLignesSurveillees;
+    // What an evaluator shares with its clones: the chain of groupings
+    // being evaluated and the line tables read.
     struct TPartage
     {
         QStringList Chaine;
-        int Appels = 0;
-        std::map<const TQELMemTable*, std::unique_ptr<TLignesPaie>> Lignes;
+        std::map<const TQELMemTable*, std::unique_ptr<TLignesSurveillees>> Lignes;
         TPartage();
         ~TPartage();
     };
@@ -150,5 +151,6 @@ private:
     std::unique_ptr<TQelCalculRegroupementPaie> FCalculRegroupementErreur;
     std::unique_ptr<TQelCalculRegroupementPaie> FCalculRegroupementExpression;
     bool FSubstitution = false;
+    bool FRegroupementsRelus = false;
     std::shared_ptr<TPartage> FPartage;
 };

@@ -5,7 +5,6 @@
 // DOS001's payroll base are opened through the data layer; the mariadb
 // command-line client is the oracle.
 
-#include "console/base/InstallationBases.h"
 #include "data/bdd/QELBdd.h"
 #include "data/database/QELDataBase.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
@@ -50,8 +49,8 @@ protected:
         g.Ajouter(std::make_unique<TPartiePaieDemo>());
         g.Ajouter(std::make_unique<TPartieRegroupementsDemo>());
         g.Executer(Cnx);
-        BaseCommune = (Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower();
-        BaseDossier = (Prefixe + TInstallationBases::NomBaseDossier(QStringLiteral("DOS001"))).toLower();
+        BaseCommune = (Prefixe + QStringLiteral("c_paieqel")).toLower();
+        BaseDossier = (Prefixe + QStringLiteral("paie_dos001")).toLower();
         Commune = Ouvrir(BaseCommune, QStringLiteral("DB_C_PAIEQEL.STRUCT"));
         Dossier = Ouvrir(BaseDossier, QStringLiteral("DB_PAIE.STRUCT"));
     }
@@ -72,9 +71,14 @@ protected:
 
     static std::unique_ptr<TQELDataBase> Ouvrir(const QString& Base, const QString& Structure)
     {
-        return QELBdd::CreerConnexionMariaDB(Base, Serveur.Host, QString::number(Serveur.Port), Serveur.User,
-                                             Serveur.Password, RepertoireSource() + QStringLiteral("/console/base"),
-                                             Structure, true);
+        // Named like the console's bases: queries on several tables find
+        // their structure through the name.
+        std::unique_ptr<TQELDataBase> b = QELBdd::CreerConnexionMariaDB(
+            Base, Serveur.Host, QString::number(Serveur.Port), Serveur.User, Serveur.Password,
+            RepertoireSource() + QStringLiteral("/console/base"), Structure, false);
+        b->SetDatabaseName(Base);
+        b->SetConnected(true);
+        return b;
     }
 
     // The rows of a statement run by the mariadb client on a base, columns

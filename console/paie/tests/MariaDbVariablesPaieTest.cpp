@@ -158,6 +158,7 @@ TEST_F(MariaDbVariablesPaie, NiveauxEtablissementEtActivite)
     act.Reference[4] = QStringLiteral("REF_A");
     act.RefCoeff[4] = Currency::FromRaw(15000);
     act.RubsTot[2] = QStringLiteral("1000;2000");
+    act.GriCode[2].clear();
     act.VarLib = QStringLiteral("Prime du contrat");
     module.AjouterVariableActivite(act, 7, 2024, 3);
     // The following month, a row computed on the month before.
@@ -191,10 +192,14 @@ TEST_F(MariaDbVariablesPaie, NiveauxEtablissementEtActivite)
         // The general values of the ranks the rows leave alone.
         EXPECT_EQ(Montants(i).mid(4, 2), general.mid(4, 2));
     }
-    // The grid clears the general value of its rank; the activity row's
-    // reference, selection and value each clear the others of their rank.
+    // The establishment's grid clears the general value of its rank; the
+    // activity row's selection, reference and value each clear the others
+    // of their rank, the grid read before included.
+    const TInfosVariable e = module.InfosVariableActiviteHorsRegul(2000, 2024, 3, 7, true, 1, QString());
+    EXPECT_EQ(e.GriCode[2], QStringLiteral("GRI7"));
+    EXPECT_TRUE(e.ZeroNull[2]);
     const TInfosVariable a = module.InfosVariableActiviteHorsRegul(2000, 2024, 3, 7, false, 1, QString());
-    EXPECT_EQ(a.GriCode[2], QStringLiteral("GRI7"));
+    EXPECT_EQ(a.GriCode[2], QString());
     EXPECT_TRUE(a.ZeroNull[2]);
     EXPECT_EQ(a.RubsTot[2], QStringLiteral("1000;2000"));
     EXPECT_EQ(a.Reference[4], QStringLiteral("REF_A"));
@@ -270,7 +275,7 @@ TEST_F(MariaDbVariablesPaie, Familles)
     EXPECT_EQ(module.ValeursFamille("AVANTAGE"), QStringLiteral("REPAS"));
     EXPECT_EQ(module.ValeursFamille("INCONNUE"), QString());
     // The rubrics of families, first free one, first used one.
-    EXPECT_EQ(module.TrouverRubriqueSelonFamilles("BRUT=*", {"1000", "2000202403"}, "202403"), 2010);
+    EXPECT_EQ(module.TrouverRubriqueSelonFamilles("BRUT=*", {"1000202403", "2000202403", "2010"}, "202403"), 2010);
     EXPECT_EQ(module.TrouverRubriqueUtiliseSelonFamilles("BRUT=PRIME*", {"2020", "2050"}), 2020);
     EXPECT_EQ(module.TrouverRubriqueUtiliseSelonFamilles("BRUT=PRIME*", {"4010"}), -1);
     EXPECT_EQ(module.TrouverListeRubriquesUtilisesSelonFamilles("BRUT=*", {"2050", "2000", "4010"}, "QELPAIE=EXCLUE"),
