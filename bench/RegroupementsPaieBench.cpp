@@ -204,9 +204,9 @@ struct TBase
                 }
             }
         Cnx.Executer(QStringLiteral("COMMIT"));
-        Commune = QELBdd::CreerConnexionMariaDB(Base, Serveur.Host, QString::number(Serveur.Port), Serveur.User,
-                                                Serveur.Password, structures, QStringLiteral("DB_C_PAIEQEL.STRUCT"),
-                                                false);
+        Commune =
+            QELBdd::CreerConnexionMariaDB(Base, Serveur.Host, QString::number(Serveur.Port), Serveur.User,
+                                          Serveur.Password, structures, QStringLiteral("DB_C_PAIEQEL.STRUCT"), false);
         Commune->SetDatabaseName(Base);
         Commune->SetConnected(true);
         // The statement the data layer sends for a month, from the general log.

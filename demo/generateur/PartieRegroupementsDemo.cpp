@@ -61,11 +61,11 @@ void EcrireRubriques(TQELConnexionMySQL& Cnx, const QString& Base)
         const char* Famille;
         const char* Valeur;
     } familles[] = {
-        {1000, "BRUT", "SALAIRE"},     {2000, "BRUT", "PRIME_ANC"},   {2010, "BRUT", "HS25"},
-        {2010, "DSN", "HEURES"},       {2020, "BRUT", "PRIME_EXC"},   {2020, "DSN", "PRIME"},
-        {2030, "AVANTAGE", "REPAS"},   {2050, "BRUT", "TRANSPORT"},   {2050, "QELPAIE", "EXCLUE"},
-        {4010, "COTIS", "SS_PLAF"},    {4010, "DSN", "URSSAF"},       {4020, "COTIS", "SS_DEPLAF"},
-        {4020, "DSN", "URSSAF"},       {4030, "COTIS", "CSG"},
+        {1000, "BRUT", "SALAIRE"},   {2000, "BRUT", "PRIME_ANC"}, {2010, "BRUT", "HS25"},
+        {2010, "DSN", "HEURES"},     {2020, "BRUT", "PRIME_EXC"}, {2020, "DSN", "PRIME"},
+        {2030, "AVANTAGE", "REPAS"}, {2050, "BRUT", "TRANSPORT"}, {2050, "QELPAIE", "EXCLUE"},
+        {4010, "COTIS", "SS_PLAF"},  {4010, "DSN", "URSSAF"},     {4020, "COTIS", "SS_DEPLAF"},
+        {4020, "DSN", "URSSAF"},     {4030, "COTIS", "CSG"},
     };
     for (const auto& f : familles)
         fr.Ajouter({f.Rub, QString::fromLatin1(f.Famille), QString::fromLatin1(f.Valeur)});
@@ -79,12 +79,11 @@ void EcrirePlansEtMemoires(TQELConnexionMySQL& Cnx, const QString& Base, TMois O
     pp.Ajouter({QStringLiteral("PP_FUTUR"), QStringLiteral("Plan à venir"), QString::number(Ouvert.Annee + 1)});
 
     // Lines valid from the open month, until the month before, and over the year.
-    const QString ouvert = QStringLiteral("%1%2").arg(Ouvert.Annee, 4, 10, QChar(u'0')).arg(Ouvert.Mois, 2, 10, QChar(u'0'));
+    const QString ouvert =
+        QStringLiteral("%1%2").arg(Ouvert.Annee, 4, 10, QChar(u'0')).arg(Ouvert.Mois, 2, 10, QChar(u'0'));
     const TMois avant = Decaler(Ouvert, -1);
-    const QString finAvant = QStringLiteral("%1%2%3")
-                                 .arg(avant.Annee, 4, 10, QChar(u'0'))
-                                 .arg(avant.Mois, 2, 10, QChar(u'0'))
-                                 .arg(28);
+    const QString finAvant =
+        QStringLiteral("%1%2%3").arg(avant.Annee, 4, 10, QChar(u'0')).arg(avant.Mois, 2, 10, QChar(u'0')).arg(28);
     TInsertionsDemo lpp(Cnx, Base, QStringLiteral("LIGNE_PLAN_PAIE"),
                         {"PP_CODE", "RUB_ID", "LPP_DATE_PER_DEB_VAL", "LPP_DATE_PER_FIN_VAL"});
     lpp.Ajouter({QStringLiteral("PP_GEN"), 1000, QString(), QString()});
@@ -107,8 +106,8 @@ void EcrireVariables(TQELConnexionMySQL& Cnx, const QString& Base, const std::ve
     const TMois ouvert = MoisDe(Periodes.back());
     TInsertionsDemo var(Cnx, Base, QStringLiteral("VARIABLE"),
                         {"VAR_I_CODE", "VAR_I_ANNEE", "VAR_I_MOIS", "VAR_NAT", "VAR_LIB", "VAR_B_CRDS",
-                         "VAR_B_FORF_SOC", "VAR_I_EXCEDENT_RET_PREV", "VAR_R_BASE_SAL", "VAR_R_TX_SAL",
-                         "VAR_R_MT_SAL", "VAR_R_BASE_PAT", "VAR_R_TX_PAT", "VAR_R_MT_PAT"});
+                         "VAR_B_FORF_SOC", "VAR_I_EXCEDENT_RET_PREV", "VAR_R_BASE_SAL", "VAR_R_TX_SAL", "VAR_R_MT_SAL",
+                         "VAR_R_BASE_PAT", "VAR_R_TX_PAT", "VAR_R_MT_PAT"});
     // Variable 2000: a version a year before the first month, one in each
     // month of the demo, and one two months after the open month.
     const TMois avant = Decaler(premier, -12);
@@ -120,8 +119,8 @@ void EcrireVariables(TQELConnexionMySQL& Cnx, const QString& Base, const std::ve
                      Euros(100 + 10 * static_cast<int>(i)), Mt(25000), Nul, Nul, Nul, Nul});
     }
     const TMois apres = Decaler(ouvert, 2);
-    var.Ajouter({2000, apres.Annee, apres.Mois, QStringLiteral("F"), QStringLiteral("Prime d'ancienneté future"), 0,
-                 0, 3, Euros(9999), Nul, Nul, Nul, Nul, Nul});
+    var.Ajouter({2000, apres.Annee, apres.Mois, QStringLiteral("F"), QStringLiteral("Prime d'ancienneté future"), 0, 0,
+                 3, Euros(9999), Nul, Nul, Nul, Nul, Nul});
     // Variable 2010: one old version, the rate alone.
     var.Ajouter({2010, avant.Annee, 1, QStringLiteral("T"), QStringLiteral("Heures supplémentaires"), 0, -1, 0, Nul,
                  Mt(1250000), Nul, Nul, Nul, Nul});
@@ -142,8 +141,8 @@ void EcrireVariables(TQELConnexionMySQL& Cnx, const QString& Base, const std::ve
     vc.Ajouter({QStringLiteral("CC1486"), QStringLiteral("B2"), 2000, premier.Annee, premier.Mois, -1, Euros(175),
                 Mt(20000), Nul, Nul, Nul, Nul});
     if (ouvert.Annee != premier.Annee || ouvert.Mois != premier.Mois)
-        vc.Ajouter({QStringLiteral("CC1486"), QString(), 2000, ouvert.Annee, ouvert.Mois, 0, Euros(160), Nul, Nul,
-                    Nul, Nul, Nul});
+        vc.Ajouter({QStringLiteral("CC1486"), QString(), 2000, ouvert.Annee, ouvert.Mois, 0, Euros(160), Nul, Nul, Nul,
+                    Nul, Nul});
 }
 
 void EcrireRegroupements(TQELConnexionMySQL& Cnx, const QString& Base)

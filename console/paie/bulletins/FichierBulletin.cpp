@@ -94,8 +94,8 @@ std::unique_ptr<TQELMemTable> TFichierBulletin::CreerTableResultat()
     auto t = std::make_unique<TQELMemTable>();
     for (const TColonne& c : Colonnes)
         t->FieldDefs().Add(QString::fromLatin1(c.Nom), c.Type, c.Taille);
-    t->AddIndex(QStringLiteral("PrimaryKey"), QStringLiteral("CTT_ID;BUL_DATE_DEB;BUL_DATE_FIN;BUL_PERIODE_REGUL;RUB_ID"),
-                ixPrimary | ixUnique);
+    t->AddIndex(QStringLiteral("PrimaryKey"),
+                QStringLiteral("CTT_ID;BUL_DATE_DEB;BUL_DATE_FIN;BUL_PERIODE_REGUL;RUB_ID"), ixPrimary | ixUnique);
     t->AddIndex(QStringLiteral("RUB_ID"), QStringLiteral("RUB_ID"), 0);
     t->CreateTable();
     for (const TColonne& c : Colonnes)
@@ -110,14 +110,17 @@ QString TFichierBulletin::Requete(TRegroupementLigne Regroupement, const QString
     const QString groupe = QStringLiteral("SELECT %0:s, %1:s FROM %2:s WHERE (%3:s) GROUP BY %0:s");
     switch (Regroupement) {
     case rlAucun:
-        return Format(QStringLiteral("SELECT %s, %s FROM %s WHERE (%s)"), {ColonnesLignes, Montants, Source, Condition});
+        return Format(QStringLiteral("SELECT %s, %s FROM %s WHERE (%s)"),
+                      {ColonnesLignes, Montants, Source, Condition});
     case rlContrat:
-        return Format(groupe, {QStringLiteral("C.CTT_ID, RUB_ID, C.ETAB_ID, SAL_ID"), SommesMontants, Source, Condition});
+        return Format(groupe,
+                      {QStringLiteral("C.CTT_ID, RUB_ID, C.ETAB_ID, SAL_ID"), SommesMontants, Source, Condition});
     case rlEtablissement:
         return Format(groupe, {QStringLiteral("RUB_ID, C.ETAB_ID"), SommesMontants, Source, Condition});
     case rlEtablissementPeriode:
-        return Format(groupe, {QStringLiteral("BUL_DATE_DEB, BUL_DATE_FIN, RUB_ID, C.ETAB_ID"), SommesMontants, Source,
-                               Condition});
+        return Format(
+            groupe,
+            {QStringLiteral("BUL_DATE_DEB, BUL_DATE_FIN, RUB_ID, C.ETAB_ID"), SommesMontants, Source, Condition});
     }
     throw Exception(Format(QStringLiteral("Le regroupement %d n'est pas géré"), {static_cast<int>(Regroupement)}));
 }
@@ -172,10 +175,11 @@ std::unique_ptr<TQELMemTable> TFichierBulletin::CreerKbmEtablissement(int EtabId
                                                 QString(), Regroupement);
 }
 
-std::unique_ptr<TQELMemTable>
-TFichierBulletin::CreerKbmEtablissementAvecClauseWhere(int EtabId, int AnneeDebut, int MoisDebut, int AnneeFin,
-                                                       int MoisFin, bool RubImprimer, const QString& ClauseWhere,
-                                                       TRegroupementLigne Regroupement)
+std::unique_ptr<TQELMemTable> TFichierBulletin::CreerKbmEtablissementAvecClauseWhere(int EtabId, int AnneeDebut,
+                                                                                     int MoisDebut, int AnneeFin,
+                                                                                     int MoisFin, bool RubImprimer,
+                                                                                     const QString& ClauseWhere,
+                                                                                     TRegroupementLigne Regroupement)
 {
     QString format = QStringLiteral("(C.ETAB_ID = %d) AND ") + FinCondition(MoisFin, AnneeFin);
     TVarRecs valeurs{EtabId, AnneeDebut, MoisDebut, AnneeFin, MoisFin};

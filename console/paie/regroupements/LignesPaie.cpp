@@ -15,8 +15,8 @@ int Entier(const QString& Texte, const QString& Expression)
 {
     int n = 0;
     if (!TryStrToInt(Trim(Texte), n))
-        throw EConvertError(Format(QStringLiteral("Expression \"%s\" incorrecte : \"%s\" n'est pas un nombre"),
-                                   {Expression, Texte}));
+        throw EConvertError(
+            Format(QStringLiteral("Expression \"%s\" incorrecte : \"%s\" n'est pas un nombre"), {Expression, Texte}));
     return n;
 }
 
@@ -107,8 +107,9 @@ size_t TLignesPaie::Premiere(int ContratId) const
 size_t TLignesPaie::Colonne(int Numero, const QString& Expression) const
 {
     if (Numero < 1 || Numero > NbMontants || !FColonnes[static_cast<size_t>(Numero - 1)])
-        throw EDatabaseError(QStringLiteral("%1: Champ '%2' non trouvé.").arg(FNomTable, u"LB_R_MT_" + QString::number(Numero))
-                             + QStringLiteral(" (") + Expression + u')');
+        throw EDatabaseError(
+            QStringLiteral("%1: Champ '%2' non trouvé.").arg(FNomTable, u"LB_R_MT_" + QString::number(Numero))
+            + QStringLiteral(" (") + Expression + u')');
     return static_cast<size_t>(Numero - 1);
 }
 

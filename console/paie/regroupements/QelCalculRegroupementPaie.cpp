@@ -278,8 +278,8 @@ Currency TQelCalculRegroupementPaie::EvaluerFormule(const QString& FormuleInitia
         const auto unMois = [&](int Annee, int Mois) {
             const QString f = SubstituerChamps(formule);
             FPeriodeEnCoursCalcul = UtilsDate::DatePeriode(Mois, Annee);
-            total = total + EvaluerMois(SubstituerVariables(f, Annee, Mois, Annee, Mois), Annee, Mois,
-                                        FContratEnCoursCalcul);
+            total = total
+                + EvaluerMois(SubstituerVariables(f, Annee, Mois, Annee, Mois), Annee, Mois, FContratEnCoursCalcul);
         };
         switch (mode) {
         case TMode::ParMois:
@@ -376,9 +376,8 @@ double TQelCalculRegroupementPaie::Operande(TEvaluateur& Evaluateur, QHash<QStri
             return *deja;
         if (FKTLigneBulletin && FKTLigneBulletin->Active()) {
             const TLignesPaie& lignes = Lignes(*FKTLigneBulletin);
-            valeur = (Operande.startsWith(u'@')
-                          ? lignes.FonctionLignes(Operande, -1, FModuleInfosVariables)
-                          : lignes.SommeMontants(Operande, -1, FPeriodeEnCoursCalcul))
+            valeur = (Operande.startsWith(u'@') ? lignes.FonctionLignes(Operande, -1, FModuleInfosVariables)
+                                                : lignes.SommeMontants(Operande, -1, FPeriodeEnCoursCalcul))
                          .ToDouble();
         }
         Calcules.insert(Operande, valeur);
@@ -395,8 +394,7 @@ double TQelCalculRegroupementPaie::Operande(TEvaluateur& Evaluateur, QHash<QStri
     const QString formule = FormuleRegroupement(code);
     EntrerRegroupement(code);
     const auto sortie = qScopeGuard([&] { FPartage->Chaine.removeLast(); });
-    return FCalculRegroupementErreur->EvaluerFormule(formule, FPeriodeEnCoursCalcul, FContratEnCoursCalcul)
-        .ToDouble();
+    return FCalculRegroupementErreur->EvaluerFormule(formule, FPeriodeEnCoursCalcul, FContratEnCoursCalcul).ToDouble();
 }
 
 const TLignesPaie& TQelCalculRegroupementPaie::Lignes(TQELMemTable& Table)

@@ -98,7 +98,8 @@ QString TQelCalculRegroupementPaie::SubstituerChamps(const QString& FormuleIniti
         const QString operateur = Trim(formule.mid(crochet + 1, guillemet1 - crochet - 1));
         const QString attendu = formule.mid(guillemet1 + 1, guillemet2 - guillemet1 - 1);
         if (operateur != u"=" && operateur != u"<>")
-            throw Exception(Format(QStringLiteral("Comparaison invalide %s %s \"%s\""), {reference, operateur, attendu}));
+            throw Exception(
+                Format(QStringLiteral("Comparaison invalide %s %s \"%s\""), {reference, operateur, attendu}));
         const bool egal = QString::compare(ValeurChamp(reference).toString(), attendu, Qt::CaseInsensitive) == 0;
         const bool vrai = operateur == u"=" ? egal : !egal;
         formule.replace(debut, guillemet2 - debut + 1, vrai ? QStringLiteral("(1)") : QStringLiteral("(0)"));
@@ -196,7 +197,8 @@ QString TQelCalculRegroupementPaie::SubstituerVariables(const QString& FormuleIn
     }
     formule.replace(QStringLiteral("@DATE_DEBUT_PERIODE_CALCUL"),
                     DateTexte(UtilsDate::DatePeriode(MoisDeb, AnneeDeb).Deb));
-    formule.replace(QStringLiteral("@DATE_FIN_PERIODE_CALCUL"), DateTexte(UtilsDate::DatePeriode(MoisFin, AnneeFin).Fin));
+    formule.replace(QStringLiteral("@DATE_FIN_PERIODE_CALCUL"),
+                    DateTexte(UtilsDate::DatePeriode(MoisFin, AnneeFin).Fin));
     return formule;
 }
 

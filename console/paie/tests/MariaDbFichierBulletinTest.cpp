@@ -18,11 +18,16 @@ protected:
             return f->IsNull() ? QStringLiteral("NULL") : QString::number(f->AsFloat(), 'f', 4);
         };
         for (T.First(); !T.Eof(); T.Next())
-            l << QStringList{T.FieldByName("CTT_ID")->AsString(),     T.FieldByName("BUL_DATE_DEB")->AsString(),
-                             T.FieldByName("BUL_DATE_FIN")->AsString(), T.FieldByName("BUL_PERIODE_REGUL")->AsString(),
-                             T.FieldByName("RUB_ID")->AsString(),     T.FieldByName("ETAB_ID")->AsString(),
-                             T.FieldByName("SAL_ID")->AsString(),     mt("LB_R_MT_1"),
-                             mt("LB_R_MT_3"),                         mt("LB_R_MT_6")}
+            l << QStringList{T.FieldByName("CTT_ID")->AsString(),
+                             T.FieldByName("BUL_DATE_DEB")->AsString(),
+                             T.FieldByName("BUL_DATE_FIN")->AsString(),
+                             T.FieldByName("BUL_PERIODE_REGUL")->AsString(),
+                             T.FieldByName("RUB_ID")->AsString(),
+                             T.FieldByName("ETAB_ID")->AsString(),
+                             T.FieldByName("SAL_ID")->AsString(),
+                             mt("LB_R_MT_1"),
+                             mt("LB_R_MT_3"),
+                             mt("LB_R_MT_6")}
                      .join(u'|');
         return l;
     }
@@ -69,10 +74,11 @@ protected:
     {
         DemoPaieMariaDb::SetUp();
         // The contract with the most lines, its establishment and employee.
-        const QStringList c = SqlDossier(
-            "SELECT C.CTT_ID, C.ETAB_ID, C.SAL_ID FROM BULLETIN B JOIN LIGNE_BULLETIN LB ON B.BUL_ID = LB.BUL_ID JOIN "
-            "CONTRAT C ON C.CTT_ID = B.CTT_ID GROUP BY C.CTT_ID, C.ETAB_ID, C.SAL_ID ORDER BY COUNT(*) DESC, C.CTT_ID "
-            "LIMIT 1")
+        const QStringList c = SqlDossier("SELECT C.CTT_ID, C.ETAB_ID, C.SAL_ID FROM BULLETIN B JOIN LIGNE_BULLETIN LB "
+                                         "ON B.BUL_ID = LB.BUL_ID JOIN "
+                                         "CONTRAT C ON C.CTT_ID = B.CTT_ID GROUP BY C.CTT_ID, C.ETAB_ID, C.SAL_ID "
+                                         "ORDER BY COUNT(*) DESC, C.CTT_ID "
+                                         "LIMIT 1")
                                   .value(0)
                                   .split(u'|');
         ASSERT_EQ(c.size(), 3);
@@ -119,14 +125,16 @@ TEST_F(MariaDbFichierBulletin, RegroupementsSurPlagesEtSelections)
                 SCOPED_TRACE("établissement avec condition");
                 auto t = fichier.CreerKbmEtablissementAvecClauseWhere(Etab, p.A1, p.M1, p.A2, p.M2, false,
                                                                       QStringLiteral("LB.RUB_ID >= 2000"), r);
-                EXPECT_EQ(Lignes(*t), Attendu(r, QStringLiteral("C.ETAB_ID = %1 AND LB.RUB_ID >= 2000").arg(Etab),
-                                              p.Deb, p.Fin, false));
+                EXPECT_EQ(
+                    Lignes(*t),
+                    Attendu(r, QStringLiteral("C.ETAB_ID = %1 AND LB.RUB_ID >= 2000").arg(Etab), p.Deb, p.Fin, false));
             }
             {
                 SCOPED_TRACE("salarié");
                 auto t = fichier.CreerKbmSalarie(Sal, Etab, p.A1, p.M1, p.A2, p.M2, false, r);
-                EXPECT_EQ(Lignes(*t), Attendu(r, QStringLiteral("C.SAL_ID = %1 AND C.ETAB_ID = %2").arg(Sal).arg(Etab),
-                                              p.Deb, p.Fin, false));
+                EXPECT_EQ(Lignes(*t),
+                          Attendu(r, QStringLiteral("C.SAL_ID = %1 AND C.ETAB_ID = %2").arg(Sal).arg(Etab), p.Deb,
+                                  p.Fin, false));
             }
         }
     }

@@ -26,12 +26,14 @@ protected:
     void SetUp() override
     {
         DemoPaieMariaDb::SetUp();
-        const QStringList c = SqlDossier(
-            "SELECT C.CTT_ID, C.ETAB_ID FROM BULLETIN B JOIN LIGNE_BULLETIN LB ON B.BUL_ID = LB.BUL_ID JOIN CONTRAT C "
-            "ON C.CTT_ID = B.CTT_ID WHERE LB.RUB_ID = 2020 GROUP BY C.CTT_ID, C.ETAB_ID ORDER BY COUNT(*) DESC, "
-            "C.CTT_ID LIMIT 1")
-                                  .value(0)
-                                  .split(u'|');
+        const QStringList c =
+            SqlDossier(
+                "SELECT C.CTT_ID, C.ETAB_ID FROM BULLETIN B JOIN LIGNE_BULLETIN LB ON B.BUL_ID = LB.BUL_ID JOIN "
+                "CONTRAT C "
+                "ON C.CTT_ID = B.CTT_ID WHERE LB.RUB_ID = 2020 GROUP BY C.CTT_ID, C.ETAB_ID ORDER BY COUNT(*) DESC, "
+                "C.CTT_ID LIMIT 1")
+                .value(0)
+                .split(u'|');
         ASSERT_EQ(c.size(), 2);
         Ctt = c[0].toInt();
         Etab = c[1].toInt();
@@ -69,7 +71,8 @@ protected:
     // The rubrics of families, read by the client in the common base.
     QString Familles(const QString& Condition)
     {
-        return QStringLiteral("LB.RUB_ID IN (SELECT RUB_ID FROM %1.FAMILLE_RUBRIQUE WHERE %2)").arg(BaseCommune, Condition);
+        return QStringLiteral("LB.RUB_ID IN (SELECT RUB_ID FROM %1.FAMILLE_RUBRIQUE WHERE %2)")
+            .arg(BaseCommune, Condition);
     }
 
     // The first amount, in the table's order, of the lines under a condition
@@ -77,9 +80,10 @@ protected:
     QString Premier(const QString& Condition)
     {
         const QStringList r = SqlDossier(
-            QStringLiteral("SELECT CAST(LB.LB_R_MT_3 AS DECIMAL(20,4)) FROM BULLETIN B JOIN LIGNE_BULLETIN LB ON "
-                           "B.BUL_ID = LB.BUL_ID WHERE B.CTT_ID = %1 AND BUL_DATE_DEB >= '20231101' AND BUL_DATE_FIN <= "
-                           "'20240531' AND (%2) ORDER BY BUL_DATE_DEB, BUL_DATE_FIN, BUL_PERIODE_REGUL, LB.RUB_ID LIMIT 1")
+            QStringLiteral(
+                "SELECT CAST(LB.LB_R_MT_3 AS DECIMAL(20,4)) FROM BULLETIN B JOIN LIGNE_BULLETIN LB ON "
+                "B.BUL_ID = LB.BUL_ID WHERE B.CTT_ID = %1 AND BUL_DATE_DEB >= '20231101' AND BUL_DATE_FIN <= "
+                "'20240531' AND (%2) ORDER BY BUL_DATE_DEB, BUL_DATE_FIN, BUL_PERIODE_REGUL, LB.RUB_ID LIMIT 1")
                 .arg(Ctt)
                 .arg(Condition));
         return r.isEmpty() ? QStringLiteral("0.0000") : r[0];
@@ -93,7 +97,8 @@ protected:
                    QStringLiteral(
                        "WITH l AS (SELECT ROW_NUMBER() OVER (ORDER BY BUL_DATE_DEB, BUL_DATE_FIN, BUL_PERIODE_REGUL, "
                        "LB.RUB_ID) n, LB.RUB_ID r, LB.LB_R_MT_3 m FROM BULLETIN B JOIN LIGNE_BULLETIN LB ON B.BUL_ID = "
-                       "LB.BUL_ID WHERE B.CTT_ID = %1 AND BUL_DATE_DEB >= '20231101' AND BUL_DATE_FIN <= '20240531' AND "
+                       "LB.BUL_ID WHERE B.CTT_ID = %1 AND BUL_DATE_DEB >= '20231101' AND BUL_DATE_FIN <= '20240531' "
+                       "AND "
                        "(%2)), f AS (SELECT r FROM l ORDER BY n LIMIT 1), s AS (SELECT COALESCE(MIN(n), 1000000) "
                        "arret FROM l WHERE r <> (SELECT r FROM f)) SELECT CAST(COALESCE(SUM(m), 0) AS DECIMAL(20,4)) "
                        "FROM l WHERE r = (SELECT r FROM f) AND n < (SELECT arret FROM s)")
@@ -128,8 +133,9 @@ TEST_F(MariaDbRegroupementPaie, ValeursDesJetons)
     const QString mois = QStringLiteral(" AND BUL_DATE_DEB >= '%1' AND BUL_DATE_FIN <= '%2'");
     const QString primesFamille = Familles("FAM_CODE = 'BRUT' AND FR_VALEUR LIKE 'PRIME%'");
     const QString brut = Familles("FAM_CODE = 'BRUT'");
-    const double heures =
-        SqlDossier(QStringLiteral("SELECT CTT_R_NB_HEURES FROM CONTRAT WHERE CTT_ID = %1").arg(Ctt)).value(0).toDouble();
+    const double heures = SqlDossier(QStringLiteral("SELECT CTT_R_NB_HEURES FROM CONTRAT WHERE CTT_ID = %1").arg(Ctt))
+                              .value(0)
+                              .toDouble();
     const struct
     {
         const char* Nom;
@@ -165,11 +171,12 @@ TEST_F(MariaDbRegroupementPaie, ValeursDesJetons)
         {"champ numérique", "HEURES", Periode(2024, 1, 2024, 5), Texte(Currency::FromDouble(heures * 2))},
         {"champ de l'établissement", "@CHAMP[ETABLISSEMENT:ETAB_ID] + @CHAMP[SALARIE:SAL_B_ACTIF]",
          Periode(2024, 1, 2024, 5),
-         Texte(Currency::FromInt(Etab + SqlDossier(QStringLiteral("SELECT S.SAL_B_ACTIF <> 0 FROM SALARIE S JOIN "
-                                                                  "CONTRAT C ON C.SAL_ID = S.SAL_ID WHERE CTT_ID = %1")
-                                                       .arg(Ctt))
-                                            .value(0)
-                                            .toInt()))},
+         Texte(Currency::FromInt(Etab
+                                 + SqlDossier(QStringLiteral("SELECT S.SAL_B_ACTIF <> 0 FROM SALARIE S JOIN "
+                                                             "CONTRAT C ON C.SAL_ID = S.SAL_ID WHERE CTT_ID = %1")
+                                                  .arg(Ctt))
+                                       .value(0)
+                                       .toInt()))},
         {"texte sans égard à la casse", "CADRE", Periode(2024, 1, 2024, 5), "1.0000"},
         {"texte différent", "@CHAMPTEXTE[CONTRAT:CTT_CODE_PCS] <> \"354F\"", Periode(2024, 1, 2024, 5), "0.0000"},
         {"date de fin en mars", "MARS", Periode(2024, 1, 2024, 3), "1.0000"},
@@ -229,8 +236,9 @@ TEST_F(MariaDbRegroupementPaie, Modes)
     // nothing unless a field was substituted.
     const TPeriode neufMois = Periode(2023, 9, 2024, 5);
     const QStringList moisAvecLignes = SqlDossier(
-        QStringLiteral("SELECT COUNT(DISTINCT LEFT(BUL_DATE_DEB, 6)) FROM BULLETIN B JOIN LIGNE_BULLETIN LB ON B.BUL_ID "
-                       "= LB.BUL_ID WHERE B.CTT_ID = %1 AND BUL_DATE_DEB >= '20230901' AND BUL_DATE_FIN <= '20240531'")
+        QStringLiteral(
+            "SELECT COUNT(DISTINCT LEFT(BUL_DATE_DEB, 6)) FROM BULLETIN B JOIN LIGNE_BULLETIN LB ON B.BUL_ID "
+            "= LB.BUL_ID WHERE B.CTT_ID = %1 AND BUL_DATE_DEB >= '20230901' AND BUL_DATE_FIN <= '20240531'")
             .arg(Ctt));
     const double exc = Somme(3, "LB.RUB_ID = 2020").toDouble();
     ASSERT_NE(exc, 0);
@@ -239,15 +247,18 @@ TEST_F(MariaDbRegroupementPaie, Modes)
     EXPECT_EQ(Texte(e->Calculer("@PERIODE\r\n@CHAMP[CONTRAT:CTT_ID]", neufMois, Ctt)),
               Texte(Currency::FromInt(9 * Ctt)));
     EXPECT_EQ(Texte(e->Calculer("PRIMES_PAR_MOIS", Periode(2024, 1, 2024, 5), Ctt)),
-              Somme(3, "LB.RUB_ID BETWEEN 2000 AND 2099 AND BUL_DATE_DEB >= '20240101' AND LEFT(BUL_DATE_DEB, 6) = "
-                       "LEFT(BUL_DATE_FIN, 6)"));
+              Somme(3,
+                    "LB.RUB_ID BETWEEN 2000 AND 2099 AND BUL_DATE_DEB >= '20240101' AND LEFT(BUL_DATE_DEB, 6) = "
+                    "LEFT(BUL_DATE_FIN, 6)"));
     // Last period: walking back from May, the last month whose value is not 0.
-    const QString dernier = SqlDossier(
-        QStringLiteral("SELECT CAST(SUM(LB_R_MT_3) AS DECIMAL(20,4)) FROM BULLETIN B JOIN LIGNE_BULLETIN LB ON B.BUL_ID = "
-                       "LB.BUL_ID WHERE B.CTT_ID = %1 AND LB.RUB_ID = 2020 AND BUL_DATE_FIN <= '20240531' GROUP BY "
-                       "LEFT(BUL_DATE_DEB, 6) HAVING SUM(LB_R_MT_3) <> 0 ORDER BY LEFT(BUL_DATE_DEB, 6) DESC LIMIT 1")
-            .arg(Ctt))
-                                .value(0);
+    const QString dernier =
+        SqlDossier(
+            QStringLiteral(
+                "SELECT CAST(SUM(LB_R_MT_3) AS DECIMAL(20,4)) FROM BULLETIN B JOIN LIGNE_BULLETIN LB ON B.BUL_ID = "
+                "LB.BUL_ID WHERE B.CTT_ID = %1 AND LB.RUB_ID = 2020 AND BUL_DATE_FIN <= '20240531' GROUP BY "
+                "LEFT(BUL_DATE_DEB, 6) HAVING SUM(LB_R_MT_3) <> 0 ORDER BY LEFT(BUL_DATE_DEB, 6) DESC LIMIT 1")
+                .arg(Ctt))
+            .value(0);
     EXPECT_EQ(Texte(e->Calculer("DERNIERE_EXC", Periode(2023, 11, 2024, 5), Ctt)), dernier);
 
     // Contract -1: every contract of the lines; none gives 0.
@@ -287,7 +298,8 @@ TEST_F(MariaDbRegroupementPaie, CacheDesRegroupements)
     Lignes->Post();
     EXPECT_EQ(e->Calculer("PRIME_ANC", p, Ctt), avant);
     EXPECT_EQ(e->Calculer("F3[2000]", p, Ctt), avant + Currency::FromInt(1000));
-    EXPECT_EQ(e->Calculer("F3[2000]+F3[2010]", p, Ctt), e->Calculer("F3[2000]", p, Ctt) + e->Calculer("F3[2010]", p, Ctt));
+    EXPECT_EQ(e->Calculer("F3[2000]+F3[2010]", p, Ctt),
+              e->Calculer("F3[2000]", p, Ctt) + e->Calculer("F3[2010]", p, Ctt));
     EXPECT_EQ(e->TableRegroupementCalcule().RecordCount(), 1);
     // Another period or contract is another key.
     e->Calculer("PRIME_ANC", Periode(2024, 1, 2024, 4), Ctt);

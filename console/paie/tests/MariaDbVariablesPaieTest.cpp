@@ -29,9 +29,10 @@ protected:
         for (const char* s : Suffixes)
             cols << QStringLiteral("CAST(VAR_R_%1 AS DECIMAL(20,4))").arg(QString::fromLatin1(s));
         const QStringList r = SqlCommune(
-            QStringLiteral("SELECT %1 FROM VARIABLE V WHERE VAR_I_CODE = %2 AND VAR_I_ANNEE * 100 + VAR_I_MOIS = (SELECT "
-                           "MAX(VAR_I_ANNEE * 100 + VAR_I_MOIS) FROM VARIABLE WHERE VAR_I_CODE = %2 AND VAR_I_ANNEE * "
-                           "100 + VAR_I_MOIS <= %3)")
+            QStringLiteral(
+                "SELECT %1 FROM VARIABLE V WHERE VAR_I_CODE = %2 AND VAR_I_ANNEE * 100 + VAR_I_MOIS = (SELECT "
+                "MAX(VAR_I_ANNEE * 100 + VAR_I_MOIS) FROM VARIABLE WHERE VAR_I_CODE = %2 AND VAR_I_ANNEE * "
+                "100 + VAR_I_MOIS <= %3)")
                 .arg(cols.join(u','))
                 .arg(Code)
                 .arg(Annee * 100 + Mois));
@@ -90,17 +91,19 @@ TEST_F(MariaDbVariablesPaie, VariablesGeneralesEtConventionnelles)
         EXPECT_TRUE(i.ZeroNull[7] && i.ZeroNull[10]);
         // The agreement without scale code, then with scale B2.
         const TInfosVariable sans = module.InfosVariableConventionnelle(c.Code, c.AnneeLue, c.MoisLue, "CC1486");
-        const QStringList attenduSans = Conventionnelle(Generale(c.Code, c.AnneeLue, c.MoisLue), c.Code, c.AnneeLue,
-                                                        c.MoisLue, QString());
+        const QStringList attenduSans =
+            Conventionnelle(Generale(c.Code, c.AnneeLue, c.MoisLue), c.Code, c.AnneeLue, c.MoisLue, QString());
         EXPECT_EQ(Montants(sans), attenduSans);
         const TInfosVariable b2 = module.InfosVariableConventionnelle(c.Code, c.AnneeLue, c.MoisLue, "CC1486", "B2");
         EXPECT_EQ(Montants(b2), Conventionnelle(attenduSans, c.Code, c.AnneeLue, c.MoisLue, QStringLiteral("B2")));
     }
     // Labels and flags of the version read.
     const TInfosVariable v = module.InfosVariableGenerale(2000, 2024, 7, false);
-    EXPECT_EQ(SqlCommune("SELECT VAR_LIB, VAR_NAT, VAR_I_EXCEDENT_RET_PREV, VAR_B_CRDS FROM VARIABLE WHERE VAR_I_CODE = "
-                         "2000 AND VAR_I_ANNEE = 2024 AND VAR_I_MOIS = 7"),
-              QStringList{QStringLiteral("%1|%2|%3|%4").arg(v.VarLib).arg(v.VarNat).arg(v.VarExcedentRetPrev).arg(v.CRDS ? -1 : 0)});
+    EXPECT_EQ(
+        SqlCommune("SELECT VAR_LIB, VAR_NAT, VAR_I_EXCEDENT_RET_PREV, VAR_B_CRDS FROM VARIABLE WHERE VAR_I_CODE = "
+                   "2000 AND VAR_I_ANNEE = 2024 AND VAR_I_MOIS = 7"),
+        QStringList{
+            QStringLiteral("%1|%2|%3|%4").arg(v.VarLib).arg(v.VarNat).arg(v.VarExcedentRetPrev).arg(v.CRDS ? -1 : 0)});
     // Each month read once, whatever the number of questions.
     const int modules = module.NombreModulesMois();
     module.InfosVariableGenerale(2000, 2024, 3, false);
@@ -114,8 +117,9 @@ TEST_F(MariaDbVariablesPaie, DonneesDeRubrique)
 {
     TQelModuleInfosVariables module(Commune.get());
     // Type of charge: 1 tenth rule, 2 maintenance, 3 both, with element 8 at 100.
-    for (const QString& l : SqlCommune("SELECT RUB_ID, RUB_TYPE_CHARGE, TRIM(RUB_LIB), LEFT(TRIM(RUB_SAI_TYPE), 1) FROM "
-                                       "RUBRIQUE ORDER BY RUB_ID")) {
+    for (const QString& l :
+         SqlCommune("SELECT RUB_ID, RUB_TYPE_CHARGE, TRIM(RUB_LIB), LEFT(TRIM(RUB_SAI_TYPE), 1) FROM "
+                    "RUBRIQUE ORDER BY RUB_ID")) {
         const QStringList r = l.split(u'|');
         SCOPED_TRACE(l.toStdString());
         const TInfosVariable i = module.InfosRubrique(r[0].toInt());
@@ -228,7 +232,8 @@ TEST_F(MariaDbVariablesPaie, Familles)
 {
     TQelModuleInfosVariables module(Commune.get());
     const QString toutes = QStringLiteral("SELECT RUB_ID FROM RUBRIQUE");
-    const QString famille = QStringLiteral("SELECT RUB_ID FROM FAMILLE_RUBRIQUE WHERE FAM_CODE = '%1' AND FR_VALEUR %2");
+    const QString famille =
+        QStringLiteral("SELECT RUB_ID FROM FAMILLE_RUBRIQUE WHERE FAM_CODE = '%1' AND FR_VALEUR %2");
     const struct
     {
         const char* Nom;
@@ -250,12 +255,14 @@ TEST_F(MariaDbVariablesPaie, Familles)
          QStringLiteral("SELECT RUB_ID FROM FAMILLE_RUBRIQUE GROUP BY RUB_ID HAVING SUM(FAM_CODE = 'COTIS' AND "
                         "FR_VALEUR LIKE 'SS%') > 0 AND SUM(FAM_CODE = 'DSN' AND FR_VALEUR = 'URSSAF') > 0")},
         {"exclues", "BRUT=*", "QELPAIE=EXCLUE", true,
-         famille.arg("BRUT", "LIKE '%'") + QStringLiteral(" AND RUB_ID NOT IN (SELECT RUB_ID FROM FAMILLE_RUBRIQUE "
-                                                          "WHERE FAM_CODE = 'QELPAIE' AND FR_VALEUR = 'EXCLUE')")},
+         famille.arg("BRUT", "LIKE '%'")
+             + QStringLiteral(" AND RUB_ID NOT IN (SELECT RUB_ID FROM FAMILLE_RUBRIQUE "
+                              "WHERE FAM_CODE = 'QELPAIE' AND FR_VALEUR = 'EXCLUE')")},
         {"liste vide, toutes", "", "", true, toutes},
         {"liste vide, l'une ou l'autre", "", "", false, QStringLiteral("SELECT RUB_ID FROM RUBRIQUE WHERE 1 = 0")},
         {"valeur absente", "BRUT=PRIME", "", true, famille.arg("BRUT", "= 'PRIME'")},
-        {"deux fois la même", "BRUT=PRIME_ANC,BRUT=PRIME_ANC", "", true, QStringLiteral("SELECT 0 FROM DUAL WHERE 1 = 0")},
+        {"deux fois la même", "BRUT=PRIME_ANC,BRUT=PRIME_ANC", "", true,
+         QStringLiteral("SELECT 0 FROM DUAL WHERE 1 = 0")},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);

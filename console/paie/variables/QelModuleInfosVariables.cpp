@@ -148,8 +148,8 @@ void TQelDataModuleInfosVariables::CreerTableVariablesDossier()
     d.Add(QStringLiteral("VAR_I_ID_TABLE_LIEE"), ftInteger);
     d.Add(QStringLiteral("VAR_I_RUB_CUMUL"), ftInteger);
     d.Add(QStringLiteral("VAR_B_CALCUL_PERIODE_PREC"), ftBoolean);
-    AssurerIndex(*FVariableDossier, QStringLiteral("PRIMARY"), QStringLiteral("ETAB_ID;CTT_ID;VAR_I_CODE;VAR_PERIODE_REGUL"),
-                 ixPrimary | ixUnique);
+    AssurerIndex(*FVariableDossier, QStringLiteral("PRIMARY"),
+                 QStringLiteral("ETAB_ID;CTT_ID;VAR_I_CODE;VAR_PERIODE_REGUL"), ixPrimary | ixUnique);
     FVariableDossier->CreateTable();
     Activer(*FVariableDossier, QStringLiteral("PRIMARY"));
 }
@@ -194,8 +194,7 @@ TInfosVariable TQelDataModuleInfosVariables::InfosVariableGenerale(int CodeVar, 
 
 TQelModuleInfosVariables::TQelModuleInfosVariables(TQELDataBase* Db)
     : TQelModuleInfosVariables(Db, nullptr, nullptr, nullptr, nullptr, nullptr)
-{
-}
+{ }
 
 TQelModuleInfosVariables::TQelModuleInfosVariables(TQELDataBase* Db, std::unique_ptr<TQELMemTable> Rubrique,
                                                    std::unique_ptr<TQELMemTable> Famille,
@@ -340,9 +339,8 @@ TInfosVariable TQelModuleInfosVariables::InfosVariableActiviteHorsRegul(int Code
 }
 
 TInfosVariable TQelModuleInfosVariables::InfosVariableActiviteHorsRegul(
-    int CodeVar, int Millesime, int Periode, int Activite, bool NiveauSuperieur, int EtabCode,
-    const QString& ParamConv, const QStringList* /*VariablesNivEtab*/, const QStringList* VariablesNivAct,
-    bool VariablesPeriodePrece)
+    int CodeVar, int Millesime, int Periode, int Activite, bool NiveauSuperieur, int EtabCode, const QString& ParamConv,
+    const QStringList* /*VariablesNivEtab*/, const QStringList* VariablesNivAct, bool VariablesPeriodePrece)
 {
     return ActiviteHorsRegul(CodeVar, Millesime, Periode, Activite, NiveauSuperieur, EtabCode, ParamConv,
                              VariablesNivAct, VariablesPeriodePrece, Millesime, Periode);
@@ -358,16 +356,16 @@ TInfosVariable TQelModuleInfosVariables::InfosVariableActiviteRegul(int CodeVar,
 }
 
 TInfosVariable TQelModuleInfosVariables::InfosVariableActiviteRegul(
-    int CodeVar, int Millesime, int Periode, int Activite, bool NiveauSuperieur, int EtabCode,
-    const QString& ParamConv, const QStringList* /*VariablesNivEtab*/, const QStringList* VariablesNivAct,
-    bool VariablesPeriodePrece, int MillesimeRegul, int PeriodeRegul)
+    int CodeVar, int Millesime, int Periode, int Activite, bool NiveauSuperieur, int EtabCode, const QString& ParamConv,
+    const QStringList* /*VariablesNivEtab*/, const QStringList* VariablesNivAct, bool VariablesPeriodePrece,
+    int MillesimeRegul, int PeriodeRegul)
 {
     return ActiviteHorsRegul(CodeVar, Millesime, Periode, Activite, NiveauSuperieur, EtabCode, ParamConv,
                              VariablesNivAct, VariablesPeriodePrece, MillesimeRegul, PeriodeRegul);
 }
 
-bool TQelModuleInfosVariables::ChercherActivite(TQELMemTable& Table, int Activite, int CodeVar,
-                                                const QString& CleRegul, bool SeulementPeriodePrec)
+bool TQelModuleInfosVariables::ChercherActivite(TQELMemTable& Table, int Activite, int CodeVar, const QString& CleRegul,
+                                                bool SeulementPeriodePrec)
 {
     const auto retenue = [&] {
         return !SeulementPeriodePrec
@@ -386,8 +384,7 @@ bool TQelModuleInfosVariables::ChercherActivite(TQELMemTable& Table, int Activit
 }
 
 TInfosVariable TQelModuleInfosVariables::ActiviteHorsRegul(int CodeVar, int Millesime, int Periode, int Activite,
-                                                           bool NiveauSuperieur, int EtabCode,
-                                                           const QString& ParamConv,
+                                                           bool NiveauSuperieur, int EtabCode, const QString& ParamConv,
                                                            const QStringList* VariablesNivAct,
                                                            bool VariablesPeriodePrece, int MillesimeRegul,
                                                            int PeriodeRegul)
@@ -399,9 +396,8 @@ TInfosVariable TQelModuleInfosVariables::ActiviteHorsRegul(int CodeVar, int Mill
     const int moisRegul = memeMois ? Periode : PeriodeRegul;
     const QString cleRegul = memeMois ? QString() : Format(QStringLiteral("%4.4d%2.2d"), {anRegul, moisRegul});
 
-    TInfosVariable info = ParamConv.isEmpty()
-        ? InfosVariableGenerale(CodeVar, anRegul, moisRegul, false)
-        : InfosVariableConventionnelle(CodeVar, anRegul, moisRegul, ParamConv);
+    TInfosVariable info = ParamConv.isEmpty() ? InfosVariableGenerale(CodeVar, anRegul, moisRegul, false)
+                                              : InfosVariableConventionnelle(CodeVar, anRegul, moisRegul, ParamConv);
 
     TQELMemTable& etab = RendreCourant(anRegul, moisRegul).kbmMemTableVARIABLE_DOSSIER();
     if (etab.FindKey({EtabCode, 0, CodeVar, QString()}))
@@ -524,7 +520,8 @@ void RemplirDepuisVariableDossier(TDataSet& T, TInfosVariable& Info)
         Info.GriCode[rang] = grille;
         Info.Montants[rang] = Currency{};
         Info.ZeroNull[rang] = true;
-        Info.RefCoeff[rang] = ChampsPaie::Montant(T.FindField(u"VAR_R_COEF_" + References[static_cast<size_t>(rang - 1)]));
+        Info.RefCoeff[rang] =
+            ChampsPaie::Montant(T.FindField(u"VAR_R_COEF_" + References[static_cast<size_t>(rang - 1)]));
         if (rang <= 2)
             Info.RubsTot[rang].clear();
         Info.Reference[rang].clear();

@@ -257,8 +257,8 @@ private:
     void AjouterIndexManquants();
     // The month module made current; the following month when Suivant.
     TQelDataModuleInfosVariables& RendreCourant(int Annee, int Mois);
-    void AppliquerConventionnelle(TQelDataModuleInfosVariables& Module, TInfosVariable& Info,
-                                  const QString& ParamConv, const QString& CodeBareme, int CodeVar);
+    void AppliquerConventionnelle(TQelDataModuleInfosVariables& Module, TInfosVariable& Info, const QString& ParamConv,
+                                  const QString& CodeBareme, int CodeVar);
     TInfosVariable ActiviteHorsRegul(int CodeVar, int Millesime, int Periode, int Activite, bool NiveauSuperieur,
                                      int EtabCode, const QString& ParamConv, const QStringList* VariablesNivAct,
                                      bool VariablesPeriodePrece, int MillesimeRegul, int PeriodeRegul);

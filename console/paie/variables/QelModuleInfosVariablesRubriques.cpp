@@ -76,8 +76,7 @@ bool TQelModuleInfosVariables::RubriqueEstDansFamilles(int RubCode, const QStrin
     bool unTrouve = false;
     for (const QString& item : liste.split(u',', Qt::SkipEmptyParts)) {
         // "FAM=VAL*" matches every value of FAM that starts with VAL.
-        const QString motif =
-            item.endsWith(u'*') ? QString(u'"' + item.chopped(1)) : QString(u'"' + item + u"\",");
+        const QString motif = item.endsWith(u'*') ? QString(u'"' + item.chopped(1)) : QString(u'"' + item + u"\",");
         const bool trouve = familles.contains(motif);
         familles.remove(motif);
         if (ToutesLesFamilles && !trouve)
@@ -176,8 +175,8 @@ bool TQelModuleInfosVariables::RubriqueEstDansPlanPaie(int RubCode, const QStrin
 QString TQelModuleInfosVariables::GetNumMemoire(const QString& NomMemoire)
 {
     if (!FMemoiresChargees) {
-        std::unique_ptr<TQELTable> t = QELBdd::CreerTable(FDataBase, QStringLiteral("MEMOIRE"),
-                                                          QStringLiteral("PRIMARY"), true, mcPartiel);
+        std::unique_ptr<TQELTable> t =
+            QELBdd::CreerTable(FDataBase, QStringLiteral("MEMOIRE"), QStringLiteral("PRIMARY"), true, mcPartiel);
         for (t->First(); !t->Eof(); t->Next())
             ListeMemoires[UpperCase(t->FieldByName(QStringLiteral("MEM_CODE"))->AsString())] =
                 t->FieldByName(QStringLiteral("MEM_I_NUM"))->AsInteger();
