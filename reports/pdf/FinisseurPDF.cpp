@@ -1,0 +1,136 @@
+#include "reports/pdf/FinisseurPDF.h"
+
+#include <QSaveFile>
+#include <QTimeZone>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+std::string Utf8(const QString& Texte)
+{
+    return Texte.toUtf8().toStdString();
+}
+
+// A date as PDF writes it: D:YYYYMMDDHHmmSS and the offset from UTC.
+std::string DatePDF(const QDateTime& Date)
+{
+    const QDateTime d = Date.isValid() ? Date : QDateTime::currentDateTime();
+    const int decalage = d.offsetFromUtc() / 60;
+    const QChar signe = decalage < 0 ? u'-' : u'+';
+    const int minutes = std::abs(decalage);
+    return Utf8(QStringLiteral("D:") + d.toString(QStringLiteral("yyyyMMddHHmmss")) + signe
+                + QStringLiteral("%1'%2'").arg(minutes / 60, 2, 10, QChar(u'0')).arg(minutes % 60, 2, 10, QChar(u'0')));
+}
+
+void EcrireInformations(QPDF& Pdf, const TOptionsPDF& Options)
+{
+    QPDFObjectHandle trailer = Pdf.getTrailer();
+    QPDFObjectHandle info = trailer.getKey("/Info");
+    if (!info.isDictionary()) {
+        info = Pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        trailer.replaceKey("/Info", info);
+    }
+    info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(Utf8(QELPDF::Producteur())));
+    const std::string date = DatePDF(Options.Date);
+    info.replaceKey("/CreationDate", QPDFObjectHandle::newString(date));
+    info.replaceKey("/ModDate", QPDFObjectHandle::newString(date));
+    if (!Options.Titre.isEmpty())
+        info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(Utf8(Options.Titre)));
+}
+
+// One flat list of outlines, in the given order, shown when the file opens.
+void EcrireSignets(QPDF& Pdf, const QList<TSignetPDF>& Signets)
+{
+    if (Signets.isEmpty())
+        return;
+    const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(Pdf).getAllPages();
+    QPDFObjectHandle racine = Pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+    std::vector<QPDFObjectHandle> entrees;
+    for (const TSignetPDF& s : Signets) {
+        if (pages.empty())
+            break;
+        const int page = std::clamp(s.Page, 0, int(pages.size()) - 1);
+        QPDFObjectHandle e = Pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        e.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(Utf8(s.Titre)));
+        e.replaceKey("/Parent", racine);
+        e.replaceKey("/Dest",
+                     QPDFObjectHandle::newArray({pages[size_t(page)].getObjectHandle(),
+                                                 QPDFObjectHandle::newName("/XYZ"), QPDFObjectHandle::newNull(),
+                                                 QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull()}));
+        if (!entrees.empty()) {
+            e.replaceKey("/Prev", entrees.back());
+            entrees.back().replaceKey("/Next", e);
+        }
+        entrees.push_back(e);
+    }
+    if (entrees.empty())
+        return;
+    racine.replaceKey("/First", entrees.front());
+    racine.replaceKey("/Last", entrees.back());
+    racine.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(entrees.size())));
+    Pdf.getRoot().replaceKey("/Outlines", racine);
+    Pdf.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+}
+
+void RegleEcriture(QPDFWriter& Ecrivain, const TOptionsPDF& Options)
+{
+    if (!Options.Compresser) {
+        Ecrivain.setCompressStreams(false);
+        Ecrivain.setDecodeLevel(qpdf_dl_generalized);
+        Ecrivain.setObjectStreamMode(qpdf_o_disable);
+    }
+    if (Options.Crypter) {
+        const TPermissionsPDF& p = Options.Permissions;
+        const QString proprietaire = Options.MotDePasseProprietaire.isEmpty() ? QELPDF::MotDePasseProprietaire()
+                                                                              : Options.MotDePasseProprietaire;
+        const std::string utilisateur = Utf8(Options.MotDePasseUtilisateur);
+        const std::string mdpProprietaire = Utf8(proprietaire);
+        Ecrivain.setR6EncryptionParameters(utilisateur.c_str(), mdpProprietaire.c_str(),
+                                           /*allow_accessibility*/ true, /*allow_extract*/ p.Copier,
+                                           /*allow_assemble*/ p.Modifier, /*allow_annotate_and_form*/ p.Modifier,
+                                           /*allow_form_filling*/ p.RemplirFormulaires || p.Modifier,
+                                           /*allow_modify_other*/ p.Modifier,
+                                           p.Imprimer ? qpdf_r3p_full : qpdf_r3p_none,
+                                           /*encrypt_metadata*/ true);
+    }
+}
+
+} // namespace
+
+void TFinisseurPDF::Finir(const QString& Source, const QString& Destination, const TOptionsPDF& Options,
+                          const QList<TSignetPDF>& Signets)
+{
+    std::shared_ptr<Buffer> contenu;
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(Source.toLocal8Bit().constData());
+        EcrireInformations(pdf, Options);
+        EcrireSignets(pdf, Signets);
+        QPDFWriter ecrivain(pdf);
+        ecrivain.setOutputMemory();
+        RegleEcriture(ecrivain, Options);
+        ecrivain.write();
+        contenu = ecrivain.getBufferSharedPointer();
+    } catch (const std::exception& e) {
+        throw EFinitionPDF(QStringLiteral("Impossible de finaliser le fichier PDF \"%1\" : %2")
+                               .arg(Destination, QString::fromUtf8(e.what())));
+    }
+    QSaveFile fichier(Destination);
+    const bool ecrit = fichier.open(QIODevice::WriteOnly)
+        && fichier.write(reinterpret_cast<const char*>(contenu->getBuffer()), qint64(contenu->getSize()))
+            == qint64(contenu->getSize())
+        && fichier.commit();
+    if (!ecrit)
+        throw EFinitionPDF(
+            QStringLiteral("Impossible d'écrire le fichier PDF \"%1\" : %2").arg(Destination, fichier.errorString()));
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The one pass every PDF of the program goes through after Qt's writer:
+// qpdf reads the file Qt wrote and writes the final one with the producer,
+// the dates and the title, the outlines, the encryption and permissions of
+// the options, and (when compression is off) every stream decoded. The
+// final file is written under a temporary name beside it and renamed once
+// complete, so a reader never sees half a file and a failure leaves an
+// earlier file untouched.
+
+#include "reports/pdf/QELPDF.h"
+
+#include "foundation/runtime/Exception.h"
+
+#include <QList>
+#include <QString>
+
+class EFinitionPDF : public Exception
+{
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EFinitionPDF"); }
+};
+
+// An outline entry: its title and the page it opens (from 0).
+struct TSignetPDF
+{
+    QString Titre;
+    int Page = 0;
+};
+
+class TFinisseurPDF
+{
+public:
+    TFinisseurPDF() = delete;
+
+    // Raises EFinitionPDF with a French message when Source cannot be read
+    // or Destination written.
+    static void Finir(const QString& Source, const QString& Destination, const TOptionsPDF& Options,
+                      const QList<TSignetPDF>& Signets = {});
+};

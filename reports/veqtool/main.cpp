@@ -1,0 +1,272 @@
+// veqtool: the report engine from the command line, for tests, benchmarks
+// and by hand. Switches of the program ("/CRYPTER-", "/COMPRESSPDF-") go
+// into the parameter string as the console's main puts them there.
+//
+//   veqtool qr-demo --db FILE --table T --group G --value V --out PDF
+//                   [--export-text TXT] [--memo FILE] [--mdp P]
+//       One group per value of G (each from a new page), a detail row per
+//       row, the group's footer "Total <g> : <sum of V>" with its count, a
+//       summary (with the lines of --memo), "Page n/N" on every page.
+//   veqtool texte --titre T --lignes FILE --pdf OUT
+//       The UI kit's text report of the file's lines (UTF-8).
+//   veqtool galerie DIR
+//       Pictures of the angled label (light and dark) for the screenshots.
+#include "data/bdd/QELBdd.h"
+#include "data/database/QELDataBase.h"
+#include "data/datasets/DataSet.h"
+#include "data/engines/sqlite/QELMoteurSQLite.h"
+#include "data/tables/QELQuery.h"
+#include "foundation/process/QELParametre.h"
+#include "foundation/runtime/Exception.h"
+#include "foundation/runtime/SysUtils.h"
+#include "reports/pdf/QELPDF.h"
+#include "reports/quickrep/ImpressionTexteQR.h"
+#include "reports/quickrep/QuickRep.h"
+#include "reports/quickrep/TexteExportFilter.h"
+#include "reports/quickrep/XLabel.h"
+#include "ui/theme/DataModuleTheme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+class EUsage : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// The options "--name value" after the command.
+std::map<QString, QString> LireOptions(const QStringList& Arguments, int Debut)
+{
+    std::map<QString, QString> options;
+    for (int i = Debut; i < Arguments.size(); ++i) {
+        const QString& a = Arguments.at(i);
+        if (a.startsWith(u'/'))
+            continue; // a program switch, read from the parameter string
+        if (!a.startsWith(QStringLiteral("--")) || i + 1 >= Arguments.size())
+            throw EUsage(QStringLiteral("Argument inattendu : ") + a);
+        options[a.mid(2)] = Arguments.at(++i);
+    }
+    return options;
+}
+
+QString Option(const std::map<QString, QString>& Options, const QString& Nom, bool Obligatoire = true)
+{
+    const auto it = Options.find(Nom);
+    if (it == Options.end()) {
+        if (Obligatoire)
+            throw EUsage(QStringLiteral("Option manquante : --") + Nom);
+        return QString();
+    }
+    return it->second;
+}
+
+// A table or column name given on the command line goes into the statement:
+// only plain names are accepted.
+QString Identifiant(const QString& Nom)
+{
+    static const QRegularExpression simple(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
+    if (!simple.match(Nom).hasMatch())
+        throw EUsage(QStringLiteral("Nom de table ou de colonne invalide : \"%1\"").arg(Nom));
+    return Nom;
+}
+
+QStringList LireLignes(const QString& Fichier)
+{
+    QFile f(Fichier);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EUsage(QStringLiteral("Impossible de lire \"%1\" : %2").arg(Fichier, f.errorString()));
+    QString texte = QString::fromUtf8(f.readAll());
+    texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (texte.endsWith(u'\n'))
+        texte.chop(1);
+    return texte.split(u'\n');
+}
+
+QFont Arial(int Points, bool Gras = false)
+{
+    QFont police;
+    police.setFamilies({QStringLiteral("Arial")});
+    police.setPointSize(Points);
+    police.setBold(Gras);
+    return police;
+}
+
+// The demo report over the rows of the query (ordered by the group).
+void ConstruireDemo(TQuickRep& R, const QString& Table, const QString& Groupe, const QString& Valeur,
+                    const QStringList& Memo)
+{
+    R.SetTitre(QStringLiteral("Démonstration : ") + Table);
+    const qreal l = R.Corps().width();
+    auto valeur = [Valeur](TQuickRep& Q) { return Q.DataSet()->FieldByName(Valeur)->AsFloat(); };
+    auto groupe = [Groupe](TQuickRep& Q) { return Q.DataSet()->FieldByName(Groupe)->AsString(); };
+
+    TQRBande& entete = R.AjouterBande(rbEntetePage, 28);
+    auto& titre = entete.Ajouter<TQRDonneeSysteme>(QRectF(0, 0, l, 22), dsTitre);
+    titre.Police = Arial(14, true);
+    titre.Alignement = Qt::AlignHCenter;
+    entete.Ajouter<TQRForme>(QRectF(0, 22, l, 4), fqLigneHorizontale);
+
+    TQRBande& colonnes = R.AjouterBande(rbEnteteColonnes, 18);
+    colonnes.Ajouter<TQRLibelle>(QRectF(0, 0, 200, 16), Groupe).Police = Arial(9, true);
+    auto& titreValeur = colonnes.Ajouter<TQRLibelle>(QRectF(l - 200, 0, 200, 16), Valeur);
+    titreValeur.Police = Arial(9, true);
+    titreValeur.Alignement = Qt::AlignRight;
+
+    TQRGroupe& g = R.AjouterGroupe(22, [groupe](TQuickRep& Q) { return QVariant(groupe(Q)); });
+    g.NouvellePage = true;
+    g.Reimprimer = true;
+    g.Couleur = QColor(235, 240, 250);
+    g.Ajouter<TQRTexteDonnee>(QRectF(0, 3, l, 16), [Groupe, groupe](TQuickRep& Q) -> QString {
+         return Groupe + QStringLiteral(" : ") + groupe(Q);
+     }).Police = Arial(11, true);
+
+    TQRBande& detail = R.AjouterBande(rbDetail, 15);
+    detail.Ajouter<TQRTexteDonnee>(QRectF(0, 0, 200, 15), Groupe).Police = Arial(9);
+    auto& montant = detail.Ajouter<TQRExpression>(QRectF(l - 200, 0, 200, 15), valeur, aqAucun);
+    montant.Police = Arial(9);
+    montant.Alignement = Qt::AlignRight;
+
+    TQRBande& pied = g.Pied(36);
+    pied.Ajouter<TQRForme>(QRectF(0, 0, l, 4), fqLigneHorizontale);
+    auto& total = pied.Ajouter<TQRExpression>(QRectF(0, 6, l, 15), valeur, aqSomme);
+    total.Police = Arial(10, true);
+    total.OnPrint = [groupe, &R](TQRTexteControle&, QString& Texte) {
+        Texte = QStringLiteral("Total ") + groupe(R) + QStringLiteral(" : ") + Texte;
+    };
+    auto& nombre = pied.Ajouter<TQRExpression>(QRectF(0, 21, l, 15), valeur, aqCompte);
+    nombre.Police = Arial(9);
+    nombre.OnPrint = [](TQRTexteControle&, QString& Texte) { Texte = QStringLiteral("Lignes : ") + Texte; };
+
+    TQRBande& resume = R.AjouterBande(rbResume, 40);
+    auto& general = resume.Ajouter<TQRExpression>(QRectF(0, 6, l, 16), valeur, aqSomme, rqJamais);
+    general.Police = Arial(11, true);
+    general.OnPrint = [](TQRTexteControle&, QString& Texte) { Texte = QStringLiteral("Total général : ") + Texte; };
+    auto& lignes = resume.Ajouter<TQRExpression>(QRectF(0, 22, l, 16), valeur, aqCompte, rqJamais);
+    lignes.Police = Arial(9);
+    lignes.OnPrint = [](TQRTexteControle&, QString& Texte) { Texte = QStringLiteral("Nombre de lignes : ") + Texte; };
+    if (!Memo.isEmpty()) {
+        resume.SetHauteur(56);
+        resume.Ajouter<TQRMemo>(QRectF(0, 42, l, 14), Memo).Police = Arial(9);
+    }
+
+    TQRBande& piedPage = R.AjouterBande(rbPiedPage, 20);
+    piedPage.Ajouter<TQRForme>(QRectF(0, 0, l, 4), fqLigneHorizontale);
+    auto& page =
+        piedPage.Ajouter<TQRDonneeSysteme>(QRectF(l - 200, 4, 200, 15), dsPageSurNombre, QStringLiteral("Page "));
+    page.Police = Arial(9);
+    page.Alignement = Qt::AlignRight;
+}
+
+int QrDemo(const std::map<QString, QString>& Options)
+{
+    const QString table = Identifiant(Option(Options, QStringLiteral("table")));
+    const QString groupe = Identifiant(Option(Options, QStringLiteral("group")));
+    const QString valeur = Identifiant(Option(Options, QStringLiteral("value")));
+    const QString sortie = Option(Options, QStringLiteral("out"));
+    const QString texte = Option(Options, QStringLiteral("export-text"), false);
+    const QString memo = Option(Options, QStringLiteral("memo"), false);
+
+    TQELMoteurSQLite::EnregistrerClasse();
+    // An absolute path: the data layer reads a bare name as a server.
+    const QFileInfo fichierBase(Option(Options, QStringLiteral("db")));
+    if (!fichierBase.isFile())
+        throw EUsage(QStringLiteral("Base introuvable : ") + fichierBase.filePath());
+    auto base = QELBdd::CreerConnexion(fichierBase.absoluteFilePath(), QStringLiteral("DEMO"), true);
+    auto requete = QELBdd::CreerRequete(
+        base.get(), QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1").arg(groupe, valeur, table), true);
+    TQuickRep rapport;
+    rapport.SetDataSet(requete.get());
+    ConstruireDemo(rapport, table, groupe, valeur, memo.isEmpty() ? QStringList() : LireLignes(memo));
+    rapport.Preparer();
+    rapport.ExporterPDF(sortie, Option(Options, QStringLiteral("mdp"), false));
+    if (!texte.isEmpty()) {
+        TTexteExportFilter filtre(texte);
+        rapport.Exporter(filtre);
+    }
+    std::printf("Pages : %d\n", rapport.NbPages());
+    return 0;
+}
+
+int Texte(const std::map<QString, QString>& Options)
+{
+    const QStringList lignes = LireLignes(Option(Options, QStringLiteral("lignes")));
+    auto rapport = TFormQRTexte::Creer(Option(Options, QStringLiteral("titre")), lignes);
+    rapport->ExporterPDF(Option(Options, QStringLiteral("pdf")), Option(Options, QStringLiteral("mdp"), false));
+    std::printf("Pages : %d\n", rapport->NbPages());
+    return 0;
+}
+
+int Galerie(const QString& Dossier)
+{
+    QDir().mkpath(Dossier);
+    for (const bool sombre : {false, true}) {
+        ObtenirThemeDataModule()->AppliquerTheme(tasPaie, sombre, false);
+        QWidget fond;
+        fond.setAutoFillBackground(true);
+        fond.resize(760, 260);
+        int x = 10;
+        for (const int angle : {0, 30, 90, -45, 180, -120}) {
+            auto* l = new TXLabel(&fond);
+            QFont police = l->font();
+            police.setPointSize(14);
+            l->setFont(police);
+            l->SetCaption(QStringLiteral("Copie %1°").arg(angle));
+            l->SetRelief(angle % 60 == 0);
+            l->SetCouleurTexte(QColor(200, 30, 30));
+            l->SetAngle(angle);
+            l->move(x, 20);
+            x += l->width() + 16;
+        }
+        const QString nom =
+            QDir(Dossier).filePath(sombre ? QStringLiteral("xlabel_sombre.png") : QStringLiteral("xlabel_clair.png"));
+        if (!fond.grab().save(nom))
+            throw EUsage(QStringLiteral("Impossible d'écrire ") + nom);
+        std::printf("%s\n", qPrintable(nom));
+    }
+    return 0;
+}
+
+int Executer(const QStringList& Arguments)
+{
+    if (Arguments.size() < 2)
+        throw EUsage(QStringLiteral("Usage : veqtool qr-demo|texte|galerie ..."));
+    const QString commande = Arguments.at(1);
+    if (commande == QStringLiteral("qr-demo"))
+        return QrDemo(LireOptions(Arguments, 2));
+    if (commande == QStringLiteral("texte"))
+        return Texte(LireOptions(Arguments, 2));
+    if (commande == QStringLiteral("galerie") && Arguments.size() == 3)
+        return Galerie(Arguments.at(2));
+    throw EUsage(QStringLiteral("Commande inconnue : ") + commande);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QELParametre::Initialiser(app.arguments());
+    QELPDF::Initialiser();
+    int resultat = 1;
+    try {
+        resultat = Executer(app.arguments());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(MessageDe(e)));
+        resultat = 1;
+    }
+    QELPDF::Finaliser();
+    QELParametre::Finaliser();
+    return resultat;
+}
