@@ -29,6 +29,34 @@ void EnregistrerVersion(TQELConnexionMySQL& Cnx, const QString& Base, TypeBdd T,
                            {static_cast<int>(T), Version, Texte(Lignes)});
 }
 
+// Bases made before the unique keys of the tracking rows and the carried
+// reference values may hold the duplicates that concurrent period closings
+// wrote: the key is added keeping the first row of each, which the structure
+// routine (that only adds) could not do.
+void DedoublonnerAvantCles(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    const struct
+    {
+        const char* Table;
+        const char* Index;
+        const char* Colonnes;
+    } Cles[] = {
+        {"DONNEES_ZOVIVIVAZUD_BULLETIN", "SUIVI_UNIQUE", "DSB_PERIODE, CTT_ID, DSB_PERIODE_REGUL"},
+        {"VALEUR_REFERENCE", "REF_PERIODE_CTT", "REF_ID, VR_PERIODE, CTT_ID"},
+    };
+    for (const auto& c : Cles) {
+        const QList<QStringList> table = Cnx.Lignes(
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' AND "
+                           "TABLE_NAME = '%2'), (SELECT COUNT(*) FROM information_schema.STATISTICS WHERE "
+                           "TABLE_SCHEMA = '%1' AND TABLE_NAME = '%2' AND INDEX_NAME = '%3')")
+                .arg(Base, QLatin1String(c.Table).toLower(), QLatin1String(c.Index)));
+        if (table.value(0).value(0) != QLatin1String("1") || table.value(0).value(1) != QLatin1String("0"))
+            continue;
+        Cnx.Executer(QStringLiteral("ALTER IGNORE TABLE `%1`.`%2` ADD UNIQUE KEY `%3` (%4)")
+                         .arg(Base, QLatin1String(c.Table).toLower(), QLatin1String(c.Index), QLatin1String(c.Colonnes)));
+    }
+}
+
 } // namespace
 
 QString TInstallationBases::FichierStructure(const QString& Dossier, TypeBdd T)
@@ -67,5 +95,7 @@ void TInstallationBases::InstallerBasesCommunes(TQELConnexionMySQL& Cnx, const Q
 void TInstallationBases::InstallerBaseDossier(TQELConnexionMySQL& Cnx, const QString& Dossier, const QString& Code,
                                               const QString& Prefixe)
 {
-    QELStructureBase::CreerOuCompleterFichier(Cnx, Prefixe + NomBaseDossier(Code), FichierStructure(Dossier, tbPaie));
+    const QString base = (Prefixe + NomBaseDossier(Code)).toLower();
+    DedoublonnerAvantCles(Cnx, base);
+    QELStructureBase::CreerOuCompleterFichier(Cnx, base, FichierStructure(Dossier, tbPaie));
 }

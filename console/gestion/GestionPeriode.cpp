@@ -2,6 +2,8 @@
 
 #include "console/gestion/BasesGestion.h"
 #include "console/orsa/OrsaClientZovivivazud.h"
+#include "console/serveur/RepriseConflits.h"
+#include "console/serveur/VerrouRestauration.h"
 #include "data/bdd/QELBdd.h"
 #include "data/database/QELDataBase.h"
 #include "data/datasets/Field.h"
@@ -40,6 +42,7 @@ int Entier(TQELQuery& Query, const char* Champ)
 } // namespace
 
 using namespace qelgestion;
+using qelserveur::ReprendreSurConflit;
 
 void TGestionPeriode::AnneeMois(const QString& PeriodeEnCoursDossier, int& Mois, int& Annee)
 {
@@ -93,8 +96,12 @@ void TGestionPeriode::InsererAvancement(int IdAdresse, const QString& Periode)
 
 void TGestionPeriode::CreerPeriode(const QString& CodeDossier, int IdAdresse, const QString& PeriodeACreer)
 {
-    InsererAvancement(IdAdresse, PeriodeACreer);
-    InsererSuiviPeriode(CodeDossier, PeriodeACreer);
+    TQELPaieDossier& dossier = BaseDossier(CodeDossier);
+    dossier.Base()->BlocTransactionnel([&] {
+        TVerrouRestauration::Verifier(dossier.Base());
+        InsererAvancement(IdAdresse, PeriodeACreer);
+        InsererSuiviPeriode(CodeDossier, PeriodeACreer);
+    });
 }
 
 void TGestionPeriode::MiseAJourAvancementDossier(int IdAdresse, const QString& Periode)
@@ -153,22 +160,46 @@ void TGestionPeriode::SupprimerSuiviOrphelin(const QString& CodeDossier)
 
 void TGestionPeriode::MiseAJourDSB(const QString& CodeDossier, const QString& Periode)
 {
-    InsererSuiviPeriode(CodeDossier, Periode);
-    SupprimerSuiviOrphelin(CodeDossier);
+    ReprendreSurConflit(QStringLiteral("La mise à jour du suivi des bulletins"), CodeDossier, [&] {
+        TQELPaieDossier& dossier = BaseDossier(CodeDossier);
+        dossier.Base()->BlocTransactionnel([&] {
+            TVerrouRestauration::Verifier(dossier.Base());
+            InsererSuiviPeriode(CodeDossier, Periode);
+            SupprimerSuiviOrphelin(CodeDossier);
+        });
+    });
 }
 
 void TGestionPeriode::MiseAJourDSB(const QString& CodeDossier)
 {
-    auto q = BaseDossier(CodeDossier)
-                 .CreerQuery(QStringLiteral("select distinct DSB_PERIODE from DONNEES_ZOVIVIVAZUD_BULLETIN;"));
-    Parcourir(*q, [&] { InsererSuiviPeriode(CodeDossier, q->FieldByName(QStringLiteral("DSB_PERIODE"))->AsString()); });
-    SupprimerSuiviOrphelin(CodeDossier);
+    ReprendreSurConflit(QStringLiteral("La mise à jour du suivi des bulletins"), CodeDossier,
+                        [&] { MiseAJourSuivi(CodeDossier); });
+}
+
+void TGestionPeriode::MiseAJourSuivi(const QString& CodeDossier)
+{
+    TQELPaieDossier& dossier = BaseDossier(CodeDossier);
+    dossier.Base()->BlocTransactionnel([&] {
+        TVerrouRestauration::Verifier(dossier.Base());
+        auto q = dossier.CreerQuery(QStringLiteral("select distinct DSB_PERIODE from DONNEES_ZOVIVIVAZUD_BULLETIN;"));
+        Parcourir(*q,
+                  [&] { InsererSuiviPeriode(CodeDossier, q->FieldByName(QStringLiteral("DSB_PERIODE"))->AsString()); });
+        SupprimerSuiviOrphelin(CodeDossier);
+    });
 }
 
 void TGestionPeriode::MajAVANCMENT_DOSSIER(const QString& CodeDossier, int IdAdresse, bool AppelDepuisErreur)
 {
-    MiseAJourDSB(CodeDossier);
+    ReprendreSurConflit(QStringLiteral("La mise à jour de l'avancement"), CodeDossier,
+                        [&] { MajAvancement(CodeDossier, IdAdresse, AppelDepuisErreur); });
+}
+
+void TGestionPeriode::MajAvancement(const QString& CodeDossier, int IdAdresse, bool AppelDepuisErreur)
+{
+    MiseAJourSuivi(CodeDossier);
     TQELPaieDossier& dossier = BaseDossier(CodeDossier);
+    // The counters are the file's too: not while it is being restored.
+    TVerrouRestauration::VerifierSansTransaction(dossier.Base());
 
     // Only the file's progress rows are read, so the cost follows the file,
     // not the firm; an in-memory index on the key finds a period among them.
@@ -184,7 +215,9 @@ void TGestionPeriode::MajAVANCMENT_DOSSIER(const QString& CodeDossier, int IdAdr
     };
     ouvrir();
 
-    bool repris = AppelDepuisErreur;
+    // A row that cannot be written: the whole update runs again once from
+    // fresh rows, then this loop goes on with its next row; a failure
+    // during that second run goes to the caller.
     const auto ecrire = [&](const QString& Periode, const std::function<void()>& Affecter) {
         if (!avancement->FindKey({IdAdresse, Periode}))
             return;
@@ -193,11 +226,10 @@ void TGestionPeriode::MajAVANCMENT_DOSSIER(const QString& CodeDossier, int IdAdr
             Affecter();
             avancement->Post();
         } catch (const std::exception&) {
-            if (repris)
+            if (AppelDepuisErreur)
                 throw;
-            repris = true;
             avancement->Cancel();
-            MajAVANCMENT_DOSSIER(CodeDossier, IdAdresse, true);
+            MajAvancement(CodeDossier, IdAdresse, true);
             ouvrir();
         }
     };
@@ -256,30 +288,64 @@ bool TGestionPeriode::TesterValidationPeriodePossible(const QString& CodeDossier
 
 void TGestionPeriode::ValiderPeriode(const QString& CodeDossier, int IdAdresse, const QString& Periode)
 {
+    ReprendreSurConflit(QStringLiteral("La clôture de la période ") + Periode, CodeDossier,
+                        [&] { Cloturer(CodeDossier, IdAdresse, Periode); });
+}
+
+bool TGestionPeriode::RevendiquerCloture(int IdAdresse, const QString& Periode)
+{
+    // A locking read: a second closing of the file waits here until the
+    // first ends, then reads the mark the first moved.
+    auto q = Superviseur().CreerQuery(QStringLiteral("select AD_B_EN_COURS from AVANCEMENT_DOSSIER where ADR_ID = ")
+                                          + Id(IdAdresse) + QStringLiteral(" and AD_PERIODE = :PERIODE for update"),
+                                      {{QStringLiteral("PERIODE"), Periode}});
+    return !q->IsEmpty() && q->FieldByName(QStringLiteral("AD_B_EN_COURS"))->AsInteger() != 0;
+}
+
+void TGestionPeriode::Cloturer(const QString& CodeDossier, int IdAdresse, const QString& Periode)
+{
     const QString suivante = PeriodeSuivante(Periode);
     TQELPaieDossier& dossier = BaseDossier(CodeDossier);
-    bool suiviACreer = false;
-    if (!TesterPeriodeExiste(IdAdresse, suivante)) {
-        InsererAvancement(IdAdresse, suivante);
-        suiviACreer = true;
-    } else {
-        // A progress row left by an attempt that failed has no tracking rows.
-        suiviACreer =
-            dossier.NbEnreg(QStringLiteral("select CTT_ID from DONNEES_ZOVIVIVAZUD_BULLETIN where DSB_PERIODE = ")
-                            + Lit(suivante))
-            == 0;
-    }
-    dossier.Base()->BlocTransactionnel([&] {
-        if (suiviACreer)
-            InsererSuiviPeriode(CodeDossier, suivante);
-        dossier.ExecuterSQL(QStringLiteral("update CONTRAT set CTT_I_ETAT = 0 where CTT_I_ETAT <= 100;"
-                                           "update CONTRAT set CTT_I_ETAT = 100 where CTT_I_ETAT > 100;"
-                                           "update CONTRAT set CTT_B_RAPPELE = 0 where CTT_B_RAPPELE = 1;"));
-        GestionTaxeApprentiExo(CodeDossier, Periode);
-        CalculerEtSauvegarderMasseSalariale(CodeDossier, Periode);
-        ReporterValeursReferencesMaintenues(CodeDossier, Periode);
+    TCZovivivazud& superviseur = Superviseur();
+    // The supervisor's transaction holds the row of P from the claim to the
+    // end: the payroll base's transaction commits inside it, and the open
+    // mark moves with its commit.
+    superviseur.Base()->BlocTransactionnel([&] {
+        if (!RevendiquerCloture(IdAdresse, Periode))
+            throw EQELException(QStringLiteral("TGestionPeriode.ValiderPeriode()"),
+                                Format(QStringLiteral("La période %s n'est plus la période en cours du dossier %s."),
+                                       {Periode, CodeDossier}));
+        bool suiviACreer = false;
+        if (!TesterPeriodeExiste(IdAdresse, suivante)) {
+            // Sent at once (a bound statement is not queued), so that a
+            // failure here comes before the payroll base is touched.
+            superviseur.ExecuterSQLParametre(
+                QStringLiteral("insert into AVANCEMENT_DOSSIER (ADR_ID, AD_PERIODE) values (:ADR, :PERIODE)"),
+                {{QStringLiteral("ADR"), IdAdresse}, {QStringLiteral("PERIODE"), suivante}});
+            suiviACreer = true;
+        } else {
+            // A progress row made by hand may have no tracking rows.
+            suiviACreer =
+                dossier.NbEnreg(QStringLiteral("select CTT_ID from DONNEES_ZOVIVIVAZUD_BULLETIN where DSB_PERIODE = ")
+                                + Lit(suivante))
+                == 0;
+        }
+        superviseur.ExecuterSQLParametre(
+            QStringLiteral("UPDATE AVANCEMENT_DOSSIER SET AD_B_EN_COURS = (AD_PERIODE = :PERIODE) WHERE (ADR_ID = ")
+                + Id(IdAdresse) + QStringLiteral(");"),
+            {{QStringLiteral("PERIODE"), suivante}});
+        dossier.Base()->BlocTransactionnel([&] {
+            TVerrouRestauration::Verifier(dossier.Base());
+            if (suiviACreer)
+                InsererSuiviPeriode(CodeDossier, suivante);
+            dossier.ExecuterSQL(QStringLiteral("update CONTRAT set CTT_I_ETAT = 0 where CTT_I_ETAT <= 100;"
+                                               "update CONTRAT set CTT_I_ETAT = 100 where CTT_I_ETAT > 100;"
+                                               "update CONTRAT set CTT_B_RAPPELE = 0 where CTT_B_RAPPELE = 1;"));
+            GestionTaxeApprentiExo(CodeDossier, Periode);
+            CalculerEtSauvegarderMasseSalariale(CodeDossier, Periode);
+            ReporterValeursReferencesMaintenues(CodeDossier, Periode);
+        });
     });
-    MiseAJourAvancementDossier(IdAdresse, suivante);
 }
 
 void TGestionPeriode::GestionTaxeApprentiExo(const QString& CodeDossier, const QString& Periode)
@@ -361,11 +427,12 @@ void TGestionPeriode::ReporterValeursReferencesMaintenues(const QString& CodeDos
         const int contrat = Entier(*valeurs, "CTT_ID");
         if (contrat == 0 || sortants.contains(contrat))
             return;
-        // The values are carried as read, as bound parameters.
+        // The values are carried as read, as bound parameters; a value the
+        // next period holds already for the contract stays as it is.
         dossier.ExecuterSQLParametre(
             QStringLiteral("insert into VALEUR_REFERENCE (REF_ID,VR_PERIODE,CTT_ID,VR_VALEUR,VR_REF_LIBELLE,PC_CODE,"
                            "VR_DATE_DEB,VR_DATE_FIN,VR_B_MAINTIEN) values (:REF_ID,:PERIODE,:CTT_ID,:VALEUR,:LIBELLE,"
-                           ":PC_CODE,:DEB,:FIN,1)"),
+                           ":PC_CODE,:DEB,:FIN,1) on duplicate key update REF_ID = REF_ID"),
             {{QStringLiteral("REF_ID"), Entier(*valeurs, "REF_ID")},
              {QStringLiteral("PERIODE"), suivante},
              {QStringLiteral("CTT_ID"), contrat},

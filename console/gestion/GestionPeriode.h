@@ -38,27 +38,38 @@ public:
     static int RemplirStringListPeriode(int IdAdresse, QStringList& ListePeriode);
 
     // The missing tracking rows of one period (of every tracked period)
-    // inserted, then the rows of contracts that no longer stand deleted.
+    // inserted, then the rows of contracts that no longer stand deleted; one
+    // transaction, refused while the file is being restored.
     static void MiseAJourDSB(const QString& CodeDossier, const QString& Periode);
     static void MiseAJourDSB(const QString& CodeDossier);
     // The counters of every period of the file recomputed from its tracking
-    // rows; one retry after a failed row.
+    // rows. A row that cannot be written reruns the whole update once (with
+    // AppelDepuisErreur), then the loop goes on; a failure of that rerun
+    // goes to the caller.
     static void MajAVANCMENT_DOSSIER(const QString& CodeDossier, int IdAdresse, bool AppelDepuisErreur);
 
     static bool TesterValidationPeriodePossible(const QString& CodeDossier, int IdAdresse,
                                                 const QString& PeriodeActuelle);
-    // Closes P and opens the next period, all or nothing: the next
-    // period's progress row is made first when missing (the next attempt
-    // reuses it); its tracking rows, the contract states, the
+    // Closes P and opens the next period, once: the closing is claimed on
+    // the supervisor's row of P, which must be the file's open period
+    // (another caller, at the same time or later, gets "La période ... n'est
+    // plus la période en cours du dossier ..." and nothing changes). The
+    // next period's progress row and open mark are written in the
+    // supervisor's transaction; its tracking rows, the contract states, the
     // apprenticeship-tax reset, the payroll mass and the carried reference
-    // values are one transaction on the payroll base; the open mark moves
-    // only once that transaction is committed.
+    // values are one transaction on the payroll base, committed inside it.
+    // Refused while the file is being restored.
     static void ValiderPeriode(const QString& CodeDossier, int IdAdresse, const QString& Periode);
     static void GestionTaxeApprentiExo(const QString& CodeDossier, const QString& Periode);
     static void CalculerEtSauvegarderMasseSalariale(const QString& CodeDossier, const QString& Periode);
     static void ReporterValeursReferencesMaintenues(const QString& CodeDossier, const QString& Periode);
 
 private:
+    static void Cloturer(const QString& CodeDossier, int IdAdresse, const QString& Periode);
+    // Locks the row of P and tells whether it is the open period.
+    static bool RevendiquerCloture(int IdAdresse, const QString& Periode);
+    static void MiseAJourSuivi(const QString& CodeDossier);
+    static void MajAvancement(const QString& CodeDossier, int IdAdresse, bool AppelDepuisErreur);
     static void InsererSuiviPeriode(const QString& CodeDossier, const QString& Periode);
     static void SupprimerSuiviOrphelin(const QString& CodeDossier);
     static void InsererAvancement(int IdAdresse, const QString& Periode);

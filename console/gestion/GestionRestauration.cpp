@@ -14,3 +14,18 @@ QString TGestionRestauration::RecupValeurAccesRestau(const QString& CodeDossier)
         return QString();
     return q->FieldByName(QStringLiteral("PD_VALEUR"))->AsString();
 }
+
+bool TGestionRestauration::PrendreAccesRestau(const QString& CodeDossier)
+{
+    return TVerrouRestauration::Prendre(qelgestion::BaseDossier(CodeDossier).Base());
+}
+
+void TGestionRestauration::RendreAccesRestau(const QString& CodeDossier)
+{
+    TVerrouRestauration::Rendre(qelgestion::BaseDossier(CodeDossier).Base());
+}
+
+bool TGestionRestauration::AccesRestauDetenu(const QString& CodeDossier)
+{
+    return TVerrouRestauration::Detenu(qelgestion::BaseDossier(CodeDossier).Base());
+}

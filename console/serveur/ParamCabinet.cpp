@@ -1,6 +1,9 @@
 #include "console/serveur/ParamCabinet.h"
 
+#include "console/serveur/RepriseConflits.h"
+#include "console/serveur/VerrouRestauration.h"
 #include "data/bdd/QELBdd.h"
+#include "data/database/QELDataBase.h"
 #include "data/datasets/Field.h"
 #include "data/tables/QELQuery.h"
 #include "foundation/text/QELChaine.h"
@@ -42,19 +45,26 @@ int TParamStockage::LireValeurEntier(const QString& Cle)
 
 void TParamStockage::EcrireValeur(const QString& Cle, const QString& Valeur)
 {
-    const QString ou = QStringLiteral(" where ") + FChampCle + QStringLiteral(" = :CLE");
-    auto existe = Requete(FBase, QStringLiteral("select ") + FChampCle + QStringLiteral(" from ") + FTable + ou, Cle);
-    existe->Open();
-    if (existe->IsEmpty())
+    const auto ecrire = [&] {
         Requete(FBase,
                 QStringLiteral("insert into ") + FTable + QStringLiteral(" (") + FChampCle + QStringLiteral(", ")
-                    + FChampValeur + QStringLiteral(") values (:CLE, :VALEUR)"),
+                    + FChampValeur + QStringLiteral(") values (:CLE, :VALEUR) on duplicate key update ") + FChampValeur
+                    + QStringLiteral(" = :VALEUR"),
                 Cle, Valeur)
             ->ExecSQL();
-    else
-        Requete(FBase,
-                QStringLiteral("update ") + FTable + QStringLiteral(" set ") + FChampValeur
-                    + QStringLiteral(" = :VALEUR") + ou,
-                Cle, Valeur)
-            ->ExecSQL();
+        ControlerEcriture(FBase);
+    };
+    // Inside a caller's block the write is part of its transaction, which
+    // the caller reruns as a whole.
+    if (FBase->BlocTransactionnelActif()) {
+        ecrire();
+        return;
+    }
+    qelserveur::ReprendreSurConflit(QStringLiteral("L'enregistrement du paramètre ") + Cle, QString(),
+                                    [&] { FBase->BlocTransactionnel(ecrire); });
+}
+
+void TParamDossier::ControlerEcriture(TQELDataBase* Base)
+{
+    TVerrouRestauration::Verifier(Base);
 }

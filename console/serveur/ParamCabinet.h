@@ -2,8 +2,11 @@
 // The payroll document settings as key/value rows: TParamCabinet for the
 // firm (PARAM_CABINET of the supervisor base), TParamDossier for one client
 // file (PARAM_DOSSIER of its payroll base). Another console may change the
-// same rows: every read asks the base, and a write updates the key's row or
-// inserts it. Keys and values reach SQL as bound parameters.
+// same rows: every read asks the base, and a write inserts the key's row or
+// updates it in one statement, so that of two first writes of a key the last
+// one wins instead of failing on the key. Keys and values reach SQL as bound
+// parameters. A client file's store refuses to write while the file is being
+// restored.
 
 #include <QString>
 
@@ -49,6 +52,8 @@ public:
 
 protected:
     TParamStockage(TQELDataBase* Base, const QString& Table, const QString& ChampCle, const QString& ChampValeur);
+    // Inside the write's transaction, before it commits.
+    virtual void ControlerEcriture(TQELDataBase* Base) { }
 
 private:
     TQELDataBase* FBase;
@@ -71,4 +76,7 @@ public:
     explicit TParamDossier(TQELDataBase* Base)
         : TParamStockage(Base, QStringLiteral("PARAM_DOSSIER"), QStringLiteral("PD_CLE"), QStringLiteral("PD_VALEUR"))
     { }
+
+protected:
+    void ControlerEcriture(TQELDataBase* Base) override;
 };

@@ -4,6 +4,8 @@
 #include "console/gestion/ChainesContrats.h"
 #include "console/gestion/GestionPeriode.h"
 #include "console/gestion/GestionRestauration.h"
+#include "console/serveur/ParamCabinet.h"
+#include "console/serveur/VerrouRestauration.h"
 #include "console/tests/BasesConsoleMariaDb.h"
 #include "demo/generateur/GenerateurDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
@@ -301,18 +303,18 @@ TEST_F(MariaDbPeriodes, ClotureEchoueeLaisseLesBasesCommeAvant)
          "CREATE TRIGGER refus BEFORE INSERT ON VALEUR_REFERENCE FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
          "MESSAGE_TEXT = 'refus'");
     const QByteArray paieAvant = Dump(Nom("paie_dos001"));
-    const QString lire = "SELECT * FROM AVANCEMENT_DOSSIER WHERE NOT (ADR_ID = 1000 AND AD_PERIODE = '202404') ORDER "
-                         "BY AD_ID";
+    const QString lire = "SELECT * FROM AVANCEMENT_DOSSIER ORDER BY AD_ID";
     const QStringList supAvant = Sup(lire);
 
     EXPECT_ANY_THROW(TGestionPeriode::ValiderPeriode("DOS001", AdrDos001, "202403"));
 
     EXPECT_EQ(Dump(Nom("paie_dos001")), paieAvant);
     EXPECT_EQ(Sup(lire), supAvant);
-    EXPECT_EQ(Sup("SELECT AD_B_EN_COURS FROM AVANCEMENT_DOSSIER WHERE ADR_ID = 1000 AND AD_PERIODE = '202404'"),
+    // The next period's row went with the supervisor's transaction.
+    EXPECT_EQ(Sup("SELECT COUNT(*) FROM AVANCEMENT_DOSSIER WHERE ADR_ID = 1000 AND AD_PERIODE = '202404'"),
               QStringList{"0"});
 
-    // The next attempt reuses the row and goes through.
+    // The next attempt goes through.
     Paie("dos001", "DROP TRIGGER refus");
     TGestionPeriode::ValiderPeriode("DOS001", AdrDos001, "202403");
     EXPECT_EQ(Sup("SELECT COUNT(*), MAX(AD_B_EN_COURS) FROM AVANCEMENT_DOSSIER WHERE ADR_ID = 1000 AND AD_PERIODE = "
@@ -418,4 +420,133 @@ TEST_F(MariaDbPeriodes, VerrouDeRestauration)
     Paie("dos009", "UPDATE PARAM_DOSSIER SET PD_VALEUR = '1'");
     EXPECT_EQ(TGestionRestauration::RecupValeurAccesRestau("dos009"), "1");
     EXPECT_EQ(QELZovivivazud::GetNomApplication(), "QEL Paie");
+}
+
+TEST_F(MariaDbPeriodes, ClotureTardiveRefuseeSansRienChanger)
+{
+    Demo();
+    TGestionPeriode::ValiderPeriode("DOS001", AdrDos001, "202403");
+    const QByteArray paie = Dump(Nom("paie_dos001"));
+    const QByteArray superviseur = Dump(Nom("c_zovivivazud_paie"));
+    // A second console whose screen still shows March, then an older period.
+    for (const QString p : {"202403", "202402", "202312"}) {
+        SCOPED_TRACE(p.toStdString());
+        try {
+            TGestionPeriode::ValiderPeriode("DOS001", AdrDos001, p);
+            ADD_FAILURE() << "clôture acceptée";
+        } catch (const EQELException& e) {
+            EXPECT_EQ(e.Details(), "La période " + p + " n'est plus la période en cours du dossier DOS001.");
+        }
+        EXPECT_EQ(Dump(Nom("paie_dos001")), paie);
+        EXPECT_EQ(Dump(Nom("c_zovivivazud_paie")), superviseur);
+    }
+    // April, the open one, still closes.
+    TGestionPeriode::ValiderPeriode("DOS001", AdrDos001, "202404");
+    EXPECT_EQ(Sup("SELECT AD_PERIODE FROM AVANCEMENT_DOSSIER WHERE ADR_ID = 1000 AND AD_B_EN_COURS <> 0"),
+              QStringList{"202405"});
+}
+
+TEST_F(MariaDbPeriodes, VerrouDeRestaurationRefuseChaqueEcriture)
+{
+    Demo();
+    Paie("dos001", "UPDATE PARAM_DOSSIER SET PD_VALEUR = '1' WHERE PD_CLE = 'BLOQUE_ACCES_RESTAU'");
+    const QByteArray superviseur = Dump(Nom("c_zovivivazud_paie"));
+    // Work for the recount to do.
+    Paie("dos001", "UPDATE DONNEES_ZOVIVIVAZUD_BULLETIN SET DSB_I_BUL_ETAT = 9");
+    const QByteArray paieModifiee = Dump(Nom("paie_dos001"));
+    const struct
+    {
+        const char* Nom;
+        std::function<void()> Ecrire;
+    } Cas[] = {
+        {"clôture", [] { TGestionPeriode::ValiderPeriode("DOS001", AdrDos001, "202403"); }},
+        {"recompte", [] { TGestionPeriode::MajAVANCMENT_DOSSIER("DOS001", AdrDos001, false); }},
+        {"suivi d'une période", [] { TGestionPeriode::MiseAJourDSB("DOS001", "202403"); }},
+        {"suivi de toutes", [] { TGestionPeriode::MiseAJourDSB("DOS001"); }},
+        {"création de période", [] { TGestionPeriode::CreerPeriode("DOS001", AdrDos001, "202406"); }},
+        {"paramètre",
+         [] { ObtenirServeurQELPaie().GetDossier("DOS001")->ParamDossier().EcrireValeur("MODELE_BULLETIN", "M2"); }},
+    };
+    for (const auto& c : Cas) {
+        SCOPED_TRACE(c.Nom);
+        try {
+            c.Ecrire();
+            ADD_FAILURE() << "écriture acceptée";
+        } catch (const ERestaurationEnCours& e) {
+            EXPECT_EQ(e.Details(), "Action impossible, une restauration sur ce dossier est en cours !");
+        }
+        EXPECT_EQ(Dump(Nom("paie_dos001")), paieModifiee);
+        EXPECT_EQ(Dump(Nom("c_zovivivazud_paie")), superviseur);
+    }
+
+    // Another file goes on.
+    TGestionPeriode::MajAVANCMENT_DOSSIER("DOS002", 1001, false);
+    ObtenirServeurQELPaie().GetDossier("DOS002")->ParamDossier().EcrireValeur("MODELE_BULLETIN", "M2");
+    TGestionPeriode::ValiderPeriode("DOS002", 1001, "202403");
+    EXPECT_EQ(Paie("dos002", "SELECT PD_VALEUR FROM PARAM_DOSSIER WHERE PD_CLE = 'MODELE_BULLETIN'"),
+              QStringList{"M2"});
+    EXPECT_EQ(Sup("SELECT AD_PERIODE FROM AVANCEMENT_DOSSIER WHERE ADR_ID = 1001 AND AD_B_EN_COURS <> 0"),
+              QStringList{"202404"});
+
+    // The restore's side: a lock already taken is not taken again; once
+    // free, this process takes it, writes on, and gives it back.
+    EXPECT_FALSE(TGestionRestauration::PrendreAccesRestau("DOS001"));
+    EXPECT_FALSE(TGestionRestauration::AccesRestauDetenu("DOS001"));
+    TGestionRestauration::RendreAccesRestau("DOS001");
+    EXPECT_EQ(TGestionRestauration::RecupValeurAccesRestau("DOS001"), "1");
+    Paie("dos001", "UPDATE PARAM_DOSSIER SET PD_VALEUR = '0' WHERE PD_CLE = 'BLOQUE_ACCES_RESTAU'");
+    EXPECT_TRUE(TGestionRestauration::PrendreAccesRestau("DOS001"));
+    EXPECT_TRUE(TGestionRestauration::AccesRestauDetenu("DOS001"));
+    EXPECT_EQ(TGestionRestauration::RecupValeurAccesRestau("DOS001"), "1");
+    ObtenirServeurQELPaie().GetDossier("DOS001")->ParamDossier().EcrireValeur("MODELE_BULLETIN", "M3");
+    TGestionRestauration::RendreAccesRestau("DOS001");
+    EXPECT_FALSE(TGestionRestauration::AccesRestauDetenu("DOS001"));
+    EXPECT_EQ(Paie("dos001", "SELECT PD_CLE, PD_VALEUR FROM PARAM_DOSSIER WHERE PD_CLE IN ('BLOQUE_ACCES_RESTAU', "
+                             "'MODELE_BULLETIN') ORDER BY 1"),
+              QStringList({"BLOQUE_ACCES_RESTAU|0", "MODELE_BULLETIN|M3"}));
+    // Without the key's row, the lock is taken by writing it.
+    Paie("dos002", "DELETE FROM PARAM_DOSSIER WHERE PD_CLE = 'BLOQUE_ACCES_RESTAU'");
+    EXPECT_TRUE(TGestionRestauration::PrendreAccesRestau("DOS002"));
+    EXPECT_EQ(TGestionRestauration::RecupValeurAccesRestau("DOS002"), "1");
+    TGestionRestauration::RendreAccesRestau("DOS002");
+    EXPECT_EQ(TGestionRestauration::RecupValeurAccesRestau("DOS002"), "0");
+}
+
+TEST_F(MariaDbPeriodes, CompteursRepritsAChaqueLigneEnEchec)
+{
+    DossierVide();
+    Paie("dos009",
+         "INSERT INTO CONTRAT (CTT_ID, SAL_ID, CTT_DATE_ENTREE, CTT_DATE_SORTIE) VALUES (1, 1, '20230101', ''), "
+         "(2, 2, '20230101', '')");
+    Paie("dos009",
+         "INSERT INTO DONNEES_ZOVIVIVAZUD_BULLETIN (DSB_PERIODE, CTT_ID, DSB_I_BUL_ETAT) VALUES ('202401', 1, 4), "
+         "('202401', 2, 0), ('202402', 1, 5), ('202402', 2, 5)");
+    Sup("INSERT INTO AVANCEMENT_DOSSIER (ADR_ID, AD_PERIODE) VALUES (9009, '202401'), (9009, '202402')");
+    // Each update of a row is counted in a table that no rollback undoes:
+    // January's first update fails; February's first one writes a wrong
+    // count and its second one fails, as when another session writes the
+    // row meanwhile.
+    Sup("CREATE TABLE essais (periode VARCHAR(6) PRIMARY KEY, n INT) ENGINE=MyISAM");
+    Sup("CREATE TRIGGER panne BEFORE UPDATE ON AVANCEMENT_DOSSIER FOR EACH ROW BEGIN "
+        "INSERT INTO essais VALUES (NEW.AD_PERIODE, 1) ON DUPLICATE KEY UPDATE n = n + 1; "
+        "IF NEW.AD_PERIODE = '202402' AND (SELECT n FROM essais WHERE periode = '202402') = 1 THEN "
+        "SET NEW.AD_NB_BUL_TOTAL = 99; END IF; "
+        "IF (NEW.AD_PERIODE = '202401' AND (SELECT n FROM essais WHERE periode = '202401') = 1) OR "
+        "(NEW.AD_PERIODE = '202402' AND (SELECT n FROM essais WHERE periode = '202402') = 2) THEN "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'panne'; END IF; END");
+
+    TGestionPeriode::MajAVANCMENT_DOSSIER("DOS009", 9009, false);
+
+    EXPECT_EQ(Sup("SELECT AD_PERIODE, AD_I_NB_SAL, AD_NB_BUL_TOTAL, AD_NB_BUL_CALCULER, AD_NB_BUL_A_VIRER FROM "
+                  "AVANCEMENT_DOSSIER ORDER BY 1"),
+              QStringList({"202401|2|2|1|2", "202402|2|2|2|2"}));
+    // February's failed write was followed by a rerun that wrote it again.
+    EXPECT_EQ(Sup("SELECT n FROM essais WHERE periode = '202402'"), QStringList{"3"});
+
+    // A failure during the rerun goes to the caller.
+    Sup("DROP TRIGGER panne");
+    Sup("UPDATE AVANCEMENT_DOSSIER SET AD_NB_BUL_TOTAL = 0");
+    Sup("CREATE TRIGGER panne BEFORE UPDATE ON AVANCEMENT_DOSSIER FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+        "MESSAGE_TEXT = 'panne'");
+    EXPECT_ANY_THROW(TGestionPeriode::MajAVANCMENT_DOSSIER("DOS009", 9009, false));
 }
