@@ -52,8 +52,9 @@ void DedoublonnerAvantCles(TQELConnexionMySQL& Cnx, const QString& Base)
                 .arg(Base, QLatin1String(c.Table).toLower(), QLatin1String(c.Index)));
         if (table.value(0).value(0) != QLatin1String("1") || table.value(0).value(1) != QLatin1String("0"))
             continue;
-        Cnx.Executer(QStringLiteral("ALTER IGNORE TABLE `%1`.`%2` ADD UNIQUE KEY `%3` (%4)")
-                         .arg(Base, QLatin1String(c.Table).toLower(), QLatin1String(c.Index), QLatin1String(c.Colonnes)));
+        Cnx.Executer(
+            QStringLiteral("ALTER IGNORE TABLE `%1`.`%2` ADD UNIQUE KEY `%3` (%4)")
+                .arg(Base, QLatin1String(c.Table).toLower(), QLatin1String(c.Index), QLatin1String(c.Colonnes)));
     }
 }
 

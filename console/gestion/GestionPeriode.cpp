@@ -96,12 +96,16 @@ void TGestionPeriode::InsererAvancement(int IdAdresse, const QString& Periode)
 
 void TGestionPeriode::CreerPeriode(const QString& CodeDossier, int IdAdresse, const QString& PeriodeACreer)
 {
-    TQELPaieDossier& dossier = BaseDossier(CodeDossier);
-    dossier.Base()->BlocTransactionnel([&] {
-        TVerrouRestauration::Verifier(dossier.Base());
-        InsererAvancement(IdAdresse, PeriodeACreer);
-        InsererSuiviPeriode(CodeDossier, PeriodeACreer);
+    // The tracking rows first, in a transaction that checks the restore
+    // lock and may run again; the progress row, once they are there.
+    ReprendreSurConflit(QStringLiteral("La création de la période ") + PeriodeACreer, CodeDossier, [&] {
+        TQELPaieDossier& dossier = BaseDossier(CodeDossier);
+        dossier.Base()->BlocTransactionnel([&] {
+            TVerrouRestauration::Verifier(dossier.Base());
+            InsererSuiviPeriode(CodeDossier, PeriodeACreer);
+        });
     });
+    InsererAvancement(IdAdresse, PeriodeACreer);
 }
 
 void TGestionPeriode::MiseAJourAvancementDossier(int IdAdresse, const QString& Periode)
@@ -308,8 +312,9 @@ void TGestionPeriode::Cloturer(const QString& CodeDossier, int IdAdresse, const 
     TQELPaieDossier& dossier = BaseDossier(CodeDossier);
     TCZovivivazud& superviseur = Superviseur();
     // The supervisor's transaction holds the row of P from the claim to the
-    // end: the payroll base's transaction commits inside it, and the open
-    // mark moves with its commit.
+    // end: the payroll base's transaction commits inside it, and the next
+    // period's row and the open mark are written with the supervisor's
+    // commit, which comes last.
     superviseur.Base()->BlocTransactionnel([&] {
         if (!RevendiquerCloture(IdAdresse, Periode))
             throw EQELException(QStringLiteral("TGestionPeriode.ValiderPeriode()"),
@@ -317,10 +322,12 @@ void TGestionPeriode::Cloturer(const QString& CodeDossier, int IdAdresse, const 
                                        {Periode, CodeDossier}));
         bool suiviACreer = false;
         if (!TesterPeriodeExiste(IdAdresse, suivante)) {
-            // Sent at once (a bound statement is not queued), so that a
-            // failure here comes before the payroll base is touched.
+            // The block sends its writes at its commit, after the payroll
+            // base's: a row another program made meanwhile is kept rather
+            // than failing there.
             superviseur.ExecuterSQLParametre(
-                QStringLiteral("insert into AVANCEMENT_DOSSIER (ADR_ID, AD_PERIODE) values (:ADR, :PERIODE)"),
+                QStringLiteral("insert into AVANCEMENT_DOSSIER (ADR_ID, AD_PERIODE) values (:ADR, :PERIODE) on "
+                               "duplicate key update ADR_ID = ADR_ID"),
                 {{QStringLiteral("ADR"), IdAdresse}, {QStringLiteral("PERIODE"), suivante}});
             suiviACreer = true;
         } else {

@@ -53,7 +53,8 @@ public:
 protected:
     TParamStockage(TQELDataBase* Base, const QString& Table, const QString& ChampCle, const QString& ChampValeur);
     // Inside the write's transaction, before it commits.
-    virtual void ControlerEcriture(TQELDataBase* Base) { }
+    virtual void ControlerEcriture(TQELDataBase* Base)
+    { }
 
 private:
     TQELDataBase* FBase;

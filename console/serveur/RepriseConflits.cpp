@@ -32,12 +32,11 @@ void ReprendreSurConflit(const QString& Operation, const QString& CodeDossier, c
             if (!EstConflitVerrou(e))
                 throw;
             if (essai >= NbEssais)
-                throw EQELException(QStringLiteral("ReprendreSurConflit()"),
-                                    Operation
-                                        + (CodeDossier.isEmpty() ? QString()
-                                                                 : QStringLiteral(" du dossier ") + CodeDossier)
-                                        + QStringLiteral(" n'a pas pu aboutir : d'autres collaborateurs modifient les "
-                                                         "mêmes données. Veuillez réessayer dans un instant."));
+                throw EQELException(
+                    QStringLiteral("ReprendreSurConflit()"),
+                    Operation + (CodeDossier.isEmpty() ? QString() : QStringLiteral(" du dossier ") + CodeDossier)
+                        + QStringLiteral(" n'a pas pu aboutir : d'autres collaborateurs modifient les "
+                                         "mêmes données. Veuillez réessayer dans un instant."));
         }
         // A pause drawn at random, longer at each try, so that the sessions
         // that met do not meet again.

@@ -1,7 +1,6 @@
 #include "console/serveur/VerrouRestauration.h"
 
 #include "console/serveur/RepriseConflits.h"
-
 #include "data/bdd/QELBdd.h"
 #include "data/database/QELDataBase.h"
 #include "data/datasets/Field.h"
@@ -34,9 +33,8 @@ QString NomBase(const TQELDataBase* BasePaie)
 // The lock's value; Mode is appended to the read (a row lock, or nothing).
 QString LireValeur(TQELDataBase* BasePaie, const QString& Mode)
 {
-    auto q = QELBdd::CreerRequete(BasePaie,
-                                  QStringLiteral("SELECT PD_VALEUR FROM PARAM_DOSSIER WHERE PD_CLE = :CLE") + Mode,
-                                  false);
+    auto q = QELBdd::CreerRequete(
+        BasePaie, QStringLiteral("SELECT PD_VALEUR FROM PARAM_DOSSIER WHERE PD_CLE = :CLE") + Mode, false);
     TParam& p = q->ParamByName(QStringLiteral("CLE"));
     p.DataType = ftString;
     p.Value = TVerrouRestauration::Cle;
@@ -80,15 +78,16 @@ void TVerrouRestauration::VerifierSansTransaction(TQELDataBase* BasePaie)
 bool TVerrouRestauration::Prendre(TQELDataBase* BasePaie)
 {
     bool pris = false;
-    qelserveur::ReprendreSurConflit(QStringLiteral("La prise du verrou de restauration"), BasePaie->DatabaseName(), [&] {
-        pris = false;
-        BasePaie->BlocTransactionnel([&] {
-            if (LireValeur(BasePaie, QStringLiteral(" FOR UPDATE")) == QLatin1String("1"))
-                return;
-            Ecrire(BasePaie, QStringLiteral("1"));
-            pris = true;
+    qelserveur::ReprendreSurConflit(
+        QStringLiteral("La prise du verrou de restauration"), BasePaie->DatabaseName(), [&] {
+            pris = false;
+            BasePaie->BlocTransactionnel([&] {
+                if (LireValeur(BasePaie, QStringLiteral(" FOR UPDATE")) == QLatin1String("1"))
+                    return;
+                Ecrire(BasePaie, QStringLiteral("1"));
+                pris = true;
+            });
         });
-    });
     if (pris) {
         std::lock_guard garde(Detenteurs().Verrou);
         Detenteurs().Bases.insert(NomBase(BasePaie));

@@ -501,8 +501,9 @@ TEST_F(MariaDbPeriodes, VerrouDeRestaurationRefuseChaqueEcriture)
     ObtenirServeurQELPaie().GetDossier("DOS001")->ParamDossier().EcrireValeur("MODELE_BULLETIN", "M3");
     TGestionRestauration::RendreAccesRestau("DOS001");
     EXPECT_FALSE(TGestionRestauration::AccesRestauDetenu("DOS001"));
-    EXPECT_EQ(Paie("dos001", "SELECT PD_CLE, PD_VALEUR FROM PARAM_DOSSIER WHERE PD_CLE IN ('BLOQUE_ACCES_RESTAU', "
-                             "'MODELE_BULLETIN') ORDER BY 1"),
+    EXPECT_EQ(Paie("dos001",
+                   "SELECT PD_CLE, PD_VALEUR FROM PARAM_DOSSIER WHERE PD_CLE IN ('BLOQUE_ACCES_RESTAU', "
+                   "'MODELE_BULLETIN') ORDER BY 1"),
               QStringList({"BLOQUE_ACCES_RESTAU|0", "MODELE_BULLETIN|M3"}));
     // Without the key's row, the lock is taken by writing it.
     Paie("dos002", "DELETE FROM PARAM_DOSSIER WHERE PD_CLE = 'BLOQUE_ACCES_RESTAU'");

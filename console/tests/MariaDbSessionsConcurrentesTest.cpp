@@ -85,9 +85,11 @@ TEST_F(MariaDbSessionsConcurrentes, UneSeuleClotureParmiLesSessionsSimultanees)
             if (f.Lignes[0] == "OK " + op)
                 ++reussies;
             else
-                EXPECT_EQ(f.Lignes[0], "ERREUR " + op + "\tTGestionPeriode.ValiderPeriode() : La période 202403 "
-                                                        "n'est plus la période en cours du dossier "
-                                           + Code(i) + ".");
+                EXPECT_EQ(f.Lignes[0],
+                          "ERREUR " + op
+                              + "\tTGestionPeriode.ValiderPeriode() : La période 202403 "
+                                "n'est plus la période en cours du dossier "
+                              + Code(i) + ".");
         }
         EXPECT_EQ(reussies, 1);
         EXPECT_EQ(Avril(Code(i)), attendu);

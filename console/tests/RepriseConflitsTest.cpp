@@ -66,9 +66,10 @@ TEST(RepriseConflits, RejoueJusquAuSuccesPuisMessageEnFrancais)
             3);
         ADD_FAILURE() << "aucune erreur";
     } catch (const EQELException& e) {
-        EXPECT_EQ(e.Details(), QString("La clôture de la période 202403 du dossier DOS001 n'a pas pu aboutir : "
-                                       "d'autres collaborateurs modifient les mêmes données. Veuillez réessayer dans "
-                                       "un instant."));
+        EXPECT_EQ(e.Details(),
+                  QString("La clôture de la période 202403 du dossier DOS001 n'a pas pu aboutir : "
+                          "d'autres collaborateurs modifient les mêmes données. Veuillez réessayer dans "
+                          "un instant."));
         EXPECT_FALSE(e.Message().contains("1205"));
     }
     EXPECT_EQ(essais, 3);

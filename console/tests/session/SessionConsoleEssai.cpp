@@ -74,8 +74,8 @@ int Session(const QStringList& Operations)
     const QJsonObject r = QJsonDocument::fromJson(QByteArray::fromStdString(ligne)).object();
     TQELMoteurMySQL::EnregistrerClasse();
     auto facade = std::make_unique<TFacadeSession>();
-    facade->Adresse = r.value(QStringLiteral("hote")).toString() + u':'
-        + QString::number(r.value(QStringLiteral("port")).toInt());
+    facade->Adresse =
+        r.value(QStringLiteral("hote")).toString() + u':' + QString::number(r.value(QStringLiteral("port")).toInt());
     facade->Login = r.value(QStringLiteral("utilisateur")).toString();
     facade->Password = r.value(QStringLiteral("motDePasse")).toString();
     TServeurQELPaie& serveur = ObtenirServeurQELPaie();

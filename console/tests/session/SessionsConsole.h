@@ -44,13 +44,12 @@ inline std::vector<TFinSession> LancerSessions(const TReglagesSession& R, const 
     std::vector<std::unique_ptr<QProcess>> processus;
     std::vector<QByteArray> sorties(Operations.size());
     std::vector<TFinSession> fins(Operations.size());
-    const QByteArray reglages =
-        QJsonDocument(QJsonObject{{QStringLiteral("hote"), R.Hote},
-                                  {QStringLiteral("port"), R.Port},
-                                  {QStringLiteral("utilisateur"), R.Utilisateur},
-                                  {QStringLiteral("motDePasse"), R.MotDePasse},
-                                  {QStringLiteral("prefixe"), R.Prefixe}})
-            .toJson(QJsonDocument::Compact)
+    const QByteArray reglages = QJsonDocument(QJsonObject{{QStringLiteral("hote"), R.Hote},
+                                                          {QStringLiteral("port"), R.Port},
+                                                          {QStringLiteral("utilisateur"), R.Utilisateur},
+                                                          {QStringLiteral("motDePasse"), R.MotDePasse},
+                                                          {QStringLiteral("prefixe"), R.Prefixe}})
+                                    .toJson(QJsonDocument::Compact)
         + '\n';
     for (const QStringList& ops : Operations) {
         auto p = std::make_unique<QProcess>();
