@@ -49,12 +49,12 @@ void DedoublonnerAvantCles(TQELConnexionMySQL& Cnx, const QString& Base)
             QStringLiteral("SELECT (SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' AND "
                            "TABLE_NAME = '%2'), (SELECT COUNT(*) FROM information_schema.STATISTICS WHERE "
                            "TABLE_SCHEMA = '%1' AND TABLE_NAME = '%2' AND INDEX_NAME = '%3')")
-                .arg(Base, QLatin1String(c.Table).toLower(), QLatin1String(c.Index)));
+                .arg(Base, QString::fromLatin1(c.Table).toLower(), QLatin1String(c.Index)));
         if (table.value(0).value(0) != QLatin1String("1") || table.value(0).value(1) != QLatin1String("0"))
             continue;
         Cnx.Executer(
             QStringLiteral("ALTER IGNORE TABLE `%1`.`%2` ADD UNIQUE KEY `%3` (%4)")
-                .arg(Base, QLatin1String(c.Table).toLower(), QLatin1String(c.Index), QLatin1String(c.Colonnes)));
+                .arg(Base, QString::fromLatin1(c.Table).toLower(), QLatin1String(c.Index), QLatin1String(c.Colonnes)));
     }
 }
 
