@@ -528,13 +528,19 @@ TEST_F(MariaDbPeriodes, CompteursRepritsAChaqueLigneEnEchec)
     // count and its second one fails, as when another session writes the
     // row meanwhile.
     Sup("CREATE TABLE essais (periode VARCHAR(6) PRIMARY KEY, n INT) ENGINE=MyISAM");
-    Sup("CREATE TRIGGER panne BEFORE UPDATE ON AVANCEMENT_DOSSIER FOR EACH ROW BEGIN "
-        "INSERT INTO essais VALUES (NEW.AD_PERIODE, 1) ON DUPLICATE KEY UPDATE n = n + 1; "
-        "IF NEW.AD_PERIODE = '202402' AND (SELECT n FROM essais WHERE periode = '202402') = 1 THEN "
-        "SET NEW.AD_NB_BUL_TOTAL = 99; END IF; "
-        "IF (NEW.AD_PERIODE = '202401' AND (SELECT n FROM essais WHERE periode = '202401') = 1) OR "
-        "(NEW.AD_PERIODE = '202402' AND (SELECT n FROM essais WHERE periode = '202402') = 2) THEN "
-        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'panne'; END IF; END");
+    // A compound body in one statement: sent by the test's own connection,
+    // which the command-line client would cut at its semicolons.
+    const QString sup = '`' + Nom("c_zovivivazud_paie") + "`.";
+    Cnx.Executer("CREATE TRIGGER " + sup + "panne BEFORE UPDATE ON " + sup
+                 + "AVANCEMENT_DOSSIER FOR EACH ROW BEGIN INSERT INTO " + sup
+                 + "essais VALUES (NEW.AD_PERIODE, 1) ON DUPLICATE KEY UPDATE n = n + 1; "
+                   "IF NEW.AD_PERIODE = '202402' AND (SELECT n FROM "
+                 + sup
+                 + "essais WHERE periode = '202402') = 1 THEN SET NEW.AD_NB_BUL_TOTAL = 99; END IF; "
+                   "IF (NEW.AD_PERIODE = '202401' AND (SELECT n FROM "
+                 + sup + "essais WHERE periode = '202401') = 1) OR (NEW.AD_PERIODE = '202402' AND (SELECT n FROM "
+                 + sup + "essais WHERE periode = '202402') = 2) THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                   "'panne'; END IF; END");
 
     TGestionPeriode::MajAVANCMENT_DOSSIER("DOS009", 9009, false);
 
