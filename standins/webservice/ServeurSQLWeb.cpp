@@ -166,6 +166,11 @@ TServeurSQLWeb::TServeurSQLWeb(const TConfigServeurSQLWeb& Config) : FConfig(Con
 {
     CryptageAES::CreerCle(FConfig.PhraseFixe, FContexteFixe, FCleFixe);
     CryptageAES::CreerCle(FConfig.PhraseSecondaire, FContexteSecondaire, FCleSecondaire);
+    // An idle block is rolled back on time even when no other request
+    // comes: a crashed client's transaction must not keep its row locks.
+    FMinuterieBlocs.setInterval(std::clamp(FConfig.AbandonBlocMs / 4, 20, 30000));
+    QObject::connect(&FMinuterieBlocs, &QTimer::timeout, this, [this] { AbandonnerBlocsInactifs(); });
+    FMinuterieBlocs.start();
     if (!FConfig.Journal.isEmpty()) {
         FJournal.setFileName(FConfig.Journal);
         if (!FJournal.open(QIODevice::Append | QIODevice::Text))
@@ -230,13 +235,25 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Traiter(const QString& Action, const QB
             return {400, QStringLiteral("Corps de requête JSON invalide : %1").arg(e.errorString()).toUtf8()};
         o = d.object();
     }
-    // A numbered write already run gets its first answer again.
-    const QString numero = o.value(QStringLiteral("Nr")).toString();
+    // The key first: a post that does not prove it changes nothing, not
+    // even the record of request numbers or a block.
+    QString base;
+    try {
+        base = Authentifier(Action, o);
+    } catch (const ERequeteRefusee& e) {
+        Journaliser(QStringLiteral("%1 refusée : %2").arg(Action, e.Message()));
+        return {400, e.Message().toUtf8()};
+    }
+    // A numbered write already run gets its first answer again, to a client
+    // of the same base only.
+    const QString numero = o.value(QStringLiteral("Nr")).toString().isEmpty()
+        ? QString()
+        : NumeroDeSession(base, o.value(QStringLiteral("Nr")).toString());
     if (!numero.isEmpty()) {
         TReponse deja;
         try {
             if (ReponseConnue(numero, deja)) {
-                Journaliser(QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, numero));
+                Journaliser(QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, o.value(QStringLiteral("Nr")).toString()));
                 return deja;
             }
         } catch (const std::exception& e) {
@@ -292,7 +309,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::TraiterAction(const QString& Action, co
     if (Action == u"BlocTransactionnel")
         return BlocTransactionnel(O);
     if (Action == u"AnnulerBloc")
-        return AnnulerBloc(O.value(QStringLiteral("Bl")).toString());
+        return AnnulerBloc(O.value(QStringLiteral("Bl")).toString(), BaseOuverte(O));
     if (Action == u"SynchroOuvertureDossier")
         return SynchroOuvertureDossier(O);
     if (Action == u"SynchroRecuperationFichier")
@@ -307,6 +324,32 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::TraiterAction(const QString& Action, co
         return {200, QByteArray::number(chrono.elapsed())};
     }
     return {404, QStringLiteral("Action \"%1\" inconnue du service.").arg(Action).toUtf8()};
+}
+
+QString TServeurSQLWeb::Authentifier(const QString& Action, const QJsonObject& O) const
+{
+    // Closing carries nothing and does nothing.
+    if (Action == u"FermerConnexion" && O.isEmpty())
+        return QString();
+    static const QStringList champs{QStringLiteral("Db"), QStringLiteral("Dbf"), QStringLiteral("Rq"),
+                                    QStringLiteral("Tb"), QStringLiteral("Nm"),  QStringLiteral("Ds"),
+                                    QStringLiteral("As")};
+    bool prouve = false;
+    for (const QString& champ : champs)
+        if (!O.value(champ).toString().isEmpty()) {
+            Decrypter(O, champ);
+            prouve = true;
+        }
+    if (!prouve)
+        throw ERequeteRefusee(QStringLiteral("Requête sans champ chiffré : la clé de chiffrement est exigée."));
+    return Decrypter(O, QStringLiteral("Db")).toLower();
+}
+
+QString TServeurSQLWeb::NumeroDeSession(const QString& Base, const QString& Numero)
+{
+    // Kept short for the table's key, whatever the base's name.
+    return QString::fromLatin1(
+        QCryptographicHash::hash((Base + u'\n' + Numero).toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 QString TServeurSQLWeb::Decrypter(const QJsonObject& O, const QString& Champ) const
@@ -405,7 +448,9 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Ecrire(const QString& Action, const QJs
     Decrypter(O, QStringLiteral("Tb"));
     Journaliser(Action);
     TQELConnexionMySQL& connexion = Connexion(base);
-    const QString numero = O.value(QStringLiteral("Nr")).toString();
+    const QString numero = O.value(QStringLiteral("Nr")).toString().isEmpty()
+        ? QString()
+        : NumeroDeSession(base.toLower(), O.value(QStringLiteral("Nr")).toString());
     const auto executer = [&]() -> TReponse {
         const qint64 nombre = connexion.Executer(rq);
         if (!O.value(QStringLiteral("Cai")).toString().isEmpty())
@@ -484,30 +529,40 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QJsonObject& O
                     .arg(numero)
                     .arg(ordres.size())
                     .arg(dernier ? QStringLiteral(" fin") : QString()));
+    // Every order decrypted before the block is touched: one that fails the
+    // key leaves the block as it was.
+    QStringList requetes;
+    for (const QJsonValue& v : ordres) {
+        const QJsonObject ordre =
+            QJsonDocument::fromJson(v.toObject().value(QStringLiteral("Rq")).toString().toUtf8()).object();
+        requetes.append(Decrypter(ordre, QStringLiteral("Rq")));
+    }
     auto it = FBlocs.find(numero);
+    // A block belongs to the base it was opened on: a post naming another
+    // one is refused and leaves the block alone.
+    const QString base = BaseOuverte(O);
+    if (it != FBlocs.end() && it->second.Base != base.toLower())
+        throw ERequeteRefusee(QStringLiteral("Bloc transactionnel d'une autre base."));
     try {
         if (it == FBlocs.end()) {
             // A block whose first posts were lost (the service restarted)
             // must not commit its last ones alone.
             if (O.value(QStringLiteral("No")).toInt() != 0)
                 throw std::runtime_error("Bloc transactionnel inconnu du service : il a été interrompu et annulé.");
-            const QString base = BaseOuverte(O);
             TBloc b;
+            b.Base = base.toLower();
             b.Connexion = NouvelleConnexion(base);
             TableSuivi();
             b.Connexion->DebutTransaction();
             it = FBlocs.emplace(numero, std::move(b)).first;
         }
         it->second.DernierPost.start();
-        for (const QJsonValue& v : ordres) {
-            const QJsonObject ordre =
-                QJsonDocument::fromJson(v.toObject().value(QStringLiteral("Rq")).toString().toUtf8()).object();
-            it->second.Connexion->Executer(Decrypter(ordre, QStringLiteral("Rq")));
-        }
+        for (const QString& requete : requetes)
+            it->second.Connexion->Executer(requete);
         if (dernier) {
             const QString numero = O.value(QStringLiteral("Nr")).toString();
             if (!numero.isEmpty())
-                RetenirNumero(*it->second.Connexion, numero, {200, {}});
+                RetenirNumero(*it->second.Connexion, NumeroDeSession(base.toLower(), numero), {200, {}});
             it->second.Connexion->Valider();
             FBlocs.erase(it);
         }
@@ -523,11 +578,11 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QJsonObject& O
     return {200, {}};
 }
 
-TServeurSQLWeb::TReponse TServeurSQLWeb::AnnulerBloc(const QString& NumeroBloc)
+TServeurSQLWeb::TReponse TServeurSQLWeb::AnnulerBloc(const QString& NumeroBloc, const QString& Base)
 {
     const auto it = FBlocs.find(NumeroBloc);
     Journaliser(QStringLiteral("AnnulerBloc %1").arg(NumeroBloc));
-    if (it != FBlocs.end()) {
+    if (it != FBlocs.end() && it->second.Base == Base.toLower()) {
         it->second.Connexion->Annuler();
         FBlocs.erase(it);
     }

@@ -14,7 +14,14 @@
 // same transaction as the write, so that a post resent after the service
 // restarted does not run again either. Transaction blocks travel as
 // numbered posts ("Bl"); the post marked last ("Fin") commits, a failure,
-// "AnnulerBloc" or a block left idle rolls everything back.
+// "AnnulerBloc" or a block left idle (checked on a timer) rolls everything
+// back.
+//
+// Every post but an empty "FermerConnexion" must prove the key before any
+// field of it is acted on: at least one encrypted field, and every one
+// present decrypting. Request numbers and blocks are bound to the base of
+// the post that made them: another base's post neither reads an answer nor
+// touches a block.
 //
 // The client's folders of files are kept below the folder "fichiers", one
 // folder per base: "SynchroOuvertureDossier" compares the client's list
@@ -32,6 +39,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
+#include <QTimer>
 #include <QStringList>
 
 #include <map>
@@ -86,6 +94,8 @@ private:
     };
     struct TBloc
     {
+        // Lower case.
+        QString Base;
         std::unique_ptr<TQELConnexionMySQL> Connexion;
         QElapsedTimer DernierPost;
     };
@@ -96,7 +106,7 @@ private:
     TReponse Select(const QJsonObject& O);
     TReponse Ecrire(const QString& Action, const QJsonObject& O);
     TReponse BlocTransactionnel(const QJsonObject& O);
-    TReponse AnnulerBloc(const QString& NumeroBloc);
+    TReponse AnnulerBloc(const QString& NumeroBloc, const QString& Base);
     void AbandonnerBlocsInactifs();
     // The answer kept for a request number that ran, if any.
     bool ReponseConnue(const QString& Numero, TReponse& Reponse);
@@ -112,6 +122,12 @@ private:
     // or '/' separated); raises for a name that would leave it.
     QString CheminFichier(const QString& Base, const QString& Nom) const;
 
+    // The key's proof: raises ERequeteRefusee when no encrypted field is
+    // present or one does not decrypt; gives the base named (lower case,
+    // empty when none).
+    QString Authentifier(const QString& Action, const QJsonObject& O) const;
+    // A client's request number bound to its base.
+    static QString NumeroDeSession(const QString& Base, const QString& Numero);
     // A field decrypted; empty stays empty. Raises on a wrong key.
     QString Decrypter(const QJsonObject& O, const QString& Champ) const;
     // The base a request names, which must have been opened.
@@ -132,4 +148,5 @@ private:
     QStringList FOrdreEcritures;
     bool FSuiviPret = false;
     QFile FJournal;
+    QTimer FMinuterieBlocs;
 };

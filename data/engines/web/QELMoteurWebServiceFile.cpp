@@ -284,7 +284,9 @@ void TQELMoteurWebService::EnvoyerBloc(bool Dernier)
     FFileBloc.clear();
     if (r.SansReponse)
         try {
-            Poster(QStringLiteral("AnnulerBloc"), Json({{QStringLiteral("Bl"), FNumeroBloc}}), true, false);
+            Poster(QStringLiteral("AnnulerBloc"),
+                   Json({{QStringLiteral("Bl"), FNumeroBloc}, {QStringLiteral("Db"), NomBaseDeDonneesEncrypte}}), true,
+                   false);
         } catch (const std::exception&) {
             // An idle block is rolled back by the server anyway.
         }
@@ -319,7 +321,9 @@ void TQELMoteurWebService::AnnulerBlocTransactionnel()
     FFileBloc.clear();
     if (FNbPostsBloc > 0 && !FBlocAnnule)
         try {
-            Poster(QStringLiteral("AnnulerBloc"), Json({{QStringLiteral("Bl"), FNumeroBloc}}), true, false);
+            Poster(QStringLiteral("AnnulerBloc"),
+                   Json({{QStringLiteral("Bl"), FNumeroBloc}, {QStringLiteral("Db"), NomBaseDeDonneesEncrypte}}), true,
+                   false);
         } catch (const std::exception&) {
             // An idle block is rolled back by the server anyway.
         }

@@ -1,0 +1,231 @@
+// The stand-in SQL web service checks the key before any field of a post:
+// posts without it or with a wrong one (future and replayed request
+// numbers, "AnnulerBloc", a block's last post) change nothing, and the real
+// write still runs; a block left idle is rolled back on time with no other
+// request, releasing its row locks. Posts are made with curl, the base is
+// read with the server's own connection.
+#include "BaseMariaDbTest.h"
+#include "data/engines/web/CryptageAES.h"
+#include "data/engines/web/QELMoteurWebService.h"
+#include "testsupport/OutilsProcessus.h"
+#include "testsupport/RepertoireSource.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+using qeltest::BaseMariaDb;
+
+namespace {
+
+const QString PhraseSecondaire = u"Cle-Secondaire16"_s;
+const QString AutrePhrase = u"Autre-Cle-16car."_s;
+
+class MariaDbServiceWebCle : public BaseMariaDb
+{
+protected:
+    void SetUp() override
+    {
+        BaseMariaDb::SetUp();
+        ASSERT_TRUE(Dossier.isValid());
+        NouvelleConnexion()->Executer(u"CREATE TABLE T (ID INT PRIMARY KEY, N INT NOT NULL) ENGINE=InnoDB"_s);
+        NouvelleConnexion()->Executer(u"INSERT INTO T VALUES (1, 0)"_s);
+    }
+    void TearDown() override
+    {
+        Service.reset();
+        BaseMariaDb::TearDown();
+    }
+    void Demarrer(int AbandonBlocMs)
+    {
+        const QString config = Dossier.filePath(u"service.conf"_s);
+        QFile f(config);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(u"hote=%1\nport=%2\nutilisateur=%3\nmotdepasse=%4\nphrasefixe=%5\nphrasesecondaire=%6\n"
+                "abandonblocms=%7\n"_s.arg(Serveur.Host)
+                    .arg(Serveur.Port)
+                    .arg(Serveur.User, Serveur.Password, TQELMoteurWebService::PhraseFixeParDefaut, PhraseSecondaire)
+                    .arg(AbandonBlocMs)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        Service = std::make_unique<qeltest::ProcessusServeur>(qeltest::ExecutableServiceSQLWeb(),
+                                                              QStringList{u"--config"_s, config, u"--port"_s, u"0"_s},
+                                                              QRegularExpression(u"^Port: (\\d+)$"_s));
+        Port = Service->Capture().toInt();
+        ASSERT_GT(Port, 0);
+    }
+    static QString Chiffrer(const QString& Texte, const QString& Phrase = PhraseSecondaire)
+    {
+        HCRYPTPROV c1 = 0, c2 = 0;
+        HCRYPTKEY k1 = 0, k2 = 0;
+        CryptageAES::CreerCle(TQELMoteurWebService::PhraseFixeParDefaut, c1, k1);
+        CryptageAES::CreerCle(Phrase, c2, k2);
+        const QString r = CryptageAES::EncrypterDouble(k1, k2, Texte);
+        CryptageAES::LibererCle(c1, k1);
+        CryptageAES::LibererCle(c2, k2);
+        return r;
+    }
+    // The status and the answer's text.
+    std::pair<int, QString> Poster(const QString& Action, const QJsonObject& Corps) const
+    {
+        const QString sortie = QString::fromUtf8(qeltest::ExecuterCommande(
+            u"curl"_s,
+            {u"-sS"_s, u"-w"_s, u"\n%{http_code}"_s, u"--data-binary"_s, u"@-"_s, u"-H"_s,
+             u"Content-Type: application/json"_s, u"http://127.0.0.1:%1/ServiceQelProd.svc/%2"_s.arg(Port).arg(Action)},
+            QJsonDocument(Corps).toJson(QJsonDocument::Compact)));
+        const qsizetype fin = sortie.lastIndexOf(u'\n');
+        return {sortie.mid(fin + 1).toInt(), sortie.left(fin)};
+    }
+    void Ouvrir()
+    {
+        const auto r = Poster(u"OuvrirConnexion"_s, {{u"Db"_s, Chiffrer(Base)}, {u"Erc"_s, u"false"_s}});
+        ASSERT_EQ(r.first, 200) << r.second.toStdString();
+    }
+    QJsonObject Ecriture(const QString& Numero, const QString& Phrase = PhraseSecondaire) const
+    {
+        QJsonObject o{{u"Nr"_s, Numero}, {u"Dbr"_s, u"false"_s}};
+        if (!Phrase.isEmpty()) {
+            o.insert(u"Rq"_s, Chiffrer(u"UPDATE T SET N = N + 1 WHERE ID = 1"_s, Phrase));
+            o.insert(u"Db"_s, Chiffrer(Base, Phrase));
+            o.insert(u"Tb"_s, Chiffrer(u"T"_s, Phrase));
+        }
+        return o;
+    }
+    QJsonObject Bloc(const QString& Numero, int No, bool Fin, const QString& Requete,
+                     const QString& Phrase = PhraseSecondaire) const
+    {
+        QJsonArray ordres;
+        if (!Requete.isEmpty())
+            ordres.append(QJsonObject{{u"Od"_s, 1},
+                                      {u"Rq"_s,
+                                       QString::fromUtf8(QJsonDocument(QJsonObject{{u"Rq"_s, Chiffrer(Requete, Phrase)},
+                                                                                   {u"Db"_s, Chiffrer(Base, Phrase)}})
+                                                             .toJson(QJsonDocument::Compact))}});
+        QJsonObject o{{u"Bl"_s, Numero}, {u"No"_s, No}, {u"Fin"_s, Fin ? u"true"_s : u"false"_s}, {u"Tr"_s, ordres}};
+        if (!Phrase.isEmpty())
+            o.insert(u"Db"_s, Chiffrer(Base, Phrase));
+        return o;
+    }
+    QString N() const { return LireLignes(u"SELECT N FROM T WHERE ID = 1"_s).value(0); }
+    QString Nombre() const { return LireLignes(u"SELECT COUNT(*) FROM T"_s).value(0); }
+
+    QTemporaryDir Dossier;
+    std::unique_ptr<qeltest::ProcessusServeur> Service;
+    int Port = 0;
+};
+
+TEST_F(MariaDbServiceWebCle, NumerosDeRequeteSansLaCleSansEffet)
+{
+    Demarrer(300000);
+    Ouvrir();
+    const QString numero = QUuid::createUuid().toString(QUuid::WithoutBraces) + u"-7"_s;
+    const struct
+    {
+        const char* Nom;
+        QJsonObject Corps;
+    } avant[] = {
+        {"numéro futur sans clé", Ecriture(numero, QString())},
+        {"numéro futur, mauvaise clé", Ecriture(numero, AutrePhrase)},
+        {"numéro futur, un seul champ bien chiffré",
+         [&] {
+             QJsonObject o = Ecriture(numero);
+             o.insert(u"Rq"_s, Chiffrer(u"UPDATE T SET N = 99"_s, AutrePhrase));
+             return o;
+         }()},
+    };
+    for (const auto& c : avant) {
+        SCOPED_TRACE(c.Nom);
+        const auto r = Poster(u"Update"_s, c.Corps);
+        EXPECT_EQ(r.first, 400) << r.second.toStdString();
+        EXPECT_EQ(N(), u"0"_s);
+    }
+    // The real write with that number runs.
+    const auto vraie = Poster(u"Update"_s, Ecriture(numero));
+    EXPECT_EQ(vraie, std::make_pair(200, u"1"_s));
+    EXPECT_EQ(N(), u"1"_s);
+    // Replayed without the key, its answer is not given.
+    for (const QString& phrase : {QString(), AutrePhrase}) {
+        SCOPED_TRACE(phrase.isEmpty() ? "rejoué sans clé" : "rejoué avec une mauvaise clé");
+        const auto r = Poster(u"Update"_s, Ecriture(numero, phrase));
+        EXPECT_EQ(r.first, 400);
+        EXPECT_NE(r.second, u"1"_s);
+    }
+    // With the key it is given again and not run twice.
+    EXPECT_EQ(Poster(u"Update"_s, Ecriture(numero)), std::make_pair(200, u"1"_s));
+    EXPECT_EQ(N(), u"1"_s);
+}
+
+TEST_F(MariaDbServiceWebCle, BlocSansLaCleIntouche)
+{
+    Demarrer(300000);
+    Ouvrir();
+    const QString bloc = QUuid::createUuid().toString(QUuid::WithoutBraces) + u"-1"_s;
+    ASSERT_EQ(Poster(u"BlocTransactionnel"_s, Bloc(bloc, 0, false, u"INSERT INTO T VALUES (2, 0)"_s)).first, 200);
+    const struct
+    {
+        const char* Nom;
+        QString Action;
+        QJsonObject Corps;
+    } cas[] = {
+        {"AnnulerBloc sans clé", u"AnnulerBloc"_s, {{u"Bl"_s, bloc}}},
+        {"AnnulerBloc, mauvaise clé", u"AnnulerBloc"_s, {{u"Bl"_s, bloc}, {u"Db"_s, Chiffrer(Base, AutrePhrase)}}},
+        {"dernier post sans clé", u"BlocTransactionnel"_s, Bloc(bloc, 1, true, QString(), QString())},
+        {"dernier post, mauvaise clé", u"BlocTransactionnel"_s,
+         Bloc(bloc, 1, true, u"INSERT INTO T VALUES (3, 0)"_s, AutrePhrase)},
+        {"post du bloc, un ordre d'une mauvaise clé", u"BlocTransactionnel"_s,
+         [&] {
+             QJsonObject o = Bloc(bloc, 1, false, u"INSERT INTO T VALUES (4, 0)"_s, AutrePhrase);
+             o.insert(u"Db"_s, Chiffrer(Base));
+             return o;
+         }()},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const auto r = Poster(c.Action, c.Corps);
+        EXPECT_EQ(r.first, 400) << r.second.toStdString();
+        // Still open, still uncommitted.
+        EXPECT_EQ(Nombre(), u"1"_s);
+    }
+    // The block goes on and commits with the key.
+    const auto fin = Poster(u"BlocTransactionnel"_s, Bloc(bloc, 1, true, u"INSERT INTO T VALUES (5, 0)"_s));
+    EXPECT_EQ(fin.first, 200) << fin.second.toStdString();
+    EXPECT_EQ(LireLignes(u"SELECT ID FROM T ORDER BY ID"_s), (QStringList{u"1"_s, u"2"_s, u"5"_s}));
+}
+
+// A client that dies inside a block leaves its row lock; the service rolls
+// the block back on its own after the idle delay, with no other request.
+TEST_F(MariaDbServiceWebCle, BlocInactifAnnuleSansAutreRequete)
+{
+    Demarrer(300);
+    Ouvrir();
+    const QString bloc = QUuid::createUuid().toString(QUuid::WithoutBraces) + u"-1"_s;
+    ASSERT_EQ(Poster(u"BlocTransactionnel"_s, Bloc(bloc, 0, false, u"UPDATE T SET N = 42 WHERE ID = 1"_s)).first, 200);
+    auto autre = NouvelleConnexion();
+    autre->Executer(u"SET SESSION innodb_lock_wait_timeout = 1"_s);
+    bool libre = false;
+    const QDeadlineTimer limite(30000);
+    while (!libre && !limite.hasExpired()) {
+        try {
+            autre->DebutTransaction();
+            autre->Executer(u"UPDATE T SET N = N + 10 WHERE ID = 1"_s);
+            autre->Valider();
+            libre = true;
+        } catch (const std::exception&) {
+            try {
+                autre->Annuler();
+            } catch (const std::exception&) { }
+        }
+    }
+    ASSERT_TRUE(libre) << "le verrou du bloc inactif n'a pas été rendu";
+    // The block's update was rolled back, not committed.
+    EXPECT_EQ(N(), u"10"_s);
+}
+
+} // namespace
