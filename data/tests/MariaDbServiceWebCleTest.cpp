@@ -129,11 +129,14 @@ TEST_F(MariaDbServiceWebCle, NumerosDeRequeteSansLaCleSansEffet)
     const struct
     {
         const char* Nom;
+        QString Action;
         QJsonObject Corps;
     } avant[] = {
-        {"numéro futur sans clé", Ecriture(numero, QString())},
-        {"numéro futur, mauvaise clé", Ecriture(numero, AutrePhrase)},
-        {"numéro futur, un seul champ bien chiffré",
+        {"numéro futur sans clé", u"Update"_s, Ecriture(numero, QString())},
+        {"numéro futur sans clé, action qui échoue", u"Executer"_s, Ecriture(numero, QString())},
+        {"numéro futur sur la fermeture", u"FermerConnexion"_s, Ecriture(numero, QString())},
+        {"numéro futur, mauvaise clé", u"Update"_s, Ecriture(numero, AutrePhrase)},
+        {"numéro futur, un seul champ bien chiffré", u"Update"_s,
          [&] {
              QJsonObject o = Ecriture(numero);
              o.insert(u"Rq"_s, Chiffrer(u"UPDATE T SET N = 99"_s, AutrePhrase));
@@ -142,7 +145,7 @@ TEST_F(MariaDbServiceWebCle, NumerosDeRequeteSansLaCleSansEffet)
     };
     for (const auto& c : avant) {
         SCOPED_TRACE(c.Nom);
-        const auto r = Poster(u"Update"_s, c.Corps);
+        const auto r = Poster(c.Action, c.Corps);
         EXPECT_EQ(r.first, 400) << r.second.toStdString();
         EXPECT_EQ(N(), u"0"_s);
     }

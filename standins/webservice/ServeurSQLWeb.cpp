@@ -241,7 +241,8 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Traiter(const QString& Action, const QB
     try {
         base = Authentifier(Action, o);
     } catch (const ERequeteRefusee& e) {
-        Journaliser(QStringLiteral("%1 refusée : %2").arg(Action, e.Message()));
+        // Not named by its action: the journal's action lines are those acted on.
+        Journaliser(QStringLiteral("Post refusé : %1").arg(e.Message()));
         return {400, e.Message().toUtf8()};
     }
     // A numbered write already run gets its first answer again, to a client
