@@ -24,6 +24,21 @@ class TypeNET : public TProxyNet
 class DateTime : public TProxyNet
 {
     CT_PROXY(DateTime, TProxyNet, "System.DateTime")
+    DateTime(qint32 Annee, qint32 Mois, qint32 Jour)
+    {
+        CreerAvec<qint32, qint32, qint32>(NomTypeNet(), Annee, Mois, Jour);
+    }
+    DateTime(qint32 Annee, qint32 Mois, qint32 Jour, qint32 Heure, qint32 Minute, qint32 Seconde)
+    {
+        CreerAvec<qint32, qint32, qint32, qint32, qint32, qint32>(NomTypeNet(), Annee, Mois, Jour, Heure, Minute,
+                                                                  Seconde);
+    }
+    CT_LECTURE(Year, qint32);
+    CT_LECTURE(Month, qint32);
+    CT_LECTURE(Day, qint32);
+    CT_LECTURE(Hour, qint32);
+    CT_LECTURE(Minute, qint32);
+    CT_LECTURE(Second, qint32);
 };
 
 class Unreferenced : public TProxyNet

@@ -19,6 +19,16 @@ public:
 protected:
     TProxyNet() = default;
     explicit TProxyNet(TCTLien Lien) : TCTBaseObject(Lien) { }
+
+    // Creates the .NET object through its constructor taking P..., the
+    // arguments written in declaration order as for a method.
+    template <class... P>
+    void CreerAvec(const QString& NomType, typename TraitCT<P>::Parametre... Arguments)
+    {
+        auto flux = std::make_unique<TCTStreamWriter>();
+        (TraitCT<P>::Ecrire(*flux, Arguments), ...);
+        Creer(NomType, IdSignatureCT<P...>, std::move(flux));
+    }
 };
 
 // In a proxy class deriving from Base: its .NET type name, and the

@@ -56,6 +56,41 @@ void DeclarerTableau(TComposantNet& Composant)
             QStringLiteral("Set"), [indice](Tableau& A, qint32 I, const T& V) { A.Valeurs()[indice(A, I)] = V; });
 }
 
+// new DateTime(year, month, day[, hour, minute, second]), refused as .NET
+// refuses a date it cannot represent.
+std::shared_ptr<TDateTimeNet> NouvelleDate(qint32 Annee, qint32 Mois, qint32 Jour, qint32 Heure = 0, qint32 Minute = 0,
+                                           qint32 Seconde = 0)
+{
+    const QDate date(Annee, Mois, Jour);
+    const QTime heure(Heure, Minute, Seconde);
+    if (Annee < 1 || Annee > 9999 || !date.isValid())
+        throw EExceptionNet(QStringLiteral("System.ArgumentOutOfRangeException"),
+                            QStringLiteral("Year, Month, and Day parameters describe an un-representable DateTime."));
+    if (!heure.isValid())
+        throw EExceptionNet(
+            QStringLiteral("System.ArgumentOutOfRangeException"),
+            QStringLiteral("Hour, Minute, and Second parameters describe an un-representable DateTime."));
+    return std::make_shared<TDateTimeNet>(QDateTime(date, heure));
+}
+
+void DeclarerDateTime(TComposantNet& Composant)
+{
+    using D = TDateTimeNet;
+    TDeclarationTypeNet<D> d(Composant.AjouterType(D::NomType));
+    d.Constructeur<qint32, qint32, qint32>(
+         [](qint32 Annee, qint32 Mois, qint32 Jour) { return NouvelleDate(Annee, Mois, Jour); })
+        .Constructeur<qint32, qint32, qint32, qint32, qint32, qint32>(&NouvelleDate)
+        .Propriete<qint32>(QStringLiteral("Year"), [](D& O) { return O.Valeur().date().year(); })
+        .Propriete<qint32>(QStringLiteral("Month"), [](D& O) { return O.Valeur().date().month(); })
+        .Propriete<qint32>(QStringLiteral("Day"), [](D& O) { return O.Valeur().date().day(); })
+        .Propriete<qint32>(QStringLiteral("Hour"), [](D& O) { return O.Valeur().time().hour(); })
+        .Propriete<qint32>(QStringLiteral("Minute"), [](D& O) { return O.Valeur().time().minute(); })
+        .Propriete<qint32>(QStringLiteral("Second"), [](D& O) { return O.Valeur().time().second(); })
+        // The French culture's general form.
+        .Fonction<QString()>(QStringLiteral("ToString"),
+                             [](D& O) { return O.Valeur().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); });
+}
+
 struct TSysteme
 {
     TComposantNet Composant{QStringLiteral("System")};
@@ -81,6 +116,7 @@ struct TSysteme
             .Propriete<QString>(QStringLiteral("FullName"), &TTypeSysteme::FullName);
         DeclarerTableau<QString>(Composant);
         DeclarerTableau<qint64>(Composant);
+        DeclarerDateTime(Composant);
         for (const std::shared_ptr<TTypeNet>& type : Composant.Types())
             Types.insert(type->Nom(), type);
         Objet = Types.value(TypesSysteme::NomObjet);

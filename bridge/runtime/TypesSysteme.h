@@ -1,12 +1,14 @@
 #pragma once
 // The bridge's own .NET types, which answer without any component:
 // System.Object, the arrays of strings and of 64-bit integers (what the
-// proxies StringArray and Int64Array stand for) and System.Type. The members
+// proxies StringArray and Int64Array stand for), System.Type and
+// System.DateTime. The members
 // every .NET object carries (Equals, GetHashCode, GetType, ToString) are
 // System.Object's and answer for the objects of every type.
 
 #include "bridge/runtime/TypeNet.h"
 
+#include <QDateTime>
 #include <QList>
 
 #include <memory>
@@ -38,6 +40,19 @@ inline QString TTableauNet<qint64>::NomType()
 {
     return QStringLiteral("System.Int64[]");
 }
+
+// A .NET date and time (System.DateTime), as a component receives it.
+class TDateTimeNet : public TObjetNet
+{
+public:
+    static inline const QString NomType = QStringLiteral("System.DateTime");
+    explicit TDateTimeNet(const QDateTime& Valeur) : FValeur(Valeur) { }
+    QString NomTypeNet() const override { return NomType; }
+    const QDateTime& Valeur() const { return FValeur; }
+
+private:
+    QDateTime FValeur;
+};
 
 class TypesSysteme
 {

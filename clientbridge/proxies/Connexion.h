@@ -247,6 +247,10 @@ class Societe : public TProxyNet
 class ConnexionSysteme : public TProxyNet
 {
     CT_PROXY(ConnexionSysteme, TProxyNet, "QELOrsaClientCOM.Connexion.ConnexionSysteme")
+    ConnexionSysteme(const QString& Login, const QString& Password)
+    {
+        CreerAvec<QString, QString>(NomTypeNet(), Login, Password);
+    }
     CT_LECTURE(login, QString);
     CT_LECTURE(password, QString);
 };
@@ -256,6 +260,11 @@ class ConnexionSysteme : public TProxyNet
 class Dossier : public TProxyNet
 {
     CT_PROXY(Dossier, TProxyNet, "QELOrsaClientCOM.Connexion.Dossier")
+    // From the component's two objects of a client file.
+    Dossier(const TCTBaseObject* Objet1, const TCTBaseObject* Objet2)
+    {
+        CreerAvec<TCTBaseObject*, TCTBaseObject*>(NomTypeNet(), Objet1, Objet2);
+    }
 
     // Text.
     CT_LECTURE(adresse1, QString);
@@ -405,6 +414,7 @@ class Dossier : public TProxyNet
 class Securite : public TProxyNet
 {
     CT_PROXY(Securite, TProxyNet, "QELOrsaClientCOM.Connexion.Securite")
+    explicit Securite(const TCTBaseObject* Objet) { CreerAvec<TCTBaseObject*>(NomTypeNet(), Objet); }
     CT_LECTURE(Code, QString);
     CT_LECTURE(Libelle, QString);
 };
@@ -426,6 +436,7 @@ class QELRelationDossier : public TProxyNet
 class Activite : public TProxyNet
 {
     CT_PROXY(Activite, TProxyNet, "QELOrsaClientCOM.Connexion.Activite")
+    explicit Activite(const TCTBaseObject* Objet) { CreerAvec<TCTBaseObject*>(NomTypeNet(), Objet); }
     CT_LECTURE(Code, QString);
     CT_LECTURE(Libelle, QString);
 };

@@ -35,6 +35,8 @@ class QELCritere : public TProxyNet
 {
     CT_PROXY(QELCritere, TProxyNet, "QELOrsaClientCOM.Ged.QELCritere")
     CT_CREATION(QELCritere)
+    // A copy of a criterion of the component.
+    explicit QELCritere(const TCTBaseObject* Critere) { CreerAvec<TCTBaseObject*>(NomTypeNet(), Critere); }
     CT_PROPRIETE(Code, QString, TAccesCT::LectureEcriture);
     CT_PROPRIETE(Libelle, QString, TAccesCT::LectureEcriture);
     CT_PROPRIETE(Valeur, QString, TAccesCT::LectureEcriture);
@@ -43,6 +45,8 @@ class QELCritere : public TProxyNet
 class QELDocument : public TChampsDocumentGed
 {
     CT_PROXY(QELDocument, TChampsDocumentGed, "QELOrsaClientCOM.Ged.QELDocument")
+    // A copy of a document of the component.
+    explicit QELDocument(const TCTBaseObject* Document) { CreerAvec<TCTBaseObject*>(NomTypeNet(), Document); }
     CT_METHODE(GetNbCriteres, qint32());
     CT_METHODE(Critere, QELCritere*(qint32));
 };

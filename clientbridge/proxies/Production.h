@@ -8,6 +8,11 @@ class QELEnvironnement : public TProxyNet
 {
     CT_PROXY(QELEnvironnement, TProxyNet, "QELOrsaClientCOM.Production.QELEnvironnement")
     CT_CREATION(QELEnvironnement)
+    // A copy of an environment of the component.
+    explicit QELEnvironnement(const TCTBaseObject* Environnement)
+    {
+        CreerAvec<TCTBaseObject*>(NomTypeNet(), Environnement);
+    }
     CT_PROPRIETE(code, QString, TAccesCT::LectureEcriture);
     CT_PROPRIETE(libelle, QString, TAccesCT::LectureEcriture);
     CT_PROPRIETE(srvCommun, QString, TAccesCT::LectureEcriture);

@@ -47,6 +47,12 @@ class QELFiltreDossier : public TProxyNet
 class QELChaineCnxAES128 : public TProxyNet
 {
     CT_PROXY(QELChaineCnxAES128, TProxyNet, "QELOrsaClientCOM.ERP.QELChaineCnxAES128")
+    QELChaineCnxAES128(const QString& Login, const QString& Password, const QString& Serveur, const QString& Base,
+                       const QString& CodeDossier)
+    {
+        CreerAvec<QString, QString, QString, QString, QString>(NomTypeNet(), Login, Password, Serveur, Base,
+                                                               CodeDossier);
+    }
     CT_LECTURE(bDD, QString);
     CT_LECTURE(codeDossier, QString);
     CT_LECTURE(login, QString);

@@ -20,7 +20,8 @@ struct TAppelLog
     bool Reinitialiser;
 };
 
-// A wrapper whose component answers setLog as the test says.
+// A wrapper whose component answers setLog as the test says; it binds the
+// trace from its constructor, as the connection wrapper does.
 class TDialogueEssai : public TDialogueOrsaClient
 {
 public:
@@ -33,6 +34,7 @@ public:
     {
         if (!Echec.isEmpty())
             throw EQELException(u"TDialogueEssai.Create()"_s, Echec);
+        LierTrace();
     }
     bool ActiverLog(const QString& Fichier, bool Reinitialiser) override
     {
@@ -42,6 +44,20 @@ public:
     QString NomClasse() const override { return Classe; }
     QString MessageErreur() const override { return u"Refus"_s; }
     QString MessageErreurComplet() const override { return u"  \r\n"_s; }
+};
+
+// A wrapper that creates its proxy only, as the progress wrapper does.
+class TDialogueSansTrace : public TDialogueOrsaClient
+{
+public:
+    static inline const QString Classe = u"TDialogueSansTrace"_s;
+
+    bool ActiverLog(const QString& Fichier, bool Reinitialiser) override
+    {
+        TDialogueEssai::Appels << TAppelLog{Fichier, Reinitialiser};
+        return true;
+    }
+    QString NomClasse() const override { return Classe; }
 };
 
 class DialogueOrsaClientTest : public ::testing::Test
@@ -83,10 +99,13 @@ TEST_F(DialogueOrsaClientTest, SansTraceAucunFichierDeTraces)
 TEST_F(DialogueOrsaClientTest, PremierRedemarreLaTraceLesSuivantsAjoutent)
 {
     QELLog::Activer();
+    // A wrapper that does not bind the trace neither binds it nor takes the
+    // first binding's restart.
+    auto sansTrace = TDialogueOrsaClient::CreerObjetDialogue<TDialogueSansTrace>(true, true);
     auto a = TDialogueOrsaClient::CreerObjetDialogue<TDialogueEssai>(true, true);
     auto b = TDialogueOrsaClient::CreerObjetDialogue<TDialogueEssai>(false, true);
     QELLog::Desactiver();
-    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(sansTrace && a && b);
     ASSERT_EQ(TDialogueEssai::Appels.size(), 2);
     EXPECT_EQ(TDialogueEssai::Appels[0].Fichier, QDir(QELChemin::GetCheminTemp()).filePath(u"QELOrsaClientCOM.rpt"_s));
     EXPECT_TRUE(TDialogueEssai::Appels[0].Reinitialiser);

@@ -5,8 +5,9 @@
 // component's errors shown in the error window.
 //
 // A base constructor cannot reach the derived ActiverLog, so the trace is
-// bound by LierTrace, which a wrapper calls once its proxy exists; wrappers
-// built through CreerObjetDialogue get it called for them.
+// bound by LierTrace, which a wrapper calls from its own constructor once its
+// proxy exists. Only the connection, connection-string and support wrappers
+// bind it; the others create their proxy only.
 
 #include "foundation/runtime/QELException.h"
 
@@ -49,20 +50,16 @@ public:
         std::function<void(const QString& MessageBase, const QString& Message, const QString& MessageComplet)>;
     static void EnregistrerFenetreErreur(TFenetreErreur Fenetre);
 
-    // Builds a wrapper of class T (its constructor, then LierTrace), named
-    // T::Classe in the trace and the log. A
-    // failure whose message holds "(sandbox)" is raised again; any other is
-    // logged with its cause and gives no wrapper, with the configuration
-    // message also logged when Silencieux.
+    // Builds a wrapper of class T through its constructor (which binds the
+    // trace or not, as its class does), named T::Classe in the trace and the
+    // log. A failure whose message holds "(sandbox)" is raised again; any
+    // other is logged with its cause and gives no wrapper, with the
+    // configuration message also logged when Silencieux.
     template <class T>
     static std::unique_ptr<T> CreerObjetDialogue(bool EstOrsaClient, bool Silencieux)
     {
         std::unique_ptr<T> objet;
-        Creer(T::Classe, EstOrsaClient, Silencieux, [&objet] {
-            auto nouveau = std::make_unique<T>();
-            nouveau->LierTrace();
-            objet = std::move(nouveau);
-        });
+        Creer(T::Classe, EstOrsaClient, Silencieux, [&objet] { objet = std::make_unique<T>(); });
         return objet;
     }
 

@@ -8,11 +8,14 @@
 #include <QSet>
 
 #include <mutex>
+#include <vector>
 
 namespace {
 
 std::mutex VerrouPrepares;
 QSet<QString> BasesPreparees;
+// The directories open in this process, for the payroll bases' versions.
+std::vector<std::weak_ptr<TBaseAnnuaire>> BasesOuvertes;
 
 } // namespace
 
@@ -79,7 +82,31 @@ std::shared_ptr<TBaseAnnuaire> TBaseAnnuaire::Ouvrir(const QString& Serveur, con
         }
     }
     connexion.SetBaseDeDonnees(base->FBase);
+    {
+        std::lock_guard garde(VerrouPrepares);
+        std::erase_if(BasesOuvertes, [](const std::weak_ptr<TBaseAnnuaire>& B) { return B.expired(); });
+        BasesOuvertes.push_back(base);
+    }
     return base;
+}
+
+void TBaseAnnuaire::OublierVersionBasePaie(const QString& NomBase)
+{
+    QList<std::pair<QString, QString>> annuaires;
+    {
+        std::lock_guard garde(VerrouPrepares);
+        for (const std::weak_ptr<TBaseAnnuaire>& b : BasesOuvertes)
+            if (const std::shared_ptr<TBaseAnnuaire> base = b.lock()) {
+                const std::pair<QString, QString> cle{base->FServeur, base->FBase};
+                if (!annuaires.contains(cle))
+                    annuaires.append(cle);
+            }
+    }
+    // A connection of its own: the open ones belong to their sessions.
+    for (const auto& [serveur, base] : annuaires)
+        Ouvrir(serveur, base)
+            ->FConnexion.ExecuterParametree(QStringLiteral("DELETE FROM BASE_PAIE WHERE NOM_BASE = ?"),
+                                            {NomBase.toLower()});
 }
 
 QList<TLigneAnnuaire> TBaseAnnuaire::Lignes(const QString& Requete)

@@ -50,6 +50,11 @@ public:
     // A connection to Serveur ("host" or "host:port") with the account of
     // the settings, no base chosen. Raises on failure.
     static std::unique_ptr<TQELConnexionMySQL> ConnexionServeur(const QString& Serveur);
+    // Forgets the structure version recorded for the payroll base NomBase
+    // (on any server) in every directory this process has open: the base was
+    // dropped or replaced, so its next check must look at it again. Raises
+    // when a directory cannot be reached.
+    static void OublierVersionBasePaie(const QString& NomBase);
 
     TBaseAnnuaire(const TBaseAnnuaire&) = delete;
     TBaseAnnuaire& operator=(const TBaseAnnuaire&) = delete;

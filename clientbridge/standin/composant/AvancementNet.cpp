@@ -21,17 +21,17 @@ const QString TypeCode = u"QELOrsaClientCOM.Avancement.AvancementCode"_s;
 const QString TypeValeur = u"QELOrsaClientCOM.Avancement.AvancementValeur"_s;
 const QString TypeSuivi = u"QELOrsaClientCOM.Avancement.QELAvancementSuivi"_s;
 const QString TypeFiltre = u"QELOrsaClientCOM.Avancement.QELAvancementFiltre"_s;
+const QString TypeFiltreSuivi = u"QELOrsaClientCOM.Avancement.QELAvancementFiltreSuivi"_s;
 
 constexpr qint32 Accepte = 0;
 constexpr qint32 Refuse = 1;
 
 using PV = std::shared_ptr<TValeursNet>;
 
-class TAvancementNet : public TObjetNet
+class TAvancementNet : public TServiceNet
 {
 public:
     QString NomTypeNet() const override { return TypeAvancement; }
-    TSessionAnnuaire Session;
 
     bool SetCodeDossier(const QString& Code)
     {
@@ -119,6 +119,26 @@ public:
         Mettre(u"UPDATE AVC_SUIVI SET ETAT_SUIVI = ?, INFO = ? WHERE ADR_CODE = ? AND ID_INFENT = ? "
                "AND DESTINATAIRE = ? AND TYPE_SUIVI = ?"_s,
                {Etat, Info, FCodeDossier, Infent, Destinataire, Type});
+        return Accepte;
+    }
+
+    // The follow-ups of the chosen file sent to one recipient, by their
+    // identifier and kind (and establishment when given).
+    qint32 SupprimerDestinataire(const PV& Filtre)
+    {
+        const QString infent = Texte(Filtre, u"idInfent"_s);
+        const QString destinataire = Texte(Filtre, u"Destinataire"_s);
+        Commencer(u"supprimeDestinataire"_s, {infent, destinataire});
+        if (infent.isEmpty() || destinataire.isEmpty())
+            return Refuse;
+        QString requete = u"DELETE FROM AVC_SUIVI WHERE ADR_CODE = ? AND ID_INFENT = ? AND DESTINATAIRE = ? "
+                          "AND TYPE_SUIVI = ?"_s;
+        QVariantList valeurs{FCodeDossier, infent, destinataire, Filtre->Valeur(u"TypeSuivi"_s).toInt()};
+        if (Filtre->EstDefinie(u"Nic"_s)) {
+            requete += u" AND NIC = ?"_s;
+            valeurs << Texte(Filtre, u"Nic"_s);
+        }
+        Mettre(requete, valeurs);
         return Accepte;
     }
 
@@ -270,7 +290,13 @@ void DeclarerAvancement(TComposantNet& Composant)
         .Fonction<bool(PV)>(u"SupprimerValeur"_s, [](A& O, const PV& V) { return O.SupprimerValeur(V); })
         .Fonction<qint32(PV)>(u"SupprimerCode"_s, [](A& O, const PV& C) { return O.SupprimerCode(C); })
         .Fonction<qint32(PV)>(u"SupprimerCodeFamille"_s, [](A& O, const PV& F) { return O.SupprimerCodeFamille(F); })
-        .Fonction<qint32(PV)>(u"SupprimerValeurs"_s, [](A& O, const PV& F) { return O.SupprimerValeurs(F); });
+        .Fonction<qint32(PV)>(u"SupprimerValeurs"_s, [](A& O, const PV& F) { return O.SupprimerValeurs(F); })
+        .Fonction<qint32(PV)>(u"supprimeDestinataire"_s, [](A& O, const PV& F) { return O.SupprimerDestinataire(F); })
+        // Deleted values are not kept: none comes back.
+        .Fonction<PV(qint32)>(u"RecupererValeurNonSupprimeeAvecParcours"_s, [](A& O, qint32 Position) {
+            O.Session.Tracer(u"RecupererValeurNonSupprimeeAvecParcours"_s, {QString::number(Position)});
+            return PV();
+        });
 
     auto famille = DeclarerValeurs(Composant, TypeFamille);
     AjouterProprietes<QString>(famille, {u"Code"_s, u"Libelle"_s});
@@ -286,6 +312,9 @@ void DeclarerAvancement(TComposantNet& Composant)
     auto suivi = DeclarerValeurs(Composant, TypeSuivi);
     AjouterProprietes<QString>(suivi, {u"idInfent"_s, u"Destinataire"_s, u"Info"_s});
     AjouterProprietes<qint32>(suivi, {u"TypeSuivi"_s, u"EtatSuivi"_s});
+    auto filtreSuivi = DeclarerValeurs(Composant, TypeFiltreSuivi);
+    AjouterProprietes<QString>(filtreSuivi, {u"idInfent"_s, u"Destinataire"_s, u"Nic"_s});
+    AjouterProprietes<qint32>(filtreSuivi, {u"TypeSuivi"_s, u"EtatSuivi"_s});
     auto filtre = DeclarerValeurs(Composant, TypeFiltre);
     AjouterProprietes<QString>(filtre, {u"CodeFamille"_s, u"CodeProd"_s, u"Debut"_s, u"Fin"_s});
 }

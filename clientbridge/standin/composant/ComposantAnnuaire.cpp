@@ -4,7 +4,9 @@
 #include "bridge/runtime/Middle.h"
 #include "bridge/runtime/TypesSysteme.h"
 #include "clientbridge/standin/composant/LienPaieAnnuaire.h"
+#include "clientbridge/standin/composant/ServiceNet.h"
 #include "clientbridge/standin/composant/ServicesNet.h"
+#include "clientbridge/standin/composant/ValeursNet.h"
 #include "clientbridge/standin/composant/SessionAnnuaire.h"
 #include "clientbridge/standin/securite/ChaineConnexionAES.h"
 #include "clientbridge/standin/securite/ReglagesAnnuaire.h"
@@ -12,6 +14,7 @@
 #include "data/bdd/ReglagesComposantClient.h"
 #include "data/engines/web/CryptageAES.h"
 
+#include <QDate>
 #include <QUrl>
 #include <QUuid>
 
@@ -34,6 +37,13 @@ const QString TypeERP = u"QELOrsaClientCOM.ERP.QELERP"_s;
 const QString TypeChaine = u"QELOrsaClientCOM.ERP.QELChaineCnxAES128"_s;
 const QString TypeZendesk = u"QELOrsaClientCOM.Zendesk.QELZendesk"_s;
 const QString TypeTovela = u"QELOrsaClientCOM.Tovela.QELTovela"_s;
+const QString TypeCorrespondant = u"QELOrsaClientCOM.Connexion.Correpondant"_s;
+const QString TypeRelationCorrespondant = u"QELOrsaClientCOM.Connexion.QELRelationCorrespondant"_s;
+const QString TypeRelationDossier = u"QELOrsaClientCOM.Connexion.QELRelationDossier"_s;
+const QString TypeSecurite = u"QELOrsaClientCOM.Connexion.Securite"_s;
+const QString TypeActivite = u"QELOrsaClientCOM.Connexion.Activite"_s;
+const QString TypeEnvironnement = u"QELOrsaClientCOM.Production.QELEnvironnement"_s;
+const QString TypeFiltreDossier = u"QELOrsaClientCOM.Dossier.QELFiltreDossier"_s;
 
 // The product code: an enumeration without type information.
 enum class TProduit : quint8
@@ -196,6 +206,43 @@ std::shared_ptr<TLigneNet> Objet(const QString& Type, const TLigneAnnuaire& Lign
     return Ligne.EstVide() ? nullptr : std::make_shared<TLigneNet>(Type, Ligne);
 }
 
+// A copy of an object of the directory of that type (the constructors that
+// take one); any other object is refused as .NET refuses an argument.
+std::shared_ptr<TLigneNet> CopieLigne(const QString& Type, const std::shared_ptr<TObjetNet>& Source)
+{
+    const auto* ligne = dynamic_cast<const TLigneNet*>(Source.get());
+    if (!ligne || ligne->NomTypeNet() != Type)
+        throw EExceptionNet(u"System.ArgumentException"_s, u"Un objet %1 est attendu."_s.arg(Type));
+    return std::make_shared<TLigneNet>(Type, ligne->Ligne());
+}
+
+// The filter of client files: kept as the program sets it; an unset array
+// or date is no condition.
+class TFiltreDossierNet : public TObjetNet
+{
+public:
+    QString NomTypeNet() const override { return TypeFiltreDossier; }
+    qint64 AdrId = 0;
+    QString CodeGroupe;
+    QString EtabCode;
+    QString GenreCode;
+    std::shared_ptr<TTableauChainesNet> CodesMissions;
+    std::shared_ptr<TTableauChainesNet> CollaborateursLies;
+    std::shared_ptr<TTableauChainesNet> TabEtabCode;
+    std::shared_ptr<TDateTimeNet> DateSortieLimite;
+};
+
+// A date of the directory's texts: "yyyyMMdd", "yyyy-MM-dd" or "dd/MM/yyyy".
+QDate DateAnnuaire(const QString& Texte)
+{
+    for (const QString& format : {u"yyyyMMdd"_s, u"yyyy-MM-dd"_s, u"dd/MM/yyyy"_s}) {
+        const QDate d = QDate::fromString(Texte.trimmed().left(format.size()), format);
+        if (d.isValid())
+            return d;
+    }
+    return QDate();
+}
+
 // A client file: its row, its firm's row, and the base for its banks and
 // years, read when first asked. A file of a list comes with the columns the
 // lists read; its whole row is read the first time another is asked.
@@ -230,6 +277,16 @@ public:
                      FBase->Ligne(u"SELECT * FROM EXERCICE WHERE adrid = %1 AND %2"_s.arg(Adrid(), Condition)));
     }
     std::shared_ptr<TBaseAnnuaire> Base() const { return FBase; }
+    std::shared_ptr<TDossierNet> Copie() const
+    {
+        return std::make_shared<TDossierNet>(FLigne, FSociete, FBase, FComplet);
+    }
+    // A value the program sets on this object; the directory keeps it not.
+    void Definir(const QString& Colonne, const QString& Valeur)
+    {
+        Ligne(Colonne);
+        FLigne.Definir(Colonne, Valeur);
+    }
 
 private:
     QString Adrid() const { return QString::number(FLigne.Entier64(u"adrid"_s)); }
@@ -241,14 +298,19 @@ private:
     std::optional<QList<TLigneAnnuaire>> FBanques;
 };
 
+const QString TexteSansDescriptionIni =
+    u"Les bases décrites par un fichier INI ne sont pas tenues par ce composant : le programme tient la structure de "
+    "ses bases."_s;
+const QString TexteSansUrlConnexion =
+    u"Adresse de connexion chiffrée non disponible : une adresse ne porte aucun identifiant."_s;
+
 // The columns a client-file list reads.
 const QString ColonnesListe = u"d.adrid, d.code, d.nom, d.codePaie, d.codeDareze, d.numeroCompte, d.SOC_CODE"_s;
 
-class TConnexionNet : public TObjetNet
+class TConnexionNet : public TServiceNet
 {
 public:
     QString NomTypeNet() const override { return TypeConnexion; }
-    TSessionAnnuaire Session;
 
     std::shared_ptr<TDossierNet> Dossier(const TLigneAnnuaire& Ligne, bool Complet = true)
     {
@@ -294,15 +356,98 @@ public:
     // any, in the visible firms, optionally in one firm.
     QString RequeteDroits(const QString& Colonnes, const QString& Table, const QString& Conditions)
     {
+        return RequeteDroitsDe(Session.Collaborateur(), Colonnes, Table, Conditions);
+    }
+    QString RequeteDroitsDe(const QString& Collaborateur, const QString& Colonnes, const QString& Table,
+                            const QString& Conditions)
+    {
         TBaseAnnuaire& b = *Session.Base();
         return u"SELECT %1 FROM DOSSIER d WHERE d.SOC_CODE %2 AND EXISTS (SELECT 1 FROM %3 r WHERE r.adrid = d.adrid "
                "AND r.COL_CODE = %4%5) ORDER BY d.code"_s.arg(Colonnes, Session.FiltreCabinets(), Table,
-                                                              b.Litteral(Session.Collaborateur()), Conditions);
+                                                              b.Litteral(Collaborateur), Conditions);
+    }
+    // The visible client files meeting a condition, ordered by code.
+    QString RequeteVisibles(const QString& Colonnes, const QString& Condition)
+    {
+        return u"SELECT %1 FROM DOSSIER d WHERE d.SOC_CODE %2 AND %3 ORDER BY d.code"_s.arg(
+            Colonnes, Session.FiltreCabinets(), Condition);
+    }
+    // Fills the client-file cursor with the files the filter finds.
+    qint32 Filtrer(const std::shared_ptr<TFiltreDossierNet>& Filtre)
+    {
+        Session.CurseurDossiers.clear();
+        return Session.Connecte(u"GetNbDossierFiltre"_s, {}, qint32(0), [&](TBaseAnnuaire& B) {
+            QStringList conditions{u"TRUE"_s};
+            if (Filtre && Filtre->AdrId != 0)
+                conditions << u"d.adrid = %1"_s.arg(Filtre->AdrId);
+            if (Filtre && !Filtre->CodeGroupe.isEmpty())
+                conditions << u"d.codeGroupe = "_s + B.Litteral(Filtre->CodeGroupe);
+            if (Filtre && !Filtre->GenreCode.isEmpty())
+                conditions << u"d.codeGenre = "_s + B.Litteral(Filtre->GenreCode);
+            if (Filtre && Filtre->CollaborateursLies && !Filtre->CollaborateursLies->Valeurs().isEmpty()) {
+                QStringList collaborateurs;
+                for (const QString& c : Filtre->CollaborateursLies->Valeurs())
+                    collaborateurs << B.Litteral(c);
+                conditions << u"EXISTS (SELECT 1 FROM DROIT_DOSSIER r WHERE r.adrid = d.adrid AND r.COL_CODE IN "
+                              "(%1))"_s.arg(collaborateurs.join(u", "_s));
+            }
+            QList<TLigneAnnuaire> lignes =
+                B.Lignes(RequeteVisibles(ColonnesListe + u", d.dateSortie"_s, conditions.join(u" AND "_s)));
+            // A file that left before the limit is not one of them.
+            if (Filtre && Filtre->DateSortieLimite) {
+                const QDate limite = Filtre->DateSortieLimite->Valeur().date();
+                lignes.removeIf([&](const TLigneAnnuaire& L) {
+                    const QDate sortie = DateAnnuaire(L.Texte(u"dateSortie"_s));
+                    return sortie.isValid() && sortie < limite;
+                });
+            }
+            Session.CurseurDossiers = lignes;
+            return qint32(lignes.size());
+        });
+    }
+    // An environment of a visible firm: its payroll servers and production
+    // codes; none for a firm not visible.
+    std::shared_ptr<TValeursNet> Environnement(TBaseAnnuaire& B, const QString& Cabinet)
+    {
+        if (Cabinet.isEmpty() || !Session.VoitCabinet(Cabinet))
+            return nullptr;
+        const TLigneAnnuaire societe = Session.LigneCabinet(Cabinet);
+        const TLigneAnnuaire parametres =
+            B.Ligne(u"SELECT * FROM PARAM_PAIE WHERE SOC_CODE = %1"_s.arg(B.Litteral(societe.Texte(u"code"_s))));
+        auto e = std::make_shared<TValeursNet>(TypeEnvironnement);
+        e->Definir(u"code"_s, societe.Texte(u"EnvProdPaie"_s));
+        e->Definir(u"libelle"_s, societe.Texte(u"nom"_s));
+        e->Definir(u"srvCommun"_s, parametres.Texte(u"AdresseServeurCommuns"_s));
+        e->Definir(u"srvData"_s, parametres.Texte(u"AdresseServeurDossiers"_s));
+        e->Definir(u"srvCommunQELPaie"_s, parametres.Texte(u"AdresseServeurCommuns"_s));
+        e->Definir(u"srvDataQELPaie"_s, parametres.Texte(u"AdresseServeurDossiers"_s));
+        e->Definir(u"codeCabinetDareze"_s, societe.Texte(u"codeProductionDareze"_s));
+        e->Definir(u"codeCabinetPaie"_s, societe.Texte(u"codeProductionPaie"_s));
+        e->Definir(u"codeProductionDareze"_s, societe.Entier(u"codeProductionDareze"_s));
+        e->Definir(u"codeProductionPaie"_s, societe.Entier(u"codeProductionPaie"_s));
+        return e;
     }
     QString Produit(TProduit P) { return u" AND r.PRODUIT = %1"_s.arg(int(P)); }
     QString DansCabinet(const QString& Cabinet)
     {
         return u" AND d.SOC_CODE = %1"_s.arg(Session.Base()->Litteral(Cabinet));
+    }
+
+    // The collaborator's login as an encrypted connection string, on a
+    // visible client file when a code is given. Never traced.
+    QString ChaineConnexion(const QString& Membre, const QString& Code)
+    {
+        return Session.Connecte(Membre, {Code}, QString(), [&](TBaseAnnuaire& B) -> QString {
+            QString dossier;
+            if (!Code.isEmpty()) {
+                dossier = Session.ChoisirDossier(Code).Texte(u"code"_s);
+                if (dossier.isEmpty())
+                    return QString();
+            }
+            return ChaineConnexionAES::Chiffrer(
+                {Session.Collaborateur(), Session.MotDePasse(), B.Serveur(), B.Base(), dossier},
+                ReglagesAnnuaire::CleChaineConnexion());
+        });
     }
 
     std::shared_ptr<TTableauChainesNet> Codes(const QString& Requete)
@@ -314,13 +459,286 @@ public:
     }
 };
 
+// The connection service's members beyond the client files' reads: the
+// directory answers what it keeps, and for what it keeps not the
+// component's "nothing" (empty, none, false with the reason in errmsg).
+void DeclarerConnexionSuite(TDeclarationTypeNet<TConnexionNet>& Connexion)
+{
+    using C = TConnexionNet;
+    using PD = std::shared_ptr<TDossierNet>;
+    using PL = std::shared_ptr<TLigneNet>;
+    using PT = std::shared_ptr<TTableauChainesNet>;
+    using PV = std::shared_ptr<TValeursNet>;
+    const auto refus = [](C& O, const QString& Membre, const QStringList& Arguments, const QString& Raison) {
+        return O.Session.Connecte(Membre, Arguments, false, [&](TBaseAnnuaire&) {
+            O.Session.Echec(Raison);
+            return false;
+        });
+    };
+    Connexion
+        .Fonction<bool(QString, QString, QString)>(
+            u"ConnectMaintenance"_s,
+            [](C& O, const QString& U, const QString& M, const QString& S) {
+                O.Session.Tracer(u"ConnectMaintenance"_s, {U, TSessionAnnuaire::Masque, S});
+                try {
+                    TQELConnexionMySQL maintenance;
+                    maintenance.SetHote(S.section(u':', 0, 0).trimmed());
+                    if (!S.section(u':', 1).trimmed().isEmpty())
+                        maintenance.SetPort(S.section(u':', 1).trimmed().toInt());
+                    maintenance.SetUtilisateur(U);
+                    maintenance.SetMotDePasse(M);
+                    maintenance.SetDelaiConnexion(5);
+                    maintenance.Connecter();
+                    O.Session.EffacerErreur();
+                    return true;
+                } catch (const std::exception& e) {
+                    O.Session.Echec(u"Connexion de maintenance impossible."_s, MessageDe(e));
+                    return false;
+                }
+            })
+        .Fonction<bool(QString, QString)>(u"ConnectMaintenanceavecIHM"_s,
+                                          [](C& O, const QString& S, const QString& Titre) {
+                                              O.Session.Tracer(u"ConnectMaintenanceavecIHM"_s, {S, Titre});
+                                              O.Session.Echec(u"Connexion de maintenance par fenêtre non disponible : "
+                                                              "utilisez ConnectMaintenance."_s);
+                                              return false;
+                                          })
+        .Fonction<bool(QString, QString)>(u"creerUtilisateur"_s,
+                                          [refus](C& O, const QString& Login, const QString&) {
+                                              return refus(
+                                                  O, u"creerUtilisateur"_s, {Login, TSessionAnnuaire::Masque},
+                                                  u"Création d'utilisateur non disponible dans cet annuaire."_s);
+                                          })
+        // No photo is kept.
+        .Fonction<QString()>(u"RecupererPhotoCollaborateur"_s,
+                             [](C& O) {
+                                 return O.Session.Connecte(u"RecupererPhotoCollaborateur"_s, {}, QString(),
+                                                           [](TBaseAnnuaire&) { return QString(); });
+                             })
+        // The firm's words, kept as parameters of product 0.
+        .Fonction<QString(QString, bool)>(
+            u"RecupererTerminologie"_s,
+            [](C& O, const QString& Cle, bool Pluriel) {
+                return O.Session.Connecte(
+                    u"RecupererTerminologie"_s, {Cle, Pluriel ? u"True"_s : u"False"_s}, QString(),
+                    [&](TBaseAnnuaire& B) {
+                        return B
+                            .Ligne(u"SELECT VALEUR FROM PARAMETRE WHERE PRODUIT = 0 AND ENTREE = %1"_s.arg(
+                                B.Litteral(Pluriel ? Cle + u"_PLURIEL"_s : Cle)))
+                            .Texte(u"VALEUR"_s);
+                    });
+            })
+        // No collaborator level is kept: an empty list.
+        .Fonction<qint32(qint32, QString)>(u"RecupererListeCollabAvecNiveauCodeProdGI"_s,
+                                           [](C& O, qint32 Niveau, const QString& Societe) {
+                                               return O.Session.Connecte(u"RecupererListeCollabAvecNiveauCodeProdGI"_s,
+                                                                         {QString::number(Niveau), Societe}, qint32(0),
+                                                                         [](TBaseAnnuaire&) { return qint32(0); });
+                                           })
+        .Fonction<PL(qint32)>(u"RecupererCollabAvecNiveauCodeProdGI"_s, [](C&, qint32) { return PL(); })
+        .Fonction<PD(qint64)>(
+            u"getDossierParAdrId"_s,
+            [](C& O, qint64 AdrId) { return O.DossierParAdrId(u"getDossierParAdrId"_s, QString::number(AdrId)); })
+        .Fonction<qint32(std::shared_ptr<TFiltreDossierNet>)>(
+            u"GetNbDossierFiltre"_s, [](C& O, const std::shared_ptr<TFiltreDossierNet>& F) { return O.Filtrer(F); })
+        .Fonction<PD(qint32)>(u"GetDossierFiltre"_s, [](C& O, qint32 I) { return O.Element(I); })
+        // The component's own lists are not kept: empty.
+        .Fonction<qint32(qint32)>(
+            u"GetNbDossierListeOrsa"_s,
+            [](C& O, qint32 Id) {
+                return O.Curseur(u"GetNbDossierListeOrsa"_s, {QString::number(Id)},
+                                 O.Session.EstConnecte() ? O.RequeteVisibles(ColonnesListe, u"FALSE"_s) : QString());
+            })
+        .Fonction<PD(qint32)>(u"GetDossierListeOrsa"_s, [](C& O, qint32 I) { return O.Element(I); })
+        .Fonction<qint32()>(u"getNbDossierQVZ"_s,
+                            [](C& O) {
+                                return O.Curseur(u"getNbDossierQVZ"_s, {},
+                                                 O.Session.EstConnecte()
+                                                     ? O.RequeteVisibles(ColonnesListe, u"d.QVZ <> 0"_s)
+                                                     : QString());
+                            })
+        .Fonction<PD(qint32)>(u"getDossierQVZ"_s, [](C& O, qint32 I) { return O.Element(I); })
+        .Fonction<bool(QString)>(u"IsDravo"_s,
+                                 [](C& O, const QString& Code) {
+                                     const PD d = O.DossierParCode(u"IsDravo"_s, Code);
+                                     return d && d->Ligne(u"isDravo"_s).Booleen(u"isDravo"_s);
+                                 })
+        .Fonction<qint32()>(
+            u"getNbDossiersDRAVO"_s,
+            [](C& O) {
+                return O.Session.Connecte(u"getNbDossiersDRAVO"_s, {}, qint32(0), [&](TBaseAnnuaire& B) {
+                    return qint32(B.Lignes(O.RequeteVisibles(u"d.code"_s, u"d.isDravo <> 0"_s)).size());
+                });
+            })
+        .Fonction<PT()>(u"RecupererCodesDossiersDRAVO"_s,
+                        [](C& O) {
+                            return O.Session.Connecte(u"RecupererCodesDossiersDRAVO"_s, {}, PT(), [&](TBaseAnnuaire&) {
+                                return O.Codes(O.RequeteVisibles(u"d.code"_s, u"d.isDravo <> 0"_s));
+                            });
+                        })
+        // No former parameter of that option is kept.
+        .Fonction<void()>(u"SupprimerAncienParamQELDRAVO"_s,
+                          [](C& O) { O.Session.Tracer(u"SupprimerAncienParamQELDRAVO"_s); })
+        .Fonction<qint32(QString, QString, qint32)>(
+            u"getNbDossiersPortefeuilleProductionCollaborateur"_s,
+            [](C& O, const QString& Collab, const QString& Cabinet, qint32 Produit) {
+                const QStringList arguments{Collab, Cabinet, QString::number(Produit)};
+                if (!O.Session.EstConnecte())
+                    return O.Curseur(u"getNbDossiersPortefeuilleProductionCollaborateur"_s, arguments, QString());
+                return O.Curseur(u"getNbDossiersPortefeuilleProductionCollaborateur"_s, arguments,
+                                 O.RequeteDroitsDe(Collab, ColonnesListe, u"PORTEFEUILLE"_s,
+                                                   O.Produit(TProduit(quint8(Produit))) + O.DansCabinet(Cabinet)));
+            })
+        .Fonction<PD(QString, TProduit)>(
+            u"getDossierProduction"_s,
+            [](C& O, const QString& Code, TProduit P) {
+                return O.Session.Connecte(
+                    u"getDossierProduction"_s, {Code, QString::number(int(P))}, PD(), [&](TBaseAnnuaire& B) {
+                        return O.Dossier(B.Ligne(O.RequeteDroits(
+                            u"d.*"_s, u"DROIT_DOSSIER"_s, O.Produit(P) + u" AND d.code = "_s + B.Litteral(Code))));
+                    });
+            })
+        .Fonction<qint32(TProduit)>(u"RecupererListeSocietesProduction"_s,
+                                    [](C& O, TProduit P) {
+                                        O.Session.CurseurSocietes.clear();
+                                        return O.Session.Connecte(
+                                            u"RecupererListeSocietesProduction"_s, {QString::number(int(P))}, qint32(0),
+                                            [&](TBaseAnnuaire&) {
+                                                for (const QString& code : O.Session.Cabinets())
+                                                    O.Session.CurseurSocietes << O.Session.LigneCabinet(code);
+                                                return qint32(O.Session.CurseurSocietes.size());
+                                            });
+                                    })
+        .Fonction<PL(qint32)>(u"RecupererSocieteProduction"_s,
+                              [](C& O, qint32 I) { return Objet(TypeSociete, O.Session.CurseurSocietes.value(I)); })
+        .Fonction<void(TProduit, QString)>(
+            u"setVersionProduit"_s,
+            [](C& O, TProduit P, const QString& Version) {
+                O.Session.Connecte(
+                    u"setVersionProduit"_s, {QString::number(int(P)), Version}, false, [&](TBaseAnnuaire& B) {
+                        B.Connexion().ExecuterParametree(
+                            u"REPLACE INTO VERSION_PRODUIT (PRODUIT, VERSION) VALUES (?, ?)"_s, {int(P), Version});
+                        return true;
+                    });
+            })
+        .Fonction<void(qint32, QString, QString)>(
+            u"setParametre"_s,
+            [](C& O, qint32 Produit, const QString& Entree, const QString& Valeur) {
+                O.Session.Connecte(u"setParametre"_s, {QString::number(Produit), Entree}, false, [&](TBaseAnnuaire& B) {
+                    B.Connexion().ExecuterParametree(
+                        u"REPLACE INTO PARAMETRE (PRODUIT, ENTREE, VALEUR) VALUES (?, ?, ?)"_s,
+                        {Produit, Entree, Valeur});
+                    return true;
+                });
+            })
+        .Fonction<PV(QString)>(u"RecupererEnvironnementParSociete"_s,
+                               [](C& O, const QString& Cabinet) {
+                                   return O.Session.Connecte(
+                                       u"RecupererEnvironnementParSociete"_s, {Cabinet}, PV(),
+                                       [&](TBaseAnnuaire& B) { return O.Environnement(B, Cabinet); });
+                               })
+        .Fonction<PV(QString)>(
+            u"RecupererEnvironnementParDossier"_s,
+            [](C& O, const QString& Code) {
+                return O.Session.Connecte(u"RecupererEnvironnementParDossier"_s, {Code}, PV(), [&](TBaseAnnuaire& B) {
+                    const TLigneAnnuaire dossier = B.Ligne(O.RequeteVisibles(
+                        u"d.SOC_CODE"_s, u"(d.codePaie = %1 OR d.code = %1)"_s.arg(B.Litteral(Code))));
+                    return O.Environnement(B, dossier.Texte(u"SOC_CODE"_s));
+                });
+            })
+        // No activity list is kept: none.
+        .Propriete<qint32>(u"NbListeActivites"_s, [](C&) { return qint32(0); })
+        .Fonction<PL(qint32)>(u"RecupererActivite"_s, [](C&, qint32) { return PL(); })
+        .Fonction<void(QString, QString, QString)>(
+            u"setParamMemo"_s,
+            [](C& O, const QString& Section, const QString& Cle, const QString& Memo) {
+                O.Session.Connecte(u"setParamMemo"_s, {Section, Cle}, false, [&](TBaseAnnuaire& B) {
+                    B.Connexion().ExecuterParametree(
+                        u"REPLACE INTO PARAM_MEMO (SECTION, CLE, VALEUR) VALUES (?, ?, ?)"_s, {Section, Cle, Memo});
+                    return true;
+                });
+            })
+        .Fonction<QString(QString, QString)>(
+            u"RecupererParamMemo"_s,
+            [](C& O, const QString& Section, const QString& Cle) {
+                return O.Session.Connecte(u"RecupererParamMemo"_s, {Section, Cle}, QString(), [&](TBaseAnnuaire& B) {
+                    return B
+                        .Ligne(u"SELECT VALEUR FROM PARAM_MEMO WHERE SECTION = %1 AND CLE = %2"_s.arg(
+                            B.Litteral(Section), B.Litteral(Cle)))
+                        .Texte(u"VALEUR"_s);
+                });
+            })
+        // Bases described by INI files are not this component's: the
+        // program keeps its bases' structure itself.
+        .Fonction<bool(QString, QString)>(
+            u"isMajNecessaire"_s,
+            [refus](C& O, const QString& Base, const QString& Ini) {
+                return refus(O, u"isMajNecessaire"_s, {Base, Ini}, TexteSansDescriptionIni);
+            })
+        .Fonction<bool(QString, QString, QString)>(
+            u"majBDD"_s,
+            [refus](C& O, const QString& Base, const QString& Ini, const QString& Dump) {
+                return refus(O, u"majBDD"_s, {Base, Ini, Dump}, TexteSansDescriptionIni);
+            })
+        .Fonction<bool(QString, QString, QString)>(
+            u"creeBDD"_s,
+            [refus](C& O, const QString& Base, const QString& Ini, const QString& Dump) {
+                return refus(O, u"creeBDD"_s, {Base, Ini, Dump}, TexteSansDescriptionIni);
+            })
+        // The web suite's page of a visible client file, as a session of
+        // the collaborator.
+        .Fonction<QString(qint32, QString, bool)>(
+            u"getUrlTovela"_s,
+            [](C& O, qint32 Option, const QString& Code, bool) {
+                return O.Session.Connecte(
+                    u"getUrlTovela"_s, {QString::number(Option), Code}, QString(), [&](TBaseAnnuaire& B) -> QString {
+                        const TLigneAnnuaire dossier = O.Session.ChoisirDossier(Code);
+                        if (dossier.EstVide())
+                            return QString();
+                        const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                        B.Connexion().ExecuterParametree(
+                            u"INSERT INTO SESSION_TOVELA (UUID, COL_CODE, ADR_CODE, EMAIL, VARIABLES) "
+                            "VALUES (?, ?, ?, '', '')"_s,
+                            {uuid, O.Session.Collaborateur(), dossier.Texte(u"code"_s)});
+                        return ReglagesAnnuaire::UrlSuiteWeb() + u"?UUID="_s + uuid;
+                    });
+            })
+        .Fonction<QString()>(u"RecupererDateHeureServeur"_s,
+                             [](C& O) {
+                                 return O.Session.Connecte(u"RecupererDateHeureServeur"_s, {}, QString(),
+                                                           [](TBaseAnnuaire& B) {
+                                                               return B
+                                                                   .Ligne(u"SELECT DATE_FORMAT(NOW(), "
+                                                                          "'%d/%m/%Y %H:%i:%s') AS D"_s)
+                                                                   .Texte(u"D"_s);
+                                                           });
+                             })
+        .Fonction<QString()>(u"CreerChaineConnexionCryptee"_s,
+                             [](C& O) { return O.ChaineConnexion(u"CreerChaineConnexionCryptee"_s, QString()); })
+        .Fonction<QString(QString)>(u"CreerChaineConnexionCrypteeParAdrCode"_s,
+                                    [](C& O, const QString& Code) {
+                                        return O.ChaineConnexion(u"CreerChaineConnexionCrypteeParAdrCode"_s, Code);
+                                    })
+        // A login never travels in an address.
+        .Fonction<QString()>(u"CreerUrlConnexionCryptee"_s,
+                             [refus](C& O) {
+                                 refus(O, u"CreerUrlConnexionCryptee"_s, {}, TexteSansUrlConnexion);
+                                 return QString();
+                             })
+        .Fonction<QString(QString)>(u"CreerUrlConnexionCrypteeParAdrCode"_s, [refus](C& O, const QString& Code) {
+            refus(O, u"CreerUrlConnexionCrypteeParAdrCode"_s, {Code}, TexteSansUrlConnexion);
+            return QString();
+        });
+}
+
 void DeclarerConnexion(TComposantNet& Composant)
 {
     using C = TConnexionNet;
     using PD = std::shared_ptr<TDossierNet>;
     using PL = std::shared_ptr<TLigneNet>;
     using PT = std::shared_ptr<TTableauChainesNet>;
-    TDeclarationTypeNet<C>(Composant.AjouterType(TypeConnexion))
+    TDeclarationTypeNet<C> connexion(Composant.AjouterType(TypeConnexion));
+    DeclarerMembresService(connexion)
         .Constructeur([] { return std::make_shared<C>(); })
         .Propriete<QString>(u"errmsg"_s, [](C& O) { return O.Session.Erreur(); })
         .Propriete<QString>(u"errmsgcomplet"_s, [](C& O) { return O.Session.ErreurComplete(); })
@@ -450,9 +868,15 @@ void DeclarerConnexion(TComposantNet& Composant)
                     return u"adrid = %1"_s.arg(O.Session.LigneCabinet(Cabinet).Entier64(u"ADRID_DOSSIER"_s));
                 });
             })
+        // Whether the file exists at all, whichever firm it belongs to.
         .Fonction<bool(QString)>(
             u"isDossierExiste"_s,
-            [](C& O, const QString& Code) { return bool(O.DossierParCode(u"isDossierExiste"_s, Code)); })
+            [](C& O, const QString& Code) {
+                return O.Session.Connecte(u"isDossierExiste"_s, {Code}, false, [&](TBaseAnnuaire& B) {
+                    return !B.Ligne(u"SELECT code FROM DOSSIER WHERE code = %1"_s.arg(B.Litteral(Code.trimmed())))
+                                .EstVide();
+                });
+            })
         .Fonction<bool(QString)>(u"isDossierAutorise"_s,
                                  [](C& O, const QString& AdrId) {
                                      return O.Session.Connecte(u"isDossierAutorise"_s, {AdrId}, false, [&](TBaseAnnuaire& B) {
@@ -537,6 +961,7 @@ void DeclarerConnexion(TComposantNet& Composant)
                         .Texte(u"VALEUR"_s);
                 });
         });
+    DeclarerConnexionSuite(connexion);
 }
 
 void DeclarerDossier(TComposantNet& Composant)
@@ -568,11 +993,56 @@ void DeclarerDossier(TComposantNet& Composant)
         .Fonction<std::shared_ptr<TLigneNet>(QString)>(u"RecupererExerciceParCode"_s, [](D& O, const QString& Code) {
             return O.Exercice(u"code = %1"_s.arg(O.Base()->Litteral(Code)));
         });
+    // Set by the program on this object only.
+    for (const QString& nom : {u"depenseRecette"_s, u"integrationFiscale"_s, u"jurCodeInsee"_s, u"regimeFiscal"_s,
+                               u"regimeImposition"_s, u"regimeTva"_s, u"tenue"_s, u"typeRegimeFiscal"_s})
+        declaration.Propriete<QString>(
+            nom, [nom](D& O) { return O.Ligne(nom).Texte(nom); },
+            [nom](D& O, const QString& Valeur) { O.Definir(nom, Valeur); });
+    using PL = std::shared_ptr<TLigneNet>;
+    // Correspondents, related files, their collaborators and countries are
+    // not kept by this directory: none, or empty.
+    declaration
+        .Constructeur<std::shared_ptr<TObjetNet>, std::shared_ptr<TObjetNet>>(
+            [](const std::shared_ptr<TObjetNet>& Dossier, const std::shared_ptr<TObjetNet>&) {
+                const auto* source = dynamic_cast<const D*>(Dossier.get());
+                if (!source)
+                    throw EExceptionNet(u"System.ArgumentException"_s, u"Un objet %1 est attendu."_s.arg(TypeDossier));
+                return source->Copie();
+            })
+        .Fonction<PL(qint32)>(u"getRelCorrespondant"_s, [](D&, qint32) { return PL(); })
+        .Fonction<PL(qint32)>(u"getRelDossier"_s, [](D&, qint32) { return PL(); })
+        .Fonction<qint32(qint32)>(u"getNbCorrespondant"_s, [](D&, qint32) { return qint32(0); })
+        .Fonction<PL(qint32)>(u"getCorrespondantPosition"_s, [](D&, qint32) { return PL(); })
+        .Fonction<PL(QString)>(u"getcorrespondant"_s, [](D&, const QString&) { return PL(); })
+        .Fonction<PL(QString)>(u"getcorrespondantRelation"_s, [](D&, const QString&) { return PL(); })
+        .Fonction<PL(QString, QString, QString, QString)>(
+            u"getcorrespondantCivilite"_s,
+            [](D&, const QString&, const QString&, const QString&, const QString&) { return PL(); })
+        .Fonction<std::shared_ptr<D>(QString)>(u"getdossierRelation"_s,
+                                               [](D&, const QString&) { return std::shared_ptr<D>(); })
+        .Fonction<PL(qint32)>(u"getcollaborateur"_s, [](D&, qint32) { return PL(); })
+        .Fonction<std::shared_ptr<TTableauChainesNet>(QString)>(
+            u"RecupererExoCodeDossier"_s,
+            [](D& O, const QString&) {
+                QStringList codes;
+                for (const TLigneAnnuaire& l :
+                     O.Base()->Lignes(u"SELECT code FROM EXERCICE WHERE adrid = %1 ORDER BY "
+                                      "dateDebut"_s.arg(O.Ligne(u"adrid"_s).Entier64(u"adrid"_s))))
+                    codes << l.Texte(u"code"_s);
+                return std::make_shared<TTableauChainesNet>(codes);
+            })
+        .Fonction<QString(QString)>(u"GetLibPays"_s, [](D&, const QString&) { return QString(); })
+        .Fonction<QString(QString)>(u"GetCodePays2"_s, [](D&, const QString&) { return QString(); })
+        .Fonction<QString(QString)>(u"GetLibPays2"_s, [](D&, const QString&) { return QString(); })
+        // Nothing is synchronised elsewhere.
+        .Fonction<bool(qint32)>(u"isSynchroNecessaire"_s, [](D&, qint32) { return false; })
+        .Fonction<void(qint32)>(u"MajSynchro"_s, [](D&, qint32) {});
 }
 
 // A type whose properties read the columns of the same names.
-void DeclarerLigne(TComposantNet& Composant, const QString& Type, const QStringList& Textes,
-                   const QStringList& Booleens = {}, const QStringList& Entiers64 = {})
+TDeclarationTypeNet<TLigneNet> DeclarerLigne(TComposantNet& Composant, const QString& Type, const QStringList& Textes,
+                                             const QStringList& Booleens = {}, const QStringList& Entiers64 = {})
 {
     using L = TLigneNet;
     TDeclarationTypeNet<L> declaration(Composant.AjouterType(Type));
@@ -582,15 +1052,105 @@ void DeclarerLigne(TComposantNet& Composant, const QString& Type, const QStringL
         declaration.Propriete<bool>(nom, [nom](L& O) { return O.Ligne().Booleen(nom); });
     for (const QString& nom : Entiers64)
         declaration.Propriete<qint64>(nom, [nom](L& O) { return O.Ligne().Entier64(nom); });
+    return declaration;
+}
+
+// A type of the directory made as a copy of an object of the same type.
+void ConstruirePar(TDeclarationTypeNet<TLigneNet>& Declaration, const QString& Type)
+{
+    Declaration.Constructeur<std::shared_ptr<TObjetNet>>(
+        [Type](const std::shared_ptr<TObjetNet>& Source) { return CopieLigne(Type, Source); });
+}
+
+// The types the directory declares but keeps no row of (correspondents,
+// relations, securities, activities), the filter of client files and the
+// environment.
+void DeclarerAutresTypes(TComposantNet& Composant)
+{
+    using L = TLigneNet;
+    auto correspondant = DeclarerLigne(Composant, TypeCorrespondant,
+                                       {u"adresse1"_s,
+                                        u"adresse2"_s,
+                                        u"adresse3"_s,
+                                        u"code"_s,
+                                        u"codeInseeNaissance"_s,
+                                        u"codePays"_s,
+                                        u"codePaysNaissance"_s,
+                                        u"codePostal"_s,
+                                        u"codeTitre"_s,
+                                        u"date1"_s,
+                                        u"date2"_s,
+                                        u"dateNaissance"_s,
+                                        u"departementNaissance"_s,
+                                        u"email"_s,
+                                        u"fax"_s,
+                                        u"gsm"_s,
+                                        u"id"_s,
+                                        u"liste1"_s,
+                                        u"liste2"_s,
+                                        u"liste3"_s,
+                                        u"liste4"_s,
+                                        u"memo"_s,
+                                        u"nif"_s,
+                                        u"nom"_s,
+                                        u"nomMarital"_s,
+                                        u"prenom"_s,
+                                        u"tel1"_s,
+                                        u"tel2"_s,
+                                        u"texte1"_s,
+                                        u"texte2"_s,
+                                        u"texte3"_s,
+                                        u"texte4"_s,
+                                        u"urlWeb"_s,
+                                        u"ville"_s,
+                                        u"villeNaissance"_s});
+    for (const QString& nom : {u"chiffre1"_s, u"chiffre2"_s})
+        correspondant.Propriete<long double>(nom,
+                                             [nom](L& O) { return static_cast<long double>(O.Ligne().Reel(nom)); });
+    DeclarerLigne(Composant, TypeRelationCorrespondant, {u"CorId"_s, u"NbParts"_s});
+    DeclarerLigne(Composant, TypeRelationDossier, {u"AdrId"_s, u"NbParts"_s});
+    auto securite = DeclarerLigne(Composant, TypeSecurite, {u"Code"_s, u"Libelle"_s});
+    ConstruirePar(securite, TypeSecurite);
+    auto activite = DeclarerLigne(Composant, TypeActivite, {u"Code"_s, u"Libelle"_s});
+    ConstruirePar(activite, TypeActivite);
+
+    using F = TFiltreDossierNet;
+    using PT = std::shared_ptr<TTableauChainesNet>;
+    TDeclarationTypeNet<F>(Composant.AjouterType(TypeFiltreDossier))
+        .Constructeur([] { return std::make_shared<F>(); })
+        .Propriete<qint64>(
+            u"adrId"_s, [](F& O) { return O.AdrId; }, [](F& O, qint64 V) { O.AdrId = V; })
+        .Propriete<QString>(
+            u"CodeGroupe"_s, [](F& O) { return O.CodeGroupe; }, [](F& O, const QString& V) { O.CodeGroupe = V; })
+        .Propriete<QString>(
+            u"sEtabCode"_s, [](F& O) { return O.EtabCode; }, [](F& O, const QString& V) { O.EtabCode = V; })
+        .Propriete<QString>(
+            u"sGenreCode"_s, [](F& O) { return O.GenreCode; }, [](F& O, const QString& V) { O.GenreCode = V; })
+        .Propriete<PT>(
+            u"CodesMissions"_s, [](F& O) { return O.CodesMissions; }, [](F& O, const PT& V) { O.CodesMissions = V; })
+        .Propriete<PT>(
+            u"CollaborateursLies"_s, [](F& O) { return O.CollaborateursLies; },
+            [](F& O, const PT& V) { O.CollaborateursLies = V; })
+        .Propriete<PT>(
+            u"tabEtabCode"_s, [](F& O) { return O.TabEtabCode; }, [](F& O, const PT& V) { O.TabEtabCode = V; })
+        .Propriete<std::shared_ptr<TDateTimeNet>>(
+            u"DateSortieLimite"_s, [](F& O) { return O.DateSortieLimite; },
+            [](F& O, const std::shared_ptr<TDateTimeNet>& V) { O.DateSortieLimite = V; });
+
+    auto environnement = DeclarerValeurs(Composant, TypeEnvironnement);
+    AjouterProprietes<QString>(environnement,
+                               {u"code"_s, u"libelle"_s, u"srvCommun"_s, u"srvData"_s, u"srvCommunQELPaie"_s,
+                                u"srvDataQELPaie"_s, u"codeCabinetDareze"_s, u"codeCabinetPaie"_s,
+                                u"cheminEnvOrsaPaie"_s, u"jsnSup"_s});
+    AjouterProprietes<qint32>(environnement, {u"codeProductionDareze"_s, u"codeProductionPaie"_s});
 }
 
 // The connection-string service: no connection needed; its trace masks the
 // strings, the keys and the passwords.
-class TERPNet : public TObjetNet
+class TERPNet : public TServiceNet
 {
 public:
     QString NomTypeNet() const override { return TypeERP; }
-    TSessionAnnuaire Session;
 
     std::shared_ptr<TLigneNet> Decrypter(const QString& Membre, const QString& Chaine, const QString& Cle,
                                          const QStringList& Trace)
@@ -618,7 +1178,8 @@ void DeclarerERP(TComposantNet& Composant)
     using E = TERPNet;
     using PL = std::shared_ptr<TLigneNet>;
     const QString masque = TSessionAnnuaire::Masque;
-    TDeclarationTypeNet<E>(Composant.AjouterType(TypeERP))
+    TDeclarationTypeNet<E> erp(Composant.AjouterType(TypeERP));
+    DeclarerMembresService(erp)
         .Constructeur([] { return std::make_shared<E>(); })
         .Propriete<QString>(u"errmsg"_s, [](E& O) { return O.Session.Erreur(); })
         .Propriete<QString>(u"errmsgcomplet"_s, [](E& O) { return O.Session.ErreurComplete(); })
@@ -646,23 +1207,34 @@ void DeclarerERP(TComposantNet& Composant)
                                                     ReglagesAnnuaire::CleChaineConnexion());
             });
     TDeclarationTypeNet<TLigneNet> chaine(Composant.AjouterType(TypeChaine));
+    chaine.Constructeur<QString, QString, QString, QString, QString>([](const QString& Login, const QString& MotDePasse,
+                                                                        const QString& Serveur, const QString& Base,
+                                                                        const QString& Dossier) {
+        TLigneAnnuaire l;
+        l.Definir(u"login"_s, Login);
+        l.Definir(u"motDePasse"_s, MotDePasse);
+        l.Definir(u"serveur"_s, Serveur);
+        l.Definir(u"bDD"_s, Base);
+        l.Definir(u"codeDossier"_s, Dossier);
+        return std::make_shared<TLigneNet>(TypeChaine, l);
+    });
     for (const QString& nom : {u"bDD"_s, u"codeDossier"_s, u"login"_s, u"motDePasse"_s, u"serveur"_s})
         chaine.Propriete<QString>(nom, [nom](TLigneNet& O) { return O.Ligne().Texte(nom); });
 }
 
 // The support service: a collaborator's login, then the form's address with
 // its four values as percent-encoded query parameters.
-class TZendeskNet : public TObjetNet
+class TZendeskNet : public TServiceNet
 {
 public:
     QString NomTypeNet() const override { return TypeZendesk; }
-    TSessionAnnuaire Session;
 };
 
 void DeclarerZendesk(TComposantNet& Composant)
 {
     using Z = TZendeskNet;
-    TDeclarationTypeNet<Z>(Composant.AjouterType(TypeZendesk))
+    TDeclarationTypeNet<Z> zendesk(Composant.AjouterType(TypeZendesk));
+    DeclarerMembresService(zendesk)
         .Constructeur([] { return std::make_shared<Z>(); })
         .Propriete<QString>(u"errmsg"_s, [](Z& O) { return O.Session.Erreur(); })
         .Propriete<QString>(u"errmsgcomplet"_s, [](Z& O) { return O.Session.ErreurComplete(); })
@@ -699,19 +1271,38 @@ void DeclarerZendesk(TComposantNet& Composant)
 // client file or e-mail, the variables set before it) and answered as the
 // suite's address with the identifier as "UUID". Each object has its own
 // connection, so a worker thread may hold one of its own.
-class TTovelaNet : public TObjetNet
+class TTovelaNet : public TServiceNet
 {
 public:
     QString NomTypeNet() const override { return TypeTovela; }
-    TSessionAnnuaire Session;
     QString CodeDossier;
     QStringList Variables;
+
+    // A session opens only for the collaborator logged in, or on a client
+    // file of his firms.
+    bool ValeurAutorisee(const QString& Colonne, const QString& Valeur)
+    {
+        if (Colonne == u"COL_CODE" && Valeur.trimmed().compare(Session.Collaborateur(), Qt::CaseInsensitive) != 0) {
+            Session.Echec(u"Collaborateur inconnu ou non autorisé : %1"_s.arg(Valeur));
+            return false;
+        }
+        if (Colonne == u"ADR_CODE")
+            return !Session.ChoisirDossier(Valeur).EstVide();
+        return true;
+    }
 
     QString Generer(const QString& Membre, const QString& Colonne, const QString& Valeur)
     {
         Session.Tracer(Membre, {Valeur});
         if (!Session.EstConnecte()) {
             Session.Echec(TSessionAnnuaire::TexteNonConnecte);
+            return QString();
+        }
+        try {
+            if (!ValeurAutorisee(Colonne, Valeur))
+                return QString();
+        } catch (const Exception& e) {
+            Session.Echec(u"Lecture de l'annuaire impossible."_s, e.Message());
             return QString();
         }
         const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -734,7 +1325,8 @@ public:
 void DeclarerTovela(TComposantNet& Composant)
 {
     using T = TTovelaNet;
-    TDeclarationTypeNet<T>(Composant.AjouterType(TypeTovela))
+    TDeclarationTypeNet<T> tovela(Composant.AjouterType(TypeTovela));
+    DeclarerMembresService(tovela)
         .Constructeur([] { return std::make_shared<T>(); })
         .Propriete<QString>(u"errmsg"_s, [](T& O) { return O.Session.Erreur(); })
         .Propriete<QString>(u"errmsgcomplet"_s, [](T& O) { return O.Session.ErreurComplete(); })
@@ -751,8 +1343,18 @@ void DeclarerTovela(TComposantNet& Composant)
         .Fonction<void()>(u"SupprimerConnexionsEnAttente"_s, [](T&) {})
         .Fonction<bool(QString)>(u"SetCodeDossier"_s,
                                  [](T& O, const QString& Code) {
-                                     O.CodeDossier = Code;
-                                     return O.Session.EstConnecte();
+                                     O.Session.Tracer(u"SetCodeDossier"_s, {Code});
+                                     O.CodeDossier.clear();
+                                     try {
+                                         const TLigneAnnuaire dossier = O.Session.ChoisirDossier(Code);
+                                         if (dossier.EstVide())
+                                             return false;
+                                         O.CodeDossier = dossier.Texte(u"code"_s);
+                                         return true;
+                                     } catch (const Exception& e) {
+                                         O.Session.Echec(u"Lecture de l'annuaire impossible."_s, e.Message());
+                                         return false;
+                                     }
                                  })
         .Fonction<bool(QString, QString)>(u"ajouteVariableSession"_s,
                                           [](T& O, const QString& Variable, const QString& Valeur) {
@@ -784,9 +1386,20 @@ std::shared_ptr<TComposantNet> ComposantAnnuaire::Creer()
     DeclarerDossier(*composant);
     DeclarerLigne(*composant, TypeSociete, TextesSociete);
     DeclarerLigne(*composant, TypeBanque, TextesBanque, {u"isBanqueClient"_s, u"isDefaut"_s}, {u"relationId"_s});
-    DeclarerLigne(*composant, TypeCollaborateur, TextesCollaborateur + QStringList{u"MotpasseCrypte"_s});
+    // No security of a collaborator is kept: none.
+    DeclarerLigne(*composant, TypeCollaborateur, TextesCollaborateur + QStringList{u"MotpasseCrypte"_s})
+        .Propriete<qint32>(u"getNbsecuriteOrsa"_s, [](TLigneNet&) { return qint32(0); })
+        .Fonction<std::shared_ptr<TLigneNet>(qint32)>(u"getSecurite"_s,
+                                                      [](TLigneNet&, qint32) { return std::shared_ptr<TLigneNet>(); });
     DeclarerLigne(*composant, TypeExercice, TextesExercice, {u"cloture"_s, u"courant"_s});
-    DeclarerLigne(*composant, TypeSysteme, {u"login"_s, u"password"_s});
+    DeclarerLigne(*composant, TypeSysteme, {u"login"_s, u"password"_s})
+        .Constructeur<QString, QString>([](const QString& Login, const QString& MotDePasse) {
+            TLigneAnnuaire l;
+            l.Definir(u"login"_s, Login);
+            l.Definir(u"password"_s, MotDePasse);
+            return std::make_shared<TLigneNet>(TypeSysteme, l);
+        });
+    DeclarerAutresTypes(*composant);
     DeclarerERP(*composant);
     DeclarerZendesk(*composant);
     DeclarerTovela(*composant);

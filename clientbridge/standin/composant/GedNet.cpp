@@ -75,11 +75,10 @@ QString DateValide(const QString& Date)
     return d;
 }
 
-class TGedNet : public TObjetNet
+class TGedNet : public TServiceNet
 {
 public:
     QString NomTypeNet() const override { return TypeGed; }
-    TSessionAnnuaire Session;
 
     bool SetCodeDossier(const QString& Code)
     {
@@ -449,10 +448,22 @@ void DeclarerDocument(TComposantNet& Composant, const QString& Type, bool Creabl
     TDeclarationTypeNet<TDocumentNet> d(Composant.AjouterType(Type));
     if (Creable)
         d.Constructeur([Type] { return std::make_shared<TDocumentNet>(Type); });
+    // A copy of a document, with its criteria.
+    d.Constructeur<std::shared_ptr<TObjetNet>>([Type](const std::shared_ptr<TObjetNet>& Source) {
+        const auto* document = dynamic_cast<const TDocumentNet*>(Source.get());
+        if (!document)
+            throw EExceptionNet(u"System.ArgumentException"_s, u"Un document est attendu."_s);
+        auto copie = std::make_shared<TDocumentNet>(Type);
+        copie->CopierDe(*document);
+        copie->Criteres = document->Criteres;
+        return copie;
+    });
     QStringList textes;
     for (const auto& champ : ChampsDocumentGed)
         textes << champ.first;
-    textes << u"Fichier"_s;
+    // Kept with the object for the program's reads; the store has no
+    // column for them.
+    textes << u"Fichier"_s << u"NiveauArchive"_s << u"Chiffre"_s << u"CodeCollab"_s;
     for (const QString& nom : textes)
         d.Propriete<QString>(
             nom, [nom](TDocumentNet& O) { return O.Texte(nom); },

@@ -497,6 +497,19 @@ void LienPaieAnnuaire::Declarer(TComposantNet& Composant)
         .Methode(u"TelechargerDocumentsEtabQuenby"_s, &L::Telecharger)
         .Methode(u"ValiderTokenAsync"_s, &L::ValiderToken)
         .Methode(u"creeMajBaseQELPaie"_s, &L::CreerOuMajBase)
+        // The payroll bases' structure file is the program's own.
+        .Fonction<QString(QString, QString)>(
+            u"RecupererFichierStructDalBasePaie"_s,
+            [](L& O, const QString& Serveur, const QString& Base) {
+                return O.Session.Connecte(u"RecupererFichierStructDalBasePaie"_s, {Serveur, Base}, QString(),
+                                          [&](TBaseAnnuaire&) { return ReglagesAnnuaire::FichierStructurePaie(); });
+            })
+        // No access profile is kept by this directory: none.
+        .Fonction<QString(QString)>(u"RecupererProfilAcces"_s,
+                                    [](L& O, const QString& Code) {
+                                        return O.Session.Connecte(u"RecupererProfilAcces"_s, {Code}, QString(),
+                                                                  [](TBaseAnnuaire&) { return QString(); });
+                                    })
         .Fonction<PP(QString)>(u"RecupererParametres"_s, [](L& O, const QString& Cabinet) {
             PP parametres = O.Session.Connecte(u"RecupererParametres"_s, {Cabinet}, PP(), [&](TBaseAnnuaire& B) {
                 if (!O.Session.VoitCabinet(Cabinet))

@@ -1,6 +1,8 @@
 // The SQL maintenance service: a maintenance login on the client files'
 // server (no base chosen), then test, drop, dump and load of the payroll
 // bases of client files, and of those only. Its trace masks the password.
+#include "clientbridge/standin/annuaire/BaseAnnuaire.h"
+#include "clientbridge/standin/composant/ServiceNet.h"
 #include "clientbridge/standin/composant/ServicesNet.h"
 #include "clientbridge/standin/composant/SessionAnnuaire.h"
 #include "clientbridge/standin/composant/ValeursNet.h"
@@ -21,11 +23,10 @@ const QString TypeRestauration = u"QELOrsaClientCOM.Outils.Sql.QELFiltreRestaura
 
 using PV = std::shared_ptr<TValeursNet>;
 
-class TOutilsSqlNet : public TObjetNet
+class TOutilsSqlNet : public TServiceNet
 {
 public:
     QString NomTypeNet() const override { return TypeOutils; }
-    TSessionAnnuaire Session;
 
     bool ConnectMaintenance(const QString& Utilisateur, const QString& MotDePasse, const QString& Serveur)
     {
@@ -68,7 +69,12 @@ public:
     {
         return Executer(u"Suppression de la base impossible."_s, [&] {
             Exiger(u"supprime"_s, NomBase);
+            // The payroll link's version check must not find it up to date:
+            // told before (a directory out of reach stops here) and after
+            // (a check made meanwhile).
+            TBaseAnnuaire::OublierVersionBasePaie(NomBase);
             FConnexion->Executer(u"DROP DATABASE IF EXISTS `%1`"_s.arg(NomBase));
+            TBaseAnnuaire::OublierVersionBasePaie(NomBase);
         });
     }
 
@@ -92,7 +98,11 @@ public:
             const QString base = Filtre ? Filtre->Texte(u"nomBase"_s) : QString();
             const QString fichier = Filtre ? Filtre->Texte(u"fichier"_s) : QString();
             Exiger(u"Restaure"_s, base, {fichier});
+            // Whatever version the archive holds, the next check looks at
+            // it (a failed load drops the base it made).
+            TBaseAnnuaire::OublierVersionBasePaie(base);
             SauvegardeMariaDb::Restaurer(*FConnexion, *FCompte, base, fichier);
+            TBaseAnnuaire::OublierVersionBasePaie(base);
         });
     }
 
@@ -128,7 +138,8 @@ private:
 void DeclarerOutilsSql(TComposantNet& Composant)
 {
     using O = TOutilsSqlNet;
-    TDeclarationTypeNet<O>(Composant.AjouterType(TypeOutils))
+    TDeclarationTypeNet<O> outils(Composant.AjouterType(TypeOutils));
+    DeclarerMembresService(outils)
         .Constructeur([] { return std::make_shared<O>(); })
         .Propriete<QString>(u"errmsg"_s, [](O& S) { return S.Session.Erreur(); })
         .Propriete<QString>(u"errmsgcomplet"_s, [](O& S) { return S.Session.ErreurComplete(); })

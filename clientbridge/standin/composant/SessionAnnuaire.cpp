@@ -129,6 +129,23 @@ bool TSessionAnnuaire::ConnecterAvecIHM(const QString& Collaborateur, const QStr
     }
 }
 
+bool TSessionAnnuaire::Partager(const TSessionAnnuaire& Autre)
+{
+    Deconnecter();
+    if (!Autre.EstConnecte()) {
+        Echec(TexteNonConnecte);
+        return false;
+    }
+    if (!OuvrirBase(Autre.FBase->Serveur(), Autre.FBase->Base()))
+        return false;
+    FCollaborateur = Autre.FCollaborateur;
+    FMotDePasse = Autre.FMotDePasse;
+    FCabinets = Autre.FCabinets;
+    FLignesCabinets = Autre.FLignesCabinets;
+    EffacerErreur();
+    return true;
+}
+
 void TSessionAnnuaire::Deconnecter()
 {
     FCollaborateur.clear();

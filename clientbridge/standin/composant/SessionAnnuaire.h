@@ -31,6 +31,8 @@ public:
     bool ConnecterAvecIHM(const QString& Collaborateur, const QString& Serveur, const QString& Base,
                           const QString& Titre);
     void Deconnecter();
+    // The login of another connection, on a directory connection of its own.
+    bool Partager(const TSessionAnnuaire& Autre);
     bool EstConnecte() const { return !FCollaborateur.isEmpty(); }
 
     const QString& Erreur() const { return FErreur; }

@@ -22,6 +22,8 @@ public:
     QVariant Valeur(const QString& Nom) const { return FValeurs.value(Nom); }
     QString Texte(const QString& Nom) const { return FValeurs.value(Nom).toString(); }
     void Definir(const QString& Nom, const QVariant& Valeur) { FValeurs.insert(Nom, Valeur); }
+    // The values of another object (the constructors that copy one).
+    void CopierDe(const TValeursNet& Autre) { FValeurs = Autre.FValeurs; }
 
 private:
     QString FType;
@@ -43,9 +45,20 @@ TDeclarationTypeNet<TValeursNet>& AjouterProprietes(TDeclarationTypeNet<TValeurs
     return Declaration;
 }
 
+// Declares Type with a parameterless constructor and one that copies an
+// object of the same type (what .NET's copy constructors do).
 inline TDeclarationTypeNet<TValeursNet> DeclarerValeurs(TComposantNet& Composant, const QString& Type)
 {
     TDeclarationTypeNet<TValeursNet> declaration(Composant.AjouterType(Type));
-    declaration.Constructeur([Type] { return std::make_shared<TValeursNet>(Type); });
+    declaration.Constructeur([Type] { return std::make_shared<TValeursNet>(Type); })
+        .template Constructeur<std::shared_ptr<TObjetNet>>([Type](const std::shared_ptr<TObjetNet>& Source) {
+            const auto* valeurs = dynamic_cast<const TValeursNet*>(Source.get());
+            if (!valeurs || valeurs->NomTypeNet() != Type)
+                throw EExceptionNet(QStringLiteral("System.ArgumentException"),
+                                    QStringLiteral("Un objet %1 est attendu.").arg(Type));
+            auto copie = std::make_shared<TValeursNet>(Type);
+            copie->CopierDe(*valeurs);
+            return copie;
+        });
     return declaration;
 }

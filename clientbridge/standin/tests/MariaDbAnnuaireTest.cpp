@@ -176,13 +176,13 @@ TEST_F(MariaDbAnnuaire, SessionsDeLaSuiteWebEnregistrees)
 
     // The sequence of a page of the file: variables, then the session.
     EXPECT_TRUE(tovela.SupprimeVariablesSession());
-    EXPECT_TRUE(tovela.SetCodeDossier(u"DOS001"_s));
+    EXPECT_TRUE(tovela.SetCodeDossier(u"DOSX"_s));
     EXPECT_TRUE(tovela.AjouteVariableSession(u"ADR_ID"_s, u"1000"_s));
     EXPECT_TRUE(tovela.AjouteVariableSession(u"CMD"_s, u"QELPAIE"_s));
     EXPECT_TRUE(tovela.AjouteVariableSession(u"PAIEORIEL"_s, u"SALARIE-42"_s));
     const QUrl premiere(tovela.GenereSessionCollab(u"C9"_s));
     EXPECT_TRUE(tovela.SupprimeVariablesSession());
-    EXPECT_TRUE(tovela.SetCodeDossier(u"DOS001"_s));
+    EXPECT_TRUE(tovela.SetCodeDossier(u"DOSX"_s));
     const QUrl seconde(tovela.GenereSessionCollab(u"C9"_s));
 
     for (const QUrl& url : {premiere, seconde}) {
@@ -195,7 +195,66 @@ TEST_F(MariaDbAnnuaire, SessionsDeLaSuiteWebEnregistrees)
     EXPECT_FALSE(uuid1.isEmpty());
     EXPECT_NE(uuid1, uuid2);
     EXPECT_EQ(Cnx.Lignes(u"SELECT COL_CODE, ADR_CODE, VARIABLES FROM SESSION_TOVELA WHERE UUID = '%1'"_s.arg(uuid1)),
-              (QList<QStringList>{{u"C9"_s, u"DOS001"_s, u"ADR_ID=1000\nCMD=QELPAIE\nPAIEORIEL=SALARIE-42"_s}}));
+              (QList<QStringList>{{u"C9"_s, u"DOSX"_s, u"ADR_ID=1000\nCMD=QELPAIE\nPAIEORIEL=SALARIE-42"_s}}));
     EXPECT_EQ(Cnx.Lignes(u"SELECT VARIABLES FROM SESSION_TOVELA WHERE UUID = '%1'"_s.arg(uuid2)),
               (QList<QStringList>{{QString()}}));
+}
+
+// The web suite opens sessions only for the collaborator logged in and on the
+// client files of his firms, as the document store does.
+TEST_F(MariaDbAnnuaire, SuiteWebRefuseUnDossierOuUnCollaborateurEtranger)
+{
+    Remplir(u"mdp"_s);
+    TQELTovelaBase tovela;
+    ASSERT_TRUE(tovela.Connecter(u"C9"_s, u"mdp"_s, AdresseServeur, Base));
+    const struct
+    {
+        const char* Nom;
+        QString Dossier;
+        QString Message;
+    } dossiers[] = {
+        {"dossier d'un autre cabinet", u"DOSY"_s, u"Dossier inconnu ou non autorisé : DOSY"_s},
+        {"dossier inconnu", u"NOPE"_s, u"Dossier inconnu ou non autorisé : NOPE"_s},
+        {"injection", u"DOSX' OR '1'='1"_s, u"Dossier inconnu ou non autorisé : DOSX' OR '1'='1"_s},
+    };
+    for (const auto& c : dossiers) {
+        SCOPED_TRACE(c.Nom);
+        // A file accepted before is forgotten by a refusal.
+        ASSERT_TRUE(tovela.SetCodeDossier(u"DOSX"_s));
+        EXPECT_FALSE(tovela.SetCodeDossier(c.Dossier));
+        EXPECT_EQ(tovela.MessageErreur(), c.Message);
+        EXPECT_TRUE(tovela.GenereSessionDossier(c.Dossier).isEmpty());
+        EXPECT_EQ(tovela.MessageErreur(), c.Message);
+    }
+    // The refused file is not the session's: it opens on no file.
+    const QUrl sansDossier(tovela.GenereSessionCollab(u"C9"_s));
+    const QString uuid = QUrlQuery(sansDossier).queryItemValue(u"UUID"_s);
+    ASSERT_FALSE(uuid.isEmpty()) << tovela.MessageErreur().toStdString();
+    EXPECT_EQ(Lignes(u"SELECT COL_CODE, ADR_CODE FROM SESSION_TOVELA WHERE UUID = '%1'"_s.arg(uuid)),
+              (QStringList{u"C9\t"_s}));
+
+    EXPECT_TRUE(tovela.GenereSessionCollab(u"C8"_s).isEmpty());
+    EXPECT_EQ(tovela.MessageErreur(), u"Collaborateur inconnu ou non autorisé : C8"_s);
+    // Only the one session accepted was written.
+    EXPECT_EQ(Lignes(u"SELECT COUNT(*) FROM SESSION_TOVELA"_s), QStringList{u"1"_s});
+}
+
+// "Exists" is whether the directory holds the file, whichever firm it is of.
+TEST_F(MariaDbAnnuaire, DossierExisteQuelQueSoitSonCabinet)
+{
+    Remplir(u"mdp"_s);
+    TIConnexionBase connexion;
+    ASSERT_TRUE(connexion.Connecter(u"C9"_s, u"mdp"_s, AdresseServeur, Base));
+    const struct
+    {
+        const char* Code;
+        bool Existe;
+    } cas[] = {{"DOSX", true}, {"DOSY", true}, {"NOPE", false}, {"", false}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Code);
+        const bool attendu = Lignes(u"SELECT COUNT(*) FROM DOSSIER WHERE code = '%1'"_s.arg(QString::fromUtf8(c.Code)))
+            != QStringList{u"0"_s};
+        EXPECT_EQ(attendu, c.Existe);
+        EXPECT_EQ(connexion.DossierExiste(QString::fromUtf8(c.Code)), c.Existe);
+    }
 }

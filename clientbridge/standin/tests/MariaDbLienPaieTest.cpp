@@ -8,6 +8,7 @@
 #include "clientbridge/standin/tests/AnnuaireEssai.h"
 #include "clientbridge/standin/annuaire/NoeudsGed.h"
 #include "clientbridge/wrappers/OrsaClientBaseQELPaie.h"
+#include "clientbridge/wrappers/QELOutilsBase.h"
 #include "clientbridge/wrappers/RecupQELGedBase.h"
 #include "foundation/log/QELLog.h"
 #include "testsupport/ClientMariaDb.h"
@@ -125,6 +126,25 @@ protected:
     QTemporaryDir Sources;
 };
 
+// A log file of the test's own, given up when the test ends: the next test
+// finds the process without one, as this one did, and never a log whose
+// folder is gone.
+class TJournalEssai
+{
+public:
+    explicit TJournalEssai(const QString& Nom)
+        : FCree(FDossier.isValid() && QELLog::CreerFichierLog(FDossier.path(), Nom, true))
+    { }
+    ~TJournalEssai() { QELLog::Finaliser(); }
+    TJournalEssai(const TJournalEssai&) = delete;
+    TJournalEssai& operator=(const TJournalEssai&) = delete;
+    bool Cree() const { return FCree; }
+
+private:
+    QTemporaryDir FDossier;
+    bool FCree;
+};
+
 QStringList TraceDepuis(const QString& Marque)
 {
     QStringList trace;
@@ -144,8 +164,8 @@ QStringList LignesDuJournal(const QString& Fichier)
 
 TEST_F(MariaDbLienPaie, SelectionOptimiseeEtRefusee)
 {
-    QTemporaryDir journal;
-    ASSERT_TRUE(QELLog::CreerFichierLog(journal.path(), u"lien.log"_s, true));
+    const TJournalEssai journal(u"lien.log"_s);
+    ASSERT_TRUE(journal.Cree());
     const QString fichierJournal = QELLog::ObtenirNomFichierErreurEnCours();
     QELLog::Ecrire(u"MARQUE-LIEN-1"_s);
     ASSERT_TRUE(Lien->SelectionnerDossier());
@@ -329,6 +349,72 @@ TEST_F(MariaDbLienPaie, BaseDePaieCreeePuisCompleteeDepuisLeFichierDeStructure)
     Serveur.DropDatabase(base);
 }
 
+// The component's own drop and restore tell the version check: a dropped
+// base is made again, a base restored from an older archive is upgraded.
+TEST_F(MariaDbLienPaie, BaseDePaieSupprimeeOuRestaureeEstReverifiee)
+{
+    const QString code = u"P"_s + QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper();
+    const QString base = u"paie_"_s + code.toLower();
+    Cnx.ExecuterParametree(u"INSERT INTO DOSSIER (adrid, code, nom, SOC_CODE) VALUES (75, ?, 'Paie', 'CABX')"_s,
+                           {code});
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath(u"DB_PAIE.STRUCT"_s);
+    const QStringList v1 = {u"#STRUCTURE - VERSION:1"_s,
+                            u"SALARIE;SAL_ID;INTEGER;4;O;O;0"_s,
+                            u"SALARIE;SAL_NOM;VARCHAR;60;O;N;\"\""_s,
+                            u"#INDEX"_s,
+                            u"SALARIE;PRIMARY;P;SAL_ID;A"_s,
+                            u"#TABLES"_s,
+                            u"SALARIE"_s};
+    QStringList v2 = v1;
+    v2.first() = u"#STRUCTURE - VERSION:2"_s;
+    v2.insert(3, u"SALARIE;SAL_PRENOM;VARCHAR;60;O;N;\"\""_s);
+    const auto ecrire = [&](const QStringList& Lignes) {
+        QFile f(fichier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((Lignes.join(u"\r\n"_s) + u"\r\n"_s).toLatin1());
+    };
+    const auto schemas = [&] {
+        return qeltest::LignesClientMariaDb(
+            Serveur, u"SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1'"_s.arg(base));
+    };
+    const auto colonnePrenom = [&] {
+        return qeltest::LignesClientMariaDb(Serveur,
+                                            u"SELECT COUNT(*) FROM information_schema.COLUMNS WHERE "
+                                            "TABLE_SCHEMA = '%1' AND TABLE_NAME = 'SALARIE' AND "
+                                            "COLUMN_NAME = 'SAL_PRENOM'"_s.arg(base));
+    };
+    Regler(ReglagesAnnuaire::ValeurFichierStructurePaie, fichier);
+    TQELOutilsBase outils;
+    ASSERT_TRUE(outils.ConnectMaintenance(Serveur.User, Serveur.Password, AdresseServeur))
+        << outils.MessageErreurComplet().toStdString();
+
+    // An archive of the base at version 1, then the base upgraded to 2.
+    ecrire(v1);
+    ASSERT_TRUE(Lien->CreerOuMajBasePaie(code)) << Lien->MessageErreurComplet().toStdString();
+    ASSERT_TRUE(outils.SauvegarderBase(base, dossier.path(), u"v1"_s)) << outils.MessageErreurComplet().toStdString();
+    ecrire(v2);
+    ASSERT_TRUE(Lien->CreerOuMajBasePaie(code)) << Lien->MessageErreurComplet().toStdString();
+    EXPECT_EQ(colonnePrenom(), QStringList{u"1"_s});
+
+    // Dropped: gone, then made again by the next check.
+    ASSERT_TRUE(outils.SupprimerBase(base)) << outils.MessageErreurComplet().toStdString();
+    EXPECT_FALSE(outils.BaseExiste(base));
+    EXPECT_EQ(schemas(), QStringList{u"0"_s});
+    ASSERT_TRUE(Lien->CreerOuMajBasePaie(code)) << Lien->MessageErreurComplet().toStdString();
+    EXPECT_EQ(schemas(), QStringList{u"1"_s});
+    EXPECT_EQ(qeltest::EcartsStructure(Serveur, base, v2, true), QStringList());
+
+    // Restored from the version 1 archive: upgraded by the next check.
+    ASSERT_TRUE(outils.SupprimerBase(base));
+    ASSERT_TRUE(outils.RestaurerBase(dossier.filePath(u"v1.gz"_s), base))
+        << outils.MessageErreurComplet().toStdString();
+    EXPECT_EQ(colonnePrenom(), QStringList{u"0"_s});
+    ASSERT_TRUE(Lien->CreerOuMajBasePaie(code)) << Lien->MessageErreurComplet().toStdString();
+    EXPECT_EQ(colonnePrenom(), QStringList{u"1"_s});
+    Serveur.DropDatabase(base);
+}
+
 TEST_F(MariaDbLienPaie, LecturesDeNoeudSelonLEtatDuLien)
 {
     using Lecture = bool (TOrsaClientBaseQELPaie::*)(QString&);
@@ -362,8 +448,8 @@ TEST_F(MariaDbLienPaie, LecturesDeNoeudSelonLEtatDuLien)
                             {Etat::DossierRefuse, false, 0, u"rattachée à un code dossier"_s},
                             {Etat::Choisi, true, 1, QString()},
                             {Etat::PlanSansLeNoeud, false, 1, u"n'a pas de noeud"_s}};
-    QTemporaryDir journal;
-    ASSERT_TRUE(QELLog::CreerFichierLog(journal.path(), u"noeuds.log"_s, true));
+    const TJournalEssai journal(u"noeuds.log"_s);
+    ASSERT_TRUE(journal.Cree());
     const QString fichierJournal = QELLog::ObtenirNomFichierErreurEnCours();
     for (const Membre& m : membres)
         for (const Cas& c : cas) {
