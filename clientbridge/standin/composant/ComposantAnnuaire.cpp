@@ -524,7 +524,7 @@ void DeclarerConnexionSuite(TDeclarationTypeNet<TConnexionNet>& Connexion)
                     [&](TBaseAnnuaire& B) {
                         return B
                             .Ligne(u"SELECT VALEUR FROM PARAMETRE WHERE PRODUIT = 0 AND ENTREE = %1"_s.arg(
-                                B.Litteral(Pluriel ? Cle + u"_PLURIEL"_s : Cle)))
+                                B.Litteral(Pluriel ? QString(Cle + u"_PLURIEL"_s) : Cle)))
                             .Texte(u"VALEUR"_s);
                     });
             })

@@ -49,7 +49,7 @@ TCodeTypeCT CodeType(QString Texte)
         {u"long double"_s, TCodeTypeCT::Decimal},   {u"QString"_s, TCodeTypeCT::Chaine},
         {u"TCodeProduitOrsa"_s, TCodeTypeCT::Int32}};
     if (!codes.contains(Texte))
-        throw std::runtime_error(("type de paramètre inconnu : " + Texte).toStdString());
+        throw std::runtime_error(QString(u"type de paramètre inconnu : "_s + Texte).toStdString());
     return codes.value(Texte);
 }
 
