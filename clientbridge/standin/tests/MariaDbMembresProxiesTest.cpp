@@ -98,7 +98,10 @@ QList<TClasseProxy> LireProxies()
         const QString texte = QString::fromUtf8(f.readAll());
         for (auto it = classe.globalMatch(texte); it.hasNext();) {
             const auto m = it.next();
-            TClasseProxy c{m.captured(1), m.captured(2), proxy.match(m.captured(3)).captured(1)};
+            TClasseProxy c;
+            c.Nom = m.captured(1);
+            c.Base = m.captured(2);
+            c.Type = proxy.match(m.captured(3)).captured(1);
             const QString corps = m.captured(3);
             c.Creation = corps.contains(u"CT_CREATION("_s);
             for (auto k = constructeur.globalMatch(corps); k.hasNext();)
@@ -200,8 +203,9 @@ TEST_F(MariaDbMembresProxies, ChaqueMembreDesProxiesEstServi)
         SCOPED_TRACE(c.Type.toStdString());
         const std::shared_ptr<const TTypeNet> type = TMiddle::TrouverType(c.Type);
         ASSERT_TRUE(type) << "type non enregistré";
-        if (c.Creation)
+        if (c.Creation) {
             EXPECT_TRUE(type->TrouverConstructeur(0)) << "constructeur sans paramètre";
+        }
         for (const QList<TCodeTypeCT>& parametres : c.Constructeurs)
             EXPECT_TRUE(type->TrouverConstructeur(Signature(parametres)))
                 << "constructeur à " << parametres.size() << " paramètre(s)";
@@ -212,8 +216,9 @@ TEST_F(MariaDbMembresProxies, ChaqueMembreDesProxiesEstServi)
                 const TTypeNet::TPropriete* p = type->TrouverPropriete(m.Nom);
                 ASSERT_TRUE(p) << "propriété inconnue";
                 EXPECT_TRUE(p->Lire);
-                if (m.Ecriture)
+                if (m.Ecriture) {
                     EXPECT_TRUE(p->Ecrire) << "propriété sans écriture";
+                }
             } else {
                 EXPECT_TRUE(type->TrouverMethode(m.Nom, Signature(m.Parametres))) << "méthode inconnue";
             }
