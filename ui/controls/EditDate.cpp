@@ -2,6 +2,7 @@
 
 #include "foundation/log/QelMessageDlg.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 TEditDate::TEditDate(QWidget* Parent) : QLineEdit(Parent)
@@ -162,6 +163,12 @@ void TEditDate::Taper(int P, QChar Caractere)
 
 void TEditDate::focusOutEvent(QFocusEvent* Event)
 {
-    Valider();
+    // Only a move to another control of the window checks the date: going
+    // to another window (Alt+Tab) or opening a pop-up menu over a
+    // half-typed date must not complain.
+    const QWidget* suivant = QApplication::focusWidget();
+    if (Event->reason() != Qt::ActiveWindowFocusReason && Event->reason() != Qt::PopupFocusReason && suivant != nullptr
+        && suivant != this && suivant->window() == window())
+        Valider();
     QLineEdit::focusOutEvent(Event);
 }

@@ -3,6 +3,7 @@
 #include "foundation/formula/Evaluateur.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/text/QELFormater.h"
+#include "ui/theme/CouleursKit.h"
 #include "ui/theme/QELUtilsTheme.h"
 #include "ui/theme/StyleHooks.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int LongueurNormale = 15;
 constexpr int LongueurCalculatrice = 64;
-constexpr TColor FondCalculatrice = 0x80FF00;
 
 // The first character that stops reading a number written with "." as its
 // decimal separator; -1 when the whole text reads.
@@ -48,7 +48,9 @@ TEditMonnaie::TEditMonnaie(QWidget* Parent) : QLineEdit(Parent)
 void TEditMonnaie::AppliquerCouleur()
 {
     TColor couleur;
-    if (!isEnabled())
+    if (FModeOp)
+        couleur = TCouleursKit::Couleur(ekCalculatrice).Texte;
+    else if (!isEnabled())
         couleur = QELUtilsTheme::CouleurMontantInactif();
     else if (FMontant.Valeur < 0)
         couleur = QELUtilsTheme::ObtenirCouleurMontantNegatif();
@@ -107,7 +109,10 @@ void TEditMonnaie::SetModeOp(bool Valeur)
         return;
     FModeOp = Valeur;
     setMaxLength(Valeur ? LongueurCalculatrice : LongueurNormale);
-    TQELStyleHooks::DefinirCouleur(this, Valeur ? FondCalculatrice : clWindow);
+    // The calculator's colours come from the theme: green in the light
+    // theme, a dark green in the dark one.
+    TQELStyleHooks::DefinirCouleur(this, Valeur ? TCouleursKit::Couleur(ekCalculatrice).Fond : clWindow);
+    AppliquerCouleur();
     update();
 }
 

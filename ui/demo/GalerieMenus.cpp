@@ -106,7 +106,7 @@ QWidget* PageRuban(TEtatRuban Etat, bool Ouvert, int Largeur)
     petit->SetPositionFleche(tpfDroite);
     accueil->AjouterSeparateur();
     groupe = accueil->AjouterGroupeHorizontal();
-    groupe->AjouterBouton(Action(groupe, "Quitter", "Commun\\Sortir"));
+    groupe->AjouterBouton(Action(groupe, "Quitter", "Commun\\Quitter"));
     ruban->AjouterPage("    Éditions    ")
         ->AjouterGroupeHorizontal()
         ->AjouterBouton(Action(ruban, "Journal de paie", "Document"));
@@ -155,10 +155,10 @@ QWidget* PageMenuUtilisateur(bool AvecInfos)
     menu->SetAfficherInfosUtilisateur(AvecInfos);
     menu->SetAfficherZoom(true);
     menu->SetAfficherTheme(true);
-    menu->addAction("Aide en ligne")->setProperty("NomImage", "Commun\\Aide_contextuelle");
+    menu->addAction("Aide en ligne")->setProperty("NomImage", "Commun\\Aide");
     menu->addAction("Ligne cachée")->setVisible(false);
     menu->addSeparator();
-    menu->addAction("À propos de")->setProperty("NomImage", "Infobulle");
+    menu->addAction("À propos de")->setProperty("NomImage", "Commun\\A_propos");
     menu->Afficher(QPoint(400, 100));
     TFormQELMenuPopUpUtilisateur* form = menu->FormQELMenuPopUp();
     // The page goes with its menu.

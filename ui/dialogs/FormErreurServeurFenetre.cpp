@@ -2,6 +2,7 @@
 
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/SysUtils.h"
+#include "ui/dialogs/BoiteModale.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -70,7 +71,7 @@ TFormErreurServeurFenetre::TFormErreurServeurFenetre(QWidget* Parent) : QDialog(
 int TFormErreurServeurFenetre::ShowModal(const QString& Detail)
 {
     LabelPatientez->setToolTip(Detail);
-    return exec();
+    return BoiteModale::Executer(*this);
 }
 
 void TFormErreurServeurFenetre::showEvent(QShowEvent* Event)

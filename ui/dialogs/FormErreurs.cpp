@@ -2,6 +2,7 @@
 
 #include "foundation/log/QelMessageDlg.h"
 #include "ui/buttons/XPBitBtn.h"
+#include "ui/dialogs/BoiteModale.h"
 #include "ui/macro/QELMacro.h"
 #include "ui/report/QRTexte.h"
 
@@ -94,7 +95,7 @@ void TFormErreurs::AlimenterDictionnaireLienErreur(const QHash<int, QString>* Di
 bool TFormErreurs::AfficherFeuille()
 {
     if (!MacroEnCours())
-        return exec() == QDialog::Accepted;
+        return BoiteModale::Executer(*this) == QDialog::Accepted;
     show();
     repaint();
     for (int i = 0; i < ListBoxErreurs->count(); ++i)

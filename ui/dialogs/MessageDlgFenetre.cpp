@@ -1,6 +1,8 @@
 #include "ui/dialogs/MessageDlgFenetre.h"
 
+#include "ui/dialogs/BoiteModale.h"
 #include "ui/macro/QELMacro.h"
+#include "ui/theme/DataModuleTheme.h"
 
 #include <QAbstractButton>
 #include <QHash>
@@ -23,6 +25,18 @@ QMessageBox::Icon Icone(TMsgDlgType ADialogType)
     case mtCustom: break;
     }
     return QMessageBox::NoIcon;
+}
+
+QString NomIcone(TMsgDlgType ADialogType)
+{
+    switch (ADialogType) {
+    case mtWarning: return QStringLiteral("Message\\Avertissement");
+    case mtError: return QStringLiteral("Message\\Erreur");
+    case mtInformation: return QStringLiteral("Message\\Information");
+    case mtConfirmation: return QStringLiteral("Message\\Confirmation");
+    case mtCustom: break;
+    }
+    return QString();
 }
 
 QMessageBox::ButtonRole Role(TMsgDlgBtn Bouton)
@@ -57,6 +71,15 @@ std::unique_ptr<QMessageBox> TMessageDlgFenetre::CreerBoite(const QString& AMess
     auto boite = std::make_unique<QMessageBox>();
     boite->setWindowTitle(QelMessageDlg::Titre(ADialogType));
     boite->setIcon(Icone(ADialogType));
+    // The theme's icon for the kind of message, drawn for the screen's
+    // pixel ratio, rather than the platform's old bubbles.
+    // Pixmaps are made on the GUI thread only.
+    if (const QString nom = NomIcone(ADialogType); !nom.isEmpty() && QThread::currentThread() == qApp->thread()) {
+        const QPixmap image =
+            ObtenirThemeDataModule()->SVGIconImageCollection().Pixmap(nom, 48, 48, BoiteModale::FenetreActive());
+        if (!image.isNull())
+            boite->setIconPixmap(image);
+    }
     boite->setText(AMessage);
     QAbstractButton* parDefaut = nullptr;
     QAbstractButton* echappement = nullptr;
@@ -124,7 +147,7 @@ int TMessageDlgFenetre::Montrer(QMessageBox& Boite, int ReponseMacro)
         QThread::msleep(static_cast<unsigned long>(DureeApercu));
         return ReponseMacro;
     }
-    Boite.exec();
+    BoiteModale::Executer(Boite);
     if (QAbstractButton* clique = Boite.clickedButton())
         return clique->property(NomResultat).toInt();
     return mrNone;

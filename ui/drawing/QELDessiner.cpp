@@ -30,14 +30,14 @@ void QELDessiner::Image(QPainter& Canvas, const QRect& Rect, const QString& Nom,
 {
     const TCollectionIcones& icones = ObtenirThemeDataModule()->SVGIconImageCollection();
     if (CouleurImage != clDefault) {
-        Canvas.drawImage(Rect.topLeft(), icones.Image(Nom, Rect.width(), Rect.height(), CouleurImage));
+        icones.Dessiner(Canvas, Rect, Nom, CouleurImage);
         return;
     }
     const int cote = qMin(Rect.width(), Rect.height());
     if (cote <= 0)
         return;
     const QRect cible(Rect.x() + (Rect.width() - cote) / 2, Rect.y() + (Rect.height() - cote) / 2, cote, cote);
-    Canvas.drawImage(cible.topLeft(), icones.Image(Nom, cote, cote));
+    icones.Dessiner(Canvas, cible, Nom);
 }
 
 void QELDessiner::Image(QPainter& Canvas, const QRect& Rect, int Index, TColor CouleurImage)

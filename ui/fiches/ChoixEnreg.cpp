@@ -6,7 +6,9 @@
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/platform/QELRegistre.h"
 #include "foundation/runtime/SysUtils.h"
+#include "ui/dialogs/BoiteModale.h"
 #include "ui/dialogs/FormHintFenetre.h"
+#include "ui/theme/CouleursKit.h"
 #include "ui/theme/GestionCouleur.h"
 #include "ui/theme/QELUtilsTheme.h"
 
@@ -51,12 +53,15 @@ TFormChoixEnreg::TFormChoixEnreg(QWidget* Parent) : TFicheBDD(Parent)
     GroupBoxNomChamp->setFont(gras);
     EditIdent = new QLineEdit(GroupBoxNomChamp);
     EditIdent->setObjectName(QStringLiteral("EditIdent"));
-    EditIdent->setStyleSheet(QStringLiteral("QLineEdit { background-color: #FFFF80; color: black; }"));
+    EditIdent->setStyleSheet(TCouleursKit::FeuilleStyleSaisie(ekSaisieCle));
     EditIdent->installEventFilter(this);
     auto* boite = new QHBoxLayout(GroupBoxNomChamp);
     boite->addWidget(EditIdent);
     XPBitBtnAvance = new TXPBitBtn(QStringLiteral("Avancé >>>"), PanelHaut);
     XPBitBtnAvance->setObjectName(QStringLiteral("XPBitBtnAvance"));
+    // Wide enough for either caption: "Simplifié <<<" is never cut.
+    XPBitBtnAvance->setMinimumWidth(XPBitBtnAvance->fontMetrics().horizontalAdvance(QStringLiteral("Simplifié <<<"))
+                                    + 24);
     VirtualImage = new QLabel(PanelHaut);
     VirtualImage->setObjectName(QStringLiteral("VirtualImage"));
     VirtualImage->setPixmap(QIcon::fromTheme(QStringLiteral("edit-find")).pixmap(32, 32));
@@ -372,9 +377,11 @@ void TFormChoixEnreg::EditIdentChange()
         return;
     }
     if (EstFlottant(champ)) {
-        texte.replace(u'.', u',');
-        if (texte.trimmed() == u",")
-            texte = QStringLiteral("0,");
+        const QChar separateur = FormatSettings().DecimalSeparator;
+        texte.replace(u'.', separateur);
+        texte.replace(u',', separateur);
+        if (texte.trimmed() == separateur)
+            texte = QStringLiteral("0") + separateur;
     }
     donnees->Locate(champ->FieldName(), texte, loCaseInsensitive | loPartialKey);
 }
@@ -386,9 +393,9 @@ bool TFormChoixEnreg::EditIdentKeyPress(QChar& Touche)
     const TField* champ = ChampRecherche();
     if (EstFlottant(champ)) {
         if (Touche == u'.' || Touche == u',') {
-            if (EditIdent->text().contains(u','))
+            if (EditIdent->text().contains(FormatSettings().DecimalSeparator))
                 return false;
-            Touche = u',';
+            Touche = FormatSettings().DecimalSeparator;
             return true;
         }
     }
@@ -477,10 +484,17 @@ void TFormChoixEnreg::BitBtnOKClick()
 
 void TFormChoixEnreg::BitBtnAnnulerClick()
 {
+    reject();
+}
+
+// Every way of cancelling (the button, Escape, the close box) does what
+// "Annuler" does: no words kept, the caller back on its record.
+void TFormChoixEnreg::reject()
+{
     MemoFiltre->clear();
     if (DataSetOrg && DataSetOrg->BookmarkValid(Signet))
         DataSetOrg->GotoBookmark(Signet);
-    reject();
+    TFicheBDD::reject();
 }
 
 void TFormChoixEnreg::done(int Resultat)
@@ -658,5 +672,5 @@ bool TChoixEnreg::Executer()
                                                "d'informations."));
     if (SurCreationFenetre)
         SurCreationFenetre(*f);
-    return f->exec() == QDialog::Accepted;
+    return BoiteModale::Executer(*f) == QDialog::Accepted;
 }

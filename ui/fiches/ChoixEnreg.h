@@ -115,6 +115,7 @@ protected:
 
 public:
     void done(int Resultat) override;
+    void reject() override;
 
 private:
     void FormShow();

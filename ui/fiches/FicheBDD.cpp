@@ -14,6 +14,9 @@
 #include "foundation/runtime/SysUtils.h"
 #include "foundation/text/QELValSQL.h"
 #include "ui/controls/DBEdit.h"
+#include "ui/controls/DBMemo.h"
+#include "ui/controls/DBNavigator.h"
+#include "ui/dialogs/BoiteModale.h"
 #include "ui/fiches/FormAjoutEnreg.h"
 #include "ui/forms/InfosFenetre.h"
 #include "ui/grids/DBGrid.h"
@@ -29,6 +32,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+
+#include <cstdlib>
 
 namespace {
 
@@ -52,6 +57,22 @@ TDBGrid* GrilleDe(QObject* Objet)
     if (auto* w = qobject_cast<QWidget*>(Objet))
         return qobject_cast<TDBGrid*>(w->parentWidget());
     return nullptr;
+}
+
+// A data-bound memo touched by the user puts its dataset in edit mode at
+// once, so that the record shows as being edited; a refusal is only logged.
+void MemoChange(TDBMemo& Memo)
+{
+    TDataSource* source = Memo.DataSource();
+    TDataSet* donnees = source != nullptr ? source->DataSet() : nullptr;
+    if (donnees == nullptr || !donnees->CanModify() || !donnees->Active() || donnees->IsEmpty()
+        || donnees->State() == dsEdit || donnees->State() == dsInsert)
+        return;
+    try {
+        donnees->Edit();
+    } catch (const std::exception& E) {
+        QELLog::SignalerSansEchec(MessageDe(E));
+    }
 }
 
 template <class T>
@@ -293,6 +314,8 @@ void TFicheBDD::RechercherComposants()
             } else if (auto* memoire = qobject_cast<TQELMemTable*>(composant)) {
                 if (qobject_cast<TQELDataSet*>(composant) == nullptr)
                     FKbmMemTables.append(memoire);
+            } else if (auto* memo = qobject_cast<TDBMemo*>(composant)) {
+                memo->OnChange = [memo] { MemoChange(*memo); };
             } else if (auto* rapport = dynamic_cast<TQRTexte*>(composant)) {
                 FQuickRep = rapport;
             } else if (auto* grille = qobject_cast<TDBGrid*>(composant)) {
@@ -301,6 +324,12 @@ void TFicheBDD::RechercherComposants()
                 auto* detail = source != nullptr ? qobject_cast<TQELTable*>(source->DataSet()) : nullptr;
                 if (detail != nullptr && detail->MasterSource() != nullptr)
                     FGrillesDetail.append(grille);
+            } else if (auto* navigateur = qobject_cast<TDBNavigator*>(composant)) {
+                if (navigateur->Hints().isEmpty()) {
+                    navigateur->SetHints({QStringLiteral("Premier (Shift + F7)"), QStringLiteral("Précédent (F7)"),
+                                          QStringLiteral("Suivant (F8)"), QStringLiteral("Dernier (Shift + F8)")});
+                    navigateur->SetShowHint(true);
+                }
             } else if (auto* w = qobject_cast<QWidget*>(composant); w != nullptr && Tag(w) == -2) {
                 FPanelsRedim.append(w);
             }
@@ -478,7 +507,7 @@ bool TFicheBDD::Ajouter(TQELTable* Table, TDBEdit* DBEdit, const QString& LibCle
             C = TFormAjoutEnreg::FiltrerCode(TDBEdit::Filtrer(C, casse, {}), Diese);
         };
     saisie.SetCarDiese(Diese);
-    if (saisie.exec() != QDialog::Accepted)
+    if (BoiteModale::Executer(saisie) != QDialog::Accepted)
         return false;
 
     const QString cle = saisie.MaskEditClePrimaire->text().trimmed();
@@ -812,11 +841,21 @@ bool TFicheBDD::eventFilter(QObject* Objet, QEvent* Event)
             }
         return false;
     }
-    // The wheel moves a focused data grid by one row per notch.
+    // The wheel moves a focused data grid by one row per notch (120 eighths
+    // of a degree): high-resolution wheels and touchpads send many small
+    // steps, which add up to a row.
     if (!grille->hasFocus())
         return false;
     const int delta = static_cast<QWheelEvent*>(Event)->angleDelta().y();
-    QKeyEvent fleche(QEvent::KeyPress, delta > 0 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
-    QApplication::sendEvent(grille, &fleche);
+    if (delta == 0)
+        return false;
+    if ((delta > 0) != (FCumulMolette > 0))
+        FCumulMolette = 0;
+    FCumulMolette += delta;
+    while (std::abs(FCumulMolette) >= PasMolette) {
+        QKeyEvent fleche(QEvent::KeyPress, FCumulMolette > 0 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(grille, &fleche);
+        FCumulMolette -= FCumulMolette > 0 ? PasMolette : -PasMolette;
+    }
     return true;
 }

@@ -164,6 +164,11 @@ protected:
 
 private:
     void Placer();
+
+    // One wheel notch, in eighths of a degree.
+    static constexpr int PasMolette = 120;
+    // What the wheel moved towards the next row.
+    int FCumulMolette = 0;
     void EntreeGrilleDetail(TDBGrid* Grille);
     bool ToucheAvantControle(QWidget* Cible, QKeyEvent* Touche);
     // The key field is the current index's, or the primary key's.

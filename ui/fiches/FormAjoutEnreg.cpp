@@ -2,6 +2,7 @@
 
 #include "foundation/text/QELChaine.h"
 #include "ui/buttons/XPBitBtn.h"
+#include "ui/theme/CouleursKit.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,7 +22,7 @@ TFormAjoutEnreg::TFormAjoutEnreg(QWidget* Parent) : TFicheMacro(Parent)
     MaskEditClePrimaire = new QLineEdit(panel2);
     MaskEditClePrimaire->setObjectName(QStringLiteral("MaskEditClePrimaire"));
     MaskEditClePrimaire->setFont(gras);
-    MaskEditClePrimaire->setStyleSheet(QStringLiteral("QLineEdit { background-color: #FFFF80; color: black; }"));
+    MaskEditClePrimaire->setStyleSheet(TCouleursKit::FeuilleStyleSaisie(ekSaisieCle));
     MaskEditClePrimaire->installEventFilter(this);
     auto* lignes = new QVBoxLayout(panel2);
     lignes->addWidget(LabelClePrimaire);

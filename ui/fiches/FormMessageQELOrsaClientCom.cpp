@@ -2,6 +2,7 @@
 
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/SysUtils.h"
+#include "ui/dialogs/BoiteModale.h"
 #include "ui/forms/CreerFiches.h"
 #include "ui/macro/QELMacro.h"
 
@@ -61,7 +62,7 @@ void TFormMessageQELOrsaClientCom::AfficherFeuille(const QString& MessageBase, c
         FMsgErreur = Trim(MessageErreur);
     XPBitBtnDetail->setEnabled(!FMsgErreur.isEmpty());
     StaticTextMessage->setText(MessageBase);
-    exec();
+    BoiteModale::Executer(*this);
 }
 
 void TFormMessageQELOrsaClientCom::Afficher(const QString& MessageBase, const QString& MessageErreur,

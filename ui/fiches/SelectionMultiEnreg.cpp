@@ -4,6 +4,8 @@
 #include "data/datasets/Field.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/SysUtils.h"
+#include "ui/dialogs/BoiteModale.h"
+#include "ui/theme/CouleursKit.h"
 #include "ui/theme/GestionCouleur.h"
 #include "ui/theme/QELUtilsTheme.h"
 
@@ -24,11 +26,14 @@ TFormSelectionMultiEnreg::TFormSelectionMultiEnreg(QWidget* Parent) : QDialog(Pa
     GroupBoxRecherche->setFont(gras);
     EditRecherche = new QLineEdit(GroupBoxRecherche);
     EditRecherche->setObjectName(QStringLiteral("EditRecherche"));
-    EditRecherche->setStyleSheet(QStringLiteral("QLineEdit { background-color: #FFFF80; color: black; }"));
+    EditRecherche->setStyleSheet(TCouleursKit::FeuilleStyleSaisie(ekSaisieCle));
     auto* boite = new QHBoxLayout(GroupBoxRecherche);
     boite->addWidget(EditRecherche);
     XPBitBtnAvance = new TXPBitBtn(QStringLiteral("Avancé >>>"), panelHaut);
     XPBitBtnAvance->setObjectName(QStringLiteral("XPBitBtnAvance"));
+    // Wide enough for either caption: "Simplifié <<<" is never cut.
+    XPBitBtnAvance->setMinimumWidth(XPBitBtnAvance->fontMetrics().horizontalAdvance(QStringLiteral("Simplifié <<<"))
+                                    + 24);
     auto* haut = new QHBoxLayout(panelHaut);
     haut->addWidget(GroupBoxRecherche, 1);
     haut->addWidget(XPBitBtnAvance);
@@ -272,7 +277,7 @@ bool TSelectionMultiEnreg::Executer()
     f.ColonneFocus = ColonneFocus;
     f.BoutonSelection = BoutonSelection;
     f.ListeCoche = FListeCoche;
-    if (f.exec() != QDialog::Accepted)
+    if (BoiteModale::Executer(f) != QDialog::Accepted)
         return false;
     FListeCoche = f.ListeCoche;
     return true;

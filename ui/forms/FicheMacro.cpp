@@ -1,12 +1,13 @@
 #include "ui/forms/FicheMacro.h"
 
 #include "data/bdd/QELBdd.h"
-#include "foundation/runtime/Exception.h"
-#include "foundation/process/QELExecuter.h"
 #include "foundation/log/QELLog.h"
 #include "foundation/log/QelMessageDlg.h"
+#include "foundation/process/QELExecuter.h"
+#include "foundation/runtime/Exception.h"
 #include "foundation/runtime/SysUtils.h"
 #include "ui/controls/EditDate.h"
+#include "ui/forms/SaisieMacro.h"
 #include "ui/macro/CouleurForcee.h"
 #include "ui/macro/QELMacro.h"
 
@@ -83,23 +84,6 @@ void EnvoyerTouche(QWidget* Cible, const QString& Touche)
     QApplication::sendEvent(Cible, &appui);
     QKeyEvent relache(QEvent::KeyRelease, code, Qt::NoModifier, texte);
     QApplication::sendEvent(Cible, &relache);
-}
-
-void Saisir(QObject* Composant, const QString& Valeur)
-{
-    auto nouveau = [&](const QString& Ancien) {
-        return Valeur.startsWith(u'+') ? Ancien + Valeur.mid(1).left(255) : Valeur;
-    };
-    if (auto* date = qobject_cast<TEditDate*>(Composant))
-        date->SetText(nouveau(date->Text()));
-    else if (auto* ligne = qobject_cast<QLineEdit*>(Composant))
-        ligne->setText(nouveau(ligne->text()));
-    else if (auto* memo = qobject_cast<QPlainTextEdit*>(Composant))
-        memo->setPlainText(nouveau(memo->toPlainText()));
-    else if (auto* texte = qobject_cast<QTextEdit*>(Composant))
-        texte->setPlainText(nouveau(texte->toPlainText()));
-    else if (auto* combo = qobject_cast<QComboBox*>(Composant); combo != nullptr && combo->isEditable())
-        combo->setEditText(nouveau(combo->currentText()));
 }
 
 void Cliquer(QObject* Composant, const QString& Etat)
@@ -319,7 +303,7 @@ void TFicheMacro::ExecuterCommandeComposant(QObject* Composant, const QString& V
         if (auto* w = qobject_cast<QWidget*>(Composant))
             EnvoyerTouche(w, Valeur);
     } else if (Verbe == u"SAISIR")
-        Saisir(Composant, Valeur);
+        SaisirMacro(Composant, Valeur);
     else if (Verbe == u"CLIQUER")
         Cliquer(Composant, Valeur);
     else if (Verbe == u"FOCALISER")

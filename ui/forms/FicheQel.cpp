@@ -233,24 +233,53 @@ void TGestionClavier::Deplacer(TTypeDeplacement Deplacement)
         SurApresDeplacementEnreg(this, Deplacement);
 }
 
+namespace {
+
+// The last node under Noeud (itself when it has no child), folded
+// branches included.
+QModelIndex DernierDescendant(const QAbstractItemModel& Modele, QModelIndex Noeud)
+{
+    while (Modele.rowCount(Noeud) > 0)
+        Noeud = Modele.index(Modele.rowCount(Noeud) - 1, 0, Noeud);
+    return Noeud;
+}
+
+} // namespace
+
+// The nodes in the tree's own order, folded branches included, for all four
+// keys alike; the node reached is unfolded into view.
+QModelIndex TGestionClavier::NoeudVoisin(const QAbstractItemModel& Modele, const QModelIndex& Noeud, bool Suivant)
+{
+    if (!Noeud.isValid())
+        return {};
+    if (Suivant) {
+        if (Modele.rowCount(Noeud) > 0)
+            return Modele.index(0, 0, Noeud);
+        for (QModelIndex n = Noeud; n.isValid(); n = n.parent()) {
+            const QModelIndex parent = n.parent();
+            if (n.row() + 1 < Modele.rowCount(parent))
+                return Modele.index(n.row() + 1, 0, parent);
+        }
+        return {};
+    }
+    if (Noeud.row() > 0)
+        return DernierDescendant(Modele, Modele.index(Noeud.row() - 1, 0, Noeud.parent()));
+    return Noeud.parent();
+}
+
 void TGestionClavier::DeplacerNoeud(bool Suivant, bool Extremite)
 {
-    QAbstractItemModel* modele = FTreeView->model();
+    const QAbstractItemModel* modele = FTreeView->model();
     QModelIndex cible;
-    if (!Extremite) {
-        cible = Suivant ? FTreeView->indexBelow(FTreeView->currentIndex())
-                        : FTreeView->indexAbove(FTreeView->currentIndex());
-    } else if (!Suivant) {
-        cible = modele->index(0, 0);
-    } else {
-        // The last node of the whole tree, folded branches included.
-        const int lignes = modele->rowCount();
-        cible = lignes > 0 ? modele->index(lignes - 1, 0) : QModelIndex();
-        while (cible.isValid() && modele->rowCount(cible) > 0)
-            cible = modele->index(modele->rowCount(cible) - 1, 0, cible);
-    }
-    if (cible.isValid())
-        FTreeView->setCurrentIndex(cible);
+    const QModelIndex courant = FTreeView->currentIndex().siblingAtColumn(0);
+    if (!Extremite)
+        cible = NoeudVoisin(*modele, courant, Suivant);
+    else if (modele->rowCount() > 0)
+        cible = Suivant ? DernierDescendant(*modele, modele->index(modele->rowCount() - 1, 0)) : modele->index(0, 0);
+    if (!cible.isValid())
+        return;
+    FTreeView->setCurrentIndex(cible);
+    FTreeView->scrollTo(cible);
 }
 
 bool TGestionClavier::eventFilter(QObject* Objet, QEvent* Event)

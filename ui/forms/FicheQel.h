@@ -107,6 +107,9 @@ protected:
 private:
     void Deplacer(TTypeDeplacement Deplacement);
     void DeplacerNoeud(bool Suivant, bool Extremite);
+    // The node before or after Noeud in the tree's order (folded branches
+    // included); invalid at either end.
+    static QModelIndex NoeudVoisin(const QAbstractItemModel& Modele, const QModelIndex& Noeud, bool Suivant);
 
     QPointer<QWidget> FOwner;
     QPointer<TDataSource> FDataSource;

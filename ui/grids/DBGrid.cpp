@@ -1,8 +1,10 @@
 #include "ui/grids/DBGrid.h"
 
+#include "ui/grids/ElargisseurColonnes.h"
 #include "ui/grids/QELGrid.h"
 #include "ui/theme/DataModuleTheme.h"
 #include "ui/theme/GestionCouleur.h"
+#include "ui/theme/QELUtilsStyle.h"
 #include "ui/theme/QELUtilsTheme.h"
 #include "ui/theme/StyleTheme.h"
 
@@ -24,6 +26,8 @@ TDBGrid::TDBGrid(QWidget* Parent) : QTableView(Parent), FModele(new TDBGridModel
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     FModele->SurDeplacement = [this](int Ligne) { SuivreDataSet(Ligne); };
+    // Free width goes to the columns whose text is cut.
+    new TElargisseurColonnes(this);
     AppliquerOptions();
     FMenuCopier = new QMenu(this);
     FMenuCopier->addAction(QStringLiteral("Copier dans Excel"), this, [this] { CopierVersExcel(); });
@@ -168,6 +172,19 @@ TDBGridDelegue::TCouleursCellule TDBGridDelegue::CouleursCellule(TColor CouleurG
         c.Fond = couleurGrille ? style->GetStyleColor(scGrid) : TGestionCouleur::AdapterCouleurTheme(couleur);
         c.Texte = couleurGrille || Colonne.FontColor == clDefault ? style->GetStyleFontColor(sfGridItemNormal)
                                                                   : Colonne.FontColor;
+        // A column of its own colour: under a dark theme a light colour
+        // becomes a dark shade of its hue, so that the column still stands
+        // out without a light band across the dark grid; its text stays
+        // readable on it.
+        if (!couleurGrille) {
+            if (QELUtilsTheme::ThemeSombreActif() && QELUtilsStyle::EstCouleurClaire(c.Fond)) {
+                const QColor clair = VersQColor(c.Fond);
+                c.Fond = DepuisQColor(
+                    QColor::fromHsl(std::max(0, clair.hslHue()), std::min(clair.hslSaturation(), 110), 52));
+                c.Texte = style->GetStyleFontColor(sfGridItemNormal);
+            }
+            c.Texte = QELUtilsTheme::ObtenirCouleurTexteAuto(c.Fond, c.Texte);
+        }
         if (Selectionnee) {
             c.Fond = ColorToRGB(clHighlight);
             c.Texte = style->GetStyleFontColor(sfGridItemSelected);

@@ -117,6 +117,8 @@ protected:
 
 private:
     void SuivreDataSet(int Ligne);
+    // Runs a copy of the rows behind a wait window, repainting paused.
+    void ExecuterCopie(const std::function<void()>& Copie);
     void AppliquerOptions();
 
     TDBGridModele* FModele;

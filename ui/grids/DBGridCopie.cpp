@@ -51,6 +51,11 @@ QString TDBGrid::LigneCSV(const QStringList& Cellules)
 
 void TDBGrid::CopierDansPressePapier()
 {
+    ExecuterCopie([this] { QELGrid::CopierDBGridDansClipBoard(this, true); });
+}
+
+void TDBGrid::ExecuterCopie(const std::function<void()>& Copie)
+{
     FCopieEnCours = true;
     setUpdatesEnabled(false);
     const auto fin = qScopeGuard([this] {
@@ -59,14 +64,15 @@ void TDBGrid::CopierDansPressePapier()
     });
     TOptionsAttente options;
     options.Texte = QStringLiteral("Copie de la grille...");
-    QelAttente::Executer(options, [this](IProgressionAttente&) { QELGrid::CopierDBGridDansClipBoard(this, true); });
+    QelAttente::Executer(options, [&Copie](IProgressionAttente&) { Copie(); });
 }
 
 QString TDBGrid::CopierVersExcel()
 {
-    CopierDansPressePapier();
-    const QString texte = QGuiApplication::clipboard()->text();
-    QGuiApplication::clipboard()->clear();
+    // The rows go straight to the file: the user's clipboard is left as it
+    // was.
+    QString texte;
+    ExecuterCopie([&] { texte = QELGrid::TexteDBGrid(this, true); });
     QString fichier;
     QString erreur;
     TOptionsAttente options;

@@ -1,3 +1,4 @@
+#include "foundation/text/QELFormater.h"
 #include "ui/grids/DBGridModele.h"
 
 #include <QFont>
@@ -142,11 +143,27 @@ void TDBGridModele::LireBlocCurseur(int Premiere) const
         TLigne ligne;
         ligne.Signet = ds->GetBookmark();
         for (TField* f : champs) {
-            ligne.Textes << (f ? f->DisplayText() : QString());
+            ligne.Textes << TexteAffiche(f);
             ligne.Valeurs << (f ? f->Value() : QVariant());
         }
         FCache.insert(l, ligne);
         ds->Next();
+    }
+}
+
+QString TDBGridModele::TexteAffiche(const TField* Champ)
+{
+    if (Champ == nullptr)
+        return QString();
+    // A field that writes its own text keeps it; Booleans and amounts
+    // read as the program writes them everywhere else.
+    if (Champ->OnGetText || Champ->IsNull())
+        return Champ->DisplayText();
+    switch (Champ->DataType()) {
+    case ftBoolean: return Champ->AsBoolean() ? QStringLiteral("Oui") : QStringLiteral("Non");
+    case ftCurrency:
+    case ftBCD: return QELFormater::Nombre(Champ->AsCurrency().ToDouble(), atcMonnetaire);
+    default: return Champ->DisplayText();
     }
 }
 

@@ -74,6 +74,10 @@ public:
 
     void DataEvent(TDataEvent Evenement, TField* Champ) override;
 
+    // The text a cell shows: the field's display text, Booleans as "Oui"
+    // and "Non", amounts in the program's money format.
+    static QString TexteAffiche(const TField* Champ);
+
     // Called with the row the dataset moved to.
     std::function<void(int)> SurDeplacement;
 

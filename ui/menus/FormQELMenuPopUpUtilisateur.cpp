@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
@@ -34,7 +35,8 @@ QToolButton* CreerImage(QWidget* Parent, const char* Nom, const char* Icone)
     image->setProperty("NomImage", QString::fromLatin1(Icone));
     image->setAutoRaise(true);
     image->setCursor(Qt::PointingHandCursor);
-    image->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; Space runs it.
+    image->setFocusPolicy(Qt::StrongFocus);
     const int cote = MettreAEchelle(Parent, 18);
     image->setIconSize(QSize(cote, cote));
     return image;
@@ -108,10 +110,16 @@ TFormQELMenuPopUpUtilisateur::TFormQELMenuPopUpUtilisateur(QWidget* Parent) : TQ
     LabelZoom = CreerLabel(zoom, "LabelZoom");
     LabelZoom->setText(QStringLiteral("Zoom"));
     VirtualImageZoomMoins = CreerImage(zoom, "VirtualImageZoomMoins", "Dareze\\DeZoom");
+    VirtualImageZoomMoins->setAccessibleName(QStringLiteral("Zoom arrière"));
+    VirtualImageZoomMoins->setToolTip(QStringLiteral("Zoom arrière"));
     LabelValeurZoom = CreerLabel(zoom, "LabelValeurZoom");
     LabelValeurZoom->setText(QStringLiteral("(100%)"));
     VirtualImageZoomPlus = CreerImage(zoom, "VirtualImageZoomPlus", "Commun\\Zoom");
+    VirtualImageZoomPlus->setAccessibleName(QStringLiteral("Zoom avant"));
+    VirtualImageZoomPlus->setToolTip(QStringLiteral("Zoom avant"));
     VirtualImageRAZZoom = CreerImage(zoom, "VirtualImageRAZZoom", "Commun\\Rafraichir");
+    VirtualImageRAZZoom->setAccessibleName(QStringLiteral("Zoom à 100 %"));
+    VirtualImageRAZZoom->setToolTip(QStringLiteral("Zoom à 100 %"));
     auto* fin = new QHBoxLayout;
     fin->setSpacing(0);
     fin->addWidget(VirtualImageZoomPlus);
@@ -131,9 +139,12 @@ TFormQELMenuPopUpUtilisateur::TFormQELMenuPopUpUtilisateur(QWidget* Parent) : TQ
     // Light or dark.
     QELMenuItemPanelTheme = new TQELMenuItemPanel;
     QELMenuItemPanelTheme->setObjectName(QStringLiteral("QELMenuItemPanelTheme"));
-    QELMenuItemPanelTheme->SetNomImage(QStringLiteral("Commun\\Theme_sombre"));
-    QELMenuItemPanelTheme->SetTexte(QStringLiteral("Thème sombre"));
-    QELMenuItemPanelTheme->SurClic = [this] { Choisir([this] { ChangerTheme(); }); };
+    // A command like the others: its text is what screen readers read.
+    ActionTheme = new QAction(QStringLiteral("Thème sombre"), this);
+    ActionTheme->setObjectName(QStringLiteral("ActionTheme"));
+    ActionTheme->setProperty("NomImage", QStringLiteral("Commun\\Theme_sombre"));
+    connect(ActionTheme, &QAction::triggered, this, [this] { Choisir([this] { ChangerTheme(); }); });
+    QELMenuItemPanelTheme->SetAction(ActionTheme);
     StackPanelTheme = CreerSection(this, "StackPanelTheme", QELMenuItemPanelTheme, QELMenuItemSeparateurTheme);
 
     StackPanelElements = new QWidget(this);
@@ -256,13 +267,28 @@ void TFormQELMenuPopUpUtilisateur::Choisir(const std::function<void()>& Choix)
 void TFormQELMenuPopUpUtilisateur::showEvent(QShowEvent* Evenement)
 {
     TQELForm::showEvent(Evenement);
-    QELMenuItemPanelTheme->SetTexte(ObtenirThemeDataModule()->EstThemeSombre() ? QStringLiteral("Thème clair")
-                                                                               : QStringLiteral("Thème sombre"));
-    // Icons in the colours of the theme in force.
+    ActionTheme->setText(ObtenirThemeDataModule()->EstThemeSombre() ? QStringLiteral("Thème clair")
+                                                                    : QStringLiteral("Thème sombre"));
+    QELMenuItemPanelTheme->SetTexte(ActionTheme->text());
+    // Icons in the colours of the theme in force, sharp at any pixel ratio.
     const TColor couleur = DepuisQColor(palette().color(QPalette::WindowText));
     for (QToolButton* image : {VirtualImageZoomMoins, VirtualImageZoomPlus, VirtualImageRAZZoom})
-        image->setIcon(QPixmap::fromImage(ObtenirThemeDataModule()->SVGIconImageCollection().Image(
-            image->property("NomImage").toString(), image->iconSize().width(), image->iconSize().height(), couleur)));
+        image->setIcon(
+            ObtenirThemeDataModule()->SVGIconImageCollection().Icone(image->property("NomImage").toString(), couleur));
+    // The keyboard starts on the first row that takes it.
+    QMetaObject::invokeMethod(
+        this, [this] { focusNextPrevChild(true); }, Qt::QueuedConnection);
+}
+
+void TFormQELMenuPopUpUtilisateur::keyPressEvent(QKeyEvent* Evenement)
+{
+    // The arrows walk the rows as in a menu; Escape closes it.
+    switch (Evenement->key()) {
+    case Qt::Key_Down: focusNextPrevChild(true); return;
+    case Qt::Key_Up: focusNextPrevChild(false); return;
+    case Qt::Key_Escape: close(); return;
+    default: TQELForm::keyPressEvent(Evenement);
+    }
 }
 
 void TFormQELMenuPopUpUtilisateur::paintEvent(QPaintEvent* Evenement)

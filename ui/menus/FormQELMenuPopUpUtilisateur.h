@@ -64,6 +64,7 @@ public:
     TQELMenuItemSeparateur* QELMenuItemSeparateurZoom;
     QWidget* StackPanelTheme;
     TQELMenuItemPanel* QELMenuItemPanelTheme;
+    QAction* ActionTheme;
     TQELMenuItemSeparateur* QELMenuItemSeparateurTheme;
     QWidget* StackPanelElements;
 
@@ -71,6 +72,7 @@ protected:
     bool event(QEvent* Evenement) override;
     void showEvent(QShowEvent* Evenement) override;
     void paintEvent(QPaintEvent* Evenement) override;
+    void keyPressEvent(QKeyEvent* Evenement) override;
 
 private:
     void AfficherImageUtilisateur();

@@ -207,7 +207,10 @@ void TQELMenu::SetMenuUtilisateur(TQELMenuPopUpUtilisateur* Menu)
         FBoutonUtilisateur = new QToolButton(barre);
         FBoutonUtilisateur->setObjectName(QStringLiteral("BoutonUtilisateur"));
         FBoutonUtilisateur->setAutoRaise(true);
-        FBoutonUtilisateur->setFocusPolicy(Qt::NoFocus);
+        // Reached with Tab like any button; Space opens the menu.
+        FBoutonUtilisateur->setFocusPolicy(Qt::TabFocus);
+        FBoutonUtilisateur->setAccessibleName(QStringLiteral("Menu de l'utilisateur"));
+        FBoutonUtilisateur->setToolTip(QStringLiteral("Menu de l'utilisateur"));
         FBoutonUtilisateur->setCursor(Qt::PointingHandCursor);
         FBoutonUtilisateur->setFixedSize(MettreAEchelle(FForm, HauteurBarre), MettreAEchelle(FForm, HauteurBarre));
         FBoutonUtilisateur->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
@@ -222,12 +225,14 @@ void TQELMenu::ActualiserImageUtilisateur()
 {
     if (!FMenuUtilisateur || !FBoutonUtilisateur)
         return;
-    const int cote = MettreAEchelle(FForm, HauteurBarre);
+    // Drawn for the screen's pixel ratio, shown at its logical size.
+    const qreal echelle = FForm->devicePixelRatioF();
+    const int cote = qRound(MettreAEchelle(FForm, HauteurBarre) * echelle);
     const TColor titre = DepuisQColor(CouleurTitre(FForm));
     const TQELInfosUtilisateur& infos = FMenuUtilisateur->InfosUtilisateur();
     if (!infos.CheminImage.isEmpty() || !infos.Nom.isEmpty()) {
-        FImageUtilisateur = ObtenirThemeDataModule()->ObtenirImageUtilisateur(infos, cote, cote, clWhite, titre, titre,
-                                                                              MettreAEchelle(FForm, 16));
+        FImageUtilisateur = ObtenirThemeDataModule()->ObtenirImageUtilisateur(
+            infos, cote, cote, clWhite, titre, titre, qRound(MettreAEchelle(FForm, 16) * echelle));
     } else {
         FImageUtilisateur = QImage(cote, cote, QImage::Format_ARGB32_Premultiplied);
         FImageUtilisateur.fill(VersQColor(titre));
@@ -238,9 +243,11 @@ void TQELMenu::ActualiserImageUtilisateur()
     }
     IndiceImageUtilisateur = 0;
     // The disc a little inside the band.
-    const int icone = cote - MettreAEchelle(FForm, 8);
+    const int icone = MettreAEchelle(FForm, HauteurBarre) - MettreAEchelle(FForm, 8);
     FBoutonUtilisateur->setIconSize(QSize(icone, icone));
-    FBoutonUtilisateur->setIcon(QPixmap::fromImage(FImageUtilisateur));
+    QPixmap image = QPixmap::fromImage(FImageUtilisateur);
+    image.setDevicePixelRatio(echelle);
+    FBoutonUtilisateur->setIcon(image);
 }
 
 void TQELMenu::AfficherMenuUtilisateur()

@@ -41,11 +41,16 @@ TQELMenuBouton::TQELMenuBouton(QWidget* Parent) : QPushButton(Parent)
 
 void TQELMenuBouton::SetAction(QAction* Action)
 {
-    if (FAction)
+    if (FAction) {
         disconnect(FAction, nullptr, this, nullptr);
+        removeAction(FAction);
+    }
     FAction = Action;
-    if (FAction)
+    if (FAction) {
         connect(FAction, &QAction::changed, this, &TQELMenuBouton::SynchroniserAction);
+        // The action's shortcut works while its button is on the window.
+        addAction(FAction);
+    }
     SynchroniserAction();
 }
 
@@ -191,12 +196,15 @@ void TQELMenuBouton::leaveEvent(QEvent* Evenement)
 QSize TQELMenuBouton::sizeHint() const
 {
     const QFontMetrics fm(font());
+    // "&" marks the Alt letter: it is underlined, not drawn.
+    QString legende = text();
+    legende.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
     const int fleche = EstSplit() ? MettreAEchelle(this, 12) : 0;
     if (FDisposition == diGauche)
-        return QSize(MettreAEchelle(this, 5 + 16 + 6 + 8) + fm.horizontalAdvance(text()) + fleche,
+        return QSize(MettreAEchelle(this, 5 + 16 + 6 + 8) + fm.horizontalAdvance(legende) + fleche,
                      fm.height() + MettreAEchelle(this, 8));
     int mot = 0;
-    for (const QString& m : text().split(u' ', Qt::SkipEmptyParts))
+    for (const QString& m : legende.split(u' ', Qt::SkipEmptyParts))
         mot = std::max(mot, fm.horizontalAdvance(m));
     const int largeur = std::max(MettreAEchelle(this, 56), mot + MettreAEchelle(this, 14));
     const int hauteur =
@@ -251,26 +259,26 @@ void TQELMenuBouton::DessinerContenu(QPainter& Canvas, const QRect& Zone, const 
     if (FDisposition == diHaut) {
         const int cote = MettreAEchelle(this, 28);
         if (!FNomImage.isEmpty()) {
-            const QImage image =
-                ObtenirThemeDataModule()->SVGIconImageCollection().Image(FNomImage, cote, cote, DepuisQColor(Couleur));
-            Canvas.drawImage(QPoint((width() - cote) / 2 + decalage, MettreAEchelle(this, 10) + decalage), image);
+            ObtenirThemeDataModule()->SVGIconImageCollection().Dessiner(
+                Canvas, QRect((width() - cote) / 2 + decalage, MettreAEchelle(this, 10) + decalage, cote, cote),
+                FNomImage, DepuisQColor(Couleur));
         }
         const int haut = MettreAEchelle(this, 40);
         const QRect legende(Zone.left() + 2, haut + decalage, Zone.width() - 4, Zone.bottom() - haut);
-        Canvas.drawText(legende, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
+        Canvas.drawText(legende, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, text());
         return;
     }
     const int cote = MettreAEchelle(this, 16);
     const int gauche = MettreAEchelle(this, 5);
     if (!FNomImage.isEmpty()) {
-        const QImage image =
-            ObtenirThemeDataModule()->SVGIconImageCollection().Image(FNomImage, cote, cote, DepuisQColor(Couleur));
-        Canvas.drawImage(QPoint(gauche + decalage, Zone.top() + (Zone.height() - cote) / 2 + decalage), image);
+        ObtenirThemeDataModule()->SVGIconImageCollection().Dessiner(
+            Canvas, QRect(gauche + decalage, Zone.top() + (Zone.height() - cote) / 2 + decalage, cote, cote), FNomImage,
+            DepuisQColor(Couleur));
     }
     const int debut = gauche + cote + MettreAEchelle(this, 6);
     const int fleche = EstSplit() && FPositionFleche == tpfDroite ? MettreAEchelle(this, 12) : 0;
     Canvas.drawText(QRect(debut + decalage, Zone.top() + decalage, Zone.width() - debut - fleche, Zone.height()),
-                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, text());
 }
 
 void TQELMenuBouton::DessinerFleche(QPainter& Canvas, const QRect& Face, const QColor& Couleur) const

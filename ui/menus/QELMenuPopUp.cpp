@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +14,8 @@ TQELMenuItemPanel::TQELMenuItemPanel(QWidget* Parent) : QWidget(Parent)
 {
     setFixedHeight(MettreAEchelle(this, 25));
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab and the arrows; Enter or Space runs it.
+    setFocusPolicy(Qt::StrongFocus);
     auto* grille = new QGridLayout(this);
     grille->setContentsMargins(0, 0, 0, 0);
     grille->setSpacing(0);
@@ -50,6 +53,7 @@ void TQELMenuItemPanel::SetTexte(const QString& Texte)
     QString texte = Texte;
     texte.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
     FLabelTexte->setText(texte);
+    setAccessibleName(texte);
 }
 
 void TQELMenuItemPanel::SetNomImage(const QString& Nom)
@@ -65,8 +69,8 @@ void TQELMenuItemPanel::AfficherImage()
         return;
     }
     const int cote = MettreAEchelle(this, 18);
-    FVirtualImage->setPixmap(QPixmap::fromImage(ObtenirThemeDataModule()->SVGIconImageCollection().Image(
-        FNomImage, cote, cote, DepuisQColor(palette().color(QPalette::WindowText)))));
+    FVirtualImage->setPixmap(ObtenirThemeDataModule()->SVGIconImageCollection().Pixmap(
+        FNomImage, cote, cote, this, DepuisQColor(palette().color(QPalette::WindowText))));
 }
 
 void TQELMenuItemPanel::Reset()
@@ -78,7 +82,44 @@ void TQELMenuItemPanel::Reset()
 void TQELMenuItemPanel::paintEvent(QPaintEvent*)
 {
     QPainter canvas(this);
-    canvas.fillRect(rect(), FSurvole ? palette().color(QPalette::Midlight) : palette().color(QPalette::Window));
+    // The row under the keyboard looks like the row under the mouse.
+    const bool eclaire = FSurvole || hasFocus();
+    canvas.fillRect(rect(), eclaire ? palette().color(QPalette::Midlight) : palette().color(QPalette::Window));
+}
+
+void TQELMenuItemPanel::Executer()
+{
+    // The handler may close the menu and free the row.
+    const QPointer<TQELMenuItemPanel> garde(this);
+    if (FAction)
+        FAction->trigger();
+    if (garde && SurClic)
+        SurClic();
+}
+
+void TQELMenuItemPanel::keyPressEvent(QKeyEvent* Evenement)
+{
+    switch (Evenement->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (isEnabled())
+            Executer();
+        return;
+    default: QWidget::keyPressEvent(Evenement);
+    }
+}
+
+void TQELMenuItemPanel::focusInEvent(QFocusEvent* Evenement)
+{
+    QWidget::focusInEvent(Evenement);
+    update();
+}
+
+void TQELMenuItemPanel::focusOutEvent(QFocusEvent* Evenement)
+{
+    QWidget::focusOutEvent(Evenement);
+    update();
 }
 
 void TQELMenuItemPanel::enterEvent(QEnterEvent* Evenement)
@@ -100,12 +141,7 @@ void TQELMenuItemPanel::mouseReleaseEvent(QMouseEvent* Evenement)
         QWidget::mouseReleaseEvent(Evenement);
         return;
     }
-    // The handler may close the menu and free the row.
-    const QPointer<TQELMenuItemPanel> garde(this);
-    if (FAction)
-        FAction->trigger();
-    if (garde && SurClic)
-        SurClic();
+    Executer();
 }
 
 void TQELMenuItemPanel::changeEvent(QEvent* Evenement)

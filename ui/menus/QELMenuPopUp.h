@@ -40,8 +40,13 @@ protected:
     void leaveEvent(QEvent* Evenement) override;
     void mouseReleaseEvent(QMouseEvent* Evenement) override;
     void changeEvent(QEvent* Evenement) override;
+    void keyPressEvent(QKeyEvent* Evenement) override;
+    void focusInEvent(QFocusEvent* Evenement) override;
+    void focusOutEvent(QFocusEvent* Evenement) override;
 
 private:
+    // What a click, Enter or Space does: the action, then SurClic.
+    void Executer();
     void AfficherImage();
 
     QLabel* FVirtualImage;

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QStyleOptionFocusRect>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -39,7 +40,9 @@ public:
         setDrawBase(false);
         setExpanding(false);
         setDocumentMode(true);
-        setFocusPolicy(Qt::NoFocus);
+        // Reached with Tab; the arrows then change the page.
+        setFocusPolicy(Qt::TabFocus);
+        setAccessibleName(QStringLiteral("Onglets du ruban"));
     }
 
     std::function<void()> SurClicGauche;
@@ -64,6 +67,12 @@ protected:
                 DessinerOnglet(canvas, i, false, couleurs);
         if (currentIndex() >= 0)
             DessinerOnglet(canvas, currentIndex(), true, couleurs);
+        if (hasFocus() && currentIndex() >= 0) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = tabRect(currentIndex()).adjusted(2, 4, -2, -2);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &canvas, this);
+        }
     }
     void mousePressEvent(QMouseEvent* Evenement) override
     {
@@ -123,7 +132,8 @@ QToolButton* CreerImage(QWidget* Parent, const QString& Nom)
     auto* image = new QToolButton(Parent);
     image->setObjectName(Nom);
     image->setAutoRaise(true);
-    image->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; Space runs it.
+    image->setFocusPolicy(Qt::TabFocus);
     image->setCursor(Qt::PointingHandCursor);
     return image;
 }
@@ -131,8 +141,9 @@ QToolButton* CreerImage(QWidget* Parent, const QString& Nom)
 void AfficherIcone(QToolButton* Image, const QString& NomIcone, int Largeur, int Hauteur, const QColor& Couleur)
 {
     const int cote = std::min(Largeur, Hauteur);
-    Image->setIcon(QPixmap::fromImage(
-        ObtenirThemeDataModule()->SVGIconImageCollection().Image(NomIcone, cote, cote, DepuisQColor(Couleur))));
+    // Rendered at the size and pixel ratio it is drawn at: sharp at any
+    // display scaling.
+    Image->setIcon(ObtenirThemeDataModule()->SVGIconImageCollection().Icone(NomIcone, DepuisQColor(Couleur)));
     Image->setIconSize(QSize(cote, cote));
     Image->setFixedSize(Largeur, Hauteur);
 }
@@ -261,7 +272,9 @@ TQELMenuRuban::TQELMenuRuban(QWidget* Parent) : QWidget(Parent)
     navig->setContentsMargins(0, 0, 0, 0);
     navig->setSpacing(0);
     FDecalGauche = CreerImage(FPanelNavig, QStringLiteral("VirtualImageDecalGauche"));
+    FDecalGauche->setAccessibleName(QStringLiteral("Défiler à gauche"));
     FDecalDroite = CreerImage(FPanelNavig, QStringLiteral("VirtualImageDecalDroite"));
+    FDecalDroite->setAccessibleName(QStringLiteral("Défiler à droite"));
     navig->addWidget(FDecalGauche);
     navig->addWidget(FDecalDroite);
     connect(FDecalGauche, &QToolButton::clicked, this, &TQELMenuRuban::DefilerGauche);
@@ -278,7 +291,7 @@ TQELMenuRuban::TQELMenuRuban(QWidget* Parent) : QWidget(Parent)
     couche->addWidget(FZonePages, 1);
 
     AfficherEpingle(false);
-    AfficherFleches(MettreAEchelle(this, 10), MettreAEchelle(this, 20));
+    AfficherFleches(MettreAEchelle(this, 18), MettreAEchelle(this, 36));
     FEtatRuban = LireFlottant() ? terFlottant : terFixe;
     if (FEtatRuban == terFlottant) {
         // Floating from the start: only the tabs show.
@@ -453,13 +466,19 @@ void TQELMenuRuban::AfficherEpingle(bool Bas)
     AfficherIcone(FEpingle, Bas ? QStringLiteral("Commun\\Bas") : QStringLiteral("Commun\\Haut"),
                   MettreAEchelle(this, 38), MettreAEchelle(this, 18), TQELMenuUtil::CouleursMenu(this).Texte);
     FEpingle->setToolTip(Bas ? QStringLiteral("Ruban flottant") : QStringLiteral("Ruban fixe"));
+    FEpingle->setAccessibleName(FEpingle->toolTip());
     PlacerEpingle();
 }
 
 void TQELMenuRuban::AfficherFleches(int Largeur, int Hauteur)
 {
-    // On the panel's button face.
-    const QColor couleur = FPanelNavig->palette().color(QPalette::ButtonText);
+    // In the menu's own text colour, on the menu's background, so that they
+    // read as well as the tabs.
+    const TCouleursMenu couleurs = TQELMenuUtil::CouleursMenu(this);
+    QPalette fond = FPanelNavig->palette();
+    fond.setColor(QPalette::Button, couleurs.Fond);
+    FPanelNavig->setPalette(fond);
+    const QColor couleur = couleurs.Texte;
     AfficherIcone(FDecalGauche, QStringLiteral("Commun\\Precedent"), Largeur, Hauteur, couleur);
     AfficherIcone(FDecalDroite, QStringLiteral("Commun\\Suivant"), Largeur, Hauteur, couleur);
 }

@@ -6,6 +6,8 @@
 #include "ui/theme/QELUtilsTheme.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QStyleOptionFocusRect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -22,6 +24,9 @@ TQELMenuSelecteur::TQELMenuSelecteur(QWidget* Parent) : QWidget(Parent)
     setFixedWidth(FLargeurBouton);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
+    // Reached with Tab; the arrows move between the entries, Enter or
+    // Space runs the one under the keyboard.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void TQELMenuSelecteur::AjouterBouton(QAction* Action)
@@ -32,6 +37,9 @@ void TQELMenuSelecteur::AjouterBouton(QAction* Action)
     bouton.Caption = Action ? Action->text() : QString();
     bouton.ImageName = Action ? Action->property("NomImage").toString() : QString();
     FBoutons.push_back(bouton);
+    // The action's shortcut works while the strip is on its window.
+    if (Action)
+        addAction(Action);
     AjusterHauteur();
     update();
 }
@@ -92,6 +100,7 @@ bool TQELMenuSelecteur::Synchroniser()
         std::stable_sort(FBoutons.begin(), FBoutons.end(),
                          [&](const TBoutonGroupe& a, const TBoutonGroupe& b) { return cleDe(a) < cleDe(b); });
         FItemIndex = std::min(FItemIndex, static_cast<int>(FBoutons.size()) - 1);
+        FClavier = std::min(FClavier, static_cast<int>(FBoutons.size()) - 1);
         FSurvole = FEnfonce = -1;
     }
     AjusterHauteur();
@@ -170,7 +179,14 @@ void TQELMenuSelecteur::paintEvent(QPaintEvent*)
     canvas.fillRect(rect(), VersQColor(fond));
     const int nombre = std::min(static_cast<int>(FBoutons.size()), height() / std::max(1, FHauteurBouton));
     for (int i = 0; i < nombre; ++i)
-        DessinerBouton(canvas, i, RectangleBouton(i), i == FItemIndex || i == FEnfonce, i == FSurvole);
+        DessinerBouton(canvas, i, RectangleBouton(i), i == FItemIndex || i == FEnfonce,
+                       i == FSurvole || (hasFocus() && i == FClavier));
+    if (hasFocus() && FClavier >= 0 && FClavier < nombre) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = RectangleBouton(FClavier).adjusted(3, 3, -3, -3);
+        QWidget::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &canvas, this);
+    }
     FPaintEnCours = false;
 }
 
@@ -206,8 +222,6 @@ void TQELMenuSelecteur::DessinerBouton(QPainter& Canvas, int Index, const QRect&
     const int cote = MettreAEchelle(this, 32);
     int haut = Rectangle.top();
     if (!bouton.ImageName.isEmpty()) {
-        const QImage image =
-            ObtenirThemeDataModule()->SVGIconImageCollection().Image(bouton.ImageName, cote, cote, DepuisQColor(texte));
         int x = Rectangle.left() + (FLargeurBouton - cote) / 2;
         int y = Rectangle.top() + (FHauteurBouton - cote) / 2;
         if (avecTexte)
@@ -216,7 +230,8 @@ void TQELMenuSelecteur::DessinerBouton(QPainter& Canvas, int Index, const QRect&
             ++x;
             ++y;
         }
-        Canvas.drawImage(QPoint(x, y), image);
+        ObtenirThemeDataModule()->SVGIconImageCollection().Dessiner(Canvas, QRect(x, y, cote, cote), bouton.ImageName,
+                                                                    DepuisQColor(texte));
         haut = y + cote;
     }
     if (avecTexte) {
@@ -266,6 +281,53 @@ void TQELMenuSelecteur::mouseReleaseEvent(QMouseEvent* Evenement)
     }
     update();
     QWidget::mouseReleaseEvent(Evenement);
+}
+
+void TQELMenuSelecteur::ChoisirClavier(int Index)
+{
+    if (FBoutons.empty())
+        return;
+    FClavier = std::clamp(Index, 0, static_cast<int>(FBoutons.size()) - 1);
+    // Screen readers read the entry under the keyboard.
+    setAccessibleName(FBoutons[static_cast<size_t>(FClavier)].Caption);
+    update();
+}
+
+void TQELMenuSelecteur::keyPressEvent(QKeyEvent* Evenement)
+{
+    const int dernier = static_cast<int>(FBoutons.size()) - 1;
+    switch (Evenement->key()) {
+    case Qt::Key_Up: ChoisirClavier(FClavier - 1); return;
+    case Qt::Key_Down: ChoisirClavier(FClavier + 1); return;
+    case Qt::Key_Home: ChoisirClavier(0); return;
+    case Qt::Key_End: ChoisirClavier(dernier); return;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (FClavier >= 0 && FClavier <= dernier) {
+            FItemIndex = FClavier;
+            const QPointer<QAction> action = FBoutons[static_cast<size_t>(FClavier)].Action;
+            update();
+            if (action)
+                action->trigger();
+            return;
+        }
+        break;
+    default: break;
+    }
+    QWidget::keyPressEvent(Evenement);
+}
+
+void TQELMenuSelecteur::focusInEvent(QFocusEvent* Evenement)
+{
+    QWidget::focusInEvent(Evenement);
+    ChoisirClavier(FClavier >= 0 ? FClavier : std::max(0, FItemIndex));
+}
+
+void TQELMenuSelecteur::focusOutEvent(QFocusEvent* Evenement)
+{
+    QWidget::focusOutEvent(Evenement);
+    update();
 }
 
 void TQELMenuSelecteur::leaveEvent(QEvent* Evenement)

@@ -72,6 +72,8 @@ public:
     QString StyleName() const { return FNomStyle; }
     // The button under a point of the strip, or -1.
     int IndexOfButtonAt(const QPoint& Point) const;
+    // The entry the keyboard stands on (-1 before the strip had the focus).
+    int IndexClavier() const { return FClavier; }
 
     QSize sizeHint() const override;
 
@@ -81,10 +83,14 @@ protected:
     void mousePressEvent(QMouseEvent* Evenement) override;
     void mouseReleaseEvent(QMouseEvent* Evenement) override;
     void leaveEvent(QEvent* Evenement) override;
+    void keyPressEvent(QKeyEvent* Evenement) override;
+    void focusInEvent(QFocusEvent* Evenement) override;
+    void focusOutEvent(QFocusEvent* Evenement) override;
     void changeEvent(QEvent* Evenement) override;
 
 private:
     void AppliquerStyle();
+    void ChoisirClavier(int Index);
     void AjusterHauteur();
     QRect RectangleBouton(int Index) const;
     void DessinerBouton(QPainter& Canvas, int Index, const QRect& Rectangle, bool Selectionne, bool Survole) const;
@@ -98,6 +104,7 @@ private:
     int FItemIndex = -1;
     int FSurvole = -1;
     int FEnfonce = -1;
+    int FClavier = -1; // the entry under the keyboard
     int FLargeurBouton = 72;
     int FHauteurBouton = 72;
     QString FNomStyle;

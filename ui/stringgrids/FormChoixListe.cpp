@@ -2,6 +2,7 @@
 
 #include "foundation/log/QelMessageDlg.h"
 #include "ui/buttons/XPBitBtn.h"
+#include "ui/dialogs/BoiteModale.h"
 #include "ui/stringgrids/TexteCellules.h"
 #include "ui/theme/DataModuleTheme.h"
 
@@ -116,7 +117,7 @@ int TFormChoixListe::AfficherFeuille(const QStringList& Liste, bool MasquerValeu
         return 0;
     }
     Remplir(Liste, MasquerValeur);
-    return exec();
+    return BoiteModale::Executer(*this);
 }
 
 bool TFormChoixListe::AfficherFeuille(const QStringList& Liste, QString& Val, const QString& Titre, bool MasquerValeur)

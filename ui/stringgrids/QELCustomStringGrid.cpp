@@ -1,7 +1,9 @@
 #include "ui/stringgrids/QELCustomStringGrid.h"
 
 #include "foundation/runtime/SysUtils.h"
+#include "ui/grids/ElargisseurColonnes.h"
 #include "ui/stringgrids/FormChoixListe.h"
+#include "ui/theme/CouleursKit.h"
 #include "ui/theme/QELUtilsStyle.h"
 #include "ui/theme/QELUtilsTheme.h"
 
@@ -104,6 +106,8 @@ TQELCustomStringGrid::TQELCustomStringGrid(QWidget* Parent) : QTableView(Parent)
     setSelectionMode(SingleSelection);
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
     setTabKeyNavigation(false);
+    // Free width goes to the columns whose text is cut.
+    new TElargisseurColonnes(this);
 }
 
 void TQELCustomStringGrid::SetColCount(int Nombre)
@@ -373,12 +377,8 @@ void TQELCustomStringGrid::keyPressEvent(QKeyEvent* Evenement)
         Evenement->accept();
         return;
     }
-    if (c && c->Nature == ncCoche && Evenement->key() != Qt::Key_Up && Evenement->key() != Qt::Key_Down
-        && Evenement->key() != Qt::Key_Left && Evenement->key() != Qt::Key_Right) {
-        // A check box has no editor: only moves and Space act on it.
-        Evenement->accept();
-        return;
-    }
+    // Every other key goes on: a check box has no editor to open, and
+    // Escape, Enter, Home, End and the page keys keep their meaning.
     QTableView::keyPressEvent(Evenement);
 }
 
@@ -432,8 +432,14 @@ void TQELStringGridDelegue::paint(QPainter* Painter, const QStyleOptionViewItem&
     } else {
         if (FGrille->EstLectureSeule(col, ligne))
             fond = VersQColor(FGrille->ColorLectureSeule());
-        if (FGrille->ColorierLignePaire() && ligne % 2 == 0)
-            fond = VersQColor(FGrille->CouleurLignePaire());
+        if (FGrille->ColorierLignePaire() && ligne % 2 == 0) {
+            // The grid's own even-row colour, or the theme's when it kept
+            // the default one.
+            const TColor paire = FGrille->CouleurLignePaire();
+            fond = VersQColor(paire == TQELCustomStringGrid::CouleurLignePaireDefaut
+                                  ? TCouleursKit::Couleur(ekLignePaire).Fond
+                                  : paire);
+        }
         // The even-row colour is light in every theme: the text stays
         // readable on it.
         texte = VersQColor(QELUtilsTheme::ObtenirCouleurTexteAuto(DepuisQColor(fond), DepuisQColor(texte)));

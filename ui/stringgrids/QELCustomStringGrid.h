@@ -112,6 +112,9 @@ public:
         FColorierLignePaire = Colorier;
         viewport()->update();
     }
+    // The default even-row colour; left so, the theme's even-row colour is
+    // drawn (light blue in the light theme, a dark one in the dark theme).
+    static constexpr TColor CouleurLignePaireDefaut = 16576469;
     TColor CouleurLignePaire() const { return FCouleurLignePaire; }
     void SetCouleurLignePaire(TColor Couleur) { FCouleurLignePaire = Couleur; }
 
@@ -154,7 +157,7 @@ private:
     bool FEditable = true;
     TColor FCouleurLectureSeule = clBtnFace;
     bool FColorierLignePaire = false;
-    TColor FCouleurLignePaire = 16576469;
+    TColor FCouleurLignePaire = CouleurLignePaireDefaut;
 };
 
 class TQELStringGridDelegue : public QStyledItemDelegate

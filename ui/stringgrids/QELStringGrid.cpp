@@ -2,6 +2,7 @@
 
 #include "foundation/runtime/SysUtils.h"
 #include "ui/grids/QELGrid.h"
+#include "ui/theme/CouleursKit.h"
 
 #include <QHeaderView>
 #include <QLinearGradient>
@@ -504,12 +505,15 @@ void TQELStringGridDelegueGroupes::paint(QPainter* Painter, const QStyleOptionVi
     }
     Painter->save();
     const QRect r = Option.rect;
+    const TCouleurKit titre = TCouleursKit::Couleur(ekTitreGroupe);
     if (Option.state & QStyle::State_Selected) {
         Painter->fillRect(r, Option.palette.color(QPalette::Highlight));
     } else {
+        // From the window colour to the theme's title colour.
         QLinearGradient degrade(r.topLeft(), r.bottomLeft());
-        degrade.setColorAt(0, Qt::white);
-        degrade.setColorAt(1, QColor(0xFF, 0xD3, 0xA8));
+        degrade.setColorAt(0, Option.palette.color(QPalette::Base));
+        degrade.setColorAt(0.35, VersQColor(titre.Fond));
+        degrade.setColorAt(1, VersQColor(titre.Fond));
         Painter->fillRect(r, degrade);
     }
     if (Index.column() == FGrille->ColonneNomNoeud()) {
@@ -525,7 +529,7 @@ void TQELStringGridDelegueGroupes::paint(QPainter* Painter, const QStyleOptionVi
         if (!n.Derouler)
             Painter->drawLine(boite.center().x(), boite.top() + 2, boite.center().x(), boite.bottom() - 2);
         Painter->setPen(Option.state & QStyle::State_Selected ? Option.palette.color(QPalette::HighlightedText)
-                                                              : QColor(Qt::black));
+                                                              : VersQColor(titre.Texte));
         QFont gras = Option.font;
         gras.setBold(true);
         Painter->setFont(gras);

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -70,6 +71,45 @@ TEST(ExecuterAttendre, LongWorkShowsTheWindowAfterThreeSecondsUntilItEnds)
     EXPECT_EQ(vue.Libelle, QStringLiteral("Génération du fichier en cours..."));
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<TFormAttenteSansProgression*>(w), nullptr);
+}
+
+// While the work runs the user cannot close the window: Escape and the
+// close box leave it up, and the call still answers that the work succeeded.
+TEST(ExecuterAttendre, EscapeAndCloseDoNotEndTheWaitBeforeTheWork)
+{
+    std::atomic<bool> libere{false};
+    bool apresEchap = false;
+    bool apresFermeture = false;
+    bool essaye = false;
+    QTimer sonde;
+    QObject::connect(&sonde, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TFormAttenteSansProgression*>(w); f != nullptr && f->isVisible() && !essaye) {
+                essaye = true;
+                QTest::keyClick(f, Qt::Key_Escape);
+                apresEchap = f->isVisible();
+                f->close();
+                apresFermeture = f->isVisible();
+                libere = true;
+            }
+    });
+    sonde.start(20);
+    QElapsedTimer chrono;
+    chrono.start();
+    EXPECT_EQ(TFormAttenteSansProgression::ExecuterAttendre(
+                  [&] {
+                      // Ends once the test has tried to close the window.
+                      QElapsedTimer limite;
+                      limite.start();
+                      while (!libere && limite.elapsed() < 10000)
+                          QThread::msleep(10);
+                  },
+                  QStringLiteral("Titre"), QStringLiteral("Libellé")),
+              mrOk);
+    EXPECT_TRUE(essaye);
+    EXPECT_TRUE(apresEchap);
+    EXPECT_TRUE(apresFermeture);
+    EXPECT_LT(chrono.elapsed(), 9000);
 }
 
 TEST(ExecuterAttendre, TheWorksFailureComesBackWithItsMessage)

@@ -6,8 +6,10 @@
 #include "ui/tests/OutilsUI.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qeltest;
@@ -37,7 +39,8 @@ class ChoixEnreg : public ::testing::Test
 protected:
     void SetUp() override
     {
-        DossierProcessus();
+        // The process's own registry, whatever a test before left set.
+        QELRegistre::DefinirRepertoire(QDir(DossierProcessus()).filePath(QStringLiteral("registre")));
         Villes.AjouterChamp(ftString, "CODE", 10);
         Villes.AjouterChamp(ftString, "VILLE", 40);
         Villes.AjouterChamp(ftFloat, "TAUX");
@@ -193,6 +196,64 @@ TEST_F(ChoixEnreg, ModeAndWordsAreKeptButCancelEmptiesTheWords)
     EXPECT_EQ(memo, QStringLiteral("paris nord"));
 }
 
+// Escape, the close box and "Annuler" are one way out: the caller's record
+// stays and the words are not kept.
+TEST_F(ChoixEnreg, EveryCancelDoesWhatAnnulerDoes)
+{
+    enum TSortie
+    {
+        Bouton,
+        EchapGrille,
+        EchapRecherche,
+        Fermeture
+    };
+    const struct
+    {
+        const char* Nom;
+        bool Tri;
+        TSortie Sortie;
+    } cas[] = {
+        {"sorted, Annuler", true, Bouton},
+        {"sorted, Escape in the grid", true, EchapGrille},
+        {"sorted, Escape in the box", true, EchapRecherche},
+        {"sorted, close box", true, Fermeture},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TChoixEnreg choix;
+        choix.SetDataSource(&Source);
+        choix.ChampRech = QStringLiteral("CODE");
+        choix.TitreGrille = c.Tri;
+        choix.CleFenetre = QStringLiteral("TestChoixSortie");
+        Villes.Locate(QStringLiteral("CODE"), QStringLiteral("B2"));
+        QString parcouru;
+        QuandOuverte<TFormChoixEnreg>([&](TFormChoixEnreg& f) {
+            // The user goes to the advanced mode and browses to another
+            // record.
+            f.ChoisirMode(false);
+            f.DataSetGrille()->First();
+            parcouru = f.DataSetGrille()->FieldByName(QStringLiteral("CODE"))->AsString();
+            f.DBGrid->setFocus();
+            switch (c.Sortie) {
+            case Bouton: f.BitBtnAnnuler->click(); break;
+            case EchapGrille: QTest::keyClick(f.DBGrid, Qt::Key_Escape); break;
+            case EchapRecherche: QTest::keyClick(f.EditIdent, Qt::Key_Escape); break;
+            case Fermeture: f.close(); break;
+            }
+            EXPECT_FALSE(f.isVisible());
+        });
+        EXPECT_FALSE(choix.Executer());
+        // In the direct mode the browsing moved the caller's own data set.
+        if (!c.Tri) {
+            EXPECT_EQ(parcouru, QStringLiteral("D4"));
+        }
+        EXPECT_EQ(Code(), QStringLiteral("B2"));
+        EXPECT_EQ(QELRegistre::Lire(HKEY_CURRENT_USER, QStringLiteral("Software\\VORNE-SELKA\\TestChoixSortie"),
+                                    QStringLiteral("TagBoutonAvance")),
+                  QStringLiteral("0,"));
+    }
+}
+
 TEST_F(ChoixEnreg, WithoutTitlesTheCallersDataSetIsFilteredDirectly)
 {
     Choix.TitreGrille = false;
@@ -316,6 +377,50 @@ TEST_F(SelectionMultiEnreg, LeftOutValuesTicksSearchAndFilteredTicks)
     });
     EXPECT_FALSE(Selection.Executer());
     EXPECT_EQ(Selection.Coche(), QStringLiteral("1;2;8;"));
+}
+
+// After a tick with the mouse the tick-box column keeps the focus, and the
+// keys that are not its own go on: Escape closes, Enter chooses, Ctrl+End
+// goes to the last row.
+TEST_F(SelectionMultiEnreg, TickBoxColumnPassesOtherKeysOn)
+{
+    for (const char* cle : {"A", "B", "C", "D"})
+        Donnees.AppendRecord({cle, QStringLiteral("Nom %1").arg(QLatin1String(cle))});
+    const struct
+    {
+        const char* Nom;
+        Qt::Key Touche;
+        Qt::KeyboardModifiers Modificateurs;
+        bool Resultat;
+        QString Coche;
+        int Ligne; // the current row after the key, -1: closed
+    } cas[] = {
+        {"Escape closes without choosing", Qt::Key_Escape, Qt::NoModifier, false, QString(), -1},
+        {"Enter chooses", Qt::Key_Return, Qt::NoModifier, true, QStringLiteral("B;"), -1},
+        {"Ctrl+End goes to the last row", Qt::Key_End, Qt::ControlModifier, false, QString(), 4},
+        {"Space ticks and moves down", Qt::Key_Space, Qt::NoModifier, false, QString(), 3},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Selection.SetCoche(QString());
+        int ligne = -2;
+        bool coche = false;
+        QuandOuverte<TFormSelectionMultiEnreg>([&](TFormSelectionMultiEnreg& f) {
+            TQELStringGrid* g = f.QELStringGrid;
+            const QModelIndex b = g->model()->index(1, 0);
+            g->setFocus();
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(b).center());
+            coche = g->GetBooleans(0, 2);
+            QTest::keyClick(g, c.Touche, c.Modificateurs);
+            ligne = f.isVisible() ? g->Row() : -1;
+        });
+        EXPECT_EQ(Selection.Executer(), c.Resultat);
+        EXPECT_TRUE(coche);
+        EXPECT_EQ(ligne, c.Ligne);
+        if (c.Resultat) {
+            EXPECT_EQ(Selection.Coche(), c.Coche);
+        }
+    }
 }
 
 TEST_F(SelectionMultiEnreg, KeysAreComparedWithoutCaseAndNoRowsShowTheLabel)

@@ -1,9 +1,12 @@
+#include "ui/tests/ThemeFixture.h"
+#include "ui/theme/CouleursKit.h"
 #include "ui/theme/GestionCouleur.h"
 #include "ui/theme/QELUtilsStyle.h"
 #include "ui/theme/QELUtilsTheme.h"
-#include "ui/tests/ThemeFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -123,13 +126,57 @@ TEST_F(CouleursNommees, ReadableTextAndAmountColours)
         EXPECT_EQ(QELUtilsTheme::ObtenirCouleurTexteAuto(c.Fond, c.Texte), c.Attendu);
     }
     ObtenirThemeDataModule()->AppliquerTheme(tasPaie, true, false);
-    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurMontantPositif(), 0xFF5B5Bu);
-    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurMontantNegatif(), 0x4646FFu);
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurMontantPositif(), TCouleursKit::MontantPositif(true));
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurMontantNegatif(), TCouleursKit::MontantNegatif(true));
     EXPECT_EQ(QELUtilsTheme::ObtenirCouleurTexteAuto(0x202020, clDefault),
               TStyleManager::ActiveStyle()->GetStyleFontColor(sfWindowTextNormal));
     ObtenirThemeDataModule()->AppliquerTheme(tasPaie, false, false);
     EXPECT_EQ(QELUtilsTheme::ObtenirCouleurMontantPositif(), clBlue);
-    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurMontantNegatif(), clRed);
+    EXPECT_EQ(QELUtilsTheme::ObtenirCouleurMontantNegatif(), TCouleursKit::MontantNegatif(false));
+}
+
+// WCAG 2 contrast, computed here from its definition rather than by the
+// program: relative luminance of the sRGB channels, (L1 + 0.05) / (L2 + 0.05).
+double Luminance(const QColor& C)
+{
+    const auto canal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * canal(C.redF()) + 0.7152 * canal(C.greenF()) + 0.0722 * canal(C.blueF());
+}
+
+double Contraste(TColor A, TColor B)
+{
+    const double a = Luminance(VersQColor(A));
+    const double b = Luminance(VersQColor(B));
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+TEST_F(CouleursNommees, EveryTextOfTheColourTablesReadsOnItsBackground)
+{
+    const char* const noms[] = {"even row", "group title", "search edit", "Boolean cell", "calculator", "cell"};
+    for (const bool sombre : {false, true}) {
+        ObtenirThemeDataModule()->AppliquerTheme(tasPaie, sombre, false);
+        const TStyleTheme* style = TStyleManager::ActiveStyle();
+        ASSERT_NE(style, nullptr);
+        const TColor cellule = style->Element(tgCellNormal).Fond;
+        for (const TElementKit e : TCouleursKit::Elements) {
+            SCOPED_TRACE(std::string(sombre ? "dark, " : "light, ") + noms[e]);
+            const TCouleurKit c = TCouleursKit::Couleur(e);
+            EXPECT_GE(Contraste(c.Texte, c.Fond), 4.5);
+        }
+        // Amounts are drawn on the style's cells and on the even rows.
+        for (const TColor fond :
+             {cellule, TCouleursKit::Couleur(ekLignePaire).Fond, TCouleursKit::Couleur(ekCellule).Fond})
+            for (const TColor montant :
+                 {QELUtilsTheme::ObtenirCouleurMontantPositif(), QELUtilsTheme::ObtenirCouleurMontantNegatif()}) {
+                SCOPED_TRACE(QStringLiteral("%1 amount %2 on %3")
+                                 .arg(sombre ? "dark" : "light", VersQColor(montant).name(), VersQColor(fond).name())
+                                 .toStdString());
+                EXPECT_GE(Contraste(montant, fond), 4.5);
+            }
+        // The style's own cell text, as the grids draw it.
+        SCOPED_TRACE(sombre ? "dark cell text" : "light cell text");
+        EXPECT_GE(Contraste(style->Element(tgCellNormal).Texte, cellule), 4.5);
+    }
 }
 
 TEST_F(CouleursNommees, WithoutAThemeColoursArePlain)

@@ -80,6 +80,28 @@ TEST_F(DBGrid, RowsAndColumnsFollowTheDataSet)
     EXPECT_EQ(Grille.columnWidth(0), 150);
 }
 
+// Booleans and amounts read as the program writes them in its edits, not
+// as the fields' raw texts; a null stays empty.
+TEST_F(DBGrid, BooleansAndAmountsInTheProgramsFormats)
+{
+    const struct
+    {
+        const char* Nom;
+        int Ligne, Colonne;
+        const char* Attendu;
+    } cas[] = {
+        {"true", 0, 2, "Oui"},
+        {"false", 1, 2, "Non"},
+        {"amount with thousands", 0, 4, "1 234,50"},
+        {"negative amount", 1, 4, "-12,50"},
+        {"zero amount", 2, 4, "0,00"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        EXPECT_EQ(Grille.model()->index(c.Ligne, c.Colonne).data().toString(), QString::fromUtf8(c.Attendu));
+    }
+}
+
 TEST_F(DBGrid, RowsAreReadAsTheyAreShown)
 {
     Table.Close();
@@ -149,9 +171,17 @@ TEST_F(DBGrid, CellColoursUnderTheTheme)
     auto c = TDBGridDelegue::CouleursCellule(clWindow, normale, false, true);
     EXPECT_EQ(c.Fond, s->GetStyleColor(scGrid));
     EXPECT_EQ(c.Texte, s->GetStyleFontColor(sfGridItemNormal));
+    // A light column of its own becomes a dark shade of its hue under the
+    // dark theme, with light text on it.
+    c = TDBGridDelegue::CouleursCellule(clWindow, jaune, false, true);
+    EXPECT_LT(VersQColor(c.Fond).lightness(), 80);
+    EXPECT_EQ(VersQColor(c.Fond).hslHue(), VersQColor(0x80FFFF).hslHue());
+    EXPECT_GT(VersQColor(c.Texte).lightness(), 180);
+    ObtenirThemeDataModule()->AppliquerTheme(tasPaie, false, false);
     c = TDBGridDelegue::CouleursCellule(clWindow, jaune, false, true);
     EXPECT_EQ(c.Fond, 0x80FFFFu);
     EXPECT_EQ(c.Texte, clNavy);
+    ObtenirThemeDataModule()->AppliquerTheme(tasPaie, true, false);
     c = TDBGridDelegue::CouleursCellule(clWindow, normale, true, true);
     EXPECT_EQ(c.Fond, ColorToRGB(clHighlight));
     EXPECT_EQ(c.Texte, s->GetStyleFontColor(sfGridItemSelected));
@@ -173,8 +203,11 @@ TEST_F(DBGrid, CopyToASpreadsheetFileReadsBackTheSameCells)
         ouvert = Fichier;
         return true;
     };
+    // What the user had copied stays on the clipboard.
+    QGuiApplication::clipboard()->setText(QStringLiteral("copié par l'utilisateur"));
     const QString fichier = Grille.CopierVersExcel();
     TDBGrid::OuvrirDocument = nullptr;
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copié par l'utilisateur"));
     ASSERT_FALSE(fichier.isEmpty());
     EXPECT_EQ(ouvert, fichier);
     EXPECT_TRUE(fichier.endsWith(".csv"));

@@ -49,12 +49,12 @@ TEST_F(Dessiner, AmountColoursBySign)
         QRgb Couleur; // 0: nothing written
     };
     const Cas cas[] = {
-        {"negative", false, "-12,5", false, qRgb(255, 0, 0)},
+        {"negative", false, "-12,5", false, qRgb(200, 0, 0)},
         {"positive", false, "12,5", false, qRgb(0, 0, 255)},
         {"zero hidden", false, "0", false, 0},
         {"zero shown", false, "0", true, qRgb(0, 0, 255)},
-        {"negative dark", true, "-12,5", false, qRgb(255, 70, 70)},
-        {"positive dark", true, "12,5", false, qRgb(91, 91, 255)},
+        {"negative dark", true, "-12,5", false, qRgb(255, 128, 128)},
+        {"positive dark", true, "12,5", false, qRgb(140, 160, 255)},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.Nom);

@@ -4,6 +4,8 @@
 
 #include <QFocusEvent>
 #include <QTest>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace qeltest;
@@ -97,7 +99,28 @@ TEST(EditDate, MaskHelpers)
     EXPECT_EQ(TEditDate::RetirerFinMasque(QStringLiteral("__/__/____")), QString());
 }
 
-TEST(EditDate, LeavingChecksTheDate)
+// A window with the date edit and a second control to move to.
+struct TFenetreDate
+{
+    TFenetreDate()
+    {
+        auto* couche = new QVBoxLayout(&Fenetre);
+        Edit = new TEditDate(&Fenetre);
+        Autre = new QLineEdit(&Fenetre);
+        couche->addWidget(Edit);
+        couche->addWidget(Autre);
+        Fenetre.show();
+        Fenetre.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Fenetre));
+        Edit->setFocus(Qt::OtherFocusReason);
+        EXPECT_TRUE(Attendre([&] { return Edit->hasFocus(); }));
+    }
+    QWidget Fenetre;
+    TEditDate* Edit;
+    QLineEdit* Autre;
+};
+
+TEST(EditDate, MovingToAnotherControlChecksTheDate)
 {
     struct TCas
     {
@@ -114,11 +137,11 @@ TEST(EditDate, LeavingChecksTheDate)
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.Texte);
         TMessagesEnregistres messages;
-        TEditDate edit;
-        edit.SetText(QString::fromUtf8(c.Texte));
-        QFocusEvent sortie(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(&edit, &sortie);
-        EXPECT_EQ(edit.text(), QString::fromUtf8(c.Apres));
+        TFenetreDate f;
+        f.Edit->SetText(QString::fromUtf8(c.Texte));
+        QTest::keyClick(f.Edit, Qt::Key_Tab);
+        EXPECT_TRUE(f.Autre->hasFocus());
+        EXPECT_EQ(f.Edit->text(), QString::fromUtf8(c.Apres));
         if (c.Avertit) {
             ASSERT_EQ(messages.Messages.size(), 1);
             EXPECT_EQ(messages.Messages[0].Texte, QStringLiteral("Date incorrecte !"));
@@ -126,6 +149,52 @@ TEST(EditDate, LeavingChecksTheDate)
             EXPECT_EQ(messages.Messages[0].Boutons, TMsgDlgButtons(mbOK));
         } else
             EXPECT_TRUE(messages.Messages.isEmpty());
+    }
+}
+
+// Leaving the window or opening a pop-up menu over a half-typed date says
+// nothing; only a move inside the window checks it.
+TEST(EditDate, DeactivationAndPopUpDoNotCheckTheDate)
+{
+    enum TSortie
+    {
+        Tabulation,
+        AutreFenetre,
+        MenuSurgissant
+    };
+    const struct
+    {
+        const char* Nom;
+        TSortie Sortie;
+        int Messages;
+    } cas[] = {
+        {"Tab to the next control", Tabulation, 1},
+        {"another window activated", AutreFenetre, 0},
+        {"pop-up menu", MenuSurgissant, 0},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TMessagesEnregistres messages;
+        TFenetreDate f;
+        f.Edit->SetText(QStringLiteral("12/0"));
+        QWidget autre;
+        switch (c.Sortie) {
+        case Tabulation: QTest::keyClick(f.Edit, Qt::Key_Tab); break;
+        case AutreFenetre:
+            autre.show();
+            autre.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&autre));
+            break;
+        case MenuSurgissant: {
+            // What a pop-up menu taking the keyboard sends the edit.
+            QFocusEvent sortie(QEvent::FocusOut, Qt::PopupFocusReason);
+            QCoreApplication::sendEvent(f.Edit, &sortie);
+            f.Edit->clearFocus();
+            break;
+        }
+        }
+        EXPECT_TRUE(Attendre([&] { return !f.Edit->hasFocus(); }));
+        EXPECT_EQ(messages.Messages.size(), c.Messages);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/controls/EditMonnaie.h"
 
 #include "ui/tests/OutilsUI.h"
+#include "ui/theme/CouleursKit.h"
 #include "ui/theme/QELUtilsTheme.h"
 #include "ui/tests/ThemeFixture.h"
 
@@ -213,7 +214,8 @@ TEST_F(EditMonnaieTheme, CalculatorGreenAndDisabledTextFollowTheDarkTheme)
     edit.show();
     const QColor fondNormal = edit.palette().color(QPalette::Base);
     edit.SetModeOp(true);
-    EXPECT_EQ(edit.palette().color(QPalette::Base), QColor(0x00, 0xFF, 0x80));
+    // The calculator's dark green from the theme's table, not the light one.
+    EXPECT_EQ(edit.palette().color(QPalette::Base), VersQColor(TCouleursKit::Couleur(ekCalculatrice, true).Fond));
     edit.SetModeOp(false);
     EXPECT_EQ(edit.palette().color(QPalette::Base), fondNormal);
     // Disabled: the theme's disabled edit text, as other edits show it.

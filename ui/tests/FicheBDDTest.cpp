@@ -4,18 +4,26 @@
 #include "data/database/QELDataBase.h"
 #include "data/datasets/DataSource.h"
 #include "data/datasets/Field.h"
+#include "data/datasets/QELMemTable.h"
 #include "data/engines/sqlite/QELMoteurSQLite.h"
 #include "data/tables/QELQuery.h"
 #include "data/tables/QELTable.h"
 #include "data/tests/BaseMariaDbTest.h"
 #include "foundation/runtime/QELException.h"
 #include "ui/controls/DBEdit.h"
+#include "ui/controls/DBMemo.h"
+#include "ui/controls/DBNavigator.h"
+#include "ui/dialogs/MessageDlgFenetre.h"
 #include "ui/fiches/FormAjoutEnreg.h"
+#include "ui/grids/DBGrid.h"
 #include "ui/tests/OutilsUI.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -529,6 +537,139 @@ TEST(FicheBDDSansBase, IndependentWindowHasNoParent)
     EXPECT_TRUE(fiche->isWindow());
     EXPECT_TRUE(fiche->isVisible());
     delete fiche;
+}
+
+// A box over the main window waits for its answer without blocking a
+// window shown as independent: a click on that window still arrives, and
+// the box is the main window's own (its parent, no taskbar entry).
+TEST(FicheBDDSansBase, IndependentWindowStaysUsableWhileAnotherWindowAsks)
+{
+    DossierProcessus();
+    TFicheBDD independante;
+    independante.setObjectName(QStringLiteral("FicheIndependante"));
+    auto* bouton = new QPushButton(QStringLiteral("Actualiser"), &independante);
+    bouton->resize(120, 30);
+    int clics = 0;
+    QObject::connect(bouton, &QPushButton::clicked, [&] { ++clics; });
+    independante.AfficherFenetreIndependante();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&independante));
+
+    QWidget principale;
+    principale.resize(300, 200);
+    principale.show();
+    principale.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&principale));
+
+    QWidget* parentBoite = nullptr;
+    bool bloquee = true;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(Attendre([] { return QApplication::activeModalWidget() != nullptr; }));
+        QWidget* boite = QApplication::activeModalWidget();
+        parentBoite = boite->parentWidget();
+        QTest::mouseClick(bouton, Qt::LeftButton);
+        bloquee = independante.testAttribute(Qt::WA_Disabled) || !independante.isEnabled();
+        // The box still waits; its own button answers it.
+        for (auto* b : boite->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("OK"))
+                b->click();
+    });
+    TMessageDlgFenetre dialogue;
+    dialogue.Afficher(QStringLiteral("Question de la fenêtre principale"), mtInformation, mbOK, 0, 0, nullptr);
+    EXPECT_EQ(clics, 1);
+    EXPECT_FALSE(bloquee);
+    EXPECT_EQ(parentBoite, &principale);
+}
+
+// Wheel steps add up to 120 per row, as a touchpad sends them in small
+// pieces; a turn the other way starts afresh.
+TEST(FicheBDDSansBase, WheelStepsAddUpToOneRowPerNotch)
+{
+    DossierProcessus();
+    TFicheBDD fiche;
+    TQELMemTable table;
+    table.AjouterChamp(ftInteger, "NUM");
+    table.Open();
+    for (int i = 1; i <= 20; ++i)
+        table.AppendRecord({i});
+    table.First();
+    TDataSource source;
+    source.SetDataSet(&table);
+    auto* grille = new TDBGrid(&fiche);
+    grille->SetDataSource(&source);
+    (new QVBoxLayout(&fiche))->addWidget(grille);
+    fiche.show();
+    fiche.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fiche));
+    grille->setFocus();
+    ASSERT_TRUE(Attendre([&] { return grille->hasFocus(); }));
+    const struct
+    {
+        const char* Nom;
+        QList<int> Pas;
+        int Ligne; // the record after the steps
+    } cas[] = {
+        {"three touchpad steps make one row", {-40, -40, -40}, 2},
+        {"two of them do not", {-40, -40}, 2},
+        {"the third, with the two before", {-40}, 3},
+        {"one notch", {-120}, 4},
+        {"two notches in one event", {-240}, 6},
+        {"back up: what was left down is dropped", {-60, 60, 60}, 5},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        for (int pas : c.Pas) {
+            const QPointF ici(grille->viewport()->rect().center());
+            QWheelEvent molette(ici, grille->viewport()->mapToGlobal(ici), QPoint(), QPoint(0, pas), Qt::NoButton,
+                                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grille->viewport(), &molette);
+        }
+        EXPECT_EQ(table.RecNo(), c.Ligne);
+    }
+}
+
+// The record form finds a dataset navigator and a data-bound memo among its
+// components: the navigator shows its F7/F8 hints, and typing in the memo
+// puts the record in edit mode at once.
+TEST(FicheBDDSansBase, NavigatorHintsAndMemoEditMode)
+{
+    DossierProcessus();
+    TFicheBDD fiche;
+    TQELMemTable table;
+    table.AjouterChamp(ftString, "CODE", 10);
+    table.AjouterChamp(ftMemo, "NOTE");
+    table.Open();
+    table.AppendRecord({"A", "première"});
+    table.AppendRecord({"B", "seconde"});
+    table.First();
+    TDataSource source;
+    source.SetDataSet(&table);
+    auto* navigateur = new TDBNavigator(&fiche);
+    navigateur->SetDataSource(&source);
+    auto* memo = new TDBMemo(&fiche);
+    memo->SetDataSource(&source);
+    memo->SetDataField(QStringLiteral("NOTE"));
+    auto* couche = new QVBoxLayout(&fiche);
+    couche->addWidget(navigateur);
+    couche->addWidget(memo);
+    fiche.show();
+    fiche.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fiche));
+    EXPECT_EQ(navigateur->Hints(), (QStringList{"Premier (Shift + F7)", "Précédent (F7)", "Suivant (F8)",
+                                                "Dernier (Shift + F8)"}));
+    EXPECT_EQ(navigateur->Bouton(TDBNavigator::nbNext)->toolTip(), QStringLiteral("Suivant (F8)"));
+    QTest::mouseClick(navigateur->Bouton(TDBNavigator::nbNext), Qt::LeftButton);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("CODE"))->AsString(), QStringLiteral("B"));
+
+    EXPECT_EQ(table.State(), dsBrowse);
+    memo->setFocus();
+    ASSERT_TRUE(Attendre([&] { return memo->hasFocus(); }));
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, QStringLiteral(" (revue)"));
+    EXPECT_EQ(table.State(), dsEdit);
+    // Leaving the memo writes its text to the field.
+    memo->clearFocus();
+    table.Post();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("NOTE"))->AsString(), QStringLiteral("seconde (revue)"));
 }
 
 class MariaDbFicheBDD : public BaseMariaDb

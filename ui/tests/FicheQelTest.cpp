@@ -211,6 +211,23 @@ TEST(GestionClavier, F7F8MoveRecordsAndTreeNodesEnterActsAsTab)
     EXPECT_EQ(arbre->currentIndex().data().toString(), QStringLiteral("A"));
     QTest::keyClick(arbre, Qt::Key_F8);
     EXPECT_EQ(arbre->currentIndex().data().toString(), QStringLiteral("B"));
+
+    // F8 and F7 walk the same nodes Shift+F8 reaches, folded branches
+    // included; the node reached is unfolded into view.
+    arbre->collapseAll();
+    QStringList avant;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(arbre, Qt::Key_F8);
+        avant << arbre->currentIndex().data().toString();
+    }
+    EXPECT_EQ(avant, (QStringList{"B1", "B2", "B2a", "B2a"}));
+    EXPECT_TRUE(arbre->isExpanded(b2->index()));
+    QStringList arriere;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(arbre, Qt::Key_F7);
+        arriere << arbre->currentIndex().data().toString();
+    }
+    EXPECT_EQ(arriere, (QStringList{"B2", "B1", "B", "A", "A"}));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "ui/theme/IconesTheme.h"
 #include "ui/theme/ReferentielImage.h"
 
+#include <QIcon>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +32,50 @@ TEST(IconesTest, EveryMappedIconRendersFromBothSets)
                                     .startsWith(sombre ? "/usr/share/icons/breeze-dark/" : "/usr/share/icons/breeze/"));
                 }
             }
+    }
+}
+
+// At 100, 150 and 200 % an icon has as many pixels as the screen shows:
+// drawn from the SVG at that size, never a small image scaled up.
+TEST(IconesTest, EachIconIsRenderedForTheDevicePixelRatio)
+{
+    const TCollectionIcones icones(false);
+    for (const QString& nom : TCollectionIcones::Noms())
+        for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(nom).arg(ratio).toStdString());
+            const int pixels = qRound(16 * ratio);
+            const QPixmap p = icones.Icone(nom).pixmap(QSize(16, 16), ratio);
+            ASSERT_FALSE(p.isNull());
+            EXPECT_EQ(p.size(), QSize(pixels, pixels));
+            EXPECT_DOUBLE_EQ(p.devicePixelRatio(), ratio);
+            EXPECT_EQ(p.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                      icones.Image(nom, pixels, pixels));
+            // The same for the pixmaps labels show.
+            const QPixmap l = icones.Pixmap(nom, 16, 16, ratio);
+            EXPECT_EQ(l.size(), QSize(pixels, pixels));
+            EXPECT_DOUBLE_EQ(l.devicePixelRatio(), ratio);
+        }
+}
+
+// Buttons say what they do: quitting, help and "about" have icons of their
+// own, and the message box one per kind.
+TEST(IconesTest, CommandsAndMessagesHaveTheirOwnBreezeIcons)
+{
+    const struct
+    {
+        const char* Nom;
+        const char* Breeze;
+    } cas[] = {
+        {"Commun\\Quitter", "application-exit"},      {"Commun\\Aide", "help-contents"},
+        {"Commun\\A_propos", "help-about"},           {"Message\\Information", "dialog-information"},
+        {"Message\\Avertissement", "dialog-warning"}, {"Message\\Erreur", "dialog-error"},
+        {"Message\\Confirmation", "dialog-question"},
+    };
+    const TCollectionIcones icones(false);
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        EXPECT_EQ(TCollectionIcones::NomBreeze(QString::fromLatin1(c.Nom)), QString::fromLatin1(c.Breeze));
+        EXPECT_TRUE(icones.Fichier(QString::fromLatin1(c.Nom), 48).endsWith(QString::fromLatin1(c.Breeze) + ".svg"));
     }
 }
 

@@ -1,8 +1,18 @@
 #include "ui/macro/QELMacro.h"
 
+#include "data/datasets/DataSource.h"
+#include "data/datasets/Field.h"
+#include "data/datasets/QELMemTable.h"
+#include "ui/controls/DBComboBox.h"
+#include "ui/controls/DBEdit.h"
+#include "ui/controls/DBEditMonnaie.h"
+#include "ui/controls/DBMemo.h"
 #include "ui/controls/EditDate.h"
+#include "ui/controls/EditMonnaie.h"
 #include "ui/demo/FenetreDemo.h"
 #include "ui/dialogs/MessageDlgFenetre.h"
+#include "ui/forms/FicheMacro.h"
+#include "ui/grids/DBGrid.h"
 #include "ui/tests/OutilsUI.h"
 
 #include <QCheckBox>
@@ -11,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -47,7 +58,7 @@ protected:
         return chemin;
     }
     // Plays the macro on a demo window until its report is printed.
-    void Jouer(TFenetreDemo& Fenetre)
+    void Jouer(QWidget& Fenetre)
     {
         const QString avant = TImpressionTexteFichier::DernierFichier();
         Fenetre.show();
@@ -175,6 +186,100 @@ TEST_F(Macro, PlaysTheDemoWindowFromStartToClose)
     EXPECT_TRUE(Attendre([&] { return !fenetre.isVisible(); }));
     // The program's name and argument keep their case and their blanks.
     EXPECT_TRUE(Attendre([&] { return QFile::exists(cible); }));
+}
+
+// A window holding one control of each kind "SAISIR" writes through, over
+// one record of an in-memory table.
+class TFicheSaisie : public TFicheMacro
+{
+public:
+    TFicheSaisie()
+    {
+        setObjectName(QStringLiteral("FicheSaisie"));
+        Table.AjouterChamp(ftString, "CODE", 10);
+        Table.AjouterChamp(ftString, "NOM", 30);
+        Table.AjouterChamp(ftCurrency, "MONTANT");
+        Table.AjouterChamp(ftMemo, "NOTE");
+        Table.AjouterChamp(ftString, "VILLE", 20);
+        Table.Open();
+        Table.AppendRecord({"C1", "DUPONT", 100.0, "ANCIENNE", "LYON"});
+        Source.SetDataSet(&Table);
+        auto* couche = new QVBoxLayout(this);
+        EditMontant = Ajouter<TEditMonnaie>(couche, "EditMontant");
+        DBEditMontant = Ajouter<TDBEditMonnaie>(couche, "DBEditMontant");
+        DBEditMontant->SetDataSource(&Source);
+        DBEditMontant->SetDataField(QStringLiteral("MONTANT"));
+        DBEditNom = Ajouter<TDBEdit>(couche, "DBEditNom");
+        DBEditNom->SetDataSource(&Source);
+        DBEditNom->SetDataField(QStringLiteral("NOM"));
+        DBMemoNote = Ajouter<TDBMemo>(couche, "DBMemoNote");
+        DBMemoNote->SetDataSource(&Source);
+        DBMemoNote->SetDataField(QStringLiteral("NOTE"));
+        DBComboVille = Ajouter<TDBComboBox>(couche, "DBComboVille");
+        DBComboVille->addItems({QStringLiteral("LYON"), QStringLiteral("PARIS")});
+        DBComboVille->SetDataSource(&Source);
+        DBComboVille->SetDataField(QStringLiteral("VILLE"));
+        DBGrid = Ajouter<TDBGrid>(couche, "DBGrid");
+        DBGrid->SetDataSource(&Source);
+    }
+    template <class T>
+    T* Ajouter(QVBoxLayout* Couche, const char* Nom)
+    {
+        auto* w = new T(this);
+        w->setObjectName(QString::fromLatin1(Nom));
+        Couche->addWidget(w);
+        return w;
+    }
+    QString Champ(const char* Nom) const { return Table.FieldByName(QString::fromLatin1(Nom))->AsString(); }
+
+    TQELMemTable Table;
+    TDataSource Source;
+    TEditMonnaie* EditMontant;
+    TDBEditMonnaie* DBEditMontant;
+    TDBEdit* DBEditNom;
+    TDBMemo* DBMemoNote;
+    TDBComboBox* DBComboVille;
+    TDBGrid* DBGrid;
+};
+
+TEST_F(Macro, SaisirWritesWhatEachControlStores)
+{
+    LireFichierMacro(EcrireMacro(QStringLiteral("#FICHESAISIE\n"
+                                                "DEBUT Saisie\n"
+                                                "TIMER 0\n"
+                                                "EditMontant SAISIR 1234,5\n"
+                                                "DBEditMontant SAISIR 2015,5\n"
+                                                "DBEditNom SAISIR +-Martin\n"
+                                                "DBMemoNote SAISIR nouvelle note\n"
+                                                "DBComboVille SAISIR Paris\n"
+                                                "DBGrid SAISIR 0 C42\n"
+                                                "FINCR Fin\n")));
+    TFicheSaisie fenetre;
+    Jouer(fenetre);
+    // What is stored, read on the amount and on the dataset, not on the
+    // text the controls show.
+    struct TCas
+    {
+        const char* Nom;
+        QString Obtenu;
+        QString Attendu;
+    };
+    const TCas cas[] = {
+        {"amount edit", QString::number(fenetre.EditMontant->Montant().Valeur), QStringLiteral("12345000")},
+        {"data-bound amount edit", fenetre.Champ("MONTANT"), QStringLiteral("2015,5")},
+        {"data-bound edit, appended", fenetre.Champ("NOM"), QStringLiteral("DUPONT-MARTIN")},
+        {"data-bound memo", fenetre.Champ("NOTE"), QStringLiteral("NOUVELLE NOTE")},
+        {"data-bound combo box", fenetre.Champ("VILLE"), QStringLiteral("PARIS")},
+        {"data grid, column 0", fenetre.Champ("CODE"), QStringLiteral("C42")},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        EXPECT_EQ(c.Obtenu, c.Attendu);
+    }
+    // Posted, the values stay: they are the record's, not the edits'.
+    fenetre.Table.CheckBrowseMode();
+    EXPECT_EQ(fenetre.Champ("NOM"), QStringLiteral("DUPONT-MARTIN"));
+    EXPECT_EQ(fenetre.Table.FieldByName(QStringLiteral("MONTANT"))->AsCurrency().Valeur, 20155000);
 }
 
 TEST_F(Macro, MissingComponentStopsAndOnlyTheLastLinePlays)

@@ -3,6 +3,7 @@
 #include "ui/tests/OutilsUI.h"
 #include "ui/tests/ThemeFixture.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QMenu>
@@ -132,6 +133,39 @@ TEST_F(MenuRuban, DoubleClickOnTheTabsAndThePinSwitchTheMode)
     EXPECT_FALSE(Ruban->FlottantOuvert());
     EXPECT_EQ(LireMode(), "1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Contenu->y() == 25; }));
+}
+
+// Without a mouse: Tab reaches the tabs and the buttons take the Tab focus;
+// Space presses the button under the keyboard.
+TEST_F(MenuRuban, ButtonsAreReachedWithKeysOnly)
+{
+    EcrireMode("0");
+    Construire();
+    auto* actualiser = new TActionQELBouton(QStringLiteral("&Actualiser"), Fenetre.get());
+    Page->AjouterGroupeHorizontal()->AjouterBouton(actualiser);
+    QSignalSpy lancee(actualiser, &QAction::triggered);
+    Fenetre->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Fenetre.get()));
+    // Tab leaves the text for the next control, as in a form.
+    Contenu->setTabChangesFocus(true);
+    Contenu->setFocus();
+    ASSERT_TRUE(qeltest::Attendre([&] { return Contenu->hasFocus(); }));
+    QList<QWidget*> atteints;
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        atteints << QApplication::focusWidget();
+    }
+    EXPECT_TRUE(atteints.contains(Ruban->Onglets()));
+    TQELMenuBouton* bouton = nullptr;
+    for (auto* b : Fenetre->findChildren<TQELMenuBouton*>())
+        if (b->Action() == actualiser)
+            bouton = b;
+    ASSERT_NE(bouton, nullptr);
+    EXPECT_TRUE(bouton->focusPolicy() & Qt::TabFocus);
+    bouton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bouton, Qt::Key_Space);
+    EXPECT_EQ(lancee.count(), 1);
+
 }
 
 TEST_F(MenuRuban, TheStoredModeIsReadAsABoolean)

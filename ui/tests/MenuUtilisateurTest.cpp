@@ -6,7 +6,9 @@
 #include "ui/tests/ThemeFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -221,6 +223,43 @@ TEST_F(MenuUtilisateur, TheTitleAreaCarriesTheUserButtonThatOpensTheMenuUnderIt)
     QToolButton* bouton = titre.BoutonUtilisateur();
     EXPECT_EQ(form->frameGeometry().right(), bouton->mapToGlobal(QPoint(bouton->width(), 0)).x() - 1);
     EXPECT_EQ(form->y(), titre.BarreTitre()->mapToGlobal(QPoint(0, 39)).y());
+}
+
+// Without a mouse: Tab to the user button, Space opens the menu, the
+// arrows walk its rows, Enter runs "Thème sombre".
+TEST_F(MenuUtilisateur, TheDarkThemeIsReachedWithKeysOnly)
+{
+    TQELMenu titre(Fenetre.get());
+    auto* contenu = new QLineEdit(Fenetre.get());
+    (new QVBoxLayout(Fenetre.get()))->addWidget(contenu);
+    titre.SetMenuUtilisateur(Menu);
+    Menu->SetAfficherZoom(true);
+    Menu->SetAfficherTheme(true);
+    Fenetre->show();
+    Fenetre->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Fenetre.get()));
+    contenu->setFocus();
+    ASSERT_TRUE(qeltest::Attendre([&] { return contenu->hasFocus(); }));
+    for (int i = 0; i < 10 && QApplication::focusWidget() != titre.BoutonUtilisateur(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), titre.BoutonUtilisateur());
+    EXPECT_FALSE(titre.BoutonUtilisateur()->accessibleName().isEmpty());
+    QTest::keyClick(titre.BoutonUtilisateur(), Qt::Key_Space);
+    TFormQELMenuPopUpUtilisateur* form = Menu->FormQELMenuPopUp();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(qeltest::Attendre(
+        [&] { return QApplication::focusWidget() != nullptr && QApplication::focusWidget()->window() == form; }));
+    QStringList parcourus;
+    for (int i = 0; i < 10 && QApplication::focusWidget()->accessibleName() != QStringLiteral("Thème sombre"); ++i) {
+        parcourus << QApplication::focusWidget()->accessibleName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    }
+    ASSERT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("Thème sombre"));
+    // The zoom buttons came first, each with its name for screen readers.
+    EXPECT_EQ(parcourus, (QStringList{"Zoom arrière", "Zoom avant", "Zoom à 100 %"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(ObtenirThemeDataModule()->EstThemeSombre());
+    EXPECT_TRUE(qeltest::Attendre([&] { return Menu->FormQELMenuPopUp() == nullptr; }));
 }
 
 TEST_F(MenuUtilisateur, ATitleAreaOnAControlThatIsNoWindowDoesNothing)

@@ -192,7 +192,7 @@ TEST_F(MessageDlgFenetre, WorkerThreadQuestionIsAnsweredNoWithOneTraceLine)
     EXPECT_EQ(reponse, mrNo);
     QStringList trace;
     QELLog::RetournerFinTracer(trace, QELLog::TailleCache);
-    trace = trace.mid(trace.lastIndexOf(QRegularExpression(QStringLiteral("MARQUE$"))));
+    trace = trace.mid(trace.lastIndexOf(QRegularExpression(QStringLiteral(".*MARQUE$"))));
     EXPECT_EQ(trace.filter(QStringLiteral("_MessageDlg -> Ecraser le fichier ?")).size(), 1);
     EXPECT_TRUE(trace.filter(QStringLiteral("QelMessageDlg.Afficher")).isEmpty());
 }

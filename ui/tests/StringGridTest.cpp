@@ -1,6 +1,7 @@
 #include "ui/stringgrids/FormChoixListe.h"
 #include "ui/stringgrids/QELLiveGrid.h"
 #include "ui/stringgrids/QELStringGrid.h"
+#include "ui/theme/QELUtilsTheme.h"
 #include "ui/tests/ThemeFixture.h"
 #include "foundation/tests/MessagesCaptures.h"
 
@@ -108,7 +109,7 @@ TEST_F(StringGrid, EditingByNature)
         EXPECT_EQ(Grille.TexteAffiche(c.Colonne, 1), QString::fromUtf8(c.Affiche));
     }
     // Amounts by sign; ZeroVide.
-    EXPECT_EQ(Grille.CouleurTexte(0, 1), clRed);
+    EXPECT_EQ(Grille.CouleurTexte(0, 1), QELUtilsTheme::ObtenirCouleurMontantNegatif());
     Grille.SetCells(0, 2, "0");
     EXPECT_EQ(Grille.TexteAffiche(0, 2), "0,00");
     Grille.Colonnes()[0].ZeroVide = true;

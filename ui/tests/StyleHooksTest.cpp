@@ -1,3 +1,4 @@
+#include "ui/theme/CouleursKit.h"
 #include "ui/theme/QELUtilsTheme.h"
 #include "ui/theme/StyleHooks.h"
 #include "ui/tests/ThemeFixture.h"
@@ -79,13 +80,13 @@ TEST_F(StyleHooks, ListViewAndStaticTextColours)
     // Red font under the dark theme is painted light red; a transparent one
     // on the style's window colour.
     EXPECT_EQ(QELStyleHooks::CouleursTexteStatique(0x202020, clRed, false, true, s),
-              (TCouleursHook{0x202020, 0x4646FF}));
+              (TCouleursHook{0x202020, TCouleursKit::MontantNegatif(true)}));
     EXPECT_EQ(QELStyleHooks::CouleursTexteStatique(0x202020, clBlue, true, true, s),
-              (TCouleursHook{s->GetStyleColor(scWindow), 0xFF5B5B}));
+              (TCouleursHook{s->GetStyleColor(scWindow), TCouleursKit::MontantPositif(true)}));
     EXPECT_EQ(QELStyleHooks::CouleursTexteStatique(0x202020, clRed, false, false, s), (TCouleursHook{0x202020, clRed}));
     const TStyleTheme* clair = Appliquer(false);
     EXPECT_EQ(QELStyleHooks::CouleursTexteStatique(0xFFFFFF, clRed, false, true, clair),
-              (TCouleursHook{0xFFFFFF, clRed}));
+              (TCouleursHook{0xFFFFFF, TCouleursKit::MontantNegatif(false)}));
 }
 
 TEST_F(StyleHooks, WidgetsFollowTheHooks)
@@ -100,7 +101,7 @@ TEST_F(StyleHooks, WidgetsFollowTheHooks)
     const TStyleTheme* s = Appliquer(true);
     EXPECT_EQ(edit.palette().color(QPalette::Base), VersQColor(s->GetStyleColor(scEdit)));
     EXPECT_EQ(liste.palette().color(QPalette::Text), QColor(Qt::white));
-    EXPECT_EQ(rouge.palette().color(QPalette::WindowText), QColor(255, 70, 70));
+    EXPECT_EQ(rouge.palette().color(QPalette::WindowText), VersQColor(TCouleursKit::MontantNegatif(true)));
     // Disabling an edit gives it the disabled colours at once.
     edit.setEnabled(false);
     EXPECT_EQ(edit.palette().color(QPalette::Base), VersQColor(s->GetStyleColor(scEditDisabled)));

@@ -1,9 +1,12 @@
 #include "ui/theme/IconesTheme.h"
 
 #include <QDir>
+#include <QIconEngine>
 #include <QFile>
 #include <QHash>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QWidget>
 #include <QSvgRenderer>
 
 namespace {
@@ -58,10 +61,20 @@ constexpr TIcone TableIcones[] = {
     {"Commun\\Theme_sombre", "contrast"},
     {"Commun\\Utilisateur", "user"},
     {"Commun\\Precedent", "go-previous"},
+    {"Commun\\Premier", "go-first"},
+    {"Commun\\Dernier", "go-last"},
     {"Commun\\Suivant", "go-next"},
     {"Commun\\Bas", "go-down"},
     {"Commun\\Haut", "window-pin"},
     {"Commun\\Aide_contextuelle", "help-contextual"},
+    {"Commun\\Aide", "help-contents"},
+    {"Commun\\A_propos", "help-about"},
+    {"Commun\\Quitter", "application-exit"},
+    // The message box, one per kind
+    {"Message\\Information", "dialog-information"},
+    {"Message\\Avertissement", "dialog-warning"},
+    {"Message\\Erreur", "dialog-error"},
+    {"Message\\Confirmation", "dialog-question"},
     {"Commun\\Export_grille", "table"},
     // The console's windows
     {"Previsualisation_bulletin_pdf", "application-pdf"},
@@ -130,6 +143,47 @@ QByteArray SvgLogo(const QString& Code)
         .arg(couleur)
         .toUtf8();
 }
+
+// Renders the icon at the pixel size asked for, so that it stays sharp at
+// any device pixel ratio (a pixmap scaled up would blur).
+class TMoteurIcone : public QIconEngine
+{
+public:
+    TMoteurIcone(TCollectionIcones Collection, QString Nom, TColor Couleur)
+        : FCollection(Collection), FNom(std::move(Nom)), FCouleur(Couleur)
+    { }
+    QIconEngine* clone() const override { return new TMoteurIcone(*this); }
+    QString key() const override { return QStringLiteral("TMoteurIcone"); }
+    // Taille is in device pixels: QIcon asks for the logical size times the
+    // pixel ratio, and marks the result with the ratio itself.
+    QPixmap pixmap(const QSize& Taille, QIcon::Mode Mode, QIcon::State) override
+    {
+        QPixmap p = FCollection.Pixmap(FNom, Taille.width(), Taille.height(), 1.0, FCouleur);
+        if (Mode == QIcon::Disabled && !p.isNull()) {
+            QImage pale = p.toImage();
+            QPainter peintre(&pale);
+            peintre.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            peintre.fillRect(pale.rect(), QColor(0, 0, 0, 110));
+            peintre.end();
+            p = QPixmap::fromImage(pale);
+        }
+        return p;
+    }
+    void paint(QPainter* Peintre, const QRect& Rect, QIcon::Mode Mode, QIcon::State Etat) override
+    {
+        const qreal echelle = Peintre->device() != nullptr ? Peintre->device()->devicePixelRatioF() : 1.0;
+        QPixmap p = pixmap(QSize(qRound(Rect.width() * echelle), qRound(Rect.height() * echelle)), Mode, Etat);
+        p.setDevicePixelRatio(echelle);
+        Peintre->drawPixmap(Rect, p);
+    }
+    QSize actualSize(const QSize& Taille, QIcon::Mode, QIcon::State) override { return Taille; }
+    bool isNull() override { return !TCollectionIcones::Contient(FNom); }
+
+private:
+    TCollectionIcones FCollection;
+    QString FNom;
+    TColor FCouleur;
+};
 
 const QString RacineIcones = QStringLiteral("/usr/share/icons");
 const char* const Contextes[] = {"actions", "status",  "places",  "mimetypes",
@@ -232,4 +286,36 @@ QImage TCollectionIcones::Image(const QString& Nom, int Largeur, int Hauteur, TC
 QImage TCollectionIcones::Image(int Index, int Largeur, int Hauteur, TColor CouleurImage) const
 {
     return Image(NomIndex(Index), Largeur, Hauteur, CouleurImage);
+}
+
+QPixmap TCollectionIcones::Pixmap(const QString& Nom, int Largeur, int Hauteur, qreal Echelle,
+                                  TColor CouleurImage) const
+{
+    const qreal echelle = Echelle > 0 ? Echelle : 1.0;
+    const QImage image = Image(Nom, qRound(Largeur * echelle), qRound(Hauteur * echelle), CouleurImage);
+    if (image.isNull())
+        return QPixmap();
+    QPixmap p = QPixmap::fromImage(image);
+    p.setDevicePixelRatio(echelle);
+    return p;
+}
+
+QPixmap TCollectionIcones::Pixmap(const QString& Nom, int Largeur, int Hauteur, const QWidget* Widget,
+                                  TColor CouleurImage) const
+{
+    return Pixmap(Nom, Largeur, Hauteur, Widget != nullptr ? Widget->devicePixelRatioF() : qApp->devicePixelRatio(),
+                  CouleurImage);
+}
+
+QIcon TCollectionIcones::Icone(const QString& Nom, TColor CouleurImage) const
+{
+    return QIcon(new TMoteurIcone(*this, Nom, CouleurImage));
+}
+
+void TCollectionIcones::Dessiner(QPainter& Canvas, const QRect& Cible, const QString& Nom, TColor CouleurImage) const
+{
+    const qreal echelle = Canvas.device() != nullptr ? Canvas.device()->devicePixelRatioF() : 1.0;
+    const QPixmap p = Pixmap(Nom, Cible.width(), Cible.height(), echelle, CouleurImage);
+    if (!p.isNull())
+        Canvas.drawPixmap(Cible, p);
 }

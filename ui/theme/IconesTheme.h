@@ -9,9 +9,15 @@
 
 #include "ui/theme/Couleur.h"
 
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
+
+class QPainter;
+class QRect;
+class QWidget;
 
 class TCollectionIcones
 {
@@ -44,6 +50,19 @@ public:
     // does.
     QImage Image(const QString& Nom, int Largeur, int Hauteur, TColor CouleurImage = clDefault) const;
     QImage Image(int Index, int Largeur, int Hauteur, TColor CouleurImage = clDefault) const;
+
+    // The icon at Largeur x Hauteur logical pixels rendered for a device
+    // pixel ratio (Echelle, or the widget's screen): its pixels are the
+    // logical size times the ratio, drawn from the SVG, never scaled up.
+    QPixmap Pixmap(const QString& Nom, int Largeur, int Hauteur, qreal Echelle, TColor CouleurImage = clDefault) const;
+    QPixmap Pixmap(const QString& Nom, int Largeur, int Hauteur, const QWidget* Widget,
+                   TColor CouleurImage = clDefault) const;
+    // The icon for buttons, actions and menus: rendered from the SVG at
+    // whatever size and ratio it is drawn.
+    QIcon Icone(const QString& Nom, TColor CouleurImage = clDefault) const;
+    // Draws the icon into Cible, rendered for the painter's device pixel
+    // ratio.
+    void Dessiner(QPainter& Canvas, const QRect& Cible, const QString& Nom, TColor CouleurImage = clDefault) const;
 
 private:
     bool FSombre;

@@ -1,5 +1,7 @@
 #include "ui/theme/QELUtilsStyle.h"
 
+#include "ui/theme/CouleursKit.h"
+
 #include <algorithm>
 
 TColor QELUtilsStyle::ModifierCouleur(TColor Couleur, qint16 Delta, qint16 Niveau)
@@ -40,12 +42,14 @@ TColor QELUtilsStyle::ObtenirNegatifCouleur(TColor Couleur)
 
 bool QELUtilsStyle::EstCouleurBleu(TColor Couleur)
 {
-    return Couleur == clBlue || Couleur == ObtenirCouleurBleuClair() || Couleur == clNavy;
+    return Couleur == clBlue || Couleur == ObtenirCouleurBleuClair() || Couleur == clNavy
+        || Couleur == TCouleursKit::MontantPositif(true);
 }
 
 bool QELUtilsStyle::EstCouleurRouge(TColor Couleur)
 {
-    return Couleur == clRed || Couleur == ObtenirCouleurRougeClair() || Couleur == clMaroon;
+    return Couleur == clRed || Couleur == ObtenirCouleurRougeClair() || Couleur == clMaroon
+        || Couleur == TCouleursKit::MontantNegatif(false) || Couleur == TCouleursKit::MontantNegatif(true);
 }
 
 bool QELUtilsStyle::EstCouleurVert(TColor Couleur)

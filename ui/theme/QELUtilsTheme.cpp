@@ -1,5 +1,6 @@
 #include "ui/theme/QELUtilsTheme.h"
 
+#include "ui/theme/CouleursKit.h"
 #include "ui/theme/DataModuleTheme.h"
 #include "ui/theme/GestionCouleur.h"
 #include "ui/theme/QELUtilsStyle.h"
@@ -23,7 +24,7 @@ bool QELUtilsTheme::ThemeSombreActif()
 
 TColor QELUtilsTheme::ObtenirCouleurMontantPositif()
 {
-    return ThemeSombreActif() ? QELUtilsStyle::ObtenirCouleurBleuClair() : clBlue;
+    return TCouleursKit::MontantPositif(ThemeSombreActif());
 }
 
 TColor QELUtilsTheme::CouleurMontantInactif()
@@ -34,7 +35,7 @@ TColor QELUtilsTheme::CouleurMontantInactif()
 
 TColor QELUtilsTheme::ObtenirCouleurMontantNegatif()
 {
-    return ThemeSombreActif() ? QELUtilsStyle::ObtenirCouleurRougeClair() : clRed;
+    return TCouleursKit::MontantNegatif(ThemeSombreActif());
 }
 
 TColor QELUtilsTheme::ObtenirCouleurTexteGrille(TQELTypeCellule TypeCellule, TColor CouleurDefaut)

@@ -3,6 +3,7 @@
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/Exception.h"
 #include "ui/buttons/XPBitBtn.h"
+#include "ui/dialogs/BoiteModale.h"
 #include "ui/wait/QELProgressBar.h"
 
 #include <QApplication>
@@ -111,7 +112,7 @@ void TAttente::Executer()
     SetValeurMax(FValeurMax);
     SetPosition(FPosition);
     SetAfficherBoutonAnnuler(FAfficherBoutonAnnuler);
-    forme.exec();
+    BoiteModale::Executer(forme);
     // The failure was shown by the window.
     if (forme.Erreur())
         throw EAbort();

@@ -3,6 +3,7 @@
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/Exception.h"
 #include "ui/buttons/XPBitBtn.h"
+#include "ui/dialogs/BoiteModale.h"
 #include "ui/forms/FicheMacro.h"
 #include "ui/wait/QELProgressBar.h"
 
@@ -83,7 +84,7 @@ void TFeuilleProgression::Executer()
     SetTexte(FTexte);
     SetValeurMaxi(FValeurMaxi);
     SetBoutonAnnuler(FBoutonAnnuler);
-    forme.exec();
+    BoiteModale::Executer(forme);
 }
 
 void TFeuilleProgression::Boucler()

@@ -2,6 +2,7 @@
 
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/Exception.h"
+#include "ui/dialogs/BoiteModale.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -63,6 +64,13 @@ TFormAttenteSansProgression::TFormAttenteSansProgression(QWidget* Parent) : TFic
     auto* Tout = new QVBoxLayout(this);
     Tout->addWidget(PanelProgress);
     resize(320, 90);
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+}
+
+void TFormAttenteSansProgression::reject()
+{
+    if (FTermine)
+        TFicheMacro::reject();
 }
 
 int TFormAttenteSansProgression::AfficherFeuille(const QString& Titre, const QString& Libelle)
@@ -70,7 +78,7 @@ int TFormAttenteSansProgression::AfficherFeuille(const QString& Titre, const QSt
     ActivityIndicator->setVisible(true);
     LabelLibelle->setText(Libelle);
     setWindowTitle(Titre);
-    return exec();
+    return BoiteModale::Executer(*this);
 }
 
 int TFormAttenteSansProgression::ExecuterAttendre(const std::function<void()>& Process, const QString& Titre,
@@ -109,6 +117,7 @@ int TFormAttenteSansProgression::ExecuterAttendre(const std::function<void()>& P
             QMetaObject::invokeMethod(
                 Cible,
                 [Cible] {
+                    Cible->FTermine = true;
                     if (Cible->isVisible())
                         Cible->done(mrOk);
                 },

@@ -30,4 +30,11 @@ public:
 
     QLabel* LabelLibelle;
     QProgressBar* ActivityIndicator;
+
+    // Escape and the close box do nothing while the work runs: the window
+    // closes when the work ends, and only then.
+    void reject() override;
+
+private:
+    bool FTermine = false;
 };
