@@ -100,3 +100,9 @@ void TInstallationBases::InstallerBaseDossier(TQELConnexionMySQL& Cnx, const QSt
     DedoublonnerAvantCles(Cnx, base);
     QELStructureBase::CreerOuCompleterFichier(Cnx, base, FichierStructure(Dossier, tbPaie));
 }
+
+void TInstallationBases::InstallerBaseDsn(TQELConnexionMySQL& Cnx, const QString& Dossier, const QString& Code,
+                                          const QString& Prefixe)
+{
+    QELStructureBase::CreerOuCompleterFichier(Cnx, Prefixe + NomBaseDsn(Code), FichierStructure(Dossier, tbDsn));
+}

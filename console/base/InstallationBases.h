@@ -25,6 +25,7 @@ public:
     static QString NomBaseZovivivazud() { return QStringLiteral("c_zovivivazud_paie"); }
     static QString NomBaseCPaieQel() { return QStringLiteral("c_paieqel"); }
     static QString NomBaseDossier(const QString& Code) { return QStringLiteral("paie_") + Code.toLower(); }
+    static QString NomBaseDsn(const QString& Code) { return QStringLiteral("dsn_") + Code.toLower(); }
 
     // The structure file of a base type in the folder of the structure
     // files ("DB_PAIE.STRUCT"...).
@@ -42,4 +43,8 @@ public:
     // Makes or completes the payroll base of the client file Code.
     static void InstallerBaseDossier(TQELConnexionMySQL& Connexion, const QString& Dossier, const QString& Code,
                                      const QString& Prefixe = QString());
+    // Makes or completes the DSN base of the client file Code with the
+    // tables the console reads there.
+    static void InstallerBaseDsn(TQELConnexionMySQL& Connexion, const QString& Dossier, const QString& Code,
+                                 const QString& Prefixe = QString());
 };

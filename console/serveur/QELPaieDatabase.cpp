@@ -89,6 +89,11 @@ void TQELPaieDatabase::ExecuterSQLParametre(const QString& Requete, const TParam
     PreparerQuery(Requete, Params)->ExecSQL();
 }
 
+int TQELPaieDatabase::ExecuterSQLInsertParametre(const QString& Requete, const TParametresSQL& Params) const
+{
+    return PreparerQuery(Requete, Params)->ExecSQLInsert(true);
+}
+
 int TQELPaieDatabase::NbEnreg(const QString& Requete) const
 {
     return QELBdd::CompterNbEnregRequete(FDatabase.get(), Requete);

@@ -50,6 +50,9 @@ public:
     // Format(Requete, Params) executed: the program's own values only.
     void ExecuterSQL(const QString& Requete, const TVarRecs& Params) const;
     void ExecuterSQLParametre(const QString& Requete, const TParametresSQL& Params) const;
+    // An INSERT with its values bound; the new row's auto-increment value as
+    // the engine gives it for this insert.
+    int ExecuterSQLInsertParametre(const QString& Requete, const TParametresSQL& Params) const;
     int NbEnreg(const QString& Requete) const;
 
 private:

@@ -7,6 +7,7 @@
 #include "foundation/runtime/Exception.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -14,16 +15,17 @@ std::unique_ptr<TServeurQELPaie> Instance;
 
 } // namespace
 
-// The listed base of the file, else a new one listed once it is open (the
-// DSN base takes the payroll structure file too).
+// The listed base of the file, else a new one listed once it is open on
+// its structure file.
 template <class T>
-T* TServeurQELPaie::OuvrirListe(std::map<QString, std::unique_ptr<T>>& Liste, const QString& CodeDossier)
+T* TServeurQELPaie::OuvrirListe(std::map<QString, std::unique_ptr<T>>& Liste, const QString& CodeDossier,
+                                const QString& FichierStruct)
 {
     const QString cle = CodeDossier.toLower();
     const auto trouve = Liste.find(cle);
     if (trouve != Liste.end())
         return trouve->second.get();
-    auto base = std::make_unique<T>(CodeDossier, ConnexionServeur(FDLLOrsa->AdresseServeurDossiers()), FStructDossier,
+    auto base = std::make_unique<T>(CodeDossier, ConnexionServeur(FDLLOrsa->AdresseServeurDossiers()), FichierStruct,
                                     FPrefixeBases);
     return Liste.emplace(cle, std::move(base)).first->second.get();
 }
@@ -141,13 +143,17 @@ bool TServeurQELPaie::ConnecterBasesCommunes(QString& NomBaseEnEchec)
 TQELPaieDossier* TServeurQELPaie::GetDossier(const QString& CodeDossier)
 {
     const std::lock_guard verrou(FVerrouDossiers);
-    return OuvrirListe(FListeDossier, CodeDossier);
+    return OuvrirListe(FListeDossier, CodeDossier, FStructDossier);
 }
 
 TQELPaieDossierDSN* TServeurQELPaie::GetDossierDsn(const QString& CodeDossier)
 {
     const std::lock_guard verrou(FVerrouDossiers);
-    return OuvrirListe(FListeDossierDSN, CodeDossier);
+    // The DSN base has its own structure file, beside the payroll one.
+    return OuvrirListe(FListeDossierDSN, CodeDossier,
+                       QFileInfo(FStructDossier)
+                           .dir()
+                           .filePath(TQelTableVersionBase::GetNomFichier(tbDsn, QStringLiteral(".STRUCT"))));
 }
 
 QString TServeurQELPaie::GetSchemaDossier(const QString& CodeDossier)

@@ -80,7 +80,8 @@ private:
     TQELBddConnexion ConnexionServeur(const QString& Adresse) const;
     bool ControlerVersionStruct(TQelTableVersionBase& Versions, const QString& Fichier, TypeBdd Type) const;
     template <class T>
-    T* OuvrirListe(std::map<QString, std::unique_ptr<T>>& Liste, const QString& CodeDossier);
+    T* OuvrirListe(std::map<QString, std::unique_ptr<T>>& Liste, const QString& CodeDossier,
+                   const QString& FichierStruct);
 
     QString FStructDossier;
     std::unique_ptr<TCZovivivazud> FBaseCZovivivazud;
