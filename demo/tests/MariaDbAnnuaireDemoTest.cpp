@@ -236,8 +236,8 @@ TEST_F(MariaDbAnnuaireDemo, CodeProduitRefuseAvantToutAppel)
         EXPECT_THROW(connexion.RecupererVersionProduit(code), ERangeError);
     }
     EXPECT_EQ(appels, 0);
-    // The one unchecked code goes to the component (which does not serve it).
-    EXPECT_ANY_THROW(connexion.ModifierParametres(13, u"X"_s, u"Y"_s));
+    // The one unchecked code goes to the component, which now serves it.
+    EXPECT_NO_THROW(connexion.ModifierParametres(13, u"X"_s, u"Y"_s));
     EXPECT_EQ(appels, 1);
     TRight::DefinirObservateur(nullptr);
 }
