@@ -1,6 +1,7 @@
 #include "ui/macro/QELMacro.h"
 
 #include "foundation/runtime/Exception.h"
+#include "foundation/files/LectureSure.h"
 #include "foundation/files/QELFichier.h"
 #include "foundation/log/QELLog.h"
 #include "foundation/process/QELParametre.h"
@@ -16,9 +17,6 @@
 #include <QStringDecoder>
 #include <QThread>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 int PeriodePause = 500;
@@ -30,12 +28,8 @@ QHash<QString, TClassesMacro::TFabrique>& Classes()
 }
 
 // The file's own mark decides its encoding; without one it is UTF-8.
-QStringList LireLignes(const QString& FileName)
+QStringList DecoderLignes(const QByteArray& octets)
 {
-    QFile fichier(FileName);
-    if (!fichier.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray octets = fichier.readAll();
     const auto encodage = QStringConverter::encodingForData(octets);
     QStringDecoder decodeur(encodage.value_or(QStringConverter::Utf8));
     QString texte = decodeur.decode(octets);
@@ -64,27 +58,29 @@ void DefinirPeriodePause(int Ms)
     PeriodePause = Ms;
 }
 
+namespace {
+
+std::optional<QByteArray> LireMacroSure(const QString& FileName, QString& Raison)
+{
+    // Opened once, checked and read through the same descriptor: a name
+    // swapped for a link or another file between a check and a second
+    // opening would play what was refused.
+    TOptionsLectureSure options;
+    options.Proprietaire = true;
+    options.TailleMax = TailleMaxMacro;
+    try {
+        return LectureSure::Lire(FileName, options);
+    } catch (const ELectureSure& e) {
+        Raison = e.Message();
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 bool FichierMacroSur(const QString& FileName, QString& Raison)
 {
-    struct stat infos
-    { };
-    if (::lstat(QFile::encodeName(FileName).constData(), &infos) != 0) {
-        Raison = QStringLiteral("fichier illisible");
-        return false;
-    }
-    if (!S_ISREG(infos.st_mode)) {
-        Raison = QStringLiteral("ce n'est pas un fichier ordinaire");
-        return false;
-    }
-    if (infos.st_uid != ::geteuid()) {
-        Raison = QStringLiteral("le fichier n'appartient pas à l'utilisateur");
-        return false;
-    }
-    if ((infos.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        Raison = QStringLiteral("le fichier est modifiable par d'autres utilisateurs");
-        return false;
-    }
-    return true;
+    return LireMacroSure(FileName, Raison).has_value();
 }
 
 QStringList NormaliserLignesMacro(const QStringList& Lignes)
@@ -122,12 +118,13 @@ void LireFichierMacro(const QString& FileName)
         return;
     }
     QString raison;
-    if (!FichierMacroSur(nom, raison)) {
+    const std::optional<QByteArray> octets = LireMacroSure(nom, raison);
+    if (!octets) {
         QELLog::SignalerSansEchec(QStringLiteral("Macro \"") + nom + QStringLiteral("\" refusée : ") + raison);
         etat.LignesMacro.reset();
         return;
     }
-    etat.LignesMacro = NormaliserLignesMacro(LireLignes(nom));
+    etat.LignesMacro = NormaliserLignesMacro(DecoderLignes(*octets));
     if (!etat.CompteRenduMacro) {
         etat.CompteRenduMacro = std::make_unique<TQRTexte>();
         etat.CompteRenduMacro->SetTitre(QStringLiteral("Compte-rendu multi-traitement"));

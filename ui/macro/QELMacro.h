@@ -39,8 +39,10 @@ TEtatMacro& EtatMacro();
 // with an empty name the file comes from "/MACRO=". No file, a missing one or
 // one refused for its rights: no macro loaded.
 void LireFichierMacro(const QString& FileName = QString());
-// A file that may be played: regular, the current user's, not writable by
-// group or others.
+// A file that may be played: regular (not a link), the current user's, not
+// writable by group or others, at most TailleMaxMacro bytes. Loading opens
+// the file once and checks and reads that same descriptor.
+inline constexpr qint64 TailleMaxMacro = 4 * 1024 * 1024;
 bool FichierMacroSur(const QString& FileName, QString& Raison);
 // The lines as loading keeps them: trimmed, blank and ";" lines dropped,
 // upper-cased except the text after "DEBUT", "FIN" and "MESSAGE" (at most

@@ -24,6 +24,10 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include <sys/stat.h>
 
 using namespace qeltest;
@@ -120,10 +124,91 @@ TEST_F(Macro, OnlyFilesTheUserAloneMayWriteArePlayed)
     ASSERT_TRUE(QFile::link(EcrireMacro(QStringLiteral("#FENETREDEMO\n")), lien));
     LireFichierMacro(lien);
     EXPECT_FALSE(MacroEnCours());
+    // Files that are no regular file, or too large, are refused at once,
+    // without waiting on a FIFO or reading a device without end.
+    const struct
+    {
+        const char* Nom;
+        std::function<void(const QString&)> Creer;
+    } speciaux[] = {
+        {"FIFO", [](const QString& C) { ::mkfifo(QFile::encodeName(C).constData(), 0600); }},
+        {"lien vers /dev/zero", [](const QString& C) { QFile::link(QStringLiteral("/dev/zero"), C); }},
+        {"trop grand",
+         [](const QString& C) {
+             QFile f(C);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("#FENETREDEMO\n");
+             f.resize(TailleMaxMacro + 1);
+         }},
+    };
+    for (const auto& c : speciaux) {
+        SCOPED_TRACE(c.Nom);
+        const QString chemin = Dossier.filePath(QStringLiteral("special.mac"));
+        QFile::remove(chemin);
+        c.Creer(chemin);
+        LireFichierMacro(chemin);
+        EXPECT_FALSE(MacroEnCours());
+    }
     // The file comes from "/MACRO=" when no name is given.
     LigneDeCommande({QStringLiteral("/MACRO=") + EcrireMacro(QStringLiteral("#FENETREDEMO\n"))});
     LireFichierMacro();
     EXPECT_TRUE(MacroEnCours());
+}
+
+// While loads run, another user's process keeps swapping the name between
+// a good file and a refused one (a file others may write, a link): no load
+// ever plays the refused content.
+TEST_F(Macro, ARefusedFileSwappedInDuringLoadingIsNeverPlayed)
+{
+    const QString nom = Dossier.filePath(QStringLiteral("echange.mac"));
+    const QString refuse = Dossier.filePath(QStringLiteral("refuse.mac"));
+    {
+        QFile f(refuse);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#REFUSEE\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(refuse, QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther));
+    const auto placer = [&](int i) {
+        const QString temporaire = nom + QStringLiteral(".tmp");
+        QFile::remove(temporaire);
+        switch (i % 3) {
+        case 0: {
+            QFile f(temporaire);
+            f.open(QIODevice::WriteOnly);
+            f.write("#BONNE\n");
+            f.close();
+            QFile::setPermissions(temporaire, QFile::ReadOwner | QFile::WriteOwner);
+            break;
+        }
+        case 1: QFile::link(refuse, temporaire); break;
+        default:
+            QFile::copy(refuse, temporaire);
+            QFile::setPermissions(temporaire, QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup);
+        }
+        ::rename(QFile::encodeName(temporaire).constData(), QFile::encodeName(nom).constData());
+    };
+    placer(0);
+    std::atomic<bool> fin{false};
+    std::thread echangeur([&] {
+        for (int i = 1; !fin.load(); ++i)
+            placer(i);
+    });
+    int jouees = 0;
+    for (int i = 0; i < 3000; ++i) {
+        LireFichierMacro(nom);
+        if (!MacroEnCours())
+            continue;
+        ++jouees;
+        const QStringList lignes = *EtatMacro().LignesMacro;
+        if (lignes != QStringList{QStringLiteral("#BONNE")}) {
+            ADD_FAILURE() << "chargement " << i << " : " << lignes.join(u'|').toStdString();
+            break;
+        }
+    }
+    fin = true;
+    echangeur.join();
+    // The good file was played too: the loads did race the swaps.
+    EXPECT_GT(jouees, 0);
 }
 
 TEST_F(Macro, PlaysTheDemoWindowFromStartToClose)
