@@ -7,6 +7,7 @@
 #include "foundation/runtime/Exception.h"
 #include "testsupport/TraceExecve.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,8 +34,21 @@ if mdp.startswith('@'):
 info['demande'] = open(switches['DEMANDE'], 'rb').read().hex()
 json.dump(info, open(os.environ['ZOVOZIVU_ESSAI_JOURNAL'], 'w'))
 reponse = os.environ.get('ZOVOZIVU_ESSAI_REPONSE', '')
-if reponse:
-    open(os.path.join(switches['REPONSE'], 'PLAN_CLASS_1.xml'), 'wb').write(bytes.fromhex(reponse))
+special = os.environ.get('ZOVOZIVU_ESSAI_SPECIAL', '')
+chemin = os.path.join(switches['REPONSE'], 'PLAN_CLASS_1.xml')
+if special == 'fifo':
+    os.mkfifo(chemin)
+elif special == 'zero':
+    os.symlink('/dev/zero', chemin)
+elif special == 'dossier':
+    os.mkdir(chemin)
+elif special == 'lien':
+    open(chemin + '.cible', 'wb').write(bytes.fromhex(reponse))
+    os.symlink(chemin + '.cible', chemin)
+elif special == 'gros':
+    open(chemin, 'wb').write(bytes.fromhex(reponse) + b' ' * (2 * 1024 * 1024))
+elif reponse:
+    open(chemin, 'wb').write(bytes.fromhex(reponse))
 sys.exit(int(os.environ.get('ZOVOZIVU_ESSAI_CODE', '0')))
 )";
 
@@ -64,6 +78,7 @@ protected:
         qunsetenv("ZOVOZIVU_ESSAI_JOURNAL");
         qunsetenv("ZOVOZIVU_ESSAI_REPONSE");
         qunsetenv("ZOVOZIVU_ESSAI_CODE");
+        qunsetenv("ZOVOZIVU_ESSAI_SPECIAL");
     }
     static void Repondre(const QByteArray& Octets) { qputenv("ZOVOZIVU_ESSAI_REPONSE", Octets.toHex()); }
     static std::pair<QString, QString> Demander()
@@ -230,6 +245,45 @@ TEST_F(ZovozIvu, ReponsesPrecedentesEffacees)
 
     EXPECT_EQ(Demander(), (std::pair<QString, QString>()));
     EXPECT_EQ(LireJournal()[u"reponse_au_debut"_s].toArray(), QJsonArray{u"garde.txt"_s});
+}
+
+// An answer that is no regular file of a sensible size gives no answer at
+// once (never a hang on a FIFO, nor a device read without end), and what a
+// run left behind (an answer left as a folder, a killed run's password
+// file) does not stop the next run.
+TEST_F(ZovozIvu, ReponsesSpecialesSansAttente)
+{
+    const QByteArray bonne = "<RETOUR>OK</RETOUR><KEMOGED_ID>7</KEMOGED_ID><KEMOGED_CH>Plan</KEMOGED_CH>";
+    for (const char* special : {"fifo", "zero", "dossier", "lien", "gros"}) {
+        SCOPED_TRACE(special);
+        Repondre(bonne);
+        qputenv("ZOVOZIVU_ESSAI_SPECIAL", special);
+        QElapsedTimer chrono;
+        chrono.start();
+        EXPECT_EQ(Demander(), (std::pair<QString, QString>()));
+        EXPECT_LT(chrono.elapsed(), 20000);
+        EXPECT_EQ(qeltest::FichiersMotDePasse(), QStringList());
+        // The next run, an ordinary one, is read whatever this one left.
+        qunsetenv("ZOVOZIVU_ESSAI_SPECIAL");
+        EXPECT_EQ(Demander(), (std::pair<QString, QString>(u"7"_s, u"Plan"_s)));
+    }
+}
+
+TEST_F(ZovozIvu, ResteDUneExecutionInterrompueEfface)
+{
+    // A run killed before it could clean up: its password file, and its
+    // answer left as a folder with something inside.
+    const QString restant = QDir(Temp).filePath(u"zovozivu-AbC123.mdp"_s);
+    {
+        QFile f(restant);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ancien secret");
+    }
+    ASSERT_TRUE(QDir().mkpath(DossierReponse() + TZovozIvu::NomReponse + u"/sous"_s));
+    Repondre("<RETOUR>OK</RETOUR><KEMOGED_ID>3</KEMOGED_ID><KEMOGED_CH>A</KEMOGED_CH>");
+    EXPECT_EQ(Demander(), (std::pair<QString, QString>(u"3"_s, u"A"_s)));
+    EXPECT_FALSE(QFile::exists(restant));
+    EXPECT_EQ(qeltest::FichiersMotDePasse(), QStringList());
 }
 
 TEST_F(ZovozIvu, ReglageOuProgrammeManquant)

@@ -1,7 +1,9 @@
 #include "clientbridge/wrappers/ZovozIvu.h"
 
 #include "clientbridge/wrappers/BalisesXml.h"
+#include "foundation/files/LectureSure.h"
 #include "foundation/files/QELChemin.h"
+#include "foundation/log/QELLog.h"
 #include "foundation/platform/QELRegistre.h"
 #include "foundation/process/QELExecuter.h"
 #include "foundation/runtime/Exception.h"
@@ -9,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringConverter>
 #include <QTemporaryFile>
 
@@ -35,13 +38,28 @@ private:
     QTemporaryFile FFichier;
 };
 
-// The earlier exchange's files, so that an answer is always this run's.
-void EffacerEchangePrecedent(const QString& Demande, const QString& Reponse)
+// The earlier exchange's files, so that an answer is always this run's:
+// the request, every answer entry whatever its kind (an answer left as a
+// folder would stop every later answer from being written), an answer
+// folder that is no folder, and the password files of a run that was
+// killed before it could remove its own.
+void EffacerEchangePrecedent(const QString& Temp, const QString& Demande, const QString& Reponse)
 {
     QFile::remove(Demande);
+    const QFileInfo infoDossier(Reponse.chopped(1));
+    if (infoDossier.isSymLink() || (infoDossier.exists() && !infoDossier.isDir()))
+        QFile::remove(infoDossier.filePath());
     QDir dossier(Reponse);
-    for (const QString& nom : dossier.entryList({u"*.xml"_s}, QDir::Files | QDir::Hidden | QDir::System))
-        dossier.remove(nom);
+    for (const QFileInfo& entree :
+         dossier.entryInfoList({u"*.xml"_s}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entree.isDir() && !entree.isSymLink())
+            QDir(entree.filePath()).removeRecursively();
+        else
+            QFile::remove(entree.filePath());
+    }
+    QDir temp(Temp);
+    for (const QString& nom : temp.entryList({u"zovozivu-*.mdp"_s}, QDir::Files | QDir::Hidden | QDir::System))
+        temp.remove(nom);
 }
 
 QString CheminProgramme()
@@ -109,7 +127,7 @@ std::pair<QString, QString> TZovozIvu::DemanderPlanDeClassement(const QString& C
         throw Exception(u"Dossier temporaire privé indisponible."_s);
     const QString demande = QDir(temp).filePath(NomDemande);
     const QString reponse = IncludeTrailingPathDelimiter(QDir(temp).filePath(NomDossierReponse));
-    EffacerEchangePrecedent(demande, reponse);
+    EffacerEchangePrecedent(temp, demande, reponse);
 
     const QString programme = CheminProgramme();
     EcrireDemande(demande);
@@ -124,10 +142,20 @@ std::pair<QString, QString> TZovozIvu::DemanderPlanDeClassement(const QString& C
     // The program's exit code tells nothing: only its answer file counts.
     QELExecuter::ExecDOS(programme, arguments, true, SW_SHOWNORMAL);
 
-    QFile fichier(reponse + NomReponse);
-    if (!fichier.open(QIODevice::ReadOnly))
+    // Only a regular file of this user, of a sensible size: a FIFO, a link
+    // to a device or a folder gives no answer rather than a hang.
+    QByteArray octets;
+    try {
+        TOptionsLectureSure options;
+        options.TailleMax = TailleMaxReponse;
+        options.Proprietaire = true;
+        octets = LectureSure::Lire(reponse + NomReponse, options);
+    } catch (const ELectureSure& e) {
+        if (QFileInfo::exists(reponse + NomReponse) || QFileInfo(reponse + NomReponse).isSymLink())
+            QELLog::SignalerSansEchec(u"Réponse de %1 ignorée : %2"_s.arg(NomProgramme, e.Message()));
         return resultat;
-    const QString texte = DecoderReponse(fichier.readAll());
+    }
+    const QString texte = DecoderReponse(octets);
     if (ValeurBalise(u"RETOUR"_s, texte) == u"OK"_s) {
         resultat.first = ValeurBalise(u"KEMOGED_ID"_s, texte);
         resultat.second = ValeurBalise(u"KEMOGED_CH"_s, texte).replace(u'\t', u'/');

@@ -27,6 +27,9 @@ public:
     static inline const QString NomDemande = QStringLiteral("Demande.xml");
     static inline const QString NomDossierReponse = QStringLiteral("Reponse");
     static inline const QString NomReponse = QStringLiteral("PLAN_CLASS_1.xml");
+    // The largest answer read; a larger one, or one that is no regular file
+    // of this user, gives no answer.
+    static constexpr qint64 TailleMaxReponse = 1024 * 1024;
 
     // The node chosen by the user: (identifier, path with "/" between its
     // levels); both empty when none was chosen or the program gave no

@@ -1,6 +1,7 @@
 #include "console/lancement/ConfigZovivivazud.h"
 
 #include "console/lancement/ParamLancement.h"
+#include "foundation/files/LectureSure.h"
 #include "foundation/files/QELFichier.h"
 #include "foundation/files/QelGestionFichier.h"
 #include "foundation/runtime/Exception.h"
@@ -49,9 +50,34 @@ TConfigZovivivazud::TConfigZovivivazud()
                         + manquants);
 }
 
+namespace {
+
+// The configuration file's lines (CR LF, LF or CR ends a line). Only a
+// regular file of a sensible size is read: a FIFO or a device named there
+// gives the file error at once instead of a hang.
+QStringList LireLignesConfig(const QString& Chemin)
+{
+    TOptionsLectureSure options;
+    options.TailleMax = TConfigZovivivazud::TailleMaxFichierConfig;
+    QByteArray octets;
+    try {
+        octets = LectureSure::Lire(Chemin, options);
+    } catch (const ELectureSure& e) {
+        throw EInOutError(QStringLiteral("Lecture du fichier de configuration impossible : ") + e.Message());
+    }
+    QString texte = QString::fromUtf8(octets);
+    texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QStringList lignes = texte.split(u'\n');
+    if (!lignes.isEmpty() && lignes.back().isEmpty())
+        lignes.removeLast();
+    return lignes;
+}
+
+} // namespace
+
 void TConfigZovivivazud::LireFichier(const QString& Chemin)
 {
-    const QStringList lignes = QELFichier::LireLignes(Chemin);
+    const QStringList lignes = LireLignesConfig(Chemin);
     FRepCommun = Valeur(lignes, QStringLiteral("REPCOMMUN"));
     FRepEtat = Valeur(lignes, QStringLiteral("REPETAT"));
     FRepBMP = Valeur(lignes, QStringLiteral("REPBMP"));

@@ -13,6 +13,8 @@ class TConfigZovivivazud
 {
 public:
     static inline const QString NomFichierConfig = QStringLiteral("QELPaieZovivivazud.Config");
+    // The largest configuration file read.
+    static constexpr qint64 TailleMaxFichierConfig = 1024 * 1024;
 
     TConfigZovivivazud();
 

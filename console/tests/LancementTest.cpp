@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 namespace {
 
 void Lancer(const QStringList& Arguments)
@@ -160,6 +163,45 @@ TEST_F(Lancement, FichierNommeIlliblePropageSonErreur)
 {
     Lancer({QStringLiteral("FICHIER_CONFIG=/nulle/part/q.config")});
     EXPECT_THROW(ObtenirConfigZovivivazud(), Exception);
+}
+
+// A configuration named on the command line that is no regular file of a
+// sensible size gives the file error at once: never a hang on a FIFO, nor a
+// device read without end.
+TEST_F(Lancement, FichierNommeSpecialRefuseSansAttente)
+{
+    QTemporaryDir d;
+    const QString chemin = d.filePath("q.config");
+    const struct
+    {
+        const char* Nom;
+        std::function<void()> Creer;
+    } Cas[] = {
+        {"FIFO", [&] { ::mkfifo(QFile::encodeName(chemin).constData(), 0600); }},
+        {"/dev/zero", [&] { QFile::link(QStringLiteral("/dev/zero"), chemin); }},
+        {"dossier", [&] { QDir().mkdir(chemin); }},
+        {"trop grand",
+         [&] {
+             QFile f(chemin);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("REPBMP=/b\nREPETAT=/e\nREPCOMMUN=/c\nREPEXE=/x\n");
+             f.resize(TConfigZovivivazud::TailleMaxFichierConfig + 1);
+         }},
+    };
+    for (const auto& c : Cas) {
+        SCOPED_TRACE(c.Nom);
+        QFile::remove(chemin);
+        QDir(chemin).removeRecursively();
+        c.Creer();
+        Lancer({QStringLiteral("FICHIER_CONFIG=") + chemin});
+        try {
+            ObtenirConfigZovivivazud();
+            ADD_FAILURE() << "aucune erreur";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.ClassName(), QStringLiteral("EInOutError"));
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("fichier de configuration"))) << e.Message().toStdString();
+        }
+    }
 }
 
 TEST_F(Lancement, DossierTemporaireRefaitAChaqueLecture)

@@ -1,6 +1,7 @@
 #include "standins/zovozivu/ProgrammeZovozIvu.h"
 
 #include "clientbridge/standin/composant/SessionAnnuaire.h"
+#include "foundation/files/LectureSure.h"
 #include "foundation/runtime/Exception.h"
 
 #include <QDir>
@@ -24,10 +25,15 @@ QString LireMotDePasse(const QString& Valeur)
 {
     if (!Valeur.startsWith(u'@'))
         throw EZovozIvu(u"Le mot de passe doit être passé dans un fichier (-PASS=@fichier)."_s);
-    QFile fichier(Valeur.mid(1));
-    if (!fichier.open(QIODevice::ReadOnly))
-        throw EZovozIvu(u"Fichier du mot de passe illisible : %1"_s.arg(fichier.errorString()));
-    return QString::fromUtf8(fichier.readAll());
+    // A regular file of this user closed to others, read once.
+    TOptionsLectureSure options;
+    options.TailleMax = 64 * 1024;
+    options.Prive = true;
+    try {
+        return QString::fromUtf8(LectureSure::Lire(Valeur.mid(1), options));
+    } catch (const ELectureSure& e) {
+        throw EZovozIvu(u"Fichier du mot de passe illisible : %1"_s.arg(e.Message()));
+    }
 }
 
 } // namespace
