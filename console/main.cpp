@@ -58,7 +58,9 @@ int main(int argc, char** argv)
     }
 
     // A service check still running uses the bridge and the log: they are
-    // torn down only once it has ended.
+    // torn down only once it has ended. It is told to stop first, so that
+    // quitting never waits on its answer.
+    TServiceCalculQELPaie::Interrompre();
     const QDeadlineTimer limite(30000);
     while (TServiceCalculQELPaie::VerificationEnCours() && !limite.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

@@ -13,10 +13,16 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 QMutex verrou;
 QThread* travailleur = nullptr;
+// The running worker's stop flag.
+std::shared_ptr<std::atomic<bool>> arretTravailleur;
+TServiceCalculQELPaie::TLimites limites;
 TServiceCalculQELPaie::TSourceSession source;
 
 // The reply's keys, each required with its type: a missing key or one of
@@ -39,9 +45,16 @@ QString TexteRequis(const QJsonObject& Objet, const QString& Cle)
     return valeur.toString();
 }
 
+// A state is one byte: a value outside 0 to 255 (257 would wrap to 1, "in
+// order") or with a fraction fails the check.
 TResMaj LirePartie(const QJsonObject& Objet, const QString& CleEtat, const QString& CleMsg)
 {
-    return {static_cast<quint8>(EntierRequis(Objet, CleEtat)), TexteRequis(Objet, CleMsg)};
+    const qint64 etat = EntierRequis(Objet, CleEtat);
+    if (etat < 0 || etat > 255 || Objet.value(CleEtat).toDouble() != static_cast<double>(etat))
+        throw Exception(QStringLiteral("Etat \"%1\" hors des valeurs admises (0 à 255) dans la réponse du service "
+                                       "de calcul : %2.")
+                            .arg(CleEtat, QString::number(Objet.value(CleEtat).toDouble(), 'g', 17)));
+    return {static_cast<quint8>(etat), TexteRequis(Objet, CleMsg)};
 }
 
 } // namespace
@@ -68,14 +81,30 @@ QString TServiceCalculQELPaie::IdentifiantSession(const QString& Url)
     return identifiant;
 }
 
-TResultatMaj TServiceCalculQELPaie::Verifier(const QString& CodeCab, const TIdentificationSuite& Identification)
+void TServiceCalculQELPaie::DefinirLimites(const TLimites& Limites)
+{
+    QMutexLocker garde(&verrou);
+    limites = Limites;
+}
+
+void TServiceCalculQELPaie::Interrompre()
+{
+    QMutexLocker garde(&verrou);
+    if (arretTravailleur)
+        arretTravailleur->store(true);
+}
+
+TResultatMaj TServiceCalculQELPaie::Verifier(const QString& CodeCab, const TIdentificationSuite& Identification,
+                                             const std::atomic<bool>* Arret)
 {
     TResultatMaj resultat;
     try {
         TSourceSession sourceSession;
+        TLimites limitesVerification;
         {
             QMutexLocker garde(&verrou);
             sourceSession = source;
+            limitesVerification = limites;
         }
         QString urlSession;
         try {
@@ -105,7 +134,16 @@ TResultatMaj TServiceCalculQELPaie::Verifier(const QString& CodeCab, const TIden
         requete.SetHeader(QStringLiteral("Content-Type: application/json\r\nAccept-Encoding: gzip\r\nUUID:")
                           + identifiant);
         requete.SetGenererExceptionPost(false);
+        // A silent, slow or endless answer must not hold the check (nor the
+        // next ones, nor quitting).
+        requete.SetTimeOut(limitesVerification.DelaiLectureMs);
+        requete.SetDelaiTotal(limitesVerification.DelaiVerificationMs);
+        requete.SetTailleMaxReponse(limitesVerification.TailleMaxReponse);
+        requete.SetInterruption(Arret);
         requete.Execute();
+        // A transport failure (time-out, answer too large, interrupted).
+        if (requete.StatusCode() == u"-1")
+            throw Exception(QStringLiteral("Echec de récupération des informations : %1").arg(requete.PostResult()));
         const QString reponse = requete.PostResult();
         if (reponse.isEmpty())
             throw Exception(QStringLiteral("Echec de récupération des informations (retour HTTP : %1 - %2)")
@@ -136,8 +174,9 @@ void TServiceCalculQELPaie::RecupererEtatService(const QString& CodeCab, const Q
     if (travailleur)
         return;
     const TIdentificationSuite identification{CodeCollab, MdpCollab, Hote, Base};
-    travailleur = QThread::create([CodeCab, identification, CallBack = std::move(CallBack)] {
-        const TResultatMaj resultat = Verifier(CodeCab, identification);
+    arretTravailleur = std::make_shared<std::atomic<bool>>(false);
+    travailleur = QThread::create([CodeCab, identification, arret = arretTravailleur, CallBack = std::move(CallBack)] {
+        const TResultatMaj resultat = Verifier(CodeCab, identification, arret.get());
         // The callback runs on the GUI thread; the worker is forgotten only
         // once it has run, so a tick in between still finds a check running.
         QMetaObject::invokeMethod(
@@ -147,6 +186,7 @@ void TServiceCalculQELPaie::RecupererEtatService(const QString& CodeCab, const Q
                     CallBack(resultat);
                 QMutexLocker fin(&verrou);
                 travailleur = nullptr;
+                arretTravailleur.reset();
             },
             Qt::QueuedConnection);
     });

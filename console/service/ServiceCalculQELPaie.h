@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 // One part of the answer: Etat 1 means in order, anything else not.
@@ -47,6 +48,16 @@ public:
     static inline const QString MessageEchecCommunication = QStringLiteral("Echec de communication avec Tovela");
     static inline const QString CheminService =
         QStringLiteral("/Areas/Paie/qelpaieservice.svc/RecupererInfoServeurCalcul");
+    // The service's answer: its largest size (compressed as it arrives, and
+    // decoded), the longest silence and the whole request's deadline.
+    struct TLimites
+    {
+        qint64 TailleMaxReponse = 1024 * 1024;
+        int DelaiLectureMs = 15000;
+        int DelaiVerificationMs = 30000;
+    };
+    // The limits the next checks use (tests shorten them).
+    static void DefinirLimites(const TLimites& Limites);
 
     // Starts one check unless one is running, and returns at once. CallBack
     // runs on the GUI thread once the check ends.
@@ -55,12 +66,17 @@ public:
 
     // Whether a check is running (tests, and the tick that skips).
     static bool VerificationEnCours();
+    // Asks the running check, if any, to stop at once (quitting): its
+    // request ends and it reports a failed communication.
+    static void Interrompre();
 
     // Without a source every check fails as a refused login.
     static void EnregistrerSourceSession(TSourceSession Source);
 
-    // The check itself, on the calling thread (the worker's body).
-    static TResultatMaj Verifier(const QString& CodeCab, const TIdentificationSuite& Identification);
+    // The check itself, on the calling thread (the worker's body); its
+    // request stops once Arret turns true.
+    static TResultatMaj Verifier(const QString& CodeCab, const TIdentificationSuite& Identification,
+                                 const std::atomic<bool>* Arret = nullptr);
 
     // The session id of a session URL: its "UUID" query parameter, without
     // regard to case, the last one when several; empty when none.

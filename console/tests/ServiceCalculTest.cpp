@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -267,6 +268,184 @@ TEST_F(ServiceCalcul, OneCheckAtATimeAndTheResultOnTheGuiThread)
     EXPECT_EQ(appels, 1);
     EXPECT_EQ(recu->Communication.Etat, 1);
     EXPECT_EQ(Controler().value(QStringLiteral("requetes")).toInt(), 1);
+}
+
+// States are one byte: a value the byte cannot hold, or with a fraction,
+// fails the check instead of wrapping (257 would read as 1, in order).
+TEST_F(ServiceCalcul, StatesOutsideAByteFailTheCheck)
+{
+    Demarrer();
+    SourceVers(QStringLiteral("http"));
+    const struct
+    {
+        const char* Nom;
+        QByteArray Etat;
+        int Attendu;
+    } cas[] = {
+        {"257", R"({"etat":{"ProgrammeEtat":257}})", -1},
+        {"256", R"({"etat":{"CommunicationEtat":256}})", -1},
+        {"négatif", R"({"etat":{"ParametrageEtat":-255}})", -1},
+        {"fraction", R"({"etat":{"ProgrammeEtat":1.5}})", -1},
+        {"très grand", R"({"etat":{"ProgrammeEtat":4294967297}})", -1},
+        {"255", R"({"etat":{"ProgrammeEtat":255}})", 255},
+        {"0", R"({"etat":{"ProgrammeEtat":0}})", 0},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Controler(R"({"reinitialiser":true})");
+        Controler(c.Etat);
+        const TResultatMaj r = Verifier();
+        if (c.Attendu < 0) {
+            EXPECT_EQ(r.Communication.Etat, 0);
+            EXPECT_EQ(r.Communication.Msg, TServiceCalculQELPaie::MessageEchecCommunication);
+            EXPECT_NE(r.Programme.Etat, 1);
+            EXPECT_TRUE(Journal().contains(QStringLiteral("hors des valeurs admises"))) << Journal().toStdString();
+        } else {
+            EXPECT_EQ(r.Communication.Etat, 1);
+            EXPECT_EQ(r.Programme.Etat, c.Attendu);
+        }
+    }
+}
+
+// A hostile or broken service, served by Python's standard library: the
+// answer's size and the whole check's time are bounded, and a check that
+// is told to stop (quitting) ends at once.
+class ServiceCalculHostile : public ServiceCalcul
+{
+protected:
+    void SetUp() override
+    {
+        ServiceCalcul::SetUp();
+        TServiceCalculQELPaie::DefinirLimites({1024 * 1024, 1500, 3000});
+        const QString script = Dossier.filePath(QStringLiteral("hostile.py"));
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"PY(
+import gzip, http.server, os, sys, time, zlib
+mode, temoin = sys.argv[1], sys.argv[2]
+class Gestion(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    def log_message(self, *a):
+        pass
+    def do_GET(self):
+        open(temoin, "w").close()
+        if mode == "muet":
+            time.sleep(3600)
+        if mode == "goutte":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            while True:
+                self.wfile.write(b" ")
+                self.wfile.flush()
+                time.sleep(0.2)
+        if mode == "bombe":
+            # About 200 KB on the wire, 200 MB once decoded.
+            corps = gzip.compress(b"{" + b" " * (200 * 1024 * 1024), 9)
+            entetes = {"Content-Encoding": "gzip"}
+        else:
+            corps, entetes = b'{"x":"' + b"a" * (5 * 1024 * 1024) + b'"}', {}
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(corps)))
+        for k, v in entetes.items():
+            self.send_header(k, v)
+        self.end_headers()
+        self.wfile.write(corps)
+serveur = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Gestion)
+serveur.daemon_threads = True
+print("Port: %d" % serveur.server_address[1], flush=True)
+serveur.serve_forever()
+)PY");
+        f.close();
+        Script = script;
+    }
+    void TearDown() override
+    {
+        TServiceCalculQELPaie::DefinirLimites({});
+        Hostile.reset();
+        ServiceCalcul::TearDown();
+    }
+    void DemarrerHostile(const QString& Mode)
+    {
+        Temoin = Dossier.filePath(QStringLiteral("temoin-") + Mode);
+        Hostile =
+            std::make_unique<ProcessusServeur>(QStringLiteral("/usr/bin/python3"), QStringList{Script, Mode, Temoin},
+                                               QRegularExpression(QStringLiteral("^Port: (\\d+)$")));
+        const QString url = QStringLiteral("http://127.0.0.1:") + Hostile->Capture() + QStringLiteral("/suite?UUID=u");
+        TServiceCalculQELPaie::EnregistrerSourceSession([url](const TIdentificationSuite&) { return url; });
+    }
+    // The process's resident memory, in kB.
+    static qint64 MemoireResidente()
+    {
+        QFile f(QStringLiteral("/proc/self/status"));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& ligne : f.readAll().split('\n'))
+            if (ligne.startsWith("VmRSS:"))
+                return ligne.mid(6).trimmed().split(' ').value(0).toLongLong();
+        return 0;
+    }
+
+    QString Script;
+    QString Temoin;
+    std::unique_ptr<ProcessusServeur> Hostile;
+};
+
+TEST_F(ServiceCalculHostile, AnswersTooLargeSlowOrSilentFailWithinTheDeadline)
+{
+    const struct
+    {
+        const char* Mode;
+        const char* Journal;
+    } cas[] = {
+        {"bombe", "trop volumineuse"},
+        {"gros", "trop volumineuse"},
+        {"goutte", "Délai de la requête dépassé"},
+        {"muet", "Délai de lecture dépassé"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Mode);
+        DemarrerHostile(QString::fromLatin1(c.Mode));
+        const qint64 avant = MemoireResidente();
+        QElapsedTimer chrono;
+        chrono.start();
+        const TResultatMaj r = Verifier();
+        EXPECT_LT(chrono.elapsed(), 10000);
+        EXPECT_EQ(r.Communication.Etat, 0);
+        EXPECT_EQ(r.Communication.Msg, TServiceCalculQELPaie::MessageEchecCommunication);
+        EXPECT_TRUE(Journal().contains(QString::fromUtf8(c.Journal))) << Journal().toStdString();
+        // Far below the 200 MB the bomb expands to.
+        EXPECT_LT(MemoireResidente() - avant, 64 * 1024);
+        Hostile.reset();
+    }
+}
+
+TEST_F(ServiceCalculHostile, QuittingStopsARunningCheckAtOnce)
+{
+    TServiceCalculQELPaie::DefinirLimites({});
+    DemarrerHostile(QStringLiteral("muet"));
+    std::optional<TResultatMaj> recu;
+    TServiceCalculQELPaie::RecupererEtatService(QStringLiteral("CAB1"), QStringLiteral("C1"), QStringLiteral("secret"),
+                                                QStringLiteral("h"), QStringLiteral("b"),
+                                                [&](const TResultatMaj& R) { recu = R; });
+    // The request is at the silent service.
+    QDeadlineTimer arrivee(20000);
+    while (!QFile::exists(Temoin) && !arrivee.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(QFile::exists(Temoin));
+    QElapsedTimer chrono;
+    chrono.start();
+    TServiceCalculQELPaie::Interrompre();
+    QDeadlineTimer limite(20000);
+    while (TServiceCalculQELPaie::VerificationEnCours() && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(TServiceCalculQELPaie::VerificationEnCours());
+    EXPECT_LT(chrono.elapsed(), 3000);
+    ASSERT_TRUE(recu.has_value());
+    EXPECT_EQ(recu->Communication.Etat, 0);
+    EXPECT_TRUE(Journal().contains(QStringLiteral("Requête interrompue"))) << Journal().toStdString();
 }
 
 } // namespace

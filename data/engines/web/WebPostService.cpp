@@ -14,6 +14,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 
@@ -65,6 +66,9 @@ struct Requete
     QIODevice* Destination = nullptr;
     long TimeOutConnexion = 0;
     qint64 TimeOutLecture = 0;
+    long DelaiTotal = 0;
+    qint64 TailleMaxReponse = 0;
+    const std::atomic<bool>* Interruption = nullptr;
     QByteArray Agent;
     QByteArray FichierCA;
 };
@@ -94,6 +98,10 @@ struct Transfert
     Reponse* Rep = nullptr;
     QIODevice* Destination = nullptr;
     qint64 TimeOutLecture = 0;
+    qint64 TailleMaxReponse = 0;
+    const std::atomic<bool>* Interruption = nullptr;
+    bool TailleDepassee = false;
+    bool Interrompue = false;
     QElapsedTimer DepuisActivite;
     curl_off_t DernierRecu = -1;
     curl_off_t DernierEnvoye = -1;
@@ -105,6 +113,15 @@ size_t RecevoirCorps(char* Donnees, size_t Taille, size_t Nombre, void* Contexte
 {
     auto* t = static_cast<Transfert*>(Contexte);
     const size_t n = Taille * Nombre;
+    // The decoded answer's size: a small compressed answer may expand
+    // without end.
+    if (t->TailleMaxReponse > 0) {
+        const qint64 deja = t->Destination ? t->Destination->pos() : t->Rep->Corps.size();
+        if (deja + static_cast<qint64>(n) > t->TailleMaxReponse) {
+            t->TailleDepassee = true;
+            return 0;
+        }
+    }
     if (t->Destination) {
         if (t->Destination->write(Donnees, static_cast<qint64>(n)) != static_cast<qint64>(n))
             return 0;
@@ -139,6 +156,15 @@ size_t RecevoirEntete(char* Donnees, size_t Taille, size_t Nombre, void* Context
 int SuivreProgression(void* Contexte, curl_off_t, curl_off_t Recu, curl_off_t, curl_off_t Envoye)
 {
     auto* t = static_cast<Transfert*>(Contexte);
+    if (t->Interruption && t->Interruption->load()) {
+        t->Interrompue = true;
+        return 1;
+    }
+    // The bytes as they arrive, still compressed.
+    if (t->TailleMaxReponse > 0 && Recu > t->TailleMaxReponse) {
+        t->TailleDepassee = true;
+        return 1;
+    }
     if (t->TimeOutLecture <= 0)
         return 0;
     curl_off_t connexion = 0;
@@ -247,6 +273,8 @@ Reponse Envoyer(TTransportHTTP& Transport, const Requete& R)
     t.Rep = &rep;
     t.Destination = R.Destination;
     t.TimeOutLecture = R.TimeOutLecture;
+    t.TailleMaxReponse = R.TailleMaxReponse;
+    t.Interruption = R.Interruption;
     t.Curl = c;
 
     curl_easy_setopt(c, CURLOPT_URL, R.Url.constData());
@@ -259,6 +287,7 @@ Reponse Envoyer(TTransportHTTP& Transport, const Requete& R)
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_FORBID_REUSE, Transport.Persistante() ? 0L : 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, R.TimeOutConnexion);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, R.DelaiTotal);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, RecevoirCorps);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, RecevoirEntete);
@@ -324,6 +353,12 @@ Reponse Envoyer(TTransportHTTP& Transport, const Requete& R)
     curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connexion);
     rep.EchecTransport = true;
     rep.Message = MessageEchec(code, numero, connexion != 0, t.DelaiLectureDepasse, detail, rep.Reinitialisee);
+    if (t.TailleDepassee)
+        rep.Message = QStringLiteral("Réponse trop volumineuse (plus de %1 octets).").arg(R.TailleMaxReponse);
+    else if (t.Interrompue)
+        rep.Message = QStringLiteral("Requête interrompue.");
+    else if (code == CURLE_OPERATION_TIMEDOUT && R.DelaiTotal > 0)
+        rep.Message = QStringLiteral("Délai de la requête dépassé.");
     return rep;
 }
 
@@ -547,6 +582,9 @@ Requete TWebPostService::PreparerRequete()
 
     r.TimeOutConnexion = FTimeOutConnect ? FTimeOut : 0;
     r.TimeOutLecture = FTimeOut;
+    r.DelaiTotal = FDelaiTotal;
+    r.TailleMaxReponse = FTailleMaxReponse;
+    r.Interruption = FInterruption;
     r.Agent = FAgent.toUtf8();
     r.Url = EncoderUrl(UrlRequete());
     r.FichierCA = QFile::encodeName(FichierCASupplementaire());

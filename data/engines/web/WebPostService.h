@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class EWebPostService : public Exception
@@ -113,6 +114,17 @@ public:
     // Milliseconds; 0 = no limit.
     int TimeOut() const { return FTimeOut; }
     void SetTimeOut(int V) { FTimeOut = V; }
+    // The whole request's limit in milliseconds (connection, sending and
+    // answer), however the answer trickles; 0 = none.
+    int DelaiTotal() const { return FDelaiTotal; }
+    void SetDelaiTotal(int V) { FDelaiTotal = V; }
+    // The longest answer accepted in bytes, both as it arrives (compressed)
+    // and decoded; a longer one fails the request. 0 = no limit.
+    qint64 TailleMaxReponse() const { return FTailleMaxReponse; }
+    void SetTailleMaxReponse(qint64 V) { FTailleMaxReponse = V; }
+    // When set, the request stops soon after the flag turns true (another
+    // thread may set it); the component does not own it.
+    void SetInterruption(const std::atomic<bool>* V) { FInterruption = V; }
     bool TimeOutConnect() const { return FTimeOutConnect; }
     void SetTimeOutConnect(bool V) { FTimeOutConnect = V; }
     bool WaitResponse() const { return FWaitResponse; }
@@ -174,6 +186,9 @@ private:
     int FPort = 0;
     QString FAgent = QStringLiteral("WebPostService");
     int FTimeOut = 0;
+    int FDelaiTotal = 0;
+    qint64 FTailleMaxReponse = 0;
+    const std::atomic<bool>* FInterruption = nullptr;
     bool FTimeOutConnect = true;
     bool FWaitResponse = true;
     bool FEncapsulerXML = false;
