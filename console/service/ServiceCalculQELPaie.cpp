@@ -153,12 +153,14 @@ TResultatMaj TServiceCalculQELPaie::Verifier(const QString& CodeCab, const TIden
         if (!document.isObject())
             throw Exception(QStringLiteral("Réponse du service de calcul illisible : %1").arg(erreur.errorString()));
         const QJsonObject objet = document.object();
-        resultat.Communication =
-            LirePartie(objet, QStringLiteral("CommunicationEtat"), QStringLiteral("CommunicationMsg"));
-        resultat.DateDerniereVerifMaj = TexteRequis(objet, QStringLiteral("DateDernierVerifMaj"));
-        resultat.Programme = LirePartie(objet, QStringLiteral("ProgrammeEtat"), QStringLiteral("ProgrammeMsgMaj"));
-        resultat.Parametrage =
-            LirePartie(objet, QStringLiteral("ParametrageEtat"), QStringLiteral("ParametrageMsgMaj"));
+        // Read whole before it counts: a failing key leaves no part read
+        // before it (a program "in order" beside refused settings).
+        TResultatMaj lu;
+        lu.Communication = LirePartie(objet, QStringLiteral("CommunicationEtat"), QStringLiteral("CommunicationMsg"));
+        lu.DateDerniereVerifMaj = TexteRequis(objet, QStringLiteral("DateDernierVerifMaj"));
+        lu.Programme = LirePartie(objet, QStringLiteral("ProgrammeEtat"), QStringLiteral("ProgrammeMsgMaj"));
+        lu.Parametrage = LirePartie(objet, QStringLiteral("ParametrageEtat"), QStringLiteral("ParametrageMsgMaj"));
+        resultat = lu;
     } catch (const std::exception& e) {
         QELLog::SignalerSansEchec(QString::fromUtf8(e.what()));
         resultat.Communication = {0, MessageEchecCommunication};

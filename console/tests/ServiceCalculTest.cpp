@@ -323,6 +323,11 @@ protected:
         f.write(R"PY(
 import gzip, http.server, os, sys, time, zlib
 mode, temoin = sys.argv[1], sys.argv[2]
+# The bomb is made before the port is given: made on demand, it would hold
+# the answer back past the read limit on a busy machine.
+if mode == "bombe":
+    # About 200 KB on the wire, 200 MB once decoded.
+    bombe = gzip.compress(b"{" + b" " * (200 * 1024 * 1024), 9)
 class Gestion(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     def log_message(self, *a):
@@ -341,9 +346,7 @@ class Gestion(http.server.BaseHTTPRequestHandler):
                 self.wfile.flush()
                 time.sleep(0.2)
         if mode == "bombe":
-            # About 200 KB on the wire, 200 MB once decoded.
-            corps = gzip.compress(b"{" + b" " * (200 * 1024 * 1024), 9)
-            entetes = {"Content-Encoding": "gzip"}
+            corps, entetes = bombe, {"Content-Encoding": "gzip"}
         else:
             corps, entetes = b'{"x":"' + b"a" * (5 * 1024 * 1024) + b'"}', {}
         self.send_response(200)
