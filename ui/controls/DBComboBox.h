@@ -3,23 +3,21 @@
 // the user chooses (or the text typed, when editable) into the field, the
 // dataset going into edit mode first.
 
-#include "data/datasets/DataSource.h"
+#include "ui/controls/LienChamp.h"
 
 #include <QComboBox>
 
-class TField;
-
-class TDBComboBox : public QComboBox, private TDataLink
+class TDBComboBox : public QComboBox, private TLienChamp
 {
     Q_OBJECT
 public:
     explicit TDBComboBox(QWidget* Parent = nullptr);
 
-    TDataSource* DataSource() const { return TDataLink::DataSource(); }
-    void SetDataSource(TDataSource* Source);
-    QString DataField() const { return FDataField; }
-    void SetDataField(const QString& Nom);
-    TField* Field() const;
+    using TLienChamp::DataField;
+    using TLienChamp::DataSource;
+    using TLienChamp::Field;
+    using TLienChamp::SetDataField;
+    using TLienChamp::SetDataSource;
 
     // Puts the dataset in edit mode (when it is not editing or inserting
     // yet) and writes Texte into the field.
@@ -29,8 +27,5 @@ protected:
     void focusOutEvent(QFocusEvent* Event) override;
 
 private:
-    void DataEvent(TDataEvent Evenement, TField* Champ) override;
-    void LireChamp();
-
-    QString FDataField;
+    void LireChamp() override;
 };

@@ -1,33 +1,12 @@
 #include "ui/controls/DBEdit.h"
 
 #include "data/datasets/Field.h"
-#include "foundation/log/QelMessageDlg.h"
-#include "foundation/runtime/Exception.h"
 
 #include <QKeyEvent>
 
 TDBEdit::TDBEdit(QWidget* Parent) : QLineEdit(Parent)
 {
     connect(this, &QLineEdit::textEdited, this, [this] { FModifie = true; });
-}
-
-void TDBEdit::SetDataSource(TDataSource* Source)
-{
-    TDataLink::SetDataSource(Source);
-    LireChamp();
-}
-
-void TDBEdit::SetDataField(const QString& Nom)
-{
-    FDataField = Nom;
-    LireChamp();
-}
-
-TField* TDBEdit::Field() const
-{
-    if (!Active() || FDataField.isEmpty())
-        return nullptr;
-    return DataSet()->FindField(FDataField);
 }
 
 QChar TDBEdit::Filtrer(QChar Touche, TEditCharCase Casse, const std::function<void(QChar&)>& Filtre)
@@ -41,36 +20,6 @@ QChar TDBEdit::Filtrer(QChar Touche, TEditCharCase Casse, const std::function<vo
     return Touche;
 }
 
-TReactionLienChamp ReactionLienChamp(TDataEvent Evenement, const TField* Champ, const TField* Lie)
-{
-    switch (Evenement) {
-    case deFieldChange:
-        if (Champ != nullptr && Champ != Lie)
-            return TReactionLienChamp::Aucune;
-        return TReactionLienChamp::Relire;
-    case deRecordChange:
-    case deDataSetChange:
-    case deDataSetScroll:
-    case deLayoutChange:
-    case deUpdateState: return TReactionLienChamp::Relire;
-    case deUpdateRecord: return TReactionLienChamp::Ecrire;
-    case deCheckBrowseMode: return TReactionLienChamp::Aucune;
-    }
-    return TReactionLienChamp::Aucune;
-}
-
-void TDBEdit::DataEvent(TDataEvent Evenement, TField* Champ)
-{
-    switch (ReactionLienChamp(Evenement, Champ, Field())) {
-    case TReactionLienChamp::Relire:
-        if (!FModifie)
-            LireChamp();
-        return;
-    case TReactionLienChamp::Ecrire: EcrireChamp(); return;
-    case TReactionLienChamp::Aucune: return;
-    }
-}
-
 void TDBEdit::LireChamp()
 {
     const TField* champ = Field();
@@ -78,29 +27,11 @@ void TDBEdit::LireChamp()
     FModifie = false;
 }
 
-void TDBEdit::EcrireChamp()
-{
-    TField* champ = Field();
-    if (!FModifie || champ == nullptr)
-        return;
-    // Taken first: going into edit mode reads the field back into the edit.
-    const QString texte = text();
-    FModifie = false;
-    TDataSet* donnees = DataSet();
-    if (donnees->State() != dsEdit && donnees->State() != dsInsert)
-        donnees->Edit();
-    champ->SetAsString(texte);
-}
-
 void TDBEdit::keyPressEvent(QKeyEvent* Event)
 {
     const QString texte = Event->text();
     if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
-        try {
-            EcrireChamp();
-        } catch (const std::exception& E) {
-            QelMessageDlg::Afficher(MessageDe(E), mtError, mbOK);
-        }
+        SansException([this] { EcrireChamp(); });
         QLineEdit::keyPressEvent(Event);
         return;
     }
@@ -117,15 +48,6 @@ void TDBEdit::keyPressEvent(QKeyEvent* Event)
 
 void TDBEdit::focusOutEvent(QFocusEvent* Event)
 {
-    if (Event->reason() != Qt::ActiveWindowFocusReason && Event->reason() != Qt::PopupFocusReason) {
-        // Nothing may leave an event handler: a refused value is shown and
-        // the field keeps what it had.
-        try {
-            EcrireChamp();
-        } catch (const std::exception& E) {
-            QelMessageDlg::Afficher(MessageDe(E), mtError, mbOK);
-            LireChamp();
-        }
-    }
+    EcrireEnSortie(*Event);
     QLineEdit::focusOutEvent(Event);
 }

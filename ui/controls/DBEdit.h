@@ -4,13 +4,11 @@
 // edit loses the focus or on Enter. The record-editing forms use it for the
 // key of a new record.
 
-#include "data/datasets/DataSource.h"
+#include "ui/controls/LienChamp.h"
 
 #include <QLineEdit>
 
 #include <functional>
-
-class TField;
 
 enum TEditCharCase
 {
@@ -19,28 +17,17 @@ enum TEditCharCase
     ecLowerCase
 };
 
-// What a data-bound edit does on an event of its data link: read its field
-// again (unless typed in), write the typed text back, or nothing. Champ is
-// the field the event names, Lie the edit's own.
-enum class TReactionLienChamp
-{
-    Aucune,
-    Relire,
-    Ecrire
-};
-TReactionLienChamp ReactionLienChamp(TDataEvent Evenement, const TField* Champ, const TField* Lie);
-
-class TDBEdit : public QLineEdit, private TDataLink
+class TDBEdit : public QLineEdit, private TLienChamp
 {
     Q_OBJECT
 public:
     explicit TDBEdit(QWidget* Parent = nullptr);
 
-    TDataSource* DataSource() const { return TDataLink::DataSource(); }
-    void SetDataSource(TDataSource* Source);
-    QString DataField() const { return FDataField; }
-    void SetDataField(const QString& Nom);
-    TField* Field() const;
+    using TLienChamp::DataField;
+    using TLienChamp::DataSource;
+    using TLienChamp::Field;
+    using TLienChamp::SetDataField;
+    using TLienChamp::SetDataSource;
     // Letters a to z typed are turned to this case.
     TEditCharCase CharCase() const { return FCharCase; }
     void SetCharCase(TEditCharCase Casse) { FCharCase = Casse; }
@@ -56,11 +43,8 @@ protected:
     void focusOutEvent(QFocusEvent* Event) override;
 
 private:
-    void DataEvent(TDataEvent Evenement, TField* Champ) override;
-    void LireChamp();
-    void EcrireChamp();
+    void LireChamp() override;
+    QString TexteSaisi() const override { return text(); }
 
-    QString FDataField;
     TEditCharCase FCharCase = ecNormal;
-    bool FModifie = false;
 };

@@ -1,10 +1,7 @@
 #include "ui/controls/DBEditMonnaie.h"
 
 #include "data/datasets/Field.h"
-#include "foundation/log/QelMessageDlg.h"
-#include "foundation/runtime/Exception.h"
 #include "foundation/text/QELFormater.h"
-#include "ui/controls/DBEdit.h"
 #include "ui/controls/EditMonnaie.h"
 #include "ui/theme/QELUtilsTheme.h"
 
@@ -16,25 +13,6 @@ TDBEditMonnaie::TDBEditMonnaie(QWidget* Parent) : QLineEdit(Parent)
     setMaxLength(15);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &QLineEdit::textEdited, this, [this] { FModifie = true; });
-}
-
-void TDBEditMonnaie::SetDataSource(TDataSource* Source)
-{
-    TDataLink::SetDataSource(Source);
-    LireChamp();
-}
-
-void TDBEditMonnaie::SetDataField(const QString& Nom)
-{
-    FDataField = Nom;
-    LireChamp();
-}
-
-TField* TDBEditMonnaie::Field() const
-{
-    if (!Active() || FDataField.isEmpty())
-        return nullptr;
-    return DataSet()->FindField(FDataField);
 }
 
 void TDBEditMonnaie::SetQuatreDecimales(bool Valeur)
@@ -61,18 +39,6 @@ TColor TDBEditMonnaie::CouleurAffichee() const
     return QELUtilsTheme::ObtenirCouleurMontantPositif();
 }
 
-void TDBEditMonnaie::DataEvent(TDataEvent Evenement, TField* Champ)
-{
-    switch (ReactionLienChamp(Evenement, Champ, Field())) {
-    case TReactionLienChamp::Relire:
-        if (!FModifie)
-            LireChamp();
-        return;
-    case TReactionLienChamp::Ecrire: EcrireChamp(); return;
-    case TReactionLienChamp::Aucune: return;
-    }
-}
-
 void TDBEditMonnaie::LireChamp()
 {
     const TField* champ = Field();
@@ -81,24 +47,10 @@ void TDBEditMonnaie::LireChamp()
     update();
 }
 
-void TDBEditMonnaie::EcrireChamp()
-{
-    TField* champ = Field();
-    if (!FModifie || champ == nullptr)
-        return;
-    // Taken first: going into edit mode reads the field back into the edit.
-    const QString texte = text();
-    FModifie = false;
-    TDataSet* donnees = DataSet();
-    if (donnees->State() != dsEdit && donnees->State() != dsInsert)
-        donnees->Edit();
-    champ->SetAsString(texte);
-}
-
 void TDBEditMonnaie::keyPressEvent(QKeyEvent* Event)
 {
     if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
-        EcrireChamp();
+        SansException([this] { EcrireChamp(); });
         QLineEdit::keyPressEvent(Event);
         return;
     }
@@ -137,16 +89,7 @@ void TDBEditMonnaie::focusInEvent(QFocusEvent* Event)
 
 void TDBEditMonnaie::focusOutEvent(QFocusEvent* Event)
 {
-    if (Event->reason() != Qt::ActiveWindowFocusReason && Event->reason() != Qt::PopupFocusReason) {
-        // Nothing may leave an event handler: a refused value is shown and
-        // the field keeps what it had.
-        try {
-            EcrireChamp();
-        } catch (const std::exception& E) {
-            QelMessageDlg::Afficher(MessageDe(E), mtError, mbOK);
-            LireChamp();
-        }
-    }
+    EcrireEnSortie(*Event);
     ALeFocus = false;
     QLineEdit::focusOutEvent(Event);
     update();

@@ -4,24 +4,22 @@
 // shows the amount formatted, right-aligned and coloured by sign. The text
 // goes back to the field on leaving the edit or on Enter.
 
-#include "data/datasets/DataSource.h"
+#include "ui/controls/LienChamp.h"
 #include "ui/theme/Couleur.h"
 
 #include <QLineEdit>
 
-class TField;
-
-class TDBEditMonnaie : public QLineEdit, private TDataLink
+class TDBEditMonnaie : public QLineEdit, private TLienChamp
 {
     Q_OBJECT
 public:
     explicit TDBEditMonnaie(QWidget* Parent = nullptr);
 
-    TDataSource* DataSource() const { return TDataLink::DataSource(); }
-    void SetDataSource(TDataSource* Source);
-    QString DataField() const { return FDataField; }
-    void SetDataField(const QString& Nom);
-    TField* Field() const;
+    using TLienChamp::DataField;
+    using TLienChamp::DataSource;
+    using TLienChamp::Field;
+    using TLienChamp::SetDataField;
+    using TLienChamp::SetDataSource;
     bool QuatreDecimales() const { return FQuatreDecimales; }
     void SetQuatreDecimales(bool Valeur);
 
@@ -37,12 +35,9 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
 
 private:
-    void DataEvent(TDataEvent Evenement, TField* Champ) override;
-    void LireChamp();
-    void EcrireChamp();
+    void LireChamp() override;
+    QString TexteSaisi() const override { return text(); }
 
-    QString FDataField;
     bool FQuatreDecimales = false;
     bool ALeFocus = false;
-    bool FModifie = false;
 };

@@ -4,25 +4,23 @@
 // OnChange runs on each change the user makes (the record-editing form uses
 // it to put the dataset in edit mode as soon as the text is touched).
 
-#include "data/datasets/DataSource.h"
+#include "ui/controls/LienChamp.h"
 
 #include <QPlainTextEdit>
 
 #include <functional>
 
-class TField;
-
-class TDBMemo : public QPlainTextEdit, private TDataLink
+class TDBMemo : public QPlainTextEdit, private TLienChamp
 {
     Q_OBJECT
 public:
     explicit TDBMemo(QWidget* Parent = nullptr);
 
-    TDataSource* DataSource() const { return TDataLink::DataSource(); }
-    void SetDataSource(TDataSource* Source);
-    QString DataField() const { return FDataField; }
-    void SetDataField(const QString& Nom);
-    TField* Field() const;
+    using TLienChamp::DataField;
+    using TLienChamp::DataSource;
+    using TLienChamp::Field;
+    using TLienChamp::SetDataField;
+    using TLienChamp::SetDataSource;
 
     // Puts the dataset in edit mode (when it is not editing or inserting
     // yet) and writes Texte into the field.
@@ -34,11 +32,8 @@ protected:
     void focusOutEvent(QFocusEvent* Event) override;
 
 private:
-    void DataEvent(TDataEvent Evenement, TField* Champ) override;
-    void LireChamp();
-    void EcrireChamp();
+    void LireChamp() override;
+    QString TexteSaisi() const override { return toPlainText(); }
 
-    QString FDataField;
-    bool FModifie = false;
     bool FLecture = false;
 };

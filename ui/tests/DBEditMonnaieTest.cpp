@@ -1,6 +1,8 @@
 #include "ui/controls/DBEditMonnaie.h"
 
 #include "data/datasets/QELMemTable.h"
+#include "foundation/runtime/Exception.h"
+#include "ui/controls/DBEdit.h"
 #include "ui/tests/OutilsUI.h"
 #include "ui/theme/QELUtilsTheme.h"
 
@@ -67,6 +69,66 @@ TEST(DBEditMonnaie, FormattedWithoutTheFocusRawWhileEditing)
     table.Post();
     table.First();
     EXPECT_EQ(edit->text(), QStringLiteral("-12,5"));
+}
+
+// A value the field refuses on Enter is shown in a box, never thrown out of
+// the key handler, and the edit shows the value the field kept.
+TEST(DBEditMonnaie, ARefusedValueIsShownNeverThrownOutOfTheEdit)
+{
+    TQELMemTable table;
+    table.FieldDefs().Add("MONTANT", ftCurrency);
+    table.FieldDefs().Add("CODE", ftString, 10);
+    table.Open();
+    table.AppendRecord({1.5, QStringLiteral("A")});
+    table.First();
+    for (const char* nom : {"MONTANT", "CODE"})
+        table.FieldByName(nom)->OnValidate = [](TField& Champ) {
+            if (Champ.AsString().contains(u'9'))
+                throw Exception(QStringLiteral("Valeur refusée"));
+        };
+    TDataSource source;
+    source.SetDataSet(&table);
+
+    QWidget fenetre;
+    auto* couche = new QVBoxLayout(&fenetre);
+    auto* monnaie = new TDBEditMonnaie;
+    auto* edit = new TDBEdit;
+    auto* autre = new QLineEdit;
+    couche->addWidget(monnaie);
+    couche->addWidget(edit);
+    couche->addWidget(autre);
+    monnaie->SetDataSource(&source);
+    monnaie->SetDataField(QStringLiteral("MONTANT"));
+    edit->SetDataSource(&source);
+    edit->SetDataField(QStringLiteral("CODE"));
+    fenetre.show();
+    fenetre.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenetre));
+
+    struct TCas
+    {
+        const char* Nom;
+        QLineEdit* Edit;
+        QString Saisie;
+        QString Garde;
+        const char* Champ;
+        QString Valeur;
+    };
+    for (const TCas& cas : {TCas{"montant", monnaie, QStringLiteral("9"), QStringLiteral("1,5"), "MONTANT", QStringLiteral("1,5")},
+             TCas{"code", edit, QStringLiteral("B9"), QStringLiteral("A"), "CODE", QStringLiteral("A")}}) {
+        SCOPED_TRACE(cas.Nom);
+        TMessagesEnregistres messages;
+        cas.Edit->setFocus(Qt::TabFocusReason);
+        cas.Edit->selectAll();
+        QTest::keyClicks(cas.Edit, cas.Saisie);
+        QTest::keyClick(cas.Edit, Qt::Key_Return);
+        ASSERT_EQ(messages.Messages.size(), 1);
+        EXPECT_EQ(messages.Messages[0].Texte, QStringLiteral("Valeur refusée"));
+        EXPECT_EQ(messages.Messages[0].Type, mtError);
+        EXPECT_EQ(cas.Edit->text(), cas.Garde);
+        table.Cancel();
+        EXPECT_EQ(table.FieldByName(cas.Champ)->AsString(), cas.Valeur);
+    }
 }
 
 } // namespace
