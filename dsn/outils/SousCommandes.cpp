@@ -1,6 +1,7 @@
 #include "dsn/outils/SousCommandes.h"
 
 #include "dsn/model/familles/Familles.h"
+#include "dsn/tables/TablesProxies.h"
 
 namespace {
 
@@ -33,6 +34,19 @@ void ImprimerClasses(QTextStream& Sortie)
         Sortie << classe->Nom << '\t' << (classe->Parent ? classe->Parent->Nom : "") << '\n';
 }
 
+// class, .NET type, property, bridge type, access, entity class, entity
+// property, conversion: one row per property of every entity proxy.
+void ImprimerProxies(QTextStream& Sortie)
+{
+    Sortie << "class\tnet type\tproperty\tbridge type\taccess\tentity\tentity property\tconversion\n";
+    for (const TClasseProxyDsn& classe : TablesProxiesDsn::Classes())
+        for (const TProprieteProxyDsn& p : classe.Proprietes)
+            Sortie << classe.Nom << '\t' << classe.NomTypeNet << '\t' << p.Nom() << '\t'
+                   << TablesProxiesDsn::NomType(p.Type) << '\t' << TablesProxiesDsn::NomAcces(p.Acces) << '\t'
+                   << classe.Entite << '\t' << p.ProprieteEntite << '\t'
+                   << TablesProxiesDsn::NomConversion(p.Conversion) << '\n';
+}
+
 } // namespace
 
 const std::vector<TSousCommande>& SousCommandes()
@@ -41,6 +55,10 @@ const std::vector<TSousCommande>& SousCommandes()
         {"entites", "les propriétés des entités (classe, propriété, genre, accès, rubrique, écriture)",
          &ImprimerEntites},
         {"classes", "les classes d'entités et leur parent", &ImprimerClasses},
+        {"proxies",
+         "les propriétés des proxies d'entités (classe, type .NET, propriété, type du pont, accès, entité, "
+         "propriété de l'entité, conversion)",
+         &ImprimerProxies},
     };
     return sousCommandes;
 }
