@@ -79,6 +79,8 @@ struct TraitCT<E, std::enable_if_t<std::is_enum_v<E> && sizeof(E) == 1>>
     static E Lire(TCTStreamReader& Flux) { return static_cast<E>(static_cast<quint8>(Flux.ReadInt32())); }
 };
 
+// A proxy class that declares TypeNetVerifie has the type of every object
+// read as one of its instances checked against its .NET type name.
 template <class T>
 struct TraitCT<T*, std::enable_if_t<std::is_class_v<T>>>
 {
@@ -88,7 +90,13 @@ struct TraitCT<T*, std::enable_if_t<std::is_class_v<T>>>
     {
         Flux.Write(static_cast<const TCTBaseObject*>(Valeur));
     }
-    static std::unique_ptr<T> Lire(TCTStreamReader& Flux) { return Flux.template ReadObject<T>(); }
+    static std::unique_ptr<T> Lire(TCTStreamReader& Flux)
+    {
+        if constexpr (requires { T::TypeNetVerifie; })
+            return Flux.template ReadObjectDeType<T>(T::NomTypeNet());
+        else
+            return Flux.template ReadObject<T>();
+    }
 };
 
 template <>
@@ -99,8 +107,9 @@ struct TraitCT<void>
 
 namespace AppelCT {
 
+// Id: the member's signature identifier.
 template <class R, class... P>
-typename TraitCT<R>::Resultat Appeler(TCTBaseObject& Objet, QStringView Nom,
+typename TraitCT<R>::Resultat Appeler(TCTBaseObject& Objet, QStringView Nom, quint32 Id,
                                       typename TraitCT<P>::Parametre... Arguments)
 {
     std::unique_ptr<TCTStreamWriter> flux;
@@ -109,7 +118,7 @@ typename TraitCT<R>::Resultat Appeler(TCTBaseObject& Objet, QStringView Nom,
         (TraitCT<P>::Ecrire(*flux, Arguments), ...);
     }
     const std::unique_ptr<TCallRight> resultat =
-        TRight::MethodCall(&Objet, QString(), Nom.toString(), IdSignatureCT<P...>, std::move(flux));
+        TRight::MethodCall(&Objet, QString(), Nom.toString(), Id, std::move(flux));
     if constexpr (!std::is_void_v<R>)
         return TraitCT<R>::Lire(resultat->Results());
 }
@@ -120,26 +129,38 @@ typename TraitCT<R>::Resultat Appeler(TCTBaseObject& Objet, QStringView Nom,
 template <class Sig>
 class TMethodeCT;
 
+// The signature identifier is computed from the parameter types, unless
+// the member is declared with one of its own (a component whose identifiers
+// are given as values).
 template <class R, class... P>
 class TMethodeCT<R(P...)>
 {
 public:
+    // The identifier computed from the parameter types.
     static constexpr quint32 Signature = IdSignatureCT<P...>;
 
-    TMethodeCT(TCTBaseObject* Proprietaire, const char16_t* Nom) : FProprietaire(*Proprietaire), FNom(Nom) { }
+    TMethodeCT(TCTBaseObject* Proprietaire, const char16_t* Nom)
+        : FProprietaire(*Proprietaire), FNom(Nom), FSignature(Signature)
+    { }
+    TMethodeCT(TCTBaseObject* Proprietaire, const char16_t* Nom, quint32 Signature)
+        : FProprietaire(*Proprietaire), FNom(Nom), FSignature(Signature)
+    { }
     TMethodeCT(const TMethodeCT&) = delete;
     TMethodeCT& operator=(const TMethodeCT&) = delete;
 
     typename TraitCT<R>::Resultat operator()(typename TraitCT<P>::Parametre... Arguments) const
     {
-        return AppelCT::Appeler<R, P...>(FProprietaire, FNom, Arguments...);
+        return AppelCT::Appeler<R, P...>(FProprietaire, FNom, FSignature, Arguments...);
     }
 
     QStringView Nom() const { return FNom; }
+    // The identifier the member is called with.
+    quint32 IdSignature() const { return FSignature; }
 
 private:
     TCTBaseObject& FProprietaire;
     QStringView FNom;
+    quint32 FSignature;
 };
 
 enum class TAccesCT
@@ -189,6 +210,23 @@ private:
 // A member whose C++ name differs from its .NET name.
 #define CT_METHODE_NET(Nom, NomNet, Sig)                                                                               \
     ::TMethodeCT<Sig> Nom                                                                                              \
+    {                                                                                                                  \
+        this, u"" NomNet                                                                                               \
+    }
+// A member declared with its signature identifier.
+#define CT_METHODE_ID(Nom, Id, Sig)                                                                                    \
+    ::TMethodeCT<Sig> Nom                                                                                              \
+    {                                                                                                                  \
+        this, u"" #Nom, Id                                                                                             \
+    }
+#define CT_METHODE_NET_ID(Nom, NomNet, Id, Sig)                                                                        \
+    ::TMethodeCT<Sig> Nom                                                                                              \
+    {                                                                                                                  \
+        this, u"" NomNet, Id                                                                                           \
+    }
+// A property whose C++ name differs from its .NET name (an accent dropped).
+#define CT_PROPRIETE_NET(Nom, NomNet, Type, Acces)                                                                     \
+    ::TProprieteCT<Type, Acces> Nom                                                                                    \
     {                                                                                                                  \
         this, u"" NomNet                                                                                               \
     }

@@ -29,5 +29,6 @@ private:
 using TBoxString = TBoxCT<QString>;
 using TBoxInt32 = TBoxCT<qint32>;
 using TBoxInt64 = TBoxCT<qint64>;
+using TBoxDouble = TBoxCT<double>;
 using TBoxBoolean = TBoxCT<bool>;
 using TBoxDecimal = TBoxCT<long double>;

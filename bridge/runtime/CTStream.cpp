@@ -185,6 +185,16 @@ std::shared_ptr<TObjetNet> TCTStreamReader::ReadObjetNet()
     return FObjets[static_cast<std::size_t>(indice)];
 }
 
+std::shared_ptr<TObjetNet> TCTStreamReader::ReadObjetNetDeType(const QString& NomType)
+{
+    std::shared_ptr<TObjetNet> net = ReadObjetNet();
+    if (net && net->NomTypeNet() != NomType)
+        throw ECTRightException(
+            QStringLiteral("Unable to cast object of type '%1' to type '%2'.").arg(net->NomTypeNet(), NomType),
+            TStatutCT::TypeDonnee, QStringLiteral("System.InvalidCastException"));
+    return net;
+}
+
 void TCTStreamReader::Lier(TCTBaseObject& Proxy, std::shared_ptr<TObjetNet> Net)
 {
     TRight::Lier(Proxy, std::move(Net));

@@ -84,8 +84,22 @@ public:
         Lier(*proxy, std::move(net));
         return proxy;
     }
+    // The same, the object's .NET type checked: an object of another type
+    // raises ECTRightException (System.InvalidCastException) and links
+    // nothing.
+    template <class T>
+    std::unique_ptr<T> ReadObjectDeType(const QString& NomType)
+    {
+        std::shared_ptr<TObjetNet> net = ReadObjetNetDeType(NomType);
+        if (!net)
+            return nullptr;
+        auto proxy = std::make_unique<T>(TCTLienProxy());
+        Lier(*proxy, std::move(net));
+        return proxy;
+    }
     // Component side: the .NET object read, or null.
     std::shared_ptr<TObjetNet> ReadObjetNet();
+    std::shared_ptr<TObjetNet> ReadObjetNetDeType(const QString& NomType);
 
     bool EstFini() const { return FPosition >= FDonnees.size(); }
 

@@ -163,6 +163,16 @@ public:
         return *this;
     }
 
+    // The same, declared with its signature identifier (a component whose
+    // identifiers are given as values).
+    template <class Sig, class F>
+    TDeclarationTypeNet& FonctionId(const QString& Nom, quint32 Id, F Corps)
+    {
+        using S = DetailDeclarationNet::Signature<Sig>;
+        FType.AjouterMethode(Nom, Id, S::template Methode<Obj>(std::move(Corps)));
+        return *this;
+    }
+
     // A property of type T read by Lire(Obj&) and, unless it is read-only,
     // written by Ecrire(Obj&, T); member function pointers do.
     template <class T, class L, class E = std::nullptr_t>

@@ -60,6 +60,12 @@ void Invoquer(F&& Code)
     }
 }
 
+// The .NET class of the refusal of a member the object's type lacks.
+QString ClasseMembreAbsent()
+{
+    return QStringLiteral("System.MissingMemberException");
+}
+
 void RefuserAppelDeClasse(const QString& NomClasse, const QString& NomMembre)
 {
     if (!NomClasse.isEmpty())
@@ -73,7 +79,7 @@ const TTypeNet::TPropriete& Propriete(const TObjetNet& Net, const QString& Nom)
     const TTypeNet::TPropriete* p = type ? type->TrouverPropriete(Nom) : nullptr;
     if (!p)
         throw ECTRightException(QStringLiteral("Propriété inconnue : %1.%2").arg(Net.NomTypeNet(), Nom),
-                                TStatutCT::MembreInconnu);
+                                TStatutCT::MembreInconnu, ClasseMembreAbsent());
     return *p;
 }
 
@@ -85,7 +91,7 @@ void EcrirePropriete(TCTBaseObject* Objet, const QString& NomClasse, const QStri
     const TTypeNet::TPropriete& p = Propriete(*net, Nom);
     if (!p.Ecrire)
         throw ECTRightException(QStringLiteral("Propriété en lecture seule : %1.%2").arg(net->NomTypeNet(), Nom),
-                                TStatutCT::MembreInconnu);
+                                TStatutCT::MembreInconnu, QStringLiteral("System.ArgumentException"));
     TCTStreamReader lecteur(std::move(Valeur));
     Invoquer([&] { p.Ecrire(*net, lecteur); });
 }
@@ -137,7 +143,7 @@ std::unique_ptr<TCallRight> TRight::MethodCall(TCTBaseObject* Objet, const QStri
     if (!methode)
         throw ECTRightException(
             QStringLiteral("Membre inconnu : %1.%2 (signature %3)").arg(net->NomTypeNet(), NomMembre).arg(IdSignature),
-            TStatutCT::MembreInconnu);
+            TStatutCT::MembreInconnu, ClasseMembreAbsent());
     TCTStreamReader arguments(Arguments ? std::move(*Arguments) : TCTStreamWriter());
     Arguments.reset();
     TCTStreamWriter resultat;

@@ -91,6 +91,11 @@ void DeclarerDateTime(TComposantNet& Composant)
                              [](D& O) { return O.Valeur().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); });
 }
 
+bool EgalA(TObjetNet& O, const std::shared_ptr<TObjetNet>& Autre)
+{
+    return Autre.get() == &O;
+}
+
 struct TSysteme
 {
     TComposantNet Composant{QStringLiteral("System")};
@@ -101,9 +106,9 @@ struct TSysteme
     {
         TDeclarationTypeNet<TObjetNet>(Composant.AjouterType(TypesSysteme::NomObjet))
             .Constructeur([] { return std::make_shared<TObjetSysteme>(); })
-            .Fonction<bool(std::shared_ptr<TObjetNet>)>(
-                QStringLiteral("Equals"),
-                [](TObjetNet& O, const std::shared_ptr<TObjetNet>& Autre) { return Autre.get() == &O; })
+            .Fonction<bool(std::shared_ptr<TObjetNet>)>(QStringLiteral("Equals"), EgalA)
+            // The identifier the DSN component's proxies give Equals.
+            .FonctionId<bool(std::shared_ptr<TObjetNet>)>(QStringLiteral("Equals"), TypesSysteme::IdEqualsDsn, EgalA)
             .Fonction<qint32()>(
                 QStringLiteral("GetHashCode"),
                 [](TObjetNet& O) { return static_cast<qint32>(std::hash<const void*>()(&O) & 0x7fffffff); })

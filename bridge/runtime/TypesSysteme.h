@@ -61,6 +61,8 @@ public:
 
     static inline const QString NomObjet = QStringLiteral("System.Object");
     static inline const QString NomType = QStringLiteral("System.Type");
+    // Equals answers under its computed identifier and under this one.
+    static constexpr quint32 IdEqualsDsn = 1923550299u;
 
     // The built-in type of that name, or null.
     static std::shared_ptr<const TTypeNet> Trouver(const QString& NomType);
