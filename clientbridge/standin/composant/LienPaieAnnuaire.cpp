@@ -26,12 +26,17 @@ namespace {
 const QStringList ColonnesParametres = {u"AdresseServeurCommuns"_s, u"AdresseServeurDossiers"_s,
                                         u"AdresseServiceCalcul"_s, u"VersionParametrage"_s, u"VersionService"_s};
 
+// The payroll parameters of a firm, as the component hands them: a plain
+// value object the program may also make and fill itself (writing a property
+// changes the object only, never the directory).
 class TParametresPaieNet : public TObjetNet
 {
 public:
+    TParametresPaieNet() = default;
     explicit TParametresPaieNet(TLigneAnnuaire Ligne) : FLigne(std::move(Ligne)) { }
     QString NomTypeNet() const override { return LienPaieAnnuaire::TypeParametres; }
     const TLigneAnnuaire& Ligne() const { return FLigne; }
+    void Definir(const QString& Colonne, const QString& Valeur) { FLigne.Definir(Colonne, Valeur); }
 
 private:
     TLigneAnnuaire FLigne;
@@ -523,6 +528,9 @@ void LienPaieAnnuaire::Declarer(TComposantNet& Composant)
             return parametres;
         });
     TDeclarationTypeNet<TParametresPaieNet> parametres(Composant.AjouterType(TypeParametres));
+    parametres.Constructeur([] { return std::make_shared<TParametresPaieNet>(); });
     for (const QString& nom : ColonnesParametres)
-        parametres.Propriete<QString>(nom, [nom](TParametresPaieNet& O) { return O.Ligne().Texte(nom); });
+        parametres.Propriete<QString>(
+            nom, [nom](TParametresPaieNet& O) { return O.Ligne().Texte(nom); },
+            [nom](TParametresPaieNet& O, const QString& Valeur) { O.Definir(nom, Valeur); });
 }

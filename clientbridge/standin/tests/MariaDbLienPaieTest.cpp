@@ -226,6 +226,21 @@ TEST_F(MariaDbLienPaie, ParametresDuCabinetVisibleSeulement)
     EXPECT_EQ(parametres->AdresseServiceCalcul(), u"http://127.0.0.1:8089/"_s);
     EXPECT_EQ(parametres->VersionService(), u"5.2"_s);
     EXPECT_FALSE(Lien->RecupererParametres(u"CABY"_s));
+
+    // A value the program writes changes its object, never the directory.
+    parametres->VersionService.Set(u"6.0"_s);
+    EXPECT_EQ(parametres->VersionService(), u"6.0"_s);
+    EXPECT_EQ(parametres->AdresseServiceCalcul(), u"http://127.0.0.1:8089/"_s);
+    EXPECT_EQ(Lignes(u"SELECT VersionService FROM PARAM_PAIE WHERE SOC_CODE = 'CABX'"_s), QStringList{u"5.2"_s});
+
+    // The program may also make the object itself and fill it.
+    QELPaieParametres nouveaux;
+    EXPECT_EQ(nouveaux.AdresseServeurCommuns(), QString());
+    nouveaux.AdresseServeurCommuns.Set(u"communs:3306"_s);
+    nouveaux.AdresseServeurDossiers.Set(u"dossiers:3307"_s);
+    EXPECT_EQ(nouveaux.AdresseServeurCommuns(), u"communs:3306"_s);
+    EXPECT_EQ(nouveaux.AdresseServeurDossiers(), u"dossiers:3307"_s);
+    EXPECT_EQ(nouveaux.VersionParametrage(), QString());
 }
 
 // The statements the server's general log holds since Debut on the other
