@@ -1,6 +1,7 @@
 #include "dsn/outils/SousCommandes.h"
 
 #include "dsn/model/familles/Familles.h"
+#include "dsn/tables/TablesOperations.h"
 #include "dsn/tables/TablesProxies.h"
 
 namespace {
@@ -47,6 +48,29 @@ void ImprimerProxies(QTextStream& Sortie)
                    << TablesProxiesDsn::NomConversion(p.Conversion) << '\n';
 }
 
+// service, .NET type, operation, parameters, result, signature id, called:
+// one row per operation of the three services, then their properties.
+void ImprimerOperations(QTextStream& Sortie)
+{
+    Sortie << "service\tnet type\toperation\tparameters\tresult\tsignature id\tcalled\n";
+    for (const TServiceDsn& service : TablesOperationsDsn::Services()) {
+        for (const TOperationServiceDsn& o : service.Operations) {
+            QStringList parametres;
+            const QStringList noms = o.Noms();
+            const QStringList types = o.Types();
+            for (qsizetype i = 0; i < noms.size(); ++i)
+                parametres << noms.at(i) + u": " + TOperationServiceDsn::Genre(types.value(i));
+            Sortie << service.Nom << '\t' << service.NomTypeNet << '\t' << o.NomNet << '\t' << parametres.join(u", ")
+                   << '\t' << TOperationServiceDsn::Genre(QString::fromLatin1(o.Resultat)) << '\t' << o.Id << '\t'
+                   << (o.Appelee ? "yes" : "never") << '\n';
+        }
+    }
+    Sortie << "\nservice\tproperty\ttype\n";
+    for (const TProprieteServiceDsn& p : TablesOperationsDsn::Proprietes())
+        Sortie << p.Service << '\t' << p.Nom << '\t' << TOperationServiceDsn::Genre(QString::fromLatin1(p.Type))
+               << '\n';
+}
+
 } // namespace
 
 const std::vector<TSousCommande>& SousCommandes()
@@ -59,6 +83,10 @@ const std::vector<TSousCommande>& SousCommandes()
          "les propriétés des proxies d'entités (classe, type .NET, propriété, type du pont, accès, entité, "
          "propriété de l'entité, conversion)",
          &ImprimerProxies},
+        {"operations",
+         "les opérations des trois services (service, type .NET, opération, paramètres, résultat, identifiant de "
+         "signature, appelée)",
+         &ImprimerOperations},
     };
     return sousCommandes;
 }

@@ -29,6 +29,27 @@ inline void EcrireManifestesDsn(const QString& DossierExecutable)
     }
 }
 
+// A proxy of any class of the component, made by its .NET type name, for
+// the accesses by name that the typed proxies cannot make (a near-miss name,
+// a value of another type, a write to a read-only property).
+class TProxyParNom : public TCTBaseObject
+{
+public:
+    explicit TProxyParNom(const QString& NomType) : FType(NomType) { Creer(NomType); }
+    QString TypeNetClasse() const override { return FType; }
+
+    template <class T>
+    void Ecrire(const QString& Nom, T Valeur)
+    {
+        TRight::SetPropValue(this, QString(), Nom, std::make_unique<TBoxCT<T>>(Valeur),
+                             std::make_unique<TCTStreamWriter>());
+    }
+    std::unique_ptr<TCallRight> Lire(const QString& Nom) { return TRight::GetPropValue(this, QString(), Nom); }
+
+private:
+    QString FType;
+};
+
 class ComposantDsnTest : public ::testing::Test
 {
 protected:

@@ -14,27 +14,6 @@ using namespace NetQelDsn;
 
 namespace {
 
-// A proxy of any entity class, made by its .NET type name, for the accesses
-// by name that the typed proxies cannot make (a near-miss name, a value of
-// another type, a write to a read-only property).
-class TEntiteParNom : public TCTBaseObject
-{
-public:
-    explicit TEntiteParNom(const QString& NomType) : FType(NomType) { Creer(NomType); }
-    QString TypeNetClasse() const override { return FType; }
-
-    template <class T>
-    void Ecrire(const QString& Nom, T Valeur)
-    {
-        TRight::SetPropValue(this, QString(), Nom, std::make_unique<TBoxCT<T>>(Valeur),
-                             std::make_unique<TCTStreamWriter>());
-    }
-    std::unique_ptr<TCallRight> Lire(const QString& Nom) { return TRight::GetPropValue(this, QString(), Nom); }
-
-private:
-    QString FType;
-};
-
 // The value a property receives in the loop: each one different, so that a
 // write landing on another property shows.
 struct TValeursEssai
@@ -208,7 +187,7 @@ TEST_F(ComposantDsnTest, MontantsDerivesDeLeursJumeaux)
             if (p.Type != TTypePontDsn::Double || !p.LectureSeule())
                 continue;
             SCOPED_TRACE(std::string(classe.Nom) + "." + p.Membre);
-            TEntiteParNom e(QString::fromLatin1(classe.NomTypeNet));
+            TProxyParNom e(QString::fromLatin1(classe.NomTypeNet));
             e.Ecrire<double>(p.Nom() + u"Calc", 8.0);
             EXPECT_EQ(e.Lire(p.Nom())->Results().ReadDouble(), 8.0);
             e.Ecrire<QString>(p.Nom() + u"Saisi", QStringLiteral("1,5"));
@@ -293,23 +272,23 @@ TEST_F(ComposantDsnTest, NomsExactsEtRefus)
     const struct
     {
         const char* Nom;
-        std::function<void(TEntiteParNom&)> Acces;
+        std::function<void(TProxyParNom&)> Acces;
         QString Classe;
     } refus[] = {
-        {"DateHeureConst écrit", [](TEntiteParNom& E) { E.Ecrire<QString>(QStringLiteral("DateHeureConst"), {}); },
+        {"DateHeureConst écrit", [](TProxyParNom& E) { E.Ecrire<QString>(QStringLiteral("DateHeureConst"), {}); },
          QStringLiteral("System.MissingMemberException")},
-        {"DateHeureConst lu", [](TEntiteParNom& E) { (void)E.Lire(QStringLiteral("DateHeureConst")); },
+        {"DateHeureConst lu", [](TProxyParNom& E) { (void)E.Lire(QStringLiteral("DateHeureConst")); },
          QStringLiteral("System.MissingMemberException")},
-        {"texte dans un Int64", [](TEntiteParNom& E) { E.Ecrire<QString>(QStringLiteral("Id"), QStringLiteral("1")); },
+        {"texte dans un Int64", [](TProxyParNom& E) { E.Ecrire<QString>(QStringLiteral("Id"), QStringLiteral("1")); },
          QStringLiteral("System.ArgumentException")},
-        {"Int32 dans un Int64", [](TEntiteParNom& E) { E.Ecrire<qint32>(QStringLiteral("DsnLieeId"), 1); },
+        {"Int32 dans un Int64", [](TProxyParNom& E) { E.Ecrire<qint32>(QStringLiteral("DsnLieeId"), 1); },
          QStringLiteral("System.ArgumentException")},
-        {"Double dans un Boolean", [](TEntiteParNom& E) { E.Ecrire<double>(QStringLiteral("Anticipee"), 1.0); },
+        {"Double dans un Boolean", [](TProxyParNom& E) { E.Ecrire<double>(QStringLiteral("Anticipee"), 1.0); },
          QStringLiteral("System.ArgumentException")},
     };
     for (const auto& r : refus) {
         SCOPED_TRACE(r.Nom);
-        TEntiteParNom e(Dsn::NomTypeNet());
+        TProxyParNom e(Dsn::NomTypeNet());
         try {
             r.Acces(e);
             ADD_FAILURE() << "not refused";
@@ -318,7 +297,7 @@ TEST_F(ComposantDsnTest, NomsExactsEtRefus)
             EXPECT_FALSE(ex.Message().isEmpty());
         }
     }
-    TEntiteParNom t(TempsPartielThera::NomTypeNet());
+    TProxyParNom t(TempsPartielThera::NomTypeNet());
     try {
         t.Ecrire<double>(QStringLiteral("Montant"), 1.0);
         ADD_FAILURE() << "a read-only property was written";
@@ -326,4 +305,40 @@ TEST_F(ComposantDsnTest, NomsExactsEtRefus)
         EXPECT_EQ(ex.ClasseNet(), u"System.ArgumentException");
     }
     EXPECT_EQ(t.Lire(QStringLiteral("Montant"))->Results().ReadDouble(), 0.0) << "a refused write changes nothing";
+}
+
+// Proxies made, read, written and freed in every order, failing accesses
+// included: nothing stays linked and every component object dies with its
+// last proxy (the memcheck entry runs this executable).
+TEST_F(ComposantDsnTest, LiberationDansToutOrdre)
+{
+    std::vector<std::weak_ptr<TObjetNet>> objets;
+    {
+        auto contrat = std::make_unique<Contrat>();
+        auto dsn = std::make_unique<Dsn>();
+        auto versement = std::make_unique<Versement>();
+        objets.push_back(TRight::ObjetNetLie(*contrat));
+        objets.push_back(TRight::ObjetNetLie(*dsn));
+        objets.push_back(TRight::ObjetNetLie(*versement));
+
+        contrat->Intitule.Set(QStringLiteral("Intitulé"));
+        auto periode = contrat->Periode();
+        ASSERT_NE(periode, nullptr);
+        objets.push_back(TRight::ObjetNetLie(*periode));
+        dsn.reset();
+        versement->NetVerseSaisi.Set(QStringLiteral("pas un nombre"));
+        EXPECT_THROW((void)versement->NetVerse(), ECTRightException);
+        contrat.reset();
+        EXPECT_EQ(periode->ToString(), TPeriodeNet::NomType) << "the period outlives its contract's proxy";
+        TProxyParNom parNom(Versement::NomTypeNet());
+        EXPECT_THROW(parNom.Ecrire<QString>(QStringLiteral("NetVerse"), QString()), ECTRightException);
+        EXPECT_THROW(parNom.Ecrire<qint32>(QStringLiteral("Id"), 1), ECTRightException);
+        EXPECT_THROW((void)parNom.Lire(QStringLiteral("Inconnue")), ECTRightException);
+        auto type = versement->GetType();
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->FullName(), Versement::NomTypeNet());
+        versement.reset();
+    }
+    for (const std::weak_ptr<TObjetNet>& o : objets)
+        EXPECT_TRUE(o.expired());
 }

@@ -1,6 +1,7 @@
 #include "dsn/bridge/standin/composant/ComposantDsn.h"
 
 #include "bridge/runtime/Middle.h"
+#include "dsn/bridge/standin/composant/ServicesNet.h"
 #include "dsn/bridge/standin/objets/EntiteNet.h"
 
 namespace {
@@ -81,7 +82,9 @@ std::shared_ptr<TComposantNet> ComposantDsn::CreerEntites()
 
 std::shared_ptr<TComposantNet> ComposantDsn::CreerMetier()
 {
-    return std::make_shared<TComposantNet>(NomComposantMetier);
+    auto composant = std::make_shared<TComposantNet>(NomComposantMetier);
+    ServicesNet::Declarer(*composant);
+    return composant;
 }
 
 void ComposantDsn::Enregistrer()

@@ -1,0 +1,59 @@
+#include "dsn/bridge/standin/composant/ServicesNet.h"
+
+#include "dsn/tables/TablesOperations.h"
+
+namespace {
+
+TServiceNet& Service(TObjetNet& Objet)
+{
+    auto* service = dynamic_cast<TServiceNet*>(&Objet);
+    if (!service)
+        throw EExceptionNet(QStringLiteral("System.InvalidCastException"),
+                            QStringLiteral("Unable to cast object of type '%1'.").arg(Objet.NomTypeNet()));
+    return *service;
+}
+
+void DeclarerPropriete(TTypeNet& Type, const TProprieteServiceDsn& P)
+{
+    const QString nom = QString::fromLatin1(P.Nom);
+    TTypeNet::TPropriete propriete;
+    if (QByteArray(P.Type).endsWith('*')) {
+        propriete.Lire = [nom](TObjetNet& O, TCTStreamWriter& Flux) { Flux.WriteObjetNet(Service(O).Objet(nom)); };
+        propriete.Ecrire = [nom](TObjetNet& O, TCTStreamReader& Flux) {
+            Service(O).DefinirObjet(nom, Flux.ReadObjetNet());
+        };
+    } else {
+        propriete.Lire = [nom](TObjetNet& O, TCTStreamWriter& Flux) { Flux.Write(Service(O).Valeur(nom).toString()); };
+        propriete.Ecrire = [nom](TObjetNet& O, TCTStreamReader& Flux) { Service(O).Definir(nom, Flux.ReadString()); };
+    }
+    Type.AjouterPropriete(nom, std::move(propriete));
+}
+
+void DeclarerService(TComposantNet& Composant, const TServiceDsn& S)
+{
+    const QString nomType = QString::fromLatin1(S.NomTypeNet);
+    TTypeNet& type = Composant.AjouterType(nomType);
+    type.AjouterConstructeur(0, [nomType](TCTStreamReader*) { return std::make_shared<TServiceNet>(nomType); });
+    for (const TOperationServiceDsn& o : S.Operations) {
+        const QString nom = QString::fromLatin1(o.NomNet);
+        // The constructor and the members of every object are the bridge's.
+        if (nom == u"Create" || nom == u"Equals" || nom == u"GetHashCode" || nom == u"GetType" || nom == u"ToString")
+            continue;
+        const QString complet = QString::fromLatin1(S.Nom) + u'.' + nom;
+        type.AjouterMethode(nom, o.Id, [complet](TObjetNet&, TCTStreamReader&, TCTStreamWriter&) {
+            throw EExceptionNet(QStringLiteral("System.NotImplementedException"),
+                                QStringLiteral("Membre inconnu : %1").arg(complet));
+        });
+    }
+    for (const TProprieteServiceDsn& p : TablesOperationsDsn::Proprietes())
+        if (QByteArray(p.Service) == S.Nom)
+            DeclarerPropriete(type, p);
+}
+
+} // namespace
+
+void ServicesNet::Declarer(TComposantNet& Composant)
+{
+    for (const TServiceDsn& s : TablesOperationsDsn::Services())
+        DeclarerService(Composant, s);
+}
