@@ -8,7 +8,14 @@
 // An encrypted connection string handed over by another program of the
 // suite ("-CONNEXION=", with its key "-QELID=" or the component's own) is
 // decoded by the component into those keys first; the password then stands
-// in the string only scrambled, as "PASSCRYPTE=".
+// only scrambled, as "PASSCRYPTE=". The string comes either on the command
+// line (outside launchers) or, so that no other local user reads it with
+// ps, in a one-use file named after "@" ("-CONNEXION=@/path"): a regular
+// file of this user closed to others, removed once read.
+//
+// Each decoded field is kept apart from the command-line string and read
+// back whole: a value holding a blank, a key ("DOSSIER=") or any character
+// stays that field's value and never sets another key.
 
 #include <QString>
 
@@ -40,11 +47,19 @@ public:
     // The full path of the running program.
     static QString GetChemin();
 
+    // The decoded field of that key when there is one, else the command
+    // line's value.
     static QString LireCleLancement(const QString& Cle);
 
+    // The largest launch-string file read.
+    static constexpr qint64 TailleMaxFichierConnexion = 64 * 1024;
+
     // Once, at start-up, before any getter: the decoded string's non-empty
-    // values replace or add "COLLAB=", "PASSCRYPTE=", "SERVEUR=", "BASE="
-    // and "DOSSIER=". A string the component cannot decode shows its error
-    // as a warning and leaves the keys as they were.
+    // values replace "COLLAB=", "PASSCRYPTE=", "SERVEUR=", "BASE=" and
+    // "DOSSIER=". A string the component cannot decode (or a file that
+    // cannot be read) shows its error as a warning and leaves the keys as
+    // they were.
     static void LireChaineCrypteeConnexion();
+    // Forgets the decoded fields (tests, end of run).
+    static void OublierChaineConnexion();
 };

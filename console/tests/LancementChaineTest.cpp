@@ -2,7 +2,9 @@
 // format become launch keys through the stand-in component: the login
 // replaces "COLLAB=", the password stands only scrambled as "PASSCRYPTE=",
 // a string without a file leaves "DOSSIER=" alone; a string the component
-// cannot read shows its error and changes nothing.
+// cannot read shows its error and changes nothing. Each decoded field is
+// its own key's value only, every character kept, and a string handed over
+// in a one-use file is read from that file alone and removes it.
 #include "clientbridge/standin/composant/ComposantAnnuaire.h"
 #include "clientbridge/standin/securite/ReglagesAnnuaire.h"
 #include "clientbridge/standin/tests/ChaineOpenssl.h"
@@ -14,7 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +40,7 @@ protected:
     }
     void TearDown() override
     {
+        TParamLancement::OublierChaineConnexion();
         QELParametre::Finaliser();
         TMiddle::Reinitialiser();
         QELRegistre::DefinirRepertoire(QString());
@@ -108,6 +116,95 @@ TEST_F(LancementChaine, ChaineIlliblesSansEffet)
         if (c.Message) {
             EXPECT_FALSE(messages.Messages.first().isEmpty());
         }
+    }
+}
+
+TEST_F(LancementChaine, ChampsDecodesChacunDansSaCle)
+{
+    const struct
+    {
+        const char* Nom;
+        QString Login;
+        QString MotDePasse;
+        QString Dossier;
+    } cas[] = {
+        {"login valant une autre clé", u"DOSSIER=EVIL"_s, u"m"_s, QString()},
+        {"login, blanc et clé du cabinet", u"C1 CABINET=ZZ"_s, u"m"_s, QString()},
+        {"login, blanc codé et mot de passe clair", u"C1ÿMDP=x"_s, u"m"_s, QString()},
+        {"mot de passe avec blanc et clés", u"C1"_s, u"a b CABINET=ZZ MDP=x PASSCRYPTE=#00"_s, u"D 1"_s},
+        {"mot de passe hors Latin-1", u"C1"_s, u"пароль€✓𝄞"_s, QString()},
+        {"dossier avec la clé du collaborateur", u"C1"_s, u"m"_s, u"X COLLAB=C666"_s},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        qeltest::MessagesCaptures messages;
+        const QString login = c.Login;
+        const QJsonObject json{{u"login"_s, login},
+                               {u"motDePasse"_s, c.MotDePasse},
+                               {u"serveur"_s, u"srv"_s},
+                               {u"bDD"_s, u"orsa"_s},
+                               {u"codeDossier"_s, c.Dossier}};
+        QELParametre::Initialiser({u"qelconsole"_s, u"CABINET=CAB1"_s, u"DOSSIER=DOS004"_s,
+                                   u"-CONNEXION="_s + qeltest::ChaineOpenssl(json, CleComposant)});
+        TParamLancement::LireChaineCrypteeConnexion();
+        ASSERT_TRUE(messages.Messages.isEmpty()) << messages.Messages.join(u'\n').toStdString();
+        EXPECT_EQ(TParamLancement::GetCollaborateur(), login);
+        EXPECT_EQ(TParamLancement::GetPassCrypte(), c.MotDePasse);
+        EXPECT_EQ(TParamLancement::GetCabinet(), u"CAB1"_s);
+        EXPECT_EQ(TParamLancement::GetCodeDossier(), c.Dossier.isEmpty() ? u"DOS004"_s : c.Dossier);
+        EXPECT_TRUE(TParamLancement::GetMotDePasse().isEmpty());
+        EXPECT_EQ(TParamLancement::GetAdresseServeur(), u"srv"_s);
+        EXPECT_EQ(TParamLancement::GetNomBaseOrsa(), u"orsa"_s);
+    }
+}
+
+TEST_F(LancementChaine, ChaineDansUnFichierAUsageUnique)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString fichier = dossier.filePath(u"connexion"_s);
+    const QByteArray chaine =
+        qeltest::ChaineOpenssl(QJsonObject{{u"login"_s, u"C9"_s}, {u"motDePasse"_s, u"s3cret"_s}}, CleComposant)
+            .toUtf8();
+    const auto ecrire = [&](mode_t Mode) {
+        QFile f(fichier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(chaine + '\n');
+        f.close();
+        ::chmod(QFile::encodeName(fichier).constData(), Mode);
+    };
+    const struct
+    {
+        const char* Nom;
+        std::function<void()> Preparer;
+        bool Lu;
+    } cas[] = {
+        {"fichier privé", [&] { ecrire(0600); }, true},
+        {"fichier lisible par les autres", [&] { ecrire(0644); }, false},
+        {"lien vers un fichier privé",
+         [&] {
+             ecrire(0600);
+             QFile::rename(fichier, fichier + u".cible"_s);
+             QFile::link(fichier + u".cible"_s, fichier);
+         },
+         false},
+        {"FIFO", [&] { ::mkfifo(QFile::encodeName(fichier).constData(), 0600); }, false},
+        {"lien vers /dev/zero", [&] { QFile::link(u"/dev/zero"_s, fichier); }, false},
+        {"absent", [] {}, false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        QFile::remove(fichier);
+        QFile::remove(fichier + u".cible"_s);
+        c.Preparer();
+        qeltest::MessagesCaptures messages;
+        QELParametre::Initialiser({u"qelconsole"_s, u"COLLAB=C1"_s, u"-CONNEXION=@"_s + fichier});
+        TParamLancement::LireChaineCrypteeConnexion();
+        EXPECT_EQ(messages.Messages.isEmpty(), c.Lu) << messages.Messages.join(u'\n').toStdString();
+        EXPECT_EQ(TParamLancement::GetCollaborateur(), c.Lu ? u"C9"_s : u"C1"_s);
+        EXPECT_EQ(TParamLancement::GetPassCrypte(), c.Lu ? u"s3cret"_s : QString());
+        // Whatever was there is gone: nobody reads it again.
+        EXPECT_FALSE(QFileInfo(fichier).exists() || QFileInfo(fichier).isSymLink());
     }
 }
 
