@@ -203,20 +203,18 @@ void EcrireCompteSysteme(TQELConnexionMySQL& Cnx, const QString& Base, const TOp
 }
 
 // The account the console opens its bases with: rights on the program's
-// bases, never on the directory.
+// bases and its client files' payroll and DSN bases, never on the
+// directory, and none over accounts or grants. Every logged-in collaborator
+// can learn its password; a restore makes its temporary account through the
+// maintenance service's own account instead.
 void CreerCompteServeur(TQELConnexionMySQL& Cnx, const TOptionsDemo& O)
 {
     const QString compte = Cnx.Litteral(TPartieAnnuaireDemo::LoginSysteme(O)) + u"@'%'"_s;
     Cnx.Executer(u"DROP USER IF EXISTS "_s + compte);
     Cnx.Executer(u"CREATE USER "_s + compte + u" IDENTIFIED BY "_s + Cnx.Litteral(O.MotDePasseSysteme));
     const QString prefixe = MotifBase(O.Prefixe.toLower());
-    for (const QString& base : {u"c\\_zovivivazud\\_paie"_s, u"c\\_paieqel"_s})
+    for (const QString& base : {u"c\\_zovivivazud\\_paie"_s, u"c\\_paieqel"_s, u"paie\\_%"_s, u"dsn\\_%"_s})
         Cnx.Executer(u"GRANT ALL PRIVILEGES ON `%1%2`.* TO %3"_s.arg(prefixe, base, compte));
-    // The client files' bases: restoring one grants a temporary account on
-    // that base alone, which needs the grant option and CREATE USER.
-    for (const QString& base : {u"paie\\_%"_s, u"dsn\\_%"_s})
-        Cnx.Executer(u"GRANT ALL PRIVILEGES ON `%1%2`.* TO %3 WITH GRANT OPTION"_s.arg(prefixe, base, compte));
-    Cnx.Executer(u"GRANT CREATE USER ON *.* TO "_s + compte);
 }
 
 } // namespace

@@ -466,6 +466,51 @@ TEST_F(MariaDbAnnuaireDemo, CompteSystemeLimiteAuxBasesDePaie)
     EXPECT_TRUE(refuse.Erreurs.contains("denied")) << refuse.Erreurs.toStdString();
 }
 
+// Every logged-in collaborator can learn the system account's password: it
+// must hold no power over accounts or grants, on any base.
+TEST_F(MariaDbAnnuaireDemo, CompteSystemeSansDroitSurLesComptes)
+{
+    TIConnexionBase connexion;
+    ASSERT_TRUE(connexion.Connecter(u"C3"_s, MdpCollab, AdresseServeur, Base));
+    const TQELConnexionSysteme compte = connexion.GetCompteQELSys(ReglagesComposantClient::PhraseCompteSysteme());
+    ASSERT_FALSE(compte.Login.isEmpty());
+    const QString paie = Prefixe + u"paie_dos002"_s;
+    Cnx.Executer(u"CREATE DATABASE `%1`"_s.arg(paie));
+    const QString victime = Prefixe + u"victime"_s;
+    Cnx.Executer(u"CREATE USER '%1'@'%' IDENTIFIED BY 'v-Pw-1'"_s.arg(victime));
+    const QString intrus = Prefixe + u"intrus"_s;
+    const struct
+    {
+        const char* Nom;
+        QString Requete;
+    } cas[] = {
+        {"CREATE USER", u"CREATE USER '%1'@'%' IDENTIFIED BY 'x-Pw-1'"_s.arg(intrus)},
+        {"DROP USER", u"DROP USER '%1'@'%'"_s.arg(victime)},
+        {"GRANT sur une base de paie", u"GRANT SELECT ON `%1`.* TO '%2'@'%'"_s.arg(paie, victime)},
+        {"GRANT avec création",
+         u"GRANT ALL PRIVILEGES ON `%1`.* TO '%2'@'%' IDENTIFIED BY 'x-Pw-1'"_s.arg(paie, intrus)},
+        {"RENAME USER", u"RENAME USER '%1'@'%' TO '%2'@'%'"_s.arg(victime, intrus)},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const qeltest::TResultatClient r = qeltest::ExecuterClientMariaDb(
+            Serveur, u"mariadb"_s, {u"-N"_s, u"-e"_s, c.Requete}, compte.Login, compte.Password);
+        EXPECT_NE(r.Code, 0);
+        EXPECT_TRUE(r.Erreurs.contains("denied")) << r.Erreurs.toStdString();
+    }
+    EXPECT_EQ(Sql(u"SELECT COUNT(*) FROM mysql.user WHERE User = '%1'"_s.arg(victime)), QStringList{u"1"_s});
+    EXPECT_EQ(Sql(u"SELECT COUNT(*) FROM mysql.user WHERE User = '%1'"_s.arg(intrus)), QStringList{u"0"_s});
+    EXPECT_EQ(Sql(u"SELECT COUNT(*) FROM mysql.db WHERE User = '%1'"_s.arg(victime)), QStringList{u"0"_s});
+    // Its work on a client file's base stays allowed.
+    const qeltest::TResultatClient travail = qeltest::ExecuterClientMariaDb(
+        Serveur, u"mariadb"_s,
+        {u"-N"_s, u"-e"_s, u"CREATE TABLE t (i INT); INSERT INTO t VALUES (1); DROP TABLE t"_s, paie}, compte.Login,
+        compte.Password);
+    EXPECT_EQ(travail.Code, 0) << travail.Erreurs.toStdString();
+    Cnx.Executer(u"DROP USER IF EXISTS '%1'@'%'"_s.arg(victime));
+    Cnx.Executer(u"DROP USER IF EXISTS '%1'@'%'"_s.arg(intrus));
+}
+
 TEST_F(MariaDbAnnuaireDemo, UnDossierDeListeLitSaLigneEntiereALaDemande)
 {
     QELConnexion cnx;

@@ -7,6 +7,7 @@
 #include "clientbridge/standin/composant/SessionAnnuaire.h"
 #include "clientbridge/standin/composant/ValeursNet.h"
 #include "clientbridge/standin/outils/SauvegardeMariaDb.h"
+#include "clientbridge/standin/securite/ReglagesAnnuaire.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
 
 #include <QDir>
@@ -40,14 +41,7 @@ public:
                 compte.Port = port.toInt(&ok);
             if (compte.Hote.isEmpty() || !ok)
                 throw ESauvegardeMariaDb(u"Adresse du serveur incorrecte : \"%1\"."_s.arg(Serveur));
-            auto connexion = std::make_unique<TQELConnexionMySQL>();
-            connexion->SetHote(compte.Hote);
-            connexion->SetPort(compte.Port);
-            connexion->SetUtilisateur(compte.Utilisateur);
-            connexion->SetMotDePasse(compte.MotDePasse);
-            connexion->SetDelaiConnexion(5);
-            connexion->Connecter();
-            FConnexion = std::move(connexion);
+            FConnexion = Connecter(compte);
             FCompte = compte;
         });
     }
@@ -98,15 +92,33 @@ public:
             const QString base = Filtre ? Filtre->Texte(u"nomBase"_s) : QString();
             const QString fichier = Filtre ? Filtre->Texte(u"fichier"_s) : QString();
             Exiger(u"Restaure"_s, base, {fichier});
+            // The temporary account is made through the service's own
+            // account when one is set: the maintenance login (the system
+            // account collaborators can learn) holds no right over accounts.
+            std::unique_ptr<TQELConnexionMySQL> comptes;
+            if (!ReglagesAnnuaire::UtilisateurRestauration().isEmpty())
+                comptes = Connecter({FCompte->Hote, FCompte->Port, ReglagesAnnuaire::UtilisateurRestauration(),
+                                     ReglagesAnnuaire::MotDePasseRestauration()});
             // Whatever version the archive holds, the next check looks at
             // it (a failed load drops the base it made).
             TBaseAnnuaire::OublierVersionBasePaie(base);
-            SauvegardeMariaDb::Restaurer(*FConnexion, *FCompte, base, fichier);
+            SauvegardeMariaDb::Restaurer(*FConnexion, comptes ? *comptes : *FConnexion, *FCompte, base, fichier);
             TBaseAnnuaire::OublierVersionBasePaie(base);
         });
     }
 
 private:
+    static std::unique_ptr<TQELConnexionMySQL> Connecter(const TCompteMariaDb& Compte)
+    {
+        auto connexion = std::make_unique<TQELConnexionMySQL>();
+        connexion->SetHote(Compte.Hote);
+        connexion->SetPort(Compte.Port);
+        connexion->SetUtilisateur(Compte.Utilisateur);
+        connexion->SetMotDePasse(Compte.MotDePasse);
+        connexion->SetDelaiConnexion(5);
+        connexion->Connecter();
+        return connexion;
+    }
     template <class F>
     bool Executer(const QString& Message, F Corps)
     {

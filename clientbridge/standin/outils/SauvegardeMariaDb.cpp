@@ -218,8 +218,8 @@ void SauvegardeMariaDb::Sauvegarder(const TCompteMariaDb& Compte, const QString&
         throw ESauvegardeMariaDb(u"Fichier \"%1\" impossible à écrire : %2"_s.arg(Fichier, sortie.errorString()));
 }
 
-void SauvegardeMariaDb::Restaurer(TQELConnexionMySQL& Maintenance, const TCompteMariaDb& Compte, const QString& NomBase,
-                                  const QString& Fichier)
+void SauvegardeMariaDb::Restaurer(TQELConnexionMySQL& Maintenance, TQELConnexionMySQL& Comptes,
+                                  const TCompteMariaDb& Compte, const QString& NomBase, const QString& Fichier)
 {
     if (!NomBaseAccepte(NomBase))
         throw ESauvegardeMariaDb(u"Nom de base refusé : \"%1\"."_s.arg(NomBase));
@@ -233,9 +233,9 @@ void SauvegardeMariaDb::Restaurer(TQELConnexionMySQL& Maintenance, const TCompte
     Maintenance.Executer(u"CREATE DATABASE `%1` CHARACTER SET utf8mb4"_s.arg(NomBase));
     bool charge = false;
     try {
-        Maintenance.Executer(u"CREATE USER "_s + compte + u" IDENTIFIED BY "_s + Maintenance.Litteral(motDePasse));
+        Comptes.Executer(u"CREATE USER "_s + compte + u" IDENTIFIED BY "_s + Comptes.Litteral(motDePasse));
         try {
-            Maintenance.Executer(u"GRANT ALL PRIVILEGES ON `%1`.* TO "_s.arg(MotifGrant(NomBase)) + compte);
+            Comptes.Executer(u"GRANT ALL PRIVILEGES ON `%1`.* TO "_s.arg(MotifGrant(NomBase)) + compte);
             TFichierOptions options(TexteFichierOptions({Compte.Hote, Compte.Port, utilisateur, motDePasse}, NomBase));
             QProcess client;
             // Binary mode: a "\0" in a value stays data, and the client's own
@@ -246,10 +246,10 @@ void SauvegardeMariaDb::Restaurer(TQELConnexionMySQL& Maintenance, const TCompte
             Terminer(client, u"mariadb"_s);
             charge = true;
         } catch (...) {
-            Maintenance.Executer(u"DROP USER IF EXISTS "_s + compte);
+            Comptes.Executer(u"DROP USER IF EXISTS "_s + compte);
             throw;
         }
-        Maintenance.Executer(u"DROP USER IF EXISTS "_s + compte);
+        Comptes.Executer(u"DROP USER IF EXISTS "_s + compte);
     } catch (...) {
         if (!charge) {
             try {

@@ -43,12 +43,14 @@ public:
     // complete. Raises ESauvegardeMariaDb with the tool's message.
     static void Sauvegarder(const TCompteMariaDb& Compte, const QString& NomBase, const QString& Fichier);
 
-    // Creates NomBase (it must not exist) through Maintenance, whose account
-    // may create users and grant on that base, and loads the gzip dump
-    // Fichier into it. On failure the base made here is dropped. The
-    // temporary account is dropped in every case.
-    static void Restaurer(TQELConnexionMySQL& Maintenance, const TCompteMariaDb& Compte, const QString& NomBase,
-                          const QString& Fichier);
+    // Creates NomBase (it must not exist) through Maintenance and loads the
+    // gzip dump Fichier into it; the temporary account is made, granted on
+    // that base and dropped through Comptes, the one account that may
+    // create users and grant on the payroll bases (never the maintenance
+    // login, which collaborators can learn). On failure the base made here
+    // is dropped. The temporary account is dropped in every case.
+    static void Restaurer(TQELConnexionMySQL& Maintenance, TQELConnexionMySQL& Comptes, const TCompteMariaDb& Compte,
+                          const QString& NomBase, const QString& Fichier);
 
     // The option file's text for an account (tests).
     static QByteArray TexteFichierOptions(const TCompteMariaDb& Compte, const QString& Base = QString());

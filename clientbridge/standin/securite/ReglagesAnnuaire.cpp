@@ -99,3 +99,13 @@ QString ReglagesAnnuaire::FichierStructurePaie()
     return fichier.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DB_PAIE.STRUCT"))
                              : fichier;
 }
+
+QString ReglagesAnnuaire::UtilisateurRestauration()
+{
+    return Lire(ValeurUtilisateurRestauration).trimmed();
+}
+
+QString ReglagesAnnuaire::MotDePasseRestauration()
+{
+    return Lire(ValeurMotDePasseRestauration);
+}

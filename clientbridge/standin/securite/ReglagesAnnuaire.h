@@ -2,8 +2,8 @@
 // The stand-in component's own settings (current user's registry key
 // CleReglages): the MariaDB account it opens its directory base with, the
 // key that encrypts the stored password of the system account, the key of
-// launch strings decoded without one, and the
-// PBKDF2 iterations given to a new password. None of them is ever traced.
+// launch strings decoded without one, the account a restore makes its
+// temporary account with, and the PBKDF2 iterations given to a new password. None of them is ever traced.
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +27,8 @@ public:
     static inline const QString ValeurFichierStructurePaie = QStringLiteral("FichierStructurePaie");
     static inline const QString ValeurCleGed = QStringLiteral("CleGed");
     static inline const QString ValeurDossierQuenby = QStringLiteral("DossierQuenby");
+    static inline const QString ValeurUtilisateurRestauration = QStringLiteral("UtilisateurRestauration");
+    static inline const QString ValeurMotDePasseRestauration = QStringLiteral("MotDePasseRestauration");
 
     static inline const QString CleCompteSystemeParDefaut = QStringLiteral("OrsaClient-CompteSysteme-2026");
     static constexpr int IterationsParDefaut = 100000;
@@ -66,4 +68,10 @@ public:
     // Where the outside document service's documents wait, one folder per
     // establishment id; by default "quenby" in the private temporary folder.
     static QString DossierQuenby();
+    // The MariaDB account the maintenance service alone makes a restore's
+    // temporary account with (it may create users and grant on the payroll
+    // bases); none by default, and then the maintenance login's own rights
+    // decide.
+    static QString UtilisateurRestauration();
+    static QString MotDePasseRestauration();
 };

@@ -31,19 +31,28 @@ protected:
         ASSERT_TRUE(Dossier.isValid());
         Id = QUuid::createUuid().toString(QUuid::Id128).left(10);
         // A maintenance account like the program's system account: its
-        // rights on the payroll bases, granting them on, and making users.
+        // rights on the payroll bases and none over accounts or grants.
         Maintenance = u"qel_maint_"_s + Id;
         MotDePasse = u"Mdp#Maint \"%1\"\\"_s.arg(Id);
         const QString compte = u"'%1'@'%'"_s.arg(Maintenance);
         Cnx.Executer(u"CREATE USER %1 IDENTIFIED BY %2"_s.arg(compte, Cnx.Litteral(MotDePasse)));
-        Cnx.Executer(u"GRANT ALL PRIVILEGES ON `paie\\_%`.* TO %1 WITH GRANT OPTION"_s.arg(compte));
-        Cnx.Executer(u"GRANT CREATE USER ON *.* TO %1"_s.arg(compte));
+        Cnx.Executer(u"GRANT ALL PRIVILEGES ON `paie\\_%`.* TO %1"_s.arg(compte));
+        // The service's own restore account, from its settings: making
+        // users and granting on the payroll bases.
+        Restauration = u"qel_resto_"_s + Id;
+        const QString restauration = u"'%1'@'%'"_s.arg(Restauration);
+        Cnx.Executer(u"CREATE USER %1 IDENTIFIED BY 'Resto-Pw-%2'"_s.arg(restauration, Id));
+        Cnx.Executer(u"GRANT ALL PRIVILEGES ON `paie\\_%`.* TO %1 WITH GRANT OPTION"_s.arg(restauration));
+        Cnx.Executer(u"GRANT CREATE USER ON *.* TO %1"_s.arg(restauration));
+        Regler(ReglagesAnnuaire::ValeurUtilisateurRestauration, Restauration);
+        Regler(ReglagesAnnuaire::ValeurMotDePasseRestauration, u"Resto-Pw-"_s + Id);
     }
     void TearDown() override
     {
         for (const QString& base : Bases)
             Serveur.DropDatabase(base);
         Cnx.Executer(u"DROP USER IF EXISTS '%1'@'%'"_s.arg(Maintenance));
+        Cnx.Executer(u"DROP USER IF EXISTS '%1'@'%'"_s.arg(Restauration));
         AnnuaireEssai::TearDown();
     }
     QString NouvelleBase(const QString& Suffixe)
@@ -73,6 +82,7 @@ protected:
     QTemporaryDir Dossier;
     QString Id;
     QString Maintenance;
+    QString Restauration;
     QString MotDePasse;
     QStringList Bases;
 };
@@ -159,6 +169,25 @@ TEST_F(MariaDbOutilsSql, SauvegardeRestaureeSousUnAutreNomAvecLesMemesSommes)
     EXPECT_EQ(NbComptesTemporaires(copie), 0);
     EXPECT_TRUE(outils.SupprimerBase(copie));
     EXPECT_FALSE(outils.BaseExiste(copie));
+}
+
+// The maintenance login alone (the system account) may not make the
+// temporary account: without the service's restore account the restore
+// fails cleanly, leaving neither base nor account behind.
+TEST_F(MariaDbOutilsSql, SansCompteDeRestaurationRestaurationRefusee)
+{
+    const QString source = NouvelleBase(u"a"_s);
+    Cnx.Executer(u"CREATE DATABASE `%1`"_s.arg(source));
+    Cnx.Executer(u"CREATE TABLE `%1`.t (i INT)"_s.arg(source));
+    TQELOutilsBase outils;
+    ASSERT_TRUE(Connecter(outils)) << outils.MessageErreurComplet().toStdString();
+    ASSERT_TRUE(outils.SauvegarderBase(source, Dossier.path(), u"s.sql"_s));
+    Regler(ReglagesAnnuaire::ValeurUtilisateurRestauration, QString());
+    const QString cible = NouvelleBase(u"b"_s);
+    EXPECT_FALSE(outils.RestaurerBase(Dossier.filePath(u"s.sql.gz"_s), cible));
+    EXPECT_TRUE(outils.MessageErreurComplet().contains(u"denied"_s)) << outils.MessageErreurComplet().toStdString();
+    EXPECT_FALSE(outils.BaseExiste(cible));
+    EXPECT_EQ(NbComptesTemporaires(cible), 0);
 }
 
 TEST_F(MariaDbOutilsSql, NomsDeBaseRefuses)
