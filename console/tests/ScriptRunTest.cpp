@@ -149,6 +149,17 @@ TEST(ScriptRun, NiSecretNiChaineDechiffrableSurLaLigneDeCommande)
         EXPECT_TRUE(it.hasNext());
         while (it.hasNext()) {
             const QString v = it.next().captured(1);
+            // The launch format's one-byte keys are a number of up to three
+            // digits, which the output's ports and progress figures may hold
+            // by chance: they are checked against their default instead.
+            bool octet = false;
+            const uint n = v.toUInt(&octet);
+            if (octet) {
+                EXPECT_TRUE(n >= 1 && n <= 255) << v.toStdString();
+                EXPECT_NE(n, uint{ReglagesComposantClient::CleLancementParDefaut});
+                continue;
+            }
+            EXPECT_GE(v.size(), 32);
             EXPECT_FALSE(sortie.contains(v.toUtf8()));
             for (const QString& defaut :
                  {ReglagesAnnuaire::CleCompteSystemeParDefaut, ReglagesAnnuaire::CleChaineConnexionParDefaut,
