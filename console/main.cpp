@@ -14,6 +14,8 @@
 #include "console/serveur/ServeurQELPaie.h"
 #include "console/service/ServiceCalculQELPaie.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
+#include "dsn/bridge/module/ModuleQelDsn.h"
+#include "dsn/bridge/standin/composant/ComposantDsn.h"
 #include "foundation/log/QELLog.h"
 #include "ui/app/Demarrage.h"
 #include "ui/app/KitUI.h"
@@ -42,8 +44,9 @@ int main(int argc, char** argv)
     QApplication::setFont(police);
 
     ComposantAnnuaire::Enregistrer();
+    ComposantDsn::Enregistrer();
     TQELMoteurMySQL::EnregistrerClasse();
-    if (!ModuleOrsaClientCOM::Demarrer(QCoreApplication::applicationDirPath())) {
+    if (!ModuleOrsaClientCOM::Demarrer(QCoreApplication::applicationDirPath()) || !ModuleQelDsn::Demarrer()) {
         resultat = TDemarrageConsole::SortieErreur;
     } else {
         // The component's failures are shown in the kit's error window.
