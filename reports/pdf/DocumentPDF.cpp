@@ -7,6 +7,8 @@
 #include <QPdfWriter>
 #include <QTemporaryFile>
 
+#include <cmath>
+
 TDocumentPDF::TDocumentPDF(const QString& Fichier, const TOptionsPDF& Options) : FFichier(Fichier), FOptions(Options)
 { }
 
@@ -22,6 +24,20 @@ QPageLayout TDocumentPDF::SansMarges(const QPageLayout& Mise)
     QPageLayout mise(Mise.pageSize(), Mise.orientation(), QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     mise.setMode(QPageLayout::FullPageMode);
     return mise;
+}
+
+void TDocumentPDF::NoterTaille(const QPageLayout& Mise)
+{
+    // Qt's writer rounds a page to whole points; a page defined in points
+    // with a fraction gets its exact size back from the finisher.
+    const QPageSize& taille = Mise.pageSize();
+    QSizeF exacte;
+    if (taille.definitionUnits() == QPageSize::Point) {
+        const QSizeF d = taille.definitionSize();
+        if (d.width() != std::floor(d.width()) || d.height() != std::floor(d.height()))
+            exacte = Mise.orientation() == QPageLayout::Landscape ? d.transposed() : d;
+    }
+    FTailles.append(exacte);
 }
 
 QPainter& TDocumentPDF::Commencer(const QPageLayout& Mise)
@@ -42,6 +58,7 @@ QPainter& TDocumentPDF::Commencer(const QPageLayout& Mise)
     if (!FPainter->begin(FEcrivain.get()))
         throw EFinitionPDF(QStringLiteral("Impossible de commencer le fichier PDF \"%1\".").arg(FFichier));
     FNbPages = 1;
+    NoterTaille(Mise);
     return *FPainter;
 }
 
@@ -52,6 +69,7 @@ QPainter& TDocumentPDF::NouvellePage(const QPageLayout& Mise)
     FEcrivain->setPageLayout(SansMarges(Mise));
     FEcrivain->newPage();
     ++FNbPages;
+    NoterTaille(Mise);
     return *FPainter;
 }
 
@@ -74,5 +92,5 @@ void TDocumentPDF::Terminer()
     FPainter.reset();
     FEcrivain.reset();
     FTemporaire->flush();
-    TFinisseurPDF::Finir(FTemporaire->fileName(), FFichier, FOptions, FSignets);
+    TFinisseurPDF::Finir(FTemporaire->fileName(), FFichier, FOptions, FSignets, FTailles);
 }

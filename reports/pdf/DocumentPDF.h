@@ -47,6 +47,7 @@ public:
 
 private:
     static QPageLayout SansMarges(const QPageLayout& Mise);
+    void NoterTaille(const QPageLayout& Mise);
 
     QString FFichier;
     TOptionsPDF FOptions;
@@ -54,5 +55,7 @@ private:
     std::unique_ptr<QPdfWriter> FEcrivain;
     std::unique_ptr<QPainter> FPainter;
     QList<TSignetPDF> FSignets;
+    // Per page: the exact size of a page defined in fractional points.
+    QList<QSizeF> FTailles;
     int FNbPages = 0;
 };

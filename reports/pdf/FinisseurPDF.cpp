@@ -81,6 +81,32 @@ void EcrireSignets(QPDF& Pdf, const QList<TSignetPDF>& Signets)
     Pdf.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
 }
 
+// Exact page sizes: the media box keeps its top-left corner (Qt draws from
+// there) and takes the given width and height.
+void EcrireTailles(QPDF& Pdf, const QList<QSizeF>& Tailles)
+{
+    if (Tailles.isEmpty())
+        return;
+    const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(Pdf).getAllPages();
+    for (size_t i = 0; i < pages.size() && i < size_t(Tailles.size()); ++i) {
+        const QSizeF& taille = Tailles.at(qsizetype(i));
+        if (taille.isEmpty())
+            continue;
+        QPDFObjectHandle page = pages[i].getObjectHandle();
+        QPDFObjectHandle boite = page.getKey("/MediaBox");
+        if (!boite.isRectangle())
+            continue;
+        const QPDFObjectHandle::Rectangle r = boite.getArrayAsRectangle();
+        const double gauche = std::min(r.llx, r.urx);
+        const double haut = std::max(r.lly, r.ury);
+        page.replaceKey("/MediaBox",
+                        QPDFObjectHandle::newArray({QPDFObjectHandle::newReal(gauche, 3),
+                                                    QPDFObjectHandle::newReal(haut - taille.height(), 3),
+                                                    QPDFObjectHandle::newReal(gauche + taille.width(), 3),
+                                                    QPDFObjectHandle::newReal(haut, 3)}));
+    }
+}
+
 void RegleEcriture(QPDFWriter& Ecrivain, const TOptionsPDF& Options)
 {
     if (!Options.Compresser) {
@@ -107,7 +133,7 @@ void RegleEcriture(QPDFWriter& Ecrivain, const TOptionsPDF& Options)
 } // namespace
 
 void TFinisseurPDF::Finir(const QString& Source, const QString& Destination, const TOptionsPDF& Options,
-                          const QList<TSignetPDF>& Signets)
+                          const QList<TSignetPDF>& Signets, const QList<QSizeF>& Tailles)
 {
     std::shared_ptr<Buffer> contenu;
     try {
@@ -116,6 +142,7 @@ void TFinisseurPDF::Finir(const QString& Source, const QString& Destination, con
         pdf.processFile(Source.toLocal8Bit().constData());
         EcrireInformations(pdf, Options);
         EcrireSignets(pdf, Signets);
+        EcrireTailles(pdf, Tailles);
         QPDFWriter ecrivain(pdf);
         ecrivain.setOutputMemory();
         RegleEcriture(ecrivain, Options);

@@ -12,6 +12,7 @@
 #include "foundation/runtime/Exception.h"
 
 #include <QList>
+#include <QSizeF>
 #include <QString>
 
 class EFinitionPDF : public Exception
@@ -34,7 +35,10 @@ public:
     TFinisseurPDF() = delete;
 
     // Raises EFinitionPDF with a French message when Source cannot be read
-    // or Destination written.
+    // or Destination written. Tailles gives, page by page, an exact size in
+    // points for pages whose size is not whole (Qt's writer rounds it);
+    // an empty size keeps the page as written. The top-left corner stays
+    // where the drawing expects it.
     static void Finir(const QString& Source, const QString& Destination, const TOptionsPDF& Options,
-                      const QList<TSignetPDF>& Signets = {});
+                      const QList<TSignetPDF>& Signets = {}, const QList<QSizeF>& Tailles = {});
 };

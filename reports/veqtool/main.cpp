@@ -11,15 +11,28 @@
 //       The UI kit's text report of the file's lines (UTF-8).
 //   veqtool galerie DIR
 //       Pictures of the angled label (light and dark) for the screenshots.
+//   veqtool pdf-selftest OUT [--log FILE]
+//       Through the engine's PDF destination: a portrait page, then a
+//       landscape one, an outline entry each, a word at each corner of the
+//       page body; the engine's log line goes to FILE when given.
+//   veqtool print-selftest --printer NAME [--log FILE]
+//       The portrait page on that printer, the page body mapped into the
+//       printer's printable rectangle.
 #include "data/bdd/QELBdd.h"
 #include "data/database/QELDataBase.h"
 #include "data/datasets/DataSet.h"
 #include "data/engines/sqlite/QELMoteurSQLite.h"
 #include "data/tables/QELQuery.h"
+#include "foundation/log/QELLog.h"
 #include "foundation/process/QELParametre.h"
 #include "foundation/runtime/Exception.h"
 #include "foundation/runtime/SysUtils.h"
+#include "reports/engine/Destinations.h"
+#include "reports/engine/PrinterPrevu.h"
 #include "reports/pdf/QELPDF.h"
+#include "reports/printers/Imprimante.h"
+#include "reports/printers/ImprimantesProgramme.h"
+#include "reports/printers/PDFPrinterOrientable.h"
 #include "reports/quickrep/ImpressionTexteQR.h"
 #include "reports/quickrep/QuickRep.h"
 #include "reports/quickrep/TexteExportFilter.h"
@@ -30,6 +43,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -236,10 +251,78 @@ int Galerie(const QString& Dossier)
     return 0;
 }
 
+// The log of the engine's lines, when asked for.
+void OuvrirJournal(const std::map<QString, QString>& Options)
+{
+    const QString journal = Option(Options, QStringLiteral("log"), false);
+    if (journal.isEmpty())
+        return;
+    const QFileInfo f(journal);
+    if (!QELLog::CreerFichierLog(f.absolutePath(), f.fileName(), true))
+        throw EUsage(QStringLiteral("Impossible de créer le journal ") + journal);
+}
+
+// A word at each corner of the page body and the page's name in its
+// middle.
+void DessinerPageTest(QPainter& P, const QRect& Corps, const QString& Nom)
+{
+    QFont police;
+    police.setFamilies({QStringLiteral("Arial")});
+    police.setPixelSize(16);
+    P.setFont(police);
+    P.setPen(Qt::black);
+    P.drawText(Corps, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("NordOuest"));
+    P.drawText(Corps, Qt::AlignRight | Qt::AlignTop, QStringLiteral("NordEst"));
+    P.drawText(Corps, Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("SudOuest"));
+    P.drawText(Corps, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("SudEst"));
+    P.drawText(Corps, Qt::AlignCenter, Nom);
+}
+
+int PdfSelftest(const QString& Sortie, const std::map<QString, QString>& Options)
+{
+    OuvrirJournal(Options);
+    TWPPDFPrinterOrientable& pdf = QELImprimantes::PDFPartage();
+    pdf.SetFileName(QFileInfo(Sortie).absoluteFilePath());
+    pdf.SetTitre(QStringLiteral("Auto-test PDF"));
+    const auto page = [&pdf](const QString& Nom) {
+        pdf.CreerSignet(Nom);
+        const int m = pdf.Marge();
+        DessinerPageTest(*CanvasDestination(diPDF),
+                         QRect(m, m, pdf.LargeurPageEnCours() - 2 * m, pdf.HauteurPageEnCours() - 2 * m), Nom);
+    };
+    DebutDocumentDestination(diPDF, QPageLayout::Portrait, QString());
+    page(QStringLiteral("Portrait"));
+    pdf.SetOrientation(QPageLayout::Landscape);
+    NouvellePageDestination(diPDF);
+    page(QStringLiteral("Paysage"));
+    FinDocumentDestination(diPDF);
+    std::printf("%s\n", qPrintable(pdf.FileName()));
+    return 0;
+}
+
+int PrintSelftest(const std::map<QString, QString>& Options)
+{
+    OuvrirJournal(Options);
+    TImprimante& imprimante = QELImprimantes::Imprimante();
+    imprimante.Printer().setPrinterName(Option(Options, QStringLiteral("printer")));
+    if (!imprimante.Printer().isValid())
+        throw EUsage(QStringLiteral("Imprimante inconnue : ") + Option(Options, QStringLiteral("printer")));
+    DebutDocumentDestination(diImprimante, QPageLayout::Portrait, QStringLiteral("Auto-test impression"));
+    QPainter& p = *CanvasDestination(diImprimante);
+    // The page body (748 × 1078 at 96 dpi) into the printable rectangle.
+    const TInfosMargesImp& marges = imprimante.InfosMargesImp();
+    p.translate(marges.Page.Left, marges.Page.Top);
+    p.scale(marges.Largeur / 748.0, marges.Hauteur / 1078.0);
+    DessinerPageTest(p, QRect(0, 0, 748, 1078), QStringLiteral("Portrait"));
+    FinDocumentDestination(diImprimante);
+    std::printf("%s\n", qPrintable(imprimante.Printer().printerName()));
+    return 0;
+}
+
 int Executer(const QStringList& Arguments)
 {
     if (Arguments.size() < 2)
-        throw EUsage(QStringLiteral("Usage : veqtool qr-demo|texte|galerie ..."));
+        throw EUsage(QStringLiteral("Usage : veqtool qr-demo|texte|galerie|pdf-selftest|print-selftest ..."));
     const QString commande = Arguments.at(1);
     if (commande == QStringLiteral("qr-demo"))
         return QrDemo(LireOptions(Arguments, 2));
@@ -247,6 +330,10 @@ int Executer(const QStringList& Arguments)
         return Texte(LireOptions(Arguments, 2));
     if (commande == QStringLiteral("galerie") && Arguments.size() == 3)
         return Galerie(Arguments.at(2));
+    if (commande == QStringLiteral("pdf-selftest") && Arguments.size() >= 3)
+        return PdfSelftest(Arguments.at(2), LireOptions(Arguments, 3));
+    if (commande == QStringLiteral("print-selftest"))
+        return PrintSelftest(LireOptions(Arguments, 2));
     throw EUsage(QStringLiteral("Commande inconnue : ") + commande);
 }
 
@@ -259,6 +346,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QELParametre::Initialiser(app.arguments());
     QELPDF::Initialiser();
+    QELLog::Initialiser();
+    QELImprimantes::Initialiser();
+    TPrinterPrevu::Initialiser();
     int resultat = 1;
     try {
         resultat = Executer(app.arguments());
@@ -266,6 +356,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(MessageDe(e)));
         resultat = 1;
     }
+    TPrinterPrevu::Finaliser();
+    QELImprimantes::Finaliser();
+    QELLog::Finaliser();
     QELPDF::Finaliser();
     QELParametre::Finaliser();
     return resultat;
