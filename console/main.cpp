@@ -8,6 +8,7 @@
 #include "clientbridge/wrappers/DialogueOrsaClient.h"
 #include "console/demarrage/DemarrageConsole.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
+#include "console/gestion/AvancementProduction.h"
 #include "console/lancement/ConfigZovivivazud.h"
 #include "console/lancement/ParamLancement.h"
 #include "console/orsa/OrsaClientZovivivazud.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv)
         TDemarrageConsole::EnregistrerFenetreCabinet([]() -> std::unique_ptr<QWidget> {
             return std::make_unique<TFormZovivivazudCabinet>(TParamLancement::GetCodeDossier());
         });
+        // The window reports the production of its open files at closing.
+        TFormZovivivazudCabinet::EnregistrerPousserProduction(&TAvancementProduction::PousserProductionDossier);
         ObtenirServeurQELPaie().SetDllOrsa(std::make_unique<TOrsaClientZovivivazud>());
         resultat = TDemarrageConsole::Executer();
     }
@@ -68,6 +71,7 @@ int main(int argc, char** argv)
     while (TServiceCalculQELPaie::VerificationEnCours() && !limite.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     TDemarrageConsole::EnregistrerFenetreCabinet({});
+    TFormZovivivazudCabinet::EnregistrerPousserProduction({});
     TServiceCalculQELPaie::EnregistrerSourceSession({});
     TDialogueOrsaClient::EnregistrerFenetreErreur({});
     TServeurQELPaie::Liberer();

@@ -1118,11 +1118,15 @@ void TFormZovivivazudCabinet::DoClose()
     FTimerRafraichir->stop();
     FTimerChienDeGarde->stop();
     if (pousserProduction() && QELMenuSelecteurPrincipal) {
-        const std::vector<TBoutonGroupe>& boutons = QELMenuSelecteurPrincipal->Boutons();
+        QStringList codes;
         // The overflow button carries no code.
-        for (size_t i = 1; i < boutons.size(); ++i)
-            if (!boutons[i].Caption.isEmpty())
-                pousserProduction()(boutons[i].Caption);
+        for (size_t i = 1; i < QELMenuSelecteurPrincipal->Boutons().size(); ++i)
+            if (!QELMenuSelecteurPrincipal->Boutons()[i].Caption.isEmpty())
+                codes << QELMenuSelecteurPrincipal->Boutons()[i].Caption;
+        // One file's failure is shown and neither keeps the others from
+        // being reported nor the settings from being saved.
+        for (const QString& code : codes)
+            Proteger([&] { pousserProduction()(code); });
     }
     QELRegistre::EcrireValeurs(
         HKEY_CURRENT_USER, RacineRegistre + u'\\' + Section,

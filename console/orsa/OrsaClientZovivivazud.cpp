@@ -6,9 +6,13 @@
 #include "data/bdd/ReglagesComposantClient.h"
 #include "foundation/log/QELLog.h"
 #include "foundation/platform/QELVersionFichier.h"
+#include "foundation/dates/QELDateHeure.h"
 #include "foundation/runtime/QELException.h"
+#include "foundation/runtime/SysUtils.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 TOrsaClientZovivivazud::TOrsaClientZovivivazud() = default;
 
@@ -27,10 +31,33 @@ TIConnexion& TOrsaClientZovivivazud::Connexion() const
     return *FConnexionOrsa;
 }
 
+void TOrsaClientZovivivazud::Deconnecter()
+{
+    // A refused login must not leave the previous collaborator's store, web
+    // suite or payroll link answering in his name.
+    FConnecterOrsa = false;
+    FConnecterGED = false;
+    FConnecterTovela = false;
+    FConnexionGED.reset();
+    FConnexionTovela.reset();
+    FQELPaieOrsaClient.reset();
+    FConnexionOrsa.reset();
+    FCollab.reset();
+    FMotDePasse.fill(u'\0');
+    FMotDePasse.clear();
+    FCompteQelSys.Password.fill(u'\0');
+    FCompteQelSys = TQELConnexionSysteme();
+    FAdresseServeurDossiers.clear();
+    FAdresseServiceCalcul.clear();
+    FAdresseServeurCommuns.clear();
+    FVersionService.clear();
+    FVersionParametrage.clear();
+}
+
 bool TOrsaClientZovivivazud::Connecter(const QString& UserName, const QString& Password, const QString& Adresse,
                                        const QString& NomBaseOrsa)
 {
-    FConnecterOrsa = false;
+    Deconnecter();
     FConnexionOrsa = std::make_unique<TIConnexion>();
     if (!FConnexionOrsa->Connecter(UserName, Password, Adresse, NomBaseOrsa))
         return false;
@@ -43,7 +70,7 @@ bool TOrsaClientZovivivazud::Connecter(const QString& UserName, const QString& P
 bool TOrsaClientZovivivazud::ConnecterAvecIHM(const QString& UserName, const QString& Adresse,
                                               const QString& NomBaseOrsa)
 {
-    FConnecterOrsa = false;
+    Deconnecter();
     FConnexionOrsa = std::make_unique<TIConnexion>();
     if (!FConnexionOrsa->ConnectAvecIHM(UserName, Adresse, NomBaseOrsa, TitreConnexion))
         return false;
@@ -314,6 +341,256 @@ bool TOrsaClientZovivivazud::AffecterCritere(const QString& aDaaId, const QStrin
 bool TOrsaClientZovivivazud::SupprimerCritere(const QString& aDaaId, const QString& aCode)
 {
     return FConnecterGED && FConnexionGED->SupprimerCritere(aDaaId, aCode);
+}
+
+TIGed* TOrsaClientZovivivazud::GedSurDossier(const QString& CodeDossier)
+{
+    if (!FConnecterGED || !FConnexionGED || !FConnexionGED->DefinirCodeDossier(CodeDossier))
+        return nullptr;
+    return FConnexionGED.get();
+}
+
+QString TOrsaClientZovivivazud::Classer(const QString& CodeDossier, const QString& CheminFichier,
+                                        const QString& PlanDeClassement, const QString& Nom, const QString& Origine,
+                                        const QString& Periode, const QString& Criteres, bool Manuel)
+{
+    if (!FConnecterGED || !FConnexionGED)
+        return QString();
+    const QString texte = Manuel
+        ? QStringLiteral("Erreur lors de l'envoie manuel du document dans la GED: %0:s %1:s %0:s %2:s")
+        : QStringLiteral("Erreur lors de l'envoie du document dans la GED: %0:s %1:s %0:s %2:s");
+    const auto echec = [&] {
+        return Exception(Format(texte, {QStringLiteral("\r\n"), Nom, FConnexionGED->MessageErreur()}));
+    };
+    // Filed in the file chosen before, the document would be lost to this
+    // one.
+    TIGed* ged = GedSurDossier(CodeDossier);
+    if (!ged)
+        throw echec();
+    const QString exercice = ged->RecupererAnneeExercice(Periode + QStringLiteral("01"));
+    const QString id = Manuel
+        ? ged->AjouterDocumentManuel(CheminFichier, PlanDeClassement, Nom, Origine, exercice, Criteres, 0, Now(), false,
+                                     false)
+        : ged->AjouterDocumentAuto(CheminFichier, PlanDeClassement, Nom, Origine, exercice, Criteres, 0, Now(), false);
+    if (id.isEmpty())
+        throw echec();
+    return id;
+}
+
+QString TOrsaClientZovivivazud::FichierDansGED(const QString& CodeDossier, const QString& CheminFichier,
+                                               const QString& PlanDeClassement, const QString& Nom,
+                                               const QString& Origine, const QString& Periode, const QString& Criteres)
+{
+    return Classer(CodeDossier, CheminFichier, PlanDeClassement, Nom, Origine, Periode, Criteres, false);
+}
+
+QString TOrsaClientZovivivazud::AjouterDocumentManuel(const QString& CodeDossier, const QString& CheminFichier,
+                                                      const QString& PlanDeClassement, const QString& Nom,
+                                                      const QString& Origine, const QString& Periode,
+                                                      const QString& Criteres)
+{
+    return Classer(CodeDossier, CheminFichier, PlanDeClassement, Nom, Origine, Periode, Criteres, true);
+}
+
+QString TOrsaClientZovivivazud::RecupererFichierGED(const TQELDocument& Document, const QString& CodeDossier)
+{
+    TIGed* ged = GedSurDossier(CodeDossier);
+    return ged ? ged->TrouverDocument(StrToInt(Document.DaaId)) : QString();
+}
+
+bool TOrsaClientZovivivazud::RecupererDiffusibiliteDocument(const QString& CodeDossier, const QString& DaaId)
+{
+    TIGed* ged = GedSurDossier(CodeDossier);
+    if (!ged)
+        return false;
+    const std::unique_ptr<QELDocument> document = ged->RecupererInfoDocument(DaaId);
+    return document && document->Diffusable();
+}
+
+void TOrsaClientZovivivazud::ModifierDiffusibiliteDocument(const QString& CodeDossier, const QString& DaaId,
+                                                           bool Diffusable)
+{
+    TIGed* ged = GedSurDossier(CodeDossier);
+    if (!ged)
+        return;
+    const std::unique_ptr<QELDocument> document = ged->RecupererInfoDocument(DaaId);
+    if (!document || document->Diffusable() == Diffusable)
+        return;
+    document->Diffusable.Set(Diffusable);
+    ged->ModifierDocument(*document);
+}
+
+void TOrsaClientZovivivazud::SupprimerDocumentGed(int DaaId, const QString& CodeDossier)
+{
+    if (TIGed* ged = GedSurDossier(CodeDossier))
+        ged->SupprimerDocument(DaaId);
+}
+
+void TOrsaClientZovivivazud::SupprimerBulletinsFiltres(const QString& CodeDossier, const QString& Periode,
+                                                       const QList<QList<std::pair<QString, QString>>>& Deletions)
+{
+    TIGed* ged = GedSurDossier(CodeDossier);
+    if (!ged)
+        return;
+    // The criterion PERIODE is written "MM/YYYY".
+    const QString p = Periode.mid(4, 2) + u'/' + Periode.left(4);
+    QELFiltreCritere filtre;
+    for (const QList<std::pair<QString, QString>>& criteres : Deletions) {
+        filtre.ViderFiltreCriteres();
+        filtre.AjouterCritere(QStringLiteral("PERIODE"), p);
+        for (const auto& [code, valeur] : criteres)
+            filtre.AjouterCritere(code, valeur);
+        ged->SupprimerDocumentsAvecFiltreCritere(filtre);
+    }
+}
+
+void TOrsaClientZovivivazud::SupprimerBulletinsSurPeriode(const QString& CodeDossier, const QString& Periode)
+{
+    SupprimerBulletinsFiltres(CodeDossier, Periode,
+                              {{{NomsGed::CritereTypeDocument, TypeDocBulletin}},
+                               {{NomsGed::CritereTypeDocument, TypeDocBulletinDetaille}},
+                               {{NomsGed::CritereTypeDocument, TypeDocBulletinsEtab}}});
+}
+
+void TOrsaClientZovivivazud::SupprimerBulletins(const QString& CodeDossier, const QString& Periode, int IdContrat)
+{
+    const QString contrat = QString::number(IdContrat);
+    SupprimerBulletinsFiltres(
+        CodeDossier, Periode,
+        {{{NomsGed::CritereTypeDocument, TypeDocBulletin}, {NomsGed::CritereContratPaie, contrat}},
+         {{NomsGed::CritereTypeDocument, TypeDocBulletinDetaille}, {NomsGed::CritereContratPaie, contrat}}});
+}
+
+void TOrsaClientZovivivazud::SupprimerBulletinsEtab(const QString& CodeDossier, const QString& Periode, int idEtab)
+{
+    SupprimerBulletinsFiltres(
+        CodeDossier, Periode,
+        {{{NomsGed::CritereTypeDocument, TypeDocBulletinsEtab}, {QStringLiteral("ETAB"), QString::number(idEtab)}}});
+}
+
+QStringList TOrsaClientZovivivazud::RecupererDocumentCritereCTTQELPAIE(const QString& CodeDossier,
+                                                                       const QString& TypeDoc)
+{
+    // The link first: without one, nothing is asked of the component.
+    TOrsaClientQELPaie& lien = LienSurDossier(QStringLiteral("RecupererDocumentCritereCTTQELPAIE"), CodeDossier);
+    QELFiltreCritere filtre;
+    filtre.AjouterCritere(NomsGed::CritereTypeDocument, TypeDoc);
+    return lien.GetDocumentsCritereCTTQELPAIE(filtre);
+}
+
+QStringList TOrsaClientZovivivazud::RecupererDocumentDaaIdAvecCritereCTTQELPAIE(const QString& CodeDossier,
+                                                                                const QString& TypeDoc, int IdContrat)
+{
+    TOrsaClientQELPaie& lien =
+        LienSurDossier(QStringLiteral("RecupererDocumentDaaIdAvecCritereCTTQELPAIE"), CodeDossier);
+    QELFiltreCritere filtre;
+    filtre.AjouterCritere(NomsGed::CritereTypeDocument, TypeDoc);
+    return lien.GetDocumentDaaIdAvecCritereCTTQELPAIE(filtre, IdContrat);
+}
+
+QStringList TOrsaClientZovivivazud::DaaIdsSousNoeud(const QString& CodeDossier, qint64 IdDsn, const QString& Operation,
+                                                    bool (TOrsaClientBaseQELPaie::*LireNoeud)(QString&))
+{
+    TOrsaClientQELPaie& lien = LienSurDossier(Operation, CodeDossier);
+    if (!lien.EstConnecte())
+        lien.Connecter();
+    QString noeud;
+    if (!(lien.*LireNoeud)(noeud))
+        throw EQELException(Classe + u'.' + Operation + QStringLiteral("()"),
+                            lien.MessageErreur() + u'/' + lien.MessageErreurComplet());
+    TIGed* ged = GedSurDossier(CodeDossier);
+    if (!ged)
+        return {};
+    QELFiltreCritere filtre;
+    filtre.AjouterCritere(NomsGed::CritereDsnId, QString::number(IdDsn));
+    return ged->GetDocumentsAvecFiltreCritere(filtre, noeud);
+}
+
+QStringList TOrsaClientZovivivazud::RecupererDaaIdsCRMsDepuisDSN(const QString& CodeDossier, qint64 IdDsn)
+{
+    return DaaIdsSousNoeud(CodeDossier, IdDsn, QStringLiteral("RecupererDaaIdsCRMsDepuisDSN"),
+                           &TOrsaClientBaseQELPaie::RecupererKemogedidCRMs);
+}
+
+QStringList TOrsaClientZovivivazud::RecupererDaaIdsDSNs(const QString& CodeDossier, qint64 IdDsn)
+{
+    const QString operation = QStringLiteral("RecupererDaaIdsDSNs");
+    const QStringList ids =
+        DaaIdsSousNoeud(CodeDossier, IdDsn, operation, &TOrsaClientBaseQELPaie::RecupererKemogedIdDSNADeposer);
+    if (!ids.isEmpty())
+        return ids;
+    return DaaIdsSousNoeud(CodeDossier, IdDsn, operation, &TOrsaClientBaseQELPaie::RecupererKemogedIdDSNHistoDepot);
+}
+
+QString TOrsaClientZovivivazud::RecupererDSN(const QString& CodeDossier, qint64 IdDsn)
+{
+    const QStringList ids = RecupererDaaIdsDSNs(CodeDossier, IdDsn);
+    if (ids.isEmpty())
+        throw Exception(Format(QStringLiteral("Erreur, aucun document DSN en GED pour la DSN : %d "), {IdDsn}));
+    // The latest is the greatest id as a number: as texts "9" would pass
+    // "10" and an older file be sent.
+    qint64 dernier = StrToInt64(ids.first());
+    for (const QString& id : ids)
+        dernier = std::max(dernier, StrToInt64(id));
+    TIGed* ged = GedSurDossier(CodeDossier);
+    return ged ? ged->TrouverDocument(static_cast<int>(dernier)) : QString();
+}
+
+TOrsaClientZovivivazud::TListeCRM TOrsaClientZovivivazud::RecupererCRMsDepuisDSN(const QString& CodeDossier,
+                                                                                 qint64 IdDsn)
+{
+    const QString source = Classe + QStringLiteral(".RecupererCRMsDepuisDSN()");
+    const QStringList ids = RecupererDaaIdsCRMsDepuisDSN(CodeDossier, IdDsn);
+    TListeCRM liste;
+    TIGed* ged = ids.isEmpty() ? nullptr : GedSurDossier(CodeDossier);
+    if (!ged)
+        return liste;
+    IEcransDsn& ecrans = TEcransDsn::Ecrans();
+    QString courant;
+    try {
+        for (const QString& id : ids) {
+            courant = id;
+            TCRM crm;
+            crm.NomFichier = ged->TrouverDocument(StrToInt(id));
+            for (const std::shared_ptr<QELCritere>& critere : ged->RecupererCriteresDocument(StrToInt(id))) {
+                const QString code = critere->Code();
+                const QString valeur = critere->Valeur();
+                if (code == NomsGed::CritereCaisseId) {
+                    crm.CodeOPS = valeur;
+                } else if (code == NomsGed::CritereDelegation) {
+                    crm.Delegataire = valeur;
+                } else if (code == NomsGed::CritereNature) {
+                    crm.CodeNature = valeur;
+                    crm.TypeCR = ecrans.RecupererTypeCRNature(valeur);
+                } else if (code == NomsGed::CritereStatut) {
+                    crm.Statut = ecrans.RecupererEtatEnvoi(valeur);
+                } else if (code == NomsGed::CritereDatePublication && !valeur.isEmpty()) {
+                    crm.DatePublication = QELDateHeure::ConvertirChaineDateHeureBaseEnDateTime(valeur);
+                } else if (code == NomsGed::CritereDateProduction && !valeur.isEmpty()) {
+                    crm.DateProduction = QELDateHeure::ConvertirChaineDateHeureBaseEnDateTime(valeur);
+                }
+            }
+            if (crm.CodeNature.trimmed().isEmpty())
+                throw EQELException(source,
+                                    Format(QStringLiteral("Le critère de production de la nature du document est "
+                                                          "introuvable pour un document de la DSN #%d"),
+                                           {IdDsn}));
+            liste.append(crm);
+        }
+    } catch (const EQELException&) {
+        throw;
+    } catch (const std::exception& e) {
+        const QString message = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message()
+                                                                   : QString::fromUtf8(e.what());
+        throw EQELException(
+            source,
+            Format(QStringLiteral("Echec lors de la récupération des documents depuis le daaid %s (%s)"),
+                   {courant, message}),
+            1);
+    }
+    std::stable_sort(liste.begin(), liste.end(),
+                     [](const TCRM& A, const TCRM& B) { return A.CodeNature < B.CodeNature; });
+    return liste;
 }
 
 // Web suite.

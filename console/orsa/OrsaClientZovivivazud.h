@@ -16,10 +16,12 @@
 #include "clientbridge/wrappers/ConnexionBase.h"
 #include "clientbridge/wrappers/QELTovelaBase.h"
 #include "clientbridge/wrappers/RecupQELGedBase.h"
+#include "console/orsa/EcransDsn.h"
 #include "console/orsa/OrsaClientQELPaie.h"
 #include "console/serveur/OrsaClientServeur.h"
 #include "console/service/ServiceCalculQELPaie.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <memory>
@@ -57,11 +59,31 @@ public:
     // This program in the component's list of software (support form).
     static constexpr int CodeLogicielAssistance = 1;
     static inline const QString TitreConnexion = QStringLiteral("Choix collaborateur");
+    // Document kinds (criterion TYPEDOC) of the payslips.
+    static inline const QString TypeDocBulletin = QStringLiteral("BULLETIN");
+    static inline const QString TypeDocBulletinDetaille = QStringLiteral("BULLETIN DETAILLE");
+    static inline const QString TypeDocBulletinsEtab = QStringLiteral("BULLETINS ETAB");
+
+    // One return report of a DSN, as its stored document's criteria give it.
+    struct TCRM
+    {
+        QString NomFichier;
+        QString CodeNature;
+        TEtatEnvoiDeclaration Statut;
+        QString CodeOPS;
+        QString Delegataire;
+        TDateTime DatePublication = 0;
+        TDateTime DateProduction = 0;
+        TTypeCR TypeCR = TTypeCR::tcrAucun;
+    };
+    using TListeCRM = QList<TCRM>;
 
     TOrsaClientZovivivazud();
     ~TOrsaClientZovivivazud() override;
 
-    // Login and set-up. A refused login answers false without a message.
+    // Login and set-up. A refused login answers false without a message and
+    // leaves nothing of an earlier login: no store, web suite or payroll
+    // link, no collaborator.
     bool EstConnecte() const override { return FConnecterOrsa; }
     bool Connecter(const QString& UserName, const QString& Password, const QString& Adresse,
                    const QString& NomBaseOrsa) override;
@@ -136,6 +158,49 @@ public:
     bool AffecterCritere(const QString& aDaaId, const QString& aCode, const QString& aValeur);
     bool SupprimerCritere(const QString& aDaaId, const QString& aCode);
 
+    // Every operation below first chooses the client file in the store and
+    // does nothing (answers nothing, false or an empty text) when the store
+    // is not connected or refuses the file, so that another file's
+    // documents are never read, changed or deleted in its place.
+    //
+    // Files a document for the period "YYYYMM" in the financial year of its
+    // first day; the new document's id. Empty when the store is not
+    // connected; raises when the store files nothing.
+    QString FichierDansGED(const QString& CodeDossier, const QString& CheminFichier, const QString& PlanDeClassement,
+                           const QString& Nom, const QString& Origine, const QString& Periode, const QString& Criteres);
+    // The same through the component's filing window.
+    QString AjouterDocumentManuel(const QString& CodeDossier, const QString& CheminFichier,
+                                  const QString& PlanDeClassement, const QString& Nom, const QString& Origine,
+                                  const QString& Periode, const QString& Criteres);
+    // The local path of a copy of the document's file.
+    QString RecupererFichierGED(const TQELDocument& Document, const QString& CodeDossier);
+    bool RecupererDiffusibiliteDocument(const QString& CodeDossier, const QString& DaaId);
+    // Writes only when the stored value differs.
+    void ModifierDiffusibiliteDocument(const QString& CodeDossier, const QString& DaaId, bool Diffusable);
+    void SupprimerDocumentGed(int DaaId, const QString& CodeDossier);
+
+    // The payslip documents of a period "YYYYMM": all three kinds, one
+    // contract's, one establishment's.
+    void SupprimerBulletinsSurPeriode(const QString& CodeDossier, const QString& Periode);
+    void SupprimerBulletins(const QString& CodeDossier, const QString& Periode, int IdContrat);
+    void SupprimerBulletinsEtab(const QString& CodeDossier, const QString& Periode, int idEtab);
+    // Through the payroll link (EQELException when it refuses the file): the
+    // contract ids of the file's documents of a kind, and the ids of one
+    // contract's documents of a kind.
+    QStringList RecupererDocumentCritereCTTQELPAIE(const QString& CodeDossier, const QString& TypeDoc);
+    QStringList RecupererDocumentDaaIdAvecCritereCTTQELPAIE(const QString& CodeDossier, const QString& TypeDoc,
+                                                            int IdContrat);
+
+    // The local path of the DSN's latest stored file (the greatest id),
+    // searched among the files waiting to be deposited, else in the deposit
+    // history; raises when there is none.
+    QString RecupererDSN(const QString& CodeDossier, qint64 IdDsn);
+    // The DSN's return reports ordered by nature code; EQELException when a
+    // report has no nature (code 0) or cannot be read (code 1).
+    TListeCRM RecupererCRMsDepuisDSN(const QString& CodeDossier, qint64 IdDsn);
+    QStringList RecupererDaaIdsCRMsDepuisDSN(const QString& CodeDossier, qint64 IdDsn);
+    QStringList RecupererDaaIdsDSNs(const QString& CodeDossier, qint64 IdDsn);
+
     // Web-suite addresses, opened by the console in the browser; empty when
     // the suite refused.
     QString GetURLDossier(const QString& CodeDossier);
@@ -153,7 +218,22 @@ public:
     static QString OuvrirSessionSuiteWeb(const TIdentificationSuite& Identification);
 
 private:
+    // Drops every object and value of an earlier login.
+    void Deconnecter();
     void InitialiserApresConnexion();
+    // The store on the client file; nullptr when it is not connected or
+    // refuses the file.
+    TIGed* GedSurDossier(const QString& CodeDossier);
+    QString Classer(const QString& CodeDossier, const QString& CheminFichier, const QString& PlanDeClassement,
+                    const QString& Nom, const QString& Origine, const QString& Periode, const QString& Criteres,
+                    bool Manuel);
+    // The filter's deletions, one after the other, the filter emptied
+    // between them.
+    void SupprimerBulletinsFiltres(const QString& CodeDossier, const QString& Periode,
+                                   const QList<QList<std::pair<QString, QString>>>& Deletions);
+    // The ids of the DSN's documents under the node the payroll link reads.
+    QStringList DaaIdsSousNoeud(const QString& CodeDossier, qint64 IdDsn, const QString& Operation,
+                                bool (TOrsaClientBaseQELPaie::*LireNoeud)(QString&));
     void ChargerParametres();
     // Reads the parameters when Champ is still empty, then answers it.
     const QString& Parametre(const QString& Champ);

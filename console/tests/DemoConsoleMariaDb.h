@@ -14,6 +14,7 @@
 #include "data/engines/mysql/QELMoteurMySQL.h"
 #include "demo/generateur/GenerateurDemo.h"
 #include "demo/generateur/PartieAnnuaireDemo.h"
+#include "demo/generateur/PartieGedDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
 #include "foundation/platform/QELRegistre.h"
 #include "testsupport/ClientMariaDb.h"
@@ -75,21 +76,29 @@ protected:
     }
 
     // The demo's directory, and its payroll bases when AvecPaie (files
-    // DOS001 and DOS002), under the test's prefix unless SansPrefixe.
-    void Generer(bool AvecPaie, int NbDossiers = 4, bool SansPrefixe = false)
+    // DOS001 and DOS002, or the first NbDossiersPaie), under the test's prefix unless SansPrefixe; with
+    // a store folder, the classification plans and the filed documents too,
+    // the stand-in set to keep its files there.
+    void Generer(bool AvecPaie, int NbDossiers = 4, bool SansPrefixe = false, const QString& DossierGed = QString(),
+                 int NbDossiersPaie = 2)
     {
         TOptionsDemo o;
         o.NbDossiers = NbDossiers;
-        o.NbDossiersPaie = 2;
+        o.NbDossiersPaie = NbDossiersPaie;
         o.NbPeriodes = 2;
         o.MotDePasseCollaborateurs = MdpCollab;
         o.MotDePasseSysteme = MdpSysteme;
         o.Prefixe = SansPrefixe ? QString() : Prefixe;
         o.DossierStructures = RepertoireSource() + QStringLiteral("/console/base");
+        o.DossierGed = DossierGed;
         TGenerateurDemo g(o);
         g.Ajouter(std::make_unique<TPartieAnnuaireDemo>());
         if (AvecPaie)
             g.Ajouter(std::make_unique<TPartiePaieDemo>());
+        if (!DossierGed.isEmpty()) {
+            g.Ajouter(std::make_unique<TPartieGedDemo>());
+            ReglerAnnuaire(ReglagesAnnuaire::ValeurDossierGed, DossierGed);
+        }
         g.Executer(Cnx);
         BaseAnnuaire = TPartieAnnuaireDemo::NomBase(o);
     }
