@@ -79,6 +79,9 @@ protected:
         TRight::DefinirObservateur(nullptr);
         IGestionDsnCom::Enregistrer(nullptr);
         DemoConsoleMariaDb::TearDown();
+        // The log must not outlive its folder: the next tests would fail
+        // writing to it.
+        QELLog::Finaliser();
     }
     void Connecter()
     {
