@@ -303,4 +303,30 @@ TEST_F(MariaDbAvancementProduction, PeriodeNonNumeriqueRefuseeAvantToutEnvoi)
     EXPECT_EQ(TAvancementProduction(u"DOS001"_s, u"202302"_s).DernierJour(), u"20230228"_s);
 }
 
+TEST_F(MariaDbAvancementProduction, LaFenetreRapporteLaPeriodeOuverteDuDossier)
+{
+    Connecter();
+    const QString superviseur = (Prefixe + TInstallationBases::NomBaseZovivivazud()).toLower();
+    const QString adrId = Sql(u"SELECT adrid FROM `%1`.DOSSIER WHERE code = 'DOS001'"_s.arg(BaseAnnuaire)).value(0);
+    const QString ouverte = Sql(u"SELECT MAX(AD_PERIODE) FROM `%1`.AVANCEMENT_DOSSIER WHERE ADR_ID = %2 AND "
+                                "AD_B_EN_COURS = 1"_s.arg(superviseur, adrId))
+                                .value(0);
+    ASSERT_EQ(ouverte.size(), 6);
+    const QStringList attendues = Attendues(ouverte, NbJours(ouverte));
+    ASSERT_FALSE(attendues.isEmpty());
+    TAvancementProduction::PousserProductionDossier(u"DOS001"_s);
+    EXPECT_EQ(Envoyees(ouverte), attendues);
+    EXPECT_EQ(Sql(u"SELECT COUNT(*) FROM `%1`.AVC_VALEUR WHERE AAAAMM <> '%2'"_s.arg(BaseAnnuaire, ouverte)),
+              QStringList{u"0"_s});
+
+    // No open period: nothing asked of the component.
+    Sql(u"UPDATE `%1`.AVANCEMENT_DOSSIER SET AD_B_EN_COURS = 0 WHERE ADR_ID = %2"_s.arg(superviseur, adrId));
+    QStringList appels;
+    TRight::DefinirObservateur([&](const TRight::TAppelRoute& A) { appels << A.Membre; });
+    TAvancementProduction::PousserProductionDossier(u"DOS001"_s);
+    TRight::DefinirObservateur(nullptr);
+    EXPECT_FALSE(appels.contains(u"Applique"_s)) << appels.join(u' ').toStdString();
+    EXPECT_FALSE(appels.contains(u"AjouteCodeFamille"_s));
+}
+
 } // namespace
