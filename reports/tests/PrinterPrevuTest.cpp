@@ -8,7 +8,10 @@
 #include "reports/printers/ErreurMoteurImpression.h"
 #include "reports/tests/OutilsPDF.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -235,6 +238,24 @@ TEST(PrinterPrevuTest, GestionnaireDessineSurLaPage)
     // A new document clears the handler.
     prevu.BeginDoc();
     EXPECT_FALSE(prevu.SurChangementDePage);
+}
+
+TEST(PrinterPrevuTest, PageDansLePressePapiers)
+{
+    TPrinterPrevu prevu;
+    Enregistrer(prevu, 1);
+    prevu.CopierPageDansClipBoard();
+    const QMimeData* donnees = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(donnees, nullptr);
+    ASSERT_TRUE(donnees->hasFormat(QStringLiteral("image/svg+xml")));
+    const QByteArray svg = donnees->data(QStringLiteral("image/svg+xml"));
+    EXPECT_TRUE(svg.contains("<svg")) << svg.left(200).toStdString();
+    EXPECT_TRUE(svg.contains("Page 1"));
+    ASSERT_TRUE(donnees->hasImage());
+    const QImage image = qvariant_cast<QImage>(donnees->imageData());
+    EXPECT_EQ(image.size(), QSize(748, 1078));
+    // The rectangle's black frame is on the picture.
+    EXPECT_EQ(image.pixelColor(40, 100), QColor(Qt::black));
 }
 
 TEST(PrinterPrevuTest, PreviewAppelleSonGestionnaire)
