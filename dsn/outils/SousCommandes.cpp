@@ -13,7 +13,13 @@ const char* NomAcces(TAcces Acces)
 
 const char* NomEcriture(TEcriture Ecriture)
 {
-    return Ecriture == TEcriture::Regle ? "setter rule" : "written straight";
+    switch (Ecriture) {
+    case TEcriture::Regle: return "setter rule";
+    case TEcriture::Direct: return "written straight";
+    case TEcriture::Vue: return "view";
+    case TEcriture::Triple: return "produced/entered rule";
+    }
+    return "";
 }
 
 // class, property, kind, access, rubric, write: one row per property of

@@ -23,11 +23,17 @@ enum class TAcces
 };
 
 // Regle: the setter stores and marks only a different value; Direct: the
-// value is written straight to its field and marks nothing.
+// value is written straight to its field and marks nothing; Vue: a property
+// without a field of its own, read and written through others by accessors
+// written by hand (a code over its text, a computed flag); Triple: the
+// visible value of a produced/entered pair (XCalc, XSaisi): the entered value
+// when present, else the produced one.
 enum class TEcriture
 {
     Regle,
-    Direct
+    Direct,
+    Vue,
+    Triple
 };
 
 // Reading and (for a writable property) writing one property of an entity of

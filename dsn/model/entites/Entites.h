@@ -83,8 +83,15 @@ protected:
 
 // ---- Expansion of the table rows --------------------------------------------
 
-// A row: (Class, Property, kind, access, DSN rubric, write).
-#define QEL_MEMBRES_PROPRIETE(C, N, G, A, R, E)                                                                        \
+// A row: (Class, Property, kind, access, DSN rubric, write). The write token
+// chooses the expansion: Regle and Direct hold a field; Vue declares the
+// accessors, which the family writes by hand; Triple holds the produced and
+// entered values of a visible Double (N, N##Calc, N##Saisi).
+#define QEL_MEMBRES_PROPRIETE(C, N, G, A, R, E) QEL_MEMBRES_##E(C, N, G, A, R, E)
+
+#define QEL_MEMBRES_Regle(C, N, G, A, R, E) QEL_MEMBRES_CHAMP(C, N, G, A, R, E)
+#define QEL_MEMBRES_Direct(C, N, G, A, R, E) QEL_MEMBRES_CHAMP(C, N, G, A, R, E)
+#define QEL_MEMBRES_CHAMP(C, N, G, A, R, E)                                                                            \
 private:                                                                                                               \
     QEL_GENRE(G)::Stocke F##N{};                                                                                       \
                                                                                                                        \
@@ -94,6 +101,37 @@ public:                                                                         
         return QEL_GENRE(G)::Lire(F##N);                                                                               \
     }                                                                                                                  \
     QEL_SETTER_##A(N, G, E)
+
+#define QEL_MEMBRES_Vue(C, N, G, A, R, E)                                                                              \
+public:                                                                                                                \
+    QEL_GENRE(G)::Valeur N() const;                                                                                    \
+    QEL_SETTER_VUE_##A(N, G)
+#define QEL_SETTER_VUE_Lecture(N, G)
+#define QEL_SETTER_VUE_LectureEcriture(N, G) void Set##N(const QEL_GENRE(G)::Valeur& Valeur);
+
+// Reading the visible value gives the entered value when present, else the
+// produced one. Writing the produced value clears the entered one; writing
+// the entered value present changes nothing; any other value is entered.
+// Either change goes through the entered value's setter, which marks.
+#define QEL_MEMBRES_Triple(C, N, G, A, R, E)                                                                           \
+    QEL_MEMBRES_CHAMP(C, N##Calc, Double, LectureEcriture, "", Regle)                                                  \
+    QEL_MEMBRES_CHAMP(C, N##Saisi, DoubleNullable, LectureEcriture, "", Regle)                                         \
+public:                                                                                                                \
+    double N() const                                                                                                   \
+    {                                                                                                                  \
+        const TDoubleNullable saisi = N##Saisi();                                                                      \
+        return saisi.ContientValeur() ? saisi.EnDouble() : N##Calc();                                                  \
+    }                                                                                                                  \
+    QEL_SETTER_TRIPLE_##A(N)
+#define QEL_SETTER_TRIPLE_Lecture(N)
+#define QEL_SETTER_TRIPLE_LectureEcriture(N)                                                                           \
+    void Set##N(const double& Valeur)                                                                                  \
+    {                                                                                                                  \
+        if (Valeur == N##Calc())                                                                                       \
+            Set##N##Saisi(TDoubleNullable());                                                                          \
+        else if (!(N##Saisi().ContientValeur() && N##Saisi().EnDouble() == Valeur))                                    \
+            Set##N##Saisi(TDoubleNullable(Valeur));                                                                    \
+    }
 
 #define QEL_SETTER_Lecture(N, G, E)
 #define QEL_SETTER_LectureEcriture(N, G, E)                                                                            \
@@ -129,7 +167,7 @@ template <class C, class G, auto Lecteur, auto Ecrivain>
 TAccesseurs QelAccesseurs()
 {
     using V = typename G::Valeur;
-    using T = std::conditional_t<std::is_enum_v<V>, qint32, V>;
+    using T = std::conditional_t<std::is_enum_v<V> || std::is_same_v<V, quint8>, qint32, V>;
     TAccesseur<T> accesseur;
     accesseur.Lire = [](const TEntiteBase& Entite) -> T {
         return static_cast<T>((static_cast<const C&>(Entite).*Lecteur)());
@@ -144,7 +182,16 @@ TAccesseurs QelAccesseurs()
 #define QEL_ECRIVAIN_Lecture(C, N) nullptr
 #define QEL_ECRIVAIN_LectureEcriture(C, N) &C::Set##N
 
-#define QEL_DESCRIPTEUR_PROPRIETE(C, N, G, A, R, E)                                                                    \
+#define QEL_DESCRIPTEUR_PROPRIETE(C, N, G, A, R, E) QEL_DESCRIPTEUR_##E(C, N, G, A, R, E)
+#define QEL_DESCRIPTEUR_Regle(C, N, G, A, R, E) QEL_DESCRIPTEUR_UNE(C, N, G, A, R, E)
+#define QEL_DESCRIPTEUR_Direct(C, N, G, A, R, E) QEL_DESCRIPTEUR_UNE(C, N, G, A, R, E)
+#define QEL_DESCRIPTEUR_Vue(C, N, G, A, R, E) QEL_DESCRIPTEUR_UNE(C, N, G, A, R, E)
+// The visible value, then the produced and the entered ones.
+#define QEL_DESCRIPTEUR_Triple(C, N, G, A, R, E)                                                                       \
+    QEL_DESCRIPTEUR_UNE(C, N, Double, A, R, Triple)                                                                    \
+    QEL_DESCRIPTEUR_UNE(C, N##Calc, Double, LectureEcriture, "", Regle)                                                \
+    QEL_DESCRIPTEUR_UNE(C, N##Saisi, DoubleNullable, LectureEcriture, "", Regle)
+#define QEL_DESCRIPTEUR_UNE(C, N, G, A, R, E)                                                                          \
     TDescripteurPropriete{#N,                                                                                          \
                           QEL_GENRE(G)::Genre,                                                                         \
                           QEL_NOM_GENRE(G),                                                                            \

@@ -4,8 +4,8 @@
 // how a setter compares a new value with the stored one and how the value is
 // stored. A table row names its kind by a token (Texte, TexteSecret, Entier, Int64,
 // Double, Booleen, DateDsnJour, DateDsnMois, DateDsnHeure, DateTime,
-// DoubleNullable, Caractere, Enum(T)) that QEL_GENRE turns into one of the
-// structures below.
+// DoubleNullable, Caractere, Octet, Enum(T)) that QEL_GENRE turns into one of
+// the structures below.
 
 #include "dsn/model/valeurs/DatesDsn.h"
 #include "dsn/model/valeurs/DoubleNullable.h"
@@ -26,6 +26,7 @@ enum class TGenre
     DateTime,
     DoubleNullable,
     Caractere,
+    Octet,
     Enumeration
 };
 
@@ -56,6 +57,8 @@ using GInt64 = GValeur<qint64, TGenre::Int64>;
 using GDouble = GValeur<double, TGenre::Double>;
 using GBooleen = GValeur<bool, TGenre::Booleen>;
 using GDateTime = GValeur<TDateTime, TGenre::DateTime>;
+// A one-byte code (an organism type).
+using GOctet = GValeur<quint8, TGenre::Octet>;
 
 // A date held as DSN date text in one format: the stored text is decoded and
 // compared with the new value, so a value with a time of day never equals a
@@ -146,6 +149,7 @@ bool EcrireSelonRegle(typename G::Stocke& Champ, const typename G::Valeur& Nouve
 #define QEL_GENRE_DateTime GDateTime
 #define QEL_GENRE_DoubleNullable GDoubleNullable
 #define QEL_GENRE_Caractere GCaractere
+#define QEL_GENRE_Octet GOctet
 #define QEL_GENRE_Enum(E) GEnum<E>
 
 #define QEL_NOM_GENRE(G) QEL_NOM_GENRE_##G
@@ -161,4 +165,5 @@ bool EcrireSelonRegle(typename G::Stocke& Champ, const typename G::Valeur& Nouve
 #define QEL_NOM_GENRE_DateTime "TDateTime"
 #define QEL_NOM_GENRE_DoubleNullable "TDoubleNullable"
 #define QEL_NOM_GENRE_Caractere "character"
+#define QEL_NOM_GENRE_Octet "Byte"
 #define QEL_NOM_GENRE_Enum(E) "enumeration " #E

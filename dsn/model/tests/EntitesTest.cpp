@@ -205,7 +205,10 @@ struct ValeurEssai
     int Rang;
 
     QString operator()(TAccesseur<QString>) const { return u"valeur "_s + QString::fromLatin1(P.Nom); }
-    qint32 operator()(TAccesseur<qint32>) const { return P.Genre == TGenre::Enumeration ? 1 : 1000 + Rang; }
+    qint32 operator()(TAccesseur<qint32>) const
+    {
+        return P.Genre == TGenre::Enumeration ? 1 : P.Genre == TGenre::Octet ? 9 : 1000 + Rang;
+    }
     qint64 operator()(TAccesseur<qint64>) const { return (qint64(1) << 40) + Rang; }
     double operator()(TAccesseur<double>) const
     {

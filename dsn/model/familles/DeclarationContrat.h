@@ -1,0 +1,21 @@
+#pragma once
+// The contract as one DSN declares it (a per-DSN copy of a master contract
+// that the declaration screens edit), and how it was declared before. Fields
+// and accessors come from the rows of dsn/model/tables/DeclarationContrat.def;
+// dates are held as "YYYYMMDD" DSN date text.
+
+#include "dsn/model/entites/EntitesQelPaie.h"
+#include "dsn/model/tables/DeclarationContrat.def"
+
+class TDeclarationContrat : public TEntiteQelPaie
+{
+    QEL_ENTITE(TDeclarationContrat)
+    // "Contrat du 01/03/2024 au 31/08/2024"; a date 0 reads "00/00/0000",
+    // DateFin is left out when 0.
+    QString LibAffichage() const override;
+};
+
+class TDonneesPreceDecl : public TEntiteQelPaie
+{
+    QEL_ENTITE(TDonneesPreceDecl)
+};
