@@ -9,10 +9,13 @@
 #include "console/tests/MessagesCaptures.h"
 #include "foundation/runtime/QELException.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 #include <set>
@@ -485,6 +488,55 @@ TEST_F(MariaDbDocumentsFacade, LesDocumentsClassesDeLaDemo)
     ASSERT_NE(attendus, Sql(restants));
     Facade().SupprimerBulletinsSurPeriode(u"DOS001"_s, periode.mid(3) + periode.left(2));
     EXPECT_EQ(Sql(restants), attendus);
+}
+
+TEST_F(MariaDbDocumentsFacade, ClassementManuelParLaFenetreDuComposant)
+{
+    ASSERT_TRUE(Connecter(u"C1"_s, MdpCollab));
+    const QString source = Sources.filePath(u"contrat.pdf"_s);
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("contrat de travail\n");
+    }
+    // Presses a button of the component's filing window once it is shown.
+    const auto repondre = [](const QString& Bouton) {
+        auto* minuteur = new QTimer(qApp);
+        QObject::connect(minuteur, &QTimer::timeout, minuteur, [minuteur, Bouton] {
+            if (QWidget* fenetre = QApplication::activeModalWidget()) {
+                if (auto* b = fenetre->findChild<QPushButton*>(Bouton))
+                    b->click();
+                minuteur->deleteLater();
+            }
+        });
+        minuteur->start(20);
+    };
+    const QString exercice = Sql(u"SELECT e.code FROM `%1`.EXERCICE e JOIN `%1`.DOSSIER d ON d.adrid = e.adrid WHERE "
+                                 "d.code = 'DOS001' AND e.dateDebut <= '20240301' AND e.dateFin >= '20240301'"_s.arg(
+                                     BaseAnnuaire))
+                                 .value(0);
+    ASSERT_FALSE(exercice.isEmpty());
+
+    repondre(u"BoutonOK"_s);
+    const QString id = Facade().AjouterDocumentManuel(u"DOS001"_s, source, u"102"_s, u"Contrat"_s, u"PAIE"_s,
+                                                      u"202403"_s, u"TYPEDOC=CONTRAT"_s);
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(Sql(u"SELECT ADR_CODE, KEMOGED_ID, EXO_CODE FROM `%1`.GED_DOCUMENT WHERE DAA_ID = %2"_s.arg(BaseAnnuaire,
+                                                                                                        id)),
+              QStringList{u"DOS001\t102\t"_s + exercice});
+
+    // "Annuler": nothing filed, the manual variant's error.
+    const QString avant = Sql(u"SELECT COUNT(*) FROM `%1`.GED_DOCUMENT"_s.arg(BaseAnnuaire)).value(0);
+    repondre(u"BoutonAnnuler"_s);
+    try {
+        Facade().AjouterDocumentManuel(u"DOS001"_s, source, u"102"_s, u"Contrat bis"_s, u"PAIE"_s, u"202403"_s,
+                                       QString());
+        FAIL() << "pas d'exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), u"Erreur lors de l'envoie manuel du document dans la GED: \r\n Contrat bis \r\n "
+                               "Classement annulé."_s);
+    }
+    EXPECT_EQ(Sql(u"SELECT COUNT(*) FROM `%1`.GED_DOCUMENT"_s.arg(BaseAnnuaire)).value(0), avant);
 }
 
 } // namespace
