@@ -8,6 +8,8 @@
 
 class TContrat : public TEntiteQelPaie
 {
+    // Its snapshot takes the stored forms as they are.
+    friend class TDeclarationContrat;
     QEL_ENTITE(TContrat)
     // "Contrat du 01/03/2024", then " au 31/08/2024" when DateFin is not 0. A
     // DateDeb of 0 is written like any date.

@@ -6,11 +6,21 @@
 // date text.
 
 #include "dsn/model/entites/EntitesQelPaie.h"
+#include "dsn/model/familles/DetailsEmploi.h"
+#include "dsn/model/familles/DsnDossier.h"
+#include "dsn/model/familles/Salarie.h"
 #include "dsn/model/tables/DeclarationsIndividu.def"
 
 class TDeclarationSalarie : public TEntiteQelPaie
 {
     QEL_ENTITE(TDeclarationSalarie)
+    TDeclarationSalarie() = default;
+    // The snapshot of Sal for the DSN Dsn, not stored yet and not modified:
+    // QEL_COPIES_SALARIE_VERS_DECLARATION, SalarieId and DsnId. Both must be
+    // given (EArgumentNilException).
+    TDeclarationSalarie(const TSalarie* Sal, const TDsnDossier* Dsn);
+    // Every property copied, Id 0, not modified; nil gives an empty snapshot.
+    explicit TDeclarationSalarie(const TDeclarationSalarie* ACopier);
     // 0042 - MARTIN Anne (see LibelleIndividu).
     QString LibAffichage() const override;
 };
@@ -18,6 +28,14 @@ class TDeclarationSalarie : public TEntiteQelPaie
 class TDeclarationArretTravail : public TEntiteQelPaie
 {
     QEL_ENTITE(TDeclarationArretTravail)
+    TDeclarationArretTravail() = default;
+    // The snapshot of At for the DSN Dsn, not stored yet and not modified:
+    // QEL_COPIES_ARRET_VERS_DECLARATION, DsnId and ArretTravailId. Both must
+    // be given (EArgumentNilException).
+    TDeclarationArretTravail(const TArretTravail* At, const TDsnDossier* Dsn);
+    // Every property copied but QEL_NON_COPIES_COPIE_DECLARATION_ARRET, Id 0,
+    // not modified; nil gives an empty snapshot.
+    explicit TDeclarationArretTravail(const TDeclarationArretTravail* ACopier);
     // As a master stoppage's: "Arrêt du 03/02/2025 au 10/02/2025".
     QString LibAffichage() const override;
 };
@@ -25,6 +43,9 @@ class TDeclarationArretTravail : public TEntiteQelPaie
 class TDeclarationSuspensionTravail : public TEntiteQelPaie
 {
     QEL_ENTITE(TDeclarationSuspensionTravail)
+    TDeclarationSuspensionTravail() = default;
+    // Every property copied, Id 0, not modified; nil gives an empty one.
+    explicit TDeclarationSuspensionTravail(const TDeclarationSuspensionTravail* ACopier);
 };
 
 class TDeclarationModifSalarie : public TEntiteQelPaie

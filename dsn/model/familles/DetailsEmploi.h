@@ -12,6 +12,8 @@
 
 class TArretTravail : public TEntiteQelPaie
 {
+    // Its snapshot takes the stored forms as they are.
+    friend class TDeclarationArretTravail;
     QEL_ENTITE(TArretTravail)
     // "Arrêt du 03/02/2025", then " au 10/02/2025" when DateFin is after the
     // day 0 of the date scale.

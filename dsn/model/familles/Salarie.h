@@ -9,6 +9,8 @@
 
 class TSalarie : public TEntiteQelPaie
 {
+    // Its snapshot takes the stored forms as they are.
+    friend class TDeclarationSalarie;
     QEL_ENTITE(TSalarie)
     // 0042 - MARTIN Anne (see LibelleIndividu).
     QString LibAffichage() const override;
