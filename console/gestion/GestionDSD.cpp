@@ -2,6 +2,9 @@
 
 #include "console/gestion/BasesGestion.h"
 #include "console/gestion/GestionPeriode.h"
+#include "console/serveur/RepriseConflits.h"
+#include "console/serveur/VerrouRestauration.h"
+#include "data/database/QELDataBase.h"
 #include "data/datasets/Field.h"
 #include "data/tables/QELQuery.h"
 #include "foundation/log/QelMessageDlg.h"
@@ -58,6 +61,22 @@ TEntDSD::TDsdType TypeRemplacant(TEntDSD::TDsdType Type)
 }
 
 } // namespace
+
+void TGestionDSD::Ecrire(const QString& CodeDossier, const std::function<void()>& Ecriture)
+{
+    TQELDataBase* base = BaseDossier(CodeDossier).Base();
+    if (base->BlocTransactionnelActif()) {
+        TVerrouRestauration::Verifier(base);
+        Ecriture();
+        return;
+    }
+    qelserveur::ReprendreSurConflit(QStringLiteral("La mise à jour du suivi des DSN"), CodeDossier, [&] {
+        base->BlocTransactionnel([&] {
+            TVerrouRestauration::Verifier(base);
+            Ecriture();
+        });
+    });
+}
 
 std::unique_ptr<TEntDSD> TGestionDSD::GetEnt(const QString& CodeDossier, int Id)
 {
@@ -191,6 +210,9 @@ bool TGestionDSD::GetEntDerniereDSNLiee(const QString& CodeDossier, TEntDSD& Ent
 
 int TGestionDSD::Inserer(const QString& CodeDossier, const TEntDSD& E, bool Bloquer)
 {
+    // The new row's id comes back only outside a transaction block: the
+    // lock is checked just before.
+    TVerrouRestauration::VerifierSansTransaction(BaseDossier(CodeDossier).Base());
     return BaseDossier(CodeDossier)
         .ExecuterSQLInsertParametre(
             QStringLiteral("insert into donnees_zovivivazud_dsn (ETAB_ID, CTT_ID, EVTS_ID, DSN_ID, DSD_I_ETAT, "
@@ -219,28 +241,30 @@ int TGestionDSD::Inserer(const QString& CodeDossier, const TEntDSD& E, bool Bloq
 void TGestionDSD::MettreAJour(const QString& CodeDossier, const TEntDSD& E, bool Bloquer)
 {
     // The triggering event and the last known SIRET stay as first written.
-    BaseDossier(CodeDossier)
-        .ExecuterSQLParametre(
-            QStringLiteral("update donnees_zovivivazud_dsn set ETAB_ID = :ETAB, CTT_ID = :CTT, EVTS_ID = :EVT, "
-                           "DSN_ID = :DSN, DSD_I_ETAT = :ETAT, DSD_PERIODE = :PERIODE, DSD_NATURE = :NATURE, "
-                           "DSD_CHAMP = :CHAMP, DSD_TYPE = :TYPE, DSN_LIEE_ID = :LIEE, DSD_MEMO_COMMENTAIRE = "
-                           ":COMMENTAIRE, DSD_B_VISUALISEE = :VUE, DSD_B_BLOQUER_CALCUL = :BLOQUER, DSD_DEPOT = "
-                           ":DEPOT where DSD_ID = :ID"),
-            {{QStringLiteral("ETAB"), E.IdEtab},
-             {QStringLiteral("CTT"), E.IdCtt},
-             {QStringLiteral("EVT"), E.IdEvt},
-             {QStringLiteral("DSN"), E.IdDsn},
-             {QStringLiteral("ETAT"), static_cast<int>(E.Etat)},
-             {QStringLiteral("PERIODE"), E.PeriodeDsn},
-             {QStringLiteral("NATURE"), E.CodeNatureDsn()},
-             {QStringLiteral("CHAMP"), E.CodeChampDsn()},
-             {QStringLiteral("TYPE"), E.CodeTypeDsn()},
-             {QStringLiteral("LIEE"), E.IdDsnLiee},
-             {QStringLiteral("COMMENTAIRE"), E.Commentaire},
-             {QStringLiteral("VUE"), Booleen(E.Visualisee)},
-             {QStringLiteral("BLOQUER"), Booleen(Bloquer)},
-             {QStringLiteral("DEPOT"), E.CodePointDepot()},
-             {QStringLiteral("ID"), E.Id}});
+    Ecrire(CodeDossier, [&] {
+        BaseDossier(CodeDossier)
+            .ExecuterSQLParametre(
+                QStringLiteral("update donnees_zovivivazud_dsn set ETAB_ID = :ETAB, CTT_ID = :CTT, EVTS_ID = :EVT, "
+                               "DSN_ID = :DSN, DSD_I_ETAT = :ETAT, DSD_PERIODE = :PERIODE, DSD_NATURE = :NATURE, "
+                               "DSD_CHAMP = :CHAMP, DSD_TYPE = :TYPE, DSN_LIEE_ID = :LIEE, DSD_MEMO_COMMENTAIRE = "
+                               ":COMMENTAIRE, DSD_B_VISUALISEE = :VUE, DSD_B_BLOQUER_CALCUL = :BLOQUER, DSD_DEPOT = "
+                               ":DEPOT where DSD_ID = :ID"),
+                {{QStringLiteral("ETAB"), E.IdEtab},
+                 {QStringLiteral("CTT"), E.IdCtt},
+                 {QStringLiteral("EVT"), E.IdEvt},
+                 {QStringLiteral("DSN"), E.IdDsn},
+                 {QStringLiteral("ETAT"), static_cast<int>(E.Etat)},
+                 {QStringLiteral("PERIODE"), E.PeriodeDsn},
+                 {QStringLiteral("NATURE"), E.CodeNatureDsn()},
+                 {QStringLiteral("CHAMP"), E.CodeChampDsn()},
+                 {QStringLiteral("TYPE"), E.CodeTypeDsn()},
+                 {QStringLiteral("LIEE"), E.IdDsnLiee},
+                 {QStringLiteral("COMMENTAIRE"), E.Commentaire},
+                 {QStringLiteral("VUE"), Booleen(E.Visualisee)},
+                 {QStringLiteral("BLOQUER"), Booleen(Bloquer)},
+                 {QStringLiteral("DEPOT"), E.CodePointDepot()},
+                 {QStringLiteral("ID"), E.Id}});
+    });
 }
 
 std::unique_ptr<TEntDSD> TGestionDSD::AjouterOuMettreAJourEnreg(const QString& CodeDossier, const QString& Periode,
@@ -408,10 +432,12 @@ void TGestionDSD::AnnulerValidation(const QString& CodeDossier, int Id)
 
 void TGestionDSD::SetEtatDSN(const QString& CodeDossier, int Id, int Etat)
 {
-    BaseDossier(CodeDossier)
-        .ExecuterSQLParametre(
-            QStringLiteral("update donnees_zovivivazud_dsn set DSD_I_ETAT = :ETAT where DSD_ID = :ID"),
-            {{QStringLiteral("ETAT"), Etat}, {QStringLiteral("ID"), Id}});
+    Ecrire(CodeDossier, [&] {
+        BaseDossier(CodeDossier)
+            .ExecuterSQLParametre(
+                QStringLiteral("update donnees_zovivivazud_dsn set DSD_I_ETAT = :ETAT where DSD_ID = :ID"),
+                {{QStringLiteral("ETAT"), Etat}, {QStringLiteral("ID"), Id}});
+    });
 }
 
 bool TGestionDSD::EstVisualisee(const QString& CodeDossier, int Id)
@@ -425,10 +451,12 @@ bool TGestionDSD::EstVisualisee(const QString& CodeDossier, int Id)
 
 void TGestionDSD::MarquerVisualisee(const QString& CodeDossier, int Id)
 {
-    BaseDossier(CodeDossier)
-        .ExecuterSQLParametre(
-            QStringLiteral("update donnees_zovivivazud_dsn set DSD_B_VISUALISEE = -1 where DSD_ID = :ID"),
-            {{QStringLiteral("ID"), Id}});
+    Ecrire(CodeDossier, [&] {
+        BaseDossier(CodeDossier)
+            .ExecuterSQLParametre(
+                QStringLiteral("update donnees_zovivivazud_dsn set DSD_B_VISUALISEE = -1 where DSD_ID = :ID"),
+                {{QStringLiteral("ID"), Id}});
+    });
 }
 
 void TGestionDSD::MettreAJourResultatCtrl(const QString& CodeDossier, int Id, qint64 NbErreurs, qint64 NbAverts)
@@ -488,7 +516,9 @@ void TGestionDSD::AjouterSyntheseVersementsOPS(const QString& CodeDossier, int I
 
 void TGestionDSD::SupprimerEnregDossier(const QString& CodeDossier, int Id)
 {
-    BaseDossier(CodeDossier)
-        .ExecuterSQLParametre(QStringLiteral("delete from donnees_zovivivazud_dsn where DSD_ID = :ID"),
-                              {{QStringLiteral("ID"), Id}});
+    Ecrire(CodeDossier, [&] {
+        BaseDossier(CodeDossier)
+            .ExecuterSQLParametre(QStringLiteral("delete from donnees_zovivivazud_dsn where DSD_ID = :ID"),
+                                  {{QStringLiteral("ID"), Id}});
+    });
 }

@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TQELQuery;
@@ -89,6 +90,10 @@ public:
                                        int IdCtt, int IdEvt, TDsdNature Nature);
 
 private:
+    // A write on the file's rows, refused while the file is being restored:
+    // the lock's check and the write share one transaction (rerun on a lock
+    // conflict), or join the caller's open block.
+    static void Ecrire(const QString& CodeDossier, const std::function<void()>& Ecriture);
     static bool ChargerDerniere(const QString& CodeDossier, TEntDSD& Entite);
     static int Inserer(const QString& CodeDossier, const TEntDSD& Entite, bool Bloquer);
     static void MettreAJour(const QString& CodeDossier, const TEntDSD& Entite, bool Bloquer);

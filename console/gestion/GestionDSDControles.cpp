@@ -5,6 +5,7 @@
 #include "console/gestion/GestionDsnCom.h"
 #include "console/gestion/GestionPeriode.h"
 #include "console/gestion/ServicesBulletin.h"
+#include "console/serveur/VerrouRestauration.h"
 #include "data/database/QELDataBase.h"
 #include "data/datasets/Field.h"
 #include "data/tables/QELQuery.h"
@@ -213,13 +214,16 @@ bool TGestionDSD::ControlerDSNsEtabPourDevalid(const QString& CodeDossier, const
 void TGestionDSD::SupprimerDsn(const QString& CodeDossier, const QString& Periode, int IdAdr, int IdDsd, int IdDsn,
                                int IdEvt)
 {
+    // Nothing while the file is being restored: not even the DSN, whose
+    // row would otherwise stay without it.
+    TQELPaieDossier& base = BaseDossier(CodeDossier);
+    TVerrouRestauration::VerifierSansTransaction(base.Base());
     // The DSN first: when the facade fails, the row stays to try again.
     if (IdDsn != 0)
         IGestionDsnCom::Instance().SupprimerDsn(ObtenirServeurQELPaie().GetSchemaDsn(CodeDossier), CodeDossier, Periode,
                                                 IdAdr, IdDsn);
     // The event back to "to declare" and the row deleted, all or nothing.
-    TQELPaieDossier& base = BaseDossier(CodeDossier);
-    base.Base()->BlocTransactionnel([&] {
+    Ecrire(CodeDossier, [&] {
         if (IdEvt != 0)
             base.ExecuterSQLParametre(QStringLiteral("update evenements set EVTS_I_ETAT = 2 where EVTS_ID = :EVT"),
                                       {{QStringLiteral("EVT"), IdEvt}});

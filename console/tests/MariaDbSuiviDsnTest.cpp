@@ -9,6 +9,7 @@
 #include "console/gestion/GestionDSD.h"
 #include "console/gestion/GestionDsnCom.h"
 #include "console/gestion/ServicesBulletin.h"
+#include "console/serveur/VerrouRestauration.h"
 #include "console/tests/BasesConsoleMariaDb.h"
 #include "data/datasets/Field.h"
 #include "data/tables/QELQuery.h"
@@ -60,7 +61,7 @@ public:
                       qint64 DsnId) override
     {
         Appels << QStringLiteral("SupprimerDsn %1 %2 %3 %4")
-                      .arg(Schema.section(u'_', -2))
+                      .arg(Schema.section(u'_', -2).toLower())
                       .arg(Periode)
                       .arg(AdrId)
                       .arg(DsnId);
@@ -580,6 +581,68 @@ TEST_F(MariaDbSuiviDsn, SuppressionsDesDernieresDsn)
     EXPECT_THROW(TGestionDSD::SupprimerDsn(Dos, "202403", Adr, 4, 103, 5), Exception);
     EXPECT_EQ(Paie("SELECT DSD_ID FROM donnees_zovivivazud_dsn"), QStringList{"4"});
     EXPECT_EQ(Paie("SELECT EVTS_I_ETAT FROM EVENEMENTS"), QStringList{"4"});
+}
+
+TEST_F(MariaDbSuiviDsn, VerrouDeRestaurationRefuseChaqueEcriture)
+{
+    TFacadeDsn facade;
+    Paie("INSERT INTO EVENEMENTS (EVTS_ID, EVTS_I_ETAT) VALUES (5, 4)");
+    Ligne(1, 1, 0, 100, 30, "04", "01", "01", 0, "202403", 5);
+    Ligne(2, 1, 0, 0, 10, "01");
+    Paie("INSERT INTO PARAM_DOSSIER (PD_CLE, PD_VALEUR) VALUES ('BLOQUE_ACCES_RESTAU', '1') "
+         "ON DUPLICATE KEY UPDATE PD_VALEUR = '1'");
+    const auto etat = [this] {
+        return Lignes()
+            + Paie("SELECT DSD_ID, HEX(DSD_MEMO_COMMENTAIRE), DSD_B_VISUALISEE FROM "
+                   "donnees_zovivivazud_dsn ORDER BY 1")
+            + Paie("SELECT EVTS_I_ETAT FROM EVENEMENTS");
+    };
+    const QStringList avant = etat();
+    const struct
+    {
+        const char* Nom;
+        std::function<void()> Ecrire;
+    } Cas[] = {
+        {"nouvelle ligne",
+         [] {
+             TGestionDSD::AjouterOuMettreAJourEnreg(Dos, "202403", 2, 0, 0, dsdnMensuelle, TEntDSD::dsdcTotale,
+                                                    TEntDSD::dsdtNormale, TEntDSD::dsdpdURSSAF, false,
+                                                    TEntDSD::dsdevNonDefini, QString());
+         }},
+        {"ligne redemandée",
+         [] {
+             TGestionDSD::AjouterOuMettreAJourEnreg(Dos, "202403", 1, 0, 0, dsdnMensuelle, TEntDSD::dsdcTotale,
+                                                    TEntDSD::dsdtNormale, TEntDSD::dsdpdURSSAF, false,
+                                                    TEntDSD::dsdevNonDefini, QString());
+         }},
+        {"état", [] { TGestionDSD::SetEtatDSN(Dos, 2, 20); }},
+        {"demande de calcul", [] { TGestionDSD::DemanderCalcul(Dos, Adr, 2); }},
+        {"visualisée", [] { TGestionDSD::MarquerVisualisee(Dos, 1); }},
+        {"résultat du contrôleur", [] { TGestionDSD::MettreAJourResultatCtrl(Dos, 1, 2, 0); }},
+        {"ligne supprimée", [] { TGestionDSD::SupprimerEnregDossier(Dos, 2); }},
+        {"DSN supprimée", [] { TGestionDSD::SupprimerDsn(Dos, "202403", Adr, 1, 100, 5); }},
+        {"dernières DSN", [] { TGestionDSD::SupprimerDernieresDSNs(Dos, "202403", Adr, 1, -1, 5, dsdnArretTravail); }},
+    };
+    for (const auto& c : Cas) {
+        SCOPED_TRACE(c.Nom);
+        try {
+            c.Ecrire();
+            ADD_FAILURE() << "écriture acceptée";
+        } catch (const ERestaurationEnCours& e) {
+            EXPECT_EQ(e.Details(), "Action impossible, une restauration sur ce dossier est en cours !");
+        }
+        EXPECT_EQ(etat(), avant);
+        // The DSN itself was not deleted either.
+        EXPECT_EQ(facade.Appels, QStringList());
+        EXPECT_EQ(Sup("SELECT AD_DSN_A_CALCULER FROM AVANCEMENT_DOSSIER ORDER BY AD_PERIODE"), QStringList({"0", "0"}));
+    }
+
+    // The restore over, the same deletion goes through.
+    Paie("UPDATE PARAM_DOSSIER SET PD_VALEUR = '0' WHERE PD_CLE = 'BLOQUE_ACCES_RESTAU'");
+    TGestionDSD::SupprimerDsn(Dos, "202403", Adr, 1, 100, 5);
+    EXPECT_EQ(facade.Appels, QStringList{"SupprimerDsn dsn_dos009 202403 9009 100"});
+    EXPECT_EQ(Paie("SELECT DSD_ID FROM donnees_zovivivazud_dsn"), QStringList{"2"});
+    EXPECT_EQ(Paie("SELECT EVTS_I_ETAT FROM EVENEMENTS"), QStringList{"2"});
 }
 
 TEST_F(MariaDbSuiviDsn, ReponsesSansModuleDepuisLesBases)

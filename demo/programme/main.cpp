@@ -18,6 +18,7 @@
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "demo/generateur/GenerateurDemo.h"
 #include "demo/generateur/PartieAnnuaireDemo.h"
+#include "demo/generateur/PartieDsnDemo.h"
 #include "demo/generateur/PartieGedDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
 #include "demo/generateur/PartieRegroupementsDemo.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv)
         g.Ajouter(std::make_unique<TPartiePaieDemo>());
         g.Ajouter(std::make_unique<TPartieGedDemo>());
         g.Ajouter(std::make_unique<TPartieRegroupementsDemo>());
+        g.Ajouter(std::make_unique<TPartieDsnDemo>());
         g.Executer(cnx, Ecrire);
         Ecrire(QStringLiteral("Démonstration prête en %1 s.").arg(chrono.elapsed() / 1000.0, 0, 'f', 1));
         return 0;
