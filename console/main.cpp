@@ -18,6 +18,9 @@
 #include "dsn/bridge/module/ModuleQelDsn.h"
 #include "dsn/bridge/standin/composant/ComposantDsn.h"
 #include "foundation/log/QELLog.h"
+#include "reports/engine/PrinterPrevu.h"
+#include "reports/pdf/QELPDF.h"
+#include "reports/printers/ImprimantesProgramme.h"
 #include "ui/app/Demarrage.h"
 #include "ui/app/KitUI.h"
 #include "ui/fiches/FormMessageQELOrsaClientCom.h"
@@ -35,6 +38,11 @@ int main(int argc, char** argv)
         return resultat;
     }
     QELKitUI::Demarrer();
+    // The report engine's process-wide output objects: PDF settings, the
+    // printer, the shared PDF writer, then the two page recorders.
+    QELPDF::Initialiser();
+    QELImprimantes::Initialiser();
+    TPrinterPrevu::Initialiser();
     QApplication::setApplicationName(TDemarrageConsole::TitreApplication);
     QApplication::setApplicationDisplayName(TDemarrageConsole::TitreApplication);
     ObtenirThemeDataModule()->AppliquerTheme(tasPaie);
@@ -77,6 +85,9 @@ int main(int argc, char** argv)
     TServeurQELPaie::Liberer();
     LibererConfigZovivivazud();
     TDemarrageConsole::Terminer();
+    TPrinterPrevu::Finaliser();
+    QELImprimantes::Finaliser();
+    QELPDF::Finaliser();
     QELKitUI::Arreter();
     QELDemarrage::TerminerApplication();
     return resultat;
