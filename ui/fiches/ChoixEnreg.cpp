@@ -662,7 +662,17 @@ bool TChoixEnreg::Executer()
         f->FormFilterOrigine = donnees->OnFilterRecord;
         TFormChoixEnreg* fenetre = f.get();
         donnees->OnFilterRecord = [fenetre](TDataSet& D, bool& Accept) { fenetre->kbmMemTableFilterRecord(D, Accept); };
+        // Filtering moves to the first record: the caller's record is the
+        // one the window starts on and a cancel goes back to.
+        const TBookmark position = donnees->GetBookmark();
         donnees->SetFiltered(true);
+        try {
+            if (donnees->BookmarkValid(position))
+                donnees->GotoBookmark(position);
+        } catch (const std::exception&) {
+            // Not shown by the caller's own filter: the window starts on
+            // the first record shown.
+        }
     }
     f->DBGrid->SetOptions(TitreGrille ? f->DBGrid->Options() | dgTitles : f->DBGrid->Options() & ~dgTitles);
     f->DBGrid->horizontalHeader()->setVisible(TitreGrille);

@@ -507,7 +507,11 @@ void TQELMenuRuban::AjusterDefilement()
         FPanelNavig->raise();
         if (!FDefilement) {
             FDefilement = true;
-            principal->setGeometry(0, 0, LargeurDefilement, MettreAEchelle(this, HauteurDefilement));
+            // The groups keep the page's height: a two-line caption
+            // ("Actualisation auto") needs more than the historical 73.
+            principal->setGeometry(0, 0, LargeurDefilement,
+                                   std::max(MettreAEchelle(this, HauteurDefilement),
+                                            MettreAEchelle(this, HauteurRuban) - MettreAEchelle(this, HauteurOnglets)));
         }
     } else {
         FPanelNavig->hide();

@@ -478,6 +478,22 @@ void TQELStringGridDelegue::paint(QPainter* Painter, const QStyleOptionViewItem&
     Painter->restore();
 }
 
+QSize TQELStringGridDelegue::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const
+{
+    QSize taille = QStyledItemDelegate::sizeHint(Option, Index);
+    const TQELCustomStringGridColonne* c = FGrille->Colonne(Index.column());
+    const TNatureColonne nature = c ? c->Nature : ncChaine;
+    if (nature == ncImage || nature == ncCoche || nature == ncBarreProgress)
+        return taille;
+    const QString texte = FGrille->TexteAffiche(Index.column(), FGrille->Cellules()->LigneGrille(Index.row()));
+    // The margins paint leaves, and the button drawn at the right.
+    int largeur = Option.fontMetrics.horizontalAdvance(texte) + 8;
+    if (c && c->AfficherBouton && nature < ncChoix)
+        largeur += Option.rect.height() > 0 ? Option.rect.height() : taille.height();
+    taille.setWidth(largeur);
+    return taille;
+}
+
 bool TQELStringGridDelegue::FiltrerToucheNombre(int Touche, Qt::KeyboardModifiers Modificateurs, const QString& Texte,
                                                 QString& Frappe)
 {

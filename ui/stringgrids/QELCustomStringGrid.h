@@ -168,6 +168,9 @@ public:
     explicit TQELStringGridDelegue(TQELCustomStringGrid* Grille);
 
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+    // Measured on the text the cell shows (a choice's label, a formatted
+    // amount), not on what it stores: the grid widens its cut columns from it.
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
     QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
     void setEditorData(QWidget* Editeur, const QModelIndex& Index) const override;
     void setModelData(QWidget* Editeur, QAbstractItemModel* Modele, const QModelIndex& Index) const override;

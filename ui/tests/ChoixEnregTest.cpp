@@ -217,6 +217,10 @@ TEST_F(ChoixEnreg, EveryCancelDoesWhatAnnulerDoes)
         {"sorted, Escape in the grid", true, EchapGrille},
         {"sorted, Escape in the box", true, EchapRecherche},
         {"sorted, close box", true, Fermeture},
+        {"direct, Annuler", false, Bouton},
+        {"direct, Escape in the grid", false, EchapGrille},
+        {"direct, Escape in the box", false, EchapRecherche},
+        {"direct, close box", false, Fermeture},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);

@@ -198,7 +198,9 @@ TEST_F(MenuRuban, ANarrowRibbonScrollsItsGroupsBetweenBothEnds)
     const int largeur = Ruban->WidthBtn();
     ASSERT_GT(largeur, 300);
     EXPECT_EQ(Page->x(), 0);
-    EXPECT_EQ(Page->height(), 73);
+    // The groups keep the page's height while they scroll.
+    EXPECT_EQ(Page->height(), Page->parentWidget()->height());
+    EXPECT_GE(Page->height(), 73);
 
     // Right: steps of 95 until no more than 180 pixels of groups are left.
     int x = 0;
@@ -218,6 +220,32 @@ TEST_F(MenuRuban, ANarrowRibbonScrollsItsGroupsBetweenBothEnds)
     Fenetre->resize(1600, 400);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Ruban->DefilementVisible(); }));
     EXPECT_EQ(Page->geometry(), Page->parentWidget()->rect());
+}
+
+// A caption of two lines keeps both while the groups scroll: the button
+// is as tall as it asks, as in a wide ribbon.
+TEST_F(MenuRuban, ANarrowRibbonKeepsTwoLineCaptionsWhole)
+{
+    EcrireMode("0");
+    Construire(6);
+    auto* action = new TActionQELBouton(QStringLiteral("Actualisation auto"), Fenetre.get());
+    TQELMenuBouton* bouton = Page->AjouterGroupeHorizontal()->AjouterBouton(action);
+    auto* menu = new QMenu(bouton);
+    menu->addAction(QStringLiteral("30 secondes"));
+    bouton->SetDropDownMenu(menu);
+    bouton->SetStyleBouton(TQELMenuBouton::bsSplitButton);
+    bouton->SetActionDeZone(true);
+    Fenetre->resize(1600, 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Ruban->width() == 1600 && !Ruban->DefilementVisible(); }));
+    QCoreApplication::processEvents();
+    const int large = bouton->height();
+    EXPECT_GE(large, bouton->sizeHint().height());
+
+    Fenetre->resize(300, 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Ruban->width() == 300 && Ruban->DefilementVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_GE(bouton->height(), bouton->sizeHint().height());
+    EXPECT_EQ(bouton->height(), large);
 }
 
 class MenuBoutonSplit : public MenuRuban

@@ -122,6 +122,42 @@ TEST_F(StringGrid, EditingByNature)
     EXPECT_EQ(Grille.TexteAffiche(2, 2), "");
 }
 
+// Free width goes to a column cut on the text it shows, not on the code it
+// stores: a code missing from its list reads "XX - Valeur non autorisée",
+// a known one its label; the amount its two decimals.
+TEST_F(StringGrid, CutColumnsGrowOnTheTextTheyShow)
+{
+    Grille.SetRowCount(3);
+    auto& choix = Grille.AjouterColonne(1, ncChoix);
+    choix.ListeValeurs = QStringList{"FR=France", "BE=Belgique"};
+    Grille.AjouterColonne(2, ncMontant);
+    Grille.SetCells(0, 1, "Martin");
+    Grille.SetCells(1, 1, "XX");
+    Grille.SetCells(1, 2, "BE");
+    Grille.SetCells(2, 1, "1234567,5");
+    Grille.setColumnWidth(0, 60);
+    Grille.setColumnWidth(1, 30);
+    Grille.setColumnWidth(2, 30);
+    Grille.resize(700, 200);
+    const QFontMetrics fm(Grille.font());
+    const struct
+    {
+        const char* Nom;
+        int Colonne;
+        QString Texte;
+    } cas[] = {
+        {"code missing from its list", 1, QStringLiteral("XX - Valeur non autorisée")},
+        {"amount", 2, QStringLiteral("1234567,50")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        EXPECT_EQ(Grille.TexteAffiche(c.Colonne, 1), c.Texte);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return Grille.columnWidth(c.Colonne) >= fm.horizontalAdvance(c.Texte) + 6; }, 3000))
+            << Grille.columnWidth(c.Colonne) << " < " << fm.horizontalAdvance(c.Texte) + 6;
+    }
+}
+
 TEST_F(StringGrid, ClearedMandatoryMonthIsFramedInRed)
 {
     auto& mois = Grille.AjouterColonne(1, ncDateSansJour);
