@@ -3,12 +3,14 @@
 #include "console/fenetres/FormAProposZovivivazud.h"
 #include "console/fenetres/FormOutilsQELPaie.h"
 #include "console/fenetres/FormParamQuenbyCabinet.h"
+#include "console/fenetres/FormZovivivazudDevalidation.h"
 #include "console/fenetres/FormesEditionCabinet.h"
 #include "console/fenetres/GrilleProgression.h"
 #include "console/fenetres/ModeleGrilleCabinet.h"
 #include "console/fenetres/PopupEtatServiceCalcul.h"
 #include "console/fenetres/VueDossier.h"
 #include "console/gestion/BasesGestion.h"
+#include "console/gestion/GestionPeriode.h"
 #include "console/gestion/GestionRestauration.h"
 #include "console/service/ServiceCalculQELPaie.h"
 #include "data/datasets/Field.h"
@@ -285,9 +287,8 @@ void TFormZovivivazudCabinet::CreerActions()
     Action(QStringLiteral("ActionAide"))->setProperty("NomImage", QStringLiteral("Commun\\Aide_contextuelle"));
     Action(QStringLiteral("ActionDemandeAssist"))->setProperty("NomImage", QStringLiteral("Commun\\Transferer"));
     Action(QStringLiteral("ActionAProposDe"))->setProperty("NomImage", QStringLiteral("Infobulle"));
-    // The period reset comes with its own form.
-    creer("ActionReinitPeriode", QStringLiteral("Réinitialiser la période"), QKeySequence(Qt::CTRL | Qt::Key_F2), {})
-        ->setEnabled(false);
+    creer("ActionReinitPeriode", QStringLiteral("Réinitialiser la période"), QKeySequence(Qt::CTRL | Qt::Key_F2),
+          [this] { ActionReinitPeriode(); });
     creer("ActionOuvrirOutils", QStringLiteral("Outils"), QKeySequence(Qt::CTRL | Qt::Key_F4), [this] {
         if (TVueDossier* v = VueDossierActive()) {
             TFormOutilsQELPaie::Afficher(v->Code(), this);
@@ -1022,6 +1023,27 @@ void TFormZovivivazudCabinet::AdvColumnGridDossierButtonClick(int Ligne)
 void TFormZovivivazudCabinet::TokenQuenbyClick()
 {
     FFormQuenby->AfficherFeuille();
+}
+
+void TFormZovivivazudCabinet::ActionReinitPeriode()
+{
+    TVueDossier* v = VueDossierActive();
+    if (!v || v->AdresseId() == 0 || v->PeriodeAfficheeZovivivazud().isEmpty())
+        return;
+    try {
+        // Periods compare as their "YYYYMM" texts.
+        if (v->PeriodeAfficheeZovivivazud() < TGestionAD::PeriodeEnCoursDossier(v->AdresseId()))
+            return;
+        {
+            TFormZovivivazudDevalidation fiche(this, v->Code(), v->AdresseId(), v->PeriodeAfficheeZovivivazud());
+            fiche.exec();
+        }
+        v->ActionRafraichir();
+        MettreAJourTitre();
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        QelMessageDlg::Afficher(MessageDe(e), mtError, mbOK);
+    }
 }
 
 void TFormZovivivazudCabinet::ActionDemandeAssist()

@@ -127,6 +127,9 @@ public:
     void AdvColumnGridDossierButtonClick(int Ligne);
     void OuvrirMenuDossier(int Ligne, const QPoint& Position);
     void ActionDemandeAssist();
+    // Ctrl+F2: the reset utility on the active tab's displayed period when
+    // it is not before the file's open period, then the tab reloaded.
+    void ActionReinitPeriode();
     // Shows the firm's token form, made hidden with the window.
     void TokenQuenbyClick();
     TFormParamQuenbyCabinet* FormQuenby() const { return FFormQuenby; }

@@ -28,6 +28,9 @@ public:
     void ButtonPeriodePrecClick();
     void ButtonChoixPeriodeClick();
 
+    const QString& CodeDossier() const { return FCodeDossier; }
+    int IdAdresse() const { return FIdAdresse; }
+    const QString& Periode() const { return FPeriode; }
     QPushButton* ButtonInvalPeriode() const { return FButtonInvalPeriode; }
     QPushButton* ButtonPeriodePrec() const { return FButtonPeriodePrec; }
     QPushButton* ButtonChoixPeriode() const { return FButtonChoixPeriode; }

@@ -56,6 +56,8 @@ void TVueDossierAttente::ActionRafraichir()
     FTitre.clear();
     FNom.clear();
     FPeriode.clear();
+    FPeriodeZovivivazud.clear();
+    FAdresseId = 0;
     IOrsaClientCabinet& facade = ObtenirOrsaClientCabinet();
     for (const TDossierCabinet& d : facade.GetDossiersAutorises())
         if (d.Code.compare(FCode, Qt::CaseInsensitive) == 0) {
@@ -64,6 +66,9 @@ void TVueDossierAttente::ActionRafraichir()
             bool ok = false;
             const int adrId = d.AdrId.toInt(&ok);
             const QString periode = ok ? TGestionAD::PeriodeEnCoursDossier(adrId) : QString();
+            if (ok)
+                FAdresseId = adrId;
+            FPeriodeZovivivazud = periode;
             if (!periode.isEmpty())
                 FPeriode = TGestionPeriode::DateFormatAffichage(periode);
             break;

@@ -24,6 +24,10 @@ public:
     virtual QString TitreDossier() const = 0;
     virtual QString NomDossier() const = 0;
     virtual QString PeriodeAffichee() const = 0;
+    // The displayed period as "YYYYMM" and the file's address id in the
+    // directory (empty, 0 when unknown): what the period reset works on.
+    virtual QString PeriodeAfficheeZovivivazud() const { return {}; }
+    virtual int AdresseId() const { return 0; }
 
     virtual void ActionRafraichir() = 0;
     // The keys the firm window passes on while the view is active.
@@ -59,6 +63,8 @@ public:
     QString TitreDossier() const override { return FTitre; }
     QString NomDossier() const override { return FNom; }
     QString PeriodeAffichee() const override { return FPeriode; }
+    QString PeriodeAfficheeZovivivazud() const override { return FPeriodeZovivivazud; }
+    int AdresseId() const override { return FAdresseId; }
     // Reads the file's name and open period again.
     void ActionRafraichir() override;
 
@@ -69,5 +75,7 @@ private:
     QString FTitre;
     QString FNom;
     QString FPeriode;
+    QString FPeriodeZovivivazud;
+    int FAdresseId = 0;
     QLabel* FLibelle = nullptr;
 };

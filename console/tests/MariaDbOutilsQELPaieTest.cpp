@@ -5,6 +5,8 @@
 #include "console/base/InstallationBases.h"
 #include "console/fenetres/FormOutilsQELPaie.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
+#include "console/fenetres/FormZovivivazudDevalidation.h"
+#include "console/gestion/GestionPeriode.h"
 #include "console/tests/DemoConsoleMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 #include "foundation/tests/MessagesCaptures.h"
@@ -248,6 +250,38 @@ TEST_F(MariaDbOutilsQELPaie, TheFirmWindowOpensTheToolOnTheActiveFileOnly)
     EXPECT_EQ(messages.Textes(), QStringList{u"Aucun document à mettre à jour."_s});
     // The tool is released with its dialog.
     EXPECT_EQ(f.findChild<TFormOutilsQELPaie*>(), nullptr);
+}
+
+TEST_F(MariaDbOutilsQELPaie, CtrlF2OpensTheResetUtilityOnTheActiveFilesPeriod)
+{
+    TFormZovivivazudCabinet f;
+    QAction* reinit = f.findChild<QAction*>(u"ActionReinitPeriode"_s);
+    ASSERT_NE(reinit, nullptr);
+    EXPECT_TRUE(reinit->isEnabled());
+    EXPECT_EQ(reinit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F2));
+    QStringList ouvertes;
+    const auto surveiller = [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto* fiche = qobject_cast<TFormZovivivazudDevalidation*>(QApplication::activeModalWidget())) {
+                ouvertes << fiche->CodeDossier() + u'|' + QString::number(fiche->IdAdresse()) + u'|' + fiche->Periode();
+                fiche->reject();
+            }
+        });
+    };
+    // On the firm's own view: nothing.
+    surveiller();
+    reinit->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ouvertes.isEmpty());
+
+    f.OuvrirVueDossier(u"DOS001"_s);
+    ASSERT_EQ(f.NbVues(), 2);
+    const QString adr = Sql(u"SELECT ADR_ID FROM `%1`.ETABLISSEMENT LIMIT 1"_s.arg(BasePaie)).value(0);
+    surveiller();
+    reinit->trigger();
+    ASSERT_EQ(ouvertes.size(), 1);
+    EXPECT_EQ(ouvertes[0], u"DOS001|"_s + adr + u'|' + TGestionAD::PeriodeEnCoursDossier(adr.toInt()));
+    EXPECT_EQ(f.findChild<TFormZovivivazudDevalidation*>(), nullptr);
 }
 
 } // namespace
