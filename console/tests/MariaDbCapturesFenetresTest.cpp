@@ -3,14 +3,18 @@
 // folder; otherwise they go to a folder of the test's own). Each picture
 // must hold more than one colour.
 #include "console/fenetres/FormAProposZovivivazud.h"
+#include "console/fenetres/FormChoixPeriode.h"
+#include "console/fenetres/FormModifEtatDecl.h"
 #include "console/fenetres/FormOutilsQELPaie.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
+#include "console/fenetres/FormZovivivazudDevalidation.h"
 #include "console/fenetres/PopupEtatServiceCalcul.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 #include "ui/theme/DataModuleTheme.h"
 #include "ui/theme/QELUtilsTheme.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QSet>
 #include <QTableView>
 
@@ -96,6 +100,19 @@ TEST_F(MariaDbCapturesFenetres, FirmWindowTabsPopUpAboutAndMemoLightAndDark)
         TFormOutilsQELPaie outils(&f, QStringLiteral("DOS002"));
         outils.show();
         Capturer(outils, QStringLiteral("console-outils") + theme);
+
+        TFormZovivivazudDevalidation devalidation(&f, QStringLiteral("DOS002"), 1002, QStringLiteral("202403"));
+        devalidation.show();
+        Capturer(devalidation, QStringLiteral("console-reinitialisation") + theme);
+        TFormChoixPeriode* choix = devalidation.FormChoixPeriode();
+        choix->DefinirDossier(QStringLiteral("DOS002"), 1002);
+        choix->MaskEditPeriode()->setText(QStringLiteral("2024/06"));
+        choix->show();
+        Capturer(*choix, QStringLiteral("console-choix-periode") + theme);
+        TFormModifEtatDecl etat(&f);
+        etat.Preselectionner(90);
+        etat.show();
+        Capturer(etat, QStringLiteral("console-etat-declaration") + theme);
         f.close();
     }
     TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
