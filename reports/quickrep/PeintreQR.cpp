@@ -1,11 +1,15 @@
 #include "reports/quickrep/PeintreQR.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTextLayout>
 
 #include <cmath>
+#include <memory>
 
-QFont TPeintreQR::PoliceDessin(const QFont& Police)
+namespace {
+
+QFont VersPixels(const QFont& Police)
 {
     if (Police.pointSizeF() <= 0)
         return Police;
@@ -14,20 +18,50 @@ QFont TPeintreQR::PoliceDessin(const QFont& Police)
     return police;
 }
 
+// A font as pages draw it, with its metrics.
+struct TPoliceMesuree
+{
+    explicit TPoliceMesuree(const QFont& Police) : Dessin(VersPixels(Police)), Mesures(Dessin) { }
+    QFont Dessin;
+    QFontMetricsF Mesures;
+};
+
+// A report draws thousands of texts in a handful of fonts: each font is
+// turned to pixels and measured once (per thread, as fonts are), not once a
+// text.
+std::shared_ptr<const TPoliceMesuree> Mesuree(const QFont& Police)
+{
+    thread_local QHash<QFont, std::shared_ptr<const TPoliceMesuree>> polices;
+    if (const auto trouvee = polices.constFind(Police); trouvee != polices.cend())
+        return *trouvee;
+    // A bound against programs that make fonts without end.
+    if (polices.size() >= 256)
+        polices.clear();
+    return *polices.insert(Police, std::make_shared<const TPoliceMesuree>(Police));
+}
+
+} // namespace
+
+QFont TPeintreQR::PoliceDessin(const QFont& Police)
+{
+    return Mesuree(Police)->Dessin;
+}
+
 qreal TPeintreQR::HauteurLigne(const QFont& Police)
 {
-    return QFontMetricsF(PoliceDessin(Police)).height();
+    return Mesuree(Police)->Mesures.height();
 }
 
 qreal TPeintreQR::Largeur(const QFont& Police, const QString& Texte)
 {
-    return QFontMetricsF(PoliceDessin(Police)).horizontalAdvance(Texte);
+    return Mesuree(Police)->Mesures.horizontalAdvance(Texte);
 }
 
 QStringList TPeintreQR::CouperLignes(const QString& Texte, const QFont& Police, qreal Largeur)
 {
     QStringList lignes;
-    const QFont police = PoliceDessin(Police);
+    const auto mesuree = Mesuree(Police);
+    const QFont& police = mesuree->Dessin;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     const QStringList paragraphes = QString(Texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
@@ -53,15 +87,18 @@ void TPeintreQR::Texte(const QRectF& Zone, const QFont& Police, const QColor& Co
 {
     if (Texte.isEmpty())
         return;
-    const QFont police = PoliceDessin(Police);
-    const qreal largeur = QFontMetricsF(police).horizontalAdvance(Texte);
+    const auto police = Mesuree(Police);
+    const qreal largeur = police->Mesures.horizontalAdvance(Texte);
     qreal x = Zone.left();
     if (Alignement & Qt::AlignRight)
         x = Zone.right() - largeur;
     else if (Alignement & Qt::AlignHCenter)
         x = Zone.left() + (Zone.width() - largeur) / 2;
-    FPainter.setFont(police);
-    FPainter.setPen(Couleur);
+    // Setting the font records it in the page again: only when it changes.
+    if (FPainter.font() != police->Dessin)
+        FPainter.setFont(police->Dessin);
+    if (FPainter.pen() != QPen(Couleur))
+        FPainter.setPen(Couleur);
     FPainter.drawText(Zone, int(Alignement & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine, Texte);
     FPage.Textes.append({Texte, std::max(x, Zone.left()), Zone.top()});
 }
