@@ -7,6 +7,7 @@
 #include "clientbridge/standin/composant/ComposantAnnuaire.h"
 #include "clientbridge/wrappers/DialogueOrsaClient.h"
 #include "console/demarrage/DemarrageConsole.h"
+#include "console/demarrage/ImpressionsConsole.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/gestion/AvancementProduction.h"
 #include "console/lancement/ConfigZovivivazud.h"
@@ -43,6 +44,9 @@ int main(int argc, char** argv)
     QELPDF::Initialiser();
     QELImprimantes::Initialiser();
     TPrinterPrevu::Initialiser();
+    // The kit's text lists print through the report engine.
+    TImpressionsConsole impressions;
+    impressions.Demarrer();
     QApplication::setApplicationName(TDemarrageConsole::TitreApplication);
     QApplication::setApplicationDisplayName(TDemarrageConsole::TitreApplication);
     ObtenirThemeDataModule()->AppliquerTheme(tasPaie);
@@ -85,6 +89,7 @@ int main(int argc, char** argv)
     TServeurQELPaie::Liberer();
     LibererConfigZovivivazud();
     TDemarrageConsole::Terminer();
+    impressions.Arreter();
     TPrinterPrevu::Finaliser();
     QELImprimantes::Finaliser();
     QELPDF::Finaliser();
