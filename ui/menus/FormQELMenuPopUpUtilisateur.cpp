@@ -27,12 +27,17 @@ QLabel* CreerLabel(QWidget* Parent, const char* Nom)
     return label;
 }
 
-// A clickable icon of the zoom row.
-QToolButton* CreerImage(QWidget* Parent, const char* Nom, const char* Icone)
+// A clickable icon of the zoom row, bound to a command of its own: its text
+// is the hint and what screen readers read.
+QToolButton* CreerImage(QWidget* Parent, const char* Nom, const char* Icone, const QString& Texte)
 {
     auto* image = new QToolButton(Parent);
     image->setObjectName(QString::fromLatin1(Nom));
     image->setProperty("NomImage", QString::fromLatin1(Icone));
+    auto* action = new QAction(Texte, image);
+    action->setObjectName(QStringLiteral("Action") + QString::fromLatin1(Nom));
+    image->setDefaultAction(action);
+    image->setAccessibleName(Texte);
     image->setAutoRaise(true);
     image->setCursor(Qt::PointingHandCursor);
     // Reached with Tab; Space runs it.
@@ -109,17 +114,11 @@ TFormQELMenuPopUpUtilisateur::TFormQELMenuPopUpUtilisateur(QWidget* Parent) : TQ
     coucheZoom->setSpacing(0);
     LabelZoom = CreerLabel(zoom, "LabelZoom");
     LabelZoom->setText(QStringLiteral("Zoom"));
-    VirtualImageZoomMoins = CreerImage(zoom, "VirtualImageZoomMoins", "Dareze\\DeZoom");
-    VirtualImageZoomMoins->setAccessibleName(QStringLiteral("Zoom arrière"));
-    VirtualImageZoomMoins->setToolTip(QStringLiteral("Zoom arrière"));
+    VirtualImageZoomMoins = CreerImage(zoom, "VirtualImageZoomMoins", "Dareze\\DeZoom", QStringLiteral("Zoom arrière"));
     LabelValeurZoom = CreerLabel(zoom, "LabelValeurZoom");
     LabelValeurZoom->setText(QStringLiteral("(100%)"));
-    VirtualImageZoomPlus = CreerImage(zoom, "VirtualImageZoomPlus", "Commun\\Zoom");
-    VirtualImageZoomPlus->setAccessibleName(QStringLiteral("Zoom avant"));
-    VirtualImageZoomPlus->setToolTip(QStringLiteral("Zoom avant"));
-    VirtualImageRAZZoom = CreerImage(zoom, "VirtualImageRAZZoom", "Commun\\Rafraichir");
-    VirtualImageRAZZoom->setAccessibleName(QStringLiteral("Zoom à 100 %"));
-    VirtualImageRAZZoom->setToolTip(QStringLiteral("Zoom à 100 %"));
+    VirtualImageZoomPlus = CreerImage(zoom, "VirtualImageZoomPlus", "Commun\\Zoom", QStringLiteral("Zoom avant"));
+    VirtualImageRAZZoom = CreerImage(zoom, "VirtualImageRAZZoom", "Commun\\Rafraichir", QStringLiteral("Zoom à 100 %"));
     auto* fin = new QHBoxLayout;
     fin->setSpacing(0);
     fin->addWidget(VirtualImageZoomPlus);
@@ -129,11 +128,11 @@ TFormQELMenuPopUpUtilisateur::TFormQELMenuPopUpUtilisateur(QWidget* Parent) : TQ
     coucheZoom->addWidget(LabelValeurZoom, 30);
     coucheZoom->addLayout(fin, 20);
     StackPanelZoom = CreerSection(this, "StackPanelZoom", zoom, QELMenuItemSeparateurZoom);
-    connect(VirtualImageZoomMoins, &QToolButton::clicked, this,
+    connect(VirtualImageZoomMoins->defaultAction(), &QAction::triggered, this,
             [this] { Choisir([this] { QELZoom::DeZoomer(ParentForm.data()); }); });
-    connect(VirtualImageZoomPlus, &QToolButton::clicked, this,
+    connect(VirtualImageZoomPlus->defaultAction(), &QAction::triggered, this,
             [this] { Choisir([this] { QELZoom::Zoomer(ParentForm.data()); }); });
-    connect(VirtualImageRAZZoom, &QToolButton::clicked, this,
+    connect(VirtualImageRAZZoom->defaultAction(), &QAction::triggered, this,
             [this] { Choisir([this] { QELZoom::Reinitialiser(ParentForm.data()); }); });
 
     // Light or dark.
@@ -273,7 +272,7 @@ void TFormQELMenuPopUpUtilisateur::showEvent(QShowEvent* Evenement)
     // Icons in the colours of the theme in force, sharp at any pixel ratio.
     const TColor couleur = DepuisQColor(palette().color(QPalette::WindowText));
     for (QToolButton* image : {VirtualImageZoomMoins, VirtualImageZoomPlus, VirtualImageRAZZoom})
-        image->setIcon(
+        image->defaultAction()->setIcon(
             ObtenirThemeDataModule()->SVGIconImageCollection().Icone(image->property("NomImage").toString(), couleur));
     // The keyboard starts on the first row that takes it.
     QMetaObject::invokeMethod(
@@ -287,6 +286,16 @@ void TFormQELMenuPopUpUtilisateur::keyPressEvent(QKeyEvent* Evenement)
     case Qt::Key_Down: focusNextPrevChild(true); return;
     case Qt::Key_Up: focusNextPrevChild(false); return;
     case Qt::Key_Escape: close(); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // As in a menu, Enter runs the zoom icon under the keyboard too (a
+        // tool button answers Space only).
+        if (auto* image = qobject_cast<QToolButton*>(focusWidget())) {
+            image->click();
+            return;
+        }
+        TQELForm::keyPressEvent(Evenement);
+        return;
     default: TQELForm::keyPressEvent(Evenement);
     }
 }

@@ -34,9 +34,13 @@ TQELMenuItemPanel::TQELMenuItemPanel(QWidget* Parent) : QWidget(Parent)
 
 void TQELMenuItemPanel::SetAction(QAction* Action)
 {
+    if (FAction)
+        removeAction(FAction);
     FAction = Action;
     if (!Action)
         return;
+    // The action's shortcut works while its row is shown.
+    addAction(Action);
     SetTexte(Action->text());
     SetNomImage(Action->property("NomImage").toString());
     setEnabled(Action->isEnabled());

@@ -135,15 +135,22 @@ TEST_F(MenuRuban, DoubleClickOnTheTabsAndThePinSwitchTheMode)
     ASSERT_TRUE(QTest::qWaitFor([&] { return Contenu->y() == 25; }));
 }
 
-// Without a mouse: Tab reaches the tabs and the buttons take the Tab focus;
-// Space presses the button under the keyboard.
+// Without a mouse: Tab reaches the tabs and every button; each button
+// carries its action (its text, its shortcut), Alt and the underlined letter
+// or the action's own shortcut press it, and so does Space on the button
+// under the keyboard.
 TEST_F(MenuRuban, ButtonsAreReachedWithKeysOnly)
 {
     EcrireMode("0");
     Construire();
     auto* actualiser = new TActionQELBouton(QStringLiteral("&Actualiser"), Fenetre.get());
-    Page->AjouterGroupeHorizontal()->AjouterBouton(actualiser);
-    QSignalSpy lancee(actualiser, &QAction::triggered);
+    auto* exporter = new TActionQELBouton(QStringLiteral("Exporter"), Fenetre.get());
+    exporter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    TQELMenuConteneurHorizontal* groupe = Page->AjouterGroupeHorizontal();
+    groupe->AjouterBouton(actualiser);
+    groupe->AjouterBouton(exporter);
+    // A group added to a shown ribbon shows at the next turn of the loop.
+    ASSERT_TRUE(qeltest::Attendre([&] { return groupe->isVisible(); }));
     Fenetre->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Fenetre.get()));
     // Tab leaves the text for the next control, as in a form.
@@ -156,16 +163,41 @@ TEST_F(MenuRuban, ButtonsAreReachedWithKeysOnly)
         atteints << QApplication::focusWidget();
     }
     EXPECT_TRUE(atteints.contains(Ruban->Onglets()));
-    TQELMenuBouton* bouton = nullptr;
-    for (auto* b : Fenetre->findChildren<TQELMenuBouton*>())
-        if (b->Action() == actualiser)
-            bouton = b;
-    ASSERT_NE(bouton, nullptr);
-    EXPECT_TRUE(bouton->focusPolicy() & Qt::TabFocus);
-    bouton->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(bouton, Qt::Key_Space);
-    EXPECT_EQ(lancee.count(), 1);
 
+    const QList<TQELMenuBouton*> boutons = Fenetre->findChildren<TQELMenuBouton*>();
+    ASSERT_EQ(boutons.size(), 4);
+    for (TQELMenuBouton* b : boutons) {
+        ASSERT_NE(b->Action(), nullptr);
+        SCOPED_TRACE(b->Action()->text().toStdString());
+        EXPECT_TRUE(b->actions().contains(b->Action()));
+        EXPECT_EQ(b->text(), b->Action()->text());
+        EXPECT_TRUE(atteints.contains(b));
+
+        // Space on the button under the keyboard runs its action once.
+        QSignalSpy lancee(b->Action(), &QAction::triggered);
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(b, Qt::Key_Space);
+        EXPECT_EQ(lancee.count(), 1);
+    }
+
+    struct Cas
+    {
+        const char* Nom;
+        QAction* Action;
+        Qt::Key Touche;
+        Qt::KeyboardModifiers Modificateurs;
+    };
+    for (const Cas& c : {Cas{"Alt+A", actualiser, Qt::Key_A, Qt::AltModifier},
+                         Cas{"Ctrl+E", exporter, Qt::Key_E, Qt::ControlModifier}}) {
+        SCOPED_TRACE(c.Nom);
+        QSignalSpy lancee(c.Action, &QAction::triggered);
+        Contenu->setFocus();
+        ASSERT_TRUE(qeltest::Attendre([&] { return Contenu->hasFocus(); }));
+        QTest::keyClick(Contenu, c.Touche, c.Modificateurs);
+        EXPECT_TRUE(qeltest::Attendre([&] { return lancee.count() == 1; }));
+        // The key did not reach the text.
+        EXPECT_TRUE(Contenu->toPlainText().isEmpty());
+    }
 }
 
 TEST_F(MenuRuban, TheStoredModeIsReadAsABoolean)

@@ -1,7 +1,11 @@
 #include "ui/menus/QELMenuSelecteur.h"
+#include "ui/tests/OutilsUI.h"
 #include "ui/tests/ThemeFixture.h"
 
 #include <QAction>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -83,6 +87,64 @@ TEST_F(MenuSelecteur, DrawsWithTheMenuVariantOfTheActiveStyle)
     // A corner pixel of the selected button and of a normal one.
     EXPECT_EQ(image.pixelColor(3, 3), VersQColor(menu->Element(tcbButtonSelected).Fond));
     EXPECT_EQ(image.pixelColor(3, 72 + 3), VersQColor(menu->Element(tcbButtonNormal).Fond));
+}
+
+// Without a mouse: Tab reaches the strip, the arrows walk its entries (read
+// by screen readers by their action's text), Enter runs the entry under the
+// keyboard, and an entry's shortcut runs it from anywhere in the window.
+TEST_F(MenuSelecteur, EntriesAreReachedWithKeysOnly)
+{
+    QWidget fenetre;
+    auto* couche = new QHBoxLayout(&fenetre);
+    Selecteur.setParent(&fenetre);
+    // The strip belongs to the fixture: the window must not free it.
+    const auto rendre = qScopeGuard([&] { Selecteur.setParent(nullptr); });
+    couche->addWidget(&Selecteur);
+    auto* saisie = new QLineEdit(&fenetre);
+    couche->addWidget(saisie);
+    Actions[2]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_3));
+    fenetre.show();
+    fenetre.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenetre));
+    for (QAction* a : Actions)
+        EXPECT_TRUE(Selecteur.actions().contains(a)) << a->text().toStdString();
+
+    saisie->setFocus();
+    ASSERT_TRUE(qeltest::Attendre([&] { return saisie->hasFocus(); }));
+    QTest::keyClick(saisie, Qt::Key_Tab);
+    ASSERT_TRUE(Selecteur.hasFocus());
+    QStringList lus;
+    lus << Selecteur.accessibleName();
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&Selecteur, Qt::Key_Down);
+        lus << Selecteur.accessibleName();
+    }
+    // Down stops on the last entry.
+    EXPECT_EQ(lus, (QStringList{"Dossiers", "Salariés", "Paie", "Paie"}));
+
+    struct Cas
+    {
+        const char* Nom;
+        Qt::Key Touche;
+        int Entree;
+    };
+    for (const Cas& c : {Cas{"Home, Enter", Qt::Key_Return, 0}, Cas{"Down, Space", Qt::Key_Space, 1}}) {
+        SCOPED_TRACE(c.Nom);
+        QSignalSpy lancee(Actions[c.Entree], &QAction::triggered);
+        QTest::keyClick(&Selecteur, Qt::Key_Home);
+        for (int i = 0; i < c.Entree; ++i)
+            QTest::keyClick(&Selecteur, Qt::Key_Down);
+        QTest::keyClick(&Selecteur, c.Touche);
+        EXPECT_EQ(lancee.count(), 1);
+        EXPECT_EQ(Selecteur.ItemIndex(), c.Entree);
+    }
+
+    QSignalSpy raccourci(Actions[2], &QAction::triggered);
+    saisie->setFocus();
+    ASSERT_TRUE(qeltest::Attendre([&] { return saisie->hasFocus(); }));
+    QTest::keyClick(saisie, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_TRUE(qeltest::Attendre([&] { return raccourci.count() == 1; }));
+    EXPECT_TRUE(saisie->text().isEmpty());
 }
 
 } // namespace

@@ -262,6 +262,59 @@ TEST_F(MenuUtilisateur, TheDarkThemeIsReachedWithKeysOnly)
     EXPECT_TRUE(qeltest::Attendre([&] { return Menu->FormQELMenuPopUp() == nullptr; }));
 }
 
+// Each row of the menu is a command: reached with the arrows, read by its
+// action's text, run by Enter; a row's shortcut runs it while the menu shows.
+TEST_F(MenuUtilisateur, EveryRowIsACommandReachedAndRunWithKeys)
+{
+    auto* aide = Menu->addAction("&Aide en ligne");
+    aide->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    Menu->addSeparator();
+    Menu->addAction("À propos de");
+    Menu->SetAfficherZoom(true);
+    Menu->SetAfficherTheme(true);
+    Fenetre->show();
+    Fenetre->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Fenetre.get()));
+    const auto ouvrir = [&]() -> TFormQELMenuPopUpUtilisateur* {
+        Menu->Afficher(QPoint(400, 50));
+        TFormQELMenuPopUpUtilisateur* form = Menu->FormQELMenuPopUp();
+        if (form == nullptr || !qeltest::Attendre([&] {
+                return QApplication::focusWidget() != nullptr && QApplication::focusWidget()->window() == form;
+            }))
+            return nullptr;
+        return form;
+    };
+
+    QStringList lus;
+    for (int ligne = 0; ligne < 6; ++ligne) {
+        SCOPED_TRACE(ligne);
+        ASSERT_NE(ouvrir(), nullptr);
+        for (int i = 0; i < ligne; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QWidget* focus = QApplication::focusWidget();
+        QAction* action = nullptr;
+        if (auto* image = qobject_cast<QToolButton*>(focus))
+            action = image->defaultAction();
+        else if (auto* panneau = qobject_cast<TQELMenuItemPanel*>(focus))
+            action = panneau->Action();
+        ASSERT_NE(action, nullptr) << focus->metaObject()->className();
+        EXPECT_EQ(focus->accessibleName(), QString(action->text()).remove(u'&'));
+        lus << focus->accessibleName();
+        QSignalSpy lancee(action, &QAction::triggered);
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_EQ(lancee.count(), 1);
+        ASSERT_TRUE(qeltest::Attendre([&] { return Menu->FormQELMenuPopUp() == nullptr; }));
+    }
+    EXPECT_EQ(
+        lus,
+        (QStringList{"Zoom arrière", "Zoom avant", "Zoom à 100 %", "Thème sombre", "Aide en ligne", "À propos de"}));
+
+    QSignalSpy raccourci(aide, &QAction::triggered);
+    ASSERT_NE(ouvrir(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(qeltest::Attendre([&] { return raccourci.count() == 1; }));
+}
+
 TEST_F(MenuUtilisateur, ATitleAreaOnAControlThatIsNoWindowDoesNothing)
 {
     QWidget fenetre;
