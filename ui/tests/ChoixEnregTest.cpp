@@ -258,6 +258,29 @@ TEST_F(ChoixEnreg, EveryCancelDoesWhatAnnulerDoes)
     }
 }
 
+// In the direct mode the caller's own data set is filtered by the words:
+// words kept from the last time may hide the caller's record. A cancel
+// still brings it back there, with the caller's filter alone.
+TEST_F(ChoixEnreg, ACancelInTheDirectModeFindsTheRecordTheWordsHid)
+{
+    const QString cle = QStringLiteral("Software\\VORNE-SELKA\\TestChoixMots");
+    QELRegistre::Ecrire(HKEY_CURRENT_USER, cle, QStringLiteral("TagBoutonAvance"), QStringLiteral("0,C3"));
+    Choix.TitreGrille = false;
+    Choix.CleFenetre = QStringLiteral("TestChoixMots");
+    Villes.Locate(QStringLiteral("CODE"), QStringLiteral("B2"));
+    QStringList vus;
+    QuandOuverte<TFormChoixEnreg>([&](TFormChoixEnreg& f) {
+        for (Villes.First(); !Villes.Eof(); Villes.Next())
+            vus << Code();
+        f.BitBtnAnnuler->click();
+    });
+    EXPECT_FALSE(Choix.Executer());
+    EXPECT_EQ(vus, QStringList{"C3"});
+    EXPECT_EQ(Code(), QStringLiteral("B2"));
+    EXPECT_EQ(Villes.RecordCount(), 4);
+    EXPECT_EQ(QELRegistre::Lire(HKEY_CURRENT_USER, cle, QStringLiteral("TagBoutonAvance")), QStringLiteral("0,"));
+}
+
 TEST_F(ChoixEnreg, WithoutTitlesTheCallersDataSetIsFilteredDirectly)
 {
     Choix.TitreGrille = false;
