@@ -52,7 +52,7 @@ QWidget* PageGrilleTypee()
     grille->setColumnWidth(7, 110);
     grille->SetCelluleCourante(1, 2);
     couche->addWidget(grille);
-    page->setMinimumSize(920, 260);
+    page->setMinimumSize(960, 260);
     return page;
 }
 
