@@ -307,6 +307,13 @@ TEST_F(MariaDbReinitialisation, PlafondExonerationJeiJeu)
                                          "Sociale sur l'année civile) est dépassée pour Alpha. Nous vous conseillons "
                                          "de neutraliser temporairement l'exonération JEI / JEU sur les contrats "
                                          "concernées jusqu'à la fin de l'année civile en cours");
+    // December: Gamma's contract, tracked in December, has a payslip with
+    // eight zero gross lines: its limit is (12 - 8) x 5 x 3000 = 60000.
+    Paie("INSERT INTO LIGNE_BULLETIN (BUL_ID, RUB_ID, LB_R_MT_3) VALUES (5, 2000, 0), (5, 2000, 0), (5, 2000, 0), "
+         "(5, 2000, 0), (5, 2000, 0), (5, 2000, 0), (5, 2000, 0), (5, 2000, 0), (5, 2000, 1)");
+    Paie("INSERT INTO DONNEES_ZOVIVIVAZUD_BULLETIN (DSB_PERIODE, CTT_ID) VALUES ('202412', 4), ('202412', 1)");
+    const QString decembre = QStringLiteral("La limite d'exonération JEI / JEU (5 fois le plafond annuel de la "
+                                            "Sécurité Sociale sur l'année civile) est dépassée pour : Gamma");
     QString gamma = alpha;
     gamma.replace("pour Alpha.", "pour Gamma.");
     const struct
@@ -318,7 +325,7 @@ TEST_F(MariaDbReinitialisation, PlafondExonerationJeiJeu)
         {"mars: Alpha sur l'année, Gamma sur le mois", "202403", {alpha, gamma}},
         {"février: Alpha sur deux mois", "202402", {alpha}},
         {"janvier: Alpha sous la limite", "202401", {}},
-        {"décembre: plafond de juillet 2024", "202412", {}},
+        {"décembre: Gamma sur (12 - 8) mois au plafond de juillet 2024", "202412", {decembre}},
     };
     for (const auto& c : Cas) {
         SCOPED_TRACE(c.Nom);
