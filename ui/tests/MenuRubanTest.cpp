@@ -280,6 +280,18 @@ TEST_F(MenuRuban, ANarrowRibbonKeepsTwoLineCaptionsWhole)
     EXPECT_EQ(bouton->height(), large);
 }
 
+// The same at 150 %, in a process of its own (the scale is read once, at
+// the application's start).
+TEST_F(MenuRuban, ANarrowRibbonKeepsTwoLineCaptionsWholeAtOneAndAHalf)
+{
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        GTEST_SKIP() << "this process is already scaled";
+    QString sortie;
+    EXPECT_TRUE(qeltest::RelancerAEchelle(QStringLiteral("MenuRuban.ANarrowRibbonKeepsTwoLineCaptionsWhole"),
+                                          QStringLiteral("1.5"), sortie))
+        << sortie.toStdString();
+}
+
 class MenuBoutonSplit : public MenuRuban
 {
 protected:

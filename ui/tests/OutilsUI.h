@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,5 +78,30 @@ struct TMessagesEnregistres : IQelMessageDlg
     QList<TMessage> Messages;
     int FReponse;
 };
+
+// Runs the tests Filtre of this executable again in a process of its own
+// whose screens are scaled by Echelle (QT_SCALE_FACTOR is read once, at the
+// application's start). True when they ran and passed; Sortie gets what
+// the process wrote.
+inline bool RelancerAEchelle(const QString& Filtre, const QString& Echelle, QString& Sortie)
+{
+    QProcess processus;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), Echelle);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    processus.setProcessEnvironment(env);
+    processus.setProcessChannelMode(QProcess::MergedChannels);
+    processus.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + Filtre});
+    const bool fini = processus.waitForFinished(120000);
+    Sortie = QString::fromLocal8Bit(processus.readAll());
+    if (!fini) {
+        processus.kill();
+        processus.waitForFinished();
+        return false;
+    }
+    return processus.exitStatus() == QProcess::NormalExit && processus.exitCode() == 0
+        && Sortie.contains(QStringLiteral("[  PASSED  ]")) && !Sortie.contains(QStringLiteral("[  SKIPPED ]"))
+        && !Sortie.contains(QStringLiteral("0 tests"));
+}
 
 } // namespace qeltest

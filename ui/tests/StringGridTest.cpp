@@ -2,6 +2,7 @@
 #include "ui/stringgrids/QELLiveGrid.h"
 #include "ui/stringgrids/QELStringGrid.h"
 #include "ui/theme/QELUtilsTheme.h"
+#include "ui/tests/OutilsUI.h"
 #include "ui/tests/ThemeFixture.h"
 #include "foundation/tests/MessagesCaptures.h"
 
@@ -156,6 +157,17 @@ TEST_F(StringGrid, CutColumnsGrowOnTheTextTheyShow)
             QTest::qWaitFor([&] { return Grille.columnWidth(c.Colonne) >= fm.horizontalAdvance(c.Texte) + 6; }, 3000))
             << Grille.columnWidth(c.Colonne) << " < " << fm.horizontalAdvance(c.Texte) + 6;
     }
+}
+
+// The same at 150 %, in a process of its own.
+TEST_F(StringGrid, CutColumnsGrowOnTheTextTheyShowAtOneAndAHalf)
+{
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        GTEST_SKIP() << "this process is already scaled";
+    QString sortie;
+    EXPECT_TRUE(qeltest::RelancerAEchelle(QStringLiteral("StringGrid.CutColumnsGrowOnTheTextTheyShow"),
+                                          QStringLiteral("1.5"), sortie))
+        << sortie.toStdString();
 }
 
 TEST_F(StringGrid, ClearedMandatoryMonthIsFramedInRed)
