@@ -10,6 +10,7 @@
 #include "console/demarrage/ImpressionsConsole.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/gestion/AvancementProduction.h"
+#include "console/gestion/ReinitialisationPeriode.h"
 #include "console/lancement/ConfigZovivivazud.h"
 #include "console/lancement/ParamLancement.h"
 #include "console/orsa/OrsaClientZovivivazud.h"
@@ -71,6 +72,11 @@ int main(int argc, char** argv)
         });
         // The window reports the production of its open files at closing.
         TFormZovivivazudCabinet::EnregistrerPousserProduction(&TAvancementProduction::PousserProductionDossier);
+        // A period reset also deletes the period's filed payslips.
+        TReinitialisationPeriode::SupprimerDocumentsBulletins = [](const QString& Code, const QString& Periode) {
+            if (TOrsaClientZovivivazud* facade = ObtenirOrsaClient())
+                facade->SupprimerBulletinsSurPeriode(Code, Periode);
+        };
         ObtenirServeurQELPaie().SetDllOrsa(std::make_unique<TOrsaClientZovivivazud>());
         resultat = TDemarrageConsole::Executer();
     }
@@ -84,6 +90,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     TDemarrageConsole::EnregistrerFenetreCabinet({});
     TFormZovivivazudCabinet::EnregistrerPousserProduction({});
+    TReinitialisationPeriode::SupprimerDocumentsBulletins = {};
     TServiceCalculQELPaie::EnregistrerSourceSession({});
     TDialogueOrsaClient::EnregistrerFenetreErreur({});
     TServeurQELPaie::Liberer();
