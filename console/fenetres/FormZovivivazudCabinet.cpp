@@ -247,7 +247,7 @@ TFormZovivivazudCabinet::TFormZovivivazudCabinet(const QString& CodeDossierLance
 
     QString code;
     if (!CodeDossierLancement.isEmpty() && ObtenirOrsaClientCabinet().DossierExiste(CodeDossierLancement))
-        code = CodeDossierLancement;
+        code = CodeCanonique(CodeDossierLancement);
     FEtatServiceCalcul = TEtatService::esOK;
     FInfosServiceCalcul.clear();
     FTimerRafraichir->stop();
@@ -578,10 +578,15 @@ void TFormZovivivazudCabinet::OuvrirVueDossier(const QString& Code)
     if (!Code.isEmpty() && TGestionRestauration::RecupValeurAccesRestau(Code) == QLatin1String("1")) {
         QelMessageDlg::Afficher(QStringLiteral("Ouverture du dossier impossible, une restauration est en cours !"),
                                 mtInformation, mbOK);
+        // Refused at launch, the window stays on the firm view: its title
+        // is still to be written.
+        MettreAJourTitre();
         return;
     }
+    // Codes are compared without regard to case, as the bases are: one tab
+    // per file however its code was typed.
     for (int i = 0; i < NbVues(); ++i)
-        if (PageControlVues->widget(i)->property("Code").toString() == Code) {
+        if (PageControlVues->widget(i)->property("Code").toString().compare(Code, Qt::CaseInsensitive) == 0) {
             ActiverVue(i, true);
             return;
         }
@@ -611,14 +616,30 @@ void TFormZovivivazudCabinet::ActiverVue(int Index, bool Rafraichir)
 
 void TFormZovivivazudCabinet::MettreAJourTitre()
 {
-    if (TVueDossier* v = VueDossierActive())
-        FTitre = v->Code() + QStringLiteral(" - ") + v->TitreDossier() + u' ' + v->NomDossier()
-            + QStringLiteral("\nPériode en cours ") + v->PeriodeAffichee();
-    else
+    if (TVueDossier* v = VueDossierActive()) {
+        // An empty title label or name is left out, with its blank.
+        QStringList nom;
+        for (const QString& partie : {v->TitreDossier().trimmed(), v->NomDossier().trimmed()})
+            if (!partie.isEmpty())
+                nom << partie;
+        FTitre = v->Code();
+        if (!nom.isEmpty())
+            FTitre += QStringLiteral(" - ") + nom.join(u' ');
+        FTitre += QStringLiteral("\nPériode en cours ") + v->PeriodeAffichee();
+    } else {
         FTitre = QELZovivivazud::GetNomApplication();
+    }
+    // The system's title is one line; the band shows both.
     setWindowTitle(QString(FTitre).replace(u'\n', QStringLiteral(" - ")));
-    // The band holds one line.
-    QELMenu->SetTitre(windowTitle());
+    QELMenu->SetTitre(FTitre);
+}
+
+QString TFormZovivivazudCabinet::CodeCanonique(const QString& Code)
+{
+    for (const TDossierCabinet& d : ObtenirOrsaClientCabinet().GetDossiersAutorises())
+        if (d.Code.compare(Code, Qt::CaseInsensitive) == 0)
+            return d.Code;
+    return Code;
 }
 
 void TFormZovivivazudCabinet::SurChangementPeriode()

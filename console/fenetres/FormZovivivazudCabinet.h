@@ -186,6 +186,9 @@ private:
     QWidget* CreerVueGenerale();
     void CreerActions();
     void CreerStatusBar(class QVBoxLayout* Disposition);
+    // The code as the directory writes it ("dos001" typed at launch gives
+    // "DOS001"), else as given.
+    static QString CodeCanonique(const QString& Code);
     void DoShow();
     void DoClose();
     void Trier();

@@ -136,7 +136,8 @@ bool TServeurQELPaie::ConnecterBasesCommunes(QString& NomBaseEnEchec)
         FStructDossier = fichier(tbPaie);
         return true;
     } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Erreur lors de la connexion aux bases : \n") + MessageDe(e));
+        // The line break, a blank, then the first error's message.
+        throw Exception(QStringLiteral("Erreur lors de la connexion aux bases : \n ") + MessageDe(e));
     }
 }
 

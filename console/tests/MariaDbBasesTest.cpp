@@ -123,3 +123,41 @@ TEST_F(MariaDbBases, VersionsEnregistreesCommeLesFichiers)
                              .arg(Prefixe + TInstallationBases::NomBaseCPaieQel())),
               (QList<QStringList>{{"2", "1"}, {"4", "1"}}));
 }
+
+// Tables and columns the payslip and transfer code reads, with statements
+// as that code writes them: the server itself says they hold.
+TEST_F(MariaDbBases, LesTablesLuesParLesEditionsEtLesVirementsExistent)
+{
+    const QString paie = Prefixe + TInstallationBases::NomBaseDossier(QStringLiteral("DOS001"));
+    const struct
+    {
+        const char* Table;
+        const char* Colonnes;
+    } Colonnes[] = {
+        {"PIED_BULLETIN", "CTT_ID,PB_DATE_PERIODE,PB_ID,PB_MEMO_COMMENTAIRE"},
+        {"BANQUE_ETABLISSEMENT", "BQ_CLT_ID,ETAB_ID"},
+    };
+    for (const auto& C : Colonnes) {
+        SCOPED_TRACE(C.Table);
+        EXPECT_EQ(Cnx.Lignes(QStringLiteral("SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY COLUMN_NAME) FROM "
+                                            "information_schema.COLUMNS WHERE TABLE_SCHEMA = '%1' AND TABLE_NAME = "
+                                            "'%2'")
+                                 .arg(paie.toLower(), QString::fromLatin1(C.Table).toLower())),
+                  QList<QStringList>{{QString::fromLatin1(C.Colonnes)}});
+    }
+    const char* Requetes[] = {
+        "SELECT * FROM PIED_BULLETIN WHERE PB_DATE_PERIODE LIKE '202403%' AND CTT_ID IN (1, 2)",
+        "SELECT ETAB_ID FROM banque_etablissement WHERE BQ_CLT_ID = 7",
+        "SELECT b.ETAB_ID, e.ETAB_NIC, e.ETAB_I_JOUR_REGLEMENT, e.ETAB_LIBELLE_VIREMENT FROM banque_etablissement b "
+        "JOIN etablissement e ON e.ETAB_ID = b.ETAB_ID",
+    };
+    for (const char* R : Requetes) {
+        SCOPED_TRACE(R);
+        Cnx.Executer(QStringLiteral("USE `%1`").arg(paie));
+        EXPECT_NO_THROW(Cnx.Lignes(QString::fromLatin1(R)));
+    }
+    // One link per bank and establishment.
+    Cnx.Executer(QStringLiteral("INSERT INTO `%1`.BANQUE_ETABLISSEMENT (BQ_CLT_ID, ETAB_ID) VALUES (7, 1)").arg(paie));
+    EXPECT_ANY_THROW(
+        Cnx.Executer(QStringLiteral("INSERT INTO `%1`.BANQUE_ETABLISSEMENT (BQ_CLT_ID, ETAB_ID) VALUES (7, 1)").arg(paie)));
+}

@@ -447,6 +447,8 @@ TEST_F(MariaDbFenetreCabinet, ReopeningAFileActivatesAndRefreshesItsTabAndTheTit
     EXPECT_TRUE(vue->Texte().contains(QStringLiteral("DOS001 - Nom DOS001")));
     EXPECT_EQ(f.Titre(), QStringLiteral("DOS001 - SARL Nom DOS001\nPériode en cours mars 2024"));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("DOS001 - SARL Nom DOS001 - Période en cours mars 2024"));
+    // The band keeps the line break.
+    EXPECT_EQ(f.BarreTitre()->Titre(), f.Titre());
 
     f.OuvrirVueDossier(QString());
     EXPECT_EQ(f.VueActive(), 0);
@@ -466,6 +468,69 @@ TEST_F(MariaDbFenetreCabinet, ReopeningAFileActivatesAndRefreshesItsTabAndTheTit
     EXPECT_EQ(f.NbVues(), 2);
     EXPECT_EQ(f.VueActive(), 1);
     EXPECT_TRUE(f.Titre().startsWith(QStringLiteral("DOS001 - ")));
+}
+
+TEST_F(MariaDbFenetreCabinet, OneTabPerFileWhateverTheCaseOfItsCode)
+{
+    Installer({"DOS001", "DOS002"});
+    Avancement(1001, "202403", true, 1, 1, 1, 1, 1, 1, 1, 1);
+    // Typed in lower case at launch: the tab takes the directory's code.
+    TFenetre& f = Ouvrir(QStringLiteral("dos001"));
+    f.show();
+    ASSERT_EQ(f.NbVues(), 2);
+    EXPECT_EQ(f.Vue(1)->Code(), QStringLiteral("DOS001"));
+    EXPECT_TRUE(f.Titre().startsWith(QStringLiteral("DOS001 - "))) << f.Titre().toStdString();
+
+    f.OuvrirVueDossier(QString());
+    // The grid's row, then other spellings, all reach the same tab.
+    QTableView* g = f.GrilleDossiers();
+    const QRect cellule = g->visualRect(f.ModeleDossiers()->index(0, TFenetre::ColCODE_DOS));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellule.center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellule.center());
+    EXPECT_EQ(f.NbVues(), 2);
+    EXPECT_EQ(f.VueActive(), 1);
+    for (const char* code : {"DOS001", "dos001", "Dos001"}) {
+        SCOPED_TRACE(code);
+        f.OuvrirVueDossier(QString());
+        f.OuvrirVueDossier(QLatin1String(code));
+        EXPECT_EQ(f.NbVues(), 2);
+        EXPECT_EQ(f.VueActive(), 1);
+    }
+    f.OuvrirVueDossier(QStringLiteral("dos002"));
+    EXPECT_EQ(f.NbVues(), 3);
+    QStringList boutons;
+    for (const TBoutonGroupe& b : f.Selecteur()->Boutons())
+        boutons << b.Caption;
+    EXPECT_EQ(boutons, QStringList({"", "DOS001", "DOS002"}));
+}
+
+TEST_F(MariaDbFenetreCabinet, AnEmptyTitleLabelOrNameIsLeftOutOfTheTitle)
+{
+    Installer({"DOS001"});
+    Avancement(1001, "202403", true, 1, 1, 1, 1, 1, 1, 1, 1);
+    struct Cas
+    {
+        const char* Nom;
+        const char* LibTitre;
+        const char* NomDossier;
+        const char* Attendu;
+    };
+    const Cas cas[] = {
+        {"both", "SARL", "Boulangerie", "DOS001 - SARL Boulangerie\nPériode en cours mars 2024"},
+        {"no title label", "", "Boulangerie", "DOS001 - Boulangerie\nPériode en cours mars 2024"},
+        {"blank title label", "  ", "Boulangerie", "DOS001 - Boulangerie\nPériode en cours mars 2024"},
+        {"no name", "SARL", "", "DOS001 - SARL\nPériode en cours mars 2024"},
+        {"neither", "", "", "DOS001\nPériode en cours mars 2024"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Cabinet->Autorises[0].LibTitre = QString::fromUtf8(c.LibTitre);
+        Cabinet->Autorises[0].Nom = QString::fromUtf8(c.NomDossier);
+        Fenetre.reset();
+        TFenetre& f = Ouvrir(QStringLiteral("DOS001"));
+        EXPECT_EQ(f.Titre(), QString::fromUtf8(c.Attendu));
+        EXPECT_FALSE(f.windowTitle().contains(QStringLiteral("  "))) << f.windowTitle().toStdString();
+    }
 }
 
 TEST_F(MariaDbFenetreCabinet, AThreeButtonSelectorWithFiveFilesShowsHomeOneFileAndTheOverflow)
@@ -521,6 +586,8 @@ TEST_F(MariaDbFenetreCabinet, AFileUnderRestoreIsNotOpenedNeitherByHandNorAtLaun
         TFenetre& f = Ouvrir(QStringLiteral("DOS002"));
         EXPECT_EQ(f.NbVues(), 1);
         EXPECT_EQ(messages.Textes(), QStringList{"Ouverture du dossier impossible, une restauration est en cours !"});
+        // The firm view's title, not a blank band.
+        EXPECT_EQ(f.BarreTitre()->Titre(), QStringLiteral("QEL Paie"));
         EXPECT_EQ(messages.Messages.value(0).Type, mtInformation);
         f.OuvrirVueDossier(QStringLiteral("DOS002"));
         EXPECT_EQ(f.NbVues(), 1);

@@ -143,8 +143,11 @@ TEST_F(MariaDbServeur, EchecDOuvertureRenvoyeAvecSonMessage)
         S().ControlerBaseApresConnexion();
         ADD_FAILURE() << "aucune erreur";
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().startsWith("Erreur lors de la connexion aux bases : \n")) << e.Message().toStdString();
-        EXPECT_GT(e.Message().size(), 45);
+        // The line break, one blank, then the data layer's own message.
+        const QString entete = QStringLiteral("Erreur lors de la connexion aux bases : \n ");
+        EXPECT_TRUE(e.Message().startsWith(entete)) << e.Message().toStdString();
+        EXPECT_FALSE(e.Message().mid(entete.size()).trimmed().isEmpty()) << e.Message().toStdString();
+        EXPECT_FALSE(e.Message().at(entete.size()).isSpace()) << e.Message().toStdString();
         EXPECT_FALSE(e.Message().contains(MotDePasseCompte));
     }
 }

@@ -270,11 +270,18 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
         n.DsnLieeId = Ancienne.DsnId;
         return n;
     };
+    // The month before the open one, where deposited DSN wait for the
+    // portal's answer (the open one when the demo has a single period).
+    const QString& precedente = Periodes.size() >= 2 ? Periodes[Periodes.size() - 2] : ouverte;
     for (const QString& p : Periodes) {
         const bool ouvert = p == ouverte;
         for (const TEtablissementDemo& e : D.Etablissements) {
             static const int etatsMensuels[] = {10, 30, 60};
-            const int etat = !ouvert ? 120 : vitrine ? (e.Id == 1 ? 10 : 30) : etatsMensuels[A.Entier(0, 2)];
+            int etat = 120;
+            if (ouvert)
+                etat = vitrine ? (e.Id == 1 ? 10 : 30) : etatsMensuels[A.Entier(0, 2)];
+            else if (vitrine && p == precedente && e.Id == 2)
+                etat = 90;
             const TDsnDemo mensuelle = dsn(p, e.Id, 0, QStringLiteral("01"), etat);
             if (!ouvert && p == premiere && e.Id == 1) {
                 const TDsnDemo seconde = remplacer(mensuelle);
@@ -283,24 +290,39 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
             }
         }
     }
+    // The other states, on work-stoppage DSN, shared out among the files
+    // that have a payroll base and put where a firm meets them: before the
+    // deposit in the open month, waiting for the answer in the month before.
+    // Together with the monthly ones above, every state is somewhere.
+    {
+        const struct
+        {
+            int Etat;
+            bool Ouvert;
+        } autres[] = {{0, true},   {20, true},  {40, true},  {50, true},  {60, true},
+                      {70, true},  {80, false}, {100, false}, {110, false}};
+        const int nbFichiers = Options.NbDossiersPaie < 0 ? Options.NbDossiers
+                                                          : std::min(Options.NbDossiersPaie, Options.NbDossiers);
+        int k = 0;
+        for (const auto& autre : autres) {
+            if (k++ % std::max(1, nbFichiers) != D.Index)
+                continue;
+            const QString& p = autre.Ouvert ? ouverte : precedente;
+            std::vector<const TContratDemo*> presents;
+            for (const TContratDemo& c : R.Contrats)
+                if (Present(c, p))
+                    presents.push_back(&c);
+            if (presents.empty())
+                continue;
+            const TContratDemo* c = presents[static_cast<size_t>(k) % presents.size()];
+            TEvenementDemo ev{static_cast<int>(R.Evenements.size()) + 1, c->Id, Jour(p, 20)};
+            R.Evenements.push_back(ev);
+            dsn(p, c->EtabId, c->Id, QStringLiteral("04"), autre.Etat).EvtsId = ev.Id;
+        }
+    }
     for (const TContratDemo& c : R.Contrats)
         if (!c.Sortie.isEmpty() && c.Sortie >= Jour(premiere, 1))
             dsn(c.Sortie.left(6), c.EtabId, c.Id, QStringLiteral("07"), c.Sortie.left(6) == ouverte ? 30 : 120);
-    if (vitrine) {
-        // Every other state, on work-stoppage DSN of the present contracts.
-        std::vector<const TContratDemo*> presents;
-        for (const TContratDemo& c : R.Contrats)
-            if (Present(c, ouverte))
-                presents.push_back(&c);
-        const int etats[] = {0, 20, 40, 50, 60, 70, 80, 90, 100, 110, 120};
-        int k = 0;
-        for (int etat : presents.empty() ? std::vector<int>() : std::vector<int>(std::begin(etats), std::end(etats))) {
-            const TContratDemo* c = presents[static_cast<size_t>(k++) % presents.size()];
-            TEvenementDemo ev{static_cast<int>(R.Evenements.size()) + 1, c->Id, Jour(ouverte, 20)};
-            R.Evenements.push_back(ev);
-            dsn(ouverte, c->EtabId, c->Id, QStringLiteral("04"), etat).EvtsId = ev.Id;
-        }
-    }
 
     // ---- Maintained reference values: every third contract, each month it is present
     for (const TContratDemo& c : R.Contrats) {

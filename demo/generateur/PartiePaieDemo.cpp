@@ -6,6 +6,7 @@
 #include "demo/generateur/PaieDossierDemo.h"
 #include "demo/generateur/PartieGedDemo.h"
 #include "foundation/runtime/QELException.h"
+#include "foundation/runtime/SysUtils.h"
 
 namespace {
 
@@ -178,7 +179,8 @@ void EcrirePaie(TQELConnexionMySQL& Cnx, const QString& Base, const TDossierDemo
                          v.Maintien ? 1 : 0});
         TInsertionsDemo par(Cnx, Base, QStringLiteral("PARAM_DOSSIER"), {"PD_CLE", "PD_VALEUR"});
         par.Ajouter({QStringLiteral("BLOQUE_ACCES_RESTAU"), QStringLiteral("0")});
-        par.Ajouter({QStringLiteral("MASSE_SALARIALE"), QStringLiteral("0.00")});
+        // Written as the period closing writes it (two decimals, decimal comma).
+        par.Ajouter({QStringLiteral("MASSE_SALARIALE"), Format(QStringLiteral("%0:f"), {0.0})});
     }
 }
 
@@ -238,4 +240,20 @@ void TPartiePaieDemo::Generer(TContexteDemo& C)
     TTransactionDemo t(cnx);
     EcrireAvancement(cnx, superviseur, avancement);
     t.Valider();
+}
+
+QStringList TPartiePaieDemo::MettreAJourBases(TQELConnexionMySQL& Cnx, const TOptionsDemo& Options)
+{
+    TInstallationBases::InstallerBasesCommunes(Cnx, Options.DossierStructures, Options.Prefixe);
+    // Names come back lower case (lower_case_table_names); the prefix is
+    // compared here rather than written into a pattern.
+    const QString debut = (Options.Prefixe + TInstallationBases::NomBaseDossier(QString())).toLower();
+    QStringList bases;
+    for (const QStringList& l :
+         Cnx.Lignes(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA ORDER BY SCHEMA_NAME")))
+        if (l.value(0).startsWith(debut) && l.value(0).size() > debut.size())
+            bases << l.value(0);
+    for (const QString& b : bases)
+        TInstallationBases::InstallerBaseDossier(Cnx, Options.DossierStructures, b.mid(debut.size()), Options.Prefixe);
+    return bases;
 }

@@ -7,9 +7,17 @@
 
 #include "demo/generateur/GenerateurDemo.h"
 
+#include <QStringList>
+
 class TPartiePaieDemo : public TPartieDemo
 {
 public:
     QString Nom() const override { return QStringLiteral("paie"); }
     void Generer(TContexteDemo& Contexte) override;
+
+    // Brings the bases of a demo made earlier to the structure files of
+    // Options.DossierStructures (missing tables, columns and indexes added,
+    // new versions recorded, no row written): the common bases and every
+    // payroll base under Options.Prefixe. Answers the payroll bases seen.
+    static QStringList MettreAJourBases(TQELConnexionMySQL& Cnx, const TOptionsDemo& Options);
 };

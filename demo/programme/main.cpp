@@ -3,6 +3,11 @@
 //   qeldemo [--serveur server.env] [--graine N] [--dossiers N] [--dossiers-paie N]
 //           [--salaries N] [--periodes N] [--periode-ouverte AAAAMM] [--prefixe P]
 //           [--structures DOSSIER] [--ged DOSSIER]
+//   qeldemo --mettre-a-jour [--serveur server.env] [--prefixe P] [--structures DOSSIER]
+//
+// --mettre-a-jour brings the bases of a demo made earlier to the structure
+// files (tables, columns and indexes added, versions recorded) and writes no
+// row: what a new version of the program needs of an existing demo.
 //
 // The demo passwords (the collaborators' and the system account's) come from
 // the variables QEL_DEMO_MDP_COLLABORATEURS and QEL_DEMO_MDP_SYSTEME when
@@ -89,6 +94,8 @@ int main(int argc, char** argv)
          QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../Commun/base"))},
         {"ged", "Dossier des fichiers de la GED (réglage DossierGed du composant).", "dossier",
          QDir::cleanPath(dossierServeur + QStringLiteral("/../ged"))},
+        {"mettre-a-jour", "Met les bases d'une démonstration existante à jour des fichiers de structure, sans "
+                          "écrire de données."},
     });
     p.process(app);
     try {
@@ -120,6 +127,13 @@ int main(int argc, char** argv)
 
         QElapsedTimer chrono;
         chrono.start();
+        if (p.isSet("mettre-a-jour")) {
+            const QStringList bases = TPartiePaieDemo::MettreAJourBases(cnx, o);
+            Ecrire(QStringLiteral("Bases communes et %1 base(s) de paie à jour en %2 s.")
+                       .arg(bases.size())
+                       .arg(chrono.elapsed() / 1000.0, 0, 'f', 1));
+            return 0;
+        }
         TGenerateurDemo g(o);
         g.Ajouter(std::make_unique<TPartieAnnuaireDemo>());
         g.Ajouter(std::make_unique<TPartiePaieDemo>());

@@ -230,10 +230,27 @@ TEST_F(MariaDbDemo, DonneesDePaieCoherentes)
     const QString d1 = p + "paie_dos001";
     EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.ETABLISSEMENT").arg(d1)), "2");
     EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.ETABLISSEMENT").arg(p + "paie_dos002")), "1");
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT DSD_I_ETAT ORDER BY DSD_I_ETAT) FROM "
-                                    "`%1`.DONNEES_ZOVIVIVAZUD_DSN")
-                         .arg(d1)),
+    // Every DSN state is somewhere in the portfolio, spread over the files
+    // and months as a firm meets them: a handful per file and month, the
+    // states before the deposit only in the open month, no state of the
+    // open month in an older one.
+    const QString d2 = p + "paie_dos002";
+    const QString toutes = QStringLiteral("(SELECT '1' AS F, DSD_PERIODE, DSD_I_ETAT FROM `%1`.DONNEES_ZOVIVIVAZUD_DSN "
+                                          "UNION ALL SELECT '2', DSD_PERIODE, DSD_I_ETAT FROM "
+                                          "`%2`.DONNEES_ZOVIVIVAZUD_DSN) T")
+                               .arg(d1, d2);
+    EXPECT_EQ(Valeur("SELECT GROUP_CONCAT(DISTINCT DSD_I_ETAT ORDER BY DSD_I_ETAT) FROM " + toutes),
               "0,10,20,30,40,50,60,70,80,90,100,110,120");
+    EXPECT_LE(Valeur("SELECT MAX(N) FROM (SELECT COUNT(*) AS N FROM " + toutes + " GROUP BY F, DSD_PERIODE) M").toInt(),
+              6);
+    EXPECT_EQ(Valeur("SELECT COUNT(DISTINCT F) FROM " + toutes + " WHERE DSD_I_ETAT NOT IN (10, 30, 120)"), "2");
+    EXPECT_EQ(Valeur("SELECT COUNT(*) FROM " + toutes + " WHERE DSD_PERIODE <> '202403' AND DSD_I_ETAT < 80"), "0");
+    EXPECT_EQ(Valeur("SELECT COUNT(*) FROM " + toutes + " WHERE DSD_PERIODE = '202403' AND DSD_I_ETAT >= 80"), "0");
+    // The payroll mass as the period closing writes it.
+    for (const QString& b : {d1, d2})
+        EXPECT_EQ(Valeur(QStringLiteral("SELECT PD_VALEUR FROM `%1`.PARAM_DOSSIER WHERE PD_CLE = 'MASSE_SALARIALE'")
+                             .arg(b)),
+                  "0,00");
     EXPECT_EQ(Valeur(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT DSB_I_BUL_ETAT ORDER BY DSB_I_BUL_ETAT) FROM "
                                     "`%1`.DONNEES_ZOVIVIVAZUD_BULLETIN WHERE DSB_PERIODE = '202403'")
                          .arg(d1)),

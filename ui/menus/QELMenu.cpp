@@ -128,8 +128,11 @@ protected:
             if (enfant != Logo && enfant->isVisible())
                 droite = std::min(droite, enfant->x());
         const QRect zone(Logo->geometry().right() + 8, 0, droite - Logo->geometry().right() - 16, height());
-        canvas.drawText(zone, Qt::AlignCenter | Qt::TextSingleLine,
-                        fontMetrics().elidedText(titre, Qt::ElideRight, zone.width()));
+        // A title of several lines keeps them, each cut to the width.
+        QStringList lignes = titre.split(u'\n');
+        for (QString& ligne : lignes)
+            ligne = fontMetrics().elidedText(ligne, Qt::ElideRight, zone.width());
+        canvas.drawText(zone, Qt::AlignCenter, lignes.join(u'\n'));
     }
 
 private:
