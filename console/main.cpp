@@ -2,10 +2,13 @@
 // registered in the bridge and the client-management module loaded, the
 // server singleton given its facade, then the console's own start-up
 // (login, firm, base versions, firm window) and, at the end, everything
-// released in reverse order.
+// released in reverse order: after the window closed, after a termination
+// signal, and, before the process ends, when a library calls exit() from
+// within the event loop (see ArretConsole.h).
 #include "clientbridge/module/ModuleOrsaClientCOM.h"
 #include "clientbridge/standin/composant/ComposantAnnuaire.h"
 #include "clientbridge/wrappers/DialogueOrsaClient.h"
+#include "console/demarrage/ArretConsole.h"
 #include "console/demarrage/DemarrageConsole.h"
 #include "console/demarrage/ImpressionsConsole.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
@@ -31,6 +34,53 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 
+namespace {
+
+// The kit's text lists through the report engine, while main's object lives.
+TImpressionsConsole* Impressions = nullptr;
+
+// The end of the process, in the reverse order of the start-up; Boucle
+// says whether the event loop may still run (not from within exit()).
+void Liberer(bool Boucle)
+{
+    // A service check still running uses the bridge and the log: they are
+    // torn down only once it has ended. It is told to stop first, so that
+    // quitting never waits on its answer.
+    TServiceCalculQELPaie::Interrompre();
+    if (Boucle) {
+        const QDeadlineTimer limite(30000);
+        while (TServiceCalculQELPaie::VerificationEnCours() && !limite.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    } else {
+        TServiceCalculQELPaie::AttendreFin(QDeadlineTimer(30000));
+    }
+    TArretConsole::Desinstaller();
+    TDemarrageConsole::EnregistrerFenetreCabinet({});
+    TFormZovivivazudCabinet::EnregistrerPousserProduction({});
+    TReinitialisationPeriode::SupprimerDocumentsBulletins = {};
+    TServiceCalculQELPaie::EnregistrerSourceSession({});
+    TDialogueOrsaClient::EnregistrerFenetreErreur({});
+    TServeurQELPaie::Liberer();
+    LibererConfigZovivivazud();
+    TDemarrageConsole::Terminer();
+    if (Impressions) {
+        Impressions->Arreter();
+        Impressions = nullptr;
+    }
+    TPrinterPrevu::Finaliser();
+    QELImprimantes::Finaliser();
+    QELPDF::Finaliser();
+    QELKitUI::Arreter();
+    QELDemarrage::TerminerApplication();
+}
+
+void LibererHorsBoucle()
+{
+    Liberer(false);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -39,6 +89,9 @@ int main(int argc, char** argv)
         QELDemarrage::TerminerApplication();
         return resultat;
     }
+    // Until the window exists, an exit() from a library ends the process
+    // at once, before the static destructors run.
+    TArretConsole::ArmerSortieImprevue(nullptr);
     QELKitUI::Demarrer();
     // The report engine's process-wide output objects: PDF settings, the
     // printer, the shared PDF writer, then the two page recorders.
@@ -48,6 +101,7 @@ int main(int argc, char** argv)
     // The kit's text lists print through the report engine.
     TImpressionsConsole impressions;
     impressions.Demarrer();
+    Impressions = &impressions;
     QApplication::setApplicationName(TDemarrageConsole::TitreApplication);
     QApplication::setApplicationDisplayName(TDemarrageConsole::TitreApplication);
     ObtenirThemeDataModule()->AppliquerTheme(tasPaie);
@@ -60,6 +114,7 @@ int main(int argc, char** argv)
     ComposantAnnuaire::Enregistrer();
     ComposantDsn::Enregistrer();
     TQELMoteurMySQL::EnregistrerClasse();
+    TArretConsole::Installer();
     if (!ModuleOrsaClientCOM::Demarrer(QCoreApplication::applicationDirPath()) || !ModuleQelDsn::Demarrer()) {
         resultat = TDemarrageConsole::SortieErreur;
     } else {
@@ -67,8 +122,12 @@ int main(int argc, char** argv)
         TDialogueOrsaClient::EnregistrerFenetreErreur(&TFormMessageQELOrsaClientCom::Afficher);
         TServiceCalculQELPaie::EnregistrerSourceSession(&TOrsaClientZovivivazud::OuvrirSessionSuiteWeb);
         // The window opens the tab of the "DOSSIER=" file when it exists.
+        // Once it exists, everything the loop uses is made: an exit() from
+        // within the loop then releases in this order first.
         TDemarrageConsole::EnregistrerFenetreCabinet([]() -> std::unique_ptr<QWidget> {
-            return std::make_unique<TFormZovivivazudCabinet>(TParamLancement::GetCodeDossier());
+            auto fenetre = std::make_unique<TFormZovivivazudCabinet>(TParamLancement::GetCodeDossier());
+            TArretConsole::ArmerSortieImprevue(&LibererHorsBoucle);
+            return fenetre;
         });
         // The window reports the production of its open files at closing.
         TFormZovivivazudCabinet::EnregistrerPousserProduction(&TAvancementProduction::PousserProductionDossier);
@@ -81,26 +140,7 @@ int main(int argc, char** argv)
         resultat = TDemarrageConsole::Executer();
     }
 
-    // A service check still running uses the bridge and the log: they are
-    // torn down only once it has ended. It is told to stop first, so that
-    // quitting never waits on its answer.
-    TServiceCalculQELPaie::Interrompre();
-    const QDeadlineTimer limite(30000);
-    while (TServiceCalculQELPaie::VerificationEnCours() && !limite.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    TDemarrageConsole::EnregistrerFenetreCabinet({});
-    TFormZovivivazudCabinet::EnregistrerPousserProduction({});
-    TReinitialisationPeriode::SupprimerDocumentsBulletins = {};
-    TServiceCalculQELPaie::EnregistrerSourceSession({});
-    TDialogueOrsaClient::EnregistrerFenetreErreur({});
-    TServeurQELPaie::Liberer();
-    LibererConfigZovivivazud();
-    TDemarrageConsole::Terminer();
-    impressions.Arreter();
-    TPrinterPrevu::Finaliser();
-    QELImprimantes::Finaliser();
-    QELPDF::Finaliser();
-    QELKitUI::Arreter();
-    QELDemarrage::TerminerApplication();
+    TArretConsole::MarquerFinNormale();
+    Liberer(true);
     return resultat;
 }

@@ -1,5 +1,6 @@
 #include "console/demarrage/DemarrageConsole.h"
 
+#include "console/demarrage/ArretConsole.h"
 #include "console/demarrage/FormChoixCabinet.h"
 #include "console/lancement/ParamLancement.h"
 #include "console/orsa/OrsaClientZovivivazud.h"
@@ -109,6 +110,9 @@ int TDemarrageConsole::DemarrerConsole()
 {
     if (ObtenirServeurQELPaie().ControlerBaseApresConnexion() == TServeurQELPaie::ecErrVerBase)
         return SortieVersions;
+    // A termination signal during start-up: no window any more.
+    if (TArretConsole::Demande())
+        return 0;
     TCreateurFenetreCabinet createur;
     {
         std::lock_guard garde(VerrouCreateur);

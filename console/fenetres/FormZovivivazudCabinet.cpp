@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -40,6 +41,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -177,7 +179,6 @@ TFormZovivivazudCabinet::TFormZovivivazudCabinet(const QString& CodeDossierLance
     setObjectName(Section);
     setWindowFlags(Qt::Window);
     SetRacineBaseRegistre(RacineRegistre);
-    resize(1280, 800);
     QELMenu = new TQELMenu(this);
     QELMenuPopUpUtilisateur = new TQELMenuPopUpUtilisateur(this);
     QELMenuPopUpUtilisateur->setObjectName(QStringLiteral("QELMenuPopUpUtilisateur"));
@@ -461,10 +462,6 @@ QWidget* TFormZovivivazudCabinet::CreerVueGenerale()
     AdvColumnGridDossier = CreerGrille(separateur, FModeleDossiers, QStringLiteral("AdvColumnGridDossier"));
     AdvColumnGridDossier->setColumnHidden(ColADR_ID, true);
     AdvColumnGridDossier->setColumnWidth(ColPremiere, 12);
-    AdvColumnGridDossier->setColumnWidth(ColDOSSIER, 260);
-    AdvColumnGridDossier->setColumnWidth(ColNB_SALARIE, 140);
-    for (int c : {ColBUL_CALC, ColVALID_BUL, ColGENER_VIR, ColVALID_DSN})
-        AdvColumnGridDossier->setColumnWidth(c, 130);
     AdvColumnGridDossier->horizontalHeader()->setStretchLastSection(true);
     auto* commentaire = new TDelegueCommentaire(AdvColumnGridDossier);
     commentaire->SurBouton = [this](int Ligne) { Proteger([&] { AdvColumnGridDossierButtonClick(Ligne); }); };
@@ -513,10 +510,6 @@ QWidget* TFormZovivivazudCabinet::CreerVueGenerale()
         this);
     AdvColumnGridPeriodes = CreerGrille(separateur, FModelePeriodes, QStringLiteral("AdvColumnGridPeriodes"));
     AdvColumnGridPeriodes->setColumnWidth(ColPerPremiere, 12);
-    AdvColumnGridPeriodes->setColumnWidth(ColPerNB_DOSSIER, 280);
-    AdvColumnGridPeriodes->setColumnWidth(ColPerNB_SAL, 140);
-    for (int c : {ColPerNB_BUL_CALC, ColPerNB_BUL_VAL, ColPerNB_BUL_VIRER, ColPerNB_DSN_OK})
-        AdvColumnGridPeriodes->setColumnWidth(c, 130);
     AdvColumnGridPeriodes->horizontalHeader()->setStretchLastSection(true);
     separateur->addWidget(AdvColumnGridDossier);
     separateur->addWidget(AdvColumnGridPeriodes);
@@ -813,6 +806,7 @@ void TFormZovivivazudCabinet::RemplirListeDossiers()
     }
     FModeleDossiers->Remplir(std::move(lignes));
     Trier();
+    AjusterColonnes(AdvColumnGridDossier);
     if (ligneCourante >= 0 && ligneCourante < FModeleDossiers->rowCount())
         AdvColumnGridDossier->setCurrentIndex(FModeleDossiers->index(ligneCourante, ColCODE_DOS));
     AdvColumnGridDossier->setEnabled(true);
@@ -854,6 +848,7 @@ void TFormZovivivazudCabinet::RemplirRecapPeriodes(const TListeDossiersCabinet& 
         LireNombres(nombres, l);
     }
     FModelePeriodes->Remplir(std::move(lignes));
+    AjusterColonnes(AdvColumnGridPeriodes);
     AdvColumnGridPeriodes->setEnabled(true);
 }
 
@@ -1110,11 +1105,38 @@ void TFormZovivivazudCabinet::AfficherPopupEtat()
 
 // Showing and closing ---------------------------------------------------------
 
+bool TFormZovivivazudCabinet::PlacementEnregistre() const
+{
+    const QString cle = RacineRegistre + u'\\' + Section;
+    const auto lire = [&](const char* Nom) {
+        return QELRegistre::LireValeur(HKEY_CURRENT_USER, cle, QLatin1String(Nom)).toInt();
+    };
+    return (lire("Width") > 0 && lire("Height") > 0) || lire("WindowState") == 2;
+}
+
+void TFormZovivivazudCabinet::AjusterColonnes(QTableView* Grille)
+{
+    // Every header and value whole; the first column keeps its narrow
+    // marker, the last visible one takes what is left.
+    const int marque = Grille->columnWidth(0);
+    Grille->resizeColumnsToContents();
+    Grille->setColumnWidth(0, marque);
+}
+
 void TFormZovivivazudCabinet::showEvent(QShowEvent* Event)
 {
+    // The first time, without a placement of the user's: the whole of the
+    // screen that the desktop leaves free. The kit then keeps the
+    // placement from one run to the next.
+    const bool ajuster = !Event->spontaneous() && !FPlacementFait && !PlacementEnregistre();
     TFicheBDD::showEvent(Event);
     if (Event->spontaneous())
         return;
+    if (ajuster) {
+        if (const QScreen* ecran = screen() ? screen() : QGuiApplication::primaryScreen())
+            setGeometry(ecran->availableGeometry());
+    }
+    FPlacementFait = true;
     // The theme may have changed while the window was hidden.
     AppliquerIcones();
     Proteger([this] { DoShow(); });

@@ -189,6 +189,10 @@ private:
     // The code as the directory writes it ("dos001" typed at launch gives
     // "DOS001"), else as given.
     static QString CodeCanonique(const QString& Code);
+    // Whether the user's registry holds a placement of the window.
+    bool PlacementEnregistre() const;
+    // Columns as wide as their header and their values.
+    static void AjusterColonnes(QTableView* Grille);
     void DoShow();
     void DoClose();
     void Trier();
@@ -205,6 +209,7 @@ private:
     Qt::SortOrder FOrdreTri = Qt::AscendingOrder;
     QString FTitre;
     bool FFermeture = false;
+    bool FPlacementFait = false;
 
     QTableView* AdvColumnGridDossier = nullptr;
     QTableView* AdvColumnGridPeriodes = nullptr;

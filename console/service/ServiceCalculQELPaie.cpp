@@ -71,6 +71,18 @@ bool TServiceCalculQELPaie::VerificationEnCours()
     return travailleur != nullptr;
 }
 
+void TServiceCalculQELPaie::AttendreFin(QDeadlineTimer Limite)
+{
+    QThread* fil = nullptr;
+    {
+        QMutexLocker garde(&verrou);
+        fil = travailleur;
+    }
+    // Forgotten and deleted only on the GUI thread, which is here.
+    if (fil)
+        fil->wait(Limite);
+}
+
 QString TServiceCalculQELPaie::IdentifiantSession(const QString& Url)
 {
     QString identifiant;

@@ -7,6 +7,7 @@
 // reaches the caller's callback on the GUI thread. Every failure becomes a
 // failed communication and a log line, never an exception to the GUI.
 
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <atomic>
@@ -69,6 +70,10 @@ public:
     // Asks the running check, if any, to stop at once (quitting): its
     // request ends and it reports a failed communication.
     static void Interrompre();
+    // Waits, without the event loop, until the running check's thread has
+    // ended or the deadline passed (the end of the process from within
+    // exit(), where no event may be processed any more).
+    static void AttendreFin(QDeadlineTimer Limite);
 
     // Without a source every check fails as a refused login.
     static void EnregistrerSourceSession(TSourceSession Source);

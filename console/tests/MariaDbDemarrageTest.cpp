@@ -1,6 +1,10 @@
 // The console's start-up on the demo firm, in-process: the launch keys
-// decide the login, the firm and the window; the firm choice; and a whole
-// program run under /TRACER that leaves no password in any file it writes.
+// decide the login, the firm and the window; the firm choice; a whole
+// program run under /TRACER that leaves no password in any file it writes;
+// and the program's window on an X server of the test's own, ended by a
+// termination signal (status 0, the window's settings written) and by the
+// loss of the display (a clear status and message, no crash).
+#include "console/demarrage/ArretConsole.h"
 #include "console/demarrage/DemarrageConsole.h"
 #include "console/demarrage/FormChoixCabinet.h"
 #include "console/gestion/GestionPeriode.h"
@@ -15,8 +19,11 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -326,6 +333,7 @@ TEST_F(MariaDbDemarrage, PeriodeEnCoursParLeCodeDuDossier)
 class MariaDbTraceConsole : public qeltest::DemoConsoleMariaDb
 {
 protected:
+    void FinsSansFenetreFermee();
     void TearDown() override
     {
         if (Serveur.Valid())
@@ -390,6 +398,121 @@ TEST_F(MariaDbTraceConsole, TraceSansMotDePasse)
     EXPECT_TRUE(fichiers.contains(u"QELOrsaClientCOM.rpt"_s)) << fichiers.join(u' ').toStdString();
     EXPECT_TRUE(tout.contains("getCompteQELSys(****)"));
     EXPECT_TRUE(tout.contains("RecupererParametres"));
+
+    // The same demo (the program's base names are fixed, so in this one
+    // test): the program with its window on a display of the test's own,
+    // ended by a termination signal, then by the loss of its display.
+    FinsSansFenetreFermee();
+}
+
+// An X server of the test's own: its display number comes back on its
+// standard output (-displayfd), its socket is local only.
+class ServeurX
+{
+public:
+    ServeurX()
+    {
+        FProcessus.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s,
+                                     u"1600x1000x24"_s});
+        const QDeadlineTimer limite(30000);
+        while (!FProcessus.canReadLine() && FProcessus.state() == QProcess::Running && !limite.hasExpired())
+            FProcessus.waitForReadyRead(100);
+        const QString numero = QString::fromLatin1(FProcessus.readLine()).trimmed();
+        if (!numero.isEmpty())
+            Affichage = u":"_s + numero;
+    }
+    ~ServeurX() { Arreter(); }
+    void Arreter()
+    {
+        if (FProcessus.state() == QProcess::NotRunning)
+            return;
+        FProcessus.terminate();
+        if (!FProcessus.waitForFinished(10000)) {
+            FProcessus.kill();
+            FProcessus.waitForFinished();
+        }
+    }
+    // Whether a top-level window whose name holds Titre is mapped, as the
+    // X server's own client tool lists them.
+    bool FenetreVisible(const QString& Titre) const
+    {
+        QProcess liste;
+        liste.start(u"xwininfo"_s, {u"-display"_s, Affichage, u"-root"_s, u"-tree"_s});
+        liste.waitForFinished(10000);
+        return QString::fromUtf8(liste.readAllStandardOutput()).contains(Titre);
+    }
+    QString Affichage;
+
+private:
+    QProcess FProcessus;
+};
+
+void MariaDbTraceConsole::FinsSansFenetreFermee()
+{
+    const auto lancer = [&](QProcess& Console, const ServeurX& X, const QTemporaryDir& Config) {
+        const QString registre = Config.filePath(u"qel/registre"_s);
+        QDir().mkpath(registre);
+        QELRegistre::DefinirRepertoire(registre);
+        ReglerAnnuaire(ReglagesAnnuaire::ValeurUtilisateur, Serveur.User);
+        ReglerAnnuaire(ReglagesAnnuaire::ValeurMotDePasse, Serveur.Password);
+        ReglerAnnuaire(ReglagesAnnuaire::ValeurIterations, u"10000"_s);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_CONFIG_HOME"_s, Config.path());
+        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        env.insert(u"DISPLAY"_s, X.Affichage);
+        env.remove(u"XAUTHORITY"_s);
+        Console.setProcessEnvironment(env);
+        Console.start(QCoreApplication::applicationDirPath() + u"/qelconsole"_s,
+                      {u"/ONESHOT"_s, u"SERVEUR="_s + AdresseServeur, u"BASE=orsa_demo"_s, u"COLLAB=C1"_s,
+                       u"MDP="_s + MdpCollab, u"CABINET=CAB1"_s});
+        return QTest::qWaitFor([&] { return Console.state() != QProcess::Running || X.FenetreVisible(u"QEL Paie"_s); },
+                               120000)
+            && Console.state() == QProcess::Running;
+    };
+    const auto attendreFin = [](QProcess& Console) {
+        if (!Console.waitForFinished(60000)) {
+            Console.kill();
+            Console.waitForFinished();
+            return false;
+        }
+        return true;
+    };
+
+    {
+        SCOPED_TRACE("signal de fin");
+        ServeurX x;
+        ASSERT_FALSE(x.Affichage.isEmpty()) << "Xvfb n'a pas démarré";
+        QTemporaryDir config;
+        QProcess console;
+        ASSERT_TRUE(lancer(console, x, config)) << console.readAllStandardError().toStdString();
+        ::kill(static_cast<pid_t>(console.processId()), SIGTERM);
+        ASSERT_TRUE(attendreFin(console)) << "la console ne s'est pas terminée";
+        const QString erreurs = QString::fromUtf8(console.readAllStandardError());
+        EXPECT_EQ(console.exitStatus(), QProcess::NormalExit) << erreurs.toStdString();
+        EXPECT_EQ(console.exitCode(), 0) << erreurs.toStdString();
+        // The window closed its own way: its settings are in the registry file.
+        QFile registre(config.filePath(u"qel/registre/HKEY_CURRENT_USER.reg"_s));
+        ASSERT_TRUE(registre.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString texte = QString::fromUtf8(registre.readAll());
+        EXPECT_TRUE(texte.contains(u"FormZovivivazudCabinet]"_s, Qt::CaseInsensitive)) << texte.toStdString();
+        EXPECT_TRUE(texte.contains(u"IntervalleRafraichir"_s, Qt::CaseInsensitive)) << texte.toStdString();
+    }
+    {
+        SCOPED_TRACE("affichage perdu");
+        ServeurX x;
+        ASSERT_FALSE(x.Affichage.isEmpty()) << "Xvfb n'a pas démarré";
+        QTemporaryDir config;
+        QProcess console;
+        ASSERT_TRUE(lancer(console, x, config)) << console.readAllStandardError().toStdString();
+        x.Arreter();
+        ASSERT_TRUE(attendreFin(console)) << "la console ne s'est pas terminée";
+        const QString erreurs = QString::fromUtf8(console.readAllStandardError());
+        EXPECT_EQ(console.exitStatus(), QProcess::NormalExit) << erreurs.toStdString();
+        EXPECT_EQ(console.exitCode(), TArretConsole::StatutSortieImprevue) << erreurs.toStdString();
+        EXPECT_TRUE(erreurs.contains(QString::fromUtf8(TArretConsole::MessageSortieImprevue).trimmed()))
+            << erreurs.toStdString();
+        EXPECT_FALSE(erreurs.contains(u"malloc"_s)) << erreurs.toStdString();
+    }
 }
 
 } // namespace

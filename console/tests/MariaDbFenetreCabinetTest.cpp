@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -41,6 +42,14 @@ using qeltest::FenetresConsoleMariaDb;
 namespace {
 
 using TFenetre = TFormZovivivazudCabinet;
+
+// How much of a column lies inside a viewport of that width.
+int LargeurVisible(const QHeaderView* Entete, int Colonne, int Largeur)
+{
+    const int debut = std::max(0, Entete->sectionViewportPosition(Colonne));
+    const int fin = std::min(Largeur, Entete->sectionViewportPosition(Colonne) + Entete->sectionSize(Colonne));
+    return std::max(0, fin - debut);
+}
 
 class MariaDbFenetreCabinet : public FenetresConsoleMariaDb
 {
@@ -400,6 +409,46 @@ TEST_F(MariaDbFenetreCabinet, TheRibbonCarriesTheHomeMenusAndThePlacementIsKeptF
     TFenetre& suivante = Ouvrir();
     suivante.show();
     EXPECT_TRUE(suivante.isMaximized());
+}
+
+TEST_F(MariaDbFenetreCabinet, WithoutASavedPlacementTheWindowTakesTheFreeScreenAndTheColumnsFitTheirHeaders)
+{
+    Installer({"DOS001", "DOS002"});
+    Avancement(1001, "202403", true, 8, 8, 1, 3, 8, 5, 1, 0, "Attestation employeur à envoyer");
+    Avancement(1002, "202403", true, 2, 2, 2, 2, 2, 2, 1, 1);
+    TFenetre& f = Ouvrir();
+    f.show();
+    ASSERT_NE(f.screen(), nullptr);
+    EXPECT_EQ(f.geometry(), f.screen()->availableGeometry());
+
+    // At a common laptop width every header is whole and the comments
+    // column is in view.
+    f.resize(1280, 800);
+    QCoreApplication::processEvents();
+    for (QTableView* g : {f.GrilleDossiers(), f.GrillePeriodes()}) {
+        SCOPED_TRACE(g->objectName().toStdString());
+        const QHeaderView* h = g->horizontalHeader();
+        for (int c = 1; c < g->model()->columnCount(); ++c) {
+            if (g->isColumnHidden(c))
+                continue;
+            const QString texte = g->model()->headerData(c, Qt::Horizontal).toString();
+            SCOPED_TRACE(texte.toStdString());
+            EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(texte));
+            EXPECT_LE(h->sectionViewportPosition(c) + h->fontMetrics().horizontalAdvance(texte),
+                      g->viewport()->width());
+        }
+    }
+    const QHeaderView* h = f.GrilleDossiers()->horizontalHeader();
+    EXPECT_GE(LargeurVisible(h, TFenetre::ColINFOS, f.GrilleDossiers()->viewport()->width()), 150);
+
+    // A placement of the user's wins (inside the test's small screen).
+    f.move(10, 20);
+    f.resize(600, 500);
+    f.close();
+    Fenetre.reset();
+    TFenetre& suivante = Ouvrir();
+    suivante.show();
+    EXPECT_EQ(suivante.geometry(), QRect(10, 20, 600, 500));
 }
 
 TEST_F(MariaDbFenetreCabinet, TheFilterPanelsIconFollowsTheTheme)
