@@ -26,7 +26,7 @@ std::atomic<bool> ArretDemande{false};
 std::atomic<bool> Fini{false};
 std::atomic<void (*)()> LibererSortie{nullptr};
 
-extern "C" void SurSignal(int)
+void SurSignal(int)
 {
     const int erreur = errno;
     const char octet = 1;

@@ -70,8 +70,8 @@ TEST_F(MariaDbCapturesFenetres, FirmWindowTabsPopUpAboutAndMemoLightAndDark)
         TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
         QELUtilsTheme::InitialiserGrille(f.GrilleDossiers());
         QELUtilsTheme::InitialiserGrille(f.GrillePeriodes());
-        f.resize(1400, 860);
         f.show();
+        f.resize(1400, 860);
         qeltest::AttendreFinVerification();
         f.AppliquerEtatServiceCalcul({{1, {}}, {}, {1, {}}, {0, QStringLiteral("Taux 2024 à charger")}});
         f.GrilleDossiers()->selectRow(1);
