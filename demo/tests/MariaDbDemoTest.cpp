@@ -8,6 +8,7 @@
 #include "testsupport/MariaDbTestServer.h"
 #include "testsupport/data/ConnexionMariaDb.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -317,3 +318,42 @@ TEST_F(MariaDbDemo, OptionsIncorrectesRefuseesSansRienEcrire)
                          .arg(o.Prefixe)),
               "0");
 }
+
+// A demo made with older structure files is brought to the present ones:
+// the table a newer version adds is back with its columns, the version is
+// recorded, and no row is written or lost.
+TEST_F(MariaDbDemo, UneDemoExistanteSuitLesFichiersDeStructure)
+{
+    const QString p = Generer(3);
+    const QString paie = p + "paie_dos001";
+    const QString commune = p + "c_paieqel";
+    Cnx.Executer(QStringLiteral("DROP TABLE `%1`.PIED_BULLETIN").arg(paie));
+    Cnx.Executer(QStringLiteral("ALTER TABLE `%1`.BANQUE_ETABLISSEMENT DROP COLUMN BQ_CLT_ID").arg(p + "paie_dos002"));
+    Cnx.Executer(QStringLiteral("DELETE FROM `%1`.VERSION_BASE WHERE VB_I_TYPE = 2").arg(commune));
+    const QString lignes = QStringLiteral("SELECT (SELECT COUNT(*) FROM `%1`.CONTRAT), (SELECT COUNT(*) FROM "
+                                          "`%1`.DONNEES_ZOVIVIVAZUD_DSN)")
+                               .arg(paie);
+    const QStringList avant = Lignes(lignes);
+
+    TOptionsDemo o;
+    o.Prefixe = p;
+    o.DossierStructures = qeltest::RepertoireSource() + QStringLiteral("/console/base");
+    EXPECT_EQ(TPartiePaieDemo::MettreAJourBases(Cnx, o), (QStringList{paie, p + "paie_dos002"}));
+
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY COLUMN_NAME) FROM "
+                                    "information_schema.COLUMNS WHERE TABLE_SCHEMA = '%1' AND TABLE_NAME = "
+                                    "'pied_bulletin'")
+                         .arg(paie)),
+              "CTT_ID,PB_DATE_PERIODE,PB_ID,PB_MEMO_COMMENTAIRE");
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '%1' AND "
+                                    "TABLE_NAME = 'banque_etablissement' AND COLUMN_NAME = 'BQ_CLT_ID'")
+                         .arg(p + "paie_dos002")),
+              "1");
+    QFile structure(o.DossierStructures + QStringLiteral("/DB_PAIE.STRUCT"));
+    ASSERT_TRUE(structure.open(QIODevice::ReadOnly));
+    const QString version = QString::fromUtf8(structure.readLine()).trimmed().section(u':', 1);
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT MAX(VB_I_VERSION) FROM `%1`.VERSION_BASE WHERE VB_I_TYPE = 2").arg(commune)),
+              version);
+    EXPECT_EQ(Lignes(lignes), avant);
+}
+
