@@ -56,8 +56,7 @@ void TArretConsole::Installer()
     Notificateur = new QSocketNotifier(Tube[1], QSocketNotifier::Read);
     QObject::connect(Notificateur, &QSocketNotifier::activated, Notificateur, [] {
         char octets[16];
-        while (::read(Tube[1], octets, sizeof octets) > 0) {
-        }
+        while (::read(Tube[1], octets, sizeof octets) > 0) { }
         Demander();
     });
     struct sigaction action = {};

@@ -285,7 +285,7 @@ void TFormZovivivazudCabinet::CreerActions()
     creer("ActionDemandeAssist", QStringLiteral("Assistance"), {}, [this] {
         ActionDemandeAssist();
     })->setToolTip(QStringLiteral("Demande d'assistance par mail"));
-    Action(QStringLiteral("ActionAide"))->setProperty("NomImage", QStringLiteral("Commun\\Aide_contextuelle"));
+    Action(QStringLiteral("ActionAide"))->setProperty("NomImage", QStringLiteral("Commun\\Aide"));
     Action(QStringLiteral("ActionDemandeAssist"))->setProperty("NomImage", QStringLiteral("Commun\\Transferer"));
     Action(QStringLiteral("ActionAProposDe"))->setProperty("NomImage", QStringLiteral("Infobulle"));
     creer("ActionReinitPeriode", QStringLiteral("Réinitialiser la période"), QKeySequence(Qt::CTRL | Qt::Key_F2),
@@ -374,7 +374,7 @@ void TFormZovivivazudCabinet::CreerRuban(QVBoxLayout* Disposition)
     bouton("QELMenuBoutonImportation", QStringLiteral("Importation"), QStringLiteral("Commun\\Importer"), importation);
 
     QAction* quitter =
-        bouton("QELMenuBoutonQuitter", QStringLiteral("Quitter"), QStringLiteral("Commun\\Precedent"), nullptr);
+        bouton("QELMenuBoutonQuitter", QStringLiteral("Quitter"), QStringLiteral("Commun\\Quitter"), nullptr);
     connect(quitter, &QAction::triggered, this, &QWidget::close);
     Disposition->addWidget(QELMenuRuban);
 }
@@ -583,7 +583,8 @@ void TFormZovivivazudCabinet::OuvrirVueDossier(const QString& Code)
             ActiverVue(i, true);
             return;
         }
-    ActiverVue(CreerVueDossier(Code), false);
+    // A new tab takes the directory's spelling of the code.
+    ActiverVue(CreerVueDossier(CodeCanonique(Code)), false);
 }
 
 int TFormZovivivazudCabinet::CreerVueDossier(const QString& Code)

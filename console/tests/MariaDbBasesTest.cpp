@@ -158,6 +158,6 @@ TEST_F(MariaDbBases, LesTablesLuesParLesEditionsEtLesVirementsExistent)
     }
     // One link per bank and establishment.
     Cnx.Executer(QStringLiteral("INSERT INTO `%1`.BANQUE_ETABLISSEMENT (BQ_CLT_ID, ETAB_ID) VALUES (7, 1)").arg(paie));
-    EXPECT_ANY_THROW(
-        Cnx.Executer(QStringLiteral("INSERT INTO `%1`.BANQUE_ETABLISSEMENT (BQ_CLT_ID, ETAB_ID) VALUES (7, 1)").arg(paie)));
+    EXPECT_ANY_THROW(Cnx.Executer(
+        QStringLiteral("INSERT INTO `%1`.BANQUE_ETABLISSEMENT (BQ_CLT_ID, ETAB_ID) VALUES (7, 1)").arg(paie)));
 }

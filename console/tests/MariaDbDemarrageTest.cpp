@@ -413,8 +413,9 @@ class ServeurX
 public:
     ServeurX()
     {
-        FProcessus.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s,
-                                     u"1600x1000x24"_s});
+        FProcessus.start(u"Xvfb"_s,
+                         {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, u"1600x1000x24"_s});
+        FProcessus.waitForStarted(30000);
         const QDeadlineTimer limite(30000);
         while (!FProcessus.canReadLine() && FProcessus.state() == QProcess::Running && !limite.hasExpired())
             FProcessus.waitForReadyRead(100);

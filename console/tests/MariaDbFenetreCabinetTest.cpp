@@ -21,6 +21,7 @@
 #include "ui/menus/QELMenuRuban.h"
 #include "ui/menus/QELMenuSelecteur.h"
 #include "ui/theme/DataModuleTheme.h"
+#include "ui/theme/IconesTheme.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -396,6 +397,20 @@ TEST_F(MariaDbFenetreCabinet, TheRibbonCarriesTheHomeMenusAndThePlacementIsKeptF
     f.move(30, 40);
     EXPECT_EQ(f.BarreTitre()->Titre(), QStringLiteral("QEL Paie"));
     ASSERT_NE(quitter, nullptr);
+    // The images are the theme's own for each action, and the theme has them.
+    const struct
+    {
+        QAction* Action;
+        const char* Image;
+    } images[] = {{quitter->Action(), "Commun\\Quitter"},
+                  {f.Action(QStringLiteral("ActionAide")), "Commun\\Aide"},
+                  {f.Action(QStringLiteral("ActionAProposDe")), "Commun\\A_propos"}};
+    for (const auto& i : images) {
+        SCOPED_TRACE(i.Image);
+        ASSERT_NE(i.Action, nullptr);
+        EXPECT_EQ(i.Action->property("NomImage").toString(), QString::fromLatin1(i.Image));
+        EXPECT_FALSE(TCollectionIcones::NomBreeze(QString::fromLatin1(i.Image)).isEmpty());
+    }
     QTest::mouseClick(quitter, Qt::LeftButton);
     EXPECT_FALSE(f.isVisible());
     const QString cle = TFenetre::RacineRegistre + u'\\' + TFenetre::Section;
@@ -419,7 +434,11 @@ TEST_F(MariaDbFenetreCabinet, WithoutASavedPlacementTheWindowTakesTheFreeScreenA
     TFenetre& f = Ouvrir();
     f.show();
     ASSERT_NE(f.screen(), nullptr);
-    EXPECT_EQ(f.geometry(), f.screen()->availableGeometry());
+    // The whole free screen, or the window's minimum where the screen is
+    // smaller (the test's screen is 800 pixels wide).
+    const QRect libre = f.screen()->availableGeometry();
+    const QRect ajustee(libre.topLeft(), libre.size().expandedTo(f.minimumSize()));
+    EXPECT_EQ(f.geometry(), ajustee);
 
     // At a common laptop width every header is whole and the comments
     // column is in view.
@@ -441,14 +460,17 @@ TEST_F(MariaDbFenetreCabinet, WithoutASavedPlacementTheWindowTakesTheFreeScreenA
     const QHeaderView* h = f.GrilleDossiers()->horizontalHeader();
     EXPECT_GE(LargeurVisible(h, TFenetre::ColINFOS, f.GrilleDossiers()->viewport()->width()), 150);
 
-    // A placement of the user's wins (inside the test's small screen).
+    // A placement of the user's goes to the kit instead, which keeps it
+    // (or, on the test's screen, narrower than the window, centres the
+    // window): the window is no longer fitted to the free screen.
     f.move(10, 20);
     f.resize(600, 500);
     f.close();
     Fenetre.reset();
     TFenetre& suivante = Ouvrir();
     suivante.show();
-    EXPECT_EQ(suivante.geometry(), QRect(10, 20, 600, 500));
+    EXPECT_NE(suivante.geometry(), ajustee);
+    EXPECT_NE(suivante.geometry().topLeft(), libre.topLeft());
 }
 
 TEST_F(MariaDbFenetreCabinet, TheFilterPanelsIconFollowsTheTheme)

@@ -299,10 +299,10 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
         {
             int Etat;
             bool Ouvert;
-        } autres[] = {{0, true},   {20, true},  {40, true},  {50, true},  {60, true},
-                      {70, true},  {80, false}, {100, false}, {110, false}};
-        const int nbFichiers = Options.NbDossiersPaie < 0 ? Options.NbDossiers
-                                                          : std::min(Options.NbDossiersPaie, Options.NbDossiers);
+        } autres[] = {{0, true},  {20, true},  {40, true},   {50, true},  {60, true},
+                      {70, true}, {80, false}, {100, false}, {110, false}};
+        const int nbFichiers =
+            Options.NbDossiersPaie < 0 ? Options.NbDossiers : std::min(Options.NbDossiersPaie, Options.NbDossiers);
         int k = 0;
         for (const auto& autre : autres) {
             if (k++ % std::max(1, nbFichiers) != D.Index)

@@ -94,8 +94,9 @@ int main(int argc, char** argv)
          QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../Commun/base"))},
         {"ged", "Dossier des fichiers de la GED (réglage DossierGed du composant).", "dossier",
          QDir::cleanPath(dossierServeur + QStringLiteral("/../ged"))},
-        {"mettre-a-jour", "Met les bases d'une démonstration existante à jour des fichiers de structure, sans "
-                          "écrire de données."},
+        {"mettre-a-jour",
+         "Met les bases d'une démonstration existante à jour des fichiers de structure, sans "
+         "écrire de données."},
     });
     p.process(app);
     try {

@@ -249,9 +249,9 @@ TEST_F(MariaDbDemo, DonneesDePaieCoherentes)
     EXPECT_EQ(Valeur("SELECT COUNT(*) FROM " + toutes + " WHERE DSD_PERIODE = '202403' AND DSD_I_ETAT >= 80"), "0");
     // The payroll mass as the period closing writes it.
     for (const QString& b : {d1, d2})
-        EXPECT_EQ(Valeur(QStringLiteral("SELECT PD_VALEUR FROM `%1`.PARAM_DOSSIER WHERE PD_CLE = 'MASSE_SALARIALE'")
-                             .arg(b)),
-                  "0,00");
+        EXPECT_EQ(
+            Valeur(QStringLiteral("SELECT PD_VALEUR FROM `%1`.PARAM_DOSSIER WHERE PD_CLE = 'MASSE_SALARIALE'").arg(b)),
+            "0,00");
     EXPECT_EQ(Valeur(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT DSB_I_BUL_ETAT ORDER BY DSB_I_BUL_ETAT) FROM "
                                     "`%1`.DONNEES_ZOVIVIVAZUD_BULLETIN WHERE DSB_PERIODE = '202403'")
                          .arg(d1)),
@@ -328,7 +328,11 @@ TEST_F(MariaDbDemo, UneDemoExistanteSuitLesFichiersDeStructure)
     const QString paie = p + "paie_dos001";
     const QString commune = p + "c_paieqel";
     Cnx.Executer(QStringLiteral("DROP TABLE `%1`.PIED_BULLETIN").arg(paie));
-    Cnx.Executer(QStringLiteral("ALTER TABLE `%1`.BANQUE_ETABLISSEMENT DROP COLUMN BQ_CLT_ID").arg(p + "paie_dos002"));
+    // (The server refuses to drop a column of a composite key: the link
+    // table goes whole, a column of the other one.)
+    Cnx.Executer(QStringLiteral("DROP TABLE `%1`.BANQUE_ETABLISSEMENT").arg(p + "paie_dos002"));
+    Cnx.Executer(
+        QStringLiteral("ALTER TABLE `%1`.PIED_BULLETIN DROP COLUMN PB_MEMO_COMMENTAIRE").arg(p + "paie_dos002"));
     Cnx.Executer(QStringLiteral("DELETE FROM `%1`.VERSION_BASE WHERE VB_I_TYPE = 2").arg(commune));
     const QString lignes = QStringLiteral("SELECT (SELECT COUNT(*) FROM `%1`.CONTRAT), (SELECT COUNT(*) FROM "
                                           "`%1`.DONNEES_ZOVIVIVAZUD_DSN)")
@@ -345,15 +349,25 @@ TEST_F(MariaDbDemo, UneDemoExistanteSuitLesFichiersDeStructure)
                                     "'pied_bulletin'")
                          .arg(paie)),
               "CTT_ID,PB_DATE_PERIODE,PB_ID,PB_MEMO_COMMENTAIRE");
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY COLUMN_NAME) FROM "
+                                    "information_schema.COLUMNS WHERE TABLE_SCHEMA = '%1' AND TABLE_NAME = "
+                                    "'banque_etablissement'")
+                         .arg(p + "paie_dos002")),
+              "BQ_CLT_ID,ETAB_ID");
     EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '%1' AND "
-                                    "TABLE_NAME = 'banque_etablissement' AND COLUMN_NAME = 'BQ_CLT_ID'")
+                                    "TABLE_NAME = 'pied_bulletin' AND COLUMN_NAME = 'PB_MEMO_COMMENTAIRE'")
                          .arg(p + "paie_dos002")),
               "1");
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) FROM "
+                                    "information_schema.STATISTICS WHERE TABLE_SCHEMA = '%1' AND TABLE_NAME = "
+                                    "'banque_etablissement' AND INDEX_NAME = 'PRIMARY'")
+                         .arg(p + "paie_dos002")),
+              "BQ_CLT_ID,ETAB_ID");
     QFile structure(o.DossierStructures + QStringLiteral("/DB_PAIE.STRUCT"));
     ASSERT_TRUE(structure.open(QIODevice::ReadOnly));
     const QString version = QString::fromUtf8(structure.readLine()).trimmed().section(u':', 1);
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT MAX(VB_I_VERSION) FROM `%1`.VERSION_BASE WHERE VB_I_TYPE = 2").arg(commune)),
-              version);
+    EXPECT_EQ(
+        Valeur(QStringLiteral("SELECT MAX(VB_I_VERSION) FROM `%1`.VERSION_BASE WHERE VB_I_TYPE = 2").arg(commune)),
+        version);
     EXPECT_EQ(Lignes(lignes), avant);
 }
-
