@@ -52,7 +52,10 @@ void TArretConsole::Installer()
 {
     if (Notificateur || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, Tube) != 0)
         return;
-    ::fcntl(Tube[0], F_SETFL, ::fcntl(Tube[0], F_GETFL) | O_NONBLOCK);
+    // Neither end blocks: the handler never waits, and the notifier drains
+    // what is there and goes back to the loop.
+    for (int f : Tube)
+        ::fcntl(f, F_SETFL, ::fcntl(f, F_GETFL) | O_NONBLOCK);
     Notificateur = new QSocketNotifier(Tube[1], QSocketNotifier::Read);
     QObject::connect(Notificateur, &QSocketNotifier::activated, Notificateur, [] {
         char octets[16];

@@ -287,6 +287,8 @@ void TFormZovivivazudCabinet::CreerActions()
     })->setToolTip(QStringLiteral("Demande d'assistance par mail"));
     Action(QStringLiteral("ActionAide"))->setProperty("NomImage", QStringLiteral("Commun\\Aide"));
     Action(QStringLiteral("ActionDemandeAssist"))->setProperty("NomImage", QStringLiteral("Commun\\Transferer"));
+    // Not "Commun\A_propos": at the side bar's size the theme has only its
+    // full-colour drawing, which the bar's single colour turns into a disc.
     Action(QStringLiteral("ActionAProposDe"))->setProperty("NomImage", QStringLiteral("Infobulle"));
     creer("ActionReinitPeriode", QStringLiteral("Réinitialiser la période"), QKeySequence(Qt::CTRL | Qt::Key_F2),
           [this] { ActionReinitPeriode(); });

@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include <csignal>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -467,12 +468,24 @@ void MariaDbTraceConsole::FinsSansFenetreFermee()
         Console.start(QCoreApplication::applicationDirPath() + u"/qelconsole"_s,
                       {u"/ONESHOT"_s, u"SERVEUR="_s + AdresseServeur, u"BASE=orsa_demo"_s, u"COLLAB=C1"_s,
                        u"MDP="_s + MdpCollab, u"CABINET=CAB1"_s});
+        if (!Console.waitForStarted(30000))
+            return false;
         return QTest::qWaitFor([&] { return Console.state() != QProcess::Running || X.FenetreVisible(u"QEL Paie"_s); },
                                120000)
             && Console.state() == QProcess::Running;
     };
     const auto attendreFin = [](QProcess& Console) {
         if (!Console.waitForFinished(60000)) {
+            // QEL_DEBUG_PILE=1: the stuck program's threads, to see where it waits.
+            if (qEnvironmentVariableIsSet("QEL_DEBUG_PILE")) {
+                QProcess gdb;
+                gdb.start(u"gdb"_s,
+                          {u"-p"_s, QString::number(Console.processId()), u"-batch"_s, u"-ex"_s,
+                           u"thread apply all bt 25"_s});
+                gdb.waitForFinished(120000);
+                std::fprintf(stderr, "%s\n%s\n", gdb.readAllStandardOutput().constData(),
+                             Console.readAllStandardError().constData());
+            }
             Console.kill();
             Console.waitForFinished();
             return false;

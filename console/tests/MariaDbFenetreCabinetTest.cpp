@@ -404,7 +404,7 @@ TEST_F(MariaDbFenetreCabinet, TheRibbonCarriesTheHomeMenusAndThePlacementIsKeptF
         const char* Image;
     } images[] = {{quitter->Action(), "Commun\\Quitter"},
                   {f.Action(QStringLiteral("ActionAide")), "Commun\\Aide"},
-                  {f.Action(QStringLiteral("ActionAProposDe")), "Commun\\A_propos"}};
+                  {f.Action(QStringLiteral("ActionAProposDe")), "Infobulle"}};
     for (const auto& i : images) {
         SCOPED_TRACE(i.Image);
         ASSERT_NE(i.Action, nullptr);
