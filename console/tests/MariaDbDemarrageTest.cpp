@@ -421,8 +421,18 @@ public:
         while (!FProcessus.canReadLine() && FProcessus.state() == QProcess::Running && !limite.hasExpired())
             FProcessus.waitForReadyRead(100);
         const QString numero = QString::fromLatin1(FProcessus.readLine()).trimmed();
-        if (!numero.isEmpty())
-            Affichage = u":"_s + numero;
+        if (numero.isEmpty())
+            return;
+        Affichage = u":"_s + numero;
+        // Taken as ready once the server's own client tool reaches it.
+        QTest::qWaitFor(
+            [&] {
+                QProcess racine;
+                racine.start(u"xwininfo"_s, {u"-display"_s, Affichage, u"-root"_s});
+                return racine.waitForFinished(10000) && racine.exitStatus() == QProcess::NormalExit
+                    && racine.exitCode() == 0;
+            },
+            10000);
     }
     ~ServeurX() { Arreter(); }
     void Arreter()
