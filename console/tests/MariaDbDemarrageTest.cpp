@@ -425,7 +425,7 @@ public:
             return;
         Affichage = u":"_s + numero;
         // Taken as ready once the server's own client tool reaches it.
-        QTest::qWaitFor(
+        const bool pret = QTest::qWaitFor(
             [&] {
                 QProcess racine;
                 racine.start(u"xwininfo"_s, {u"-display"_s, Affichage, u"-root"_s});
@@ -433,6 +433,8 @@ public:
                     && racine.exitCode() == 0;
             },
             10000);
+        if (!pret)
+            Affichage.clear();
     }
     ~ServeurX() { Arreter(); }
     void Arreter()
