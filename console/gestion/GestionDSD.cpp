@@ -51,6 +51,25 @@ TParametresSQL ParamsGenre(const TEntDSD& E)
             {QStringLiteral("CHAMP"), E.CodeChampDsn()}};
 }
 
+// What an insert and an update of a row both write.
+TParametresSQL ParamsLigne(const TEntDSD& E, bool Bloquer)
+{
+    return {{QStringLiteral("ETAB"), E.IdEtab},
+            {QStringLiteral("CTT"), E.IdCtt},
+            {QStringLiteral("EVT"), E.IdEvt},
+            {QStringLiteral("DSN"), E.IdDsn},
+            {QStringLiteral("ETAT"), static_cast<int>(E.Etat)},
+            {QStringLiteral("PERIODE"), E.PeriodeDsn},
+            {QStringLiteral("NATURE"), E.CodeNatureDsn()},
+            {QStringLiteral("CHAMP"), E.CodeChampDsn()},
+            {QStringLiteral("TYPE"), E.CodeTypeDsn()},
+            {QStringLiteral("LIEE"), E.IdDsnLiee},
+            {QStringLiteral("COMMENTAIRE"), E.Commentaire},
+            {QStringLiteral("DEPOT"), E.CodePointDepot()},
+            {QStringLiteral("VUE"), Booleen(E.Visualisee)},
+            {QStringLiteral("BLOQUER"), Booleen(Bloquer)}};
+}
+
 TEntDSD::TDsdType TypeRemplacant(TEntDSD::TDsdType Type)
 {
     switch (Type) {
@@ -220,22 +239,9 @@ int TGestionDSD::Inserer(const QString& CodeDossier, const TEntDSD& E, bool Bloq
                            "DSD_DEPOT, DSD_B_VISUALISEE, DSD_B_BLOQUER_CALCUL, DSD_EVT_DECLENCHEUR, "
                            "DSD_DERNIER_SIRET_CONNU) values (:ETAB, :CTT, :EVT, :DSN, :ETAT, :PERIODE, :NATURE, "
                            ":CHAMP, :TYPE, :LIEE, :COMMENTAIRE, :DEPOT, :VUE, :BLOQUER, :EVTDECL, :SIRET)"),
-            {{QStringLiteral("ETAB"), E.IdEtab},
-             {QStringLiteral("CTT"), E.IdCtt},
-             {QStringLiteral("EVT"), E.IdEvt},
-             {QStringLiteral("DSN"), E.IdDsn},
-             {QStringLiteral("ETAT"), static_cast<int>(E.Etat)},
-             {QStringLiteral("PERIODE"), E.PeriodeDsn},
-             {QStringLiteral("NATURE"), E.CodeNatureDsn()},
-             {QStringLiteral("CHAMP"), E.CodeChampDsn()},
-             {QStringLiteral("TYPE"), E.CodeTypeDsn()},
-             {QStringLiteral("LIEE"), E.IdDsnLiee},
-             {QStringLiteral("COMMENTAIRE"), E.Commentaire},
-             {QStringLiteral("DEPOT"), E.CodePointDepot()},
-             {QStringLiteral("VUE"), Booleen(E.Visualisee)},
-             {QStringLiteral("BLOQUER"), Booleen(Bloquer)},
-             {QStringLiteral("EVTDECL"), E.CodeEvtDecl()},
-             {QStringLiteral("SIRET"), E.DernierSiretConnu}});
+            ParamsLigne(E, Bloquer)
+                << TParametresSQL{{QStringLiteral("EVTDECL"), E.CodeEvtDecl()},
+                                  {QStringLiteral("SIRET"), E.DernierSiretConnu}});
 }
 
 void TGestionDSD::MettreAJour(const QString& CodeDossier, const TEntDSD& E, bool Bloquer)
@@ -249,21 +255,7 @@ void TGestionDSD::MettreAJour(const QString& CodeDossier, const TEntDSD& E, bool
                                "DSD_CHAMP = :CHAMP, DSD_TYPE = :TYPE, DSN_LIEE_ID = :LIEE, DSD_MEMO_COMMENTAIRE = "
                                ":COMMENTAIRE, DSD_B_VISUALISEE = :VUE, DSD_B_BLOQUER_CALCUL = :BLOQUER, DSD_DEPOT = "
                                ":DEPOT where DSD_ID = :ID"),
-                {{QStringLiteral("ETAB"), E.IdEtab},
-                 {QStringLiteral("CTT"), E.IdCtt},
-                 {QStringLiteral("EVT"), E.IdEvt},
-                 {QStringLiteral("DSN"), E.IdDsn},
-                 {QStringLiteral("ETAT"), static_cast<int>(E.Etat)},
-                 {QStringLiteral("PERIODE"), E.PeriodeDsn},
-                 {QStringLiteral("NATURE"), E.CodeNatureDsn()},
-                 {QStringLiteral("CHAMP"), E.CodeChampDsn()},
-                 {QStringLiteral("TYPE"), E.CodeTypeDsn()},
-                 {QStringLiteral("LIEE"), E.IdDsnLiee},
-                 {QStringLiteral("COMMENTAIRE"), E.Commentaire},
-                 {QStringLiteral("VUE"), Booleen(E.Visualisee)},
-                 {QStringLiteral("BLOQUER"), Booleen(Bloquer)},
-                 {QStringLiteral("DEPOT"), E.CodePointDepot()},
-                 {QStringLiteral("ID"), E.Id}});
+                ParamsLigne(E, Bloquer) << TParametresSQL{{QStringLiteral("ID"), E.Id}});
     });
 }
 
