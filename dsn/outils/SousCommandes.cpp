@@ -18,6 +18,7 @@ const char* NomEcriture(TEcriture Ecriture)
     case TEcriture::Direct: return "written straight";
     case TEcriture::Vue: return "view";
     case TEcriture::Triple: return "produced/entered rule";
+    case TEcriture::Prod: return "produced-line rule";
     }
     return "";
 }

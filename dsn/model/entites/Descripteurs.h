@@ -27,13 +27,15 @@ enum class TAcces
 // without a field of its own, read and written through others by accessors
 // written by hand (a code over its text, a computed flag); Triple: the
 // visible value of a produced/entered pair (XCalc, XSaisi): the entered value
-// when present, else the produced one.
+// when present, else the produced one; Prod: the read-only flag of a line
+// produced by payroll production, one of its listed produced values not 0.
 enum class TEcriture
 {
     Regle,
     Direct,
     Vue,
-    Triple
+    Triple,
+    Prod
 };
 
 // Reading and (for a writable property) writing one property of an entity of

@@ -86,7 +86,9 @@ protected:
 // A row: (Class, Property, kind, access, DSN rubric, write). The write token
 // chooses the expansion: Regle and Direct hold a field; Vue declares the
 // accessors, which the family writes by hand; Triple holds the produced and
-// entered values of a visible Double (N, N##Calc, N##Saisi).
+// entered values of a visible Double (N, N##Calc, N##Saisi); Prod is the
+// read-only produced-line flag, True when one of the produced values the
+// class lists in QEL_ORIGINE_PROD_<Class> is not 0.
 #define QEL_MEMBRES_PROPRIETE(C, N, G, A, R, E) QEL_MEMBRES_##E(C, N, G, A, R, E)
 
 #define QEL_MEMBRES_Regle(C, N, G, A, R, E) QEL_MEMBRES_CHAMP(C, N, G, A, R, E)
@@ -132,6 +134,15 @@ public:                                                                         
         else if (!(N##Saisi().ContientValeur() && N##Saisi().EnDouble() == Valeur))                                    \
             Set##N##Saisi(TDoubleNullable(Valeur));                                                                    \
     }
+
+// A NaN compares unequal to 0, so it counts as produced.
+#define QEL_MEMBRES_Prod(C, N, G, A, R, E)                                                                             \
+public:                                                                                                                \
+    bool N() const                                                                                                     \
+    {                                                                                                                  \
+        return false QEL_ORIGINE_PROD_##C(QEL_PRODUIT_NON_NUL);                                                        \
+    }
+#define QEL_PRODUIT_NON_NUL(X) || X() != 0
 
 #define QEL_SETTER_Lecture(N, G, E)
 #define QEL_SETTER_LectureEcriture(N, G, E)                                                                            \
@@ -186,6 +197,7 @@ TAccesseurs QelAccesseurs()
 #define QEL_DESCRIPTEUR_Regle(C, N, G, A, R, E) QEL_DESCRIPTEUR_UNE(C, N, G, A, R, E)
 #define QEL_DESCRIPTEUR_Direct(C, N, G, A, R, E) QEL_DESCRIPTEUR_UNE(C, N, G, A, R, E)
 #define QEL_DESCRIPTEUR_Vue(C, N, G, A, R, E) QEL_DESCRIPTEUR_UNE(C, N, G, A, R, E)
+#define QEL_DESCRIPTEUR_Prod(C, N, G, A, R, E) QEL_DESCRIPTEUR_UNE(C, N, G, A, R, E)
 // The visible value, then the produced and the entered ones.
 #define QEL_DESCRIPTEUR_Triple(C, N, G, A, R, E)                                                                       \
     QEL_DESCRIPTEUR_UNE(C, N, Double, A, R, Triple)                                                                    \

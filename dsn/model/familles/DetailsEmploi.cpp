@@ -8,9 +8,3 @@ QString TArretTravail::LibAffichage() const
 {
     return LibellePeriode(QStringLiteral("Arrêt du "), DateDjtp(), DateFin(), TFinPeriode::SiPositive);
 }
-
-// A produced line: a produced amount other than 0 (a NaN counts as other).
-bool TTempsPartielThera::OrigineProd() const
-{
-    return MontantCalc() != 0;
-}

@@ -9,15 +9,24 @@
 #include "dsn/model/familles/Entreprise.h"
 #include "dsn/model/familles/Reference.h"
 #include "dsn/model/familles/Salarie.h"
+#include "dsn/model/familles/Versements.h"
+
+// The families in the order of the tables.
+#define QEL_FAMILLES(F)                                                                                                \
+    F(REFERENCE)                                                                                                       \
+    F(ENTREPRISE)                                                                                                      \
+    F(CAISSES)                                                                                                         \
+    F(SALARIE)                                                                                                         \
+    F(CONTRAT)                                                                                                         \
+    F(DETAILSEMPLOI)                                                                                                   \
+    F(DSNDOSSIER)                                                                                                      \
+    F(DECLARATIONCONTRAT)                                                                                              \
+    F(DECLARATIONSINDIVIDU)                                                                                            \
+    F(VERSEMENTS)
+#define QEL_DESCRIPTEURS_FAMILLE(F) QEL_ENTITES_##F(QEL_ADRESSE_DESCRIPTEUR)
 
 const std::vector<const TDescripteurClasse*>& DescripteursEntites()
 {
-    static const std::vector<const TDescripteurClasse*> descripteurs{
-        QEL_ENTITES_REFERENCE(QEL_ADRESSE_DESCRIPTEUR) QEL_ENTITES_ENTREPRISE(QEL_ADRESSE_DESCRIPTEUR)
-            QEL_ENTITES_CAISSES(QEL_ADRESSE_DESCRIPTEUR) QEL_ENTITES_SALARIE(QEL_ADRESSE_DESCRIPTEUR)
-                QEL_ENTITES_CONTRAT(QEL_ADRESSE_DESCRIPTEUR) QEL_ENTITES_DETAILSEMPLOI(QEL_ADRESSE_DESCRIPTEUR)
-                    QEL_ENTITES_DSNDOSSIER(QEL_ADRESSE_DESCRIPTEUR)
-                        QEL_ENTITES_DECLARATIONCONTRAT(QEL_ADRESSE_DESCRIPTEUR)
-                            QEL_ENTITES_DECLARATIONSINDIVIDU(QEL_ADRESSE_DESCRIPTEUR)};
+    static const std::vector<const TDescripteurClasse*> descripteurs{QEL_FAMILLES(QEL_DESCRIPTEURS_FAMILLE)};
     return descripteurs;
 }

@@ -1,0 +1,382 @@
+// The lines a DSN declares (payments, contributions, slips, fees, control
+// results...): the produced/entered triples and the produced-line flag over
+// every class that has them, walked through the descriptors; the restore of
+// a remuneration line; type codes, dates and labels.
+#include "dsn/model/familles/Familles.h"
+#include "dsn/model/familles/Versements.h"
+
+#include "foundation/runtime/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const TDescripteurClasse* Classe(const std::string& Nom)
+{
+    for (const TDescripteurClasse* classe : DescripteursEntites())
+        if (Nom == classe->Nom)
+            return classe;
+    return nullptr;
+}
+
+template <class V>
+const TAccesseur<V>& Acces(const TDescripteurClasse& Classe, const std::string& Propriete)
+{
+    const TDescripteurPropriete* p = Classe.Propriete(QString::fromStdString(Propriete));
+    if (p == nullptr)
+        throw std::runtime_error(std::string(Classe.Nom) + "." + Propriete + " absente");
+    return std::get<TAccesseur<V>>(p->Accesseurs);
+}
+
+// Every produced/entered triple of the model, as the documents list them:
+// class, visible value, and whether the visible value is read-only.
+struct TTripleAttendu
+{
+    const char* Classe;
+    const char* Visible;
+    bool LectureSeule = false;
+};
+
+const std::vector<TTripleAttendu>& TriplesAttendus()
+{
+    static const std::vector<TTripleAttendu> triples{
+        {"TTempsPartielThera", "Montant"},
+        {"TVersement", "NetVerse", true},
+        {"TVersement", "NetFiscal", true},
+        {"TVersement", "MttNonImposable", true},
+        {"TVersement", "MttAbattementFiscal", true},
+        {"TVersement", "MttSoumisPas", true},
+        {"TRemuneration", "HSupp"},
+        {"TRemuneration", "Montant"},
+        {"TRemuneration", "FpTxRemPosStatut"},
+        {"TRemuneration", "TxCondCentNucl"},
+        {"TRemuneration", "TxMajResid"},
+        {"TRemuneration", "TxRemCot"},
+        {"TActivite", "Mesure"},
+        {"TPrime", "Montant"},
+        {"TRevenuBrut", "Montant"},
+        {"TRevenuNet", "Montant"},
+    };
+    return triples;
+}
+
+// The produced values that make a line produced, class by class.
+const std::map<std::string, std::set<std::string>>& ComptesProduits()
+{
+    static const std::map<std::string, std::set<std::string>> comptes{
+        {"TTempsPartielThera", {"MontantCalc"}},
+        {"TVersement",
+         {"NetVerseCalc", "NetFiscalCalc", "MttNonImposableCalc", "MttAbattementFiscalCalc", "MttSoumisPasCalc"}},
+        {"TRemuneration", {"HSuppCalc", "MontantCalc", "FpTxRemPosStatutCalc", "TxCondCentNuclCalc", "TxMajResidCalc"}},
+        {"TActivite", {"MesureCalc"}},
+        {"TPrime", {"MontantCalc"}},
+        {"TRevenuBrut", {"MontantCalc"}},
+        {"TRevenuNet", {"MontantCalc"}},
+    };
+    return comptes;
+}
+
+std::string Nom(const TTripleAttendu& T)
+{
+    return std::string(T.Classe) + "_" + T.Visible;
+}
+
+} // namespace
+
+// The triples the descriptors describe are exactly the expected ones: each
+// the visible Double, then its produced Double and its entered value.
+TEST(LignesDsnTest, TriplesDesTables)
+{
+    std::set<std::string> attendus;
+    for (const TTripleAttendu& t : TriplesAttendus())
+        attendus.insert(Nom(t));
+    std::set<std::string> trouves;
+    for (const TDescripteurClasse* classe : DescripteursEntites())
+        for (size_t i = 0; i < classe->Proprietes.size(); ++i) {
+            const TDescripteurPropriete& p = classe->Proprietes[i];
+            if (p.Ecriture != TEcriture::Triple)
+                continue;
+            SCOPED_TRACE(std::string(classe->Nom) + "." + p.Nom);
+            trouves.insert(std::string(classe->Nom) + "_" + p.Nom);
+            ASSERT_LT(i + 2, classe->Proprietes.size());
+            EXPECT_EQ(p.Genre, TGenre::Double);
+            EXPECT_EQ(std::string(classe->Proprietes[i + 1].Nom), std::string(p.Nom) + "Calc");
+            EXPECT_EQ(classe->Proprietes[i + 1].Genre, TGenre::Double);
+            EXPECT_TRUE(classe->Proprietes[i + 1].Ecrivable());
+            EXPECT_EQ(std::string(classe->Proprietes[i + 2].Nom), std::string(p.Nom) + "Saisi");
+            EXPECT_EQ(classe->Proprietes[i + 2].Genre, TGenre::DoubleNullable);
+            EXPECT_TRUE(classe->Proprietes[i + 2].Ecrivable());
+        }
+    EXPECT_EQ(trouves, attendus);
+}
+
+using TripleTest = ::testing::TestWithParam<TTripleAttendu>;
+
+// The produced/entered rule of one triple, through the descriptors.
+TEST_P(TripleTest, RegleProduitSaisi)
+{
+    const TTripleAttendu& t = GetParam();
+    const TDescripteurClasse* classe = Classe(t.Classe);
+    ASSERT_NE(classe, nullptr);
+    const std::string n = t.Visible;
+    const auto& visible = Acces<double>(*classe, n);
+    const auto& calc = Acces<double>(*classe, n + "Calc");
+    const auto& saisi = Acces<TDoubleNullable>(*classe, n + "Saisi");
+    ASSERT_EQ(visible.Ecrire == nullptr, t.LectureSeule);
+
+    // The visible value is set through its setter when it has one; a
+    // read-only one is changed by the screens through the entered value.
+    const auto ecrireVisible = [&](TEntiteBase& E, double V) {
+        if (visible.Ecrire)
+            visible.Ecrire(E, V);
+        else if (V == calc.Lire(E))
+            saisi.Ecrire(E, TDoubleNullable());
+        else
+            saisi.Ecrire(E, TDoubleNullable(V));
+    };
+
+    const std::unique_ptr<TEntiteBase> e = classe->Creer();
+    EXPECT_EQ(visible.Lire(*e), 0);
+    EXPECT_FALSE(saisi.Lire(*e).ContientValeur());
+    e->Initialiser(true);
+    calc.Ecrire(*e, 250);
+    e->Initialiser(false);
+    ASSERT_FALSE(e->EstModifie());
+    EXPECT_EQ(visible.Lire(*e), 250);
+
+    if (visible.Ecrire) {
+        visible.Ecrire(*e, 250);
+        EXPECT_FALSE(saisi.Lire(*e).ContientValeur());
+        EXPECT_FALSE(e->EstModifie()) << "le produit sans saisie ne marque rien";
+    }
+
+    ecrireVisible(*e, 120);
+    EXPECT_EQ(saisi.Lire(*e), TDoubleNullable(120.0));
+    EXPECT_EQ(visible.Lire(*e), 120);
+    EXPECT_EQ(calc.Lire(*e), 250);
+    EXPECT_TRUE(e->EstModifie());
+
+    e->SetEstModifie(false);
+    ecrireVisible(*e, 120);
+    EXPECT_FALSE(e->EstModifie()) << "la même valeur saisie ne marque rien";
+    saisi.Ecrire(*e, TDoubleNullable(120.0));
+    EXPECT_FALSE(e->EstModifie()) << "la même saisie ne marque rien";
+
+    // The produced value changes alone: the entered value stays.
+    calc.Ecrire(*e, 300);
+    EXPECT_TRUE(e->EstModifie());
+    EXPECT_EQ(visible.Lire(*e), 120);
+    calc.Ecrire(*e, 250);
+
+    e->SetEstModifie(false);
+    ecrireVisible(*e, 250);
+    EXPECT_FALSE(saisi.Lire(*e).ContientValeur()) << "le produit efface la saisie";
+    EXPECT_EQ(visible.Lire(*e), 250);
+    EXPECT_TRUE(e->EstModifie());
+
+    e->SetEstModifie(false);
+    saisi.Ecrire(*e, TDoubleNullable());
+    EXPECT_FALSE(e->EstModifie()) << "aucune valeur sur aucune valeur ne marque rien";
+
+    // An entered 0 hides a produced 250.
+    saisi.Ecrire(*e, TDoubleNullable(0.0));
+    EXPECT_TRUE(e->EstModifie());
+    EXPECT_EQ(visible.Lire(*e), 0);
+    e->SetEstModifie(false);
+    saisi.Ecrire(*e, TDoubleNullable(0.0));
+    EXPECT_FALSE(e->EstModifie());
+    if (visible.Ecrire) {
+        visible.Ecrire(*e, 0);
+        EXPECT_FALSE(e->EstModifie()) << "la saisie présente et égale ne change rien";
+        EXPECT_EQ(saisi.Lire(*e), TDoubleNullable(0.0));
+    }
+
+    // The copy keeps the entered value, present 0 included.
+    const std::unique_ptr<TEntiteBase> copie = classe->Creer();
+    copie->Assigner(e.get());
+    EXPECT_EQ(saisi.Lire(*copie), TDoubleNullable(0.0));
+    EXPECT_EQ(calc.Lire(*copie), 250);
+    EXPECT_EQ(visible.Lire(*copie), 0);
+    EXPECT_FALSE(copie->EstModifie());
+
+    // Loading sets the entered value without marking.
+    const std::unique_ptr<TEntiteBase> chargee = classe->Creer();
+    chargee->Initialiser(true);
+    saisi.Ecrire(*chargee, TDoubleNullable(12.5));
+    chargee->Initialiser(false);
+    EXPECT_FALSE(chargee->EstModifie());
+    EXPECT_EQ(visible.Lire(*chargee), 12.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Triples, TripleTest, ::testing::ValuesIn(TriplesAttendus()),
+                         [](const ::testing::TestParamInfo<TTripleAttendu>& Info) { return Nom(Info.param); });
+
+// The produced-line flag, class by class: each counting produced value alone
+// not 0 (positive, negative, NaN) makes the line produced; 0 everywhere, the
+// other produced values, the plain amounts and the entered values do not.
+TEST(LignesDsnTest, OrigineProd)
+{
+    std::set<std::string> classesAvecDrapeau;
+    for (const TDescripteurClasse* classe : DescripteursEntites()) {
+        const TDescripteurPropriete* drapeau = classe->Propriete(u"OrigineProd"_s);
+        if (drapeau == nullptr)
+            continue;
+        SCOPED_TRACE(classe->Nom);
+        classesAvecDrapeau.insert(classe->Nom);
+        EXPECT_EQ(drapeau->Ecriture, TEcriture::Prod);
+        EXPECT_FALSE(drapeau->Ecrivable());
+        const auto& origine = std::get<TAccesseur<bool>>(drapeau->Accesseurs);
+        const auto compte = ComptesProduits().find(classe->Nom);
+        ASSERT_NE(compte, ComptesProduits().end());
+
+        EXPECT_FALSE(origine.Lire(*classe->Creer())) << "une ligne neuve";
+        std::set<std::string> vus;
+        for (const TDescripteurPropriete& p : classe->Proprietes) {
+            if (!p.Ecrivable() || (p.Genre != TGenre::Double && p.Genre != TGenre::DoubleNullable))
+                continue;
+            SCOPED_TRACE(p.Nom);
+            const bool compteProduit = compte->second.count(p.Nom) > 0;
+            if (compteProduit)
+                vus.insert(p.Nom);
+            for (const double v : {1.5, -3.0, std::numeric_limits<double>::quiet_NaN(), 0.0}) {
+                SCOPED_TRACE(v);
+                const std::unique_ptr<TEntiteBase> e = classe->Creer();
+                if (p.Genre == TGenre::Double)
+                    std::get<TAccesseur<double>>(p.Accesseurs).Ecrire(*e, v);
+                else
+                    std::get<TAccesseur<TDoubleNullable>>(p.Accesseurs).Ecrire(*e, TDoubleNullable(v));
+                EXPECT_EQ(origine.Lire(*e), compteProduit && !(v == 0));
+            }
+        }
+        EXPECT_EQ(vus, compte->second) << "chaque produit compté est une propriété de la classe";
+    }
+    std::set<std::string> attendues;
+    for (const auto& [nom, _] : ComptesProduits())
+        attendues.insert(nom);
+    EXPECT_EQ(classesAvecDrapeau, attendues);
+}
+
+// The payment's own cases: its number marks nothing, and only its five
+// produced amounts make it produced (the tax rate and amount do not).
+TEST(LignesDsnTest, Versement)
+{
+    TVersement v;
+    v.SetNumero(3);
+    EXPECT_EQ(v.Numero(), 3);
+    EXPECT_FALSE(v.EstModifie());
+    v.SetTauxPas(12.5);
+    v.SetMttPas(40);
+    v.SetNetFiscalPotentiel(1000);
+    EXPECT_FALSE(v.OrigineProd());
+    EXPECT_TRUE(v.EstModifie());
+}
+
+// Restoring a remuneration line: every entered value goes, one triple at a
+// time and all together; TxExApp, Exclure, dates and type stay.
+TEST(LignesDsnTest, RestaurerValsProd)
+{
+    const TDescripteurClasse& classe = TRemuneration::Descripteur();
+    std::vector<std::string> triples;
+    for (const TDescripteurPropriete& p : classe.Proprietes)
+        if (p.Ecriture == TEcriture::Triple)
+            triples.push_back(p.Nom);
+    ASSERT_EQ(triples.size(), 6u);
+
+    const auto ligneChargee = [&] {
+        auto r = std::make_unique<TRemuneration>();
+        r->Initialiser(true);
+        double produit = 10;
+        for (const std::string& n : triples)
+            Acces<double>(classe, n + "Calc").Ecrire(*r, produit++);
+        r->SetTxExApp(1.5);
+        r->SetExclure(true);
+        r->SetDateDeb(EncodeDate(2024, 3, 1));
+        r->SetTypeRem(u"002"_s);
+        r->Initialiser(false);
+        return r;
+    };
+
+    for (const std::string& n : triples) {
+        SCOPED_TRACE(n);
+        auto r = ligneChargee();
+        r->Initialiser(true);
+        Acces<TDoubleNullable>(classe, n + "Saisi").Ecrire(*r, TDoubleNullable(99.0));
+        r->Initialiser(false);
+        r->RestaurerValsProd();
+        EXPECT_FALSE(Acces<TDoubleNullable>(classe, n + "Saisi").Lire(*r).ContientValeur());
+        EXPECT_EQ(Acces<double>(classe, n).Lire(*r), Acces<double>(classe, n + "Calc").Lire(*r));
+        EXPECT_TRUE(r->EstModifie());
+    }
+
+    auto r = ligneChargee();
+    r->SetHSuppSaisi(TDoubleNullable(7.0));
+    r->SetMontantSaisi(TDoubleNullable(0.0));
+    r->SetEstModifie(false);
+    r->RestaurerValsProd();
+    EXPECT_FALSE(r->HSuppSaisi().ContientValeur());
+    EXPECT_FALSE(r->MontantSaisi().ContientValeur());
+    EXPECT_EQ(r->HSupp(), 10);
+    EXPECT_EQ(r->Montant(), 11);
+    EXPECT_EQ(r->TxExApp(), 1.5);
+    EXPECT_TRUE(r->Exclure());
+    EXPECT_EQ(r->DateDeb(), EncodeDate(2024, 3, 1));
+    EXPECT_EQ(r->TypeRem(), u"002"_s);
+    EXPECT_TRUE(r->EstModifie());
+
+    auto sansSaisie = ligneChargee();
+    sansSaisie->RestaurerValsProd();
+    EXPECT_FALSE(sansSaisie->EstModifie());
+    EXPECT_EQ(sansSaisie->TxRemCot(), 15);
+}
+
+// Labels (the process's date settings are French, fixed).
+TEST(LignesDsnTest, Libelles)
+{
+    const struct
+    {
+        const char* Nom;
+        std::function<QString()> Libelle;
+        QString Attendu;
+    } cas[] = {
+        {"versement numéroté",
+         [] {
+             TVersement v;
+             v.SetDate(EncodeDate(2024, 3, 5));
+             v.SetNumero(2);
+             return v.LibAffichage();
+         },
+         u"Versement du 05/03/2024 (2)"_s},
+        {"versement sans numéro",
+         [] {
+             TVersement v;
+             v.SetDate(EncodeDate(2024, 3, 5));
+             return v.LibAffichage();
+         },
+         u"Versement du 05/03/2024"_s},
+        {"versement numéro négatif",
+         [] {
+             TVersement v;
+             v.SetDate(EncodeDate(2024, 3, 5));
+             v.SetNumero(-1);
+             return v.LibAffichage();
+         },
+         u"Versement du 05/03/2024 (-1)"_s},
+        {"versement daté 0", [] { return TVersement().LibAffichage(); }, u"Versement du 30/12/1899"_s},
+        {"rémunération", [] { return TRemuneration().LibAffichage(); }, u"TRemuneration(Id: 0)"_s},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        EXPECT_EQ(c.Libelle(), c.Attendu);
+    }
+}
