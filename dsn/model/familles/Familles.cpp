@@ -1,5 +1,6 @@
 #include "dsn/model/familles/Familles.h"
 
+#include "dsn/model/familles/BasesAssujetties.h"
 #include "dsn/model/familles/Caisses.h"
 #include "dsn/model/familles/Contrat.h"
 #include "dsn/model/familles/DeclarationContrat.h"
@@ -22,7 +23,8 @@
     F(DSNDOSSIER)                                                                                                      \
     F(DECLARATIONCONTRAT)                                                                                              \
     F(DECLARATIONSINDIVIDU)                                                                                            \
-    F(VERSEMENTS)
+    F(VERSEMENTS)                                                                                                      \
+    F(BASESASSUJETTIES)
 #define QEL_DESCRIPTEURS_FAMILLE(F) QEL_ENTITES_##F(QEL_ADRESSE_DESCRIPTEUR)
 
 const std::vector<const TDescripteurClasse*>& DescripteursEntites()

@@ -67,6 +67,11 @@ const std::vector<TTripleAttendu>& TriplesAttendus()
         {"TPrime", "Montant"},
         {"TRevenuBrut", "Montant"},
         {"TRevenuNet", "Montant"},
+        {"TBaseAssujettie", "Montant"},
+        {"TCpltBaseAssujettie", "Montant"},
+        {"TCotisationProportionnelle", "AssMontant"},
+        {"TCotisationProportionnelle", "CotMontant"},
+        {"TCotisationProportionnelle", "TxCot"},
     };
     return triples;
 }
@@ -83,6 +88,9 @@ const std::map<std::string, std::set<std::string>>& ComptesProduits()
         {"TPrime", {"MontantCalc"}},
         {"TRevenuBrut", {"MontantCalc"}},
         {"TRevenuNet", {"MontantCalc"}},
+        {"TBaseAssujettie", {"MontantCalc"}},
+        {"TCpltBaseAssujettie", {"MontantCalc"}},
+        {"TCotisationProportionnelle", {"AssMontantCalc", "CotMontantCalc"}},
     };
     return comptes;
 }
@@ -166,6 +174,13 @@ TEST_P(TripleTest, RegleProduitSaisi)
     EXPECT_EQ(visible.Lire(*e), 120);
     EXPECT_EQ(calc.Lire(*e), 250);
     EXPECT_TRUE(e->EstModifie());
+    // The other triples of the class are independent of this one.
+    for (const TDescripteurPropriete& autre : classe->Proprietes)
+        if (autre.Ecriture == TEcriture::Triple && n != autre.Nom) {
+            SCOPED_TRACE(autre.Nom);
+            EXPECT_EQ(std::get<TAccesseur<double>>(autre.Accesseurs).Lire(*e), 0);
+            EXPECT_FALSE(Acces<TDoubleNullable>(*classe, std::string(autre.Nom) + "Saisi").Lire(*e).ContientValeur());
+        }
 
     e->SetEstModifie(false);
     ecrireVisible(*e, 120);

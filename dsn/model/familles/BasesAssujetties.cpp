@@ -1,0 +1,3 @@
+#include "dsn/model/familles/BasesAssujetties.h"
+
+QEL_ENTITES_BASESASSUJETTIES(QEL_DEFINIR_ENTITE)
