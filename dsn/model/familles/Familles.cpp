@@ -1,6 +1,7 @@
 #include "dsn/model/familles/Familles.h"
 
 #include "dsn/model/familles/BasesAssujetties.h"
+#include "dsn/model/familles/Bordereaux.h"
 #include "dsn/model/familles/Caisses.h"
 #include "dsn/model/familles/Contrat.h"
 #include "dsn/model/familles/DeclarationContrat.h"
@@ -24,7 +25,8 @@
     F(DECLARATIONCONTRAT)                                                                                              \
     F(DECLARATIONSINDIVIDU)                                                                                            \
     F(VERSEMENTS)                                                                                                      \
-    F(BASESASSUJETTIES)
+    F(BASESASSUJETTIES)                                                                                                \
+    F(BORDEREAUX)
 #define QEL_DESCRIPTEURS_FAMILLE(F) QEL_ENTITES_##F(QEL_ADRESSE_DESCRIPTEUR)
 
 const std::vector<const TDescripteurClasse*>& DescripteursEntites()

@@ -72,6 +72,8 @@ const std::vector<TTripleAttendu>& TriplesAttendus()
         {"TCotisationProportionnelle", "AssMontant"},
         {"TCotisationProportionnelle", "CotMontant"},
         {"TCotisationProportionnelle", "TxCot"},
+        {"TCotisationAgregee", "AssMontant"},
+        {"TCotisationAgregee", "CotMontant"},
     };
     return triples;
 }
@@ -91,6 +93,7 @@ const std::map<std::string, std::set<std::string>>& ComptesProduits()
         {"TBaseAssujettie", {"MontantCalc"}},
         {"TCpltBaseAssujettie", {"MontantCalc"}},
         {"TCotisationProportionnelle", {"AssMontantCalc", "CotMontantCalc"}},
+        {"TCotisationAgregee", {"AssMontantCalc", "CotMontantCalc"}},
     };
     return comptes;
 }
