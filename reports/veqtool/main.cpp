@@ -18,6 +18,8 @@
 //   veqtool print-selftest --printer NAME [--log FILE]
 //       The portrait page on that printer, the page body mapped into the
 //       printer's printable rectangle.
+//   veqtool dump FILE, veqtool roundtrip IN OUT
+//       Band-report templates (CommandesVEQ.h).
 #include "data/bdd/QELBdd.h"
 #include "data/database/QELDataBase.h"
 #include "data/datasets/DataSet.h"
@@ -37,6 +39,7 @@
 #include "reports/quickrep/QuickRep.h"
 #include "reports/quickrep/TexteExportFilter.h"
 #include "reports/quickrep/XLabel.h"
+#include "reports/veqtool/CommandesVEQ.h"
 #include "ui/theme/DataModuleTheme.h"
 
 #include <QApplication>
@@ -334,6 +337,10 @@ int Executer(const QStringList& Arguments)
         return PdfSelftest(Arguments.at(2), LireOptions(Arguments, 3));
     if (commande == QStringLiteral("print-selftest"))
         return PrintSelftest(LireOptions(Arguments, 2));
+    if (commande == QStringLiteral("dump"))
+        return DumpVEQ(Arguments.mid(2));
+    if (commande == QStringLiteral("roundtrip"))
+        return RoundtripVEQ(Arguments.mid(2));
     throw EUsage(QStringLiteral("Commande inconnue : ") + commande);
 }
 
