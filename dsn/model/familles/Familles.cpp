@@ -12,6 +12,7 @@
 #include "dsn/model/familles/Reference.h"
 #include "dsn/model/familles/Salarie.h"
 #include "dsn/model/familles/Versements.h"
+#include "dsn/model/familles/VersementsOps.h"
 
 // The families in the order of the tables.
 #define QEL_FAMILLES(F)                                                                                                \
@@ -26,7 +27,8 @@
     F(DECLARATIONSINDIVIDU)                                                                                            \
     F(VERSEMENTS)                                                                                                      \
     F(BASESASSUJETTIES)                                                                                                \
-    F(BORDEREAUX)
+    F(BORDEREAUX)                                                                                                      \
+    F(VERSEMENTSOPS)
 #define QEL_DESCRIPTEURS_FAMILLE(F) QEL_ENTITES_##F(QEL_ADRESSE_DESCRIPTEUR)
 
 const std::vector<const TDescripteurClasse*>& DescripteursEntites()

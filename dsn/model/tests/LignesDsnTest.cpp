@@ -4,6 +4,7 @@
 // a remuneration line; type codes, dates and labels.
 #include "dsn/model/familles/Familles.h"
 #include "dsn/model/familles/Versements.h"
+#include "dsn/model/familles/VersementsOps.h"
 
 #include "foundation/runtime/SysUtils.h"
 
@@ -74,6 +75,8 @@ const std::vector<TTripleAttendu>& TriplesAttendus()
         {"TCotisationProportionnelle", "TxCot"},
         {"TCotisationAgregee", "AssMontant"},
         {"TCotisationAgregee", "CotMontant"},
+        {"TVersementOps", "Montant"},
+        {"TComposantVersement", "Montant"},
     };
     return triples;
 }
@@ -94,6 +97,7 @@ const std::map<std::string, std::set<std::string>>& ComptesProduits()
         {"TCpltBaseAssujettie", {"MontantCalc"}},
         {"TCotisationProportionnelle", {"AssMontantCalc", "CotMontantCalc"}},
         {"TCotisationAgregee", {"AssMontantCalc", "CotMontantCalc"}},
+        {"TVersementOps", {"MontantCalc"}},
     };
     return comptes;
 }
@@ -356,6 +360,41 @@ TEST(LignesDsnTest, RestaurerValsProd)
     sansSaisie->RestaurerValsProd();
     EXPECT_FALSE(sansSaisie->EstModifie());
     EXPECT_EQ(sansSaisie->TxRemCot(), 15);
+}
+
+// Dates held as a month keep the month only; the validation's time stamp
+// keeps its time of day.
+TEST(LignesDsnTest, Dates)
+{
+    const TDateTime quinzeMars = EncodeDate(2024, 3, 15);
+    TValidationVersementOps validation;
+    validation.SetMoisPrincipal(quinzeMars);
+    EXPECT_EQ(validation.MoisPrincipal(), EncodeDate(2024, 3, 1));
+    EXPECT_TRUE(validation.EstModifie());
+    // Another day of the same month: the text stays, yet the day differs from
+    // the first of the month read back, so the record is marked again.
+    validation.SetEstModifie(false);
+    validation.SetMoisPrincipal(EncodeDate(2024, 3, 20));
+    EXPECT_TRUE(validation.EstModifie());
+    EXPECT_EQ(validation.MoisPrincipal(), EncodeDate(2024, 3, 1));
+    validation.SetEstModifie(false);
+    validation.SetMoisPrincipal(EncodeDate(2024, 3, 1));
+    EXPECT_FALSE(validation.EstModifie());
+
+    const TDateTime horodatage = EncodeDate(2024, 3, 15) + EncodeTime(17, 42, 9, 0);
+    validation.SetDateheureValidation(horodatage);
+    EXPECT_EQ(validation.DateheureValidation(), horodatage);
+    TValidationVersementOps copie;
+    copie.Assigner(&validation);
+    EXPECT_EQ(copie.DateheureValidation(), horodatage);
+    EXPECT_EQ(copie.MoisPrincipal(), EncodeDate(2024, 3, 1));
+
+    // A day date drops a time of day; 0 reads back as 0.
+    TVersementOps paiement;
+    paiement.SetDatePaiment(horodatage);
+    EXPECT_EQ(paiement.DatePaiment(), quinzeMars);
+    paiement.SetDatePaiment(0);
+    EXPECT_EQ(paiement.DatePaiment(), 0);
 }
 
 // Labels (the process's date settings are French, fixed).

@@ -1,0 +1,3 @@
+#include "dsn/model/familles/VersementsOps.h"
+
+QEL_ENTITES_VERSEMENTSOPS(QEL_DEFINIR_ENTITE)
