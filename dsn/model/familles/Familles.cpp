@@ -9,6 +9,7 @@
 #include "dsn/model/familles/DetailsEmploi.h"
 #include "dsn/model/familles/DsnDossier.h"
 #include "dsn/model/familles/Entreprise.h"
+#include "dsn/model/familles/HonorairesTitres.h"
 #include "dsn/model/familles/Reference.h"
 #include "dsn/model/familles/Salarie.h"
 #include "dsn/model/familles/Versements.h"
@@ -28,7 +29,8 @@
     F(VERSEMENTS)                                                                                                      \
     F(BASESASSUJETTIES)                                                                                                \
     F(BORDEREAUX)                                                                                                      \
-    F(VERSEMENTSOPS)
+    F(VERSEMENTSOPS)                                                                                                   \
+    F(HONORAIRESTITRES)
 #define QEL_DESCRIPTEURS_FAMILLE(F) QEL_ENTITES_##F(QEL_ADRESSE_DESCRIPTEUR)
 
 const std::vector<const TDescripteurClasse*>& DescripteursEntites()

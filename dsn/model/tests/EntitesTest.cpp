@@ -207,6 +207,9 @@ struct ValeurEssai
     QString operator()(TAccesseur<QString>) const { return u"valeur "_s + QString::fromLatin1(P.Nom); }
     qint32 operator()(TAccesseur<qint32>) const
     {
+        // A title type is read back only as one of its three blocks.
+        if (qstrcmp(P.NomGenre, "enumeration TTypeTitre") == 0)
+            return 88;
         return P.Genre == TGenre::Enumeration ? 1 : P.Genre == TGenre::Octet ? 9 : 1000 + Rang;
     }
     qint64 operator()(TAccesseur<qint64>) const { return (qint64(1) << 40) + Rang; }

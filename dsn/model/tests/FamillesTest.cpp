@@ -47,7 +47,8 @@ TEST(FamillesTest, ComptesEtRubriques)
         EXPECT_EQ(classe->Proprietes.size(), c.Proprietes);
     }
 
-    const QRegularExpression rubrique(u"^S2[01]\\.G00\\.\\d\\d\\.\\d\\d\\d(, S2[01]\\.G00\\.\\d\\d\\.\\d\\d\\d)*$"_s);
+    const QRegularExpression rubrique(
+        u"^S(20|21|89)\\.G00\\.\\d\\d\\.\\d\\d\\d(, S(20|21|89)\\.G00\\.\\d\\d\\.\\d\\d\\d)*$"_s);
     for (const TDescripteurClasse* classe : DescripteursEntites())
         for (const TDescripteurPropriete& p : classe->Proprietes) {
             SCOPED_TRACE(std::string(classe->Nom) + "." + p.Nom);

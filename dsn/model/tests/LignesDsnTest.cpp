@@ -3,9 +3,11 @@
 // every class that has them, walked through the descriptors; the restore of
 // a remuneration line; type codes, dates and labels.
 #include "dsn/model/familles/Familles.h"
+#include "dsn/model/familles/HonorairesTitres.h"
 #include "dsn/model/familles/Versements.h"
 #include "dsn/model/familles/VersementsOps.h"
 
+#include "foundation/runtime/Exception.h"
 #include "foundation/runtime/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -362,6 +364,131 @@ TEST(LignesDsnTest, RestaurerValsProd)
     EXPECT_EQ(sansSaisie->TxRemCot(), 15);
 }
 
+namespace {
+
+// The message a call raises, or "" when it raises nothing.
+template <class F>
+QString MessageLeve(F&& Appel)
+{
+    try {
+        Appel();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return {};
+}
+
+} // namespace
+
+// Fee types: read with blanks removed, written on two digits; a text that is
+// no number (or none that fits the type) raises a message quoting it.
+TEST(LignesDsnTest, TypesHonoraire)
+{
+    const struct
+    {
+        const char16_t* Texte;
+        int Type; // -1: raises
+    } lectures[] = {
+        {u"33", 33},  {u"35", 35}, {u"43", 43},  {u" 3 5 ", 35}, {u"\u00A04\u00A03 ", 43},
+        {u"", 0},     {u"99", 99}, {u"033", 33}, {u"3x", -1},    {u"trente", -1},
+        {u"256", -1}, {u"-1", -1}, {u"3 3", 33},
+    };
+    for (const auto& l : lectures) {
+        const QString texte = QString::fromUtf16(l.Texte);
+        SCOPED_TRACE(texte.toStdString());
+        if (l.Type < 0)
+            EXPECT_EQ(MessageLeve([&] { THonoraire::StringToTypeHonoraire(texte); }),
+                      u"\"%1\" n'est pas un type d'honoraire valide."_s.arg(texte));
+        else
+            EXPECT_EQ(static_cast<int>(THonoraire::StringToTypeHonoraire(texte)), l.Type);
+    }
+
+    THonoraire h;
+    h.SetTypeHonoraireNum(TTypeHonoraire::AvantagesEnNature);
+    EXPECT_EQ(h.TypeHonoraire(), u"33"_s);
+    EXPECT_TRUE(h.EstModifie());
+    h.SetEstModifie(false);
+    h.SetTypeHonoraireNum(TTypeHonoraire::AvantagesEnNature);
+    EXPECT_FALSE(h.EstModifie());
+    h.Initialiser(true);
+    h.SetTypeHonoraire(u" 3 5 "_s);
+    h.Initialiser(false);
+    EXPECT_EQ(h.TypeHonoraireNum(), TTypeHonoraire::PriseEnChargeIndemnites);
+    // The view compares texts: the same type in another spelling is stored.
+    h.SetTypeHonoraireNum(TTypeHonoraire::PriseEnChargeIndemnites);
+    EXPECT_EQ(h.TypeHonoraire(), u"35"_s);
+    EXPECT_TRUE(h.EstModifie());
+    EXPECT_EQ(THonoraire().TypeHonoraireNum(), TTypeHonoraire{0}) << "un texte vide se lit 0";
+    EXPECT_EQ(THonoraire::TypeHonoraireToString(TTypeHonoraire{5}), u"05"_s);
+
+    h.Initialiser(true);
+    h.SetTypeHonoraire(u"x"_s);
+    h.Initialiser(false);
+    EXPECT_EQ(MessageLeve([&] { h.TypeHonoraireNum(); }), u"\"x\" n'est pas un type d'honoraire valide."_s);
+    EXPECT_EQ(h.TypeHonoraire(), u"x"_s);
+    EXPECT_FALSE(h.EstModifie());
+
+    // The typed view lists the three fee blocks, each with its label.
+    std::vector<int> types;
+    for (const TTypeHonoraire t : THonoraire::TypesHonoraire) {
+        types.push_back(static_cast<int>(t));
+        EXPECT_EQ(THonoraire::StringToTypeHonoraire(THonoraire::TypeHonoraireToString(t)), t);
+    }
+    EXPECT_EQ(types, (std::vector<int>{33, 35, 43}));
+    EXPECT_EQ(THonoraire::TypeHonoraireToLibelle(TTypeHonoraire::AvantagesEnNature), u"Avantages en nature"_s);
+    EXPECT_EQ(THonoraire::TypeHonoraireToLibelle(TTypeHonoraire::PriseEnChargeIndemnites),
+              u"Prise en charge des indemnités"_s);
+    EXPECT_EQ(THonoraire::TypeHonoraireToLibelle(TTypeHonoraire::Remunerations), u"Rémunérations"_s);
+    EXPECT_EQ(THonoraire::TypeHonoraireToLibelle(TTypeHonoraire{88}), QString());
+}
+
+// Title types: exactly "87", "88" or "89".
+TEST(LignesDsnTest, TypesTitre)
+{
+    for (const char16_t* texte : {u"088", u" 88 ", u"88 ", u"", u"8 8", u"33", u"90", u"\u00A088"}) {
+        const QString t = QString::fromUtf16(texte);
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_EQ(MessageLeve([&] { TTitre::StringToTypeTitre(t); }),
+                  u"\"%1\" n'est pas un type de titre valide"_s.arg(t));
+    }
+    EXPECT_EQ(MessageLeve([] { TTitre::StringToTypeTitre(u"088"_s); }), u"\"088\" n'est pas un type de titre valide"_s);
+
+    std::vector<int> types;
+    for (const TTypeTitre t : TTitre::TypesTitre) {
+        types.push_back(static_cast<int>(t));
+        EXPECT_EQ(TTitre::StringToTypeTitre(TTitre::TypeTitreToString(t)), t);
+    }
+    EXPECT_EQ(types, (std::vector<int>{87, 88, 89}));
+    EXPECT_EQ(TTitre::TypeTitreToLibelle(TTypeTitre::ActionsGratuites), u"Actions gratuites"_s);
+    EXPECT_EQ(TTitre::TypeTitreToLibelle(TTypeTitre::StockOptions), u"Stock options"_s);
+    EXPECT_EQ(TTitre::TypeTitreToLibelle(TTypeTitre::BonsCreateurEntreprise),
+              u"Bons de souscription de parts de créateur d'entreprise"_s);
+    EXPECT_EQ(TTitre::TypeTitreToLibelle(TTypeTitre{33}), QString());
+
+    TTitre titre;
+    EXPECT_EQ(MessageLeve([&] { titre.TypeTitre(); }), u"\"\" n'est pas un type de titre valide"_s)
+        << "un titre neuf n'a pas de type";
+    titre.SetTypeTitre(TTypeTitre::StockOptions);
+    EXPECT_EQ(titre.TypeTitreStr(), u"88"_s);
+    EXPECT_EQ(titre.TypeTitre(), TTypeTitre::StockOptions);
+    EXPECT_TRUE(titre.EstModifie());
+    titre.SetEstModifie(false);
+    titre.SetTypeTitre(TTypeTitre::StockOptions);
+    EXPECT_FALSE(titre.EstModifie()) << "le même type deux fois ne marque qu'une fois";
+
+    for (const char16_t* stocke : {u"088", u" 88 "}) {
+        const QString t = QString::fromUtf16(stocke);
+        SCOPED_TRACE(t.toStdString());
+        TTitre charge;
+        charge.Initialiser(true);
+        charge.SetTypeTitreStr(t);
+        charge.Initialiser(false);
+        EXPECT_EQ(MessageLeve([&] { charge.TypeTitre(); }), u"\"%1\" n'est pas un type de titre valide"_s.arg(t));
+        EXPECT_EQ(charge.TypeTitreStr(), t);
+        EXPECT_FALSE(charge.EstModifie());
+    }
+}
+
 // Dates held as a month keep the month only; the validation's time stamp
 // keeps its time of day.
 TEST(LignesDsnTest, Dates)
@@ -431,6 +558,35 @@ TEST(LignesDsnTest, Libelles)
          u"Versement du 05/03/2024 (-1)"_s},
         {"versement daté 0", [] { return TVersement().LibAffichage(); }, u"Versement du 30/12/1899"_s},
         {"rémunération", [] { return TRemuneration().LibAffichage(); }, u"TRemuneration(Id: 0)"_s},
+        {"bénéficiaire société",
+         [] {
+             TBeneficiaireHonoraire b;
+             b.SetRaisonSociale(u"Conseil Éole"_s);
+             b.SetSiren(u"123456789"_s);
+             b.SetNic(u"00012"_s);
+             b.SetNom(u"Durand"_s);
+             b.SetPrenom(u"Anne"_s);
+             return b.LibAffichage();
+         },
+         u"Conseil Éole - 12345678900012"_s},
+        {"bénéficiaire personne",
+         [] {
+             TBeneficiaireHonoraire b;
+             b.SetNom(u"Durand"_s);
+             b.SetPrenom(u"Anne"_s);
+             return b.LibAffichage();
+         },
+         u"DURAND Anne"_s},
+        {"bénéficiaire, NIC seul",
+         [] {
+             TBeneficiaireHonoraire b;
+             b.SetNic(u"00012"_s);
+             b.SetNom(u"Durand"_s);
+             return b.LibAffichage();
+         },
+         u" - 00012"_s},
+        {"bénéficiaire vide", [] { return TBeneficiaireHonoraire().LibAffichage(); }, u" "_s},
+        {"honoraire", [] { return THonoraire().LibAffichage(); }, u"THonoraire(Id: 0)"_s},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);
