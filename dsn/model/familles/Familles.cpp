@@ -11,6 +11,7 @@
 #include "dsn/model/familles/Entreprise.h"
 #include "dsn/model/familles/HonorairesTitres.h"
 #include "dsn/model/familles/Reference.h"
+#include "dsn/model/familles/ResultatsEtLignes.h"
 #include "dsn/model/familles/Salarie.h"
 #include "dsn/model/familles/Versements.h"
 #include "dsn/model/familles/VersementsOps.h"
@@ -30,7 +31,8 @@
     F(BASESASSUJETTIES)                                                                                                \
     F(BORDEREAUX)                                                                                                      \
     F(VERSEMENTSOPS)                                                                                                   \
-    F(HONORAIRESTITRES)
+    F(HONORAIRESTITRES)                                                                                                \
+    F(RESULTATSETLIGNES)
 #define QEL_DESCRIPTEURS_FAMILLE(F) QEL_ENTITES_##F(QEL_ADRESSE_DESCRIPTEUR)
 
 const std::vector<const TDescripteurClasse*>& DescripteursEntites()

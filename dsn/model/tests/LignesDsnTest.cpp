@@ -4,6 +4,7 @@
 // a remuneration line; type codes, dates and labels.
 #include "dsn/model/familles/Familles.h"
 #include "dsn/model/familles/HonorairesTitres.h"
+#include "dsn/model/familles/ResultatsEtLignes.h"
 #include "dsn/model/familles/Versements.h"
 #include "dsn/model/familles/VersementsOps.h"
 
@@ -79,6 +80,8 @@ const std::vector<TTripleAttendu>& TriplesAttendus()
         {"TCotisationAgregee", "CotMontant"},
         {"TVersementOps", "Montant"},
         {"TComposantVersement", "Montant"},
+        {"TCotisationEtablissement", "Montant"},
+        {"TAssujettissementFiscal", "Montant"},
     };
     return triples;
 }
@@ -100,6 +103,8 @@ const std::map<std::string, std::set<std::string>>& ComptesProduits()
         {"TCotisationProportionnelle", {"AssMontantCalc", "CotMontantCalc"}},
         {"TCotisationAgregee", {"AssMontantCalc", "CotMontantCalc"}},
         {"TVersementOps", {"MontantCalc"}},
+        {"TCotisationEtablissement", {"MontantCalc"}},
+        {"TAssujettissementFiscal", {"MontantCalc"}},
     };
     return comptes;
 }
@@ -110,6 +115,87 @@ std::string Nom(const TTripleAttendu& T)
 }
 
 } // namespace
+
+// Every entity class with an identifier of the model is in the tables, once,
+// and makes an entity of its own class.
+TEST(LignesDsnTest, ToutesLesClasses)
+{
+    const std::set<std::string> attendues{"TActivite",
+                                          "TAffectationFiscale",
+                                          "TAffilRetraiteATort",
+                                          "TAffiliationPrev",
+                                          "TAnciennete",
+                                          "TArretTravail",
+                                          "TAssujettissementFiscal",
+                                          "TBanque",
+                                          "TBaseAssujRegVieillATort",
+                                          "TBaseAssujRetraiteATort",
+                                          "TBaseAssujettie",
+                                          "TBeneficiaireHonoraire",
+                                          "TBordereauCotisation",
+                                          "TCabinet",
+                                          "TCaisse",
+                                          "TCodeTypePers",
+                                          "TCollaborateur",
+                                          "TComposantVersement",
+                                          "TContactDsn",
+                                          "TContrat",
+                                          "TContratCaisse",
+                                          "TCoordsBancairesSpec",
+                                          "TCotisationAgregee",
+                                          "TCotisationEtablissement",
+                                          "TCotisationProportionnelle",
+                                          "TCpltBaseAssujettie",
+                                          "TCpltOeth",
+                                          "TDeclarationArretTravail",
+                                          "TDeclarationCaisse",
+                                          "TDeclarationContrat",
+                                          "TDeclarationContratCaisse",
+                                          "TDeclarationDestinataire",
+                                          "TDeclarationModifSalarie",
+                                          "TDeclarationSalarie",
+                                          "TDeclarationSuspensionTravail",
+                                          "TDonneesPreceDecl",
+                                          "TDsnControle",
+                                          "TDsnDossier",
+                                          "TEntreprise",
+                                          "TEntrepriseMillesime",
+                                          "TEtablissement",
+                                          "TEtablissementAdresse",
+                                          "TEtablissementMillesime",
+                                          "TEtablissementPeriode",
+                                          "THonoraire",
+                                          "TLieuTravail",
+                                          "TLigneService",
+                                          "TListeDsn",
+                                          "TParametrageOps",
+                                          "TPenibilite",
+                                          "TPerAffilRetraiteATort",
+                                          "TPreavis",
+                                          "TPrime",
+                                          "TRegularisationPas",
+                                          "TRemuneration",
+                                          "TResultatCtrl",
+                                          "TRevenuBrut",
+                                          "TRevenuNet",
+                                          "TSalarie",
+                                          "TSuspensionTravail",
+                                          "TTempsPartielThera",
+                                          "TTitre",
+                                          "TValidationVersementOps",
+                                          "TVersement",
+                                          "TVersementOps"};
+    ASSERT_EQ(attendues.size(), 65u);
+    std::set<std::string> classes;
+    for (const TDescripteurClasse* classe : DescripteursEntites()) {
+        SCOPED_TRACE(classe->Nom);
+        EXPECT_TRUE(classes.insert(classe->Nom).second) << "en double";
+        const std::unique_ptr<TEntiteBase> e = classe->Creer();
+        EXPECT_EQ(&e->DescripteurClasse(), classe);
+        EXPECT_NE(dynamic_cast<TEntiteQelPaie*>(e.get()), nullptr);
+    }
+    EXPECT_EQ(classes, attendues);
+}
 
 // The triples the descriptors describe are exactly the expected ones: each
 // the visible Double, then its produced Double and its entered value.
@@ -494,6 +580,16 @@ TEST(LignesDsnTest, TypesTitre)
 TEST(LignesDsnTest, Dates)
 {
     const TDateTime quinzeMars = EncodeDate(2024, 3, 15);
+    TRegularisationPas regularisation;
+    regularisation.SetDateMois(quinzeMars);
+    EXPECT_EQ(regularisation.DateMois(), EncodeDate(2024, 3, 1));
+    EXPECT_TRUE(regularisation.EstModifie());
+    TRegularisationPas copieRegularisation;
+    copieRegularisation.Assigner(&regularisation);
+    EXPECT_EQ(copieRegularisation.DateMois(), EncodeDate(2024, 3, 1));
+    regularisation.SetDateMois(0);
+    EXPECT_EQ(regularisation.DateMois(), 0);
+
     TValidationVersementOps validation;
     validation.SetMoisPrincipal(quinzeMars);
     EXPECT_EQ(validation.MoisPrincipal(), EncodeDate(2024, 3, 1));
@@ -522,6 +618,26 @@ TEST(LignesDsnTest, Dates)
     EXPECT_EQ(paiement.DatePaiment(), quinzeMars);
     paiement.SetDatePaiment(0);
     EXPECT_EQ(paiement.DatePaiment(), 0);
+}
+
+// A control result's kind and its ordinal.
+TEST(LignesDsnTest, ResultatCtrl)
+{
+    TResultatCtrl r;
+    EXPECT_EQ(r.TypeMsg(), TResultatCtrl::TType::Erreur);
+    EXPECT_EQ(r.TypeMsgInt(), 0);
+    r.SetTypeMsg(TResultatCtrl::TType::Avertissement);
+    EXPECT_EQ(r.TypeMsgInt(), 1);
+    EXPECT_TRUE(r.EstModifie());
+    r.SetEstModifie(false);
+    r.SetTypeMsg(TResultatCtrl::TType::Avertissement);
+    EXPECT_FALSE(r.EstModifie());
+    r.SetTypeMsg(TResultatCtrl::TType::Information);
+    EXPECT_EQ(r.TypeMsgInt(), 2);
+    const TDescripteurPropriete* ordinal = TResultatCtrl::Descripteur().Propriete(u"TypeMsgInt"_s);
+    ASSERT_NE(ordinal, nullptr);
+    EXPECT_FALSE(ordinal->Ecrivable());
+    EXPECT_EQ(std::get<TAccesseur<qint32>>(ordinal->Accesseurs).Lire(r), 2);
 }
 
 // Labels (the process's date settings are French, fixed).
@@ -587,6 +703,24 @@ TEST(LignesDsnTest, Libelles)
          u" - 00012"_s},
         {"bénéficiaire vide", [] { return TBeneficiaireHonoraire().LibAffichage(); }, u" "_s},
         {"honoraire", [] { return THonoraire().LibAffichage(); }, u"THonoraire(Id: 0)"_s},
+        {"ligne de service",
+         [] {
+             TLigneService l;
+             l.SetNumero(u"2"_s);
+             l.SetDateDebut(EncodeDate(2024, 1, 1));
+             l.SetDateFin(EncodeDate(2024, 6, 30));
+             return l.LibAffichage();
+         },
+         u"2 (01/01/2024 - 30/06/2024)"_s},
+        {"ligne de service sans fin",
+         [] {
+             TLigneService l;
+             l.SetNumero(u"3"_s);
+             l.SetDateDebut(EncodeDate(2024, 7, 1));
+             return l.LibAffichage();
+         },
+         u"3 (01/07/2024 - 30/12/1899)"_s},
+        {"résultat de contrôle", [] { return TResultatCtrl().LibAffichage(); }, u"TResultatCtrl(Id: 0)"_s},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);
