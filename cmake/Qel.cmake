@@ -67,7 +67,8 @@ endfunction()
 # qel_add_tests(<library> [GUI] [DEPS <libs...>])
 # One executable from <folder>/tests/*.cpp. Suites whose name begins with
 # "MariaDb" get the label "mariadb" and the private server fixture; the other
-# tests of GUI libraries get "gui", the rest the library's name.
+# tests of GUI libraries get "gui", the rest the library's name; suites
+# beginning "Office" get "office" (they run LibreOffice).
 function(qel_add_tests lib)
   cmake_parse_arguments(A "GUI" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
@@ -93,9 +94,14 @@ function(qel_add_tests lib)
     set(label gui)
   endif()
   gtest_discover_tests(${exe}
-    TEST_FILTER "-MariaDb*:*/MariaDb*"
+    TEST_FILTER "-MariaDb*:*/MariaDb*:Office*:*/Office*"
     DISCOVERY_MODE POST_BUILD
     PROPERTIES LABELS ${label} ENVIRONMENT "${env}" TIMEOUT 300)
+  # Suites beginning "Office" run LibreOffice (label office).
+  gtest_discover_tests(${exe}
+    TEST_FILTER "Office*:*/Office*"
+    DISCOVERY_MODE POST_BUILD
+    PROPERTIES LABELS office ENVIRONMENT "${env}" TIMEOUT 300)
   gtest_discover_tests(${exe}
     TEST_FILTER "MariaDb*:*/MariaDb*"
     DISCOVERY_MODE POST_BUILD

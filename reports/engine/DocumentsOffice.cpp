@@ -1,0 +1,204 @@
+#include "reports/engine/DocumentsOffice.h"
+
+#include "foundation/archive/QELZip.h"
+#include "foundation/files/QelGestionFichier.h"
+#include "foundation/runtime/SysUtils.h"
+#include "reports/engine/UtilitairesEditeur.h"
+#include "reports/printers/ErreurMoteurImpression.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLockFile>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+namespace {
+
+int DelaiConversion = 120000;
+
+[[noreturn]] void Echec(const QString& Texte)
+{
+    throw EMoteurImpression(ceAutreErreur, Texte);
+}
+
+QString DossierConversions()
+{
+    return QDir(RepertoireTemporaire()).filePath(QStringLiteral("ConversionsPDF"));
+}
+
+// One folder per version of a document.
+QString Cle(const QFileInfo& Document)
+{
+    const QByteArray cle = Document.absoluteFilePath().toUtf8() + '\n' +
+                           QByteArray::number(Document.lastModified().toMSecsSinceEpoch()) + '\n' +
+                           QByteArray::number(Document.size());
+    return QString::fromLatin1(QCryptographicHash::hash(cle, QCryptographicHash::Sha256).toHex().left(32));
+}
+
+QString Convertir(const QFileInfo& Document, const QString& Cible)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        Echec(QStringLiteral("LibreOffice (soffice) est introuvable : impossible de convertir \"%1\"")
+                  .arg(Document.filePath()));
+    const QString profil = QDir(RepertoireTemporaire()).filePath(QStringLiteral("ProfilLibreOffice"));
+    QLockFile verrou(profil + QStringLiteral(".lock"));
+    verrou.setStaleLockTime(0);
+    if (!verrou.tryLock(DelaiConversion))
+        Echec(QStringLiteral("LibreOffice est occupé : impossible de convertir \"%1\"").arg(Document.filePath()));
+    if (QFile::exists(Cible)) // converted by another process meanwhile
+        return Cible;
+    // Converted beside, then moved into place: a conversion cut short is
+    // never taken for a finished one.
+    QTemporaryDir sortie(QDir(DossierConversions()).filePath(QStringLiteral("conversion-XXXXXX")));
+    if (!sortie.isValid())
+        Echec(QStringLiteral("Dossier de conversion impossible à créer"));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil).toString(),
+                      QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+                      QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                      sortie.path(), Document.absoluteFilePath()});
+    if (!p.waitForStarted(10000))
+        Echec(QStringLiteral("LibreOffice ne démarre pas : impossible de convertir \"%1\"").arg(Document.filePath()));
+    if (!p.waitForFinished(DelaiConversion)) {
+        p.kill();
+        p.waitForFinished();
+        Echec(QStringLiteral("LibreOffice n'a pas converti \"%1\" dans le temps imparti").arg(Document.filePath()));
+    }
+    const QString produit = QDir(sortie.path()).filePath(Document.completeBaseName() + QStringLiteral(".pdf"));
+    if (p.exitCode() != 0 || !QFile::exists(produit))
+        Echec(QStringLiteral("LibreOffice n'a pas converti \"%1\" : %2")
+                  .arg(Document.filePath(), QString::fromLocal8Bit(p.readAll()).trimmed().left(500)));
+    QDir().mkpath(QFileInfo(Cible).path());
+    if (!QFile::rename(produit, Cible))
+        Echec(QStringLiteral("Conversion de \"%1\" impossible à conserver").arg(Document.filePath()));
+    return Cible;
+}
+
+bool EstImage(const QString& Fichier)
+{
+    const QByteArray extension = QFileInfo(Fichier).suffix().toLower().toLatin1();
+    return !extension.isEmpty() && QImageReader::supportedImageFormats().contains(extension);
+}
+
+// The bounding box of what is not white.
+QRect ZoneEncree(const QImage& Image)
+{
+    int gauche = Image.width(), haut = Image.height(), droite = -1, bas = -1;
+    for (int y = 0; y < Image.height(); ++y) {
+        const auto* ligne = reinterpret_cast<const QRgb*>(Image.constScanLine(y));
+        for (int x = 0; x < Image.width(); ++x)
+            if ((ligne[x] & 0xFFFFFF) != 0xFFFFFF) {
+                gauche = std::min(gauche, x);
+                droite = std::max(droite, x);
+                haut = std::min(haut, y);
+                bas = std::max(bas, y);
+            }
+    }
+    return droite < 0 ? QRect() : QRect(QPoint(gauche, haut), QPoint(droite, bas));
+}
+
+} // namespace
+
+QString TConversionOffice::PDF(const QString& Fichier)
+{
+    const QFileInfo document(PathToNative(Fichier));
+    if (!document.isFile())
+        Echec(QStringLiteral("Document introuvable : \"%1\"").arg(Fichier));
+    if (document.suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0)
+        return document.absoluteFilePath();
+    const QString cible = QDir(DossierConversions()).filePath(Cle(document) + QStringLiteral("/document.pdf"));
+    if (QFile::exists(cible))
+        return cible;
+    QDir().mkpath(DossierConversions());
+    return Convertir(document, cible);
+}
+
+QImage TConversionOffice::PremierePage(const QString& Pdf, int Resolution)
+{
+    QPdfDocument document;
+    if (document.load(Pdf) != QPdfDocument::Error::None || document.pageCount() < 1)
+        Echec(QStringLiteral("PDF illisible : \"%1\"").arg(Pdf));
+    const QSizeF points = document.pagePointSize(0);
+    const QSize taille(qMax(1, qRound(points.width() * Resolution / 72.0)),
+                       qMax(1, qRound(points.height() * Resolution / 72.0)));
+    QImage page(taille, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    p.drawImage(0, 0, document.render(0, taille));
+    return page;
+}
+
+void TConversionOffice::SetDelai(int Millisecondes)
+{
+    DelaiConversion = Millisecondes;
+}
+
+QImage OleEnBitmap(const QString& Fichier)
+{
+    if (EstImage(Fichier)) {
+        QImage image(PathToNative(Fichier));
+        if (image.isNull())
+            Echec(QStringLiteral("Image illisible : \"%1\"").arg(Fichier));
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+    return TConversionOffice::PremierePage(TConversionOffice::PDF(Fichier), ResolutionEcranX());
+}
+
+QImage WordEnBitmap(const QString& Fichier)
+{
+    return TConversionOffice::PremierePage(TConversionOffice::PDF(Fichier), ResolutionEcranX());
+}
+
+QImage FeuilleExcelEnImage(const QString& Classeur, bool PlageUtiliseeSeulement, QImage* Image)
+{
+    QImage page = TConversionOffice::PremierePage(TConversionOffice::PDF(Classeur), ResolutionEcranX());
+    if (PlageUtiliseeSeulement) {
+        const QRect zone = ZoneEncree(page);
+        if (zone.isValid())
+            page = page.copy(zone);
+    }
+    if (Image)
+        *Image = page;
+    return page;
+}
+
+void LireMargesWord(const QString& Fichier, int Resolution, TMargesWord& Marges)
+{
+    Marges = TMargesWord();
+    const QString chemin = PathToNative(Fichier);
+    if (!QFileInfo(chemin).isFile() || !QELZip::EstFichierZip(chemin))
+        return;
+    QTemporaryDir dossier(QDir(RepertoireTemporaire()).filePath(QStringLiteral("docx-XXXXXX")));
+    if (!dossier.isValid() || !QELZip::ExtraireArchive(chemin, dossier.path()))
+        return;
+    QFile xml(QDir(dossier.path()).filePath(QStringLiteral("word/document.xml")));
+    if (!xml.open(QIODevice::ReadOnly))
+        return;
+    // Twentieths of a point; the first section's settings are page 1's.
+    QXmlStreamReader lecteur(&xml);
+    while (!lecteur.atEnd()) {
+        if (lecteur.readNext() != QXmlStreamReader::StartElement || lecteur.name() != QStringLiteral("pgMar"))
+            continue;
+        const QXmlStreamAttributes a = lecteur.attributes();
+        const auto pixels = [&](const char* Nom) {
+            for (const QXmlStreamAttribute& at : a)
+                if (at.name() == QLatin1String(Nom))
+                    return PointsEnPixels(Resolution, std::abs(at.value().toFloat()) / 20.0f);
+            return 0;
+        };
+        Marges = {pixels("left"), pixels("right"), pixels("top"), pixels("bottom")};
+        return;
+    }
+}
