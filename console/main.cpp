@@ -12,6 +12,7 @@
 #include "console/demarrage/DemarrageConsole.h"
 #include "console/demarrage/ImpressionsConsole.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
+#include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/gestion/AvancementProduction.h"
 #include "console/gestion/ReinitialisationPeriode.h"
 #include "console/lancement/ConfigZovivivazud.h"
@@ -57,6 +58,7 @@ void Liberer(bool Boucle)
     TArretConsole::Desinstaller();
     TDemarrageConsole::EnregistrerFenetreCabinet({});
     TFormZovivivazudCabinet::EnregistrerPousserProduction({});
+    TFabriqueVueDossier::Enregistrer({});
     TReinitialisationPeriode::SupprimerDocumentsBulletins = {};
     TServiceCalculQELPaie::EnregistrerSourceSession({});
     TDialogueOrsaClient::EnregistrerFenetreErreur({});
@@ -129,6 +131,8 @@ int main(int argc, char** argv)
             TArretConsole::ArmerSortieImprevue(&LibererHorsBoucle);
             return fenetre;
         });
+        // Each opened file shows in its own view.
+        TFabriqueVueDossier::Enregistrer(&TFrameZovivivazudDossier::Creer);
         // The window reports the production of its open files at closing.
         TFormZovivivazudCabinet::EnregistrerPousserProduction(&TAvancementProduction::PousserProductionDossier);
         // A period reset also deletes the period's filed payslips.

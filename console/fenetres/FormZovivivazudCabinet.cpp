@@ -9,17 +9,14 @@
 #include "console/fenetres/ModeleGrilleCabinet.h"
 #include "console/fenetres/PopupEtatServiceCalcul.h"
 #include "console/fenetres/VueDossier.h"
-#include "console/gestion/BasesGestion.h"
 #include "console/gestion/GestionPeriode.h"
 #include "console/gestion/GestionRestauration.h"
+#include "console/gestion/ListesCabinet.h"
 #include "console/service/ServiceCalculQELPaie.h"
-#include "data/datasets/Field.h"
-#include "data/tables/QELQuery.h"
 #include "foundation/log/QELLog.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/platform/QELRegistre.h"
 #include "foundation/runtime/Exception.h"
-#include "foundation/text/QELValSQL.h"
 #include "ui/menus/FormQELMenuPopUpUtilisateur.h"
 #include "ui/menus/QELMenu.h"
 #include "ui/menus/QELMenuBouton.h"
@@ -118,35 +115,6 @@ enum
     PerDsnTotal
 };
 } // namespace champs
-
-// The counts a query gives a row: (place in the row's counts, field).
-using TChampsNombres = std::vector<std::pair<size_t, TField*>>;
-TChampsNombres ChampsNombres(const TDataSet& Requete, std::initializer_list<std::pair<int, const char*>> Noms)
-{
-    TChampsNombres r;
-    for (const auto& [rang, nom] : Noms)
-        r.emplace_back(static_cast<size_t>(rang), Requete.FieldByName(QLatin1String(nom)));
-    return r;
-}
-void LireNombres(const TChampsNombres& Champs, TLigneGrille& Ligne)
-{
-    for (const auto& [rang, champ] : Champs)
-        Ligne.Nombres[rang] = champ->AsLargeInt();
-}
-
-// The client files' addresses as an SQL list of whole numbers; an address
-// that is no number is left out (it cannot match a row anyway).
-QString ListeAdresses(const TListeDossiersCabinet& Source)
-{
-    QStringList ids;
-    for (const TDossierCabinet& d : Source) {
-        bool ok = false;
-        const qint64 id = d.AdrId.trimmed().toLongLong(&ok);
-        if (ok)
-            ids.append(QString::number(id));
-    }
-    return ids.isEmpty() ? QStringLiteral("0") : ids.join(u',');
-}
 
 QTableView* CreerGrille(QWidget* Parent, QAbstractItemModel* Modele, const QString& Nom)
 {
@@ -256,7 +224,8 @@ TFormZovivivazudCabinet::TFormZovivivazudCabinet(const QString& CodeDossierLance
         item->setChecked(item->data().toInt() == 0);
     // Ready before its menu entry is first chosen.
     FFormQuenby = new TFormParamQuenbyCabinet(this);
-    OuvrirVueDossier(code);
+    // A file that cannot open leaves the window on the firm view.
+    Proteger([&] { OuvrirVueDossier(code); });
 }
 
 TFormZovivivazudCabinet::~TFormZovivivazudCabinet() = default;
@@ -740,19 +709,19 @@ void TFormZovivivazudCabinet::SurFermerVueDossier(TVueDossier* Vue)
 
 QString TFormZovivivazudCabinet::FiltrePeriode() const
 {
+    return TListesCabinet::FiltrePeriode(PeriodeChoisie());
+}
+
+QString TFormZovivivazudCabinet::PeriodeChoisie() const
+{
     if (AdvComboBoxPeriode->currentIndex() <= 0)
         return {};
-    return QStringLiteral("= ") + QELValSQLJet::Texte(PeriodeStockee(AdvComboBoxPeriode->currentText()));
+    return PeriodeStockee(AdvComboBoxPeriode->currentText());
 }
 
 QString TFormZovivivazudCabinet::FiltreBulletins() const
 {
-    switch (AdvComboBoxBulCalc->currentIndex()) {
-    case 1: return QStringLiteral("and (AD_NB_BUL_CALCULER <> AD_NB_BUL_TOTAL and AD_NB_BUL_TOTAL <> 0) ");
-    case 2: return QStringLiteral("and (AD_NB_BUL_CALCULER = 0 and AD_NB_BUL_TOTAL = 0)");
-    case 3: return QStringLiteral("and (AD_NB_BUL_CALCULER = AD_NB_BUL_TOTAL and AD_NB_BUL_TOTAL <> 0) ");
-    default: return {};
-    }
+    return TListesCabinet::FiltreBulletins(AdvComboBoxBulCalc->currentIndex());
 }
 
 void TFormZovivivazudCabinet::RemplirListeDossiers()
@@ -765,34 +734,23 @@ void TFormZovivivazudCabinet::RemplirListeDossiers()
     // Left disabled when the base fails, until the next refresh.
     AdvColumnGridDossier->setEnabled(false);
 
-    auto requete = qelgestion::Superviseur().CreerQuery(
-        QStringLiteral("select * from avancement_dossier as ad1 join (select ADR_ID as ADR_ID2, max(AD_PERIODE) as "
-                       "AD_PERIODE2 from avancement_dossier where (ad_b_en_cours = 1) group by ADR_ID) as ad2 on "
-                       "ADR_ID = ADR_ID2 and AD_PERIODE = AD_PERIODE2 where AD_PERIODE ")
-        + FiltrePeriode() + FiltreBulletins() + u';');
     // The rows by address: the in-memory index of the file list.
     QHash<qint64, TLigneGrille> avancements;
-    avancements.reserve(requete->RecordCount());
-    TField* adrId = requete->FieldByName(QStringLiteral("ADR_ID"));
-    TField* periode = requete->FieldByName(QStringLiteral("AD_PERIODE"));
-    TField* commentaire = requete->FieldByName(QStringLiteral("AD_COMMENTAIRE"));
-    const TChampsNombres nombres = ChampsNombres(*requete,
-                                                 {{champs::NbSal, "AD_I_NB_SAL"},
-                                                  {champs::Calc, "AD_NB_BUL_CALCULER"},
-                                                  {champs::Valider, "AD_NB_BUL_VALIDER"},
-                                                  {champs::Virer, "AD_NB_BUL_VIRER"},
-                                                  {champs::DsnOk, "AD_NB_DSN_ACCEPTER"},
-                                                  {champs::Total, "AD_NB_BUL_TOTAL"},
-                                                  {champs::ATotalVirer, "AD_NB_BUL_A_VIRER"},
-                                                  {champs::DsnTotal, "AD_NB_DSN_TOTAL"}});
-    for (requete->First(); !requete->Eof(); requete->Next()) {
+    for (const TAvancementCabinet& a :
+         TListesCabinet::Avancements(PeriodeChoisie(), AdvComboBoxBulCalc->currentIndex())) {
         TLigneGrille l;
-        l.Textes[champs::Periode] = periode->AsString();
-        l.Textes[champs::Commentaire] = commentaire->AsString();
-        LireNombres(nombres, l);
-        avancements.insert(adrId->AsLargeInt(), std::move(l));
+        l.Textes[champs::Periode] = a.Periode;
+        l.Textes[champs::Commentaire] = a.Commentaire;
+        l.Nombres[champs::NbSal] = a.NbSal;
+        l.Nombres[champs::Calc] = a.Calc;
+        l.Nombres[champs::Valider] = a.Valider;
+        l.Nombres[champs::Virer] = a.Virer;
+        l.Nombres[champs::DsnOk] = a.DsnOk;
+        l.Nombres[champs::Total] = a.Total;
+        l.Nombres[champs::ATotalVirer] = a.ATotalVirer;
+        l.Nombres[champs::DsnTotal] = a.DsnTotal;
+        avancements.insert(a.AdrId, std::move(l));
     }
-    requete.reset();
 
     std::vector<TLigneGrille> lignes;
     lignes.reserve(static_cast<size_t>(std::min<qsizetype>(source.size(), avancements.size())));
@@ -822,33 +780,23 @@ void TFormZovivivazudCabinet::RemplirListeDossiers()
 void TFormZovivivazudCabinet::RemplirRecapPeriodes(const TListeDossiersCabinet& Source)
 {
     AdvColumnGridPeriodes->setEnabled(false);
-    auto requete = qelgestion::Superviseur().CreerQuery(
-        QStringLiteral(
-            "select AD_PERIODE as PERIODE, count(AD_ID) as NB_DOSSIER, sum(AD_I_NB_SAL) as NB_SAL_TOTAL, "
-            "sum(AD_NB_BUL_TOTAL) as NB_BUL_TOTAL, sum(AD_NB_BUL_CALCULER) as NB_BUL_CALC, sum(AD_NB_BUL_VALIDER) as "
-            "NB_BUL_VAL, sum(AD_NB_BUL_VIRER) as NB_BUL_VIRER, sum(AD_NB_BUL_A_VIRER) as NB_BUL_A_VIRER, "
-            "sum(AD_NB_DSN_ACCEPTER) as NB_DSN_OK, sum(AD_NB_DSN_TOTAL) as NB_DSN_TOTAL from avancement_dossier where "
-            "AD_ID in (select ad_id from avancement_dossier as ad1 join (select ADR_ID as ADR_ID2, max(AD_PERIODE) as "
-            "AD_PERIODE2 from avancement_dossier group by ADR_ID) as ad2 on ADR_ID = ADR_ID2 and AD_PERIODE = "
-            "AD_PERIODE2) and AD_PERIODE ")
-        + FiltrePeriode() + FiltreBulletins() + QStringLiteral("and ADR_ID in (") + ListeAdresses(Source)
-        + QStringLiteral(") group by AD_PERIODE;"));
-    TField* periode = requete->FieldByName(QStringLiteral("PERIODE"));
-    const TChampsNombres nombres = ChampsNombres(*requete,
-                                                 {{champs::PerNbDossier, "NB_DOSSIER"},
-                                                  {champs::PerNbSal, "NB_SAL_TOTAL"},
-                                                  {champs::PerCalc, "NB_BUL_CALC"},
-                                                  {champs::PerVal, "NB_BUL_VAL"},
-                                                  {champs::PerVirer, "NB_BUL_VIRER"},
-                                                  {champs::PerDsnOk, "NB_DSN_OK"},
-                                                  {champs::PerTotal, "NB_BUL_TOTAL"},
-                                                  {champs::PerAVirer, "NB_BUL_A_VIRER"},
-                                                  {champs::PerDsnTotal, "NB_DSN_TOTAL"}});
+    QStringList adresses;
+    for (const TDossierCabinet& d : Source)
+        adresses << d.AdrId;
     std::vector<TLigneGrille> lignes;
-    for (requete->First(); !requete->Eof(); requete->Next()) {
+    for (const TRecapPeriodeCabinet& r :
+         TListesCabinet::RecapPeriodes(PeriodeChoisie(), AdvComboBoxBulCalc->currentIndex(), adresses)) {
         TLigneGrille& l = lignes.emplace_back();
-        l.Textes[0] = periode->AsString();
-        LireNombres(nombres, l);
+        l.Textes[0] = r.Periode;
+        l.Nombres[champs::PerNbDossier] = r.NbDossier;
+        l.Nombres[champs::PerNbSal] = r.NbSal;
+        l.Nombres[champs::PerCalc] = r.Calc;
+        l.Nombres[champs::PerVal] = r.Val;
+        l.Nombres[champs::PerVirer] = r.Virer;
+        l.Nombres[champs::PerDsnOk] = r.DsnOk;
+        l.Nombres[champs::PerTotal] = r.Total;
+        l.Nombres[champs::PerAVirer] = r.AVirer;
+        l.Nombres[champs::PerDsnTotal] = r.DsnTotal;
     }
     FModelePeriodes->Remplir(std::move(lignes));
     AjusterColonnes(AdvColumnGridPeriodes);
@@ -860,13 +808,8 @@ void TFormZovivivazudCabinet::RemplirComboPeriodes()
     const QSignalBlocker bloque(AdvComboBoxPeriode);
     AdvComboBoxPeriode->clear();
     AdvComboBoxPeriode->addItem(QStringLiteral("Tout"));
-    auto requete = qelgestion::Superviseur().CreerQuery(QStringLiteral(
-        "select distinct AD_PERIODE from avancement_dossier as ad1 join (select ADR_ID as ADR_ID2, max(AD_PERIODE) "
-        "as AD_PERIODE2 from avancement_dossier group by ADR_ID) as ad2 on ADR_ID = ADR_ID2 and AD_PERIODE = "
-        "AD_PERIODE2 order by AD_PERIODE;"));
-    for (requete->First(); !requete->Eof(); requete->Next())
-        AdvComboBoxPeriode->addItem(
-            TModeleGrilleCabinet::PeriodeAffichee(requete->FieldByName(QStringLiteral("AD_PERIODE"))->AsString()));
+    for (const QString& p : TListesCabinet::Periodes())
+        AdvComboBoxPeriode->addItem(TModeleGrilleCabinet::PeriodeAffichee(p));
     AdvComboBoxPeriode->setCurrentIndex(0);
 }
 
@@ -895,8 +838,10 @@ void TFormZovivivazudCabinet::QELMenuPopUpUtilisateurSurApresChangerTheme()
     AppliquerIcones();
     QELUtilsTheme::InitialiserGrille(AdvColumnGridDossier);
     QELUtilsTheme::InitialiserGrille(AdvColumnGridPeriodes);
-    for (int i = 1; i < NbVues(); ++i)
+    for (int i = 1; i < NbVues(); ++i) {
+        Vue(i)->AppliquerTheme();
         Vue(i)->ActionRafraichir();
+    }
     ActionRafraichir();
 }
 

@@ -112,6 +112,8 @@ public:
     void RemplirRecapPeriodes(const TListeDossiersCabinet& Source);
     void RemplirComboPeriodes();
     QString FiltrePeriode() const;
+    // The period chosen in the filter, "YYYYMM"; empty for every period.
+    QString PeriodeChoisie() const;
     QString FiltreBulletins() const;
     void AfficherInfosConnexion();
     void ActionRafraichir();

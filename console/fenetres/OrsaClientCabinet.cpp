@@ -30,6 +30,33 @@ public:
     {
         return F.RecupererDossierComplet(CodeDossier) != nullptr;
     }
+    std::optional<TFicheDossierCabinet> RecupererDossierComplet(const QString& CodeDossier) override
+    {
+        const std::unique_ptr<Dossier> d = F.RecupererDossierComplet(CodeDossier);
+        if (!d)
+            return std::nullopt;
+        TFicheDossierCabinet f;
+        f.Dossier = {d->code(), d->adrid(), d->nom(), d->libTitre()};
+        f.AvecCoordonnees = true;
+        TCoordonneesDossier& c = f.Coordonnees;
+        c.Nom = d->nom();
+        c.CodePostal = d->codePostal();
+        c.Ville = d->ville();
+        c.Telephone1 = d->telephone1();
+        c.Telephone2 = d->telephone2();
+        c.Fax = d->fax();
+        c.Email = d->email();
+        c.Pays = d->libPays();
+        c.Adresse1 = d->adresse1();
+        c.Titre = d->libTitre();
+        c.Siret = d->SIRET();
+        return f;
+    }
+    void CreerOuMajBasePaie(const QString& CodeDossier) override { F.CreerOuMajBasePaie(CodeDossier); }
+    QStringList RecupererDocumentCritereCTTQELPAIE(const QString& CodeDossier, const QString& TypeDoc) override
+    {
+        return F.RecupererDocumentCritereCTTQELPAIE(CodeDossier, TypeDoc);
+    }
     TCollaborateurConnecte Collaborateur() const override
     {
         if (!F.Collab())
@@ -50,6 +77,19 @@ public:
 };
 
 } // namespace
+
+std::optional<TFicheDossierCabinet> IOrsaClientCabinet::RecupererDossierComplet(const QString& CodeDossier)
+{
+    for (const TDossierCabinet& d : GetDossiersAutorises())
+        if (d.Code.compare(CodeDossier, Qt::CaseInsensitive) == 0) {
+            TFicheDossierCabinet f;
+            f.Dossier = d;
+            f.Coordonnees.Nom = d.Nom;
+            f.Coordonnees.Titre = d.LibTitre;
+            return f;
+        }
+    return std::nullopt;
+}
 
 IOrsaClientCabinet& ObtenirOrsaClientCabinet()
 {

@@ -6,8 +6,13 @@
 // through an adapter, or a test's own object that implements it beside
 // IOrsaClientServeur.
 
+#include "console/gestion/ServicesVueDossier.h"
+
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // A client file as the firm window lists it.
 struct TDossierCabinet
@@ -19,6 +24,16 @@ struct TDossierCabinet
     QString LibTitre;
 };
 using TListeDossiersCabinet = QList<TDossierCabinet>;
+
+// A client file's full directory record, as its view reads it.
+struct TFicheDossierCabinet
+{
+    TDossierCabinet Dossier;
+    // What the establishments take from the record; only a record that
+    // carries them is written there.
+    bool AvecCoordonnees = false;
+    TCoordonneesDossier Coordonnees;
+};
 
 struct TCollaborateurConnecte
 {
@@ -39,6 +54,18 @@ public:
     virtual TListeDossiersCabinet RecupererPortefeuilleProduction() = 0;
     // Whether the directory knows the client file.
     virtual bool DossierExiste(const QString& CodeDossier) = 0;
+    // The file's full record; none when the directory does not know it. By
+    // default the authorised file of that code, with its name and title.
+    virtual std::optional<TFicheDossierCabinet> RecupererDossierComplet(const QString& CodeDossier);
+    // The file's payroll base created, or brought to the present structure,
+    // by the component; nothing by default.
+    virtual void CreerOuMajBasePaie(const QString& CodeDossier) { }
+    // The contract ids of the file's stored documents of a kind
+    // ("CONTRAT"); none by default.
+    virtual QStringList RecupererDocumentCritereCTTQELPAIE(const QString& CodeDossier, const QString& TypeDoc)
+    {
+        return {};
+    }
 
     virtual TCollaborateurConnecte Collaborateur() const = 0;
     virtual QString MotDePasse() const = 0;

@@ -3,7 +3,8 @@
 // view only through this interface: its code and the parts of the title,
 // its refresh, its keys and two actions the window's shortcuts run; the view
 // tells the window when it closes and when its period changes. The real
-// view registers its maker; until then each tab holds TVueDossierAttente.
+// view's maker is registered at start-up; without one each tab holds
+// TVueDossierAttente.
 
 #include <QWidget>
 
@@ -36,6 +37,8 @@ public:
     virtual void ActionRouvrirSaisie() { }
     // The window's refresh menu, for the view's own refresh button.
     virtual void DefinirMenuRafraichissement(QMenu* Menu) { }
+    // After a theme change: the view's grids and images coloured again.
+    virtual void AppliquerTheme() { }
 
     std::function<void(TVueDossier* Vue)> SurFermer;
     std::function<void()> SurChangementPeriode;

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QUrl>
 
 namespace qeltest {
@@ -46,6 +47,20 @@ public:
         TokensProposes << Token;
         return TokensAcceptes.contains(Token);
     }
+    std::optional<TFicheDossierCabinet> RecupererDossierComplet(const QString& CodeDossier) override
+    {
+        std::optional<TFicheDossierCabinet> f = IOrsaClientCabinet::RecupererDossierComplet(CodeDossier);
+        if (f && Coordonnees.contains(f->Dossier.Code)) {
+            f->AvecCoordonnees = true;
+            f->Coordonnees = Coordonnees.value(f->Dossier.Code);
+        }
+        return f;
+    }
+    void CreerOuMajBasePaie(const QString& CodeDossier) override { BasesMisesAJour << CodeDossier; }
+    QStringList RecupererDocumentCritereCTTQELPAIE(const QString& CodeDossier, const QString& TypeDoc) override
+    {
+        return TypeDoc == QLatin1String("CONTRAT") ? ContratsAvecDocument.value(CodeDossier) : QStringList();
+    }
 
     QString Cabinet = QStringLiteral("CAB01");
     TListeDossiersCabinet Autorises;
@@ -60,6 +75,11 @@ public:
     QStringList UrlsDemandees;
     QStringList TokensAcceptes;
     QStringList TokensProposes;
+    // The directory's coordinates of a file, by code (none: the record
+    // carries none); the contracts whose document is stored, by code.
+    QHash<QString, TCoordonneesDossier> Coordonnees;
+    QHash<QString, QStringList> ContratsAvecDocument;
+    QStringList BasesMisesAJour;
 };
 
 // Records the addresses the desktop was asked to open.

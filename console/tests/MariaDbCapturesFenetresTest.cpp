@@ -8,12 +8,15 @@
 #include "console/fenetres/FormOutilsQELPaie.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/FormZovivivazudDevalidation.h"
+#include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/fenetres/PopupEtatServiceCalcul.h"
+#include "console/tests/DossierEssaiMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 #include "ui/theme/DataModuleTheme.h"
 #include "ui/theme/QELUtilsTheme.h"
 
 #include <QImage>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QSet>
 #include <QTableView>
@@ -116,6 +119,39 @@ TEST_F(MariaDbCapturesFenetres, FirmWindowTabsPopUpAboutAndMemoLightAndDark)
         f.close();
     }
     TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
+}
+
+// The client file's view in its tab, light then dark: the dark one through
+// the user menu's theme change, which colours the view's grid again.
+TEST_F(MariaDbCapturesFenetres, ClientFileViewLightAndDark)
+{
+    Installer({"DOS001"});
+    Cabinet->Autorises[0].Nom = QStringLiteral("Boulangerie du Port");
+    Cabinet->Portefeuille[0].Nom = Cabinet->Autorises[0].Nom;
+    for (const char* p : {"202401", "202402"})
+        Avancement(1001, QLatin1String(p), false, 3, 3, 3, 3, 3, 3, 1, 1);
+    Avancement(1001, QStringLiteral("202403"), true, 5, 5, 3, 1, 5, 1, 0, 0);
+    qeltest::RemplirPaieEssai([this](const QString& R) { Client(Nom(QStringLiteral("paie_dos001")), R); }, 1001);
+    TFabriqueVueDossier::Enregistrer(&TFrameZovivivazudDossier::Creer);
+    const auto fin = qScopeGuard([] {
+        TFabriqueVueDossier::Enregistrer({});
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
+    });
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
+    TFormZovivivazudCabinet f(QStringLiteral("DOS001"));
+    auto* vue = qobject_cast<TFrameZovivivazudDossier*>(f.Vue(1));
+    ASSERT_NE(vue, nullptr);
+    f.show();
+    f.resize(1400, 860);
+    qeltest::AttendreFinVerification();
+    const QColor claire = vue->GrilleSalaries()->palette().color(QPalette::Base);
+    Capturer(f, QStringLiteral("console-vue-dossier-clair"));
+
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, true, false);
+    f.QELMenuPopUpUtilisateurSurApresChangerTheme();
+    EXPECT_NE(vue->GrilleSalaries()->palette().color(QPalette::Base), claire);
+    Capturer(f, QStringLiteral("console-vue-dossier-sombre"));
+    f.close();
 }
 
 } // namespace
