@@ -9,6 +9,8 @@
 #include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/fenetres/ModeleGrilleSalaries.h"
 #include "console/gestion/GestionDsnCom.h"
+#include "console/base/InstallationBases.h"
+#include "console/tests/DemoConsoleMariaDb.h"
 #include "console/tests/DossierEssaiMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 #include "console/tests/MessagesCaptures.h"
@@ -508,6 +510,144 @@ TEST_F(MariaDbVueDossier, SearchFindsTheCodeThenTheNameOnAContractRow)
         vue->EditRechercheSalarie()->setText(QString::fromUtf8(c.Texte));
         EXPECT_EQ(vue->GrilleSalaries()->currentIndex().row(), c.Ligne);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The view on the demo firm through the console's facade over the stand-in
+// component, as `scripts/run DOSSIER=DOS001` opens it.
+class MariaDbVueDossierDemo : public qeltest::DemoConsoleMariaDb
+{
+protected:
+    void SetUp() override
+    {
+        DemoConsoleMariaDb::SetUp();
+        if (HasFatalFailure())
+            return;
+        Generer(true);
+        ASSERT_TRUE(Facade().Connecter(u"C1"_s, MdpCollab, AdresseServeur, BaseAnnuaire));
+        Facade().SetCodeCabinetEnCours(u"CAB1"_s);
+        ASSERT_EQ(ObtenirServeurQELPaie().ControlerBaseApresConnexion(), TServeurQELPaie::ecSucces);
+        TFabriqueVueDossier::Enregistrer(&TFrameZovivivazudDossier::Creer);
+        TFrameZovivivazudDossier::EnregistrerRapportProduction([](const QString&, const QString&) {});
+        Paie = (Prefixe + TInstallationBases::NomBaseDossier(u"DOS001"_s)).toLower();
+        Superviseur = (Prefixe + TInstallationBases::NomBaseZovivivazud()).toLower();
+    }
+    void TearDown() override
+    {
+        qeltest::AttendreFinVerification();
+        TFabriqueVueDossier::Enregistrer({});
+        TFrameZovivivazudDossier::EnregistrerRapportProduction({});
+        DemoConsoleMariaDb::TearDown();
+    }
+
+    // The grid as the test renders it from its own query: each
+    // establishment, then its contracts in the query's order, a contract
+    // whose previous activity is the row above it joining that row (last
+    // job and contract, payslips added).
+    QStringList Attendu(const QString& Periode, const QString& Condition)
+    {
+        QStringList r;
+        const QStringList etabs = Sql(u"SELECT ETAB_ID, CONCAT(ETAB_NIC, '-', IF(ETAB_MATRICULE <> '', "
+                                      "CONCAT('(', ETAB_MATRICULE, ')'), ''), ' ', ETAB_LIBELLE) FROM `%1`.ETABLISSEMENT "
+                                      "ORDER BY ETAB_ID"_s.arg(Paie));
+        const QStringList suivis = Sql(
+            u"SELECT c.ETAB_ID, c.CTT_ID, c.CTT_I_ACT_PREC, s.SAL_MATRICULE, CONCAT(IF(SAL_NOM_USAGE <> '', "
+            "SAL_NOM_USAGE, SAL_NOM_NAISSANCE), ' ', SAL_PRENOM) AS NOM, c.CTT_LIBELLE_EMPLOI, d.DSB_I_BUL_ETAT AS E, "
+            "c.CTT_I_ETAT, SUM(IF(d.BUL_ID > 0, 1, 0)) FROM `%1`.DONNEES_ZOVIVIVAZUD_BULLETIN d JOIN `%1`.CONTRAT c ON "
+            "c.CTT_ID = d.CTT_ID JOIN `%1`.SALARIE s ON s.SAL_ID = c.SAL_ID WHERE d.DSB_PERIODE = '%2' AND "
+            "LEFT(c.CTT_DATE_ENTREE, 6) <= '%2' GROUP BY c.CTT_ID HAVING E %3 ORDER BY c.ETAB_ID, NOM, s.SAL_ID, "
+            "c.CTT_DATE_ENTREE"_s.arg(Paie, Periode, Condition));
+        for (const QString& e : etabs) {
+            const QString id = e.section(u'\t', 0, 0);
+            r << e.section(u'\t', 1) + u"|||-|-"_s;
+            QString precedent = u"-1"_s;
+            for (const QString& s : suivis) {
+                const QStringList c = s.split(u'\t');
+                if (c[0] != id)
+                    continue;
+                const int etat = c[6].toInt();
+                const int etatCtt = c[7].toInt();
+                if (c[2] == precedent && c[2] != u"0"_s) {
+                    QStringList l = r.last().split(u'|');
+                    l[2] = c[5];
+                    l[3] = c[1];
+                    l[4] = QString::number(l[4].toInt() + c[8].toInt());
+                    r.last() = l.join(u'|');
+                } else {
+                    const QString image = etat == 3 ? u"Erreur_de_calcul"_s
+                        : etat == 4 || etat == 5    ? u"Valide"_s
+                        : etat == 0 ? (etatCtt < 20 || etatCtt >= 40 ? u"En_attente"_s : u"MiseAJour"_s)
+                                    : QString();
+                    r << QStringList{c[3], c[4], c[5], c[1], c[8], image}.join(u'|');
+                }
+                precedent = c[1];
+            }
+        }
+        return r;
+    }
+    static QStringList Rendu(const TFrameZovivivazudDossier& V)
+    {
+        const TModeleGrilleSalaries& g = *V.ModeleSalaries();
+        QStringList r;
+        for (int l = 0; l < g.rowCount(); ++l) {
+            const auto texte = [&](int C) { return g.index(l, C).data().toString(); };
+            if (g.Ligne(l).Etablissement)
+                r << texte(M::ColMATRICULE) + u"|||-|-"_s;
+            else
+                r << QStringList{texte(M::ColMATRICULE), texte(M::ColSALARIE), texte(M::ColEMPLOI),
+                                 texte(M::ColCTT_ID), texte(M::ColNB_BUL),
+                                 g.index(l, M::ColCALCUL_BUL).data(M::RoleImage).toString()}
+                         .join(u'|');
+        }
+        return r;
+    }
+
+    QString Paie;
+    QString Superviseur;
+};
+
+TEST_F(MariaDbVueDossierDemo, TheLaunchCodeOpensTheRealViewOnTheOpenPeriod)
+{
+    TFormZovivivazudCabinet f(u"DOS001"_s);
+    ASSERT_EQ(f.NbVues(), 2);
+    auto* vue = qobject_cast<TFrameZovivivazudDossier*>(f.Vue(1));
+    ASSERT_NE(vue, nullptr);
+    const QString ouverte = Sql(u"SELECT MAX(AD_PERIODE) FROM `%1`.AVANCEMENT_DOSSIER a JOIN `%2`.DOSSIER d ON "
+                                "d.adrid = a.ADR_ID WHERE d.code = 'DOS001' AND a.AD_B_EN_COURS = 1"_s.arg(Superviseur,
+                                                                                                         BaseAnnuaire))
+                                .value(0);
+    ASSERT_EQ(ouverte.size(), 6);
+    EXPECT_EQ(vue->PeriodeAfficheeZovivivazud(), ouverte);
+    EXPECT_TRUE(f.Titre().startsWith(u"DOS001 - "_s)) << f.Titre().toStdString();
+    EXPECT_TRUE(f.Titre().endsWith(u"Période en cours "_s + vue->PeriodeAffichee())) << f.Titre().toStdString();
+    EXPECT_GT(vue->ModeleSalaries()->rowCount(), 1);
+    f.close();
+}
+
+TEST_F(MariaDbVueDossierDemo, TheGridOfEveryPeriodAndFilterIsTheDemosQuery)
+{
+    // Unsorted: the rows in the query's order.
+    QELRegistre::EcrireValeurs(HKEY_CURRENT_USER, u"Software\\Essai\\TFrameZovivivazudDossier"_s,
+                               {{u"AdvColumnGridSalairesOrdreTri"_s, 5}});
+    std::unique_ptr<TFrameZovivivazudDossier> vue(
+        static_cast<TFrameZovivivazudDossier*>(TFrameZovivivazudDossier::Creer(u"DOS001"_s, u"Software\\Essai"_s)));
+    ASSERT_FALSE(vue->Trie());
+    const char* conditions[] = {">= 0", "= 3", "= 4", ">= 5"};
+    int lignes = 0;
+    for (int p = 0; p < vue->ListePeriode().size(); ++p)
+        for (int filtre = 0; filtre < 4; ++filtre) {
+            SCOPED_TRACE(vue->ListePeriode()[p].toStdString() + " " + conditions[filtre]);
+            vue->ComboBulCalc()->setCurrentIndex(filtre);
+            vue->NaviguerPeriode(p);
+            vue->ChargerGrilles();
+            const QStringList attendu = Attendu(vue->ListePeriode()[p], QLatin1String(conditions[filtre]));
+            EXPECT_EQ(Rendu(*vue), attendu);
+            lignes += static_cast<int>(attendu.size());
+        }
+    EXPECT_GT(lignes, 8);
 }
 
 } // namespace
