@@ -1,6 +1,7 @@
 #include "dsn/outils/SousCommandes.h"
 
 #include "dsn/model/familles/Familles.h"
+#include "dsn/model/service/ServiceQelPaieAbstrait.h"
 #include "dsn/tables/TablesOperations.h"
 #include "dsn/tables/TablesProxies.h"
 
@@ -78,6 +79,17 @@ void ImprimerOperations(QTextStream& Sortie)
                << '\n';
 }
 
+// slot, operation, parameters, result: the operations of the payroll/DSN
+// data-service contract in the order of their slots (from 1).
+void ImprimerContrat(QTextStream& Sortie)
+{
+    Sortie << "slot\toperation\tparameters\tresult\n";
+    int slot = 0;
+    for (const TOperationContratService& o : TServiceQelPaieAbstrait::OperationsContrat())
+        Sortie << ++slot << '\t' << o.Nom << '\t' << (o.Qualificatif.isEmpty() ? QString() : o.Qualificatif + u' ')
+               << o.Parametres << '\t' << o.Resultat << '\n';
+}
+
 } // namespace
 
 const std::vector<TSousCommande>& SousCommandes()
@@ -94,6 +106,10 @@ const std::vector<TSousCommande>& SousCommandes()
          "les opérations des trois services (service, type .NET, opération, paramètres, résultat, identifiant de "
          "signature, appelée)",
          &ImprimerOperations},
+        {"contrat",
+         "les opérations du contrat du service de données paie/DSN (emplacement, opération, paramètres, "
+         "résultat)",
+         &ImprimerContrat},
     };
     return sousCommandes;
 }
