@@ -9,11 +9,14 @@
 #include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/fenetres/ModeleGrilleSalaries.h"
 #include "console/gestion/GestionDsnCom.h"
+#include "console/gestion/ReinitialisationPeriode.h"
+#include "console/gestion/ServicesVueDossier.h"
 #include "console/base/InstallationBases.h"
 #include "console/tests/DemoConsoleMariaDb.h"
 #include "console/tests/DossierEssaiMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 #include "console/tests/MessagesCaptures.h"
+#include "demo/generateur/PartieReinitialisationDemo.h"
 #include "ui/dialogs/FormErreurs.h"
 
 #include <QComboBox>
@@ -648,6 +651,54 @@ TEST_F(MariaDbVueDossierDemo, TheGridOfEveryPeriodAndFilterIsTheDemosQuery)
             lignes += static_cast<int>(attendu.size());
         }
     EXPECT_GT(lignes, 8);
+}
+
+// The demo's material for the closing check and the reset: the JEI
+// establishment over the year's limit and the JEU one under it, the
+// advances and hours a reset of the open period gives back or keeps, and a
+// file with a single period.
+TEST_F(MariaDbVueDossierDemo, TheResetPartGivesTheCheckTheResetAndASinglePeriodFile)
+{
+    TOptionsDemo o;
+    o.NbDossiers = 4;
+    o.NbDossiersPaie = 2;
+    o.NbPeriodes = 2;
+    o.MotDePasseCollaborateurs = MdpCollab;
+    o.MotDePasseSysteme = MdpSysteme;
+    o.Prefixe = Prefixe;
+    o.DossierStructures = qeltest::RepertoireSource() + u"/console/base"_s;
+    TContexteDemo c{o, Cnx, DossiersDemo(o), PeriodesDemo(o), {}};
+    TPartieReinitialisationDemo().Generer(c);
+    const QString periode = c.Periodes.back();
+
+    EXPECT_EQ(Sql(u"SELECT CTT_TYPE_EXO FROM `%1`.CONTRAT WHERE CTT_TYPE_EXO <> '' ORDER BY ETAB_ID"_s.arg(Paie)),
+              (QStringList{u"57"_s, u"58"_s}));
+    const QStringList etabs = Sql(u"SELECT ETAB_LIBELLE FROM `%1`.ETABLISSEMENT ORDER BY ETAB_ID"_s.arg(Paie));
+    ASSERT_EQ(etabs.size(), 2);
+    const QStringList depassements = TServicesVueDossier::CalculerDepassementExoJeiJeu(u"DOS001"_s, periode);
+    ASSERT_EQ(depassements.size(), 1);
+    EXPECT_TRUE(depassements[0].contains(etabs[0])) << depassements[0].toStdString();
+    EXPECT_FALSE(depassements[0].contains(etabs[1])) << depassements[0].toStdString();
+
+    {
+        std::unique_ptr<TFrameZovivivazudDossier> vue(
+            static_cast<TFrameZovivivazudDossier*>(TFrameZovivivazudDossier::Creer(u"DOS002"_s, u"Software\\Essai"_s)));
+        EXPECT_EQ(vue->ListePeriode(), QStringList{periode});
+        EXPECT_FALSE(vue->BoutonPremier()->isEnabled());
+        EXPECT_FALSE(vue->BoutonPrecedent()->isEnabled());
+        EXPECT_FALSE(vue->BoutonSuivant()->isEnabled());
+        EXPECT_FALSE(vue->BoutonDernier()->isEnabled());
+    }
+
+    const int adr = Sql(u"SELECT adrid FROM `%1`.DOSSIER WHERE code = 'DOS001'"_s.arg(BaseAnnuaire)).value(0).toInt();
+    TReinitialisationPeriode::ReinitialiserPeriode(u"DOS001"_s, adr, periode);
+    // Both lines' refunds back to the advance they name; the other one as
+    // it was; the hours changed by hand kept.
+    EXPECT_EQ(
+        Sql(u"SELECT ASS_ID, ROUND(ASS_R_MTT_REMBOURSE) FROM `%1`.AVANCE_SAISIE_SALAIRE ORDER BY ASS_ID"_s.arg(Paie)),
+        (QStringList{u"1\t300"_s, u"2\t300"_s}));
+    EXPECT_EQ(Sql(u"SELECT HEFF_DATE, HEFF_B_MODIFIER FROM `%1`.HEURES_EFFECTIVES"_s.arg(Paie)),
+              QStringList{periode + u"05\t1"_s});
 }
 
 } // namespace

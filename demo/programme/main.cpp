@@ -27,6 +27,7 @@
 #include "demo/generateur/PartieGedDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
 #include "demo/generateur/PartieRegroupementsDemo.h"
+#include "demo/generateur/PartieReinitialisationDemo.h"
 #include "foundation/runtime/Exception.h"
 
 #include <QCommandLineParser>
@@ -141,6 +142,7 @@ int main(int argc, char** argv)
         g.Ajouter(std::make_unique<TPartieGedDemo>());
         g.Ajouter(std::make_unique<TPartieRegroupementsDemo>());
         g.Ajouter(std::make_unique<TPartieDsnDemo>());
+        g.Ajouter(std::make_unique<TPartieReinitialisationDemo>());
         g.Executer(cnx, Ecrire);
         Ecrire(QStringLiteral("Démonstration prête en %1 s.").arg(chrono.elapsed() / 1000.0, 0, 'f', 1));
         return 0;
