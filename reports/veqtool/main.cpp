@@ -20,6 +20,8 @@
 //       printer's printable rectangle.
 //   veqtool dump FILE, veqtool roundtrip IN OUT
 //       Band-report templates (CommandesVEQ.h).
+//   veqtool rtf-text|rtf-roundtrip|rtf-pages ...
+//       The rich-text commands (CommandesRTF.h).
 #include "data/bdd/QELBdd.h"
 #include "data/database/QELDataBase.h"
 #include "data/datasets/DataSet.h"
@@ -40,6 +42,7 @@
 #include "reports/quickrep/TexteExportFilter.h"
 #include "reports/quickrep/XLabel.h"
 #include "reports/veqtool/CommandesVEQ.h"
+#include "reports/veqtool/CommandesRTF.h"
 #include "ui/theme/DataModuleTheme.h"
 
 #include <QApplication>
@@ -325,8 +328,11 @@ int PrintSelftest(const std::map<QString, QString>& Options)
 int Executer(const QStringList& Arguments)
 {
     if (Arguments.size() < 2)
-        throw EUsage(QStringLiteral("Usage : veqtool qr-demo|texte|galerie|pdf-selftest|print-selftest ..."));
+        throw EUsage(QStringLiteral(
+            "Usage : veqtool qr-demo|texte|galerie|pdf-selftest|print-selftest|dump|roundtrip|rtf-text|rtf-roundtrip|rtf-pages ..."));
     const QString commande = Arguments.at(1);
+    if (int resultat = 0; CommandesRTF::Executer(Arguments, resultat))
+        return resultat;
     if (commande == QStringLiteral("qr-demo"))
         return QrDemo(LireOptions(Arguments, 2));
     if (commande == QStringLiteral("texte"))
