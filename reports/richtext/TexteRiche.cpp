@@ -171,7 +171,7 @@ void TTexteRiche::AjouterCadre(const QTextFrame* Cadre)
                 AjouterTable(table);
             } else {
                 const QRectF r = mise->frameBoundingRect(const_cast<QTextFrame*>(enfant));
-                FLignes.push_back({r.top(), r.bottom(), false});
+                FLignes.push_back({r.top(), r.bottom(), false, -1, enfant});
             }
             continue;
         }
@@ -181,7 +181,7 @@ void TTexteRiche::AjouterCadre(const QTextFrame* Cadre)
         const int n = texte != nullptr ? texte->lineCount() : 0;
         const bool saut = bloc.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
         if (n == 0) {
-            FLignes.push_back({r.top(), r.bottom(), saut});
+            FLignes.push_back({r.top(), r.bottom(), saut, bloc.blockNumber(), nullptr});
             continue;
         }
         for (int i = 0; i < n; ++i) {
@@ -189,7 +189,7 @@ void TTexteRiche::AjouterCadre(const QTextFrame* Cadre)
             // The paragraph's spacing goes with its first and last lines.
             const double haut = i == 0 ? r.top() : r.top() + ligne.y();
             const double bas = i + 1 == n ? r.bottom() : r.top() + ligne.y() + ligne.height();
-            FLignes.push_back({haut, bas, saut && i == 0});
+            FLignes.push_back({haut, bas, saut && i == 0, bloc.blockNumber(), nullptr});
         }
     }
 }
@@ -219,7 +219,7 @@ void TTexteRiche::AjouterTable(const QTextTable* Table)
         double limite = cadre.bottom();
         if (r + 1 < lignes)
             limite = std::clamp((std::max(bas[r], haut) + std::max(hauts[r + 1], haut)) / 2, haut, cadre.bottom());
-        FLignes.push_back({haut, limite, false});
+        FLignes.push_back({haut, limite, false, -1, Table});
         haut = limite;
     }
 }
@@ -259,19 +259,100 @@ int TTexteRiche::NombrePages()
     return int(Pages().size()) - 1;
 }
 
-void TTexteRiche::Dessiner(QPainter& P, double X, double Y, double EchelleX, double EchelleY, double Haut, double Bas)
+// Draws the lines from Premiere to Derniere (included) with the top of
+// the first at (X, Y). Each paragraph draws only its own lines that fall
+// there; a table or another frame is drawn by the document's layout within
+// the same limits.
+void TTexteRiche::Dessiner(QPainter& P, double X, double Y, double EchelleX, double EchelleY, int Premiere,
+                           int Derniere)
 {
-    if (Bas <= Haut)
+    const std::vector<TLigne>& lignes = Lignes();
+    if (Premiere < 0 || Derniere < Premiere || Derniere >= int(lignes.size()))
         return;
+    const double haut = lignes[Premiere].Haut;
+    const double bas = lignes[Derniere].Bas;
+    const double largeur = LargeurTexte();
     P.save();
     P.translate(X, Y);
     P.scale(EchelleX, EchelleY);
-    P.translate(0, -Haut);
-    QAbstractTextDocumentLayout::PaintContext contexte;
-    contexte.clip = QRectF(-1, Haut, LargeurTexte() + 2, Bas - Haut);
-    contexte.palette.setColor(QPalette::Text, Qt::black);
-    P.setClipRect(contexte.clip, Qt::IntersectClip);
-    FDocument.documentLayout()->draw(&P, contexte);
+    P.translate(0, -haut);
+    P.setClipRect(QRectF(-1, haut, largeur + 2, bas - haut), Qt::IntersectClip);
+    P.setPen(Qt::black);
+    // Only the lines inside: one that merely touches a limit is left out (a
+    // clipped line would still be in a PDF's text).
+    const QRectF limites(-1, haut + 0.5, largeur + 2, std::max(0.0, bas - haut - 1.0));
+    QAbstractTextDocumentLayout* mise = FDocument.documentLayout();
+    int blocDessine = -1;
+    const QTextFrame* cadreDessine = nullptr;
+    for (int i = Premiere; i <= Derniere; ++i) {
+        const TLigne& l = lignes[i];
+        if (l.Cadre != nullptr) {
+            if (l.Cadre == cadreDessine)
+                continue;
+            cadreDessine = l.Cadre;
+            int j = i;
+            while (j + 1 <= Derniere && lignes[j + 1].Cadre == l.Cadre)
+                ++j;
+            DessinerCadre(P, l.Cadre, l.Haut, lignes[j].Bas);
+            continue;
+        }
+        if (l.Bloc == blocDessine)
+            continue;
+        blocDessine = l.Bloc;
+        const QTextBlock bloc = FDocument.findBlockByNumber(l.Bloc);
+        if (bloc.isValid() && bloc.layout() != nullptr) {
+            // The layout adds its own position to the one given.
+            const QPointF position = mise->blockBoundingRect(bloc).topLeft() - bloc.layout()->position();
+            bloc.layout()->draw(&P, position, {}, limites);
+        }
+    }
+    P.restore();
+}
+
+// The part of a frame between two heights: the paragraphs of its cells,
+// each drawing only its lines inside, and a table's grid.
+void TTexteRiche::DessinerCadre(QPainter& P, const QTextFrame* Cadre, double Haut, double Bas)
+{
+    QAbstractTextDocumentLayout* mise = FDocument.documentLayout();
+    const QRectF limites(-1, Haut + 0.5, LargeurTexte() + 2, std::max(0.0, Bas - Haut - 1.0));
+    const QRectF cadre = mise->frameBoundingRect(const_cast<QTextFrame*>(Cadre));
+    for (QTextBlock b = FDocument.findBlock(Cadre->firstPosition());
+         b.isValid() && b.position() < Cadre->lastPosition(); b = b.next()) {
+        const QRectF r = mise->blockBoundingRect(b);
+        if (b.layout() == nullptr || r.bottom() <= Haut || r.top() >= Bas)
+            continue;
+        b.layout()->draw(&P, r.topLeft() - b.layout()->position(), {}, limites);
+    }
+    const auto* table = qobject_cast<const QTextTable*>(Cadre);
+    if (table == nullptr)
+        return;
+    const QTextTableFormat format = table->format();
+    if (format.borderStyle() == QTextFrameFormat::BorderStyle_None || format.border() <= 0)
+        return;
+    // Column limits from the cells' paragraphs; row limits from the kept
+    // lines of this table.
+    const double marge = format.cellPadding() + format.border() / 2;
+    QList<double> colonnes{cadre.left()};
+    for (int c = 1; c < table->columns(); ++c) {
+        double x = cadre.right();
+        for (int r = 0; r < table->rows(); ++r) {
+            const QTextTableCell cellule = table->cellAt(r, c);
+            if (cellule.column() == c)
+                x = std::min(x, mise->blockBoundingRect(cellule.firstCursorPosition().block()).left() - marge);
+        }
+        colonnes.append(x);
+    }
+    colonnes.append(cadre.right());
+    P.save();
+    P.setPen(
+        QPen(format.borderBrush().style() == Qt::NoBrush ? QBrush(Qt::black) : format.borderBrush(), format.border()));
+    P.setBrush(Qt::NoBrush);
+    for (const TLigne& l : FLignes) {
+        if (l.Cadre != Cadre || l.Bas <= Haut || l.Haut >= Bas)
+            continue;
+        for (int c = 0; c + 1 < colonnes.size(); ++c)
+            P.drawRect(QRectF(colonnes[c], l.Haut, colonnes[c + 1] - colonnes[c], l.Bas - l.Haut));
+    }
     P.restore();
 }
 
@@ -280,12 +361,10 @@ void TTexteRiche::ImprimerPage(int Page, QPainter& P, const QRect& R)
     const std::vector<int>& pages = Pages();
     if (Page < 0 || Page + 1 >= int(pages.size()) || pages[Page] >= pages[Page + 1])
         return;
-    const std::vector<TLigne>& lignes = Lignes();
     const double ex = R.width() / (FPage.Largeur / FormatRTF::TwipsParPixel);
     const double ey = R.height() / (FPage.Hauteur / FormatRTF::TwipsParPixel);
     Dessiner(P, R.left() + FPage.MargeGauche / FormatRTF::TwipsParPixel * ex,
-             R.top() + FPage.MargeHaut / FormatRTF::TwipsParPixel * ey, ex, ey, lignes[pages[Page]].Haut,
-             lignes[pages[Page + 1] - 1].Bas);
+             R.top() + FPage.MargeHaut / FormatRTF::TwipsParPixel * ey, ex, ey, pages[Page], pages[Page + 1] - 1);
 }
 
 int TTexteRiche::DessinerLignes(QPainter& P, const QPoint& Origine, int Hauteur, int Ligne, int ResolutionX,
@@ -302,7 +381,7 @@ int TTexteRiche::DessinerLignes(QPainter& P, const QPoint& Origine, int Hauteur,
     int fin = Ligne + 1;
     while (fin < n && !lignes[fin].SautAvant && lignes[fin].Bas - haut <= disponible)
         ++fin;
-    Dessiner(P, Origine.x(), Origine.y(), ex, ey, haut, lignes[fin - 1].Bas);
+    Dessiner(P, Origine.x(), Origine.y(), ex, ey, Ligne, fin - 1);
     return fin < n ? fin : -1;
 }
 

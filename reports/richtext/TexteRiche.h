@@ -88,6 +88,9 @@ private:
         double Haut = 0;
         double Bas = 0;
         bool SautAvant = false;
+        // The paragraph (its number) or the frame the line belongs to.
+        int Bloc = -1;
+        const class QTextFrame* Cadre = nullptr;
     };
 
     double LargeurTexte() const;
@@ -95,7 +98,8 @@ private:
     void AjouterCadre(const class QTextFrame* Cadre);
     void AjouterTable(const class QTextTable* Table);
     const std::vector<int>& Pages();
-    void Dessiner(QPainter& P, double X, double Y, double EchelleX, double EchelleY, double Haut, double Bas);
+    void DessinerCadre(QPainter& P, const class QTextFrame* Cadre, double Haut, double Bas);
+    void Dessiner(QPainter& P, double X, double Y, double EchelleX, double EchelleY, int Premiere, int Derniere);
 
     QTextDocument FDocument;
     // The 96-dpi device the text is laid out for.
