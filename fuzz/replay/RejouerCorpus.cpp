@@ -3,7 +3,7 @@
 // through LLVMFuzzerTestOneInput. A crash, a sanitizer report or a broken
 // property (the targets abort) fails the test; a hang meets CTest's time-out.
 #include <QByteArray>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // A GUI application without a display: some targets lay text out.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QStringList fichiers;
     for (int i = 1; i < argc; ++i) {
         const QString chemin = QString::fromLocal8Bit(argv[i]);

@@ -299,6 +299,11 @@ void TLecture::FinGroupe()
         FinDocument();
     const TEtatGroupe fin = FPile.back();
     FPile.pop_back();
+    if (FPile.size() == 1) {
+        // The outer group is closed: the text ends here.
+        FFini = true;
+        return;
+    }
     const Destination parent = FPile.back().Dest;
     if (fin.Dest == parent && fin.Champ == FPile.back().Champ)
         return;
@@ -345,10 +350,13 @@ void TLecture::Controle()
         ++FPos;
         switch (c.unicode()) {
         case u'\'': {
-            const int h = FPos + 1 < FTexte.size() ? ValeurHexa(FTexte.at(FPos)) : -1;
-            const int l = h >= 0 ? ValeurHexa(FTexte.at(FPos + 1)) : -1;
-            if (l < 0)
+            const int h = FPos < FTexte.size() ? ValeurHexa(FTexte.at(FPos)) : -1;
+            const int l = h >= 0 && FPos + 1 < FTexte.size() ? ValeurHexa(FTexte.at(FPos + 1)) : -1;
+            if (l < 0) {
+                // A cut escape is dropped with its digit.
+                FPos += h >= 0 ? 1 : 0;
                 return;
+            }
             FPos += 2;
             if (FRepli > 0) {
                 --FRepli;

@@ -389,8 +389,10 @@ void TTexteRiche::Imprimer(TSpecialPrinterWrapper& Imprimante)
 {
     const int pages = NombrePages();
     Imprimante.BeginDoc();
+    // Joining a report's document: after its page, never over it.
+    const bool jointe = !Imprimante.ImpressionSeparee();
     for (int k = 0; k < pages; ++k) {
-        if (k > 0)
+        if (k > 0 || jointe)
             Imprimante.NewPage();
         ImprimerPage(k, *Imprimante.Canvas(), QRect(0, 0, Imprimante.PageWidth(), Imprimante.PageHeight()));
     }

@@ -75,8 +75,8 @@ public:
     // zone before it.
     int DessinerLignes(QPainter& P, const QPoint& Origine, int Hauteur, int Ligne, int ResolutionX, int ResolutionY);
     int NombreLignes();
-    // Every page on the program's printer: into the document it is printing,
-    // else in a document of its own.
+    // Every page on the program's printer: into the document it is printing
+    // (from a new page), else in a document of its own.
     void Imprimer(TSpecialPrinterWrapper& Imprimante);
 
     // Number of times the text was laid out (tests, benchmarks).
