@@ -1,5 +1,6 @@
 #include "console/demarrage/ImpressionsConsole.h"
 
+#include "ui/controls/QELRichText.h"
 #include "ui/report/QRTexte.h"
 
 TImpressionsConsole::~TImpressionsConsole()
@@ -12,6 +13,7 @@ void TImpressionsConsole::Demarrer()
     if (FDemarre)
         return;
     TQRTexte::EnregistrerImplementation(&FImpressionTexte);
+    QELRichText::EnregistrerConvertisseur(&FConvertisseurRTF);
     FDemarre = true;
 }
 
@@ -20,5 +22,6 @@ void TImpressionsConsole::Arreter()
     if (!FDemarre)
         return;
     FDemarre = false;
+    QELRichText::EnregistrerConvertisseur(nullptr);
     TQRTexte::EnregistrerImplementation(nullptr);
 }

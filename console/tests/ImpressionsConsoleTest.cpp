@@ -1,12 +1,17 @@
 // The console's text lists print through the report engine while its
 // printing is started, and through the kit's headless file before and
-// after.
+// after; its rich edits read RTF through the engine's converter the same
+// way.
 
 #include "console/demarrage/ImpressionsConsole.h"
 
 #include "reports/quickrep/ApercuQR.h"
 #include "reports/quickrep/QuickRep.h"
+#include "ui/controls/QELRichText.h"
 #include "ui/report/QRTexte.h"
+
+#include <QTextCursor>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -52,4 +57,23 @@ TEST(ImpressionsConsole, LesListesDuKitPassentParLeMoteurDEtats)
     }
     EXPECT_NE(dynamic_cast<TImpressionTexteFichier*>(TQRTexte::Implementation()), nullptr);
     TApercuQR::Enregistrer({});
+}
+
+TEST(ImpressionsConsole, LesTextesRichesDuKitPassentParLeConvertisseur)
+{
+    const QString rtf = QStringLiteral("{\\rtf1 Solde {\\b n\\'e9gatif}}");
+    QTextEdit edit;
+    {
+        TImpressionsConsole impressions;
+        impressions.Demarrer();
+        QELRichText::ChargerRichEdit(&edit, rtf);
+        EXPECT_EQ(edit.toPlainText(), QStringLiteral("Solde négatif"));
+        QTextCursor gras = edit.document()->find(QStringLiteral("négatif"));
+        ASSERT_FALSE(gras.isNull());
+        EXPECT_EQ(gras.charFormat().fontWeight(), int(QFont::Bold));
+        EXPECT_TRUE(QELRichText::DechargerRichEdit(&edit).startsWith(QStringLiteral("{\\rtf1")));
+    }
+    // Stopped: the kit loads the text as it stands.
+    QELRichText::ChargerRichEdit(&edit, rtf);
+    EXPECT_EQ(edit.toPlainText(), rtf);
 }

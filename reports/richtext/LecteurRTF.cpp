@@ -22,6 +22,8 @@ namespace {
 constexpr int LongueurMotMax = 32;
 // Word's own limit; more cells in a row go into the last one.
 constexpr int ColonnesMax = 63;
+// Bookmarks open at once; more are left out.
+constexpr int SignetsOuvertsMax = 100;
 
 enum class Destination
 {
@@ -322,7 +324,7 @@ void TLecture::FinGroupe()
     case Destination::DebutSignet:
         if (parent != Destination::DebutSignet) {
             const QString nom = FTexteDestination.trimmed();
-            if (!nom.isEmpty() && !FSignets.contains(nom))
+            if (!nom.isEmpty() && !FSignets.contains(nom) && FSignets.size() < SignetsOuvertsMax)
                 FSignets.append(nom);
             FTexteDestination.clear();
         }

@@ -151,6 +151,9 @@ const std::vector<TTexteRiche::TLigne>& TTexteRiche::Lignes()
     const double largeur = LargeurTexte();
     if (largeur == FLargeurLignes)
         return FLignes;
+    // Emptying the document gives it back Qt's own margin.
+    if (FDocument.documentMargin() != 0)
+        FDocument.setDocumentMargin(0);
     FDocument.setTextWidth(largeur);
     // Lays the whole text out now, once.
     FDocument.documentLayout()->documentSize();
