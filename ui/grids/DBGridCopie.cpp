@@ -1,5 +1,6 @@
 // The data grid's copy menu: to the clipboard and to a CSV file for the
 // spreadsheet program.
+#include "foundation/files/EcritureCSV.h"
 #include "foundation/files/QelGestionFichier.h"
 #include "foundation/log/QELLog.h"
 #include "foundation/log/QelAttente.h"
@@ -38,15 +39,7 @@ void TDBGrid::SetCacherScrollBars(bool Cacher)
 
 QString TDBGrid::LigneCSV(const QStringList& Cellules)
 {
-    QStringList champs;
-    for (QString c : Cellules) {
-        if (c.contains(u';') || c.contains(u'"') || c.contains(u'\n') || c.contains(u'\r')) {
-            c.replace(QLatin1String("\""), QStringLiteral("\"\""));
-            c = u'"' + c + u'"';
-        }
-        champs << c;
-    }
-    return champs.join(u';');
+    return TEcritureCSV::Ligne(Cellules);
 }
 
 void TDBGrid::CopierDansPressePapier()
