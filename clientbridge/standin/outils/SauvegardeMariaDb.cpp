@@ -1,5 +1,6 @@
 #include "clientbridge/standin/outils/SauvegardeMariaDb.h"
 
+#include "clientbridge/standin/securite/ReglagesAnnuaire.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "foundation/files/QELChemin.h"
 
@@ -176,7 +177,10 @@ void Envoyer(const QString& Fichier, QProcess& Processus)
 bool SauvegardeMariaDb::NomBaseAccepte(const QString& NomBase)
 {
     static const QRegularExpression nom(u"^(paie|dsn)_[A-Za-z0-9]{1,40}$"_s);
-    return nom.match(NomBase).hasMatch();
+    const QString prefixe = ReglagesAnnuaire::PrefixeBases();
+    if (!prefixe.isEmpty() && !NomBase.startsWith(prefixe, Qt::CaseInsensitive))
+        return false;
+    return nom.match(NomBase.mid(prefixe.size())).hasMatch();
 }
 
 QByteArray SauvegardeMariaDb::TexteFichierOptions(const TCompteMariaDb& Compte, const QString& Base)

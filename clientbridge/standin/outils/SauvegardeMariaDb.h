@@ -35,7 +35,7 @@ public:
     SauvegardeMariaDb() = delete;
 
     // Only "paie_" or "dsn_" followed by a client file's code (letters and
-    // digits).
+    // digits), after the setting's prefix of the bases when one is set.
     static bool NomBaseAccepte(const QString& NomBase);
 
     // Dumps NomBase (its tables and data, no CREATE DATABASE, no USE) into

@@ -109,3 +109,12 @@ QString ReglagesAnnuaire::MotDePasseRestauration()
 {
     return Lire(ValeurMotDePasseRestauration);
 }
+
+QString ReglagesAnnuaire::PrefixeBases()
+{
+    const QString prefixe = Lire(ValeurPrefixeBases).trimmed();
+    for (const QChar c : prefixe)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_')
+            return QString();
+    return prefixe;
+}

@@ -29,6 +29,7 @@ public:
     static inline const QString ValeurDossierQuenby = QStringLiteral("DossierQuenby");
     static inline const QString ValeurUtilisateurRestauration = QStringLiteral("UtilisateurRestauration");
     static inline const QString ValeurMotDePasseRestauration = QStringLiteral("MotDePasseRestauration");
+    static inline const QString ValeurPrefixeBases = QStringLiteral("PrefixeBases");
 
     static inline const QString CleCompteSystemeParDefaut = QStringLiteral("OrsaClient-CompteSysteme-2026");
     static constexpr int IterationsParDefaut = 100000;
@@ -74,4 +75,8 @@ public:
     // decide.
     static QString UtilisateurRestauration();
     static QString MotDePasseRestauration();
+    // What the names of the client files' bases begin with before "paie_"
+    // or "dsn_" (tests put several sets of bases on one server); none by
+    // default, as in the program. Letters, digits and "_" only, else none.
+    static QString PrefixeBases();
 };
