@@ -3,6 +3,7 @@
 #include "console/fenetres/FormAProposZovivivazud.h"
 #include "console/fenetres/FormOutilsQELPaie.h"
 #include "console/fenetres/FormParamQuenbyCabinet.h"
+#include "console/fenetres/FormRestaure.h"
 #include "console/fenetres/FormZovivivazudDevalidation.h"
 #include "console/fenetres/FormesEditionCabinet.h"
 #include "console/fenetres/GrilleProgression.h"
@@ -340,8 +341,9 @@ void TFormZovivivazudCabinet::CreerRuban(QVBoxLayout* Disposition)
 
     auto* importation = new QMenu(this);
     importation->setObjectName(QStringLiteral("MenuImportation"));
-    // The restore of a client file comes with its own form.
-    importation->addAction(QStringLiteral("Restauration dossier"))->setEnabled(false);
+    QAction* restauration = importation->addAction(QStringLiteral("Restauration dossier"));
+    restauration->setObjectName(QStringLiteral("ActionRestaurationDossier"));
+    connect(restauration, &QAction::triggered, this, &TFormZovivivazudCabinet::RestaurationDossierClick);
     bouton("QELMenuBoutonImportation", QStringLiteral("Importation"), QStringLiteral("Commun\\Importer"), importation);
 
     QAction* quitter =
@@ -987,6 +989,26 @@ void TFormZovivivazudCabinet::AdvColumnGridDossierButtonClick(int Ligne)
 void TFormZovivivazudCabinet::TokenQuenbyClick()
 {
     FFormQuenby->AfficherFeuille();
+}
+
+TFormRestaure& TFormZovivivazudCabinet::FormRestaure()
+{
+    if (!FFormRestaure) {
+        FFormRestaure = new TFormRestaure(this);
+        // The tabs of the restored file show its new bases.
+        FFormRestaure->SurBasesRemplacees = [this](const QString& Code) {
+            for (int i = 0; i < NbVues(); ++i)
+                if (TVueDossier* v = Vue(i); v && v->Code().compare(Code, Qt::CaseInsensitive) == 0)
+                    v->ActionRafraichir();
+        };
+    }
+    return *FFormRestaure;
+}
+
+void TFormZovivivazudCabinet::RestaurationDossierClick()
+{
+    if (FormRestaure().AfficherFeuille(QString()) == QDialog::Accepted)
+        ActionRafraichir();
 }
 
 void TFormZovivivazudCabinet::ActionReinitPeriode()

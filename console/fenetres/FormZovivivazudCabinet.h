@@ -33,6 +33,7 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class TFormParamQuenbyCabinet;
+class TFormRestaure;
 class TModeleGrilleCabinet;
 class TQELMenu;
 class TQELMenuPopUpUtilisateur;
@@ -135,6 +136,11 @@ public:
     // Shows the firm's token form, made hidden with the window.
     void TokenQuenbyClick();
     TFormParamQuenbyCabinet* FormQuenby() const { return FFormQuenby; }
+    // "Restauration dossier": the restore form, the file chosen in it; the
+    // firm view refreshed after a restore.
+    void RestaurationDossierClick();
+    // Made on first use.
+    TFormRestaure& FormRestaure();
     void ActionAide();
 
     // The calculation-service check.
@@ -237,6 +243,7 @@ private:
     TQELMenuPopUpUtilisateur* QELMenuPopUpUtilisateur = nullptr;
     TPanneauServiceCalcul* FPanneauService = nullptr;
     TFormParamQuenbyCabinet* FFormQuenby = nullptr;
+    TFormRestaure* FFormRestaure = nullptr;
 };
 
 // The status bar's last panel: a disc in the state's colour and the state

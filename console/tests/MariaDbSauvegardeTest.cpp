@@ -3,15 +3,23 @@
 // outside: unzip lists and extracts the members, gunzip and the mariadb
 // client load the dumps into fresh bases compared with CHECKSUM TABLE, 7z
 // tells which entries are encrypted.
+#include "console/fenetres/FormRestaure.h"
 #include "console/gestion/Sauvegarde.h"
 #include "console/tests/DemoConsoleMariaDb.h"
 #include "demo/generateur/PartieDsnDemo.h"
 #include "foundation/files/QELChemin.h"
+#include "foundation/tests/MessagesCaptures.h"
 #include "testsupport/OutilsProcessus.h"
 
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLocale>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSysInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -306,4 +314,272 @@ TEST_F(MariaDbSauvegarde, EchecsSansArchiveNiResteDeTravail)
         ASSERT_TRUE(ancien.open(QIODevice::ReadOnly));
         EXPECT_EQ(ancien.readAll(), "ancienne sauvegarde");
     }
+}
+
+namespace {
+
+// Rewrites an archive with Python's zipfile: Mode "version" puts a payroll
+// version of 999, "sansversion" drops the version member, "colonne" adds an
+// unknown column to the progress rows, "remonte" and "absolu" add a member
+// whose name climbs out of the folder or is absolute (Cible).
+const char* const ScriptReecrire = R"(
+import re, sys, zipfile
+source, destination, mode, cible = sys.argv[1:5]
+with zipfile.ZipFile(source) as zin, zipfile.ZipFile(destination, 'w', zipfile.ZIP_DEFLATED) as zout:
+    if mode in ('remonte', 'absolu'):
+        info = zipfile.ZipInfo('x')
+        info.filename = cible
+        zout.writestr(info, b'hors du dossier')
+    for info in zin.infolist():
+        data = zin.read(info.filename)
+        if info.filename.endswith('.ver'):
+            if mode == 'sansversion':
+                continue
+            if mode == 'version':
+                data = re.sub(rb'BASE_PAIE=\d+', b'BASE_PAIE=999', data)
+        if info.filename.endswith('.svd') and mode == 'colonne':
+            lignes = data.split(b'\r\n')
+            lignes[0] += b';"AD_INCONNUE"'
+            lignes[1] += b';String(10)'
+            lignes[2:] = [l + b';"x"' if l else l for l in lignes[2:]]
+            data = b'\r\n'.join(lignes)
+        zout.writestr(info.filename, data)
+)";
+
+class MariaDbRestauration : public MariaDbSauvegarde
+{
+protected:
+    void SetUp() override
+    {
+        MariaDbSauvegarde::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The stand-in's restore account, granted on the test's bases only.
+        CompteRestauration = u"qr"_s + Prefixe.left(9);
+        const QString compte = u"'%1'@'%'"_s.arg(CompteRestauration);
+        const QString motif = Prefixe.toLower().replace(u'_', u"\\_"_s);
+        Cnx.Executer(u"CREATE USER %1 IDENTIFIED BY 'Resto-%2'"_s.arg(compte, Prefixe));
+        for (const QString& b : {u"paie\\_%"_s, u"dsn\\_%"_s})
+            Cnx.Executer(u"GRANT ALL PRIVILEGES ON `%1%2`.* TO %3 WITH GRANT OPTION"_s.arg(motif, b, compte));
+        Cnx.Executer(u"GRANT CREATE USER ON *.* TO %1"_s.arg(compte));
+        ReglerAnnuaire(ReglagesAnnuaire::ValeurUtilisateurRestauration, CompteRestauration);
+        ReglerAnnuaire(ReglagesAnnuaire::ValeurMotDePasseRestauration, u"Resto-"_s + Prefixe);
+    }
+    void TearDown() override
+    {
+        if (!CompteRestauration.isEmpty())
+            Cnx.Executer(u"DROP USER IF EXISTS '%1'@'%'"_s.arg(CompteRestauration));
+        MariaDbSauvegarde::TearDown();
+    }
+
+    QString Sauvegarder(const QString& Code, const QString& MotDePasse = {})
+    {
+        TSauve sv;
+        sv.FMotDePasse = MotDePasse;
+        const QString aps = Archive(Code + u"-"_s + QString::number(++NbArchives) + u".aps"_s);
+        EXPECT_TRUE(sv.CreerFichierAps(Code, aps, AdrIds[Code]));
+        return aps;
+    }
+    QString Reecrire(const QString& Source, const QString& Mode, const QString& Cible = u"-"_s)
+    {
+        const QString aps = Archive(Mode + u"-"_s + QString::number(++NbArchives) + u".aps"_s);
+        qeltest::ExecuterCommande(u"python3"_s, {u"-c"_s, QString::fromUtf8(ScriptReecrire), Source, aps, Mode, Cible});
+        return aps;
+    }
+    // The form opened from Code's tab (or from the firm window, Code chosen
+    // in the list), the archive chosen, OK clicked; every box answered
+    // with Reponse. What the boxes said.
+    QStringList Restaurer(const QString& Aps, const QString& Code, int Reponse, bool DepuisOnglet = true)
+    {
+        TMessagesCaptures messages(Reponse);
+        TFormRestaure f;
+        f.Preparer(DepuisOnglet ? QString::number(AdrIds[Code]) : QString());
+        if (!DepuisOnglet)
+            f.ComboBoxChoixDossier()->setCurrentIndex(f.ComboBoxChoixDossier()->findText(Code));
+        EXPECT_EQ(f.AdresseIdDossier(), QString::number(AdrIds[Code]));
+        f.EditCheminFichierSauvegarde()->setText(Aps);
+        f.ButtonOkClick();
+        EXPECT_EQ(f.AdvProgressBar()->value(), 0);
+        EXPECT_TRUE(f.ButtonOk()->isEnabled());
+        return messages.Textes();
+    }
+    // The file's payroll and DSN tables with their checksums, the lock's
+    // parameters and the establishments apart (checked on their own); its
+    // progress rows.
+    QStringList Etat(const QString& Code)
+    {
+        QStringList r = Sommes(Base(u"paie_"_s + Code))
+                            .filter(QRegularExpression(u"^(?!param_dossier\\||etablissement\\|)"_s));
+        r << Sql(u"SELECT ETAB_ID, ETAB_SIREN, ETAB_NIC, ETAB_LIBELLE FROM `%1`.ETABLISSEMENT ORDER BY ETAB_ID"_s.arg(
+            Base(u"paie_"_s + Code)));
+        r << Sommes(Base(u"dsn_"_s + Code));
+        r << Avancement(AdrIds[Code]);
+        return r;
+    }
+    QStringList Avancement(int AdrId)
+    {
+        return Sql(u"SELECT AD_PERIODE, AD_ETAT_PERIODE, AD_NB_BUL_TOTAL, AD_PREPA_PAIE, AD_NB_BUL_CALCULER, "
+                   "AD_NB_BUL_VALIDER, AD_NB_BUL_VIRER, AD_NB_BUL_A_VIRER, AD_NB_BUL_DIFFUSER, AD_NB_DSN_ACCEPTER, "
+                   "AD_NB_DSN_TOTAL, AD_NB_EVT_A_TRAITER, AD_PREPA_PAIE_A_VERIFIER, AD_BULLETIN_A_CALCULER, "
+                   "AD_DSN_A_CALCULER, AD_DSN_A_GENERER, HEX(AD_COMMENTAIRE), AD_I_NB_SAL, AD_FICHE_PARAM_A_DISPO, "
+                   "AD_B_EN_COURS FROM `%1`.AVANCEMENT_DOSSIER WHERE ADR_ID = %2 ORDER BY AD_PERIODE"_s.arg(
+                       Base(u"c_zovivivazud_paie"_s))
+                       .arg(AdrId));
+    }
+    QString Verrou(const QString& Code)
+    {
+        return Sql(u"SELECT GROUP_CONCAT(CONCAT(PD_CLE, '=', PD_VALEUR) ORDER BY PD_CLE) FROM `%1`.PARAM_DOSSIER "
+                   "WHERE PD_CLE LIKE 'BLOQUE\\_ACCES\\_RESTAU%%'"_s.arg(Base(u"paie_"_s + Code)))
+            .value(0);
+    }
+
+    QString CompteRestauration;
+    int NbArchives = 0;
+};
+
+} // namespace
+
+// DOS001 backed up (a comment holding quotes, a backslash and a line
+// break), then changed, then restored from its tab: no question (same file,
+// same SIREN), the bases and progress rows as at the backup, byte for byte;
+// the lock back to "0" with no holder left.
+TEST_F(MariaDbRestauration, MemeDossierRemisCommeALaSauvegarde)
+{
+    const QString sup = Base(u"c_zovivivazud_paie"_s);
+    Sql(u"UPDATE `%1`.AVANCEMENT_DOSSIER SET AD_COMMENTAIRE = CONCAT('a \"b\" c''d \\\\ e', CHAR(13), CHAR(10), "
+        "'fin;') WHERE ADR_ID = %2"_s.arg(sup)
+            .arg(AdrIds[u"DOS001"_s]));
+    const QStringList avant = Etat(u"DOS001"_s);
+    const QString aps = Sauvegarder(u"DOS001"_s);
+    Sql(u"DELETE FROM `%1`.BULLETIN"_s.arg(Base(u"paie_dos001"_s)));
+    Sql(u"DELETE FROM `%1`.AVANCEMENT_DOSSIER WHERE ADR_ID = %2 LIMIT 1"_s.arg(sup).arg(AdrIds[u"DOS001"_s]));
+    Sql(u"UPDATE `%1`.AVANCEMENT_DOSSIER SET AD_NB_BUL_TOTAL = 77 WHERE ADR_ID = %2"_s.arg(sup).arg(
+        AdrIds[u"DOS001"_s]));
+    ASSERT_NE(Etat(u"DOS001"_s), avant);
+
+    EXPECT_EQ(Restaurer(aps, u"DOS001"_s, mrYes), QStringList{u"Restauration du dossier effectuée !"_s});
+    EXPECT_EQ(Etat(u"DOS001"_s), avant);
+    EXPECT_EQ(Verrou(u"DOS001"_s), u"BLOQUE_ACCES_RESTAU=0"_s);
+    EXPECT_EQ(Sql(u"SELECT CONCAT(ADR_ID, '|', ETAB_MATRICULE) FROM `%1`.ETABLISSEMENT WHERE ETAB_B_ENTREPRISE"_s.arg(
+                  Base(u"paie_dos001"_s))),
+              QStringList{QString::number(AdrIds[u"DOS001"_s]) + u"|DOS001"_s});
+    // The other file untouched.
+    EXPECT_FALSE(Avancement(AdrIds[u"DOS002"_s]).isEmpty());
+}
+
+// DOS001's archive into DOS002: the name question; Abort changes nothing,
+// Yes puts DOS001's bases under DOS002's names with DOS002's address id and
+// code in the company establishment and progress rows.
+TEST_F(MariaDbRestauration, Dos001VersDos002)
+{
+    const QString aps = Sauvegarder(u"DOS001"_s);
+    const QString question = u"Le nom du dossier sélectionné DOS002 sur le tableau de bord et le nom du dossier à "
+                             "importer DOS001 ne sont pas identiques. \r\nVoulez-vous continuer ? "_s;
+    const QStringList avant = Etat(u"DOS002"_s);
+    EXPECT_EQ(Restaurer(aps, u"DOS002"_s, mrAbort, false),
+              (QStringList{question, u"Echec de la restauration !"_s}));
+    EXPECT_EQ(Etat(u"DOS002"_s), avant);
+    EXPECT_EQ(Verrou(u"DOS002"_s), u"BLOQUE_ACCES_RESTAU=0"_s);
+
+    const QStringList source = Sommes(Base(u"paie_dos001"_s)).filter(QRegularExpression(u"^(?!param_dossier\\||etablissement\\|)"_s));
+    EXPECT_EQ(Restaurer(aps, u"DOS002"_s, mrYes, false),
+              (QStringList{question, u"Restauration du dossier effectuée !"_s}));
+    EXPECT_EQ(Sommes(Base(u"paie_dos002"_s)).filter(QRegularExpression(u"^(?!param_dossier\\||etablissement\\|)"_s)),
+              source);
+    EXPECT_EQ(Sommes(Base(u"dsn_dos002"_s)), Sommes(Base(u"dsn_dos001"_s)));
+    EXPECT_EQ(Sql(u"SELECT CONCAT(ADR_ID, '|', ETAB_MATRICULE) FROM `%1`.ETABLISSEMENT WHERE ETAB_B_ENTREPRISE"_s.arg(
+                  Base(u"paie_dos002"_s))),
+              QStringList{QString::number(AdrIds[u"DOS002"_s]) + u"|DOS002"_s});
+    EXPECT_EQ(Avancement(AdrIds[u"DOS002"_s]), Avancement(AdrIds[u"DOS001"_s]));
+    EXPECT_EQ(Verrou(u"DOS002"_s), u"BLOQUE_ACCES_RESTAU=0"_s);
+}
+
+// Archives refused before anything is replaced: a newer payroll version
+// (both versions named, no question), names outside the folder, an unknown
+// progress column, the assistance's password. DOS001 unchanged, its lock
+// back to "0", nothing written outside the extraction folder.
+TEST_F(MariaDbRestauration, ArchivesRefuseesSansRienRemplacer)
+{
+    const QString aps = Sauvegarder(u"DOS001"_s);
+    const QString chiffree = Sauvegarder(u"DOS001"_s, u"Assist-Pw"_s);
+    const QString versionPaie = Sql(u"SELECT MAX(VB_I_VERSION) FROM `%1`.VERSION_BASE WHERE VB_I_TYPE = 2"_s.arg(
+                                        Base(u"c_paieqel"_s)))
+                                    .value(0);
+    const QString hors = QELChemin::GetCheminTemp() + u"/qel_hors_"_s + Prefixe + u".txt"_s;
+    const QString absolu = Sortie.filePath(u"absolu.txt"_s);
+    struct TCas
+    {
+        const char* Cas;
+        QString Archive;
+        QString Attendu;
+    };
+    const TCas cas[] = {
+        {"version de paie plus récente", Reecrire(aps, u"version"_s),
+         u"Erreur lors de la restauration du dossier (Action interrompue : version paie de l'import trop récente. "
+         "De 999 vers "_s + versionPaie + u") !"_s},
+        {"nom qui remonte", Reecrire(aps, u"remonte"_s, u"../"_s + QFileInfo(hors).fileName()), u"interdit"_s},
+        {"nom absolu", Reecrire(aps, u"absolu"_s, absolu), u"interdit"_s},
+        {"colonne inconnue", Reecrire(aps, u"colonne"_s),
+         u"Erreur lors de la restauration du dossier (La sauvegarde contient une colonne d'avancement inconnue : "
+         "\"AD_INCONNUE\".) !"_s},
+        {"mot de passe de l'assistance", chiffree, u"Erreur lors de la restauration du dossier (La sauvegarde"_s},
+    };
+    const QStringList avant = Etat(u"DOS001"_s);
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Cas);
+        const QStringList messages = Restaurer(c.Archive, u"DOS001"_s, mrYes);
+        EXPECT_TRUE(messages.filter(u"Voulez-vous continuer"_s).isEmpty()) << messages.join(u'\n').toStdString();
+        EXPECT_FALSE(messages.filter(c.Attendu).isEmpty()) << messages.join(u'\n').toStdString();
+        EXPECT_TRUE(messages.filter(u"effectuée"_s).isEmpty());
+        EXPECT_EQ(Etat(u"DOS001"_s), avant);
+        EXPECT_EQ(Verrou(u"DOS001"_s), u"BLOQUE_ACCES_RESTAU=0"_s);
+        EXPECT_FALSE(QFileInfo::exists(hors));
+        EXPECT_FALSE(QFileInfo::exists(absolu));
+    }
+}
+
+// Without version member the SIREN cannot be checked: the question is
+// asked, and Abort leaves the file as it was.
+TEST_F(MariaDbRestauration, SansFichierVersionQuestionSurLeSiren)
+{
+    const QString aps = Reecrire(Sauvegarder(u"DOS001"_s), u"sansversion"_s);
+    const QStringList avant = Etat(u"DOS001"_s);
+    EXPECT_EQ(Restaurer(aps, u"DOS001"_s, mrAbort),
+              (QStringList{u"Le dossier DOS001 est déjà présent mais impossible de vérifier si le SIREN est "
+                           "identique. \r\nVoulez-vous continuer ?"_s,
+                           u"Echec de la restauration !"_s}));
+    EXPECT_EQ(Etat(u"DOS001"_s), avant);
+}
+
+// A lock held by a running process is refused with its holder's name; one
+// held by a process of this computer that ended is offered for clearing,
+// and Yes restores.
+TEST_F(MariaDbRestauration, VerrouTenuParUnProcessusVivantOuTermine)
+{
+    const QString aps = Sauvegarder(u"DOS001"_s);
+    const QString paie = Base(u"paie_dos001"_s);
+    auto tenir = [&](qint64 Pid) {
+        Sql(u"REPLACE INTO `%1`.PARAM_DOSSIER (PD_CLE, PD_VALEUR) VALUES ('BLOQUE_ACCES_RESTAU', '1'), "
+            "('BLOQUE_ACCES_RESTAU_DETENTEUR', CONCAT('%2', CHAR(9), '%3', CHAR(9), '01/02/2026 à 10:00:00', "
+            "CHAR(9), 'C7'))"_s.arg(paie)
+                .arg(Pid)
+                .arg(QSysInfo::machineHostName()));
+    };
+    // Process 1 always runs.
+    tenir(1);
+    EXPECT_EQ(Restaurer(aps, u"DOS001"_s, mrYes),
+              QStringList{u"Une restauration est déjà en cours !\r\n(C7 sur le poste %1 (processus 1) depuis le "
+                          "01/02/2026 à 10:00:00)"_s.arg(QSysInfo::machineHostName())});
+    EXPECT_TRUE(Verrou(u"DOS001"_s).startsWith(u"BLOQUE_ACCES_RESTAU=1,"_s));
+
+    // A process that has ended.
+    QProcess fini;
+    fini.start(u"true"_s, {});
+    ASSERT_TRUE(fini.waitForFinished(30000));
+    tenir(fini.processId() > 0 ? fini.processId() : 999999);
+    const QStringList messages = Restaurer(aps, u"DOS001"_s, mrYes);
+    ASSERT_EQ(messages.size(), 2) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages[0].startsWith(u"La restauration du dossier DOS001 lancée par C7 sur le poste"_s));
+    EXPECT_EQ(messages[1], u"Restauration du dossier effectuée !"_s);
+    EXPECT_EQ(Verrou(u"DOS001"_s), u"BLOQUE_ACCES_RESTAU=0"_s);
 }
