@@ -342,7 +342,7 @@ void TRestaure::SupprimerFichierDansTemp(const QString& NomCheminFichier, const 
     } catch (const std::exception&) {
         return;
     }
-    for (const QString& nom : {TSauve::NomDumpPaie(code) + TSauve::Gz, TSauve::NomDumpDsn(code) + TSauve::Gz,
-                               TSauve::NomAvancement(code)})
+    for (const QString& nom : QStringList{TSauve::NomDumpPaie(code) + TSauve::Gz,
+                                          TSauve::NomDumpDsn(code) + TSauve::Gz, TSauve::NomAvancement(code)})
         QFile::remove(CheminDecompression + nom);
 }

@@ -3,8 +3,10 @@
 #include "clientbridge/wrappers/QELOutilsBase.h"
 #include "console/base/InstallationBases.h"
 #include "console/gestion/BasesGestion.h"
+#include "console/lancement/ConfigZovivivazud.h"
 #include "data/bdd/UtilsDiversBdd.h"
 #include "data/datasets/Field.h"
+#include "data/database/QelTableVersionBase.h"
 #include "data/datasets/QELMemTable.h"
 #include "data/tables/QELQuery.h"
 #include "foundation/archive/QELZip.h"
@@ -127,9 +129,19 @@ bool TSauve::ExporterVersions(const QString& Fichier, const QString& CodeDossier
     }
     QString paie, superviseur, commune;
     const TQELPaieDossier& basePaie = *serveur.GetDossier(CodeDossier);
-    if (!LireVersion(basePaie, paie) || !LireVersion(qelgestion::Superviseur(), superviseur) ||
-        !serveur.BaseCPaieQEL() || !LireVersion(*serveur.BaseCPaieQEL(), commune))
+    if (!serveur.BaseCPaieQEL() || !LireVersion(*serveur.BaseCPaieQEL(), commune))
         return false;
+    // The payroll and supervisor bases keep no version of their own: the
+    // common base's version table holds the one they were built from, which
+    // the console checked at login.
+    try {
+        TQelTableVersionBase versions(serveur.BaseCPaieQEL()->Base(), TConfigZovivivazud::RepertoireTempQELPaie());
+        paie = QString::number(versions.GetVersionBase(tbPaie));
+        superviseur = QString::number(versions.GetVersionBase(tbZovivivazud));
+    } catch (const Exception&) {
+        // "Structure de base de données de type %d introuvable".
+        return false;
+    }
     lignes << QStringLiteral("BASE_PAIE=") + paie << QStringLiteral("BASE_ZOVIVIVAZUD=") + superviseur
            << QStringLiteral("BASE_C_PAIEQEL=") + commune;
     // The program's fixed formats, whatever the host's: the restore and

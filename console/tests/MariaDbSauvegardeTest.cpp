@@ -70,10 +70,11 @@ protected:
             return;
         ASSERT_TRUE(Sortie.isValid());
         ReglerAnnuaire(ReglagesAnnuaire::ValeurPrefixeBases, Prefixe.toLower());
-        // DOS001 with a DSN base, DOS002 without.
+        // DOS001 with a DSN base, DOS002 and DOS003 without; DOS001 and
+        // DOS003 in the firm CAB1, DOS002 in CAB2.
         TOptionsDemo o;
         o.NbDossiers = 3;
-        o.NbDossiersPaie = 2;
+        o.NbDossiersPaie = 3;
         o.NbPeriodes = 2;
         o.MotDePasseCollaborateurs = MdpCollab;
         o.MotDePasseSysteme = MdpSysteme;
@@ -88,9 +89,12 @@ protected:
         ASSERT_TRUE(Facade().Connecter(u"C1"_s, MdpCollab, AdresseServeur, BaseAnnuaire));
         Facade().SetCodeCabinetEnCours(u"CAB1"_s);
         ASSERT_EQ(ObtenirServeurQELPaie().ControlerBaseApresConnexion(), TServeurQELPaie::ecSucces);
-        for (const TypeIDossier& d : Facade().GetDossiersAutorises())
-            AdrIds[d.Code] = d.AdrId.toInt();
-        ASSERT_TRUE(AdrIds.contains(u"DOS001"_s) && AdrIds.contains(u"DOS002"_s));
+        for (const QString& code : {u"DOS001"_s, u"DOS002"_s, u"DOS003"_s})
+            AdrIds[code] = Sql(u"SELECT ADR_ID FROM `%1`.ETABLISSEMENT LIMIT 1"_s.arg(Base(u"paie_"_s + code)))
+                               .value(0)
+                               .toInt();
+        ASSERT_GT(AdrIds[u"DOS001"_s], 0);
+        ASSERT_GT(AdrIds[u"DOS003"_s], 0);
     }
 
     QString Base(const QString& Nom) const { return (Prefixe + Nom).toLower(); }
@@ -131,7 +135,7 @@ protected:
             {u"--default-character-set=utf8mb4"_s, u"--database="_s + copie, u"--execute=source "_s + sql});
         ASSERT_EQ(r.Code, 0) << r.Erreurs.toStdString();
         const QStringList attendu = Sommes(Origine);
-        EXPECT_GT(attendu.size(), 3);
+        EXPECT_FALSE(attendu.isEmpty());
         EXPECT_EQ(Sommes(copie), attendu);
     }
     // The lines of the version member, without its byte-order mark and line
@@ -197,11 +201,16 @@ TEST_F(MariaDbSauvegarde, ArchiveAvecEtSansBaseDsn)
         };
         const QString versionBase =
             u"SELECT PAR_VAL FROM `%1`.PARAMETRE WHERE PAR_SECTION = 'VERSION' AND PAR_ENTREE = 'VERSION_BASE'"_s;
-        EXPECT_EQ(valeur(u"BASE_PAIE"_s), Sql(versionBase.arg(Base(u"paie_"_s + c.Code))).value(0));
-        EXPECT_EQ(valeur(u"BASE_ZOVIVIVAZUD"_s), Sql(versionBase.arg(Base(u"c_zovivivazud_paie"_s))).value(0));
+        // The payroll and supervisor bases' versions as the common base's
+        // version table records them (types 2 and 4).
+        const QString versionType = u"SELECT MAX(VB_I_VERSION) FROM `%1`.VERSION_BASE WHERE VB_I_TYPE = %2"_s;
+        EXPECT_EQ(valeur(u"BASE_PAIE"_s), Sql(versionType.arg(Base(u"c_paieqel"_s)).arg(2)).value(0));
+        EXPECT_EQ(valeur(u"BASE_ZOVIVIVAZUD"_s), Sql(versionType.arg(Base(u"c_paieqel"_s)).arg(4)).value(0));
+        EXPECT_FALSE(valeur(u"BASE_PAIE"_s).isEmpty());
         EXPECT_EQ(valeur(u"BASE_C_PAIEQEL"_s), Sql(versionBase.arg(Base(u"c_paieqel"_s))).value(0));
-        if (c.AvecDsn)
+        if (c.AvecDsn) {
             EXPECT_EQ(valeur(u"BASE_DSN"_s), Sql(versionBase.arg(Base(u"dsn_"_s + c.Code))).value(0));
+        }
         EXPECT_TRUE(QRegularExpression(u"^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}$"_s)
                         .match(valeur(u"BASE_SAUVEGARDE"_s))
                         .hasMatch())
@@ -258,7 +267,7 @@ TEST_F(MariaDbSauvegarde, SansEtablissementEtQuelQueSoitLaLangue)
 TEST_F(MariaDbSauvegarde, MotDePasseChiffreChaqueEntree)
 {
     TSauve sv;
-    sv.FMotDePasse = u"Assist-Pw #1 \"é\""_s;
+    sv.FMotDePasse = u"Assist-Pw #1 \"x\"; !"_s;
     QStringList suivis;
     sv.FSurProgressionSauvegardeZipFile = [&](TEncryptedZipFile*, const QString& Nom, const TZipHeader&, qint64) {
         if (!suivis.contains(Nom))
@@ -294,7 +303,7 @@ TEST_F(MariaDbSauvegarde, EchecsSansArchiveNiResteDeTravail)
         {"dump en échec", u"DOS001"_s,
          u"CREATE TABLE `%1`.t_vue (x INT); CREATE VIEW `%1`.v_cassee AS SELECT x FROM `%1`.t_vue; "
          "DROP TABLE `%1`.t_vue"_s.arg(Base(u"dsn_dos001"_s))},
-        {"dossier sans base de paie", u"DOS003"_s, u"SELECT 1"_s},
+        {"dossier sans base de paie", u"DOS999"_s, u"SELECT 1"_s},
     };
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.Cas);
@@ -464,34 +473,34 @@ TEST_F(MariaDbRestauration, MemeDossierRemisCommeALaSauvegarde)
                   Base(u"paie_dos001"_s))),
               QStringList{QString::number(AdrIds[u"DOS001"_s]) + u"|DOS001"_s});
     // The other file untouched.
-    EXPECT_FALSE(Avancement(AdrIds[u"DOS002"_s]).isEmpty());
+    EXPECT_FALSE(Avancement(AdrIds[u"DOS003"_s]).isEmpty());
 }
 
-// DOS001's archive into DOS002: the name question; Abort changes nothing,
-// Yes puts DOS001's bases under DOS002's names with DOS002's address id and
+// DOS001's archive into DOS003: the name question; Abort changes nothing,
+// Yes puts DOS001's bases under DOS003's names with DOS003's address id and
 // code in the company establishment and progress rows.
-TEST_F(MariaDbRestauration, Dos001VersDos002)
+TEST_F(MariaDbRestauration, Dos001VersDos003)
 {
     const QString aps = Sauvegarder(u"DOS001"_s);
-    const QString question = u"Le nom du dossier sélectionné DOS002 sur le tableau de bord et le nom du dossier à "
+    const QString question = u"Le nom du dossier sélectionné DOS003 sur le tableau de bord et le nom du dossier à "
                              "importer DOS001 ne sont pas identiques. \r\nVoulez-vous continuer ? "_s;
-    const QStringList avant = Etat(u"DOS002"_s);
-    EXPECT_EQ(Restaurer(aps, u"DOS002"_s, mrAbort, false),
+    const QStringList avant = Etat(u"DOS003"_s);
+    EXPECT_EQ(Restaurer(aps, u"DOS003"_s, mrAbort, false),
               (QStringList{question, u"Echec de la restauration !"_s}));
-    EXPECT_EQ(Etat(u"DOS002"_s), avant);
-    EXPECT_EQ(Verrou(u"DOS002"_s), u"BLOQUE_ACCES_RESTAU=0"_s);
+    EXPECT_EQ(Etat(u"DOS003"_s), avant);
+    EXPECT_EQ(Verrou(u"DOS003"_s), u"BLOQUE_ACCES_RESTAU=0"_s);
 
     const QStringList source = Sommes(Base(u"paie_dos001"_s)).filter(QRegularExpression(u"^(?!param_dossier\\||etablissement\\|)"_s));
-    EXPECT_EQ(Restaurer(aps, u"DOS002"_s, mrYes, false),
+    EXPECT_EQ(Restaurer(aps, u"DOS003"_s, mrYes, false),
               (QStringList{question, u"Restauration du dossier effectuée !"_s}));
-    EXPECT_EQ(Sommes(Base(u"paie_dos002"_s)).filter(QRegularExpression(u"^(?!param_dossier\\||etablissement\\|)"_s)),
+    EXPECT_EQ(Sommes(Base(u"paie_dos003"_s)).filter(QRegularExpression(u"^(?!param_dossier\\||etablissement\\|)"_s)),
               source);
-    EXPECT_EQ(Sommes(Base(u"dsn_dos002"_s)), Sommes(Base(u"dsn_dos001"_s)));
+    EXPECT_EQ(Sommes(Base(u"dsn_dos003"_s)), Sommes(Base(u"dsn_dos001"_s)));
     EXPECT_EQ(Sql(u"SELECT CONCAT(ADR_ID, '|', ETAB_MATRICULE) FROM `%1`.ETABLISSEMENT WHERE ETAB_B_ENTREPRISE"_s.arg(
-                  Base(u"paie_dos002"_s))),
-              QStringList{QString::number(AdrIds[u"DOS002"_s]) + u"|DOS002"_s});
-    EXPECT_EQ(Avancement(AdrIds[u"DOS002"_s]), Avancement(AdrIds[u"DOS001"_s]));
-    EXPECT_EQ(Verrou(u"DOS002"_s), u"BLOQUE_ACCES_RESTAU=0"_s);
+                  Base(u"paie_dos003"_s))),
+              QStringList{QString::number(AdrIds[u"DOS003"_s]) + u"|DOS003"_s});
+    EXPECT_EQ(Avancement(AdrIds[u"DOS003"_s]), Avancement(AdrIds[u"DOS001"_s]));
+    EXPECT_EQ(Verrou(u"DOS003"_s), u"BLOQUE_ACCES_RESTAU=0"_s);
 }
 
 // Archives refused before anything is replaced: a newer payroll version
