@@ -253,8 +253,8 @@ void TFormRestaure::Restaurer(const QString& Code, const QString& Archive)
         FGroupeChemin->setEnabled(false);
         // The archive goes into a fresh folder of the owner's alone, removed
         // with what it holds.
-        QTemporaryDir dossier(IncludeTrailingPathDelimiter(QELChemin::GetCheminTemp()) +
-                              QStringLiteral("restauration-XXXXXX"));
+        QTemporaryDir dossier(IncludeTrailingPathDelimiter(QELChemin::GetCheminTemp())
+                              + QStringLiteral("restauration-XXXXXX"));
         const auto retablir = qScopeGuard([&] {
             QApplication::restoreOverrideCursor();
             FButtonOk->setEnabled(true);
@@ -265,8 +265,8 @@ void TFormRestaure::Restaurer(const QString& Code, const QString& Archive)
                 Restauration.SupprimerFichierDansTemp(Archive, IncludeTrailingPathDelimiter(dossier.path()));
         });
         if (!dossier.isValid())
-            throw EInOutError(QStringLiteral("Impossible de créer le répertoire de décompression : %1")
-                                  .arg(dossier.errorString()));
+            throw EInOutError(
+                QStringLiteral("Impossible de créer le répertoire de décompression : %1").arg(dossier.errorString()));
         QELRegistre::Ecrire(HKEY_CURRENT_USER, CleRegistre, ValeurChemin, ExtractFilePath(Archive));
         Restauration.SurBasesRemplacees = SurBasesRemplacees;
         resultat = Restauration.RestaurationDossier(Archive, IncludeTrailingPathDelimiter(dossier.path()), Code,

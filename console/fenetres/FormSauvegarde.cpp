@@ -230,8 +230,8 @@ bool TFormSauvegarde::eventFilter(QObject* Objet, QEvent* Evenement)
     if (Objet == FEditNom && Evenement->type() == QEvent::KeyPress) {
         auto* touche = static_cast<QKeyEvent*>(Evenement);
         const QString texte = touche->text();
-        if (texte.size() != 1 || touche->key() == Qt::Key_Backspace || touche->key() == Qt::Key_Delete ||
-            (touche->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        if (texte.size() != 1 || touche->key() == Qt::Key_Backspace || touche->key() == Qt::Key_Delete
+            || (touche->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return false;
         QChar c = texte.at(0);
         if (c.unicode() < 0x20)
@@ -261,7 +261,7 @@ void TFormSauvegarde::XPBitBtnChPlanClick()
         if (!facade)
             return;
         const auto [id, chemin] = TZovozIvu::DemanderPlanDeClassement(facade->CodeCollab(), facade->MotDePasse(),
-                                                                       facade->GetAdresseOrsa(), facade->GetBaseOrsa());
+                                                                      facade->GetAdresseOrsa(), facade->GetBaseOrsa());
         const int noeud = QELChaine::ConvertirEnEntier(id, true);
         if (noeud > 0 || !chemin.isEmpty()) {
             FKemogedIdGedChoisi = noeud;
@@ -348,7 +348,8 @@ void TFormSauvegarde::ButtonOkClick()
 {
     const bool assistance = FRadioAssist->isChecked();
     const bool ged = FRadioGed->isChecked();
-    const QString copie = IncludeTrailingPathDelimiter(QELChemin::GetCheminTemp()) + ExtractFileName(FEditChemin->text());
+    const QString copie =
+        IncludeTrailingPathDelimiter(QELChemin::GetCheminTemp()) + ExtractFileName(FEditChemin->text());
     if (!assistance && !ged && !QFileInfo(DossierDe(FEditChemin->text())).isDir()) {
         Avertir(QStringLiteral("Opération abandonnée, le chemin de sauvegarde n'existe pas !"));
         return;

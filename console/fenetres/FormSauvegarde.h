@@ -31,8 +31,8 @@ public:
     static inline const QString CleAssistance = QStringLiteral("Software\\Telmaro\\Zovivivazud\\Assistance");
     static inline const QString ValeurMotDePasseAssistance = QStringLiteral("MotDePasseSauvegarde");
     static inline const QString NomProgrammeEnvoi = QStringLiteral("QELEnvoiFTP.exe");
-    static inline const QString MessageFichierExiste = QStringLiteral(
-        "Attention ! Le fichier de sauvegarde existe déjà sur le chemin spécifié. Il sera écrasé.");
+    static inline const QString MessageFichierExiste =
+        QStringLiteral("Attention ! Le fichier de sauvegarde existe déjà sur le chemin spécifié. Il sera écrasé.");
 
     explicit TFormSauvegarde(QWidget* Parent = nullptr);
 

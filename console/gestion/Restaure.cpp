@@ -87,8 +87,8 @@ void TRestaure::EcrireDetenteur(const QString& CodeDossier, const QString& Colla
 {
     // Process, computer, start, then the collaborator's code (which may hold
     // anything), separated by tabs.
-    const QString texte = QString::number(QCoreApplication::applicationPid()) + u'\t' + NomPoste() + u'\t' +
-                          FormatDateTime(QStringLiteral("dd/mm/yyyy à hh:nn:ss"), Now()) + u'\t' + Collaborateur;
+    const QString texte = QString::number(QCoreApplication::applicationPid()) + u'\t' + NomPoste() + u'\t'
+        + FormatDateTime(QStringLiteral("dd/mm/yyyy à hh:nn:ss"), Now()) + u'\t' + Collaborateur;
     EcrireParametre(CodeDossier, CleDetenteur, texte);
 }
 
@@ -134,16 +134,17 @@ void TRestaure::VerifierVersions(const QString& FichierVer, const QString& CodeD
     TQelTableVersionBase versions(serveur.BaseCPaieQEL()->Base(), TConfigZovivivazud::RepertoireTempQELPaie());
     QString sirenCourant;
     try {
-        auto q = qelgestion::BaseDossier(CodeDossier).CreerQuery(QStringLiteral("SELECT ETAB_SIREN FROM ETABLISSEMENT"));
+        auto q =
+            qelgestion::BaseDossier(CodeDossier).CreerQuery(QStringLiteral("SELECT ETAB_SIREN FROM ETABLISSEMENT"));
         if (!q->IsEmpty())
             sirenCourant = q->FieldByName(QStringLiteral("ETAB_SIREN"))->AsString();
     } catch (const std::exception&) {
         // A file without payroll base yet has no SIREN to compare.
     }
     auto refuser = [](const QString& Type, int Archive, int Courante) {
-        throw Exception(QStringLiteral("Action interrompue : version ") + Type +
-                        QStringLiteral(" de l'import trop récente. De ") + QString::number(Archive) +
-                        QStringLiteral(" vers ") + QString::number(Courante));
+        throw Exception(QStringLiteral("Action interrompue : version ") + Type
+                        + QStringLiteral(" de l'import trop récente. De ") + QString::number(Archive)
+                        + QStringLiteral(" vers ") + QString::number(Courante));
     };
     for (const QString& ligne : QELFichier::LireLignes(FichierVer)) {
         if (ligne.contains(QStringLiteral("BASE_PAIE="))) {
@@ -219,10 +220,10 @@ bool TRestaure::RestaurerAvancement(const QString& FichierSvd, const QString& Ad
                 valeurs << u':' + parametre;
                 parametres.append({parametre, v});
             }
-            superviseur.ExecuterSQLParametre(QStringLiteral("INSERT INTO AVANCEMENT_DOSSIER (%1) VALUES (%2)")
-                                                 .arg(liste.join(QStringLiteral(", ")),
-                                                      valeurs.join(QStringLiteral(", "))),
-                                             parametres);
+            superviseur.ExecuterSQLParametre(
+                QStringLiteral("INSERT INTO AVANCEMENT_DOSSIER (%1) VALUES (%2)")
+                    .arg(liste.join(QStringLiteral(", ")), valeurs.join(QStringLiteral(", "))),
+                parametres);
         }
     });
     return true;
@@ -243,8 +244,8 @@ bool TRestaure::RestaurationDossier(const QString& NomCheminFichier, const QStri
         zip.Open(NomCheminFichier, zmRead);
         for (int i = 0; i < zip.FileCount(); ++i)
             if (zip.FileInfo(i).EstChiffre())
-                throw Exception(QStringLiteral("La sauvegarde \"%1\" est protégée par un mot de passe.")
-                                    .arg(NomCheminFichier));
+                throw Exception(
+                    QStringLiteral("La sauvegarde \"%1\" est protégée par un mot de passe.").arg(NomCheminFichier));
     }
     const QString paie = CheminDecompression + TSauve::NomDumpPaie(code) + TSauve::Gz;
     const QString dsn = CheminDecompression + TSauve::NomDumpDsn(code) + TSauve::Gz;
@@ -283,8 +284,8 @@ bool TRestaure::RestaurationDossier(const QString& NomCheminFichier, const QStri
         question = Format(QStringLiteral("Le dossier %s est déjà présent mais le SIREN de la sauvegarde n'est pas "
                                          "identique. \r\nVoulez-vous continuer ?"),
                           {CodeDossier});
-    if (!question.isEmpty() &&
-        QelMessageDlg::Afficher(question, mtWarning, TMsgDlgButtons(mbYes) | mbAbort, 0, mbAbort) != mrYes)
+    if (!question.isEmpty()
+        && QelMessageDlg::Afficher(question, mtWarning, TMsgDlgButtons(mbYes) | mbAbort, 0, mbAbort) != mrYes)
         return false;
 
     // Whoever holds the lock stays named on the restored base.
@@ -304,10 +305,10 @@ bool TRestaure::RestaurationDossier(const QString& NomCheminFichier, const QStri
     // Booleans are stored -1 as well as 1: "= TRUE" would miss the former.
     if (resultat)
         qelgestion::BaseDossier(CodeDossier)
-            .ExecuterSQLParametre(QStringLiteral("UPDATE ETABLISSEMENT SET ADR_ID = :ADR, ETAB_MATRICULE = :CODE "
-                                                 "WHERE ETAB_B_ENTREPRISE <> 0"),
-                                  {{QStringLiteral("ADR"), AdresseIdDossier.toInt()},
-                                   {QStringLiteral("CODE"), CodeDossier}});
+            .ExecuterSQLParametre(
+                QStringLiteral("UPDATE ETABLISSEMENT SET ADR_ID = :ADR, ETAB_MATRICULE = :CODE "
+                               "WHERE ETAB_B_ENTREPRISE <> 0"),
+                {{QStringLiteral("ADR"), AdresseIdDossier.toInt()}, {QStringLiteral("CODE"), CodeDossier}});
     try {
         ChangerValeurAccesRestau(CodeDossier, QStringLiteral("1"));
         if (!detenteur.isEmpty())
@@ -342,7 +343,7 @@ void TRestaure::SupprimerFichierDansTemp(const QString& NomCheminFichier, const 
     } catch (const std::exception&) {
         return;
     }
-    for (const QString& nom : QStringList{TSauve::NomDumpPaie(code) + TSauve::Gz,
-                                          TSauve::NomDumpDsn(code) + TSauve::Gz, TSauve::NomAvancement(code)})
+    for (const QString& nom : QStringList{TSauve::NomDumpPaie(code) + TSauve::Gz, TSauve::NomDumpDsn(code) + TSauve::Gz,
+                                          TSauve::NomAvancement(code)})
         QFile::remove(CheminDecompression + nom);
 }

@@ -55,8 +55,8 @@ bool TSauve::CreerFichierAps(const QString& CodeDossier, const QString& Chemin, 
 {
     // A fresh folder of the owner's alone for each backup, removed with
     // everything in it when this function ends.
-    QTemporaryDir dossier(IncludeTrailingPathDelimiter(QELChemin::GetCheminTemp()) + CodeDossier +
-                          QStringLiteral("-XXXXXX"));
+    QTemporaryDir dossier(IncludeTrailingPathDelimiter(QELChemin::GetCheminTemp()) + CodeDossier
+                          + QStringLiteral("-XXXXXX"));
     if (!dossier.isValid())
         throw EInOutError(QStringLiteral("Impossible de créer le répertoire de travail de la sauvegarde : %1")
                               .arg(dossier.errorString()));
@@ -125,8 +125,7 @@ bool TSauve::ExporterVersions(const QString& Fichier, const QString& CodeDossier
         QString dsn;
         LireVersion(*serveur.GetDossierDsn(CodeDossier), dsn);
         lignes << QStringLiteral("BASE_DSN=") + dsn;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) { }
     QString paie, superviseur, commune;
     const TQELPaieDossier& basePaie = *serveur.GetDossier(CodeDossier);
     if (!serveur.BaseCPaieQEL() || !LireVersion(*serveur.BaseCPaieQEL(), commune))
@@ -148,9 +147,9 @@ bool TSauve::ExporterVersions(const QString& Fichier, const QString& CodeDossier
     // other installations read the same text.
     lignes << QStringLiteral("BASE_SAUVEGARDE=") + FormatDateTime(QStringLiteral("yyyy/mm/dd hh:nn:ss"), Now());
     lignes << QStringLiteral("VERSION_EXE=") + VersionFichierSauvegarde(QELSysteme::CheminExecutable());
-    lignes << QStringLiteral("VERSION_ORSACLIENTCOM=") +
-                  VersionFichierSauvegarde(QFileInfo(QELSysteme::CheminExecutable()).absolutePath() +
-                                           QStringLiteral("/OrsaClientCOM/QELOrsaClientCOM.dll"));
+    lignes << QStringLiteral("VERSION_ORSACLIENTCOM=")
+            + VersionFichierSauvegarde(QFileInfo(QELSysteme::CheminExecutable()).absolutePath()
+                                       + QStringLiteral("/OrsaClientCOM/QELOrsaClientCOM.dll"));
     auto siren = basePaie.CreerQuery(QStringLiteral("SELECT ETAB_SIREN FROM ETABLISSEMENT"));
     if (!siren->IsEmpty())
         lignes << QStringLiteral("DOSSIER_SIREN=") + siren->FieldByName(QStringLiteral("ETAB_SIREN"))->AsString();
@@ -171,7 +170,8 @@ QString TSauve::VersionFichierSauvegarde(const QString& Fichier)
     TQELEnregVersionFichier v;
     if (!QELVersionFichier::ObtenirDepuisFichier(Fichier, v))
         throw Exception(QStringLiteral("Impossible de récupérer la taille des informations de version"));
-    return Format(QStringLiteral("%d.%d.%d.%d"), {int(v.Majeure), int(v.Mineure), int(v.SousVersion), int(v.NumConstr)});
+    return Format(QStringLiteral("%d.%d.%d.%d"),
+                  {int(v.Majeure), int(v.Mineure), int(v.SousVersion), int(v.NumConstr)});
 }
 
 QString TSauve::ConstruireNomSauvegarde(const QString& Nom, const QString& CheminFichier)

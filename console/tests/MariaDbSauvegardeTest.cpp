@@ -90,9 +90,8 @@ protected:
         Facade().SetCodeCabinetEnCours(u"CAB1"_s);
         ASSERT_EQ(ObtenirServeurQELPaie().ControlerBaseApresConnexion(), TServeurQELPaie::ecSucces);
         for (const QString& code : {u"DOS001"_s, u"DOS002"_s, u"DOS003"_s})
-            AdrIds[code] = Sql(u"SELECT ADR_ID FROM `%1`.ETABLISSEMENT LIMIT 1"_s.arg(Base(u"paie_"_s + code)))
-                               .value(0)
-                               .toInt();
+            AdrIds[code] =
+                Sql(u"SELECT ADR_ID FROM `%1`.ETABLISSEMENT LIMIT 1"_s.arg(Base(u"paie_"_s + code))).value(0).toInt();
         ASSERT_GT(AdrIds[u"DOS001"_s], 0);
         ASSERT_GT(AdrIds[u"DOS003"_s], 0);
     }
@@ -191,8 +190,9 @@ TEST_F(MariaDbSauvegarde, ArchiveAvecEtSansBaseDsn)
         QStringList cles;
         for (const QString& l : lignes)
             cles << l.section(u'=', 0, 0);
-        QStringList clesAttendues{u"BASE_PAIE"_s, u"BASE_ZOVIVIVAZUD"_s, u"BASE_C_PAIEQEL"_s, u"BASE_SAUVEGARDE"_s,
-                                  u"VERSION_EXE"_s, u"VERSION_ORSACLIENTCOM"_s, u"DOSSIER_SIREN"_s};
+        QStringList clesAttendues{u"BASE_PAIE"_s,       u"BASE_ZOVIVIVAZUD"_s, u"BASE_C_PAIEQEL"_s,
+                                  u"BASE_SAUVEGARDE"_s, u"VERSION_EXE"_s,      u"VERSION_ORSACLIENTCOM"_s,
+                                  u"DOSSIER_SIREN"_s};
         if (c.AvecDsn)
             clesAttendues.prepend(u"BASE_DSN"_s);
         EXPECT_EQ(cles, clesAttendues);
@@ -227,11 +227,12 @@ TEST_F(MariaDbSauvegarde, ArchiveAvecEtSansBaseDsn)
         EXPECT_TRUE(lignesSvd.value(0).startsWith(u"\"AD_PERIODE\";\"AD_ETAT_PERIODE\";"_s));
         EXPECT_TRUE(lignesSvd.value(0).endsWith(u";\"AD_B_EN_COURS\""_s));
         EXPECT_EQ(lignesSvd.value(0).count(u';'), 20);
-        EXPECT_EQ(lignesSvd.size() - 2, Sql(u"SELECT COUNT(*) FROM `%1`.AVANCEMENT_DOSSIER WHERE ADR_ID = %2"_s.arg(
-                                                Base(u"c_zovivivazud_paie"_s))
-                                                .arg(AdrIds[c.Code]))
-                                            .value(0)
-                                            .toInt());
+        EXPECT_EQ(
+            lignesSvd.size() - 2,
+            Sql(u"SELECT COUNT(*) FROM `%1`.AVANCEMENT_DOSSIER WHERE ADR_ID = %2"_s.arg(Base(u"c_zovivivazud_paie"_s))
+                    .arg(AdrIds[c.Code]))
+                .value(0)
+                .toInt());
     }
 }
 
@@ -248,7 +249,8 @@ TEST_F(MariaDbSauvegarde, SansEtablissementEtQuelQueSoitLaLangue)
     const QLocale avant;
     const auto remettre = qScopeGuard([&] { QLocale::setDefault(avant); });
     QList<QByteArray> svd;
-    for (const QLocale& langue : {QLocale(QLocale::French, QLocale::France), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+    for (const QLocale& langue :
+         {QLocale(QLocale::French, QLocale::France), QLocale(QLocale::English, QLocale::UnitedStates)}) {
         SCOPED_TRACE(langue.name().toStdString());
         QLocale::setDefault(langue);
         TSauve sv;
@@ -417,8 +419,8 @@ protected:
     // progress rows.
     QStringList Etat(const QString& Code)
     {
-        QStringList r = Sommes(Base(u"paie_"_s + Code))
-                            .filter(QRegularExpression(u"^(?!param_dossier\\||etablissement\\|)"_s));
+        QStringList r =
+            Sommes(Base(u"paie_"_s + Code)).filter(QRegularExpression(u"^(?!param_dossier\\||etablissement\\|)"_s));
         r << Sql(u"SELECT ETAB_ID, ETAB_SIREN, ETAB_NIC, ETAB_LIBELLE FROM `%1`.ETABLISSEMENT ORDER BY ETAB_ID"_s.arg(
             Base(u"paie_"_s + Code)));
         r << Sommes(Base(u"dsn_"_s + Code));
@@ -431,8 +433,8 @@ protected:
                    "AD_NB_BUL_VALIDER, AD_NB_BUL_VIRER, AD_NB_BUL_A_VIRER, AD_NB_BUL_DIFFUSER, AD_NB_DSN_ACCEPTER, "
                    "AD_NB_DSN_TOTAL, AD_NB_EVT_A_TRAITER, AD_PREPA_PAIE_A_VERIFIER, AD_BULLETIN_A_CALCULER, "
                    "AD_DSN_A_CALCULER, AD_DSN_A_GENERER, HEX(AD_COMMENTAIRE), AD_I_NB_SAL, AD_FICHE_PARAM_A_DISPO, "
-                   "AD_B_EN_COURS FROM `%1`.AVANCEMENT_DOSSIER WHERE ADR_ID = %2 ORDER BY AD_PERIODE"_s.arg(
-                       Base(u"c_zovivivazud_paie"_s))
+                   "AD_B_EN_COURS FROM `%1`.AVANCEMENT_DOSSIER WHERE ADR_ID = %2 ORDER BY AD_PERIODE"_s
+                       .arg(Base(u"c_zovivivazud_paie"_s))
                        .arg(AdrId));
     }
     QString Verrou(const QString& Code)
@@ -485,12 +487,12 @@ TEST_F(MariaDbRestauration, Dos001VersDos003)
     const QString question = u"Le nom du dossier sélectionné DOS003 sur le tableau de bord et le nom du dossier à "
                              "importer DOS001 ne sont pas identiques. \r\nVoulez-vous continuer ? "_s;
     const QStringList avant = Etat(u"DOS003"_s);
-    EXPECT_EQ(Restaurer(aps, u"DOS003"_s, mrAbort, false),
-              (QStringList{question, u"Echec de la restauration !"_s}));
+    EXPECT_EQ(Restaurer(aps, u"DOS003"_s, mrAbort, false), (QStringList{question, u"Echec de la restauration !"_s}));
     EXPECT_EQ(Etat(u"DOS003"_s), avant);
     EXPECT_EQ(Verrou(u"DOS003"_s), u"BLOQUE_ACCES_RESTAU=0"_s);
 
-    const QStringList source = Sommes(Base(u"paie_dos001"_s)).filter(QRegularExpression(u"^(?!param_dossier\\||etablissement\\|)"_s));
+    const QStringList source =
+        Sommes(Base(u"paie_dos001"_s)).filter(QRegularExpression(u"^(?!param_dossier\\||etablissement\\|)"_s));
     EXPECT_EQ(Restaurer(aps, u"DOS003"_s, mrYes, false),
               (QStringList{question, u"Restauration du dossier effectuée !"_s}));
     EXPECT_EQ(Sommes(Base(u"paie_dos003"_s)).filter(QRegularExpression(u"^(?!param_dossier\\||etablissement\\|)"_s)),
@@ -511,9 +513,9 @@ TEST_F(MariaDbRestauration, ArchivesRefuseesSansRienRemplacer)
 {
     const QString aps = Sauvegarder(u"DOS001"_s);
     const QString chiffree = Sauvegarder(u"DOS001"_s, u"Assist-Pw"_s);
-    const QString versionPaie = Sql(u"SELECT MAX(VB_I_VERSION) FROM `%1`.VERSION_BASE WHERE VB_I_TYPE = 2"_s.arg(
-                                        Base(u"c_paieqel"_s)))
-                                    .value(0);
+    const QString versionPaie =
+        Sql(u"SELECT MAX(VB_I_VERSION) FROM `%1`.VERSION_BASE WHERE VB_I_TYPE = 2"_s.arg(Base(u"c_paieqel"_s)))
+            .value(0);
     const QString hors = QELChemin::GetCheminTemp() + u"/qel_hors_"_s + Prefixe + u".txt"_s;
     const QString absolu = Sortie.filePath(u"absolu.txt"_s);
     struct TCas
@@ -525,7 +527,8 @@ TEST_F(MariaDbRestauration, ArchivesRefuseesSansRienRemplacer)
     const TCas cas[] = {
         {"version de paie plus récente", Reecrire(aps, u"version"_s),
          u"Erreur lors de la restauration du dossier (Action interrompue : version paie de l'import trop récente. "
-         "De 999 vers "_s + versionPaie + u") !"_s},
+         "De 999 vers "_s
+             + versionPaie + u") !"_s},
         {"nom qui remonte", Reecrire(aps, u"remonte"_s, u"../"_s + QFileInfo(hors).fileName()), u"interdit"_s},
         {"nom absolu", Reecrire(aps, u"absolu"_s, absolu), u"interdit"_s},
         {"colonne inconnue", Reecrire(aps, u"colonne"_s),

@@ -63,8 +63,8 @@ int main(int argc, char* argv[])
     QFile entree(fichier);
     if (!entree.open(QIODevice::ReadOnly))
         return Echec(entree.errorString());
-    QSaveFile sortie(QDir(cible).filePath(NomSur(appli) + u'_' + NomSur(cabinet) + u'_' + NomSur(dossier) + u'_' +
-                                          NomSur(source.completeBaseName()) + QStringLiteral(".aps")));
+    QSaveFile sortie(QDir(cible).filePath(NomSur(appli) + u'_' + NomSur(cabinet) + u'_' + NomSur(dossier) + u'_'
+                                          + NomSur(source.completeBaseName()) + QStringLiteral(".aps")));
     if (!sortie.open(QIODevice::WriteOnly))
         return Echec(sortie.errorString());
     while (!entree.atEnd()) {
