@@ -35,7 +35,7 @@ QString Commentaire(int Pages)
 {
     QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}{\\colortbl;\\red0\\green0\\blue160;}"
                                  "\\paperw11906\\paperh16838\\margl1420\\margr1420\\margt1420\\margb1420\\f0\\fs22\n");
-    for (int p = 0; p < Pages * 7; ++p) {
+    for (int p = 0; p < Pages * 9; ++p) {
         rtf += QStringLiteral("\\pard\\sa120 Paragraphe %1 : le salari\\'e9 per\\'e7oit {\\b son salaire} "
                               "selon {\\cf1 les r\\'e8gles} de la convention collective ; ")
                    .arg(p);

@@ -134,6 +134,19 @@ void TEcriture::Table(const QTextTable* Table)
     for (int r = 0; r < Table->rows(); ++r) {
         FCorps += QStringLiteral("\\trowd\\trgaph%1").arg(marge);
         for (int c = 0; c < Table->columns(); ++c) {
+            const QTextTableCell cellule = Table->cellAt(r, c);
+            if (cellule.row() == r && cellule.column() == c) {
+                if (cellule.columnSpan() > 1)
+                    FCorps += QStringLiteral("\\clmgf");
+                if (cellule.rowSpan() > 1)
+                    FCorps += QStringLiteral("\\clvmgf");
+            } else {
+                // Covered by the merged cell on the left or above.
+                if (cellule.column() < c)
+                    FCorps += QStringLiteral("\\clmrg");
+                if (cellule.row() < r)
+                    FCorps += QStringLiteral("\\clvmrg");
+            }
             if (bordure > 0) {
                 for (const char* cote : {"t", "l", "b", "r"})
                     FCorps += QStringLiteral("\\clbrdr%1\\brdrs\\brdrw%2").arg(QLatin1String(cote)).arg(bordure);

@@ -99,9 +99,20 @@ struct TCellule
     std::vector<TParagraphe> Paragraphes;
 };
 
+// How a cell joins its neighbours (\clmgf, \clmrg, \clvmgf, \clvmrg).
+enum TFusion : int
+{
+    fuPremiereH = 1,
+    fuSuiteH = 2,
+    fuPremiereV = 4,
+    fuSuiteV = 8,
+};
+
 struct TDefinitionLigne
 {
     std::vector<int> Bords; // right edge of each cell, twips
+    std::vector<int> Fusions; // TFusion flags of each cell
+    int FusionEnCours = 0;
     int Marge = 108;
     int Bordure = 0; // twips, 0 = none
 };
@@ -181,6 +192,7 @@ private:
     void FinLigne();
     void PoserParagraphe(QTextCursor& Curseur, const TParagraphe& P, bool Premier);
     void TerminerTable();
+    void Fusionner(int Ligne, int Colonnes);
     void ImageLue(const TImageLue& I);
 
     QTextCharFormat FormatCar(const TEtatCar& E) const;
@@ -645,8 +657,19 @@ bool TLecture::Tables(const QString& Mot, std::optional<int> Parametre)
     if (Mot == u"trowd") {
         FLigneDef = TDefinitionLigne{};
     } else if (Mot == u"cellx") {
-        if (int(FLigneDef.Bords.size()) < ColonnesMax)
+        if (int(FLigneDef.Bords.size()) < ColonnesMax) {
             FLigneDef.Bords.push_back(v);
+            FLigneDef.Fusions.push_back(FLigneDef.FusionEnCours);
+        }
+        FLigneDef.FusionEnCours = 0;
+    } else if (Mot == u"clmgf") {
+        FLigneDef.FusionEnCours |= fuPremiereH;
+    } else if (Mot == u"clmrg") {
+        FLigneDef.FusionEnCours |= fuSuiteH;
+    } else if (Mot == u"clvmgf") {
+        FLigneDef.FusionEnCours |= fuPremiereV;
+    } else if (Mot == u"clvmrg") {
+        FLigneDef.FusionEnCours |= fuSuiteV;
     } else if (Mot == u"trgaph") {
         FLigneDef.Marge = std::clamp(v, 0, 5000);
     } else if (Mot == u"brdrw") {
@@ -969,6 +992,32 @@ void TLecture::FinLigne()
         }
     }
     FCellules.clear();
+    Fusionner(ligne, colonnes);
+}
+
+// Merged cells: a cell continuing the one on its left or above joins it
+// (the continuing cell's own text, empty as a rule, goes into it).
+void TLecture::Fusionner(int Ligne, int Colonnes)
+{
+    const std::vector<int>& fusions = FLigneDef.Fusions;
+    auto fusion = [&fusions](int C) { return C < int(fusions.size()) ? fusions[C] : 0; };
+    for (int c = 0; c < Colonnes; ++c) {
+        if (fusion(c) & fuSuiteV && Ligne > 0) {
+            const QTextTableCell dessus = FTable->cellAt(Ligne - 1, c);
+            if (dessus.column() == c && dessus.isValid())
+                FTable->mergeCells(dessus.row(), c, Ligne - dessus.row() + 1, dessus.columnSpan());
+        }
+    }
+    for (int c = 0; c < Colonnes; ++c) {
+        if ((fusion(c) & fuSuiteH) || !(fusion(c) & fuPremiereH))
+            continue;
+        int largeur = 1;
+        while (c + largeur < Colonnes && fusion(c + largeur) & fuSuiteH)
+            ++largeur;
+        const QTextTableCell cellule = FTable->cellAt(Ligne, c);
+        if (largeur > 1 && cellule.row() == Ligne && cellule.column() == c)
+            FTable->mergeCells(Ligne, c, 1, largeur);
+    }
 }
 
 void TLecture::TerminerTable()

@@ -206,6 +206,28 @@ TEST(LecteurRTF, Tables)
     EXPECT_EQ(d.toPlainText().section(u'\n', 0, 0), QStringLiteral("avant"));
     EXPECT_TRUE(d.toPlainText().endsWith(QStringLiteral("après")));
     VerifierAllerRetour(rtf);
+    // Merged cells, across and down.
+    const QString fusion =
+        QStringLiteral(R"({\rtf1\trowd\clmgf\cellx1000\clmrg\cellx2000\cellx3000\pard\intbl AB\cell\cell C\cell\row)"
+                       R"(\trowd\clvmgf\cellx1000\cellx2000\cellx3000\pard\intbl D\cell E\cell F\cell\row)"
+                       R"(\trowd\clvmrg\cellx1000\cellx2000\cellx3000\pard\intbl\cell H\cell I\cell\row})");
+    QTextDocument df;
+    TLecteurRTF::Lire(df, fusion);
+    QTextTable* tf = nullptr;
+    for (auto it = df.rootFrame()->begin(); !it.atEnd() && tf == nullptr; ++it)
+        tf = qobject_cast<QTextTable*>(it.currentFrame());
+    ASSERT_NE(tf, nullptr);
+    EXPECT_EQ(tf->cellAt(0, 1).column(), 0) << "AB spans two columns";
+    EXPECT_EQ(tf->cellAt(0, 0).columnSpan(), 2);
+    EXPECT_EQ(tf->cellAt(2, 0).row(), 1) << "D spans two rows";
+    EXPECT_EQ(tf->cellAt(1, 0).rowSpan(), 2);
+    EXPECT_EQ(tf->cellAt(2, 1).row(), 2);
+    EXPECT_EQ(Texte(df).simplified(), QStringLiteral("AB C D E F H I"));
+    VerifierAllerRetour(fusion);
+    QTextDocument dfRelu;
+    TLecteurRTF::Lire(dfRelu, TEcrivainRTF::Ecrire(df));
+    EXPECT_EQ(Texte(dfRelu), Texte(df)) << "the merged cells gain no empty paragraph";
+
     // Empty cells, a row without its definition, more cells than Word allows.
     QString large = QStringLiteral("{\\rtf1\\trowd");
     for (int i = 1; i <= 100; ++i)
