@@ -149,7 +149,7 @@ protected:
     // Runs Travail on the wait dialog's worker; the window (title, text
     // "Patientez...") shows only past three seconds. A failure of the work
     // is raised again here with its message.
-    static void Attendre(const QString& Titre, const std::function<void()>& Travail);
+    virtual void Attendre(const QString& Titre, const std::function<void()>& Travail);
     // What ControlerFichiersDsn does in every service: no file raises
     // "Aucun fichier à contrôler." before any wait; one file is
     // ControlerFichierDsn (virtual, an override applies); more are
