@@ -79,6 +79,9 @@ TLignesPaie::TLignesPaie(TQELMemTable& T) : FNomTable(T.NomPourMessage())
         FColonnes[static_cast<size_t>(i)] = montants[static_cast<size_t>(i)] != nullptr;
     }
     FLignes.reserve(static_cast<size_t>(T.RecordCount()));
+    // The caller may be walking the table: its row is given back.
+    const bool vide = T.IsEmpty();
+    const TBookmark signet = vide ? TBookmark{} : T.GetBookmark();
     for (T.First(); !T.Eof(); T.Next()) {
         TLigne l;
         l.Contrat = contrat->AsInteger();
@@ -92,6 +95,34 @@ TLignesPaie::TLignesPaie(TQELMemTable& T) : FNomTable(T.NomPourMessage())
                 l.Montants[i] = montants[i]->AsCurrency().Valeur;
         FLignes.push_back(std::move(l));
     }
+    if (!vide && T.BookmarkValid(signet))
+        T.GotoBookmark(signet);
+}
+
+std::shared_ptr<const TLignesPaie> TLignesPaie::Extrait(const QString& Debut, const QString& Fin,
+                                                        int ContratId) const
+{
+    std::shared_ptr<const TLignesPaie>& deja = FExtraits[{Debut + Fin, ContratId}];
+    if (deja)
+        return deja;
+    auto extrait = std::shared_ptr<TLignesPaie>(new TLignesPaie());
+    extrait->FColonnes = FColonnes;
+    extrait->FNomTable = FNomTable;
+    for (const TLigne& l : FLignes)
+        if (l.Contrat == ContratId && l.Debut >= Debut && !l.Fin.isEmpty() && l.Fin <= Fin)
+            extrait->FLignes.push_back(l);
+    deja = std::move(extrait);
+    return deja;
+}
+
+QStringList TLignesPaie::Contrats() const
+{
+    QStringList contrats;
+    for (const TLigne& l : FLignes)
+        contrats << QString::number(l.Contrat);
+    contrats.sort();
+    contrats.removeDuplicates();
+    return contrats;
 }
 
 size_t TLignesPaie::Premiere(int ContratId) const

@@ -12,6 +12,9 @@
 #include <QString>
 
 #include <array>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class TQELMemTable;
@@ -22,8 +25,16 @@ class TLignesPaie
 public:
     static constexpr int NbMontants = 10;
 
-    // Reads the table's visible rows (its cursor ends on the last).
+    // Reads the table's visible rows; the table's cursor stays where it was.
     explicit TLignesPaie(TQELMemTable& Table);
+
+    // The rows of one contract whose payslip lies within [Debut, Fin]
+    // ("yyyymmdd"), in the same order: what a month's evaluation sees. Kept
+    // once made, so that the groupings of one month share them.
+    std::shared_ptr<const TLignesPaie> Extrait(const QString& Debut, const QString& Fin, int ContratId) const;
+    size_t Nombre() const { return FLignes.size(); }
+    // The contracts present, as texts sorted as texts ("10" before "9").
+    QStringList Contrats() const;
 
     // An amount token: "F" and a column number, "[", a rubric or a range
     // "A:B", an optional date part after a comma ("MM", "YYYYMM", "A@B"),
@@ -50,7 +61,10 @@ private:
     // The column's index, checked against the table's columns.
     size_t Colonne(int Numero, const QString& Expression) const;
 
+    TLignesPaie() = default;
+
     std::vector<TLigne> FLignes;
     std::array<bool, NbMontants> FColonnes{};
     QString FNomTable;
+    mutable std::map<std::pair<QString, int>, std::shared_ptr<const TLignesPaie>> FExtraits;
 };

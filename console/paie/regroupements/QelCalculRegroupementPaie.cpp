@@ -103,6 +103,7 @@ std::unique_ptr<TQelCalculRegroupementPaie> TQelCalculRegroupementPaie::Cloner()
 {
     std::unique_ptr<TQelCalculRegroupementPaie> c = CreerVide();
     c->FKTLigneBulletin = FKTLigneBulletin;
+    c->FLignesImposees = FLignesImposees;
     c->FKTableContrat = FKTableContrat;
     c->FKTableEtablissement = FKTableEtablissement;
     c->FKTableSalarie = FKTableSalarie;
@@ -232,14 +233,9 @@ QStringList TQelCalculRegroupementPaie::ListeContrats()
         contrats << IntToStr(FContratEnCoursCalcul);
         return contrats;
     }
-    if (!FKTLigneBulletin)
-        return contrats;
-    for (FKTLigneBulletin->First(); !FKTLigneBulletin->Eof(); FKTLigneBulletin->Next())
-        contrats << FKTLigneBulletin->FieldByName(QStringLiteral("CTT_ID"))->AsString();
     // Sorted as texts: "10" comes before "9".
-    contrats.sort();
-    contrats.removeDuplicates();
-    return contrats;
+    const TLignesPaie* lignes = LignesCourantes();
+    return lignes ? lignes->Contrats() : contrats;
 }
 
 Currency TQelCalculRegroupementPaie::EvaluerFormule(const QString& FormuleInitiale, const TPeriode& Periode,
@@ -323,28 +319,16 @@ Currency TQelCalculRegroupementPaie::EvaluerMois(const QString& Formule, int Ann
     if (!FKTLigneBulletin)
         return Currency{};
 
-    TQELMemTable& lignes = *FKTLigneBulletin;
-    const QString filtreGarde = lignes.Filter();
-    const bool filtreeGarde = lignes.Filtered();
-    const auto restaurer = qScopeGuard([&] {
-        lignes.SetFilterText(filtreGarde);
-        lignes.SetFiltered(filtreeGarde && !filtreGarde.isEmpty());
-    });
+    const TLignesPaie* lignes = LignesCourantes();
+    if (!lignes)
+        return Currency{};
+    // The month's rows of the contract, taken from the lines already read
+    // (the table's kept filter applies): the table itself is left alone, so
+    // that its rows need not be filtered, copied and read again each month.
     const TPeriode mois = UtilsDate::DatePeriode(Mois, Annee);
-    // The kept filter in parentheses, so that an OR in it stays within it.
-    const QString prefixe = filtreGarde.isEmpty() ? QString() : u'(' + filtreGarde + QStringLiteral(") AND ");
-    lignes.SetFilterText(Format(QStringLiteral("%s(BUL_DATE_DEB >= '%s') AND (BUL_DATE_FIN <= '%s') AND (CTT_ID = %d)"),
-                                {prefixe, CleJour(mois.Deb), CleJour(mois.Fin), ContratId}));
-    lignes.SetFiltered(true);
-
-    TQELMemTable copie;
-    copie.LoadFromDataSet(&lignes, mtcpoStructure);
-    FCalculRegroupementExpression->SetKTLigneBulletin(&copie);
-    const auto oublier = qScopeGuard([&] {
-        FCalculRegroupementExpression->SetKTLigneBulletin(nullptr);
-        FPartage->Lignes.erase(&copie);
-    });
-    if (copie.RecordCount() == 0 && !FSubstitution)
+    FCalculRegroupementExpression->ImposerLignes(lignes->Extrait(CleJour(mois.Deb), CleJour(mois.Fin), ContratId));
+    const auto oublier = qScopeGuard([&] { FCalculRegroupementExpression->ImposerLignes(nullptr); });
+    if (FCalculRegroupementExpression->FLignesImposees->Nombre() == 0 && !FSubstitution)
         return Currency{};
     return FCalculRegroupementExpression->EvaluerFormule(Formule, FPeriodeEnCoursCalcul, ContratId);
 }
@@ -374,12 +358,10 @@ double TQelCalculRegroupementPaie::Operande(TEvaluateur& Evaluateur, QHash<QStri
         const auto deja = Calcules.constFind(Operande);
         if (deja != Calcules.cend())
             return *deja;
-        if (FKTLigneBulletin && FKTLigneBulletin->Active()) {
-            const TLignesPaie& lignes = Lignes(*FKTLigneBulletin);
-            valeur = (Operande.startsWith(u'@') ? lignes.FonctionLignes(Operande, -1, FModuleInfosVariables)
-                                                : lignes.SommeMontants(Operande, -1, FPeriodeEnCoursCalcul))
+        if (const TLignesPaie* lignes = LignesCourantes())
+            valeur = (Operande.startsWith(u'@') ? lignes->FonctionLignes(Operande, -1, FModuleInfosVariables)
+                                                : lignes->SommeMontants(Operande, -1, FPeriodeEnCoursCalcul))
                          .ToDouble();
-        }
         Calcules.insert(Operande, valeur);
         // A name holding "=" cannot be a variable line.
         if (!Operande.contains(u'='))
@@ -406,4 +388,22 @@ const TLignesPaie& TQelCalculRegroupementPaie::Lignes(TQELMemTable& Table)
     if (!s->Lignes)
         s->Lignes = std::make_unique<TLignesPaie>(Table);
     return *s->Lignes;
+}
+
+const TLignesPaie* TQelCalculRegroupementPaie::LignesCourantes()
+{
+    if (FLignesImposees)
+        return FLignesImposees.get();
+    if (!FKTLigneBulletin || !FKTLigneBulletin->Active())
+        return nullptr;
+    return &Lignes(*FKTLigneBulletin);
+}
+
+void TQelCalculRegroupementPaie::ImposerLignes(std::shared_ptr<const TLignesPaie> Lignes)
+{
+    if (FCalculRegroupementErreur)
+        FCalculRegroupementErreur->ImposerLignes(Lignes);
+    if (FCalculRegroupementExpression)
+        FCalculRegroupementExpression->ImposerLignes(Lignes);
+    FLignesImposees = std::move(Lignes);
 }

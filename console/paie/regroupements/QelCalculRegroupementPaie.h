@@ -125,6 +125,11 @@ private:
     void EntrerRegroupement(const QString& Code);
     // The line table read once, and again after the table signals a change.
     const TLignesPaie& Lignes(TQELMemTable& Table);
+    // The lines the formula reads: a month's extract when one is imposed,
+    // else the line table's visible rows (nullptr without an open table).
+    const TLignesPaie* LignesCourantes();
+    // A month's lines for this evaluator and its sub-evaluators.
+    void ImposerLignes(std::shared_ptr<const TLignesPaie> Lignes);
 
     struct TLignesSurveillees;
     // What an evaluator shares with its clones: the chain of groupings
@@ -146,6 +151,7 @@ private:
     TQELMemTable* FKTableEtablissement = nullptr;
     TQELMemTable* FKTableContrat = nullptr;
     TQELMemTable* FKTLigneBulletin = nullptr;
+    std::shared_ptr<const TLignesPaie> FLignesImposees;
     std::unique_ptr<TQELTable> FTableREGRYX;
     TQELDataBase* FDataBaseCPaieRYX = nullptr;
     std::unique_ptr<TQelCalculRegroupementPaie> FCalculRegroupementErreur;

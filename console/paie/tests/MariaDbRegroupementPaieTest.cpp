@@ -284,20 +284,52 @@ TEST_F(MariaDbRegroupementPaie, Modes)
               dernierContrat.toLongLong() * 10000);
 }
 
+// The caller's filter on the line table holds month by month (an OR in it
+// included), and the table is left as it was: filter, flag and row.
+TEST_F(MariaDbRegroupementPaie, FiltreDeLAppelantParMois)
+{
+    const QString filtre = QStringLiteral("(RUB_ID = 2000) OR (RUB_ID = 2020)");
+    Lignes->SetFilterText(filtre);
+    Lignes->SetFiltered(true);
+    Lignes->First();
+    Lignes->Next();
+    const int ligne = Lignes->RecNo();
+    std::unique_ptr<TQelCalculRegroupementPaie> e = Evaluateur();
+    const TPeriode p = Periode(2023, 11, 2024, 5);
+    EXPECT_EQ(Texte(e->Calculer("@PERIODE\r\nF3[2000:2099]", p, Ctt)), Somme(3, "LB.RUB_ID IN (2000, 2020) AND LEFT(BUL_DATE_DEB, 6) = LEFT(BUL_DATE_FIN, 6)"));
+    EXPECT_EQ(Texte(e->Calculer("@PERIODE\r\nF3[2010]", p, Ctt)), QStringLiteral("0.0000"));
+    EXPECT_EQ(Lignes->Filter(), filtre);
+    EXPECT_TRUE(Lignes->Filtered());
+    EXPECT_EQ(Lignes->RecNo(), ligne);
+    // Unfiltered again, the same evaluator sees every line.
+    Lignes->SetFiltered(false);
+    EXPECT_EQ(Texte(e->Calculer("@PERIODE\r\nF3[2000:2099]", p, Ctt)),
+              Somme(3, "LB.RUB_ID BETWEEN 2000 AND 2099 AND LEFT(BUL_DATE_DEB, 6) = LEFT(BUL_DATE_FIN, 6)"));
+}
+
 TEST_F(MariaDbRegroupementPaie, CacheDesRegroupements)
 {
     std::unique_ptr<TQelCalculRegroupementPaie> e = Evaluateur();
     const TPeriode p = Periode(2024, 1, 2024, 5);
     const Currency avant = e->Calculer("PRIME_ANC", p, Ctt);
     EXPECT_EQ(Texte(avant), Somme(3, "LB.RUB_ID = 2000"));
+    const Currency parMois = e->Calculer("@PERIODE\r\nF3[2000]", p, Ctt);
+    EXPECT_EQ(Texte(parMois), Somme(3,
+                                    "LB.RUB_ID = 2000 AND BUL_DATE_DEB >= '20240101' AND LEFT(BUL_DATE_DEB, 6) = "
+                                    "LEFT(BUL_DATE_FIN, 6)"));
     EXPECT_EQ(e->TableRegroupementCalcule().RecordCount(), 1);
     // The lines change: the cached grouping keeps its value, a formula sees the change.
     ASSERT_TRUE(Lignes->Locate("RUB_ID", 2000));
     Lignes->Edit();
     Lignes->FieldByName("LB_R_MT_3")->SetAsFloat(Lignes->FieldByName("LB_R_MT_3")->AsFloat() + 1000);
     Lignes->Post();
+    const QString debut = Lignes->FieldByName("BUL_DATE_DEB")->AsString();
+    const bool unMois =
+        debut >= u"20240101" && debut.left(6) == Lignes->FieldByName("BUL_DATE_FIN")->AsString().left(6);
     EXPECT_EQ(e->Calculer("PRIME_ANC", p, Ctt), avant);
     EXPECT_EQ(e->Calculer("F3[2000]", p, Ctt), avant + Currency::FromInt(1000));
+    // Month by month too, when the changed line's payslip lies in one month of the period.
+    EXPECT_EQ(e->Calculer("@PERIODE\r\nF3[2000]", p, Ctt), parMois + Currency::FromInt(unMois ? 1000 : 0));
     EXPECT_EQ(e->Calculer("F3[2000]+F3[2010]", p, Ctt),
               e->Calculer("F3[2000]", p, Ctt) + e->Calculer("F3[2010]", p, Ctt));
     EXPECT_EQ(e->TableRegroupementCalcule().RecordCount(), 1);
