@@ -1,5 +1,7 @@
 #include "testsupport/ClientMariaDb.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -42,6 +44,22 @@ QByteArray SortieClientMariaDb(const MariaDbServer& Serveur, const QString& Base
     if (resultat.Code != 0)
         throw std::runtime_error("mariadb : " + resultat.Erreurs.toStdString());
     return resultat.Sortie;
+}
+
+QStringList LignesSqlMariaDb(const MariaDbServer& Serveur, const QString& Base, const QString& Requete)
+{
+    const TResultatClient r =
+        ExecuterClientMariaDb(Serveur, QStringLiteral("mariadb"),
+                              {QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--batch"),
+                               QStringLiteral("--skip-column-names"), QStringLiteral("--raw"),
+                               QStringLiteral("--database=") + Base, QStringLiteral("--execute=") + Requete});
+    EXPECT_EQ(r.Code, 0) << r.Erreurs.toStdString() << "\n" << Requete.toStdString();
+    QStringList lignes = QString::fromUtf8(r.Sortie).split(u'\n');
+    if (!lignes.isEmpty() && lignes.back().isEmpty())
+        lignes.removeLast();
+    for (QString& l : lignes)
+        l.replace(u'\t', u'|');
+    return lignes;
 }
 
 QStringList LignesClientMariaDb(const MariaDbServer& Serveur, const QString& Requete)

@@ -25,6 +25,9 @@ TResultatClient ExecuterClientMariaDb(const MariaDbServer& Serveur, const QStrin
 // The output of "mariadb" on Base with these arguments; raises
 // std::runtime_error with the client's errors when it fails.
 QByteArray SortieClientMariaDb(const MariaDbServer& Serveur, const QString& Base, const QStringList& Arguments);
+// The rows of a statement run by the client on Base, columns joined by "|"
+// (NULL reads "NULL"); a failing statement fails the running test.
+QStringList LignesSqlMariaDb(const MariaDbServer& Serveur, const QString& Base, const QString& Requete);
 // The rows of a query as "mariadb -N -B" prints them (tab-separated).
 QStringList LignesClientMariaDb(const MariaDbServer& Serveur, const QString& Requete);
 

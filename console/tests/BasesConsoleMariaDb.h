@@ -8,6 +8,7 @@
 #include "console/lancement/ConfigZovivivazud.h"
 #include "console/serveur/ServeurQELPaie.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
+#include "demo/generateur/GenerateurDemo.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
 #include "testsupport/ClientMariaDb.h"
 #include "testsupport/MariaDbTestServer.h"
@@ -107,20 +108,22 @@ protected:
     // joined by "|" (NULL reads "NULL").
     QStringList Client(const QString& Base, const QString& Requete)
     {
-        const TResultatClient r =
-            ExecuterClientMariaDb(Serveur, QStringLiteral("mariadb"),
-                                  {QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--batch"),
-                                   QStringLiteral("--skip-column-names"), QStringLiteral("--raw"),
-                                   QStringLiteral("--database=") + Base, QStringLiteral("--execute=") + Requete});
-        EXPECT_EQ(r.Code, 0) << r.Erreurs.toStdString() << "\n" << Requete.toStdString();
-        QStringList lignes = QString::fromUtf8(r.Sortie).split(u'\n');
-        if (!lignes.isEmpty() && lignes.back().isEmpty())
-            lignes.removeLast();
-        for (QString& l : lignes)
-            l.replace(u'\t', u'|');
-        return lignes;
+        return LignesSqlMariaDb(Serveur, Base, Requete);
     }
     QString ValeurClient(const QString& Base, const QString& Requete) { return Client(Base, Requete).value(0); }
+
+    // Demo options on the test's prefix and structure files.
+    TOptionsDemo OptionsDemo(int Graine, int NbDossiers, int NbSalaries, int NbPeriodes) const
+    {
+        TOptionsDemo o;
+        o.Graine = Graine;
+        o.NbDossiers = NbDossiers;
+        o.NbSalaries = NbSalaries;
+        o.NbPeriodes = NbPeriodes;
+        o.Prefixe = Prefixe;
+        o.DossierStructures = DossierStructures();
+        return o;
+    }
 
     MariaDbServer Serveur;
     TQELConnexionMySQL Cnx;

@@ -2,7 +2,7 @@
 // a box for each window and Cancel for the import dialog; a registered
 // implementation replaces it.
 #include "console/orsa/EcransDsn.h"
-#include "console/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 #include "foundation/log/QelMessageDlg.h"
 
 #include <gtest/gtest.h>

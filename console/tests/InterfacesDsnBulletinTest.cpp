@@ -5,7 +5,7 @@
 
 #include "console/gestion/GestionDsnCom.h"
 #include "console/gestion/ServicesBulletin.h"
-#include "console/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 #include "foundation/log/QELLog.h"
 #include "foundation/runtime/Exception.h"
 

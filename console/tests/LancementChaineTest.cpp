@@ -10,7 +10,7 @@
 #include "clientbridge/standin/tests/ChaineOpenssl.h"
 #include "clientbridge/tests/ChargerComposant.h"
 #include "console/lancement/ParamLancement.h"
-#include "console/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 #include "foundation/platform/QELRegistre.h"
 #include "foundation/process/QELParametre.h"
 

@@ -9,7 +9,7 @@
 #include "console/gestion/AvancementProduction.h"
 #include "console/gestion/GestionDsnCom.h"
 #include "console/tests/DemoConsoleMariaDb.h"
-#include "console/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 #include "foundation/log/QELLog.h"
 
 #include <QFile>

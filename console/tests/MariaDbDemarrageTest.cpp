@@ -9,7 +9,7 @@
 #include "console/demarrage/FormChoixCabinet.h"
 #include "console/gestion/GestionPeriode.h"
 #include "console/tests/DemoConsoleMariaDb.h"
-#include "console/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 #include "foundation/process/QELParametre.h"
 #include "foundation/runtime/QELException.h"
 

@@ -24,17 +24,7 @@ constexpr int AdrDos002 = 1001;
 class MariaDbDemoDsn : public BasesConsoleMariaDb
 {
 protected:
-    TOptionsDemo Options()
-    {
-        TOptionsDemo o;
-        o.Graine = 5;
-        o.NbDossiers = 2;
-        o.NbSalaries = 8;
-        o.NbPeriodes = 3;
-        o.Prefixe = Prefixe;
-        o.DossierStructures = DossierStructures();
-        return o;
-    }
+    TOptionsDemo Options() { return OptionsDemo(5, 2, 8, 3); }
     void Executer(std::unique_ptr<TPartieDemo> Partie)
     {
         TGenerateurDemo g(Options());

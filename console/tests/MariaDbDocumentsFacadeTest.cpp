@@ -6,7 +6,7 @@
 // the bridge's call record.
 #include "bridge/runtime/Right.h"
 #include "console/tests/DemoConsoleMariaDb.h"
-#include "console/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 #include "foundation/runtime/QELException.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "console/tests/FenetresConsoleMariaDb.h"
 #include "demo/generateur/GenerateurDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
-#include "foundation/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 #include "testsupport/OutilsProcessus.h"
 #include "ui/menus/FormQELMenuPopUpUtilisateur.h"
 #include "ui/menus/QELMenu.h"
@@ -97,14 +97,8 @@ protected:
 // that every state filter keeps some and drops some.
 TEST_F(MariaDbFenetreCabinet, FileGridAndRecapMatchTheTestsOwnQueriesForEveryFilter)
 {
-    TOptionsDemo o;
-    o.Graine = 11;
-    o.NbDossiers = 6;
+    TOptionsDemo o = OptionsDemo(11, 6, 5, 3);
     o.NbDossiersPaie = 2;
-    o.NbSalaries = 5;
-    o.NbPeriodes = 3;
-    o.Prefixe = Prefixe;
-    o.DossierStructures = DossierStructures();
     TGenerateurDemo g(o);
     g.Ajouter(std::make_unique<TPartiePaieDemo>());
     g.Executer(Cnx);
@@ -652,14 +646,14 @@ TEST_F(MariaDbFenetreCabinet, AFileUnderRestoreIsNotOpenedNeitherByHandNorAtLaun
     Installer({"DOS001", "DOS002"});
     Client(Nom("paie_dos002"), "INSERT INTO PARAM_DOSSIER VALUES ('BLOQUE_ACCES_RESTAU', '1')");
     Client(Nom("paie_dos001"), "INSERT INTO PARAM_DOSSIER VALUES ('BLOQUE_ACCES_RESTAU', '0')");
-    TMessagesCaptures messages;
+    qeltest::MessagesCaptures messages(mrOk);
     {
         TFenetre& f = Ouvrir(QStringLiteral("DOS002"));
         EXPECT_EQ(f.NbVues(), 1);
-        EXPECT_EQ(messages.Textes(), QStringList{"Ouverture du dossier impossible, une restauration est en cours !"});
+        EXPECT_EQ(messages.Messages, QStringList{"Ouverture du dossier impossible, une restauration est en cours !"});
         // The firm view's title, not a blank band.
         EXPECT_EQ(f.BarreTitre()->Titre(), QStringLiteral("QEL Paie"));
-        EXPECT_EQ(messages.Messages.value(0).Type, mtInformation);
+        EXPECT_EQ(messages.Details.value(0).Type, mtInformation);
         f.OuvrirVueDossier(QStringLiteral("DOS002"));
         EXPECT_EQ(f.NbVues(), 1);
         EXPECT_EQ(messages.Messages.size(), 2);
@@ -839,7 +833,7 @@ TEST_F(MariaDbFenetreCabinet, TheTokenFormShowsTheStoredTokenMaskedAndWritesNoth
     Sup(QStringLiteral("INSERT INTO PARAM_CABINET VALUES ('TOKEN_QUENBY', '%1')").arg(stocke));
     Cabinet->TokensAcceptes = {QStringLiteral("jeton-neuf")};
     TFenetre& f = Ouvrir();
-    TMessagesCaptures messages;
+    qeltest::MessagesCaptures messages(mrOk);
     QString affiche;
     QLineEdit::EchoMode mode = QLineEdit::Normal;
     bool resteOuverte = false;
@@ -858,7 +852,7 @@ TEST_F(MariaDbFenetreCabinet, TheTokenFormShowsTheStoredTokenMaskedAndWritesNoth
     EXPECT_EQ(affiche, QStringLiteral("jeton-actuel"));
     EXPECT_EQ(mode, QLineEdit::Password);
     EXPECT_TRUE(resteOuverte);
-    EXPECT_EQ(messages.Textes(), QStringList{"Erreur lors de la validation du token."});
+    EXPECT_EQ(messages.Messages, QStringList{"Erreur lors de la validation du token."});
     EXPECT_EQ(Cabinet->TokensProposes, QStringList({"jeton-faux", "jeton-neuf"}));
     EXPECT_EQ(f.FormQuenby()->result(), QDialog::Accepted);
     EXPECT_FALSE(f.FormQuenby()->isVisible());

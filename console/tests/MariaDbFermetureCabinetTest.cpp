@@ -7,7 +7,7 @@
 #include "console/gestion/AvancementProduction.h"
 #include "console/tests/DemoConsoleMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
-#include "console/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 #include "console/base/InstallationBases.h"
 #include "foundation/platform/QELRegistre.h"
 #include "ui/menus/QELMenuSelecteur.h"

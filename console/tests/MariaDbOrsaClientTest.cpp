@@ -4,7 +4,7 @@
 // them.
 #include "bridge/runtime/Right.h"
 #include "console/tests/DemoConsoleMariaDb.h"
-#include "console/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 #include "foundation/runtime/QELException.h"
 
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "console/gestion/GestionPeriode.h"
 #include "console/tests/DemoConsoleMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
-#include "foundation/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 #include "ui/dialogs/FormHintFenetre.h"
 
 #include <QAction>
@@ -77,10 +77,10 @@ protected:
     // said.
     QStringList Cliquer(int Reponse)
     {
-        TMessagesCaptures messages(Reponse);
+        qeltest::MessagesCaptures messages(Reponse);
         TFormOutilsQELPaie outils(nullptr, u"DOS001"_s);
         QTest::mouseClick(outils.BoutonCritereBulletin(), Qt::LeftButton);
-        return messages.Textes();
+        return messages.Messages;
     }
     static QString Confirmation(int Nombre)
     {
@@ -236,7 +236,7 @@ TEST_F(MariaDbOutilsQELPaie, TheFirmWindowOpensTheToolOnTheActiveFileOnly)
             }
         });
     };
-    TMessagesCaptures messages(mrOk);
+    qeltest::MessagesCaptures messages(mrOk);
     surveiller();
     outils->trigger();
     QCoreApplication::processEvents();
@@ -247,7 +247,7 @@ TEST_F(MariaDbOutilsQELPaie, TheFirmWindowOpensTheToolOnTheActiveFileOnly)
     surveiller();
     outils->trigger();
     EXPECT_EQ(ouvertes, QStringList{u"DOS001"_s});
-    EXPECT_EQ(messages.Textes(), QStringList{u"Aucun document à mettre à jour."_s});
+    EXPECT_EQ(messages.Messages, QStringList{u"Aucun document à mettre à jour."_s});
     // The tool is released with its dialog.
     EXPECT_EQ(f.findChild<TFormOutilsQELPaie*>(), nullptr);
 }

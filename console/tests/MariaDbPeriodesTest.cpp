@@ -26,14 +26,7 @@ protected:
     // shared bases open.
     void Demo()
     {
-        TOptionsDemo o;
-        o.Graine = 5;
-        o.NbDossiers = 2;
-        o.NbSalaries = 8;
-        o.NbPeriodes = 3;
-        o.Prefixe = Prefixe;
-        o.DossierStructures = DossierStructures();
-        TGenerateurDemo g(o);
+        TGenerateurDemo g(OptionsDemo(5, 2, 8, 3));
         g.Ajouter(std::make_unique<TPartiePaieDemo>());
         g.Executer(Cnx);
         ASSERT_EQ(ObtenirServeurQELPaie().ControlerBaseApresConnexion(), TServeurQELPaie::ecSucces);

@@ -9,7 +9,7 @@
 #include "console/gestion/ReinitialisationPeriode.h"
 #include "console/gestion/ServicesVueDossier.h"
 #include "console/tests/BasesConsoleMariaDb.h"
-#include "console/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 #include "ui/dialogs/FormHintFenetre.h"
 #include "foundation/runtime/QELException.h"
 

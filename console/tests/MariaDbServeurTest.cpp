@@ -7,7 +7,7 @@
 #include "data/tables/QELQuery.h"
 #include "foundation/process/QELParametre.h"
 #include "foundation/runtime/Exception.h"
-#include "foundation/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 
 #include <QDir>
 
@@ -34,11 +34,11 @@ protected:
 
 TEST_F(MariaDbServeur, ConnexionRefuseeAvertitEtReussieNeRedemandePas)
 {
-    TMessagesCaptures messages;
+    qeltest::MessagesCaptures messages(mrOk);
     Facade->Accepter = false;
     EXPECT_EQ(S().Connecter("jdupont", "secret", "annuaire", "orsa"), TServeurQELPaie::ecEchec);
-    EXPECT_EQ(messages.Textes(), QStringList{"Connexion impossible avec les identifiants renseignés."});
-    EXPECT_EQ(messages.Messages[0].Type, mtWarning);
+    EXPECT_EQ(messages.Messages, QStringList{"Connexion impossible avec les identifiants renseignés."});
+    EXPECT_EQ(messages.Details[0].Type, mtWarning);
     // The address is given its default port.
     EXPECT_EQ(Facade->Appels, QStringList{"jdupont|secret|annuaire:3306|orsa"});
     EXPECT_EQ(S().ConnecterAvecIHM("jdupont", "annuaire", "orsa"), TServeurQELPaie::ecEchec);
@@ -56,7 +56,7 @@ TEST_F(MariaDbServeur, ConnexionRefuseeAvertitEtReussieNeRedemandePas)
 TEST_F(MariaDbServeur, VersionsEgalesOuvrentLesBasesCommunesSousLeCompteSysteme)
 {
     InstallerBases();
-    TMessagesCaptures messages;
+    qeltest::MessagesCaptures messages(mrOk);
     ASSERT_EQ(S().ControlerBaseApresConnexion(), TServeurQELPaie::ecSucces);
     EXPECT_TRUE(messages.Messages.isEmpty());
     ASSERT_NE(S().BaseCZovivivazud(), nullptr);
@@ -93,9 +93,9 @@ TEST_F(MariaDbServeur, VersionEnregistreePlusRecenteArreteLaSuite)
         S().SetPrefixeBases(Prefixe);
         S().SetDllOrsa(std::move(facade));
 
-        TMessagesCaptures messages;
+        qeltest::MessagesCaptures messages(mrOk);
         EXPECT_EQ(S().ControlerBaseApresConnexion(), TServeurQELPaie::ecErrVerBase);
-        EXPECT_EQ(messages.Textes(),
+        EXPECT_EQ(messages.Messages,
                   QStringList{"Une mise à jour de l'application est nécessaire.\n"
                               "(Non concordance des versions de la base "
                               + c.BaseNommee + ")\nL'application ne peut pas continuer et va se fermer."});
@@ -129,9 +129,9 @@ TEST_F(MariaDbServeur, FichierSansVersionEchoueEtDossiersDuFichierDeConfiguratio
     config.close();
     QELParametre::Initialiser(QStringList{"prog", "FICHIER_CONFIG=" + d.filePath("q.config")});
 
-    TMessagesCaptures messages;
+    qeltest::MessagesCaptures messages(mrOk);
     EXPECT_EQ(S().ControlerBaseApresConnexion(), TServeurQELPaie::ecErrVerBase);
-    EXPECT_TRUE(messages.Textes().value(0).contains("(Non concordance des versions de la base c_zovivivazud_paie)"));
+    EXPECT_TRUE(messages.Messages.value(0).contains("(Non concordance des versions de la base c_zovivivazud_paie)"));
     EXPECT_EQ(S().BaseCZovivivazud(), nullptr);
     QELParametre::Finaliser();
 }

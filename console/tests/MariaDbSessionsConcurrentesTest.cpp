@@ -18,14 +18,7 @@ class MariaDbSessionsConcurrentes : public BasesConsoleMariaDb
 protected:
     void Demo(int NbDossiers)
     {
-        TOptionsDemo o;
-        o.Graine = 11;
-        o.NbDossiers = NbDossiers;
-        o.NbSalaries = 6;
-        o.NbPeriodes = 3;
-        o.Prefixe = Prefixe;
-        o.DossierStructures = DossierStructures();
-        TGenerateurDemo g(o);
+        TGenerateurDemo g(OptionsDemo(11, NbDossiers, 6, 3));
         g.Ajouter(std::make_unique<TPartiePaieDemo>());
         g.Executer(Cnx);
     }

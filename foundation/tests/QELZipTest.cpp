@@ -3,7 +3,7 @@
 #include "foundation/files/QelGestionFichier.h"
 #include "foundation/runtime/SysUtils.h"
 #include "foundation/tests/ArchivesOutils.h"
-#include "foundation/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 
 #include <gtest/gtest.h>
 
@@ -189,10 +189,10 @@ TEST(QELZip, InfoZipArchiveExtractsFlatAndAsATree)
                             d.Chemin(QStringLiteral("src")));
     ASSERT_EQ(r.Code, 0) << r.Sortie.toStdString();
 
-    TMessagesCaptures messages;
+    qeltest::MessagesCaptures messages(mrOk);
     ASSERT_TRUE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("arbre")), QStringLiteral("pw"), true));
     ASSERT_TRUE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("plat")), QStringLiteral("pw"), false));
-    EXPECT_TRUE(messages.Textes().isEmpty()) << messages.Textes().join(u'\n').toStdString();
+    EXPECT_TRUE(messages.Messages.isEmpty()) << messages.Messages.join(u'\n').toStdString();
     for (auto it = fichiers.cbegin(); it != fichiers.cend(); ++it) {
         EXPECT_EQ(Empreinte(LireFichier(d.Chemin(QStringLiteral("arbre/") + it.key()))), Empreinte(it.value()));
         EXPECT_EQ(Empreinte(LireFichier(d.Chemin(QStringLiteral("plat/") + QFileInfo(it.key()).fileName()))),
@@ -212,18 +212,18 @@ TEST(QELZip, WrongPasswordIsReportedAndNothingIsWritten)
     ASSERT_FALSE(trompeur.isEmpty());
     for (const QString& faux : {QStringLiteral("PW"), trompeur}) {
         SCOPED_TRACE(faux.toStdString());
-        TMessagesCaptures messages;
+        qeltest::MessagesCaptures messages(mrOk);
         EXPECT_FALSE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("out")), faux, true));
-        EXPECT_EQ(messages.Textes(), QStringList{QStringLiteral("Mot de passe de l'archive incorrect !")});
+        EXPECT_EQ(messages.Messages, QStringList{QStringLiteral("Mot de passe de l'archive incorrect !")});
         ASSERT_EQ(messages.Messages.size(), 1);
-        EXPECT_EQ(messages.Messages[0].Type, mtWarning);
-        EXPECT_EQ(messages.Messages[0].Boutons, TMsgDlgButtons(mbOK));
+        EXPECT_EQ(messages.Details[0].Type, mtWarning);
+        EXPECT_EQ(messages.Details[0].Boutons, TMsgDlgButtons(mbOK));
         EXPECT_EQ(Arborescence(d.Chemin(QStringLiteral("out"))), QStringList());
     }
     // Without any password the encrypted entry cannot be read either.
-    TMessagesCaptures messages;
+    qeltest::MessagesCaptures messages(mrOk);
     EXPECT_FALSE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("out")), QString(), true));
-    EXPECT_EQ(messages.Textes(), QStringList{QStringLiteral("Mot de passe de l'archive incorrect !")});
+    EXPECT_EQ(messages.Messages, QStringList{QStringLiteral("Mot de passe de l'archive incorrect !")});
     EXPECT_EQ(Arborescence(d.Chemin(QStringLiteral("out"))), QStringList());
 }
 
@@ -274,10 +274,10 @@ TEST(QELZip, ExtractionRefusesEntriesLeavingTheTargetAndWritesNothing)
                 zip.Add(QByteArray("malveillant"), nom);
                 zip.Close();
             }
-            TMessagesCaptures messages;
+            qeltest::MessagesCaptures messages(mrOk);
             EXPECT_FALSE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("cible")), QString(), arborescence));
             EXPECT_EQ(
-                messages.Textes(),
+                messages.Messages,
                 QStringList{Format(QStringLiteral("L'archive \"%s\" contient un nom de fichier interdit : \"%s\" !"),
                                    {archive, nom})});
             EXPECT_EQ(Arborescence(d.Chemin()), QStringList{QStringLiteral("a.zip")});
@@ -312,11 +312,11 @@ TEST(QELZip, ExtractionRefusesNamesWithControlCharacters)
         ASSERT_EQ(octets.count(provisoire), 2); // local header and central directory
         octets.replace(provisoire, octetsNom);
         EcrireFichier(archive, octets);
-        TMessagesCaptures messages;
+        qeltest::MessagesCaptures messages(mrOk);
         EXPECT_FALSE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("cible")), QString(), true));
-        ASSERT_EQ(messages.Textes().size(), 1);
-        EXPECT_TRUE(messages.Textes()[0].contains(QStringLiteral("contient un nom de fichier interdit")))
-            << messages.Textes()[0].toStdString();
+        ASSERT_EQ(messages.Messages.size(), 1);
+        EXPECT_TRUE(messages.Messages[0].contains(QStringLiteral("contient un nom de fichier interdit")))
+            << messages.Messages[0].toStdString();
         EXPECT_EQ(Arborescence(d.Chemin()), QStringList{QStringLiteral("a.zip")});
     }
 }
@@ -353,9 +353,9 @@ TEST(QELZip, EveryEncryptedEntryIsCheckedBeforeAnythingIsWritten)
     // No password, or one that opens only the first encrypted entry.
     for (const QString& motDePasse : {QString(), QStringLiteral("pw")}) {
         SCOPED_TRACE(motDePasse.toStdString());
-        TMessagesCaptures messages;
+        qeltest::MessagesCaptures messages(mrOk);
         EXPECT_FALSE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("out")), motDePasse, true));
-        EXPECT_EQ(messages.Textes(), QStringList{QStringLiteral("Mot de passe de l'archive incorrect !")});
+        EXPECT_EQ(messages.Messages, QStringList{QStringLiteral("Mot de passe de l'archive incorrect !")});
         EXPECT_EQ(Arborescence(d.Chemin(QStringLiteral("out"))), QStringList());
     }
 }
@@ -377,9 +377,9 @@ TEST(QELZip, RefusedPasswordLeavesNoFileNorFolderBehind)
                   0);
     const QString cible = d.Chemin(QStringLiteral("out"));
     for (const bool arborescence : {true, false}) {
-        TMessagesCaptures messages;
+        qeltest::MessagesCaptures messages(mrOk);
         EXPECT_FALSE(QELZip::ExtraireArchive(archive, cible, QStringLiteral("pw"), arborescence));
-        EXPECT_EQ(messages.Textes(), QStringList{QStringLiteral("Mot de passe de l'archive incorrect !")});
+        EXPECT_EQ(messages.Messages, QStringList{QStringLiteral("Mot de passe de l'archive incorrect !")});
         EXPECT_EQ(QDir(cible).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 }
@@ -402,11 +402,11 @@ TEST(QELZip, DamagedPlainEntryKeepsTheEntriesBeforeIt)
     ASSERT_EQ(octets.count("DEUXIEME-DEUXIEME"), 1);
     octets.replace("DEUXIEME-DEUXIEME", "DEUXIEME_DEUXIEME");
     EcrireFichier(archive, octets);
-    TMessagesCaptures messages;
+    qeltest::MessagesCaptures messages(mrOk);
     EXPECT_FALSE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("out")), QString(), true));
-    ASSERT_EQ(messages.Textes().size(), 1);
-    EXPECT_TRUE(messages.Textes()[0].startsWith(QStringLiteral("Extraction du fichier \"b.txt\" impossible")))
-        << messages.Textes()[0].toStdString();
+    ASSERT_EQ(messages.Messages.size(), 1);
+    EXPECT_TRUE(messages.Messages[0].startsWith(QStringLiteral("Extraction du fichier \"b.txt\" impossible")))
+        << messages.Messages[0].toStdString();
     EXPECT_EQ(Arborescence(d.Chemin(QStringLiteral("out"))), QStringList{QStringLiteral("a.txt")});
     EXPECT_EQ(LireFichier(d.Chemin(QStringLiteral("out/a.txt"))), "premier");
 }
@@ -437,7 +437,7 @@ TEST(QELZip, ExtractedFilesBearTheDateOfTheirEntry)
             zip.Close();
         }
         const QString cible = d.Chemin(QStringLiteral("out") + motDePasse);
-        TMessagesCaptures messages;
+        qeltest::MessagesCaptures messages(mrOk);
         ASSERT_TRUE(QELZip::ExtraireArchive(archive, cible, motDePasse, true));
         for (const auto& [nom, moment] : sources) {
             const QDateTime pair = moment.addSecs(-(moment.time().second() % 2));
@@ -462,12 +462,12 @@ TEST(QELZip, AFileStandingForAnEntrysFolderStopsTheExtractionThere)
     }
     const QString cible = d.Chemin(QStringLiteral("out"));
     EcrireFichier(cible + QStringLiteral("/bloque"), "un fichier");
-    TMessagesCaptures messages;
+    qeltest::MessagesCaptures messages(mrOk);
     EXPECT_FALSE(QELZip::ExtraireArchive(archive, cible, QString(), true));
-    ASSERT_EQ(messages.Textes().size(), 1);
-    EXPECT_TRUE(messages.Textes()[0].startsWith(
+    ASSERT_EQ(messages.Messages.size(), 1);
+    EXPECT_TRUE(messages.Messages[0].startsWith(
         QStringLiteral("Extraction du fichier \"bloque/b.txt\" impossible : Impossible de créer le répertoire")))
-        << messages.Textes()[0].toStdString();
+        << messages.Messages[0].toStdString();
     EXPECT_EQ(Arborescence(cible), (QStringList{QStringLiteral("a.txt"), QStringLiteral("bloque")}));
     EXPECT_EQ(LireFichier(cible + QStringLiteral("/bloque")), "un fichier");
 }
@@ -495,14 +495,14 @@ TEST(QELZip, ExtractionWarnsOnMissingFilesFoldersAndNonArchives)
          QStringLiteral("Impossible de créer le répertoire de décompression \"%s\" !")},
     };
     for (const auto& c : cas) {
-        TMessagesCaptures messages;
+        qeltest::MessagesCaptures messages(mrOk);
         EXPECT_FALSE(QELZip::ExtraireArchive(c.Archive, c.Cible, QString(), true));
         const QString sujet = c.Message.contains(QStringLiteral("répertoire")) ? c.Cible : c.Archive;
-        EXPECT_EQ(messages.Textes(), QStringList{Format(c.Message, {sujet})});
+        EXPECT_EQ(messages.Messages, QStringList{Format(c.Message, {sujet})});
     }
-    TMessagesCaptures messages;
+    qeltest::MessagesCaptures messages(mrOk);
     EXPECT_FALSE(QELZip::ExtraireArchiveEnMemoire(archive, nullptr));
-    EXPECT_EQ(messages.Textes(), QStringList{QStringLiteral("Code non pris en charge !")});
+    EXPECT_EQ(messages.Messages, QStringList{QStringLiteral("Code non pris en charge !")});
 }
 
 TEST(QELZip, ZipSignatureIsTheFirstTwoBytes)
@@ -547,12 +547,12 @@ TEST(QELZip, NameOfTheFirstFileAndPresenceOfGzipEntries)
     EXPECT_FALSE(QELZip::VerifierPresenceGZ(d.Chemin(QStringLiteral("absente.zip"))));
 
     EcrireFichier(d.Chemin(QStringLiteral("texte.zip")), "rien");
-    TMessagesCaptures messages;
+    qeltest::MessagesCaptures messages(mrOk);
     EXPECT_EQ(QELZip::RetournerNomFichierDansZip(d.Chemin(QStringLiteral("texte.zip"))), QString());
     EXPECT_FALSE(QELZip::VerifierPresenceGZ(d.Chemin(QStringLiteral("texte.zip"))));
     const QString attendu =
         Format(QStringLiteral("Le fichier \"%s\" n'est pas une archive !"), {d.Chemin(QStringLiteral("texte.zip"))});
-    EXPECT_EQ(messages.Textes(), (QStringList{attendu, attendu}));
+    EXPECT_EQ(messages.Messages, (QStringList{attendu, attendu}));
 }
 
 TEST(QELZip, GzipFilePassesGzipAndGivesTheInputBack)

@@ -1,7 +1,7 @@
 #include "foundation/log/QelMessageDlg.h"
 
 #include "foundation/runtime/Exception.h"
-#include "foundation/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +44,13 @@ TEST(QelMessageDlg, WithoutARegisteredDialogAQuestionIsAnsweredNo)
 
 TEST(QelMessageDlg, RegisteredDialogGetsTheCallAndItsAnswerIsReturned)
 {
-    TMessagesCaptures captures(mrYes);
+    qeltest::MessagesCaptures captures(mrYes);
     EXPECT_EQ(QelMessageDlg::AfficherFMT(QStringLiteral("%d fichiers à supprimer ?"), {3}, mtConfirmation, mbYesNo),
               mrYes);
     ASSERT_EQ(captures.Messages.size(), 1);
-    EXPECT_EQ(captures.Messages[0].Message, QStringLiteral("3 fichiers à supprimer ?"));
-    EXPECT_EQ(captures.Messages[0].Type, mtConfirmation);
-    EXPECT_EQ(captures.Messages[0].Boutons, mbYesNo);
+    EXPECT_EQ(captures.Messages[0], QStringLiteral("3 fichiers à supprimer ?"));
+    EXPECT_EQ(captures.Details[0].Type, mtConfirmation);
+    EXPECT_EQ(captures.Details[0].Boutons, mbYesNo);
 }
 
 TEST(QelMessageDlg, WorkerThreadGetsTheRefusingAnswerWithoutAnyDialog)
@@ -66,7 +66,7 @@ TEST(QelMessageDlg, WorkerThreadGetsTheRefusingAnswerWithoutAnyDialog)
         {"message", mbOK, mrOk},
         {"question with cancel", mbYesNoCancel, mrCancel},
     };
-    TMessagesCaptures captures(mrYes);
+    qeltest::MessagesCaptures captures(mrYes);
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.Nom);
         int reponse = -1;
@@ -80,7 +80,7 @@ TEST(QelMessageDlg, WorkerThreadGetsTheRefusingAnswerWithoutAnyDialog)
 
 TEST(QelMessageDlg, ResultBeyondSixteenBitsIsARangeError)
 {
-    TMessagesCaptures captures(70000);
+    qeltest::MessagesCaptures captures(70000);
     EXPECT_THROW(AfficherMessageDlg(QStringLiteral("x"), mtWarning, mbOK), ERangeError);
 }
 

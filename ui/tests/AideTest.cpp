@@ -127,7 +127,7 @@ TEST(AideEnLigne, ReferencesOpenTheirPages)
 
     TPages pages;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &pages, "Ouvrir");
-    TMessagesEnregistres messages;
+    qeltest::MessagesCaptures messages(mrOk);
     TAideEnLigne::AppelAide(QStringLiteral("FicheSalarie")); // nothing loaded yet
     EXPECT_TRUE(pages.Ouvertes.isEmpty());
     TAideEnLigne::ChargerFichierReference(dossier.path());
@@ -148,7 +148,7 @@ TEST(AideEnLigne, ReferencesOpenTheirPages)
     TAideEnLigne::ChargerFichierReference(dossier.path());
     TAideEnLigne::AppelAide(QStringLiteral("Inconnue"));
     ASSERT_EQ(messages.Messages.size(), 1);
-    EXPECT_EQ(messages.Messages[0].Texte, QStringLiteral("Aucune rubrique d'aide n'est associée à cette fenêtre !"));
+    EXPECT_EQ(messages.Messages[0], QStringLiteral("Aucune rubrique d'aide n'est associée à cette fenêtre !"));
     EXPECT_EQ(pages.Ouvertes.size(), 4);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }

@@ -474,10 +474,10 @@ TEST_F(SelectionMultiEnreg, KeysAreComparedWithoutCaseAndNoRowsShowTheLabel)
     EXPECT_EQ(Selection.ListeCoche(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 
     TSelectionMultiEnreg sansSource;
-    TMessagesEnregistres messages;
+    qeltest::MessagesCaptures messages(mrOk);
     EXPECT_FALSE(sansSource.Executer());
     ASSERT_EQ(messages.Messages.size(), 1);
-    EXPECT_EQ(messages.Messages[0].Texte, QStringLiteral("Aucun DataSource sélectionné ! "));
+    EXPECT_EQ(messages.Messages[0], QStringLiteral("Aucun DataSource sélectionné ! "));
 }
 
 } // namespace

@@ -117,14 +117,14 @@ TEST(DBEditMonnaie, ARefusedValueIsShownNeverThrownOutOfTheEdit)
     for (const TCas& cas : {TCas{"montant", monnaie, QStringLiteral("9"), QStringLiteral("1,5"), "MONTANT", QStringLiteral("1,5")},
              TCas{"code", edit, QStringLiteral("B9"), QStringLiteral("A"), "CODE", QStringLiteral("A")}}) {
         SCOPED_TRACE(cas.Nom);
-        TMessagesEnregistres messages;
+        qeltest::MessagesCaptures messages(mrOk);
         cas.Edit->setFocus(Qt::TabFocusReason);
         cas.Edit->selectAll();
         QTest::keyClicks(cas.Edit, cas.Saisie);
         QTest::keyClick(cas.Edit, Qt::Key_Return);
         ASSERT_EQ(messages.Messages.size(), 1);
-        EXPECT_EQ(messages.Messages[0].Texte, QStringLiteral("Valeur refusée"));
-        EXPECT_EQ(messages.Messages[0].Type, mtError);
+        EXPECT_EQ(messages.Messages[0], QStringLiteral("Valeur refusée"));
+        EXPECT_EQ(messages.Details[0].Type, mtError);
         EXPECT_EQ(cas.Edit->text(), cas.Garde);
         table.Cancel();
         EXPECT_EQ(table.FieldByName(cas.Champ)->AsString(), cas.Valeur);

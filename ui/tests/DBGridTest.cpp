@@ -1,7 +1,7 @@
 #include "data/datasets/QELMemTable.h"
 #include "foundation/log/QelAttente.h"
 #include "foundation/runtime/Exception.h"
-#include "foundation/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 #include "ui/grids/DBGrid.h"
 #include "ui/grids/QELGrid.h"
 #include "ui/tests/ThemeFixture.h"
@@ -286,12 +286,12 @@ TEST_F(DBGrid, CopiesRunBehindTheWaitWindowWithRepaintingPaused)
 
 TEST_F(DBGrid, SpreadsheetFailureIsShownOnce)
 {
-    TMessagesCaptures messages;
+    qeltest::MessagesCaptures messages(mrOk);
     TAttenteGrille attente(Grille);
     TDBGrid::OuvrirDocument = [](const QString&) { return false; };
     EXPECT_TRUE(Grille.CopierVersExcel().isEmpty());
     TDBGrid::OuvrirDocument = nullptr;
-    EXPECT_EQ(messages.Textes(), QStringList{"Echec de l'ouverture de l'application Excel !"});
+    EXPECT_EQ(messages.Messages, QStringList{"Echec de l'ouverture de l'application Excel !"});
 }
 
 TEST_F(DBGrid, RightClickSelectsUnlessTagged123)

@@ -136,7 +136,7 @@ TEST(EditDate, MovingToAnotherControlChecksTheDate)
     };
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.Texte);
-        TMessagesEnregistres messages;
+        qeltest::MessagesCaptures messages(mrOk);
         TFenetreDate f;
         f.Edit->SetText(QString::fromUtf8(c.Texte));
         QTest::keyClick(f.Edit, Qt::Key_Tab);
@@ -144,9 +144,9 @@ TEST(EditDate, MovingToAnotherControlChecksTheDate)
         EXPECT_EQ(f.Edit->text(), QString::fromUtf8(c.Apres));
         if (c.Avertit) {
             ASSERT_EQ(messages.Messages.size(), 1);
-            EXPECT_EQ(messages.Messages[0].Texte, QStringLiteral("Date incorrecte !"));
-            EXPECT_EQ(messages.Messages[0].Type, mtWarning);
-            EXPECT_EQ(messages.Messages[0].Boutons, TMsgDlgButtons(mbOK));
+            EXPECT_EQ(messages.Messages[0], QStringLiteral("Date incorrecte !"));
+            EXPECT_EQ(messages.Details[0].Type, mtWarning);
+            EXPECT_EQ(messages.Details[0].Boutons, TMsgDlgButtons(mbOK));
         } else
             EXPECT_TRUE(messages.Messages.isEmpty());
     }
@@ -174,7 +174,7 @@ TEST(EditDate, DeactivationAndPopUpDoNotCheckTheDate)
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);
-        TMessagesEnregistres messages;
+        qeltest::MessagesCaptures messages(mrOk);
         TFenetreDate f;
         f.Edit->SetText(QStringLiteral("12/0"));
         QWidget autre;

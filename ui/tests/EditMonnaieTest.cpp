@@ -94,7 +94,7 @@ TEST(EditMonnaie, WholeTextSelectedRestartsWithTheDecimalComma)
 
 TEST(EditMonnaie, CalculatorMode)
 {
-    TMessagesEnregistres messages;
+    qeltest::MessagesCaptures messages(mrOk);
     TFenetre f;
     const QColor fondNormal = f.Edit->palette().color(QPalette::Base);
     QTest::keyClick(f.Edit, Qt::Key_F12);
@@ -124,12 +124,12 @@ TEST(EditMonnaie, CalculatorMode)
     QTest::keyClick(f.Edit, Qt::Key_Return);
     EXPECT_EQ(f.Edit->Montant(), Currency());
     ASSERT_EQ(messages.Messages.size(), 1);
-    EXPECT_EQ(messages.Messages[0].Texte, QStringLiteral("Erreur de syntaxe !"));
+    EXPECT_EQ(messages.Messages[0], QStringLiteral("Erreur de syntaxe !"));
 }
 
 TEST(EditMonnaie, LeavingValidatesTheText)
 {
-    TMessagesEnregistres messages;
+    qeltest::MessagesCaptures messages(mrOk);
     const struct
     {
         const char* Texte;
@@ -163,7 +163,7 @@ TEST(EditMonnaie, LeavingValidatesTheText)
     EXPECT_EQ(f.Edit->Montant(), Currency::FromInt(3));
     EXPECT_EQ(f.Edit->text(), QStringLiteral("1,2,3"));
     ASSERT_EQ(messages.Messages.size(), 1);
-    EXPECT_EQ(messages.Messages[0].Texte, QStringLiteral("Attention: montant incorrect !"));
+    EXPECT_EQ(messages.Messages[0], QStringLiteral("Attention: montant incorrect !"));
 }
 
 TEST(EditMonnaie, ZeroShownEmptyAndRawTextWhileEditing)

@@ -116,14 +116,14 @@ void VerifierAjouts(const QString& Base, const std::function<QStringList(const Q
     fiche.show();
     ASSERT_TRUE(fiche.Table->Active());
     fiche.Pages->setCurrentIndex(1);
-    TMessagesEnregistres messages;
+    qeltest::MessagesCaptures messages(mrOk);
 
     // An existing key warns and stays on its record.
     fiche.Table->Last();
     RepondreAjout(QStringLiteral("A1"));
     EXPECT_FALSE(fiche.Ajouter(fiche.Table, fiche.EditCle, false));
     ASSERT_EQ(messages.Messages.size(), 1);
-    EXPECT_EQ(messages.Messages[0].Texte, QStringLiteral("Code déjà existant !"));
+    EXPECT_EQ(messages.Messages[0], QStringLiteral("Code déjà existant !"));
     EXPECT_EQ(fiche.Table->FieldByName(QStringLiteral("CODE"))->AsString(), QStringLiteral("A1"));
     EXPECT_EQ(fiche.Table->State(), dsBrowse);
     EXPECT_EQ(fiche.Pages->currentIndex(), 0);
@@ -137,7 +137,7 @@ void VerifierAjouts(const QString& Base, const std::function<QStringList(const Q
     // and then found.
     for (const QString& cle : ClesDifficiles) {
         SCOPED_TRACE(cle.toStdString());
-        messages.Messages.clear();
+        messages.Effacer();
         RepondreAjout(u"  " + cle + u"  ");
         ASSERT_TRUE(fiche.Ajouter(fiche.Table, fiche.EditCle, false));
         EXPECT_EQ(fiche.Table->State(), dsInsert);
@@ -147,7 +147,7 @@ void VerifierAjouts(const QString& Base, const std::function<QStringList(const Q
         RepondreAjout(cle);
         EXPECT_FALSE(fiche.Ajouter(fiche.Table, fiche.EditCle, false));
         ASSERT_EQ(messages.Messages.size(), 1);
-        EXPECT_EQ(messages.Messages[0].Texte, QStringLiteral("Code déjà existant !"));
+        EXPECT_EQ(messages.Messages[0], QStringLiteral("Code déjà existant !"));
         EXPECT_EQ(fiche.Table->FieldByName(QStringLiteral("CODE"))->AsString(), cle);
     }
     QStringList attendus = {Hex(QStringLiteral("A1")), Hex(QStringLiteral("B2"))};
@@ -160,11 +160,11 @@ void VerifierAjouts(const QString& Base, const std::function<QStringList(const Q
     // does not see it; A1 is seen.
     fiche.Table->SetFilter(QStringLiteral("ACTIF = 'True' AND NOM <> 'x''y'"));
     fiche.Table->SetFiltered(true);
-    messages.Messages.clear();
+    messages.Effacer();
     RepondreAjout(QStringLiteral("A1"));
     EXPECT_FALSE(fiche.Ajouter(fiche.Table, fiche.EditCle, true));
     ASSERT_EQ(messages.Messages.size(), 1);
-    EXPECT_EQ(messages.Messages[0].Texte, QStringLiteral("Code déjà existant !"));
+    EXPECT_EQ(messages.Messages[0], QStringLiteral("Code déjà existant !"));
     RepondreAjout(QStringLiteral("B2"));
     EXPECT_TRUE(fiche.Ajouter(fiche.Table, fiche.EditCle, true));
     fiche.Annuler(fiche.Table);
@@ -174,7 +174,7 @@ void VerifierAjouts(const QString& Base, const std::function<QStringList(const Q
     // refused with a message, before any statement.
     TFicheClients numeros(Base, QStringLiteral("NUMEROS"), QStringLiteral("NUM"), QStringLiteral("FicheNumeros"));
     numeros.show();
-    messages.Messages.clear();
+    messages.Effacer();
     RepondreAjout(QStringLiteral("7"));
     EXPECT_FALSE(numeros.Ajouter(numeros.Table, numeros.EditCle, false));
     RepondreAjout(QStringLiteral("12x"));
@@ -182,9 +182,9 @@ void VerifierAjouts(const QString& Base, const std::function<QStringList(const Q
     RepondreAjout(QStringLiteral("1 OR 1=1"));
     EXPECT_FALSE(numeros.Ajouter(numeros.Table, numeros.EditCle, false));
     ASSERT_EQ(messages.Messages.size(), 3);
-    EXPECT_EQ(messages.Messages[0].Texte, QStringLiteral("Code déjà existant !"));
-    EXPECT_EQ(messages.Messages[1].Texte, QStringLiteral("Le code \"12x\" n'est pas un nombre entier !"));
-    EXPECT_EQ(messages.Messages[2].Texte, QStringLiteral("Le code \"1 OR 1=1\" n'est pas un nombre entier !"));
+    EXPECT_EQ(messages.Messages[0], QStringLiteral("Code déjà existant !"));
+    EXPECT_EQ(messages.Messages[1], QStringLiteral("Le code \"12x\" n'est pas un nombre entier !"));
+    EXPECT_EQ(messages.Messages[2], QStringLiteral("Le code \"1 OR 1=1\" n'est pas un nombre entier !"));
     RepondreAjout(QStringLiteral("8"));
     ASSERT_TRUE(numeros.Ajouter(numeros.Table, numeros.EditCle, false));
     numeros.Valider(numeros.Table);
@@ -237,18 +237,18 @@ TEST_F(FicheBDD, DeletingAsksAndAnEmptyTableWarns)
 {
     TFicheClients fiche(QStringLiteral("CLIENTS"), QStringLiteral("CLIENTS"), QStringLiteral("CODE"));
     fiche.show();
-    TMessagesEnregistres messages(mrYes);
+    qeltest::MessagesCaptures messages(mrYes);
     EXPECT_FALSE(fiche.Supprimer(fiche.Table));
     ASSERT_EQ(messages.Messages.size(), 1);
-    EXPECT_EQ(messages.Messages[0].Texte, QStringLiteral("Il n'y a plus d'enregistrement à supprimer !"));
-    EXPECT_EQ(messages.Messages[0].Type, mtWarning);
+    EXPECT_EQ(messages.Messages[0], QStringLiteral("Il n'y a plus d'enregistrement à supprimer !"));
+    EXPECT_EQ(messages.Details[0].Type, mtWarning);
 
     // A record being inserted is cancelled, nothing reaches the base.
     fiche.Table->Append();
     fiche.Table->FieldByName(QStringLiteral("CODE"))->SetAsString(QStringLiteral("Z9"));
     EXPECT_TRUE(fiche.Supprimer(fiche.Table, QStringLiteral("Abandonner ?")));
-    EXPECT_EQ(messages.Messages.last().Texte, QStringLiteral("Abandonner ?"));
-    EXPECT_EQ(messages.Messages.last().Boutons, mbYesNo);
+    EXPECT_EQ(messages.Messages.last(), QStringLiteral("Abandonner ?"));
+    EXPECT_EQ(messages.Details.last().Boutons, mbYesNo);
     EXPECT_EQ(fiche.Table->State(), dsBrowse);
     EXPECT_EQ(Lignes(QStringLiteral("SELECT COUNT(*) FROM CLIENTS")), QStringList{QStringLiteral("0")});
 
@@ -257,10 +257,10 @@ TEST_F(FicheBDD, DeletingAsksAndAnEmptyTableWarns)
     fiche.OuvrirTable(fiche.Table);
     fiche.Table->First();
     // No: nothing deleted.
-    messages.FReponse = mrNo;
+    messages.Repondre(mrNo);
     EXPECT_FALSE(fiche.Supprimer(fiche.Table));
-    EXPECT_EQ(messages.Messages.last().Texte, QStringLiteral("Etes-vous sûr ?"));
-    messages.FReponse = mrYes;
+    EXPECT_EQ(messages.Messages.last(), QStringLiteral("Etes-vous sûr ?"));
+    messages.Repondre(mrYes);
     EXPECT_TRUE(fiche.Supprimer(fiche.Table));
     EXPECT_EQ(Lignes(QStringLiteral("SELECT CODE FROM CLIENTS")), QStringList{QStringLiteral("B2")});
     // The last one deleted closes the form.

@@ -78,14 +78,14 @@ TEST(Attente, TheTaskRunsBehindTheWindowWithItsTexts)
 
 TEST(Attente, AFailingTaskIsShownOnceThenRaisesTheSilentAbort)
 {
-    TMessagesEnregistres messages;
+    qeltest::MessagesCaptures messages(mrOk);
     TAttente attente;
     attente.SurTraitement = [](TAttente*) { throw EConvertError(QStringLiteral("Montant \"x\" incorrect")); };
     EXPECT_THROW(attente.Executer(), EAbort);
     ASSERT_EQ(messages.Messages.size(), 1);
-    EXPECT_EQ(messages.Messages[0].Texte, QStringLiteral("Montant \"x\" incorrect"));
-    EXPECT_EQ(messages.Messages[0].Type, mtError);
-    EXPECT_EQ(messages.Messages[0].Boutons, TMsgDlgButtons(mbOK));
+    EXPECT_EQ(messages.Messages[0], QStringLiteral("Montant \"x\" incorrect"));
+    EXPECT_EQ(messages.Details[0].Type, mtError);
+    EXPECT_EQ(messages.Details[0].Boutons, TMsgDlgButtons(mbOK));
     EXPECT_FALSE(FenetreOuverte("TFormAttente"));
 
     // A silent abort in the task is not shown, and still stops the caller.
@@ -96,7 +96,7 @@ TEST(Attente, AFailingTaskIsShownOnceThenRaisesTheSilentAbort)
 
 TEST(Attente, ATaskCallingItsOwnComponentIsRefused)
 {
-    TMessagesEnregistres messages;
+    qeltest::MessagesCaptures messages(mrOk);
     TAttente attente;
     attente.setObjectName(QStringLiteral("AttenteCopie"));
     QString refus;
@@ -136,7 +136,7 @@ TEST(Attente, LowerLayersReachTheWindowThroughTheirInterface)
     TAttenteFenetre fenetre;
     IQelAttente* precedente = QelAttente::Implementation();
     QelAttente::EnregistrerImplementation(&fenetre);
-    TMessagesEnregistres messages;
+    qeltest::MessagesCaptures messages(mrOk);
     QString titre;
     int maximum = -1;
     QelAttente::Executer({.Titre = QStringLiteral("Copie"), .ValeurMax = 3}, [&](IProgressionAttente& p) {
@@ -190,7 +190,7 @@ TEST(FeuilleProgression, CountsToItsMaximumOrStopsOnCancel)
     };
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.Nom);
-        TMessagesEnregistres messages;
+        qeltest::MessagesCaptures messages(mrOk);
         TFeuilleProgression feuille;
         feuille.SetValeurMaxi(5);
         feuille.SetBoutonAnnuler(true);

@@ -64,21 +64,21 @@ TEST_F(FormErreurServeurFenetre, ClosingAsksFirstAndNoResumesTheCountdown)
         SCOPED_TRACE(c.Nom);
         TFormErreurServeurFenetre::DefinirIntervalle(1000);
         TFormErreurServeurFenetre Forme;
-        TMessagesEnregistres messages(mrNo);
+        qeltest::MessagesCaptures messages(mrNo);
         int RestantApresNon = -1;
         QuandAffichee(Forme, [&] {
             c.Fermer(Forme);
             // Refused: still open, the countdown goes on from where it stood.
             RestantApresNon = Forme.isVisible() && Forme.Minuterie()->isActive() ? Forme.TempsRestant() : -1;
-            messages.FReponse = mrYes;
+            messages.Repondre(mrYes);
             c.Fermer(Forme);
         });
         EXPECT_EQ(Forme.ShowModal(QString()), TFormErreurServeur::ResultatFermerApplication);
         EXPECT_EQ(RestantApresNon, 30);
         ASSERT_EQ(messages.Messages.size(), 2);
-        EXPECT_EQ(messages.Messages[0].Texte, QStringLiteral("Etes-vous sûr de vouloir fermer l'application ?"));
-        EXPECT_EQ(messages.Messages[0].Type, mtConfirmation);
-        EXPECT_EQ(messages.Messages[0].Boutons, mbYesNo);
+        EXPECT_EQ(messages.Messages[0], QStringLiteral("Etes-vous sûr de vouloir fermer l'application ?"));
+        EXPECT_EQ(messages.Details[0].Type, mtConfirmation);
+        EXPECT_EQ(messages.Details[0].Boutons, mbYesNo);
         EXPECT_EQ(Forme.NbEssai(), 1);
     }
 }

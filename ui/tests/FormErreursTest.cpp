@@ -101,14 +101,14 @@ TEST(FormErreurs, PrintsItsLinesUnderItsCaptionOrWarnsWhenEmpty)
         QList<std::pair<QString, QStringList>> Faites;
     } impressions;
     TQRTexte::EnregistrerImplementation(&impressions);
-    TMessagesEnregistres messages;
+    qeltest::MessagesCaptures messages(mrOk);
     TFormErreurs forme;
     forme.setWindowTitle(QStringLiteral("Contrôles DSN"));
     QTest::mouseClick(forme.BitBtnImprimer, Qt::LeftButton);
     EXPECT_TRUE(impressions.Faites.isEmpty());
     ASSERT_EQ(messages.Messages.size(), 1);
-    EXPECT_EQ(messages.Messages[0].Texte, QStringLiteral("Aucune information à imprimer !"));
-    EXPECT_EQ(messages.Messages[0].Type, mtWarning);
+    EXPECT_EQ(messages.Messages[0], QStringLiteral("Aucune information à imprimer !"));
+    EXPECT_EQ(messages.Details[0].Type, mtWarning);
     forme.ListBoxErreurs->addItems({QStringLiteral("a"), QStringLiteral("b")});
     QTest::mouseClick(forme.BitBtnImprimer, Qt::LeftButton);
     ASSERT_EQ(impressions.Faites.size(), 1);

@@ -22,7 +22,7 @@ struct TVu
 };
 
 // Once the error window is up: what it shows, then Détail, then OK.
-void LireEtFermer(TVu& Vu, TMessagesEnregistres& Messages)
+void LireEtFermer(TVu& Vu, qeltest::MessagesCaptures& Messages)
 {
     auto lire = std::make_shared<std::function<void()>>();
     *lire = [&Vu, &Messages, lire] {
@@ -39,9 +39,9 @@ void LireEtFermer(TVu& Vu, TMessagesEnregistres& Messages)
         if (Vu.DetailActif)
             f->XPBitBtnDetail->click();
         if (Messages.Messages.size() > avant) {
-            Vu.Detail = Messages.Messages.last().Texte;
-            EXPECT_EQ(Messages.Messages.last().Type, mtError);
-            EXPECT_EQ(Messages.Messages.last().Boutons, TMsgDlgButtons(mbOK));
+            Vu.Detail = Messages.Messages.last();
+            EXPECT_EQ(Messages.Details.last().Type, mtError);
+            EXPECT_EQ(Messages.Details.last().Boutons, TMsgDlgButtons(mbOK));
         }
         f->XPBitBtnOK->click();
     };
@@ -51,7 +51,7 @@ void LireEtFermer(TVu& Vu, TMessagesEnregistres& Messages)
 TEST(FormMessageQELOrsaClientCom, DetailIsTheFullMessageElseTheShortOne)
 {
     DossierProcessus();
-    TMessagesEnregistres messages;
+    qeltest::MessagesCaptures messages(mrOk);
     const struct
     {
         const char* Court;

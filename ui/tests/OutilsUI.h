@@ -8,6 +8,7 @@
 #include "foundation/platform/QELRegistre.h"
 #include "foundation/files/QelGestionFichier.h"
 #include "foundation/log/QelMessageDlg.h"
+#include "testsupport/MessagesCaptures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,30 +55,6 @@ inline bool Attendre(const std::function<bool()>& Condition, int DelaiMs = 5000)
     }
     return true;
 }
-
-// Messages recorded and answered with a fixed answer while it lives.
-struct TMessagesEnregistres : IQelMessageDlg
-{
-    struct TMessage
-    {
-        QString Texte;
-        TMsgDlgType Type;
-        TMsgDlgButtons Boutons;
-    };
-    explicit TMessagesEnregistres(int Reponse = mrOk) : FReponse(Reponse)
-    {
-        QelMessageDlg::EnregistrerImplementation(this);
-    }
-    ~TMessagesEnregistres() override { QelMessageDlg::EnregistrerImplementation(nullptr); }
-    int Afficher(const QString& AMessage, TMsgDlgType ADialogType, TMsgDlgButtons AButtons, int, quint16,
-                 QObject*) override
-    {
-        Messages.append({AMessage, ADialogType, AButtons});
-        return FReponse;
-    }
-    QList<TMessage> Messages;
-    int FReponse;
-};
 
 // Runs the tests Filtre of this executable again in a process of its own
 // whose screens are scaled by Echelle (QT_SCALE_FACTOR is read once, at the

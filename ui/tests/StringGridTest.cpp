@@ -4,7 +4,7 @@
 #include "ui/theme/QELUtilsTheme.h"
 #include "ui/tests/OutilsUI.h"
 #include "ui/tests/ThemeFixture.h"
-#include "foundation/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -400,7 +400,7 @@ public:
 
 TEST_F(StringGrid, LiveGridPushesEachEdit)
 {
-    TMessagesCaptures messages;
+    qeltest::MessagesCaptures messages(mrOk);
     ModeleTest modele;
     TQELLiveGrid grille;
     grille.AjouterColonne(1, ncCoche);
@@ -427,10 +427,10 @@ TEST_F(StringGrid, LiveGridPushesEachEdit)
     grille.EcrireTexteEdition(0, 1, "erreur");
     EXPECT_EQ(grille.Cells(0, 1), "Martin");
     EXPECT_TRUE(grille.hasFocus());
-    EXPECT_EQ(messages.Textes(), QStringList{"Mise à jour refusée par la liste"});
+    EXPECT_EQ(messages.Messages, QStringList{"Mise à jour refusée par la liste"});
     grille.EcrireTexteEdition(0, 1, "refus");
     EXPECT_EQ(grille.Cells(0, 1), "Martin");
-    EXPECT_EQ(messages.Textes().size(), 2);
+    EXPECT_EQ(messages.Messages.size(), 2);
     // The model's own changes come back into the grid.
     modele.Changer(1, 0, "Petit");
     EXPECT_EQ(grille.Cells(0, 2), "Petit");
@@ -472,9 +472,9 @@ TEST_F(StringGrid, ChoiceList)
     EXPECT_EQ(simple.Valeur(), "Beta");
 
     // An empty list is refused with a warning.
-    TMessagesCaptures messages;
+    qeltest::MessagesCaptures messages(mrOk);
     EXPECT_EQ(TFormChoixListe().AfficherFeuille({}, false), 0);
-    EXPECT_EQ(messages.Textes(), QStringList{"La liste est vide !"});
+    EXPECT_EQ(messages.Messages, QStringList{"La liste est vide !"});
 }
 
 TEST_F(StringGrid, ChoiceEdit)

@@ -42,6 +42,16 @@ public:
 class MariaDbLienPaie : public AnnuaireEssai
 {
 protected:
+    // A payroll file at address AdrId under a code of its own, so that runs
+    // beside this one never share its base; its code.
+    QString NouveauDossierPaie(int AdrId)
+    {
+        const QString code = u"P"_s + QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper();
+        Cnx.ExecuterParametree(u"INSERT INTO DOSSIER (adrid, code, nom, SOC_CODE) VALUES (?, ?, 'Paie', 'CABX')"_s,
+                               {AdrId, code});
+        return code;
+    }
+
     void SetUp() override
     {
         AnnuaireEssai::SetUp();
@@ -295,10 +305,8 @@ bool EstDdl(const QString& Instruction)
 TEST_F(MariaDbLienPaie, BaseDePaieCreeePuisCompleteeDepuisLeFichierDeStructure)
 {
     // A code of its own, so that runs beside this one never share its base.
-    const QString code = u"P"_s + QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper();
+    const QString code = NouveauDossierPaie(74);
     const QString base = u"paie_"_s + code.toLower();
-    Cnx.ExecuterParametree(u"INSERT INTO DOSSIER (adrid, code, nom, SOC_CODE) VALUES (74, ?, 'Paie', 'CABX')"_s,
-                           {code});
     QTemporaryDir dossier;
     const QString fichier = dossier.filePath(u"DB_PAIE.STRUCT"_s);
     const QStringList v1 = {u"#STRUCTURE - VERSION:1"_s,
@@ -368,10 +376,8 @@ TEST_F(MariaDbLienPaie, BaseDePaieCreeePuisCompleteeDepuisLeFichierDeStructure)
 // base is made again, a base restored from an older archive is upgraded.
 TEST_F(MariaDbLienPaie, BaseDePaieSupprimeeOuRestaureeEstReverifiee)
 {
-    const QString code = u"P"_s + QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper();
+    const QString code = NouveauDossierPaie(75);
     const QString base = u"paie_"_s + code.toLower();
-    Cnx.ExecuterParametree(u"INSERT INTO DOSSIER (adrid, code, nom, SOC_CODE) VALUES (75, ?, 'Paie', 'CABX')"_s,
-                           {code});
     QTemporaryDir dossier;
     const QString fichier = dossier.filePath(u"DB_PAIE.STRUCT"_s);
     const QStringList v1 = {u"#STRUCTURE - VERSION:1"_s,

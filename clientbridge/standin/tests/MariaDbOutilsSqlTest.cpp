@@ -5,7 +5,7 @@
 #include "clientbridge/standin/tests/AnnuaireEssai.h"
 #include "clientbridge/wrappers/QELOutilsBase.h"
 #include "foundation/log/QELLog.h"
-#include "foundation/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 #include "testsupport/ClientMariaDb.h"
 #include "testsupport/OutilsProcessus.h"
 #include "testsupport/TraceExecve.h"
@@ -207,11 +207,11 @@ TEST_F(MariaDbOutilsSql, NomsDeBaseRefuses)
 
 TEST_F(MariaDbOutilsSql, ConnexionRefuseeMontreeUneFois)
 {
-    TMessagesCaptures messages;
+    qeltest::MessagesCaptures messages(mrOk);
     TQELOutilsBase outils;
     EXPECT_FALSE(outils.ConnectMaintenance(Maintenance, u"faux"_s, AdresseServeur));
     ASSERT_EQ(messages.Messages.size(), 1);
-    EXPECT_EQ(messages.Messages.first().Message, outils.MessageErreurComplet());
+    EXPECT_EQ(messages.Messages.first(), outils.MessageErreurComplet());
     EXPECT_FALSE(outils.MessageErreurComplet().isEmpty());
     // Without a login nothing is dumped.
     EXPECT_FALSE(outils.SauvegarderBase(u"paie_DOS1"_s, Dossier.path(), u"f.sql"_s));

@@ -85,18 +85,7 @@ protected:
     // joined by "|" (NULL reads "NULL").
     static QStringList Sql(const QString& Base, const QString& Requete)
     {
-        const TResultatClient r =
-            ExecuterClientMariaDb(Serveur, QStringLiteral("mariadb"),
-                                  {QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--batch"),
-                                   QStringLiteral("--skip-column-names"), QStringLiteral("--raw"),
-                                   QStringLiteral("--database=") + Base, QStringLiteral("--execute=") + Requete});
-        EXPECT_EQ(r.Code, 0) << r.Erreurs.toStdString() << "\n" << Requete.toStdString();
-        QStringList lignes = QString::fromUtf8(r.Sortie).split(u'\n');
-        if (!lignes.isEmpty() && lignes.back().isEmpty())
-            lignes.removeLast();
-        for (QString& l : lignes)
-            l.replace(u'\t', u'|');
-        return lignes;
+        return LignesSqlMariaDb(Serveur, Base, Requete);
     }
     static QStringList SqlCommune(const QString& Requete) { return Sql(BaseCommune, Requete); }
     static QStringList SqlDossier(const QString& Requete) { return Sql(BaseDossier, Requete); }
