@@ -15,7 +15,7 @@
 #include "console/tests/DemoConsoleMariaDb.h"
 #include "console/tests/DossierEssaiMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
-#include "console/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 #include "demo/generateur/PartieReinitialisationDemo.h"
 #include "ui/dialogs/FormErreurs.h"
 
