@@ -1,0 +1,424 @@
+// A client file of 300 employees and 36 periods: its view opened in a tab
+// plus one F5, and the reset of its open period, each beside the same
+// statements, taken from the server's general log, replayed over one
+// mariadb client connection in the same run (a "USE" where the view's
+// statements change base). The reset and its replay start each time from
+// the bases as generated, put back outside the timing. Server from
+// QEL_MARIADB_ENV, as for the tests:
+//   bash scripts/mariadb start --dir build/mariadb
+//   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/VueDossierBench
+#include "console/base/InstallationBases.h"
+#include "console/fenetres/FrameZovivivazudDossier.h"
+#include "console/fenetres/ModeleGrilleSalaries.h"
+#include "console/fenetres/OrsaClientCabinet.h"
+#include "console/gestion/GestionPeriode.h"
+#include "console/gestion/ReinitialisationPeriode.h"
+#include "console/lancement/ConfigZovivivazud.h"
+#include "console/serveur/ServeurQELPaie.h"
+#include "data/engines/mysql/QELConnexionMySQL.h"
+#include "data/engines/mysql/QELMoteurMySQL.h"
+#include "demo/generateur/GenerateurDemo.h"
+#include "demo/generateur/PartiePaieDemo.h"
+#include "foundation/platform/QELRegistre.h"
+#include "testsupport/MariaDbTestServer.h"
+#include "testsupport/RepertoireSource.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int NombreSalaries = 300;
+constexpr int NombrePeriodes = 36;
+const QString Code = QStringLiteral("DOS001");
+
+// The component's answers the view needs, from memory: the directory is not
+// what is measured here.
+class TFacadeBanc : public IOrsaClientServeur, public IOrsaClientCabinet
+{
+public:
+    bool EstConnecte() const override { return true; }
+    bool Connecter(const QString&, const QString&, const QString&, const QString&) override { return true; }
+    bool ConnecterAvecIHM(const QString&, const QString&, const QString&) override { return true; }
+    QString AdresseServeurDossiers() override { return Adresse; }
+    QString AdresseServeurCommuns() override { return Adresse; }
+    QString LoginQelSys() const override { return Login; }
+    QString PasswordQelSys() const override { return Password; }
+
+    QString CodeCabinetEnCours() const override { return QStringLiteral("CAB1"); }
+    TListeDossiersCabinet GetDossiersAutorises() override { return Dossiers; }
+    TListeDossiersCabinet RecupererPortefeuilleProduction() override { return Dossiers; }
+    bool DossierExiste(const QString&) override { return true; }
+    TCollaborateurConnecte Collaborateur() const override { return {QStringLiteral("C1"), {}, {}}; }
+    QString MotDePasse() const override { return {}; }
+    QString GetAdresseOrsa() const override { return {}; }
+    QString GetBaseOrsa() const override { return {}; }
+    QString GetURLDossier(const QString&) override { return {}; }
+    QString GetUrlAssist() override { return {}; }
+    QString VersionTovela() override { return {}; }
+    QString VersionService() override { return {}; }
+    QString VersionParam() override { return {}; }
+    bool ValiderTokenAsync(const QString&) override { return false; }
+
+    QString Adresse, Login, Password;
+    TListeDossiersCabinet Dossiers;
+};
+
+// Statements of the general log, each with the base its connection was on.
+struct TInstruction
+{
+    QString Base;
+    QString Texte;
+};
+
+struct Banc
+{
+    qeltest::MariaDbServer Serveur;
+    QTemporaryDir Dossier;
+    QString Prefixe;
+    QString Erreur;
+    TQELConnexionMySQL Cnx;
+    int AdrId = 0;
+    QString Periode;
+    int NbContrats = 0;
+    QList<TInstruction> Ouverture;
+    QList<TInstruction> Reinitialisation;
+
+    Banc()
+    {
+        static int argc = 1;
+        static char nom[] = "VueDossierBench";
+        static char* argv[] = {nom, nullptr};
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+        Serveur = qeltest::MariaDbServer::FromEnvironment();
+        if (!Serveur.Valid()) {
+            Erreur = QStringLiteral("serveur MariaDB privé absent : définir QEL_MARIADB_ENV");
+            return;
+        }
+        QELRegistre::DefinirRepertoire(Dossier.path());
+        Cnx.SetHote(Serveur.Host);
+        Cnx.SetPort(Serveur.Port);
+        Cnx.SetUtilisateur(Serveur.User);
+        Cnx.SetMotDePasse(Serveur.Password);
+        TOptionsDemo o;
+        o.NbDossiers = 1;
+        o.NbDossiersPaie = 1;
+        o.NbSalaries = NombreSalaries;
+        o.NbPeriodes = NombrePeriodes;
+        o.Prefixe = QStringLiteral("v") + QUuid::createUuid().toString(QUuid::Id128).left(8) + u'_';
+        o.DossierStructures = qeltest::RepertoireSource() + QStringLiteral("/console/base");
+        Prefixe = o.Prefixe;
+        TGenerateurDemo g(o);
+        g.Ajouter(std::make_unique<TPartiePaieDemo>());
+        g.Executer(Cnx);
+        AdrId = DossiersDemo(o).front().AdrId;
+        Periode = PeriodesDemo(o).back();
+        NbContrats =
+            Cnx.Lignes(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT").arg(BasePaie())).value(0).value(0).toInt();
+        Sauver();
+        TQELMoteurMySQL::EnregistrerClasse();
+        InstallerFacade();
+    }
+    ~Banc()
+    {
+        TServeurQELPaie::Liberer();
+        LibererConfigZovivivazud();
+        if (!Prefixe.isEmpty())
+            for (const QStringList& l : Cnx.Lignes(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA "
+                                                                  "WHERE SCHEMA_NAME LIKE '%1%'")
+                                                       .arg(Prefixe)))
+                Serveur.DropDatabase(l[0]);
+    }
+
+    QString BasePaie() const { return (Prefixe + TInstallationBases::NomBaseDossier(Code)).toLower(); }
+    QString BaseSuperviseur() const { return (Prefixe + TInstallationBases::NomBaseZovivivazud()).toLower(); }
+
+    void InstallerFacade()
+    {
+        auto facade = std::make_unique<TFacadeBanc>();
+        facade->Adresse = Serveur.Host + u':' + QString::number(Serveur.Port);
+        facade->Login = Serveur.User;
+        facade->Password = Serveur.Password;
+        facade->Dossiers.append({Code, QString::number(AdrId), QStringLiteral("Dossier 1"), QStringLiteral("SARL")});
+        ObtenirServeurQELPaie().SetPrefixeBases(Prefixe);
+        ObtenirServeurQELPaie().SetDllOrsa(std::move(facade));
+        if (ObtenirServeurQELPaie().ControlerBaseApresConnexion() != TServeurQELPaie::ecSucces)
+            throw std::runtime_error("bases communes");
+    }
+
+    // The client's options in a 0600 file of the bench's own.
+    QString OptionsClient()
+    {
+        const QString chemin = Dossier.filePath(QStringLiteral("client.cnf"));
+        if (!QFile::exists(chemin)) {
+            QFile f(chemin);
+            f.open(QIODevice::WriteOnly);
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            f.write(QStringLiteral("[client]\nhost=%1\nport=%2\nuser=%3\npassword=%4\ndefault-character-set=utf8mb4\n")
+                        .arg(Serveur.Host)
+                        .arg(Serveur.Port)
+                        .arg(Serveur.User, Serveur.Password)
+                        .toUtf8());
+        }
+        return chemin;
+    }
+
+    // The payroll and supervisor bases as generated, dumped once and put
+    // back before each reset.
+    void Sauver()
+    {
+        for (const QString& base : {BasePaie(), BaseSuperviseur()}) {
+            QProcess dump;
+            dump.setStandardOutputFile(Dossier.filePath(base + QStringLiteral(".sql")));
+            dump.start(QStringLiteral("mariadb-dump"),
+                       {QStringLiteral("--defaults-extra-file=") + OptionsClient(),
+                        QStringLiteral("--single-transaction"), base});
+            if (!dump.waitForFinished(600000) || dump.exitCode() != 0)
+                throw std::runtime_error("mariadb-dump");
+        }
+    }
+    void Restaurer()
+    {
+        // The singleton's connections go first: they would hold the tables.
+        TServeurQELPaie::Liberer();
+        LibererConfigZovivivazud();
+        for (const QString& base : {BasePaie(), BaseSuperviseur()}) {
+            QProcess client;
+            client.setStandardInputFile(Dossier.filePath(base + QStringLiteral(".sql")));
+            client.start(
+                QStringLiteral("mariadb"),
+                {QStringLiteral("--defaults-extra-file=") + OptionsClient(), QStringLiteral("--database=") + base});
+            if (!client.waitForFinished(600000) || client.exitCode() != 0)
+                throw std::runtime_error("restauration");
+        }
+        InstallerFacade();
+    }
+
+    // What Action sends to the server, with each connection's base: the
+    // singleton's connections are opened again while the log runs, so that
+    // each one's base is in the log.
+    QList<TInstruction> Capturer(const std::function<void()>& Action)
+    {
+        TServeurQELPaie::Liberer();
+        LibererConfigZovivivazud();
+        Cnx.Executer(QStringLiteral("SET GLOBAL log_output = 'TABLE'"));
+        Cnx.Executer(QStringLiteral("TRUNCATE TABLE mysql.general_log"));
+        Cnx.Executer(QStringLiteral("SET GLOBAL general_log = 1"));
+        InstallerFacade();
+        Cnx.Executer(QStringLiteral("SELECT 'DEBUT_DE_LA_CAPTURE'"));
+        Action();
+        Cnx.Executer(QStringLiteral("SET GLOBAL general_log = 0"));
+        const QList<QStringList> lignes = Cnx.Lignes(QStringLiteral(
+            "SELECT thread_id, command_type, CONVERT(argument USING utf8mb4) FROM mysql.general_log ORDER BY "
+            "event_time"));
+        QHash<QString, QString> bases;
+        static const QRegularExpression sur(QStringLiteral(" on (\\S+)"));
+        QList<TInstruction> r;
+        bool debut = false;
+        const QString moi = Cnx.Lignes(QStringLiteral("SELECT CONNECTION_ID()")).value(0).value(0);
+        for (const QStringList& l : lignes) {
+            const QString& fil = l[0];
+            const QString& genre = l[1];
+            if (genre == QLatin1String("Connect")) {
+                const QRegularExpressionMatch m = sur.match(l[2]);
+                if (m.hasMatch())
+                    bases[fil] = m.captured(1);
+            } else if (genre == QLatin1String("Init DB")) {
+                bases[fil] = l[2];
+            } else if (genre == QLatin1String("Query")) {
+                if (fil == moi) {
+                    debut = debut || l[2].contains(QLatin1String("DEBUT_DE_LA_CAPTURE"));
+                    continue;
+                }
+                if (debut)
+                    r.append({bases.value(fil), l[2]});
+            }
+        }
+        if (r.isEmpty())
+            throw std::runtime_error("aucune instruction capturée");
+        return r;
+    }
+
+    // The statements written for the client: a "USE" where the base
+    // changes, then an end marker.
+    static QByteArray Lot(const QList<TInstruction>& Instructions)
+    {
+        QByteArray lot;
+        QString base;
+        for (const TInstruction& i : Instructions) {
+            if (!i.Base.isEmpty() && i.Base != base) {
+                base = i.Base;
+                lot += "USE `" + base.toUtf8() + "`;\n";
+            }
+            QString t = i.Texte.trimmed();
+            if (!t.endsWith(u';'))
+                t += u';';
+            lot += t.toUtf8() + '\n';
+        }
+        lot += "SELECT 'FIN_DU_REJEU';\n";
+        return lot;
+    }
+};
+
+std::unique_ptr<Banc> banc;
+
+Banc& LeBanc()
+{
+    if (!banc)
+        banc = std::make_unique<Banc>();
+    return *banc;
+}
+
+bool Pret(benchmark::State& Etat)
+{
+    Banc& b = LeBanc();
+    if (!b.Erreur.isEmpty()) {
+        Etat.SkipWithError(b.Erreur.toStdString().c_str());
+        return false;
+    }
+    return true;
+}
+
+void OuvrirEtRafraichir()
+{
+    std::unique_ptr<TVueDossier> vue(
+        TFrameZovivivazudDossier::Creer(Code, QStringLiteral("Software\\VueDossierBench")));
+    vue->ActionRafraichir();
+    benchmark::DoNotOptimize(static_cast<TFrameZovivivazudDossier*>(vue.get())->ModeleSalaries()->rowCount());
+}
+
+void Reinitialiser()
+{
+    TReinitialisationPeriode::ReinitialiserPeriode(Code, LeBanc().AdrId, LeBanc().Periode);
+}
+
+// One mariadb client connection that stays open; each run waits for the
+// client's last line.
+class TClient
+{
+public:
+    explicit TClient(Banc& B)
+    {
+        FProcessus.start(QStringLiteral("mariadb"),
+                         {QStringLiteral("--defaults-extra-file=") + B.OptionsClient(), QStringLiteral("--batch"),
+                          QStringLiteral("--skip-column-names"), QStringLiteral("--unbuffered")});
+        if (!FProcessus.waitForStarted())
+            throw std::runtime_error("mariadb introuvable");
+    }
+    ~TClient()
+    {
+        FProcessus.closeWriteChannel();
+        FProcessus.waitForFinished();
+    }
+    void Executer(const QByteArray& Lot)
+    {
+        FProcessus.write(Lot);
+        QByteArray lu;
+        while (!lu.endsWith("FIN_DU_REJEU\n")) {
+            if (!FProcessus.waitForReadyRead(120000))
+                throw std::runtime_error("le client mariadb ne répond plus : "
+                                         + FProcessus.readAllStandardError().toStdString());
+            lu += FProcessus.readAllStandardOutput();
+        }
+    }
+
+private:
+    QProcess FProcessus;
+};
+
+void OuvertureVueEtF5(benchmark::State& Etat)
+{
+    if (!Pret(Etat))
+        return;
+    for (auto _ : Etat)
+        OuvrirEtRafraichir();
+    Etat.counters["contrats"] = double(LeBanc().NbContrats);
+    Etat.counters["periodes"] = double(NombrePeriodes);
+}
+
+void OuvertureVueEtF5Rejeu(benchmark::State& Etat)
+{
+    if (!Pret(Etat))
+        return;
+    Banc& b = LeBanc();
+    try {
+        if (b.Ouverture.isEmpty())
+            b.Ouverture = b.Capturer(&OuvrirEtRafraichir);
+        const QByteArray lot = Banc::Lot(b.Ouverture);
+        TClient client(b);
+        for (auto _ : Etat)
+            client.Executer(lot);
+    } catch (const std::exception& e) {
+        Etat.SkipWithError(e.what());
+        return;
+    }
+    Etat.counters["instructions"] = double(b.Ouverture.size());
+}
+
+void ReinitialisationPeriode(benchmark::State& Etat)
+{
+    if (!Pret(Etat))
+        return;
+    Banc& b = LeBanc();
+    for (auto _ : Etat) {
+        Etat.PauseTiming();
+        b.Restaurer();
+        Etat.ResumeTiming();
+        Reinitialiser();
+    }
+    Etat.counters["contrats"] = double(b.NbContrats);
+}
+
+void ReinitialisationPeriodeRejeu(benchmark::State& Etat)
+{
+    if (!Pret(Etat))
+        return;
+    Banc& b = LeBanc();
+    try {
+        if (b.Reinitialisation.isEmpty()) {
+            b.Restaurer();
+            b.Reinitialisation = b.Capturer(&Reinitialiser);
+        }
+        const QByteArray lot = Banc::Lot(b.Reinitialisation);
+        TClient client(b);
+        for (auto _ : Etat) {
+            Etat.PauseTiming();
+            b.Restaurer();
+            Etat.ResumeTiming();
+            client.Executer(lot);
+        }
+    } catch (const std::exception& e) {
+        Etat.SkipWithError(e.what());
+        return;
+    }
+    Etat.counters["instructions"] = double(b.Reinitialisation.size());
+}
+
+} // namespace
+
+// Each measure beside its replay, alternating.
+BENCHMARK(OuvertureVueEtF5)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(OuvertureVueEtF5Rejeu)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ReinitialisationPeriode)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReinitialisationPeriodeRejeu)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The bench's bases go while the application still runs.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    banc.reset();
+    benchmark::Shutdown();
+    return 0;
+}
