@@ -8,7 +8,7 @@
 #include "console/tests/DemoConsoleMariaDb.h"
 #include "demo/generateur/PartieDsnDemo.h"
 #include "foundation/files/QELChemin.h"
-#include "foundation/tests/MessagesCaptures.h"
+#include "testsupport/MessagesCaptures.h"
 #include "testsupport/OutilsProcessus.h"
 
 #include <QDir>
@@ -402,7 +402,7 @@ protected:
     // with Reponse. What the boxes said.
     QStringList Restaurer(const QString& Aps, const QString& Code, int Reponse, bool DepuisOnglet = true)
     {
-        TMessagesCaptures messages(Reponse);
+        qeltest::MessagesCaptures messages(Reponse);
         TFormRestaure f;
         f.Preparer(DepuisOnglet ? QString::number(AdrIds[Code]) : QString());
         if (!DepuisOnglet)
@@ -412,7 +412,7 @@ protected:
         f.ButtonOkClick();
         EXPECT_EQ(f.AdvProgressBar()->value(), 0);
         EXPECT_TRUE(f.ButtonOk()->isEnabled());
-        return messages.Textes();
+        return messages.Messages;
     }
     // The file's payroll and DSN tables with their checksums, the lock's
     // parameters and the establishments apart (checked on their own); its
