@@ -84,7 +84,7 @@ QString FichierPdf(const QStringList& Parties)
 
 QString DateTexte(TDateTime D)
 {
-    return DateVersChaineDsn(D, 0);
+    return DateVersChaineDsn(D, FormatDsnDate);
 }
 
 } // namespace
