@@ -11,6 +11,13 @@
 // An add stores the entity and copies the stored state back into the same
 // object (new Id, not modified); a save leaves the entity, flag included, as
 // it was.
+//
+// Failures reach the caller as exceptions, also in the two list stores
+// (SauverListeDeclarationModifContrats, AjouterValidationVersementOps): the
+// first element that cannot be stored stops the list with its error, which
+// the screen that called shows; a data service shows no message box.
+// CreerEditionVersementsOPS and CreerEditionHonoraires take the DSN's whole
+// 64-bit Id.
 
 #include "dsn/model/entites/ListesEntites.h"
 #include "dsn/model/familles/BasesAssujetties.h"
