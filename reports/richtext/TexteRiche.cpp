@@ -64,9 +64,15 @@ void TTexteRiche::ChargerTexte(const QString& Texte)
     if (Texte.startsWith(QStringLiteral("{\\rtf"))) {
         TLecteurRTF::Lire(FDocument, Texte);
         // The page the text asks for, where it gives one.
-        const FormatRTF::TPageRTF page = FormatRTF::Page(FDocument);
-        if (page.Largeur > 0 && page.Hauteur > 0)
+        FormatRTF::TPageRTF page = FormatRTF::Page(FDocument);
+        if (page.Largeur > 0 && page.Hauteur > 0) {
+            // RTF's own margins where the text gives none.
+            page.MargeGauche = page.MargeGauche > 0 ? page.MargeGauche : 1800;
+            page.MargeDroite = page.MargeDroite > 0 ? page.MargeDroite : 1800;
+            page.MargeHaut = page.MargeHaut > 0 ? page.MargeHaut : 1440;
+            page.MargeBas = page.MargeBas > 0 ? page.MargeBas : 1440;
             SetPage(page);
+        }
     } else {
         FDocument.setPlainText(Texte);
     }
