@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -1085,7 +1086,17 @@ TResultatLectureRTF TLecteurRTF::Lire(QTextDocument& Document, const QString& Te
 {
     if (!Texte.startsWith(QStringLiteral("{\\rtf")))
         throw ERichText(QStringLiteral("Le texte n'est pas au format RTF."));
+    // Loading is no edit to undo, and one edit block lets a document that
+    // has a layout lay the text out once, at the end, not at every insert.
+    const bool annulation = Document.isUndoRedoEnabled();
+    Document.setUndoRedoEnabled(false);
     Document.clear();
+    QTextCursor bloc(&Document);
+    bloc.beginEditBlock();
+    const auto fin = qScopeGuard([&] {
+        bloc.endEditBlock();
+        Document.setUndoRedoEnabled(annulation);
+    });
     return TLecture(Document, Texte).Executer();
 }
 

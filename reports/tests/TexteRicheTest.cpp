@@ -265,6 +265,8 @@ TEST(TexteRiche, EditionDuKitParLeConvertisseur)
     QELRichText::ChargerRichEdit(&edit, fixture);
     QTextDocument& d = *edit.document();
     EXPECT_EQ(d.toPlainText(), QStringLiteral("Cher client, le solde est négatif.\nCordialement"));
+    EXPECT_FALSE(d.isUndoAvailable()) << "loading is no edit to undo";
+    EXPECT_TRUE(d.isUndoRedoEnabled()) << "the user's edits still are";
     const QString dechargee = QELRichText::DechargerRichEdit(&edit);
     QELRichText::EnregistrerConvertisseur(nullptr);
     ASSERT_TRUE(QELRichText::EstRTF(dechargee));
