@@ -26,6 +26,7 @@
 #include "demo/generateur/PartieDsnDemo.h"
 #include "demo/generateur/PartieGedDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
+#include "demo/generateur/PartieActivitePartielleDemo.h"
 #include "demo/generateur/PartieRegroupementsDemo.h"
 #include "demo/generateur/PartieReinitialisationDemo.h"
 #include "foundation/runtime/Exception.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv)
         g.Ajouter(std::make_unique<TPartiePaieDemo>());
         g.Ajouter(std::make_unique<TPartieGedDemo>());
         g.Ajouter(std::make_unique<TPartieRegroupementsDemo>());
+        g.Ajouter(std::make_unique<TPartieActivitePartielleDemo>());
         g.Ajouter(std::make_unique<TPartieDsnDemo>());
         g.Ajouter(std::make_unique<TPartieReinitialisationDemo>());
         g.Executer(cnx, Ecrire);

@@ -23,13 +23,17 @@
 #include <QUuid>
 
 #include <memory>
+#include <vector>
 
 namespace qeltest {
 
 class DemoPaieMariaDb : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { CreerDemo({}); }
+
+    // The demo with further parts after the two above.
+    static void CreerDemo(std::vector<std::unique_ptr<TPartieDemo>> PartiesEnPlus)
     {
         Serveur = MariaDbServer::FromEnvironment();
         if (!Serveur.Valid())
@@ -48,6 +52,8 @@ protected:
         TGenerateurDemo g(o);
         g.Ajouter(std::make_unique<TPartiePaieDemo>());
         g.Ajouter(std::make_unique<TPartieRegroupementsDemo>());
+        for (auto& p : PartiesEnPlus)
+            g.Ajouter(std::move(p));
         g.Executer(Cnx);
         BaseCommune = (Prefixe + QStringLiteral("c_paieqel")).toLower();
         BaseDossier = (Prefixe + QStringLiteral("paie_dos001")).toLower();

@@ -1,0 +1,467 @@
+#include "console/gestion/ExtractionDonneesPaie.h"
+
+#include "console/paie/bulletins/FichierBulletin.h"
+#include "console/paie/regroupements/QelCalculRegroupementPaie.h"
+#include "console/paie/variables/QelModuleInfosVariables.h"
+#include "data/bdd/QELBdd.h"
+#include "data/datasets/Field.h"
+#include "data/tables/QELQuery.h"
+#include "foundation/dates/UtilsDate.h"
+#include "foundation/log/QelAttente.h"
+#include "foundation/runtime/SysUtils.h"
+
+#include <utility>
+
+namespace {
+
+// The result's hidden sort key in the monthly mode: the month as YYYYMM, so
+// that the rows of a new year come after those of December.
+const QString ChampTriPeriode = QStringLiteral("PERIODE_TRI");
+const QString ChampPeriode = QStringLiteral("DATE_PERIODE");
+
+} // namespace
+
+const std::array<TElementSignaletique, 68>& CatalogueSignaletique()
+{
+    static const std::array<TElementSignaletique, 68> catalogue{{
+        {"SAL_NOM_NAISSANCE", "Nom de naissance du salarié", "string", 80},
+        {"SAL_PRENOM", "Prénom du salarié", "string", 80},
+        {"SAL_NOM_USAGE", "Nom du salarié", "string", 80},
+        {"SAL_TITRE", "M. Mme", "string", 2},
+        {"SAL_NUM_LIB_VOIE", "Numéro de rue", "string", 50},
+        {"SAL_CPLT_ADRESSE", "Complément d'adresse salarié", "string", 50},
+        {"SAL_CODE_POSTAL", "Code postal salarié", "string", 5},
+        {"SAL_PAYS", "Pays d'adresse", "string", 2},
+        {"SAL_NIR", "N° de sécurité sociale", "string", 15},
+        {"SAL_DATE_NAISSANCE", "Date de naissance", "string", 8},
+        {"SAL_DEPART_NAISSANCE", "Département de naissance", "string", 2},
+        {"SAL_PAYS_NATIO", "Nationalité", "string", 2},
+        {"SAL_REGLEMENT", "Mode de règlement", "string", 2},
+        {"SAL_IBAN", "IBAN", "string", 34},
+        {"SAL_BIC", "Swift/Bic", "string", 11},
+        {"SAL_SITU_FAM", "Situation de famille", "string", 2},
+        {"SAL_LIEU_NAISSANCE", "Lieu de naissance", "string", 30},
+        {"SAL_MATRICULE", "Code Salarié", "string", 30},
+        {"SAL_NUM_IMMAT_ARTISTE", "N° d'immatriculation artiste", "string", 25},
+        {"SAL_EMAIL", "Adresse E-mail", "string", 100},
+        {"SAL_TEL", "Tel. portable", "string", 20},
+        {"SAL_I_NB_ENFANTS", "Nombre d'enfants", "Integer", 0},
+        {"SAL_PAYS_NAISSANCE", "Pays de naissance", "string", 2},
+        {"SAL_NOTE", "Note du salarié", "string", 100},
+        {"SAL_DOMI_FISCALE", "Domiciliation fiscale du salarié", "string", 2},
+        {"SAL_PSEUDO_ARTISTE", "Pseudonyme d'artiste", "string", 50},
+        {"SAL_SERVICE_DISTRI", "Service de distribution du salarié", "string", 50},
+        {"SAL_VILLE", "Ville du salarié", "string", 50},
+        {"ETAB_MATRICULE", "Code établissement", "string", 10},
+        {"ETAB_CPLT_ADRESSE", "Complément d'adresse établissement", "string", 50},
+        {"ETAB_NUM_LIB_VOIE", "Num. de voie", "string", 50},
+        {"ETAB_CODE_POSTAL", "Code postal établissement", "string", 50},
+        {"ETAB_SIREN", "SIREN", "string", 9},
+        {"ETAB_NIC", "NIC", "string", 5},
+        {"ETAB_APE", "NAF", "string", 5},
+        {"ETAB_TEL1", "Num. Tel.", "string", 20},
+        {"ETAB_FAX", "Num. Fax", "string", 20},
+        {"ETAB_ACTIVITE_PRATIQUE", "Activité", "string", 40},
+        {"ETAB_LIBELLE", "Raison sociale", "string", 100},
+        {"ETAB_SERVICE_DISTRI", "Bureau distributeur", "string", 50},
+        {"ETAB_VILLE", "Ville de l'établissement", "string", 50},
+        {"ETAB_PAYS", "Pays de l'établissement", "string", 2},
+        {"ETAB_EMAIL", "E-mail de l'établissement", "string", 100},
+        {"CTT_DATE_ENTREE", "Date d'entrée", "string", 8},
+        {"CTT_DATE_SORTIE", "Date de sortie", "string", 8},
+        {"CTT_EMPLOIS_MULTIPLES", "Emploi", "string", 2},
+        {"CTT_QUALIFICATION", "Qualification", "string", 32},
+        {"CTT_MOTIF_FIN", "Motif de fin de période", "string", 3},
+        {"CTT_DATE_FIN_PERIODE", "Fin de la période d'essai", "string", 8},
+        {"CTT_EMPLOYEURS_MULTIPLES", "Employeur multiple", "string", 2},
+        {"CTT_STATUT_CATEGORIEL", "Statut catégoriel", "string", 2},
+        {"CTT_TYPE_EXO", "Type d'exonération", "string", 2},
+        {"PP_CODE", "Plan de paie", "string", 20},
+        {"CTT_CONV_COL", "Convention collective", "string", 4},
+        {"CTT_R_COEFF", "Coefficient (Professions particulières)", "double", 0},
+        {"CTT_R_INDICE_QUALIF", "Indice (Professions particulières)", "double", 0},
+        {"CTT_STATUT_CONV", "Statut professionnel", "string", 2},
+        {"CTT_CODE_PCS", "Code PCS_ESE", "string", 4},
+        {"CTT_MOTIF_RECOURS", "Motif de début de période", "string", 3},
+        {"CTT_NIVEAU_QUALIF", "Niveau", "string", 4},
+        {"CTT_COEFF_QUALIF", "Coefficient", "string", 4},
+        {"CTT_POSITION_QUALIF", "Position", "string", 4},
+        {"CTT_CATEGORIE_QUALIF", "Catégorie", "string", 4},
+        {"CTT_LIBELLE_EMPLOI", "Libellé emploi", "string", 50},
+        {"CTT_NATURE_CONTRAT", "Nature du contrat", "string", 2},
+        {"CTT_DATE_FIN_PREV", "Date de fin prévisionnelle du contrat", "string", 8},
+        {"CTT_DISPOSITIF_PUBLIC", "Dispositif public", "string", 3},
+        {"CTT_NUM_CONTRAT", "Numéro contrat", "string", 5},
+    }};
+    return catalogue;
+}
+
+std::unique_ptr<TQELMemTable> CreerTableSignaletique()
+{
+    auto t = std::make_unique<TQELMemTable>();
+    t->AjouterChamp(ftString, QStringLiteral("CodeTableDonnee"), 50);
+    t->AjouterChamp(ftString, QStringLiteral("LibelleComplet"), 50)
+        ->SetDisplayLabel(QStringLiteral("Libellé signalétique"));
+    t->AjouterChamp(ftString, QStringLiteral("TypeDonnee"), 20);
+    t->AjouterChamp(ftInteger, QStringLiteral("Taille"));
+    t->AddIndex(QStringLiteral("PrimaryKey"), QStringLiteral("CodeTableDonnee"), ixPrimary | ixUnique);
+    t->Open();
+    for (const TElementSignaletique& e : CatalogueSignaletique())
+        t->AppendRecord({QString::fromUtf8(e.CodeTableDonnee), QString::fromUtf8(e.LibelleComplet),
+                         QString::fromUtf8(e.TypeDonnee), e.Taille > 0 ? QVariant(e.Taille) : QVariant()});
+    t->First();
+    return t;
+}
+
+const std::array<TMontantLigneBulletin, 6>& MontantsLigneBulletin()
+{
+    static const std::array<TMontantLigneBulletin, 6> montants{{
+        {"Base salariale", "LB_R_MT_1"},
+        {"Taux salarial", "LB_R_MT_2"},
+        {"Montant salarial", "LB_R_MT_3"},
+        {"Base patronale", "LB_R_MT_4"},
+        {"Taux patronal", "LB_R_MT_5"},
+        {"Montant Patronal", "LB_R_MT_6"},
+    }};
+    return montants;
+}
+
+// ---- Column list ------------------------------------------------------------
+
+QStringList TListeColonnesExtraction::Titres() const
+{
+    QStringList l;
+    for (const TColonneExtraction& c : FColonnes)
+        l << c.Titre;
+    return l;
+}
+
+QStringList TListeColonnesExtraction::Cles() const
+{
+    QStringList l;
+    for (const TColonneExtraction& c : FColonnes)
+        l << c.Cle;
+    return l;
+}
+
+int TListeColonnesExtraction::IndexCle(const QString& Cle) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (FColonnes[i].Cle == Cle)
+            return i;
+    return -1;
+}
+
+bool TListeColonnesExtraction::Ajouter(const QString& Cle, const QString& Titre)
+{
+    if (IndexCle(Cle) >= 0)
+        return false;
+    FColonnes.append({Cle, Titre});
+    return true;
+}
+
+void TListeColonnesExtraction::AjouterLignesBulletin(const QList<TColonneExtraction>& Colonnes)
+{
+    for (auto it = Colonnes.crbegin(); it != Colonnes.crend(); ++it)
+        Ajouter(it->Cle, it->Titre);
+}
+
+bool TListeColonnesExtraction::SupprimerTitre(const QString& Titre)
+{
+    for (int i = 0; i < Count(); ++i) {
+        if (FColonnes[i].Titre == Titre) {
+            FColonnes.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+int TListeColonnesExtraction::Monter(int I)
+{
+    if (Count() < 2 || I <= 0 || I >= Count())
+        return I;
+    FColonnes.swapItemsAt(I, I - 1);
+    return I - 1;
+}
+
+int TListeColonnesExtraction::Descendre(int I)
+{
+    if (Count() < 2 || I < 0 || I >= Count() - 1)
+        return I;
+    FColonnes.swapItemsAt(I, I + 1);
+    return I + 1;
+}
+
+bool TListeColonnesExtraction::Renommer(int I, const QString& NouveauTitre)
+{
+    const QString titre = NouveauTitre.left(LongueurTitreMax);
+    for (const TColonneExtraction& c : FColonnes)
+        if (c.Titre.compare(titre, Qt::CaseInsensitive) == 0)
+            return false;
+    FColonnes[I].Titre = titre;
+    return true;
+}
+
+void TListeColonnesExtraction::Placer(const QString& Cle, const QString& Titre, int Pos)
+{
+    Ajouter(Cle, Titre);
+    FColonnes.move(IndexCle(Cle), Pos);
+}
+
+bool TListeColonnesExtraction::EstCleLigneBulletin(const QString& Cle)
+{
+    const qsizetype souligne = Cle.indexOf(u'_', 1);
+    if (souligne < 1)
+        return false;
+    bool ok = false;
+    Cle.left(souligne).toInt(&ok);
+    return ok;
+}
+
+bool TListeColonnesExtraction::TitreUtilise(const QString& Titre) const
+{
+    const QString t = Titre.trimmed();
+    for (const TColonneExtraction& c : FColonnes)
+        if (c.Titre.trimmed().compare(t, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QList<TColonneExtraction> ColonnesLigneBulletin(const QString& LibelleLigne, int RubId, const QString& TitreBase,
+                                                const std::array<bool, 6>& Cochees,
+                                                const TListeColonnesExtraction& Existantes, QString& Erreur)
+{
+    Erreur.clear();
+    if (LibelleLigne.trimmed().isEmpty()) {
+        Erreur = QStringLiteral("Veuillez sélectionner une ligne bulletin.");
+        return {};
+    }
+    QList<TColonneExtraction> colonnes;
+    for (std::size_t i = 0; i < Cochees.size(); ++i) {
+        if (!Cochees[i])
+            continue;
+        const TMontantLigneBulletin& m = MontantsLigneBulletin()[i];
+        const QString titre = TitreBase + u'_' + QString::fromUtf8(m.Libelle);
+        if (Existantes.TitreUtilise(titre)) {
+            Erreur = QStringLiteral("Nommage \"%1\" déjà utilisé. Veuillez changer.").arg(titre);
+            return {};
+        }
+        colonnes.append({QString::number(RubId) + u'_' + QLatin1String(m.Colonne), titre});
+    }
+    if (colonnes.isEmpty())
+        Erreur = QStringLiteral("Veuillez cocher au moins une des cases.");
+    return colonnes;
+}
+
+// ---- Extraction -------------------------------------------------------------
+
+TExtractionDonneesPaie::TExtractionDonneesPaie(TDemandeExtraction Demande) : FDemande(std::move(Demande))
+{ }
+
+TExtractionDonneesPaie::~TExtractionDonneesPaie() = default;
+
+QString TExtractionDonneesPaie::Ids(const QString& Requete, const QString& Deb, const QString& Fin)
+{
+    std::unique_ptr<TQELQuery> q = QELBdd::CreerRequete(FDemande.BaseDossier, Requete, false);
+    q->ParamByName(QStringLiteral("DEB")).SetAsString(Deb);
+    q->ParamByName(QStringLiteral("FIN")).SetAsString(Fin);
+    q->Open();
+    QStringList ids;
+    for (q->First(); !q->Eof(); q->Next())
+        ids << QString::number(q->Fields(0)->AsLargeInt());
+    return ids.isEmpty() ? QStringLiteral("-1") : ids.join(u',');
+}
+
+void TExtractionDonneesPaie::Charger(TQELMemTable& Table, const QString& Requete, const QString& Cle)
+{
+    std::unique_ptr<TQELQuery> q = QELBdd::CreerRequete(FDemande.BaseDossier, Requete, true);
+    Table.Close();
+    Table.IndexDefs().Clear();
+    Table.SetIndexName(QString());
+    Table.LoadFromDataSet(q.get(), mtcpoStructure);
+    Table.AddIndex(QStringLiteral("Primary"), Cle, ixPrimary | ixUnique);
+    Table.SetIndexName(QStringLiteral("Primary"));
+    Table.First();
+}
+
+void TExtractionDonneesPaie::ChargerPlages()
+{
+    FIdsEtab = Ids(QStringLiteral("SELECT ETAB_ID, ETAB_MATRICULE FROM ETABLISSEMENT WHERE ETAB_MATRICULE BETWEEN :DEB "
+                                  "AND :FIN ORDER BY ETAB_MATRICULE"),
+                   FDemande.PremierEtab, FDemande.DernierEtab);
+    Charger(FEtablissements, QStringLiteral("SELECT * FROM ETABLISSEMENT WHERE ETAB_ID IN (%1)").arg(FIdsEtab),
+            QStringLiteral("ETAB_ID"));
+    FIdsSal = Ids(QStringLiteral("SELECT SAL_ID, SAL_MATRICULE FROM SALARIE WHERE SAL_MATRICULE BETWEEN :DEB AND :FIN "
+                                 "ORDER BY SAL_MATRICULE"),
+                  FDemande.PremierSalarie, FDemande.DernierSalarie);
+    Charger(FSalaries, QStringLiteral("SELECT * FROM SALARIE WHERE SAL_ID IN (%1)").arg(FIdsSal),
+            QStringLiteral("SAL_ID"));
+    Charger(FContrats,
+            QStringLiteral("SELECT * FROM CONTRAT LEFT JOIN SALARIE ON CONTRAT.SAL_ID = SALARIE.SAL_ID LEFT JOIN "
+                           "ETABLISSEMENT ON CONTRAT.ETAB_ID = ETABLISSEMENT.ETAB_ID WHERE CONTRAT.SAL_ID IN (%1) AND "
+                           "CONTRAT.ETAB_ID IN (%2)")
+                .arg(FIdsSal, FIdsEtab),
+            QStringLiteral("CTT_ID"));
+    const auto libelle = [](const char* Code) {
+        for (const TElementSignaletique& e : CatalogueSignaletique())
+            if (qstrcmp(e.CodeTableDonnee, Code) == 0)
+                return QString::fromUtf8(e.LibelleComplet);
+        return QString();
+    };
+    FDemande.Colonnes.Placer(QStringLiteral("ETAB_MATRICULE"), libelle("ETAB_MATRICULE"), 0);
+    FDemande.Colonnes.Placer(QStringLiteral("SAL_MATRICULE"), libelle("SAL_MATRICULE"), 1);
+}
+
+void TExtractionDonneesPaie::DefinirChamps(TQELMemTable& Resultat) const
+{
+    if (FDemande.Rupture) {
+        Resultat.AjouterChamp(ftString, ChampPeriode, 7)->SetDisplayLabel(QStringLiteral("Période"));
+        Resultat.AjouterChamp(ftInteger, ChampTriPeriode)->SetVisible(false);
+    }
+    for (const TColonneExtraction& c : FDemande.Colonnes.Colonnes()) {
+        TField* champ = nullptr;
+        if (TListeColonnesExtraction::EstCleRegroupement(c.Cle)
+            || TListeColonnesExtraction::EstCleLigneBulletin(c.Cle)) {
+            champ = Resultat.AjouterChamp(ftCurrency, c.Cle);
+        } else if (FDemande.Signaletique->Locate(QStringLiteral("CodeTableDonnee"), c.Cle)) {
+            const QString type = FDemande.Signaletique->FieldByName(QStringLiteral("TypeDonnee"))->AsString().toUpper();
+            const int taille = FDemande.Signaletique->FieldByName(QStringLiteral("Taille"))->AsInteger();
+            if (type == QLatin1String("STRING"))
+                champ = Resultat.AjouterChamp(ftString, c.Cle, taille > 0 ? taille : 255);
+            else if (type == QLatin1String("INTEGER"))
+                champ = Resultat.AjouterChamp(ftInteger, c.Cle);
+            else if (type == QLatin1String("DOUBLE"))
+                champ = Resultat.AjouterChamp(ftFloat, c.Cle);
+            else if (type == QLatin1String("BOOLEAN"))
+                champ = Resultat.AjouterChamp(ftBoolean, c.Cle);
+        }
+        if (champ)
+            champ->SetDisplayLabel(c.Titre);
+    }
+    // The period text sorts badly across a year (01/2025 before 11/2024):
+    // the hidden YYYYMM key orders the months in time.
+    Resultat.AddIndex(QStringLiteral("TRI"),
+                      FDemande.Rupture ? ChampTriPeriode + QStringLiteral(";ETAB_MATRICULE;SAL_MATRICULE")
+                                       : QStringLiteral("ETAB_MATRICULE;SAL_MATRICULE"),
+                      0);
+}
+
+QList<std::pair<int, int>> TExtractionDonneesPaie::Mois(int MoisDeb, int AnneeDeb, int MoisFin, int AnneeFin)
+{
+    QList<std::pair<int, int>> mois;
+    int a = AnneeDeb, m = MoisDeb;
+    while (a * 12 + m <= AnneeFin * 12 + MoisFin) {
+        mois.append({a, m});
+        if (++m > 12) {
+            m = 1;
+            ++a;
+        }
+    }
+    return mois;
+}
+
+std::unique_ptr<TQELMemTable> TExtractionDonneesPaie::Calculer(IProgressionAttente* Progression)
+{
+    auto resultat = std::make_unique<TQELMemTable>();
+    DefinirChamps(*resultat);
+    resultat->Open();
+
+    TQelModuleInfosVariables module(FDemande.BaseCPaie);
+    TFichierBulletin fichier(FDemande.BaseDossier, FDemande.BaseCPaie);
+
+    // The evaluators move the contract table's cursor: the contracts are
+    // listed first and found again by key for each row.
+    QList<int> contrats;
+    for (FContrats.First(); !FContrats.Eof(); FContrats.Next())
+        contrats << FContrats.FieldByName(QStringLiteral("CTT_ID"))->AsInteger();
+    if (Progression) {
+        Progression->SetValeurMax(static_cast<int>(contrats.size()));
+        Progression->SetPosition(0);
+    }
+
+    struct TPlage
+    {
+        int A1, M1, A2, M2;
+    };
+    QList<TPlage> plages;
+    if (FDemande.Rupture) {
+        for (const auto& [a, m] : Mois(FDemande.MoisDeb, FDemande.AnneeDeb, FDemande.MoisFin, FDemande.AnneeFin))
+            plages.append({a, m, a, m});
+    } else {
+        plages.append({FDemande.AnneeDeb, FDemande.MoisDeb, FDemande.AnneeFin, FDemande.MoisFin});
+    }
+
+    for (const int ctt : contrats) {
+        for (const TPlage& p : plages) {
+            std::unique_ptr<TQELMemTable> lignes =
+                fichier.CreerKbmContrat(ctt, p.A1, p.M1, p.A2, p.M2, false, rlContrat);
+            lignes->SetIndexName(QStringLiteral("RUB_ID"));
+            const TPeriode periode{UtilsDate::DatePeriode(p.M1, p.A1).Deb, UtilsDate::DatePeriode(p.M2, p.A2).Fin};
+            resultat->Append();
+            if (FDemande.Rupture) {
+                resultat->FieldByName(ChampPeriode)->SetAsString(Format(QStringLiteral("%.2d/%.4d"), {p.M1, p.A1}));
+                resultat->FieldByName(ChampTriPeriode)->SetAsInteger(p.A1 * 100 + p.M1);
+            }
+            for (const TColonneExtraction& c : FDemande.Colonnes.Colonnes()) {
+                TField* cellule = resultat->FindField(c.Cle);
+                if (!cellule)
+                    continue;
+                if (TListeColonnesExtraction::EstCleRegroupement(c.Cle)) {
+                    TQelCalculRegroupementPaie evaluateur(lignes.get(), &FContrats, &FEtablissements, &FSalaries,
+                                                          nullptr, &module, FDemande.BaseCPaie);
+                    cellule->SetAsCurrency(evaluateur.Calculer(c.Cle, periode, ctt));
+                } else if (TListeColonnesExtraction::EstCleLigneBulletin(c.Cle)) {
+                    const qsizetype s = c.Cle.indexOf(u'_');
+                    if (lignes->FindKey({c.Cle.left(s).toInt()}))
+                        cellule->SetAsCurrency(lignes->FieldByName(c.Cle.mid(s + 1))->AsCurrency());
+                } else {
+                    FContrats.FindKey({ctt});
+                    const TField* source = FContrats.FindField(c.Cle);
+                    if (source && !source->IsNull())
+                        cellule->SetAsString(source->AsString());
+                }
+            }
+            resultat->Post();
+        }
+        if (Progression)
+            Progression->Avancer();
+    }
+    resultat->SetIndexName(QStringLiteral("TRI"));
+    resultat->First();
+    return resultat;
+}
+
+QList<QStringList> TExtractionDonneesPaie::LignesCSV(TQELMemTable& Resultat)
+{
+    QList<TField*> champs;
+    QStringList entete;
+    for (int i = 0; i < Resultat.FieldCount(); ++i) {
+        if (Resultat.Fields(i)->Visible()) {
+            champs << Resultat.Fields(i);
+            entete << Resultat.Fields(i)->FieldName();
+        }
+    }
+    QList<QStringList> lignes{entete};
+    for (Resultat.First(); !Resultat.Eof(); Resultat.Next()) {
+        QStringList cellules;
+        for (const TField* f : champs) {
+            if (f->IsNull())
+                cellules << QString();
+            else if (f->DataType() == ftCurrency)
+                cellules << CurrToStr(f->AsCurrency());
+            else if (f->DataType() == ftFloat)
+                cellules << FloatToStr(f->AsFloat());
+            else
+                cellules << f->AsString();
+        }
+        lignes << cellules;
+    }
+    Resultat.First();
+    return lignes;
+}
+
+QString TExtractionDonneesPaie::NomFichierExport(const QString& NomChoisi)
+{
+    return ExtractFileExt(NomChoisi).isEmpty() ? NomChoisi + SuffixeExport : NomChoisi;
+}
