@@ -1,5 +1,7 @@
 #include "console/fenetres/FrameZovivivazudDossier.h"
 
+#include "console/fenetres/FormExportActivitePartielle.h"
+#include "console/fenetres/FormExtractionDonneesPaie.h"
 #include "console/fenetres/GrilleProgression.h"
 #include "console/fenetres/ModeleGrilleSalaries.h"
 #include "console/fenetres/OrsaClientCabinet.h"
@@ -182,12 +184,45 @@ void TFrameZovivivazudDossier::CreerRuban()
     QELMenuBoutonRafraichir->setObjectName(QStringLiteral("QELMenuBoutonRafraichir"));
     connect(rafraichir, &QAction::triggered, this, [this] { Proteger([this] { ActionRafraichir(); }); });
 
+    // The payroll data extraction and the partial-activity export of this
+    // file, on the period shown.
+    auto* extraction = new TActionQELBouton(QStringLiteral("Extraction des données de paie"), groupe);
+    extraction->setObjectName(QStringLiteral("ActionExtractionDonneesPaie"));
+    extraction->setProperty("NomImage", QStringLiteral("Commun\\Export_grille"));
+    groupe->AjouterBouton(extraction)->setObjectName(QStringLiteral("QELMenuBoutonExtractionDonneesPaie"));
+    connect(extraction, &QAction::triggered, this, [this] { Proteger([this] { ActionExtractionDonneesPaie(); }); });
+    auto* activite = new TActionQELBouton(QStringLiteral("Activité partielle..."), groupe);
+    activite->setObjectName(QStringLiteral("ActionActivitePartielle"));
+    activite->setProperty("NomImage", QStringLiteral("Commun\\Exporter"));
+    groupe->AjouterBouton(activite)->setObjectName(QStringLiteral("QELMenuBoutonActivitePartielle"));
+    connect(activite, &QAction::triggered, this, [this] { Proteger([this] { ActionActivitePartielle(); }); });
+
     FActionFermer = new TActionQELBouton(QStringLiteral("Fermer"), groupe);
     FActionFermer->setObjectName(QStringLiteral("ActionFermer"));
     FActionFermer->setToolTip(QStringLiteral("Fermer la vue"));
     FActionFermer->setProperty("NomImage", QStringLiteral("Commun\\Quitter"));
     groupe->AjouterBouton(FActionFermer)->setObjectName(QStringLiteral("QELMenuBoutonQuitter"));
     connect(FActionFermer, &QAction::triggered, this, [this] { ActionFermer(); });
+}
+
+void TFrameZovivivazudDossier::ActionExtractionDonneesPaie()
+{
+    TQELPaieDatabase* commune = ObtenirServeurQELPaie().BaseCPaieQEL();
+    if (!commune)
+        throw EQELException(QStringLiteral("TFrameZovivivazudDossier.ActionExtractionDonneesPaie"),
+                            QStringLiteral("Les bases communes ne sont pas ouvertes."));
+    if (!FFormExtraction)
+        FFormExtraction = std::make_unique<TFormExtractionDonneesPaie>(this);
+    FFormExtraction->AfficherFeuille(qelgestion::BaseDossier(FCodeDossier).Base(), commune->Base(),
+                                     PeriodeAfficheeZovivivazud());
+}
+
+void TFrameZovivivazudDossier::ActionActivitePartielle()
+{
+    if (!FFormActivitePartielle)
+        FFormActivitePartielle = std::make_unique<TFormExportActivitePartielle>(this);
+    const QString periode = PeriodeAfficheeZovivivazud();
+    FFormActivitePartielle->AfficherFeuille(FCodeDossier, periode, FAdresseId, periode.left(4).toInt());
 }
 
 QWidget* TFrameZovivivazudDossier::CreerEntete()

@@ -29,6 +29,8 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QToolButton;
+class TFormExportActivitePartielle;
+class TFormExtractionDonneesPaie;
 class TModeleGrilleSalaries;
 class TQELMenuBouton;
 class TQELMenuRuban;
@@ -94,6 +96,10 @@ public:
     // told.
     void ActionFermer();
     void FermetureFrameDossier();
+    // "Extraction des données de paie" and "Activité partielle..." on the
+    // period shown (their windows made once).
+    void ActionExtractionDonneesPaie();
+    void ActionActivitePartielle();
 
     // A header click: sorts unless the column refuses it, the order turned
     // round on a second click; the node column folds or unfolds every node.
@@ -168,6 +174,8 @@ private:
     TQELMenuRuban* QELMenuRubanMenu = nullptr;
     TQELMenuBouton* QELMenuBoutonRafraichir = nullptr;
     QAction* FActionFermer = nullptr;
+    std::unique_ptr<TFormExtractionDonneesPaie> FFormExtraction;
+    std::unique_ptr<TFormExportActivitePartielle> FFormActivitePartielle;
     QLabel* PanelOutils = nullptr;
     QToolButton* QELMenuBoutonReinitialiserRechercheDossier = nullptr;
     QToolButton* XPBitBtnPremier = nullptr;

@@ -29,6 +29,8 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
+#include <QImage>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -838,6 +840,101 @@ TEST(ExtractionDonneesPaie, CatalogueAndColumnList)
     EXPECT_EQ(TExtractionDonneesPaie::NomFichierExport("/t/a.txt"), QStringLiteral("/t/a.txt"));
     EXPECT_EQ(TExtractionDonneesPaie::Mois(11, 2024, 2, 2025),
               (QList<std::pair<int, int>>{{2024, 11}, {2024, 12}, {2025, 1}, {2025, 2}}));
+}
+
+// Pictures of the five windows on the demo (scripts/screenshots sets
+// QEL_CAPTURES to its folder; otherwise a folder of the test's own).
+class MariaDbCapturesExtraction : public MariaDbExtractionDonneesPaie
+{
+protected:
+    void Capturer(QWidget& Fenetre, const QString& Nom)
+    {
+        if (!Fenetre.isVisible())
+            Fenetre.show();
+        QCoreApplication::processEvents();
+        const QImage image = Fenetre.grab().toImage();
+        ASSERT_FALSE(image.isNull()) << Nom.toStdString();
+        QSet<QRgb> couleurs;
+        for (int y = 0; y < image.height() && couleurs.size() < 3; y += 7)
+            for (int x = 0; x < image.width() && couleurs.size() < 3; x += 7)
+                couleurs.insert(image.pixel(x, y));
+        EXPECT_GE(couleurs.size(), 2) << Nom.toStdString();
+        const QString choisi = qEnvironmentVariable("QEL_CAPTURES");
+        EXPECT_TRUE(image.save((choisi.isEmpty() ? Images.path() : choisi) + u'/' + Nom + QStringLiteral(".png")));
+        ++Prises;
+    }
+    QTemporaryDir Images;
+    int Prises = 0;
+};
+
+TEST_F(MariaDbCapturesExtraction, FiveWindows)
+{
+    Reponses r(mrYes);
+    TFormExtractionDonneesPaie plages;
+    QuandOuverte<TFormExtractionDonneesPaie>([&](TFormExtractionDonneesPaie& F) {
+        F.CheckBoxRupture->setChecked(true);
+        Capturer(F, QStringLiteral("console-extraction-plages"));
+    });
+    plages.AfficherFeuille(Dossier.get(), Commune.get(), QStringLiteral("202403"));
+
+    TFormInformationsExtractionDonneesPaie choix;
+    QuandOuverte<TFormInformationsExtractionDonneesPaie>([&](TFormInformationsExtractionDonneesPaie& F) {
+        QuandOuverte<TFormSelectionMultiEnreg>([](TFormSelectionMultiEnreg& S) {
+            for (int l = 1; l < S.QELStringGrid->RowCount() && l < 4; ++l)
+                S.QELStringGrid->SetBooleans(0, l, true);
+            S.XPBitBtnOk->click();
+        });
+        F.SignaletiqueClick();
+        QuandOuverte<TFormAjoutLigneBulletin>([&](TFormAjoutLigneBulletin& L) {
+            L.ChoisirLigne(QStringLiteral("Prime d'ancienneté"), 2000);
+            L.CasesMontants[0]->setChecked(true);
+            L.CasesMontants[2]->setChecked(true);
+            Capturer(L, QStringLiteral("console-extraction-ligne-bulletin"));
+            L.BitBtnOK->click();
+        });
+        F.LigneBulletinClick();
+        F.ListBoxInfos->setCurrentRow(3);
+        Capturer(F, QStringLiteral("console-extraction-colonnes"));
+    });
+    choix.AfficherFeuille(Dossier.get(), Commune.get(), QStringLiteral("E00"), QStringLiteral("E99"),
+                          QStringLiteral("0"), QStringLiteral("ZZZZ"), 1, 2024, 3, 2024, true);
+
+    TFormRecapExtractionDonneesPaie::SurAffichage = [&](TFormRecapExtractionDonneesPaie& F) {
+        F.resize(1100, 600);
+        Capturer(F, QStringLiteral("console-extraction-resultat"));
+    };
+    TFormExportActivitePartielle::SurAffichage = [&](TFormExportActivitePartielle& F) {
+        F.ComboBoxPeriode->setCurrentIndex(2);
+        Capturer(F, QStringLiteral("console-activite-partielle"));
+    };
+    const auto fin = qScopeGuard([] {
+        TFormRecapExtractionDonneesPaie::SurAffichage = nullptr;
+        TFormExportActivitePartielle::SurAffichage = nullptr;
+    });
+    TFormRecapExtractionDonneesPaie recap;
+    TListeColonnesExtraction colonnes = Demande(true, 1, 2024, 3, 2024).Colonnes;
+    recap.AfficherFeuille(Signaletique.get(), Dossier.get(), Commune.get(), colonnes, QStringLiteral("E00"),
+                          QStringLiteral("E99"), QStringLiteral("0"), QStringLiteral("ZZZZ"), 1, 2024, 3, 2024, true);
+    TFormExportActivitePartielle activite;
+    activite.AfficherFeuille(Dossier.get(), Commune.get(), QStringLiteral("dsn_dos001"), QStringLiteral("DOS001"),
+                             QStringLiteral("202403"), 17, 2024);
+
+    QPixmap image(16, 16);
+    image.fill(QColor(0x2e, 0x7d, 0x32));
+    QTimer::singleShot(0, [&] {
+        if (auto* f = qobject_cast<TFormArborescence*>(QApplication::activeModalWidget())) {
+            f->resize(420, 300);
+            Capturer(*f, QStringLiteral("console-arborescence"));
+            f->BitBtnOk->click();
+        }
+    });
+    TFormArborescence::AfficherFeuille(
+        {{QStringLiteral("Documents téléchargés"),
+          0,
+          {{QStringLiteral("Bulletins_202403.pdf"), 0, {}}, {QStringLiteral("Contrat_00042.pdf"), 0, {}}}},
+         {QStringLiteral("Aucune erreur"), -1, {}}},
+        {QIcon(image)}, QStringLiteral("Rapport de téléchargement"));
+    EXPECT_EQ(Prises, 6);
 }
 
 } // namespace
