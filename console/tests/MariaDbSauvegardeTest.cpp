@@ -3,13 +3,21 @@
 // outside: unzip lists and extracts the members, gunzip and the mariadb
 // client load the dumps into fresh bases compared with CHECKSUM TABLE, 7z
 // tells which entries are encrypted.
+#include "clientbridge/wrappers/ZovozIvu.h"
 #include "console/fenetres/FormRestaure.h"
+#include "console/fenetres/FormSauvegarde.h"
+#include "console/fenetres/FormZovivivazudCabinet.h"
+#include "console/fenetres/FrameZovivivazudDossier.h"
+#include "console/fenetres/ModeleGrilleSalaries.h"
 #include "console/gestion/Sauvegarde.h"
 #include "console/tests/DemoConsoleMariaDb.h"
+#include "console/tests/FenetresConsoleMariaDb.h"
 #include "demo/generateur/PartieDsnDemo.h"
 #include "foundation/files/QELChemin.h"
+#include "foundation/process/QELParametre.h"
 #include "testsupport/MessagesCaptures.h"
 #include "testsupport/OutilsProcessus.h"
+#include "testsupport/TraceExecve.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,11 +25,16 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
+#include <QLabel>
 #include <QProgressBar>
+#include <QRadioButton>
+#include <QTest>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -80,10 +93,16 @@ protected:
         o.MotDePasseSysteme = MdpSysteme;
         o.Prefixe = Prefixe;
         o.DossierStructures = qeltest::RepertoireSource() + u"/console/base"_s;
+        if (AvecGed()) {
+            o.DossierGed = Sortie.filePath(u"ged"_s);
+            ReglerAnnuaire(ReglagesAnnuaire::ValeurDossierGed, o.DossierGed);
+        }
         TGenerateurDemo g(o);
         g.Ajouter(std::make_unique<TPartieAnnuaireDemo>());
         g.Ajouter(std::make_unique<TPartiePaieDemo>());
         g.Ajouter(std::make_unique<TPartieDsnDemo>());
+        if (AvecGed())
+            g.Ajouter(std::make_unique<TPartieGedDemo>());
         g.Executer(Cnx);
         BaseAnnuaire = TPartieAnnuaireDemo::NomBase(o);
         ASSERT_TRUE(Facade().Connecter(u"C1"_s, MdpCollab, AdresseServeur, BaseAnnuaire));
@@ -96,6 +115,8 @@ protected:
         ASSERT_GT(AdrIds[u"DOS003"_s], 0);
     }
 
+    // The document store too (the backup form's tests).
+    virtual bool AvecGed() const { return false; }
     QString Base(const QString& Nom) const { return (Prefixe + Nom).toLower(); }
     QString Archive(const QString& Nom) const { return Sortie.filePath(Nom); }
 
@@ -594,4 +615,214 @@ TEST_F(MariaDbRestauration, VerrouTenuParUnProcessusVivantOuTermine)
     EXPECT_TRUE(messages[0].startsWith(u"La restauration du dossier DOS001 lancée par C7 sur le poste"_s));
     EXPECT_EQ(messages[1], u"Restauration du dossier effectuée !"_s);
     EXPECT_EQ(Verrou(u"DOS001"_s), u"BLOQUE_ACCES_RESTAU=0"_s);
+}
+
+// DOS001 restored from the firm window while its tab is open: the tab
+// reloads from the restored bases (its grid as at the backup), with no
+// database error on the way.
+TEST_F(MariaDbRestauration, OngletOuvertRechargeApresRestauration)
+{
+    TFabriqueVueDossier::Enregistrer(&TFrameZovivivazudDossier::Creer);
+    TFrameZovivivazudDossier::EnregistrerRapportProduction([](const QString&, const QString&) {});
+    const auto remettre = qScopeGuard([] {
+        qeltest::AttendreFinVerification();
+        TFabriqueVueDossier::Enregistrer({});
+        TFrameZovivivazudDossier::EnregistrerRapportProduction({});
+    });
+    const QString aps = Sauvegarder(u"DOS001"_s);
+    TFormZovivivazudCabinet f(u"DOS001"_s);
+    ASSERT_EQ(f.NbVues(), 2);
+    auto* vue = qobject_cast<TFrameZovivivazudDossier*>(f.Vue(1));
+    ASSERT_NE(vue, nullptr);
+    const int lignes = vue->ModeleSalaries()->rowCount();
+    ASSERT_GT(lignes, 1);
+    Sql(u"DELETE FROM `%1`.DONNEES_ZOVIVIVAZUD_BULLETIN"_s.arg(Base(u"paie_dos001"_s)));
+    vue->ActionRafraichir();
+    ASSERT_NE(vue->ModeleSalaries()->rowCount(), lignes);
+
+    qeltest::MessagesCaptures messages(mrYes);
+    TFormRestaure& r = f.FormRestaure();
+    r.Preparer(QString());
+    r.ComboBoxChoixDossier()->setCurrentIndex(r.ComboBoxChoixDossier()->findText(u"DOS001"_s));
+    r.EditCheminFichierSauvegarde()->setText(aps);
+    r.ButtonOkClick();
+    EXPECT_EQ(messages.Messages, QStringList{u"Restauration du dossier effectuée !"_s});
+    EXPECT_EQ(vue->ModeleSalaries()->rowCount(), lignes);
+    EXPECT_EQ(Verrou(u"DOS001"_s), u"BLOQUE_ACCES_RESTAU=0"_s);
+    f.close();
+}
+
+namespace {
+
+// The backup form on the demo firm with its document store; the sending
+// program's stand-in and the document program's stand-in from the build.
+class MariaDbFormSauvegarde : public MariaDbSauvegarde
+{
+protected:
+    bool AvecGed() const override { return true; }
+    void SetUp() override
+    {
+        MariaDbSauvegarde::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The document program's stand-in reads the stand-in's settings from
+        // the user's configuration folder: the registry moves there.
+        ASSERT_TRUE(Configuration.isValid());
+        const QString registre = Configuration.filePath(u"qel/registre"_s);
+        ASSERT_TRUE(QDir().mkpath(registre));
+        for (const QFileInfo& fichier : QDir(Registre.path()).entryInfoList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(fichier.filePath(), registre + u'/' + fichier.fileName()));
+        QELRegistre::DefinirRepertoire(registre);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Configuration.path()));
+        const QString config = Sortie.filePath(u"essai.config"_s);
+        QFile f(config);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((u"REPBMP=/b\nREPETAT=/e\nREPCOMMUN=/c\nREPEXE="_s + qeltest::RepertoireConstruction() +
+                 u"/standins/envoiftp\n"_s)
+                    .toUtf8());
+        f.close();
+        QELParametre::Initialiser({u"/opt/qel/exe/console"_s, u"FICHIER_CONFIG="_s + config});
+        LibererConfigZovivivazud();
+        QELRegistre::Ecrire(HKEY_LOCAL_MACHINE, TZovozIvu::CleInstallation, TZovozIvu::ValeurInstallation,
+                            qeltest::RepertoireConstruction() + u"/standins/zovozivu"_s);
+        QELRegistre::Ecrire(HKEY_CURRENT_USER, TFormSauvegarde::CleRegistre, TFormSauvegarde::ValeurChemin,
+                            Sortie.path());
+        Envoi = Sortie.filePath(u"envoi"_s);
+        // A copy an earlier run kept.
+        for (const QString& code : {u"DOS001"_s, u"DOS003"_s})
+            QFile::remove(Copie(code + u".aps"_s));
+        qputenv("QEL_ENVOIFTP_DOSSIER", Envoi.toUtf8());
+    }
+    void TearDown() override
+    {
+        qunsetenv("QEL_ENVOIFTP_DOSSIER");
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("ZOVOZIVU_NOEUD");
+        QELParametre::Finaliser();
+        LibererConfigZovivivazud();
+        MariaDbSauvegarde::TearDown();
+    }
+    // OK clicked, every box answered OK; what they said.
+    QStringList Valider(TFormSauvegarde& F)
+    {
+        qeltest::MessagesCaptures messages(mrOk);
+        F.ButtonOkClick();
+        EXPECT_EQ(F.AdvProgressBar()->value(), 0);
+        EXPECT_TRUE(F.ButtonOk()->isEnabled());
+        return messages.Messages;
+    }
+    QString Copie(const QString& Nom) const { return QELChemin::GetCheminTemp() + u'/' + Nom; }
+
+    QString Envoi;
+    QTemporaryDir Configuration;
+};
+
+} // namespace
+
+// The folder destination: the name typed "a-b" gives AB in the path, the
+// overwrite warning follows the file and the destination, a missing folder
+// is refused, a backup writes the archive and remembers its folder.
+TEST_F(MariaDbFormSauvegarde, DossierNomAvertissementEtRegistre)
+{
+    TFormSauvegarde f;
+    f.Preparer(u"DOS001"_s, u"202403"_s, AdrIds[u"DOS001"_s]);
+    EXPECT_EQ(f.EditCheminSauvegarde()->text(), Sortie.path() + u"/DOS001.aps"_s);
+    EXPECT_TRUE(f.RadioButtonChemin()->isChecked());
+    QTest::keyClicks(f.EditNomSvg(), u"a-b"_s);
+    EXPECT_EQ(f.EditNomSvg()->text(), u"AB"_s);
+    const QString aps = Sortie.filePath(u"DOS001-AB.aps"_s);
+    EXPECT_EQ(f.EditCheminSauvegarde()->text(), aps);
+    EXPECT_TRUE(f.StaticTextFichierExiste()->isHidden());
+
+    QFile ancien(aps);
+    ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
+    ancien.close();
+    f.RafraichirAvertissement();
+    EXPECT_FALSE(f.StaticTextFichierExiste()->isHidden());
+    f.RadioButtonGed()->click();
+    EXPECT_TRUE(f.StaticTextFichierExiste()->isHidden());
+    f.RadioButtonChemin()->click();
+    EXPECT_FALSE(f.StaticTextFichierExiste()->isHidden());
+
+    f.EditCheminSauvegarde()->setText(u"/dossier_absent_qel/DOS001.aps"_s);
+    EXPECT_EQ(Valider(f), QStringList{u"Opération abandonnée, le chemin de sauvegarde n'existe pas !"_s});
+
+    const QString autre = Sortie.filePath(u"autre"_s);
+    ASSERT_TRUE(QDir().mkpath(autre));
+    f.EditCheminSauvegarde()->setText(autre + u"/DOS001-AB.aps"_s);
+    EXPECT_EQ(Valider(f), QStringList{u"Sauvegarde effectuée !"_s});
+    EXPECT_EQ(Membres(autre + u"/DOS001-AB.aps"_s).size(), 4);
+    EXPECT_EQ(QELRegistre::Lire(HKEY_CURRENT_USER, TFormSauvegarde::CleRegistre, TFormSauvegarde::ValeurChemin),
+              autre + u'/');
+    // The next showing proposes that folder.
+    f.Preparer(u"DOS001"_s, u"202403"_s, AdrIds[u"DOS001"_s]);
+    EXPECT_EQ(f.EditCheminSauvegarde()->text(), autre + u"/DOS001.aps"_s);
+}
+
+// The assistance: refused while its password is unset; then the archive,
+// encrypted with it, reaches the sending program's stand-in (its name made
+// of the switches' values), and the temporary copy is gone once it ended.
+TEST_F(MariaDbFormSauvegarde, AssistanceMotDePasseEtProgrammeDEnvoi)
+{
+    TFormSauvegarde f;
+    f.Preparer(u"DOS001"_s, u"202403"_s, AdrIds[u"DOS001"_s]);
+    f.RadioButtonFTPAssist()->setChecked(true);
+    EXPECT_EQ(Valider(f), QStringList{u"Envoi à l'assistance clientèle impossible : le mot de passe des sauvegardes "
+                                      "de l'assistance n'est pas réglé sur ce poste."_s});
+    EXPECT_FALSE(QFileInfo::exists(Copie(u"DOS001.aps"_s)));
+
+    const QString mdp = u"Assist; \"pw\" 19 !"_s;
+    QELRegistre::Ecrire(HKEY_LOCAL_MACHINE, TFormSauvegarde::CleAssistance, TFormSauvegarde::ValeurMotDePasseAssistance,
+                        mdp);
+    std::optional<qeltest::TraceExecve> strace(std::in_place, Sortie.path());
+    if (!strace->Attache())
+        strace.reset();
+    EXPECT_EQ(Valider(f), QStringList{u"Sauvegarde effectuée !"_s});
+    if (strace) {
+        // Started from its argument list, each switch one argument, no shell.
+        const QStringList execs = strace->Arreter();
+        const QStringList envoi = execs.filter(u"QELEnvoiFTP.exe\""_s);
+        ASSERT_EQ(envoi.size(), 1) << execs.join(u'\n').toStdString();
+        EXPECT_TRUE(envoi[0].contains(u"\"/APPLI=QELPAIE\", \"/RSCAB=CAB1\", \"/RSDOS=DOS001\", \"/FICHIER=%1\""_s.arg(
+            Copie(u"DOS001.aps"_s))))
+            << envoi[0].toStdString();
+        for (const QString& ligne : execs) {
+            EXPECT_FALSE(ligne.contains(QRegularExpression(u"/(ba|da)?sh\""_s))) << ligne.toStdString();
+            EXPECT_FALSE(ligne.contains(u"Assist;"_s)) << ligne.toStdString();
+        }
+    }
+    const QString envoye = Envoi + u"/QELPAIE_CAB1_DOS001_DOS001.aps"_s;
+    ASSERT_TRUE(QFileInfo::exists(envoye)) << QDir(Envoi).entryList().join(u' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Copie(u"DOS001.aps"_s)));
+    EXPECT_NO_THROW(qeltest::ExecuterCommande(u"unzip"_s, {u"-tq"_s, u"-P"_s, mdp, envoye}));
+    EXPECT_THROW(qeltest::ExecuterCommande(u"unzip"_s, {u"-tq"_s, u"-P"_s, u"autre"_s, envoye}), std::runtime_error);
+}
+
+// The document store: a node chosen through the document program files the
+// archive there; with no node (no "PSVG" row, none chosen) nothing is filed,
+// the archive stays in the temporary folder and the warning says so.
+TEST_F(MariaDbFormSauvegarde, GedAvecEtSansNoeud)
+{
+    const QString documents = u"SELECT CONCAT(DOC_NOM, '|', KEMOGED_ID) FROM `%1`.GED_DOCUMENT WHERE ADR_CODE = "
+                              "'DOS003' AND DOC_NOM LIKE '%%.aps'"_s.arg(BaseAnnuaire);
+    TFormSauvegarde f;
+    f.Preparer(u"DOS003"_s, u"202403"_s, AdrIds[u"DOS003"_s]);
+    f.RadioButtonGed()->setChecked(true);
+    qputenv("ZOVOZIVU_NOEUD", "0");
+    QStringList messages = Valider(f);
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages[0].startsWith(u"La sauvegarde n'a pas été classée dans la GED"_s));
+    EXPECT_TRUE(messages[0].endsWith(Copie(u"DOS003.aps"_s)));
+    EXPECT_TRUE(QFileInfo::exists(Copie(u"DOS003.aps"_s)));
+    EXPECT_TRUE(Sql(documents).isEmpty());
+    QFile::remove(Copie(u"DOS003.aps"_s));
+
+    f.Preparer(u"DOS003"_s, u"202403"_s, AdrIds[u"DOS003"_s]);
+    f.RadioButtonGed()->setChecked(true);
+    qputenv("ZOVOZIVU_NOEUD", "104");
+    f.XPBitBtnChPlanClick();
+    EXPECT_EQ(f.KemogedIdGedChoisi(), 104);
+    EXPECT_EQ(Valider(f), QStringList{u"Sauvegarde effectuée !"_s});
+    EXPECT_EQ(Sql(documents), QStringList{u"DOS003.aps|104"_s});
+    EXPECT_FALSE(QFileInfo::exists(Copie(u"DOS003.aps"_s)));
 }
