@@ -677,8 +677,8 @@ protected:
         const QString config = Sortie.filePath(u"essai.config"_s);
         QFile f(config);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((u"REPBMP=/b\nREPETAT=/e\nREPCOMMUN=/c\nREPEXE="_s + qeltest::RepertoireConstruction() +
-                 u"/standins/envoiftp\n"_s)
+        f.write((u"REPBMP=/b\nREPETAT=/e\nREPCOMMUN=/c\nREPEXE="_s + qeltest::RepertoireConstruction()
+                 + u"/standins/envoiftp\n"_s)
                     .toUtf8());
         f.close();
         QELParametre::Initialiser({u"/opt/qel/exe/console"_s, u"FICHIER_CONFIG="_s + config});
@@ -767,8 +767,9 @@ TEST_F(MariaDbFormSauvegarde, AssistanceMotDePasseEtProgrammeDEnvoi)
     TFormSauvegarde f;
     f.Preparer(u"DOS001"_s, u"202403"_s, AdrIds[u"DOS001"_s]);
     f.RadioButtonFTPAssist()->setChecked(true);
-    EXPECT_EQ(Valider(f), QStringList{u"Envoi à l'assistance clientèle impossible : le mot de passe des sauvegardes "
-                                      "de l'assistance n'est pas réglé sur ce poste."_s});
+    EXPECT_EQ(Valider(f),
+              QStringList{u"Envoi à l'assistance clientèle impossible : le mot de passe des sauvegardes "
+                          "de l'assistance n'est pas réglé sur ce poste."_s});
     EXPECT_FALSE(QFileInfo::exists(Copie(u"DOS001.aps"_s)));
 
     const QString mdp = u"Assist; \"pw\" 19 !"_s;
@@ -783,8 +784,8 @@ TEST_F(MariaDbFormSauvegarde, AssistanceMotDePasseEtProgrammeDEnvoi)
         const QStringList execs = strace->Arreter();
         const QStringList envoi = execs.filter(u"QELEnvoiFTP.exe\""_s);
         ASSERT_EQ(envoi.size(), 1) << execs.join(u'\n').toStdString();
-        EXPECT_TRUE(envoi[0].contains(u"\"/APPLI=QELPAIE\", \"/RSCAB=CAB1\", \"/RSDOS=DOS001\", \"/FICHIER=%1\""_s.arg(
-            Copie(u"DOS001.aps"_s))))
+        EXPECT_TRUE(envoi[0].contains(
+            u"\"/APPLI=QELPAIE\", \"/RSCAB=CAB1\", \"/RSDOS=DOS001\", \"/FICHIER=%1\""_s.arg(Copie(u"DOS001.aps"_s))))
             << envoi[0].toStdString();
         for (const QString& ligne : execs) {
             EXPECT_FALSE(ligne.contains(QRegularExpression(u"/(ba|da)?sh\""_s))) << ligne.toStdString();
