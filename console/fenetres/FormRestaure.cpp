@@ -54,6 +54,7 @@ TFormRestaure::TFormRestaure(QWidget* Parent) : TQELForm(Parent)
     ligne->addWidget(FEditChemin, 1);
     FButtonChoixChemin = new QPushButton(QStringLiteral("..."), FGroupeChemin);
     FButtonChoixChemin->setObjectName(QStringLiteral("ButtonChoixChemin"));
+    FButtonChoixChemin->setMaximumWidth(48);
     ligne->addWidget(FButtonChoixChemin);
     auto* aide = new QLabel(QStringLiteral("(?)"), FGroupeChemin);
     aide->setObjectName(QStringLiteral("ContexteChemin"));

@@ -75,6 +75,7 @@ TFormSauvegarde::TFormSauvegarde(QWidget* Parent) : TQELForm(Parent)
     ligneChemin->addWidget(FEditChemin, 1);
     FButtonChoixChemin = new QPushButton(QStringLiteral("..."), FGroupeSupport);
     FButtonChoixChemin->setObjectName(QStringLiteral("ButtonChoixChemin"));
+    FButtonChoixChemin->setMaximumWidth(48);
     ligneChemin->addWidget(FButtonChoixChemin);
     support->addLayout(ligneChemin);
     auto* ligneAssist = new QHBoxLayout;
@@ -93,6 +94,7 @@ TFormSauvegarde::TFormSauvegarde(QWidget* Parent) : TQELForm(Parent)
     ligneGed->addWidget(FLabelGed, 1);
     FButtonPlan = new QPushButton(QStringLiteral("..."), FGroupeSupport);
     FButtonPlan->setObjectName(QStringLiteral("XPBitBtnChPlan"));
+    FButtonPlan->setMaximumWidth(48);
     ligneGed->addWidget(FButtonPlan);
     support->addLayout(ligneGed);
     FContexteInfo = new QLabel(QStringLiteral("(?)"), FGroupeSupport);

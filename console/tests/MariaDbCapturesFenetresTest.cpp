@@ -6,6 +6,8 @@
 #include "console/fenetres/FormChoixPeriode.h"
 #include "console/fenetres/FormModifEtatDecl.h"
 #include "console/fenetres/FormOutilsQELPaie.h"
+#include "console/fenetres/FormRestaure.h"
+#include "console/fenetres/FormSauvegarde.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/FormZovivivazudDevalidation.h"
 #include "console/fenetres/FrameZovivivazudDossier.h"
@@ -116,6 +118,16 @@ TEST_F(MariaDbCapturesFenetres, FirmWindowTabsPopUpAboutAndMemoLightAndDark)
         etat.Preselectionner(90);
         etat.show();
         Capturer(etat, QStringLiteral("console-etat-declaration") + theme);
+        TFormSauvegarde sauvegarde(&f);
+        sauvegarde.Preparer(QStringLiteral("DOS002"), QStringLiteral("202403"), 1002);
+        sauvegarde.EditNomSvg()->setText(QStringLiteral("AVANT_CLOTURE"));
+        sauvegarde.show();
+        Capturer(sauvegarde, QStringLiteral("console-sauvegarde") + theme);
+        TFormRestaure restauration(&f);
+        restauration.Preparer(QString());
+        restauration.EditCheminFichierSauvegarde()->setText(QStringLiteral("/home/paie/Sauvegardes/DOS002.aps"));
+        restauration.show();
+        Capturer(restauration, QStringLiteral("console-restauration") + theme);
         f.close();
     }
     TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
