@@ -2,6 +2,7 @@
 
 #include "ui/theme/DataModuleTheme.h"
 #include "ui/theme/GestionCouleur.h"
+#include "ui/theme/QELUtilsTheme.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -152,16 +153,20 @@ int TModeleGrilleSalaries::Image(int Ligne, int Colonne) const
     }
 }
 
-QIcon TModeleGrilleSalaries::Icone(int Image) const
+QIcon TModeleGrilleSalaries::Icone(int Image, bool SurFondClair) const
 {
     if (Image < 0)
         return {};
-    auto trouve = FIcones.constFind(Image);
+    // The dark theme's icons are pale: on the fixed light colour of an
+    // establishment row they are drawn in one dark colour.
+    const bool fonce = SurFondClair && QELUtilsTheme::ThemeSombreActif();
+    const int cle = Image * 2 + (fonce ? 1 : 0);
+    auto trouve = FIcones.constFind(cle);
     if (trouve == FIcones.constEnd())
         trouve =
-            FIcones.insert(Image,
+            FIcones.insert(cle,
                            QIcon(QPixmap::fromImage(TDataModuleTheme::ObtenirInstance()->SVGIconImageCollection().Image(
-                               TGrilleSalaries::NomImage(Image), 16, 16))));
+                               TGrilleSalaries::NomImage(Image), 16, 16, fonce ? TColor(0x404040) : clDefault))));
     return *trouve;
 }
 
@@ -232,7 +237,7 @@ QVariant TModeleGrilleSalaries::data(const QModelIndex& Index, int Role) const
     case Qt::DisplayRole: return Texte(ligne, colonne);
     case Qt::DecorationRole: {
         const int image = Image(ligne, colonne);
-        return image < 0 ? QVariant() : QVariant(Icone(image));
+        return image < 0 ? QVariant() : QVariant(Icone(image, l.Etablissement && colonne != ColNoeud));
     }
     case RoleImage: {
         const int image = Image(ligne, colonne);
