@@ -323,6 +323,7 @@ bool TRestaure::RestaurationDossier(const QString& NomCheminFichier, const QStri
     avancer(2);
 
     if (QFileInfo::exists(dsn)) {
+        serveur.OublierDossier(CodeDossier);
         const QString base = serveur.PrefixeBases() + TInstallationBases::NomBaseDsn(CodeDossier);
         outils.SupprimerBase(base);
         if (!outils.RestaurerBase(dsn, base))
