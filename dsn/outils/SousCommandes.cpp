@@ -1,5 +1,6 @@
 #include "dsn/outils/SousCommandes.h"
 
+#include "dsn/model/cache/CacheQelPaie.h"
 #include "dsn/model/familles/Familles.h"
 #include "dsn/model/service/ServiceQelPaieAbstrait.h"
 #include "dsn/tables/TablesOperations.h"
@@ -90,6 +91,15 @@ void ImprimerContrat(QTextStream& Sortie)
                << o.Parametres << '\t' << o.Resultat << '\n';
 }
 
+// level, property, element class, loaded by: the lists of the session cache
+// (shared reference level, client-file level) and of the per-DSN cache.
+void ImprimerCaches(QTextStream& Sortie)
+{
+    Sortie << "level\tproperty\telement class\tloaded by\n";
+    for (const TCacheQelPaie::TLigneCache& l : TCacheQelPaie::LignesCaches())
+        Sortie << l.Niveau << '\t' << l.Propriete << '\t' << l.Classe << '\t' << l.Operation << '\n';
+}
+
 } // namespace
 
 const std::vector<TSousCommande>& SousCommandes()
@@ -110,6 +120,8 @@ const std::vector<TSousCommande>& SousCommandes()
          "les opérations du contrat du service de données paie/DSN (emplacement, opération, paramètres, "
          "résultat)",
          &ImprimerContrat},
+        {"caches", "les listes des caches (niveau, propriété, classe des éléments, opération de chargement)",
+         &ImprimerCaches},
     };
     return sousCommandes;
 }
