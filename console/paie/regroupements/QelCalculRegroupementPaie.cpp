@@ -210,15 +210,25 @@ bool ContientJetonSubstitue(const QString& Formule)
 {
     // "@CHAMP" alone too: a field token written without its bracket must
     // reach the substitution, which refuses it.
-    static const QStringList fixes = {QStringLiteral("@CHAMP"), QStringLiteral("@DATE_DEBUT_PERIODE_CALCUL"),
-                                      QStringLiteral("@DATE_FIN_PERIODE_CALCUL")};
-    for (const QString& j : fixes)
-        if (Formule.contains(j))
-            return true;
-    for (int n = 1; n <= 10; ++n) {
-        const QString suffixe = QString::number(n) + u'[';
-        if (Formule.contains(u'V' + suffixe) || Formule.contains(u'S' + suffixe)
-            || (n <= 6 && Formule.contains(u'G' + suffixe)))
+    if (Formule.contains(u'@')) {
+        static const QStringList fixes = {QStringLiteral("@CHAMP"), QStringLiteral("@DATE_DEBUT_PERIODE_CALCUL"),
+                                          QStringLiteral("@DATE_FIN_PERIODE_CALCUL")};
+        for (const QString& j : fixes)
+            if (Formule.contains(j))
+                return true;
+    }
+    // "V1[" to "V10[", "S1[" to "S10[", "G1[" to "G6[": one pass over the
+    // brackets, the digits before each read back to their letter.
+    const auto chiffre = [&](qsizetype I) { return Formule[I] >= u'0' && Formule[I] <= u'9'; };
+    for (qsizetype crochet = Formule.indexOf(u'['); crochet >= 0; crochet = Formule.indexOf(u'[', crochet + 1)) {
+        qsizetype debut = crochet;
+        while (debut > 0 && chiffre(debut - 1) && crochet - debut < 3)
+            --debut;
+        if (debut == crochet || debut == 0 || Formule[debut] == u'0' || chiffre(debut - 1))
+            continue;
+        const int n = QStringView(Formule).mid(debut, crochet - debut).toInt();
+        const QChar lettre = Formule[debut - 1];
+        if (((lettre == u'V' || lettre == u'S') && n <= 10) || (lettre == u'G' && n <= 6))
             return true;
     }
     return false;
