@@ -2,6 +2,7 @@
 // with every list read counted: each list read once until dropped, each drop
 // reloading exactly its lists, the shared reference lists and the service's
 // ownership.
+#include "dsn/model/cache/BindableDeclCtCaisse.h"
 #include "dsn/model/cache/CacheQelPaie.h"
 #include "testsupport/dsn/ConformiteServiceQelPaie.h"
 #include "testsupport/dsn/ServiceQelPaieMemoire.h"
@@ -59,6 +60,17 @@ public:
     {
         Compter("RecupListeDeclarationModifContratsParDsnId", DsnId);
         return TServiceQelPaieMemoire::RecupListeDeclarationModifContratsParDsnId(DsnId);
+    }
+
+    void SauverDeclarationCaisse(const TDeclarationCaisse& E) override
+    {
+        Compter("SauverDeclarationCaisse");
+        TServiceQelPaieMemoire::SauverDeclarationCaisse(E);
+    }
+    void SauverDeclarationContratCaisse(const TDeclarationContratCaisse& E) override
+    {
+        Compter("SauverDeclarationContratCaisse");
+        TServiceQelPaieMemoire::SauverDeclarationContratCaisse(E);
     }
 
     std::map<QString, int> Appels;
@@ -388,6 +400,105 @@ TEST_F(CachesTest, ListesCommunesPartagees)
     apres.DsnControles();
     EXPECT_EQ(Service.Appels[QStringLiteral("RecupDsnControles")], 3);
     EXPECT_EQ(tenue->Segment(), QStringLiteral("S21.G00.40.001"));
+}
+
+// A declared organism with one declared contract in DSN A, and a row on
+// them through the cache.
+class BindableDeclCtCaisseTest : public CachesTest
+{
+protected:
+    void SetUp() override
+    {
+        CachesTest::SetUp();
+        TDeclarationCaisse dc;
+        dc.SetDsnId(DsnA);
+        dc.SetLibelle(QStringLiteral("Caisse A"));
+        dc.SetTypeCaisseStr(QStringLiteral("09"));
+        Service.AjouterDeclarationCaisse(dc);
+        TDeclarationContratCaisse dcc;
+        dcc.SetDeclarationCaisseId(dc.Id());
+        dcc.SetReference(QStringLiteral("REF1"));
+        Service.AjouterDeclarationContratCaisse(dcc);
+        Cache = std::make_unique<TCacheQelPaie>(&Service, false);
+        Ligne = std::make_unique<TBindableDeclCtCaisse>(*Cache, Cache->GetDeclarationsContratsCaisses(DsnA).Partage(0),
+                                                        DsnA);
+    }
+    int Sauvees(const char* Operation) { return Service.Appels[QString::fromLatin1(Operation)]; }
+
+    std::unique_ptr<TCacheQelPaie> Cache;
+    std::unique_ptr<TBindableDeclCtCaisse> Ligne;
+};
+
+TEST_F(BindableDeclCtCaisseTest, EcrituresSauveesAussitot)
+{
+    EXPECT_EQ(&Ligne->DeclCaisse(), Cache->GetDeclarationsCaisses(DsnA).Items(0));
+    Ligne->SetLibelle(QStringLiteral("Caisse B"));
+    EXPECT_EQ(Sauvees("SauverDeclarationCaisse"), 1);
+    EXPECT_EQ(Sauvees("SauverDeclarationContratCaisse"), 0);
+    EXPECT_FALSE(Ligne->DeclCaisse().EstModifie());
+    EXPECT_FALSE(Ligne->DeclCtCaisse().EstModifie());
+    EXPECT_EQ(Service.RecupDeclarationCaissesParDsnId(DsnA)->Items(0)->Libelle(), QStringLiteral("Caisse B"));
+    // The same value again saves nothing.
+    Ligne->SetReference(QStringLiteral("REF1"));
+    EXPECT_EQ(Sauvees("SauverDeclarationContratCaisse"), 0);
+    EXPECT_TRUE(Ligne->Ecrire(QStringLiteral("Reference"), QStringLiteral("REF2")));
+    EXPECT_EQ(Sauvees("SauverDeclarationContratCaisse"), 1);
+    EXPECT_EQ(Service.RecupDeclarationContratCaissesParDsnId(DsnA)->Items(0)->Reference(), QStringLiteral("REF2"));
+    EXPECT_FALSE(Ligne->Ecrire(QStringLiteral("DeclCtCaisseId"), QStringLiteral("1")));
+    EXPECT_FALSE(Ligne->Ecrire(QStringLiteral("Inconnue"), QStringLiteral("1")));
+    Ligne->SetTypeCaisseStr(QStringLiteral("02"));
+    EXPECT_EQ(Ligne->GetTypeCaisse(), 2);
+}
+
+// A failing save keeps the value and the flag, and passes the error on; the
+// next write saves it.
+TEST_F(BindableDeclCtCaisseTest, SauvegardeEnEchec)
+{
+    Service.Echec = QStringLiteral("SauverDeclarationCaisse");
+    EXPECT_THROW(Ligne->SetOpsId(QStringLiteral("OPS1")), Exception);
+    EXPECT_EQ(Ligne->OpsId(), QStringLiteral("OPS1"));
+    EXPECT_TRUE(Ligne->DeclCaisse().EstModifie());
+    Service.Echec.clear();
+    Ligne->SetPersonnelCouvert(QStringLiteral("01"));
+    EXPECT_EQ(Sauvees("SauverDeclarationCaisse"), 2);
+    EXPECT_FALSE(Ligne->DeclCaisse().EstModifie());
+    EXPECT_EQ(Service.RecupDeclarationCaissesParDsnId(DsnA)->Items(0)->OpsId(), QStringLiteral("OPS1"));
+}
+
+// The contract's Id follows its add; an organism missing from the DSN is
+// refused.
+TEST_F(BindableDeclCtCaisseTest, IdEtOrganismeAbsent)
+{
+    auto nouveau = std::make_shared<TDeclarationContratCaisse>();
+    nouveau->SetDeclarationCaisseId(Ligne->DeclCaisse().Id());
+    TBindableDeclCtCaisse ligne(*Cache, nouveau, DsnA);
+    EXPECT_EQ(ligne.DeclCtCaisseId(), 0);
+    Service.AjouterDeclarationContratCaisse(*nouveau);
+    EXPECT_EQ(ligne.DeclCtCaisseId(), nouveau->Id());
+    EXPECT_NE(nouveau->Id(), 0);
+    auto orphelin = std::make_shared<TDeclarationContratCaisse>();
+    orphelin->SetDeclarationCaisseId(Ligne->DeclCaisse().Id());
+    EXPECT_THROW(TBindableDeclCtCaisse(*Cache, orphelin, DsnB), Exception);
+}
+
+// Dropping the client-file level (or destroying the cache) leaves the row's
+// entities alive; the grid model reads and writes by property name.
+TEST_F(BindableDeclCtCaisseTest, SurvitAuxListesAbandonneesEtModele)
+{
+    TModeleBindableDeclCtCaisse modele;
+    std::vector<std::unique_ptr<TBindableDeclCtCaisse>> lignes;
+    lignes.push_back(std::move(Ligne));
+    modele.Remplir(std::move(lignes));
+    const int colReference = TBindableDeclCtCaisse::Proprietes().indexOf(QStringLiteral("Reference"));
+    EXPECT_TRUE(modele.setData(modele.index(0, colReference), QStringLiteral("REF9")));
+    EXPECT_EQ(Sauvees("SauverDeclarationContratCaisse"), 1);
+    EXPECT_FALSE(modele.setData(modele.index(0, modele.columnCount() - 1), QStringLiteral("7")));
+    Cache->InvaliderCache(TNiveauCache::tncDossier);
+    Cache.reset();
+    EXPECT_EQ(modele.headerData(colReference, Qt::Horizontal).toString(), QStringLiteral("Reference"));
+    EXPECT_EQ(modele.data(modele.index(0, colReference)).toString(), QStringLiteral("REF9"));
+    EXPECT_EQ(modele.data(modele.index(0, 0)).toString(), QStringLiteral("Caisse A"));
+    EXPECT_FALSE(modele.flags(modele.index(0, modele.columnCount() - 1)) & Qt::ItemIsEditable);
 }
 
 TEST(CachesServiceTest, ProprieteDuService)
