@@ -17,9 +17,13 @@
 
 namespace {
 
+// "yyyymmdd", asked for each month of each grouping: made directly rather
+// than through the general date formatter.
 QString CleJour(TDateTime D)
 {
-    return FormatDateTime(QStringLiteral("yyyymmdd"), D);
+    int annee = 0, mois = 0, jour = 0;
+    DecodeDate(D, annee, mois, jour);
+    return QString::asprintf("%04d%02d%02d", annee, mois, jour);
 }
 
 // The cache's grouping codes are as wide as the base's.
@@ -136,11 +140,10 @@ QEL_PROPRIETE_TABLE(KTableHeuresTheorique)
 
 // ---- Groupings -----------------------------------------------------------------------------
 
-QString TQelCalculRegroupementPaie::FormuleRegroupement(const QString& Code)
+bool TQelCalculRegroupementPaie::TrouverRegroupement(const QString& Code, QString& Formule)
 {
-    const QString manquant = Format(QStringLiteral("Le regroupement de paie \"%s\" n'existe pas !"), {Code});
     if (!FDataBaseCPaieRYX)
-        throw Exception(manquant);
+        return false;
     if (!FTableREGRYX)
         FTableREGRYX = QELBdd::CreerTable(FDataBaseCPaieRYX, QStringLiteral("REGROUPEMENT"), QStringLiteral("Primary"),
                                           true, mcPartiel, false);
@@ -149,9 +152,18 @@ QString TQelCalculRegroupementPaie::FormuleRegroupement(const QString& Code)
     // which are no codes, do not each cost a reading).
     if (Code.size() > TailleCode || !FTableREGRYX->FindKey({Code}, !FRegroupementsRelus)) {
         FRegroupementsRelus = true;
-        throw Exception(manquant);
+        return false;
     }
-    return QELMemo::Formater(FTableREGRYX->FieldByName(QStringLiteral("REG_MEMO_FORMULE"))->AsString());
+    Formule = QELMemo::Formater(FTableREGRYX->FieldByName(QStringLiteral("REG_MEMO_FORMULE"))->AsString());
+    return true;
+}
+
+QString TQelCalculRegroupementPaie::FormuleRegroupement(const QString& Code)
+{
+    QString formule;
+    if (!TrouverRegroupement(Code, formule))
+        throw Exception(Format(QStringLiteral("Le regroupement de paie \"%s\" n'existe pas !"), {Code}));
+    return formule;
 }
 
 void TQelCalculRegroupementPaie::EntrerRegroupement(const QString& Code)
@@ -175,14 +187,10 @@ Currency TQelCalculRegroupementPaie::Calculer(const QString& FormuleOuRegroupeme
         return cache.FieldByName(QStringLiteral("VALEUR"))->AsCurrency();
 
     QString formule;
-    bool estRegroupement = true;
-    try {
-        formule = FormuleRegroupement(FormuleOuRegroupement);
-    } catch (const std::exception&) {
-        // No such grouping: the text is the formula.
+    // No such grouping: the text is the formula.
+    const bool estRegroupement = TrouverRegroupement(FormuleOuRegroupement, formule);
+    if (!estRegroupement)
         formule = FormuleOuRegroupement;
-        estRegroupement = false;
-    }
     if (estRegroupement)
         EntrerRegroupement(FormuleOuRegroupement);
     const auto sortie = qScopeGuard([&] {
@@ -217,21 +225,7 @@ bool ContientJetonSubstitue(const QString& Formule)
             if (Formule.contains(j))
                 return true;
     }
-    // "V1[" to "V10[", "S1[" to "S10[", "G1[" to "G6[": one pass over the
-    // brackets, the digits before each read back to their letter.
-    const auto chiffre = [&](qsizetype I) { return Formule[I] >= u'0' && Formule[I] <= u'9'; };
-    for (qsizetype crochet = Formule.indexOf(u'['); crochet >= 0; crochet = Formule.indexOf(u'[', crochet + 1)) {
-        qsizetype debut = crochet;
-        while (debut > 0 && chiffre(debut - 1) && crochet - debut < 3)
-            --debut;
-        if (debut == crochet || debut == 0 || Formule[debut] == u'0' || chiffre(debut - 1))
-            continue;
-        const int n = QStringView(Formule).mid(debut, crochet - debut).toInt();
-        const QChar lettre = Formule[debut - 1];
-        if (((lettre == u'V' || lettre == u'S') && n <= 10) || (lettre == u'G' && n <= 6))
-            return true;
-    }
-    return false;
+    return TQelCalculRegroupementPaie::JetonVariablePresent(Formule);
 }
 
 } // namespace

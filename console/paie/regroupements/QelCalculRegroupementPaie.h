@@ -74,6 +74,9 @@ public:
     static Currency CalculExpression(TQELMemTable* kbmMemTableBUL_N, const QString& Expression, int ContratId,
                                      const TPeriode& Periode, TQelModuleInfosVariables* QelModuleInfosVariables);
 
+    // A variable token ("V1[" ... "V10[", "S1[" ... "S10[", "G1[" ... "G6[") is in the formula.
+    static bool JetonVariablePresent(const QString& Formule);
+
     // Setting a table sets it in the sub-evaluators too.
     TQELMemTable* KTLigneBulletin() const { return FKTLigneBulletin; }
     void SetKTLigneBulletin(TQELMemTable* Table);
@@ -105,6 +108,8 @@ private:
     void CreerCache();
     // The grouping's formula; raises when the code is missing.
     QString FormuleRegroupement(const QString& Code);
+    // The same without raising: false when the code is missing.
+    bool TrouverRegroupement(const QString& Code, QString& Formule);
     // C: a formula for a period and a contract.
     Currency EvaluerFormule(const QString& Formule, const TPeriode& Periode, int ContratId);
     Currency EvaluerGlobal(const QString& Formule, int AnneeDeb, int MoisDeb, int AnneeFin, int MoisFin);

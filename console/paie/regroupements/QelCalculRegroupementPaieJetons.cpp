@@ -133,6 +133,25 @@ QString TQelCalculRegroupementPaie::SubstituerChamps(const QString& FormuleIniti
 
 // ---- Variables and period bounds ----------------------------------------------------------
 
+bool TQelCalculRegroupementPaie::JetonVariablePresent(const QString& Formule)
+{
+    // "V1[" to "V10[", "S1[" to "S10[", "G1[" to "G6[": one pass over the
+    // brackets, the digits before each read back to their letter.
+    const auto chiffre = [&](qsizetype I) { return Formule[I] >= u'0' && Formule[I] <= u'9'; };
+    for (qsizetype crochet = Formule.indexOf(u'['); crochet >= 0; crochet = Formule.indexOf(u'[', crochet + 1)) {
+        qsizetype debut = crochet;
+        while (debut > 0 && chiffre(debut - 1) && crochet - debut < 3)
+            --debut;
+        if (debut == crochet || debut == 0 || Formule[debut] == u'0' || chiffre(debut - 1))
+            continue;
+        const int n = QStringView(Formule).mid(debut, crochet - debut).toInt();
+        const QChar lettre = Formule[debut - 1];
+        if (((lettre == u'V' || lettre == u'S') && n <= 10) || (lettre == u'G' && n <= 6))
+            return true;
+    }
+    return false;
+}
+
 QString TQelCalculRegroupementPaie::SubstituerVariables(const QString& FormuleInitiale, int AnneeDeb, int MoisDeb,
                                                         int AnneeFin, int MoisFin)
 {
@@ -143,7 +162,11 @@ QString TQelCalculRegroupementPaie::SubstituerVariables(const QString& FormuleIn
         int Max;
     };
     const TGenre genres[] = {{u'V', 10}, {u'G', 6}, {u'S', 10}};
+    // Most formulas hold none: their twenty-six searches are skipped.
+    const bool aucunJeton = !JetonVariablePresent(formule);
     for (const TGenre& g : genres) {
+        if (aucunJeton)
+            break;
         while (true) {
             // The first token found in the order 1, 2 ... Max.
             qsizetype debut = -1;
@@ -195,10 +218,13 @@ QString TQelCalculRegroupementPaie::SubstituerVariables(const QString& FormuleIn
             FSubstitution = true;
         }
     }
-    formule.replace(QStringLiteral("@DATE_DEBUT_PERIODE_CALCUL"),
-                    DateTexte(UtilsDate::DatePeriode(MoisDeb, AnneeDeb).Deb));
-    formule.replace(QStringLiteral("@DATE_FIN_PERIODE_CALCUL"),
-                    DateTexte(UtilsDate::DatePeriode(MoisFin, AnneeFin).Fin));
+    // The dates are formatted only for a formula that holds them.
+    if (formule.contains(u'@')) {
+        formule.replace(QStringLiteral("@DATE_DEBUT_PERIODE_CALCUL"),
+                        DateTexte(UtilsDate::DatePeriode(MoisDeb, AnneeDeb).Deb));
+        formule.replace(QStringLiteral("@DATE_FIN_PERIODE_CALCUL"),
+                        DateTexte(UtilsDate::DatePeriode(MoisFin, AnneeFin).Fin));
+    }
     return formule;
 }
 
