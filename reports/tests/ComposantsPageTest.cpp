@@ -3,6 +3,7 @@
 // them.
 #include "reports/engine/CBande.h"
 #include "reports/engine/CChampDynamique.h"
+#include "reports/engine/CCommentaire.h"
 #include "reports/engine/CLabel.h"
 #include "reports/engine/CXLabel.h"
 #include "reports/engine/ListeComposants.h"
@@ -573,6 +574,91 @@ TEST(ComposantsListes, IndexDesChamps)
     l.ToutEffacer();
     EXPECT_EQ(l.NbComposants(), 0);
     EXPECT_EQ(l.Champ(QStringLiteral("NOM")), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ComposantsCommentaire, FichierAbsentCreeEtCodes)
+{
+    QTemporaryDir dossier;
+    TCCommentaire zone;
+    zone.SetChemin(dossier.path());
+    zone.SetFichier(QStringLiteral("absent.cmt"));
+    zone.ChargerFichierRTF();
+    QFile cree(dossier.filePath(QStringLiteral("absent.cmt")));
+    ASSERT_TRUE(cree.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cree.readAll(),
+              QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\deflangfe1036{\\fonttbl{\\f0"
+                         "\\froman\\fprq2\\fcharset0 Times New Roman;}}\\viewkind4\\uc1\\pard\\lang1036"
+                         "\\f0\\fs20\\par}"));
+    EXPECT_TRUE(zone.Texte().Document().toPlainText().trimmed().isEmpty());
+
+    QFile texte(dossier.filePath(QStringLiteral("lettre.cmt")));
+    ASSERT_TRUE(texte.open(QIODevice::WriteOnly));
+    texte.write("{\\rtf1\\ansi Cher [nom#ra], montant [MONTANT#DMD] ; [X#Q] ; [ville].\\par\\par}");
+    texte.close();
+    QStringList demandes;
+    zone.SetSurCodeCommentaire([&](const QString& Code, TTypeChamp Format) {
+        demandes << QStringLiteral("%1/%2").arg(Code).arg(int(Format));
+        if (Code == QStringLiteral("NOM"))
+            return QStringLiteral("[Durand]");
+        if (Code == QStringLiteral("MONTANT"))
+            return QStringLiteral("1 234,50");
+        return QStringLiteral("Lyon");
+    });
+    zone.SetFichier(QStringLiteral("lettre.cmt"));
+    zone.ChargerFichierRTF();
+    EXPECT_EQ(zone.Texte().Document().toPlainText(),
+              QStringLiteral("Cher Durand, montant     1 234,50 ; #VALEUR ; Lyon."));
+    EXPECT_EQ(demandes, (QStringList{QStringLiteral("NOM/0"), QStringLiteral("MONTANT/2"), QStringLiteral("VILLE/0")}));
+}
+
+TEST(ComposantsCommentaire, UnTexteSurTroisZonesChaqueLigneUneFois)
+{
+    QTemporaryDir dossier;
+    QByteArray rtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs20 ");
+    for (int k = 1; k <= 24; ++k)
+        rtf += "Ligne " + QByteArray::number(k) + "\\par ";
+    rtf += "}";
+    QFile f(dossier.filePath(QStringLiteral("long.cmt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(rtf);
+    f.close();
+
+    TCCommentaire zone;
+    zone.SetBounds(20, 20, 300, 180);
+    zone.SetChemin(dossier.path());
+    zone.SetFichier(QStringLiteral("long.cmt"));
+    zone.ChargerFichierRTF();
+    const QString pdf = dossier.filePath(QStringLiteral("zones.pdf"));
+    QList<int> debuts;
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(96);
+        QPainter p(&writer);
+        for (int page = 0; page < 10; ++page) {
+            if (page > 0)
+                writer.newPage();
+            debuts << zone.LgnDebut();
+            zone.Dessiner(p, QRect(QPoint(20, 20), QPoint(319, 199)), diPrevu);
+            if (zone.LgnDebut() == 0)
+                break;
+        }
+    }
+    ASSERT_EQ(debuts.size(), 3) << debuts.size();
+    EXPECT_EQ(debuts[0], 0);
+    EXPECT_GT(debuts[1], 0);
+    EXPECT_GT(debuts[2], debuts[1]);
+    const qeltest::Sortie s =
+        qeltest::Lancer(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    ASSERT_EQ(s.Code, 0);
+    QStringList lignes = QString::fromUtf8(s.Texte).remove(u'\f').split(u'\n', Qt::SkipEmptyParts);
+    QStringList attendu;
+    for (int k = 1; k <= 24; ++k)
+        attendu << QStringLiteral("Ligne %1").arg(k);
+    EXPECT_EQ(lignes, attendu);
 }
 
 } // namespace
