@@ -662,3 +662,54 @@ TEST(ComposantsCommentaire, UnTexteSurTroisZonesChaqueLigneUneFois)
 }
 
 } // namespace
+
+namespace {
+
+bool Teinte(QRgb P, int R, int G, int B)
+{
+    return qRed(P) == R && qGreen(P) == G && qBlue(P) == B;
+}
+
+int PixelsDeTeinte(const QImage& I, const QRect& Zone, int R, int G, int B)
+{
+    int n = 0;
+    for (int y = Zone.top(); y <= Zone.bottom(); ++y)
+        for (int x = Zone.left(); x <= Zone.right(); ++x)
+            n += Teinte(I.pixel(x, y), R, G, B) ? 1 : 0;
+    return n;
+}
+
+TEST(ComposantsLabel, ConceptionTexteInvisibleEnRougeEtEtiquetteDeStyle)
+{
+    TCLabel l;
+    l.SetBounds(0, 0, 160, 40);
+    l.SetColor(Qt::white);
+    l.SetFontColor(Qt::white);
+    l.SetCaption(QStringLiteral("MMMM"));
+    l.SetAncreStyle(esTitre1);
+    struct TCas
+    {
+        const char* Nom;
+        bool Conception;
+        bool Rouge;
+        bool Etiquette;
+    };
+    const TCas cas[] = {{"en conception", true, true, true}, {"hors conception", false, false, false}};
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        l.SetModeConception(c.Conception);
+        QImage image = PageBlanche(160, 40);
+        {
+            QPainter p(&image);
+            l.Paint(p);
+        }
+        // The text on the left, the green tag "(t1)" at the top right.
+        EXPECT_EQ(PixelsDeTeinte(image, QRect(0, 0, 60, 40), 255, 0, 0) > 0, c.Rouge);
+        EXPECT_EQ(PixelsSombres(image, QRect(120, 0, 40, 14)) + PixelsDeTeinte(image, QRect(120, 0, 40, 14), 0, 128, 0)
+                      > 0,
+                  c.Etiquette);
+        EXPECT_EQ(PixelsSombres(image, QRect(60, 0, 55, 40)), 0);
+    }
+}
+
+} // namespace
