@@ -713,3 +713,40 @@ TEST(ComposantsLabel, ConceptionTexteInvisibleEnRougeEtEtiquetteDeStyle)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ComposantsLabel, AjusterPoliceSurLImprimante)
+{
+    struct TCas
+    {
+        const char* Nom;
+        int Pixels;
+    };
+    // From far too big and far too small, the same fit is reached.
+    const TCas cas[] = {{"trop grande", 40}, {"trop petite", 6}};
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TCLabel l;
+        QFont f(QStringLiteral("Liberation Sans"));
+        f.setPixelSize(c.Pixels);
+        l.SetFont(f);
+        l.SetAutoSize(true);
+        l.SetCaption(QStringLiteral("Court\r\nLa plus longue ligne\r\nMoyenne"));
+        QImage image = PageBlanche(300, 200);
+        QPainter p(&image);
+        l.ImprimerSur(p, QRect(QPoint(0, 0), QPoint(150, 100)), diImprimante, 1, 1);
+        p.end();
+        auto largeur = [&](int Pixels) {
+            QFont g = l.Font();
+            g.setPixelSize(Pixels);
+            g.setHintingPreference(QFont::PreferNoHinting);
+            return QFontMetricsF(g).horizontalAdvance(QStringLiteral("La plus longue ligne"));
+        };
+        const int h = l.Font().pixelSize();
+        EXPECT_LE(largeur(h), 152);
+        EXPECT_GE(largeur(h + 1), 152);
+    }
+}
+
+} // namespace
