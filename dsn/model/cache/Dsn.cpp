@@ -1,0 +1,94 @@
+#include "dsn/model/cache/Dsn.h"
+
+#include <set>
+
+QString NatureDsnVersCode(TNatureDsn Nature)
+{
+    return QStringLiteral("%1").arg(static_cast<qint32>(Nature), 2, 10, QLatin1Char('0'));
+}
+
+TNatureDsn CodeVersNatureDsn(const QString& Code)
+{
+    for (const qint32 n : {1, 2, 4, 5, 6, 7, 8})
+        if (Code == NatureDsnVersCode(static_cast<TNatureDsn>(n)))
+            return static_cast<TNatureDsn>(n);
+    throw Exception(QStringLiteral("%1 n'est pas une nature de DSN correcte.").arg(Code));
+}
+
+TTypeDsn CodeVersTypeDsn(const QString& Code)
+{
+    for (qint32 t = 0; t <= 4; ++t)
+        if (Code == QStringLiteral("0%1").arg(t + 1))
+            return static_cast<TTypeDsn>(t);
+    throw Exception(QStringLiteral("%1 n'est pas un type de DSN correct.").arg(Code));
+}
+
+namespace {
+
+// The Ids of the DSN's declared complementary bodies (organism type 9).
+std::set<qint64> CaissesComplementaires(TCacheQelPaie& Cache, qint64 DsnId)
+{
+    std::set<qint64> ids;
+    for (const auto& c : Cache.GetDeclarationsCaisses(DsnId))
+        if (c->TypeCaisse() == 9)
+            ids.insert(c->Id());
+    return ids;
+}
+
+// N + 1, N + 2 ... : the first not among Pris.
+QString PremierLibre(qint64 N, const std::set<QString>& Pris)
+{
+    for (qint64 i = 1;; ++i) {
+        const QString candidat = QString::number(N + i);
+        if (!Pris.count(candidat))
+            return candidat;
+    }
+}
+
+} // namespace
+
+QString IdentifiantTechniqueAdhesion(TCacheQelPaie& Cache, qint64 DsnId)
+{
+    const std::set<qint64> caisses = CaissesComplementaires(Cache, DsnId);
+    qint64 n = 0;
+    std::set<QString> pris;
+    for (const auto& a : Cache.GetDeclarationsContratsCaisses(DsnId))
+        if (caisses.count(a->DeclarationCaisseId())) {
+            ++n;
+            pris.insert(a->IdTech());
+        }
+    return PremierLibre(n, pris);
+}
+
+QString IdentifiantTechniqueAffiliation(TCacheQelPaie& Cache, qint64 DsnId, qint64 SalId)
+{
+    const std::set<qint64> caisses = CaissesComplementaires(Cache, DsnId);
+    std::set<qint64> adhesions;
+    for (const auto& a : Cache.GetDeclarationsContratsCaisses(DsnId))
+        if (caisses.count(a->DeclarationCaisseId()))
+            adhesions.insert(a->Id());
+    std::set<qint64> contrats;
+    for (const auto& c : Cache.GetDeclarationsContrats(DsnId))
+        if (c->SalarieId() == SalId)
+            contrats.insert(c->Id());
+    qint64 n = 0;
+    std::set<QString> pris;
+    for (const auto& a : Cache.GetAffiliationsPrevs(DsnId))
+        if (adhesions.count(a->DeclarationContratCaisseId()) && contrats.count(a->DeclarationContratId())) {
+            ++n;
+            pris.insert(a->IdTech());
+        }
+    return PremierLibre(n, pris);
+}
+
+TDsnDossier* TrouverDerniereDeclLiee(TDsnDossier* D, const TQelListeAbstraite<TDsnDossier>& Liste)
+{
+    std::set<const TDsnDossier*> passes;
+    while (D != nullptr && passes.insert(D).second) {
+        TDsnDossier* suivante = Liste.Trouver([D](const TDsnDossier& E) { return E.DsnLieeId() == D->Id(); });
+        if (suivante == nullptr || passes.count(suivante))
+            return D;
+        D = suivante;
+    }
+    return D;
+}
