@@ -81,6 +81,33 @@ QString IdentifiantTechniqueAffiliation(TCacheQelPaie& Cache, qint64 DsnId, qint
     return PremierLibre(n, pris);
 }
 
+TPeriode PeriodeDeclaration(TCacheQelPaie& Cache, const TDsnDossier& Dsn)
+{
+    switch (CodeVersNatureDsn(Dsn.Nature())) {
+    case TNatureDsn::Nature01:
+    case TNatureDsn::Nature02:
+    case TNatureDsn::Nature07:
+    case TNatureDsn::Nature08: {
+        int annee = 0, mois = 0, jour = 0;
+        DecodeDate(Dsn.DateMois(), annee, mois, jour);
+        return PeriodeDuMois(annee, mois);
+    }
+    case TNatureDsn::Nature04:
+    case TNatureDsn::Nature05: {
+        auto& arrets = Cache.GetDeclarationsArrets(Dsn.Id());
+        if (arrets.Count() == 0)
+            throw Exception(QStringLiteral("La DSN %1 n'a aucun arrêt de travail déclaré : sa période est inconnue.")
+                                .arg(Dsn.Id()));
+        const TDeclarationArretTravail& arret = *arrets.Items(0);
+        if (CodeVersNatureDsn(Dsn.Nature()) == TNatureDsn::Nature04)
+            return TPeriode::Create(arret.DateDjtp(), arret.DateDjtp());
+        return PeriodeEntreDates(arret.DateDjtp(), arret.DateFin());
+    }
+    case TNatureDsn::Nature06: break;
+    }
+    throw Exception(QStringLiteral("Nature de déclaration inconnue."));
+}
+
 TDsnDossier* TrouverDerniereDeclLiee(TDsnDossier* D, const TQelListeAbstraite<TDsnDossier>& Liste)
 {
     std::set<const TDsnDossier*> passes;

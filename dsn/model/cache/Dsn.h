@@ -5,6 +5,7 @@
 // declarations, and a filter of entity lists. They only read the cache.
 
 #include "dsn/model/cache/CacheQelPaie.h"
+#include "dsn/model/valeurs/QelDates.h"
 
 enum class TNatureDsn : qint32
 {
@@ -38,6 +39,13 @@ TTypeDsn CodeVersTypeDsn(const QString& Code);
 // body in the DSN, and of a new affiliation of the employee in the DSN.
 QString IdentifiantTechniqueAdhesion(TCacheQelPaie& Cache, qint64 DsnId);
 QString IdentifiantTechniqueAffiliation(TCacheQelPaie& Cache, qint64 DsnId, qint64 SalId);
+
+// The reference period of the DSN by its nature: the month of DateMois
+// (01, 02, 07, 08), the last day worked of its first declared stoppage (04),
+// or from that day to the stoppage's end (05). Nature 06 raises
+// "Nature de déclaration inconnue."; a nature 04 or 05 DSN without a
+// declared stoppage raises a French message.
+TPeriode PeriodeDeclaration(TCacheQelPaie& Cache, const TDsnDossier& Dsn);
 
 // The last declaration of the chain that starts at D (each next one links
 // to the one before through DsnLieeId); nil for nil. A chain that comes back

@@ -116,6 +116,56 @@ TEST(DsnTest, IdentifiantsTechniques)
     EXPECT_EQ(IdentifiantTechniqueAffiliation(cache2, dsn, sal + 2), QStringLiteral("1"));
 }
 
+TEST(DsnTest, PeriodeDeclaration)
+{
+    TServiceQelPaieMemoire service;
+    auto dsn = [&service](const char* Nature) {
+        TDsnDossier d;
+        d.SetNature(QString::fromLatin1(Nature));
+        d.SetDateMois(EncodeDate(2024, 3, 15));
+        service.AjouterDsnDossier(d);
+        return d;
+    };
+    TCacheQelPaie cache(&service, false);
+    for (const char* nature : {"01", "02", "07", "08"}) {
+        SCOPED_TRACE(nature);
+        const TPeriode p = PeriodeDeclaration(cache, dsn(nature));
+        EXPECT_EQ(p.Deb, EncodeDate(2024, 3, 1));
+        EXPECT_EQ(p.Fin, EncodeDate(2024, 3, 31));
+    }
+    const TDsnDossier d4 = dsn("04");
+    const TDsnDossier d5 = dsn("05");
+    for (const TDsnDossier* d : {&d4, &d5}) {
+        SCOPED_TRACE(d->Nature().toStdString());
+        try {
+            PeriodeDeclaration(cache, *d);
+            ADD_FAILURE() << "pas d'exception";
+        } catch (const Exception& E) {
+            EXPECT_TRUE(E.Message().contains(QStringLiteral("aucun arrêt de travail déclaré")));
+        }
+    }
+    for (const TDsnDossier* d : {&d4, &d5}) {
+        TDeclarationArretTravail a;
+        a.SetDsnId(d->Id());
+        a.SetDateDjtp(EncodeDate(2024, 3, 10));
+        service.AjouterDeclarationArret(a);
+    }
+    cache.InvaliderCache(TNiveauCache::tncDossier);
+    TPeriode p = PeriodeDeclaration(cache, d4);
+    EXPECT_EQ(p.Deb, EncodeDate(2024, 3, 10));
+    EXPECT_EQ(p.Fin, EncodeDate(2024, 3, 10));
+    p = PeriodeDeclaration(cache, d5);
+    EXPECT_EQ(p.Deb, EncodeDate(2024, 3, 10));
+    EXPECT_EQ(p.Fin, 0);
+    try {
+        PeriodeDeclaration(cache, dsn("06"));
+        ADD_FAILURE() << "pas d'exception";
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Nature de déclaration inconnue."));
+    }
+    EXPECT_THROW(PeriodeDeclaration(cache, dsn("03")), Exception);
+}
+
 TEST(DsnTest, DerniereDeclarationLiee)
 {
     TListeEntiteQelPaie<TDsnDossier> liste(true);
