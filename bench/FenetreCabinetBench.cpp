@@ -7,6 +7,7 @@
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/FenetreCabinetBench
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/ModeleGrilleCabinet.h"
+#include "bench/FacadeBanc.h"
 #include "console/fenetres/OrsaClientCabinet.h"
 #include "console/lancement/ConfigZovivivazud.h"
 #include "console/serveur/ServeurQELPaie.h"
@@ -31,38 +32,6 @@ namespace {
 
 constexpr int NombreDossiers = 2000;
 constexpr int NombrePeriodes = 36;
-
-// The component's answers the window needs, from memory: the directory is
-// not what is measured here.
-class TFacadeBanc : public IOrsaClientServeur, public IOrsaClientCabinet
-{
-public:
-    bool EstConnecte() const override { return true; }
-    bool Connecter(const QString&, const QString&, const QString&, const QString&) override { return true; }
-    bool ConnecterAvecIHM(const QString&, const QString&, const QString&) override { return true; }
-    QString AdresseServeurDossiers() override { return Adresse; }
-    QString AdresseServeurCommuns() override { return Adresse; }
-    QString LoginQelSys() const override { return Login; }
-    QString PasswordQelSys() const override { return Password; }
-
-    QString CodeCabinetEnCours() const override { return QStringLiteral("CAB1"); }
-    TListeDossiersCabinet GetDossiersAutorises() override { return Dossiers; }
-    TListeDossiersCabinet RecupererPortefeuilleProduction() override { return Dossiers; }
-    bool DossierExiste(const QString&) override { return false; }
-    TCollaborateurConnecte Collaborateur() const override { return {QStringLiteral("C1"), {}, {}}; }
-    QString MotDePasse() const override { return {}; }
-    QString GetAdresseOrsa() const override { return {}; }
-    QString GetBaseOrsa() const override { return {}; }
-    QString GetURLDossier(const QString&) override { return {}; }
-    QString GetUrlAssist() override { return {}; }
-    QString VersionTovela() override { return {}; }
-    QString VersionService() override { return {}; }
-    QString VersionParam() override { return {}; }
-    bool ValiderTokenAsync(const QString&) override { return false; }
-
-    QString Adresse, Login, Password;
-    TListeDossiersCabinet Dossiers;
-};
 
 struct Banc
 {

@@ -10,6 +10,7 @@
 #include "console/base/InstallationBases.h"
 #include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/fenetres/ModeleGrilleSalaries.h"
+#include "bench/FacadeBanc.h"
 #include "console/fenetres/OrsaClientCabinet.h"
 #include "console/gestion/GestionPeriode.h"
 #include "console/gestion/ReinitialisationPeriode.h"
@@ -39,38 +40,6 @@ namespace {
 constexpr int NombreSalaries = 300;
 constexpr int NombrePeriodes = 36;
 const QString Code = QStringLiteral("DOS001");
-
-// The component's answers the view needs, from memory: the directory is not
-// what is measured here.
-class TFacadeBanc : public IOrsaClientServeur, public IOrsaClientCabinet
-{
-public:
-    bool EstConnecte() const override { return true; }
-    bool Connecter(const QString&, const QString&, const QString&, const QString&) override { return true; }
-    bool ConnecterAvecIHM(const QString&, const QString&, const QString&) override { return true; }
-    QString AdresseServeurDossiers() override { return Adresse; }
-    QString AdresseServeurCommuns() override { return Adresse; }
-    QString LoginQelSys() const override { return Login; }
-    QString PasswordQelSys() const override { return Password; }
-
-    QString CodeCabinetEnCours() const override { return QStringLiteral("CAB1"); }
-    TListeDossiersCabinet GetDossiersAutorises() override { return Dossiers; }
-    TListeDossiersCabinet RecupererPortefeuilleProduction() override { return Dossiers; }
-    bool DossierExiste(const QString&) override { return true; }
-    TCollaborateurConnecte Collaborateur() const override { return {QStringLiteral("C1"), {}, {}}; }
-    QString MotDePasse() const override { return {}; }
-    QString GetAdresseOrsa() const override { return {}; }
-    QString GetBaseOrsa() const override { return {}; }
-    QString GetURLDossier(const QString&) override { return {}; }
-    QString GetUrlAssist() override { return {}; }
-    QString VersionTovela() override { return {}; }
-    QString VersionService() override { return {}; }
-    QString VersionParam() override { return {}; }
-    bool ValiderTokenAsync(const QString&) override { return false; }
-
-    QString Adresse, Login, Password;
-    TListeDossiersCabinet Dossiers;
-};
 
 // Statements of the general log, each with the base its connection was on.
 struct TInstruction
@@ -147,6 +116,7 @@ struct Banc
     void InstallerFacade()
     {
         auto facade = std::make_unique<TFacadeBanc>();
+        facade->Existe = true;
         facade->Adresse = Serveur.Host + u':' + QString::number(Serveur.Port);
         facade->Login = Serveur.User;
         facade->Password = Serveur.Password;

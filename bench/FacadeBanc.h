@@ -1,0 +1,39 @@
+#pragma once
+// The client-management component as the benchmarks' windows need it: the
+// private server's account, the firm CAB1 and its files, a collaborator C1,
+// from memory: the directory is not what the benchmarks measure.
+
+#include "console/fenetres/OrsaClientCabinet.h"
+#include "console/serveur/OrsaClientServeur.h"
+
+class TFacadeBanc : public IOrsaClientServeur, public IOrsaClientCabinet
+{
+public:
+    bool EstConnecte() const override { return true; }
+    bool Connecter(const QString&, const QString&, const QString&, const QString&) override { return true; }
+    bool ConnecterAvecIHM(const QString&, const QString&, const QString&) override { return true; }
+    QString AdresseServeurDossiers() override { return Adresse; }
+    QString AdresseServeurCommuns() override { return Adresse; }
+    QString LoginQelSys() const override { return Login; }
+    QString PasswordQelSys() const override { return Password; }
+
+    QString CodeCabinetEnCours() const override { return QStringLiteral("CAB1"); }
+    TListeDossiersCabinet GetDossiersAutorises() override { return Dossiers; }
+    TListeDossiersCabinet RecupererPortefeuilleProduction() override { return Dossiers; }
+    bool DossierExiste(const QString&) override { return Existe; }
+    TCollaborateurConnecte Collaborateur() const override { return {QStringLiteral("C1"), {}, {}}; }
+    QString MotDePasse() const override { return {}; }
+    QString GetAdresseOrsa() const override { return {}; }
+    QString GetBaseOrsa() const override { return {}; }
+    QString GetURLDossier(const QString&) override { return {}; }
+    QString GetUrlAssist() override { return {}; }
+    QString VersionTovela() override { return {}; }
+    QString VersionService() override { return {}; }
+    QString VersionParam() override { return {}; }
+    bool ValiderTokenAsync(const QString&) override { return false; }
+
+    QString Adresse, Login, Password;
+    // What DossierExiste answers for every code.
+    bool Existe = false;
+    TListeDossiersCabinet Dossiers;
+};
