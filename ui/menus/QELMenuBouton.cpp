@@ -13,6 +13,7 @@
 #include <QPolygon>
 
 #include <chrono>
+#include <limits>
 
 namespace {
 
@@ -203,10 +204,18 @@ QSize TQELMenuBouton::sizeHint() const
     if (FDisposition == diGauche)
         return QSize(MettreAEchelle(this, 5 + 16 + 6 + 8) + fm.horizontalAdvance(legende) + fleche,
                      fm.height() + MettreAEchelle(this, 8));
+    // Wide enough for the caption on two lines, cut where the longer line
+    // is shortest: a long caption would otherwise wrap at every word and
+    // lose its last lines under the button's bottom.
+    const QStringList mots = legende.split(u' ', Qt::SkipEmptyParts);
     int mot = 0;
-    for (const QString& m : legende.split(u' ', Qt::SkipEmptyParts))
+    for (const QString& m : mots)
         mot = std::max(mot, fm.horizontalAdvance(m));
-    const int largeur = std::max(MettreAEchelle(this, 56), mot + MettreAEchelle(this, 14));
+    int deuxLignes = mots.size() > 2 ? std::numeric_limits<int>::max() : mot;
+    for (qsizetype coupe = 1; mots.size() > 2 && coupe < mots.size(); ++coupe)
+        deuxLignes = std::min(deuxLignes, std::max(fm.horizontalAdvance(mots.mid(0, coupe).join(u' ')),
+                                                   fm.horizontalAdvance(mots.mid(coupe).join(u' '))));
+    const int largeur = std::max(MettreAEchelle(this, 56), std::max(mot, deuxLignes) + MettreAEchelle(this, 14));
     const int hauteur =
         MettreAEchelle(this, 40) + 2 * fm.lineSpacing() + (EstSplit() ? HauteurZoneBasse() : MettreAEchelle(this, 4));
     return QSize(largeur, std::max(hauteur, MettreAEchelle(this, 73)));

@@ -280,6 +280,28 @@ TEST_F(MenuRuban, ANarrowRibbonKeepsTwoLineCaptionsWhole)
     EXPECT_EQ(bouton->height(), large);
 }
 
+// A large button is wide enough for its caption on two lines, whatever
+// its number of words: its height holds two lines only.
+TEST_F(MenuRuban, LargeButtonsFitTheirCaptionOnTwoLines)
+{
+    EcrireMode("0");
+    Construire(6);
+    TQELMenuConteneurHorizontal* groupe = Page->AjouterGroupeHorizontal();
+    for (const char* legende : {"Extraction des données de paie", "Actualisation auto", "Activité partielle...",
+                                "Fermer", "Un deux trois quatre cinq six sept"}) {
+        SCOPED_TRACE(legende);
+        TQELMenuBouton* bouton =
+            groupe->AjouterBouton(new TActionQELBouton(QString::fromUtf8(legende), Fenetre.get()));
+        const QFontMetrics fm(bouton->font());
+        // The caption's rectangle as the button draws it: 2 px each side.
+        const QRect texte = fm.boundingRect(QRect(0, 0, bouton->sizeHint().width() - 4, 1000),
+                                            Qt::AlignHCenter | Qt::TextWordWrap, QString::fromUtf8(legende));
+        const int uneLigne =
+            fm.boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignHCenter | Qt::TextWordWrap, QStringLiteral("X")).height();
+        EXPECT_LE(texte.height(), 2 * uneLigne);
+    }
+}
+
 // The same at 150 %, in a process of its own (the scale is read once, at
 // the application's start).
 TEST_F(MenuRuban, ANarrowRibbonKeepsTwoLineCaptionsWholeAtOneAndAHalf)
