@@ -5,6 +5,10 @@
 
 #include "console/fenetres/OrsaClientCabinet.h"
 #include "console/serveur/OrsaClientServeur.h"
+#include "console/serveur/ServeurQELPaie.h"
+#include "testsupport/MariaDbTestServer.h"
+
+#include <memory>
 
 class TFacadeBanc : public IOrsaClientServeur, public IOrsaClientCabinet
 {
@@ -37,3 +41,18 @@ public:
     bool Existe = false;
     TListeDossiersCabinet Dossiers;
 };
+
+// The server singleton on the bases under Prefixe, through a facade of the
+// private server's account that knows Dossiers.
+inline void InstallerFacadeBanc(const qeltest::MariaDbServer& Serveur, const QString& Prefixe,
+                                const TListeDossiersCabinet& Dossiers, bool Existe = false)
+{
+    auto facade = std::make_unique<TFacadeBanc>();
+    facade->Adresse = Serveur.Host + u':' + QString::number(Serveur.Port);
+    facade->Login = Serveur.User;
+    facade->Password = Serveur.Password;
+    facade->Existe = Existe;
+    facade->Dossiers = Dossiers;
+    ObtenirServeurQELPaie().SetPrefixeBases(Prefixe);
+    ObtenirServeurQELPaie().SetDllOrsa(std::move(facade));
+}

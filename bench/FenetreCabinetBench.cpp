@@ -5,28 +5,23 @@
 // window made and shown). Server from QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/FenetreCabinetBench
+#include "bench/DemoBanc.h"
+#include "bench/FacadeBanc.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/ModeleGrilleCabinet.h"
-#include "bench/FacadeBanc.h"
 #include "console/fenetres/OrsaClientCabinet.h"
 #include "console/lancement/ConfigZovivivazud.h"
 #include "console/serveur/ServeurQELPaie.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
-#include "demo/generateur/GenerateurDemo.h"
-#include "demo/generateur/PartiePaieDemo.h"
 #include "foundation/platform/QELRegistre.h"
-#include "testsupport/MariaDbTestServer.h"
-#include "testsupport/RepertoireSource.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QUuid>
 
 namespace {
 
@@ -35,45 +30,26 @@ constexpr int NombrePeriodes = 36;
 
 struct Banc
 {
-    qeltest::MariaDbServer Serveur;
+    TDemoBanc Demo{"FenetreCabinetBench", true};
+    qeltest::MariaDbServer& Serveur = Demo.Serveur;
+    TQELConnexionMySQL& Cnx = Demo.Cnx;
+    QString& Erreur = Demo.Erreur;
     QTemporaryDir Dossier;
     QString Prefixe;
-    QString Erreur;
-    TQELConnexionMySQL Cnx;
     std::unique_ptr<TFormZovivivazudCabinet> Fenetre;
     QStringList Instructions;
 
     Banc()
     {
-        static int argc = 1;
-        static char nom[] = "FenetreCabinetBench";
-        static char* argv[] = {nom, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-        Serveur = qeltest::MariaDbServer::FromEnvironment();
-        if (!Serveur.Valid()) {
-            Erreur = QStringLiteral("serveur MariaDB privé absent : définir QEL_MARIADB_ENV");
+        if (!Erreur.isEmpty())
             return;
-        }
         QELRegistre::DefinirRepertoire(Dossier.path());
-        Cnx.SetHote(Serveur.Host);
-        Cnx.SetPort(Serveur.Port);
-        Cnx.SetUtilisateur(Serveur.User);
-        Cnx.SetMotDePasse(Serveur.Password);
         TOptionsDemo o;
         o.NbDossiers = NombreDossiers;
         o.NbDossiersPaie = 0;
         o.NbSalaries = 12;
         o.NbPeriodes = NombrePeriodes;
-        o.Prefixe = QStringLiteral("f") + QUuid::createUuid().toString(QUuid::Id128).left(8) + u'_';
-        o.DossierStructures = qeltest::RepertoireSource() + QStringLiteral("/console/base");
-        Prefixe = o.Prefixe;
-        TGenerateurDemo g(o);
-        g.Ajouter(std::make_unique<TPartiePaieDemo>());
-        g.Executer(Cnx);
-
+        Prefixe = Demo.Generer(o, u'f');
         TQELMoteurMySQL::EnregistrerClasse();
         InstallerFacade();
     }
@@ -82,25 +58,16 @@ struct Banc
         Fenetre.reset();
         TServeurQELPaie::Liberer();
         LibererConfigZovivivazud();
-        if (!Prefixe.isEmpty())
-            for (const QStringList& l : Cnx.Lignes(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA "
-                                                                  "WHERE SCHEMA_NAME LIKE '%1%'")
-                                                       .arg(Prefixe)))
-                Serveur.DropDatabase(l[0]);
     }
 
     // The server singleton on the demo's bases, with the bench's facade.
     void InstallerFacade()
     {
-        auto facade = std::make_unique<TFacadeBanc>();
-        facade->Adresse = Serveur.Host + u':' + QString::number(Serveur.Port);
-        facade->Login = Serveur.User;
-        facade->Password = Serveur.Password;
+        TListeDossiersCabinet dossiers;
         for (int i = 0; i < NombreDossiers; ++i)
-            facade->Dossiers.append({QStringLiteral("DOS%1").arg(i + 1, 4, 10, QChar(u'0')), QString::number(1000 + i),
-                                     QStringLiteral("Dossier %1").arg(i + 1), QStringLiteral("SARL")});
-        ObtenirServeurQELPaie().SetPrefixeBases(Prefixe);
-        ObtenirServeurQELPaie().SetDllOrsa(std::move(facade));
+            dossiers.append({QStringLiteral("DOS%1").arg(i + 1, 4, 10, QChar(u'0')), QString::number(1000 + i),
+                             QStringLiteral("Dossier %1").arg(i + 1), QStringLiteral("SARL")});
+        InstallerFacadeBanc(Serveur, Prefixe, dossiers);
     }
 
     // The firm window made and shown, its grids filled.

@@ -7,19 +7,15 @@
 // from QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/SessionsConcurrentesBench
+#include "bench/DemoBanc.h"
 #include "console/gestion/GestionPeriode.h"
 #include "console/tests/session/SessionsConsole.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
-#include "demo/generateur/GenerateurDemo.h"
-#include "demo/generateur/PartiePaieDemo.h"
-#include "testsupport/MariaDbTestServer.h"
-#include "testsupport/RepertoireSource.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QUuid>
 
 namespace {
 
@@ -33,50 +29,24 @@ QString Code(int I)
 
 struct Banc
 {
-    qeltest::MariaDbServer Serveur;
-    TQELConnexionMySQL Cnx;
-    QString Erreur;
+    TDemoBanc Demo{"SessionsConcurrentesBench", false};
+    qeltest::MariaDbServer& Serveur = Demo.Serveur;
+    TQELConnexionMySQL& Cnx = Demo.Cnx;
+    QString& Erreur = Demo.Erreur;
     QString Prefixes[2]; // concurrent, serial
     QString Periode = QStringLiteral("202403");
 
     Banc()
     {
-        static int argc = 1;
-        static char nom[] = "SessionsConcurrentesBench";
-        static char* argv[] = {nom, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
-        Serveur = qeltest::MariaDbServer::FromEnvironment();
-        if (!Serveur.Valid()) {
-            Erreur = QStringLiteral("serveur MariaDB privé absent : définir QEL_MARIADB_ENV");
+        if (!Erreur.isEmpty())
             return;
-        }
-        Cnx.SetHote(Serveur.Host);
-        Cnx.SetPort(Serveur.Port);
-        Cnx.SetUtilisateur(Serveur.User);
-        Cnx.SetMotDePasse(Serveur.Password);
         for (QString& prefixe : Prefixes) {
             TOptionsDemo o;
             o.NbDossiers = NombreDossiers;
             o.NbSalaries = 12;
             o.NbPeriodes = 3;
-            o.Prefixe = QStringLiteral("s") + QUuid::createUuid().toString(QUuid::Id128).left(8) + u'_';
-            o.DossierStructures = qeltest::RepertoireSource() + QStringLiteral("/console/base");
-            prefixe = o.Prefixe;
-            TGenerateurDemo g(o);
-            g.Ajouter(std::make_unique<TPartiePaieDemo>());
-            g.Executer(Cnx);
+            prefixe = Demo.Generer(o, u's');
         }
-    }
-    ~Banc()
-    {
-        for (const QString& prefixe : Prefixes)
-            if (!prefixe.isEmpty())
-                for (const QStringList& l : Cnx.Lignes(QStringLiteral("SELECT SCHEMA_NAME FROM "
-                                                                      "information_schema.SCHEMATA WHERE SCHEMA_NAME "
-                                                                      "LIKE '%1%'")
-                                                           .arg(prefixe)))
-                    Serveur.DropDatabase(l[0]);
     }
 
     qeltest::TReglagesSession Reglages(const QString& Prefixe) const

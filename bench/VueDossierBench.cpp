@@ -7,10 +7,11 @@
 // QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/VueDossierBench
+#include "bench/DemoBanc.h"
+#include "bench/FacadeBanc.h"
 #include "console/base/InstallationBases.h"
 #include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/fenetres/ModeleGrilleSalaries.h"
-#include "bench/FacadeBanc.h"
 #include "console/fenetres/OrsaClientCabinet.h"
 #include "console/gestion/GestionPeriode.h"
 #include "console/gestion/ReinitialisationPeriode.h"
@@ -18,20 +19,14 @@
 #include "console/serveur/ServeurQELPaie.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
-#include "demo/generateur/GenerateurDemo.h"
-#include "demo/generateur/PartiePaieDemo.h"
 #include "foundation/platform/QELRegistre.h"
-#include "testsupport/MariaDbTestServer.h"
-#include "testsupport/RepertoireSource.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <stdexcept>
 
@@ -50,11 +45,12 @@ struct TInstruction
 
 struct Banc
 {
-    qeltest::MariaDbServer Serveur;
+    TDemoBanc Demo{"VueDossierBench", true};
+    qeltest::MariaDbServer& Serveur = Demo.Serveur;
+    TQELConnexionMySQL& Cnx = Demo.Cnx;
+    QString& Erreur = Demo.Erreur;
     QTemporaryDir Dossier;
     QString Prefixe;
-    QString Erreur;
-    TQELConnexionMySQL Cnx;
     int AdrId = 0;
     QString Periode;
     int NbContrats = 0;
@@ -63,34 +59,15 @@ struct Banc
 
     Banc()
     {
-        static int argc = 1;
-        static char nom[] = "VueDossierBench";
-        static char* argv[] = {nom, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-        Serveur = qeltest::MariaDbServer::FromEnvironment();
-        if (!Serveur.Valid()) {
-            Erreur = QStringLiteral("serveur MariaDB privé absent : définir QEL_MARIADB_ENV");
+        if (!Erreur.isEmpty())
             return;
-        }
         QELRegistre::DefinirRepertoire(Dossier.path());
-        Cnx.SetHote(Serveur.Host);
-        Cnx.SetPort(Serveur.Port);
-        Cnx.SetUtilisateur(Serveur.User);
-        Cnx.SetMotDePasse(Serveur.Password);
         TOptionsDemo o;
         o.NbDossiers = 1;
         o.NbDossiersPaie = 1;
         o.NbSalaries = NombreSalaries;
         o.NbPeriodes = NombrePeriodes;
-        o.Prefixe = QStringLiteral("v") + QUuid::createUuid().toString(QUuid::Id128).left(8) + u'_';
-        o.DossierStructures = qeltest::RepertoireSource() + QStringLiteral("/console/base");
-        Prefixe = o.Prefixe;
-        TGenerateurDemo g(o);
-        g.Ajouter(std::make_unique<TPartiePaieDemo>());
-        g.Executer(Cnx);
+        Prefixe = Demo.Generer(o, u'v');
         AdrId = DossiersDemo(o).front().AdrId;
         Periode = PeriodesDemo(o).back();
         NbContrats =
@@ -103,26 +80,16 @@ struct Banc
     {
         TServeurQELPaie::Liberer();
         LibererConfigZovivivazud();
-        if (!Prefixe.isEmpty())
-            for (const QStringList& l : Cnx.Lignes(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA "
-                                                                  "WHERE SCHEMA_NAME LIKE '%1%'")
-                                                       .arg(Prefixe)))
-                Serveur.DropDatabase(l[0]);
     }
 
-    QString BasePaie() const { return (Prefixe + TInstallationBases::NomBaseDossier(Code)).toLower(); }
-    QString BaseSuperviseur() const { return (Prefixe + TInstallationBases::NomBaseZovivivazud()).toLower(); }
+    QString BasePaie() const { return TDemoBanc::Base(Prefixe, TInstallationBases::NomBaseDossier(Code)); }
+    QString BaseSuperviseur() const { return TDemoBanc::Base(Prefixe, TInstallationBases::NomBaseZovivivazud()); }
 
     void InstallerFacade()
     {
-        auto facade = std::make_unique<TFacadeBanc>();
-        facade->Existe = true;
-        facade->Adresse = Serveur.Host + u':' + QString::number(Serveur.Port);
-        facade->Login = Serveur.User;
-        facade->Password = Serveur.Password;
-        facade->Dossiers.append({Code, QString::number(AdrId), QStringLiteral("Dossier 1"), QStringLiteral("SARL")});
-        ObtenirServeurQELPaie().SetPrefixeBases(Prefixe);
-        ObtenirServeurQELPaie().SetDllOrsa(std::move(facade));
+        InstallerFacadeBanc(Serveur, Prefixe,
+                            {{Code, QString::number(AdrId), QStringLiteral("Dossier 1"), QStringLiteral("SARL")}},
+                            true);
         if (ObtenirServeurQELPaie().ControlerBaseApresConnexion() != TServeurQELPaie::ecSucces)
             throw std::runtime_error("bases communes");
     }
