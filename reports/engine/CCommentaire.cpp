@@ -1,14 +1,18 @@
 #include "reports/engine/CCommentaire.h"
 
+#include "data/datasets/DataSet.h"
 #include "reports/engine/CBande.h"
 #include "reports/engine/CLabel.h"
 #include "reports/printers/Arrondis.h"
+#include "reports/printers/ErreurMoteurImpression.h"
 #include "reports/printers/ImprimantesProgramme.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPaintDevice>
+
+#include <memory>
 
 const char* const TCCommentaire::RTFVide =
     "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\deflangfe1036{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New "
@@ -86,20 +90,41 @@ QString TCCommentaire::ValeurCode(const QString& Code) const
     try {
         QString code = Code.toUpper();
         TTypeChamp format = tcAlphaNum;
-        bool aDroite = false;
+        bool rubrique = false, aDroite = false;
         const qsizetype p = code.indexOf(u'#');
         if (p >= 0) {
             const QString suite = code.mid(p + 1);
             if (suite.size() < 2 || (suite[0] != u'R' && suite[0] != u'D') || !formats.contains(suite[1]))
-                return QStringLiteral("#VALEUR");
+                throw EMoteurImpression(ceErreurFormatage, Code);
+            rubrique = suite[0] == u'R';
             format = types[formats.indexOf(suite[1])];
             aDroite = suite.size() >= 3 && suite[2] == u'D';
             code = code.left(p);
         }
-        if (!FSurCodeCommentaire)
-            return QStringLiteral("#VALEUR");
-        const QString valeur = FSurCodeCommentaire(code, format);
-        return aDroite ? valeur.rightJustified(12, u' ') : valeur;
+        std::unique_ptr<TCChampDynamique> champ;
+        if (rubrique) {
+            auto r = std::make_unique<TCRubrique>();
+            r->SetCode(code);
+            r->SetTypeChamp(format);
+            if (FDonnees) {
+                r->SetDonnees(FDonnees);
+                const bool ouvertes = FDonnees->Active();
+                if (!ouvertes)
+                    FDonnees->Open();
+                r->Fusion();
+                if (!ouvertes)
+                    FDonnees->Close();
+            }
+            champ = std::move(r);
+        } else {
+            auto d = std::make_unique<TCDyna>();
+            d->SetCode(code);
+            d->SetTypeChamp(format);
+            if (FSurCodeCommentaire)
+                FSurCodeCommentaire(*d);
+            champ = std::move(d);
+        }
+        return aDroite ? champ->Caption().rightJustified(12, u' ') : champ->Caption();
     } catch (...) {
         return QStringLiteral("#VALEUR");
     }

@@ -1,9 +1,11 @@
 #pragma once
 // A comment zone: a rich-text file (".cmt") shown in a frame of the page,
-// its "[CODE]" fields valued by the host, flowed from page to page (the
+// its "[CODE]" fields valued by the host or merged from the zone's data
+// ("#R" codes), flowed from page to page (the
 // engine prints the zone again while LgnDebut is not 0) or printed a page
 // at a time when it takes its band's whole rectangle.
 
+#include "reports/engine/CChampDynamique.h"
 #include "reports/engine/CShape.h"
 #include "reports/richtext/TexteRiche.h"
 
@@ -12,9 +14,6 @@
 class TCCommentaire : public TCShape
 {
 public:
-    // The value of a code (the part before "#"), already formatted.
-    using TSurCodeCommentaire = std::function<QString(const QString& Code, TTypeChamp Format)>;
-
     // The text a missing comment file is created with.
     static const char* const RTFVide;
 
@@ -37,7 +36,13 @@ public:
     bool PageComplete() const { return FPageComplete; }
     // Set: the zone takes its band's rectangle, without fill or outline.
     void SetPageComplete(bool P);
-    void SetSurCodeCommentaire(TSurCodeCommentaire S) { FSurCodeCommentaire = std::move(S); }
+    // Values the host fields of the text: given a field with its code and
+    // format, writes its EnChaine or EnDecimal.
+    void SetSurCodeCommentaire(TComposantEvnt S) { FSurCodeCommentaire = std::move(S); }
+    // The data the "#R" codes are merged from (borrowed; opened for the
+    // time of a merge when closed).
+    TDataSet* Donnees() const { return FDonnees; }
+    void SetDonnees(TDataSet* D) { FDonnees = D; }
     TTexteRiche& Texte() { return FTexte; }
 
     // Loads Chemin/Fichier; a missing file is created with RTFVide and the
@@ -55,7 +60,8 @@ public:
 private:
     QString FChemin;
     QString FFichier;
-    TSurCodeCommentaire FSurCodeCommentaire;
+    TComposantEvnt FSurCodeCommentaire;
+    TDataSet* FDonnees = nullptr;
     TAlignment FAlignement = taLeftJustify;
     // Moved on by each drawing.
     mutable int FLgnDebut = 0;

@@ -83,7 +83,7 @@ public:
     // One record after its type byte, in the layout of the file's version
     // (older layouts converted). A version outside 4 to 13 raises
     // EMoteurImpression ceMauvaisFormat without text.
-    void Lire(int Version, QIODevice& F);
+    virtual void Lire(int Version, QIODevice& F);
     // The type byte and the record.
     void Ecrire(QIODevice& F) const;
 

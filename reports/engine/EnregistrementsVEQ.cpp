@@ -121,8 +121,8 @@ QString TEnregChampDyna::Formule() const
 {
     const QByteArray octets = Bloc(487, LongueurFormule);
     const qsizetype fin = octets.indexOf('\0');
-    // One byte per character: the byte is the character's code.
-    return QString::fromLatin1(fin < 0 ? octets : octets.left(fin));
+    // One byte per character, read through the ANSI code page.
+    return AnsiDecoder(fin < 0 ? octets : octets.left(fin));
 }
 
 void TEnregChampDyna::SetFormule(const QString& Formule)

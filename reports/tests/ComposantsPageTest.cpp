@@ -549,7 +549,7 @@ TEST(ComposantsListes, BandesEmpileesEtBandeMere)
 TEST(ComposantsListes, IndexDesChamps)
 {
     TListeComposants l;
-    TCChampDynamique total, total2, autre;
+    TCDyna total, total2, autre;
     total.SetCode(QStringLiteral("TOTAL"));
     total2.SetCode(QStringLiteral("Total"));
     autre.SetCode(QStringLiteral("NOM"));
@@ -595,24 +595,29 @@ TEST(ComposantsCommentaire, FichierAbsentCreeEtCodes)
                          "\\f0\\fs20\\par}"));
     EXPECT_TRUE(zone.Texte().Document().toPlainText().trimmed().isEmpty());
 
+    // Host fields: the host writes the raw value, the field's format shows it.
     QFile texte(dossier.filePath(QStringLiteral("lettre.cmt")));
     ASSERT_TRUE(texte.open(QIODevice::WriteOnly));
-    texte.write("{\\rtf1\\ansi Cher [nom#ra], montant [MONTANT#DMD] ; [X#Q] ; [ville].\\par\\par}");
+    texte.write("{\\rtf1\\ansi Cher [nom#da], montant [MONTANT#DMD] ; [X#Q] ; [ville] ; [muet#DN].\\par\\par}");
     texte.close();
     QStringList demandes;
-    zone.SetSurCodeCommentaire([&](const QString& Code, TTypeChamp Format) {
-        demandes << QStringLiteral("%1/%2").arg(Code).arg(int(Format));
-        if (Code == QStringLiteral("NOM"))
-            return QStringLiteral("[Durand]");
-        if (Code == QStringLiteral("MONTANT"))
-            return QStringLiteral("1 234,50");
-        return QStringLiteral("Lyon");
+    zone.SetSurCodeCommentaire([&](TCChampDynamique& Champ) {
+        demandes << QStringLiteral("%1/%2").arg(Champ.Code()).arg(int(Champ.TypeChamp()));
+        if (Champ.Code() == QStringLiteral("NOM"))
+            Champ.SetEnChaine(QStringLiteral("[Durand]"));
+        else if (Champ.Code() == QStringLiteral("MONTANT"))
+            Champ.SetEnDecimal(1234.5);
+        else if (Champ.Code() == QStringLiteral("VILLE"))
+            Champ.SetEnChaine(QStringLiteral("Lyon"));
     });
     zone.SetFichier(QStringLiteral("lettre.cmt"));
     zone.ChargerFichierRTF();
+    // A field the host leaves alone shows its code (its brackets removed).
     EXPECT_EQ(zone.Texte().Document().toPlainText(),
-              QStringLiteral("Cher Durand, montant     1 234,50 ; #VALEUR ; Lyon."));
-    EXPECT_EQ(demandes, (QStringList{QStringLiteral("NOM/0"), QStringLiteral("MONTANT/2"), QStringLiteral("VILLE/0")}));
+              QStringLiteral("Cher Durand, montant     1 234,50 ; #VALEUR ; Lyon ; MUET."));
+    EXPECT_EQ(demandes,
+              (QStringList{QStringLiteral("NOM/0"), QStringLiteral("MONTANT/2"), QStringLiteral("VILLE/0"),
+                           QStringLiteral("MUET/1")}));
 }
 
 TEST(ComposantsCommentaire, UnTexteSurTroisZonesChaqueLigneUneFois)
