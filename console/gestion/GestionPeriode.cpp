@@ -138,28 +138,36 @@ int TGestionPeriode::RemplirStringListPeriode(int IdAdresse, QStringList& ListeP
     return static_cast<int>(index);
 }
 
+namespace {
+
+// The contracts of period P (a literal) that have no tracking row for it.
+QString SansSuiviPeriode(const QString& P)
+{
+    return QStringLiteral(" from CONTRAT where ((CTT_DATE_ENTREE <= ") + P
+        + QStringLiteral(") and (CTT_DATE_ENTREE <> \"\")) and (CTT_DATE_SORTIE >= ") + P
+        + QStringLiteral(" or CTT_DATE_SORTIE = \"\" or CTT_ID in (select CTT_ID from BULLETINS_ANNULES_OU_OUBLIES "
+                         "where BAO_PERIODE_BULLETIN_ANNULATION = ")
+        + P + QStringLiteral(")) and CTT_ID not in(select CTT_ID from DONNEES_ZOVIVIVAZUD_BULLETIN where DSB_PERIODE = ")
+        + P + u')';
+}
+
+// Tracking rows whose contract is gone or never entered.
+const QString SuiviOrphelin = QStringLiteral(
+    " from DONNEES_ZOVIVIVAZUD_BULLETIN where CTT_ID not in(select CTT_ID from CONTRAT where CTT_DATE_ENTREE <> \"\")");
+
+} // namespace
+
 void TGestionPeriode::InsererSuiviPeriode(const QString& CodeDossier, const QString& Periode)
 {
     const QString p = Lit(Periode);
     BaseDossier(CodeDossier)
-        .ExecuterSQL(
-            QStringLiteral("insert into DONNEES_ZOVIVIVAZUD_BULLETIN (DSB_PERIODE, CTT_ID) select ") + p
-            + QStringLiteral(", CTT_ID from CONTRAT where ((CTT_DATE_ENTREE <= ") + p
-            + QStringLiteral(") and (CTT_DATE_ENTREE <> \"\")) and (CTT_DATE_SORTIE >= ") + p
-            + QStringLiteral(" or CTT_DATE_SORTIE = \"\" or CTT_ID in (select CTT_ID from BULLETINS_ANNULES_OU_OUBLIES "
-                             "where BAO_PERIODE_BULLETIN_ANNULATION = ")
-            + p
-            + QStringLiteral(
-                ")) and CTT_ID not in(select CTT_ID from DONNEES_ZOVIVIVAZUD_BULLETIN where DSB_PERIODE = ")
-            + p + QStringLiteral(");"));
+        .ExecuterSQL(QStringLiteral("insert into DONNEES_ZOVIVIVAZUD_BULLETIN (DSB_PERIODE, CTT_ID) select ") + p
+                     + QStringLiteral(", CTT_ID") + SansSuiviPeriode(p) + u';');
 }
 
 void TGestionPeriode::SupprimerSuiviOrphelin(const QString& CodeDossier)
 {
-    BaseDossier(CodeDossier)
-        .ExecuterSQL(
-            QStringLiteral("delete from DONNEES_ZOVIVIVAZUD_BULLETIN where CTT_ID not in(select CTT_ID from CONTRAT "
-                           "where CTT_DATE_ENTREE <> \"\");"));
+    BaseDossier(CodeDossier).ExecuterSQL(QStringLiteral("delete") + SuiviOrphelin + u';');
 }
 
 void TGestionPeriode::MiseAJourDSB(const QString& CodeDossier, const QString& Periode)
@@ -185,10 +193,22 @@ void TGestionPeriode::MiseAJourSuivi(const QString& CodeDossier)
     TQELPaieDossier& dossier = BaseDossier(CodeDossier);
     dossier.Base()->BlocTransactionnel([&] {
         TVerrouRestauration::Verifier(dossier.Base());
+        // A recount mostly finds the tracking rows complete. The insert and
+        // the delete lock every row they scan until the commit, so that many
+        // sessions recounting one file would queue behind each other: plain
+        // reads, which lock nothing, look first, and only what they find
+        // missing or orphaned is written (the writes check again under
+        // their locks).
         auto q = dossier.CreerQuery(QStringLiteral("select distinct DSB_PERIODE from DONNEES_ZOVIVIVAZUD_BULLETIN;"));
-        Parcourir(*q,
-                  [&] { InsererSuiviPeriode(CodeDossier, q->FieldByName(QStringLiteral("DSB_PERIODE"))->AsString()); });
-        SupprimerSuiviOrphelin(CodeDossier);
+        Parcourir(*q, [&] {
+            const QString periode = q->FieldByName(QStringLiteral("DSB_PERIODE"))->AsString();
+            if (!dossier.CreerQuery(QStringLiteral("select 1") + SansSuiviPeriode(Lit(periode))
+                                    + QStringLiteral(" limit 1;"))
+                     ->IsEmpty())
+                InsererSuiviPeriode(CodeDossier, periode);
+        });
+        if (!dossier.CreerQuery(QStringLiteral("select 1") + SuiviOrphelin + QStringLiteral(" limit 1;"))->IsEmpty())
+            SupprimerSuiviOrphelin(CodeDossier);
     });
 }
 
