@@ -1,6 +1,7 @@
 #include "reports/engine/ListeComposants.h"
 
 #include "reports/engine/CBande.h"
+#include "reports/engine/CCalcul.h"
 #include "reports/engine/CChampDynamique.h"
 
 TListeComposants::~TListeComposants()
@@ -76,6 +77,13 @@ TCChampDynamique* TListeComposants::Champ(const QString& Code)
         }
     }
     return nullptr;
+}
+
+void TListeComposants::InvaliderChampsdeCalcul()
+{
+    for (TCComposant* c : FListe)
+        if (auto* calcul = dynamic_cast<TCCalcul*>(c))
+            calcul->InvaliderResultat();
 }
 
 TCBande* TListeBandes::LComposant(int Position) const

@@ -41,6 +41,8 @@ public:
     // The data field of that code: the index (case-insensitive), else the
     // first field of exactly that code in the list, then indexed.
     TCChampDynamique* Champ(const QString& Code);
+    // Every calculation of the list computes again at its next evaluation.
+    void InvaliderChampsdeCalcul();
 
 protected:
     QList<TCComposant*> FListe;
