@@ -1,6 +1,7 @@
 #include "console/gestion/ExtractionDonneesPaie.h"
 
 #include "console/paie/bulletins/FichierBulletin.h"
+#include "console/paie/regroupements/LignesPaie.h"
 #include "console/paie/regroupements/QelCalculRegroupementPaie.h"
 #include "console/paie/variables/QelModuleInfosVariables.h"
 #include "data/bdd/QELBdd.h"
@@ -10,7 +11,11 @@
 #include "foundation/log/QelAttente.h"
 #include "foundation/runtime/SysUtils.h"
 
+#include <QHash>
+
+#include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -18,6 +23,143 @@ namespace {
 // that the rows of a new year come after those of December.
 const QString ChampTriPeriode = QStringLiteral("PERIODE_TRI");
 const QString ChampPeriode = QStringLiteral("DATE_PERIODE");
+
+// A range of months and its payslip-date bounds as the line tables select
+// them: payslips starting on or after the first day of the first month and
+// ending on or before the last day of the last.
+struct TPlage
+{
+    int A1, M1, A2, M2;
+    QString Debut() const { return Format(QStringLiteral("%.4d%.2d01"), {A1, M1}); }
+    QString Fin() const { return Format(QStringLiteral("%.4d%.2d%.2d"), {A2, M2, DaysInAMonth(A2, M2)}); }
+};
+
+// One rubric's amounts of a contract over a row's range.
+struct TSommeRubrique
+{
+    QVariant Etab, Salarie;
+    std::array<Currency, TLignesPaie::NbMontants> Montants{};
+};
+using TSommesRubriques = std::map<int, TSommeRubrique>;
+
+// The payslip lines of every contract of the ranges over the whole period,
+// read in one statement and summed by contract and rubric (and by payslip
+// dates when the rows are months), then split per result row in memory. A
+// statement per row made the extraction as slow as its row count.
+class TLignesPlage
+{
+public:
+    // Rubriques empty: every rubric.
+    void Lire(TQELDataBase* Base, const QString& IdsSal, const QString& IdsEtab, const TPlage& Plage, bool ParBulletin,
+              const QList<int>& Rubriques)
+    {
+        FParBulletin = ParBulletin;
+        QString condition = QStringLiteral("(C.SAL_ID IN (%1)) AND (C.ETAB_ID IN (%2)) AND (BUL_DATE_DEB >= :DEB) AND "
+                                           "(BUL_DATE_FIN <= :FIN)")
+                                .arg(IdsSal, IdsEtab);
+        if (!Rubriques.isEmpty()) {
+            QStringList rubriques;
+            for (const int r : Rubriques)
+                rubriques << QString::number(r);
+            condition += QStringLiteral(" AND (RUB_ID IN (%1))").arg(rubriques.join(u','));
+        }
+        std::unique_ptr<TQELQuery> q = QELBdd::CreerRequete(
+            Base, TFichierBulletin::Requete(ParBulletin ? rlContratPeriode : rlContrat, condition), false);
+        q->ParamByName(QStringLiteral("DEB")).SetAsString(Plage.Debut());
+        q->ParamByName(QStringLiteral("FIN")).SetAsString(Plage.Fin());
+        q->Open();
+        const TField* contrat = q->FieldByName(QStringLiteral("CTT_ID"));
+        const TField* rubrique = q->FieldByName(QStringLiteral("RUB_ID"));
+        const TField* etab = q->FieldByName(QStringLiteral("ETAB_ID"));
+        const TField* salarie = q->FieldByName(QStringLiteral("SAL_ID"));
+        const TField* debut = ParBulletin ? q->FieldByName(QStringLiteral("BUL_DATE_DEB")) : nullptr;
+        const TField* fin = ParBulletin ? q->FieldByName(QStringLiteral("BUL_DATE_FIN")) : nullptr;
+        std::array<const TField*, TLignesPaie::NbMontants> montants{};
+        for (int i = 0; i < TLignesPaie::NbMontants; ++i)
+            montants[i] = q->FieldByName(QStringLiteral("LB_R_MT_%1").arg(i + 1));
+        for (q->First(); !q->Eof(); q->Next()) {
+            TGroupe g;
+            g.Rubrique = rubrique->AsInteger();
+            g.Somme.Etab = etab->Value();
+            g.Somme.Salarie = salarie->Value();
+            if (ParBulletin) {
+                g.Debut = debut->AsString();
+                g.Fin = fin->AsString();
+            }
+            // DECIMAL(19,4) sums: exact in Currency, whatever their number.
+            for (int i = 0; i < TLignesPaie::NbMontants; ++i)
+                g.Somme.Montants[i] = montants[i]->IsNull() ? Currency{} : Currency::FromDouble(montants[i]->AsFloat());
+            FParContrat[contrat->AsInteger()].push_back(std::move(g));
+        }
+    }
+
+    // The contract's sums over the row's range, by rubric.
+    TSommesRubriques Sommes(int Contrat, const TPlage& Plage) const
+    {
+        TSommesRubriques sommes;
+        const auto it = FParContrat.constFind(Contrat);
+        if (it == FParContrat.cend())
+            return sommes;
+        const QString debut = Plage.Debut(), fin = Plage.Fin();
+        for (const TGroupe& g : *it) {
+            if (FParBulletin && (g.Debut < debut || g.Fin > fin))
+                continue;
+            auto [s, nouvelle] = sommes.try_emplace(g.Rubrique, g.Somme);
+            if (!nouvelle)
+                for (int i = 0; i < TLignesPaie::NbMontants; ++i)
+                    s->second.Montants[i] = s->second.Montants[i] + g.Somme.Montants[i];
+        }
+        return sommes;
+    }
+
+private:
+    struct TGroupe
+    {
+        int Rubrique = 0;
+        QString Debut, Fin;
+        TSommeRubrique Somme;
+    };
+    bool FParBulletin = false;
+    QHash<int, std::vector<TGroupe>> FParContrat;
+};
+
+// The row's line table as the payslip-line file builds it summed by
+// contract (what the groupings evaluator reads).
+std::unique_ptr<TQELMemTable> TableLignes(int Contrat, const TSommesRubriques& Sommes)
+{
+    std::unique_ptr<TQELMemTable> t = TFichierBulletin::CreerTableResultat();
+    TField* contrat = t->FieldByName(QStringLiteral("CTT_ID"));
+    TField* rubrique = t->FieldByName(QStringLiteral("RUB_ID"));
+    TField* etab = t->FieldByName(QStringLiteral("ETAB_ID"));
+    TField* salarie = t->FieldByName(QStringLiteral("SAL_ID"));
+    std::array<TField*, TLignesPaie::NbMontants> montants{};
+    for (int i = 0; i < TLignesPaie::NbMontants; ++i)
+        montants[i] = t->FieldByName(QStringLiteral("LB_R_MT_%1").arg(i + 1));
+    for (const auto& [rub, s] : Sommes) {
+        t->Append();
+        contrat->SetAsInteger(Contrat);
+        rubrique->SetAsInteger(rub);
+        etab->SetValue(s.Etab);
+        salarie->SetValue(s.Salarie);
+        for (int i = 0; i < TLignesPaie::NbMontants; ++i)
+            montants[i]->SetAsFloat(s.Montants[i].ToDouble());
+        t->Post();
+    }
+    t->First();
+    t->SetIndexName(QStringLiteral("RUB_ID"));
+    return t;
+}
+
+// "LB_R_MT_<n>": n (1 to 10), else 0.
+int NumeroMontant(const QString& Colonne)
+{
+    static const QString prefixe = QStringLiteral("LB_R_MT_");
+    if (!Colonne.startsWith(prefixe))
+        return 0;
+    bool ok = false;
+    const int n = Colonne.mid(prefixe.size()).toInt(&ok);
+    return ok && n >= 1 && n <= TLignesPaie::NbMontants ? n : 0;
+}
 
 } // namespace
 
@@ -368,7 +510,6 @@ std::unique_ptr<TQELMemTable> TExtractionDonneesPaie::Calculer(IProgressionAtten
     resultat->Open();
 
     TQelModuleInfosVariables module(FDemande.BaseCPaie);
-    TFichierBulletin fichier(FDemande.BaseDossier, FDemande.BaseCPaie);
 
     // The evaluators move the contract table's cursor: the contracts are
     // listed first and found again by key for each row.
@@ -380,23 +521,43 @@ std::unique_ptr<TQELMemTable> TExtractionDonneesPaie::Calculer(IProgressionAtten
         Progression->SetPosition(0);
     }
 
-    struct TPlage
-    {
-        int A1, M1, A2, M2;
-    };
+    const TPlage plageEntiere{FDemande.AnneeDeb, FDemande.MoisDeb, FDemande.AnneeFin, FDemande.MoisFin};
     QList<TPlage> plages;
     if (FDemande.Rupture) {
         for (const auto& [a, m] : Mois(FDemande.MoisDeb, FDemande.AnneeDeb, FDemande.MoisFin, FDemande.AnneeFin))
             plages.append({a, m, a, m});
     } else {
-        plages.append({FDemande.AnneeDeb, FDemande.MoisDeb, FDemande.AnneeFin, FDemande.MoisFin});
+        plages.append(plageEntiere);
     }
+
+    // Only the rubrics of the line columns, unless a grouping (which may
+    // read any rubric) or a column other than an amount needs the whole
+    // line table.
+    bool tableEntiere = false;
+    QList<int> rubriques;
+    for (const TColonneExtraction& c : FDemande.Colonnes.Colonnes()) {
+        if (TListeColonnesExtraction::EstCleRegroupement(c.Cle)) {
+            tableEntiere = true;
+        } else if (TListeColonnesExtraction::EstCleLigneBulletin(c.Cle)) {
+            const qsizetype s = c.Cle.indexOf(u'_');
+            tableEntiere = tableEntiere || NumeroMontant(c.Cle.mid(s + 1)) == 0;
+            rubriques << c.Cle.left(s).toInt();
+        }
+    }
+    TLignesPlage lignesPlage;
+    if (tableEntiere || !rubriques.isEmpty())
+        lignesPlage.Lire(FDemande.BaseDossier, FIdsSal, FIdsEtab, plageEntiere, FDemande.Rupture,
+                         tableEntiere ? QList<int>() : rubriques);
 
     for (const int ctt : contrats) {
         for (const TPlage& p : plages) {
-            std::unique_ptr<TQELMemTable> lignes =
-                fichier.CreerKbmContrat(ctt, p.A1, p.M1, p.A2, p.M2, false, rlContrat);
-            lignes->SetIndexName(QStringLiteral("RUB_ID"));
+            const TSommesRubriques sommes = lignesPlage.Sommes(ctt, p);
+            std::unique_ptr<TQELMemTable> lignes;
+            const auto tableLignes = [&]() {
+                if (!lignes)
+                    lignes = TableLignes(ctt, sommes);
+                return lignes.get();
+            };
             const TPeriode periode{UtilsDate::DatePeriode(p.M1, p.A1).Deb, UtilsDate::DatePeriode(p.M2, p.A2).Fin};
             resultat->Append();
             if (FDemande.Rupture) {
@@ -408,13 +569,18 @@ std::unique_ptr<TQELMemTable> TExtractionDonneesPaie::Calculer(IProgressionAtten
                 if (!cellule)
                     continue;
                 if (TListeColonnesExtraction::EstCleRegroupement(c.Cle)) {
-                    TQelCalculRegroupementPaie evaluateur(lignes.get(), &FContrats, &FEtablissements, &FSalaries,
+                    TQelCalculRegroupementPaie evaluateur(tableLignes(), &FContrats, &FEtablissements, &FSalaries,
                                                           nullptr, &module, FDemande.BaseCPaie);
                     cellule->SetAsCurrency(evaluateur.Calculer(c.Cle, periode, ctt));
                 } else if (TListeColonnesExtraction::EstCleLigneBulletin(c.Cle)) {
                     const qsizetype s = c.Cle.indexOf(u'_');
-                    if (lignes->FindKey({c.Cle.left(s).toInt()}))
-                        cellule->SetAsCurrency(lignes->FieldByName(c.Cle.mid(s + 1))->AsCurrency());
+                    const int rub = c.Cle.left(s).toInt();
+                    const int montant = NumeroMontant(c.Cle.mid(s + 1));
+                    const auto somme = sommes.find(rub);
+                    if (montant > 0 && somme != sommes.end())
+                        cellule->SetAsCurrency(somme->second.Montants[montant - 1]);
+                    else if (montant == 0 && tableLignes()->FindKey({rub}))
+                        cellule->SetAsCurrency(tableLignes()->FieldByName(c.Cle.mid(s + 1))->AsCurrency());
                 } else {
                     FContrats.FindKey({ctt});
                     const TField* source = FContrats.FindField(c.Cle);

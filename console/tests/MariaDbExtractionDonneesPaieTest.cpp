@@ -10,6 +10,7 @@
 #include "console/gestion/ExtractionDonneesPaie.h"
 #include "console/paie/tests/DemoPaieMariaDb.h"
 #include "data/datasets/Field.h"
+#include "data/tables/QELQuery.h"
 #include "demo/generateur/PartieActivitePartielleDemo.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "testsupport/OutilsProcessus.h"
@@ -224,6 +225,97 @@ TEST_F(MariaDbExtractionDonneesPaie, MonthsAcrossAYearComeInTimeOrder)
     TExtractionDonneesPaie vide(Demande(true, 3, 2024, 2, 2024));
     vide.ChargerPlages();
     EXPECT_EQ(vide.Calculer()->RecordCount(), 0);
+}
+
+// Extra payslips of one contract: a second one inside February and one
+// across January and February. The monthly rows sum both February payslips
+// and leave the one across the two months out; the whole range counts all.
+TEST_F(MariaDbExtractionDonneesPaie, SeveralPayslipsInAMonthAndOneAcrossTwo)
+{
+    const QString ctt = SqlDossier(QStringLiteral("SELECT MIN(CTT_ID) FROM BULLETIN")).value(0);
+    ASSERT_FALSE(ctt.isEmpty());
+    const auto ajouter = [&](const char* Deb, const char* Fin, const char* Mt3, const char* Mt1) {
+        Sql(BaseDossier,
+            QStringLiteral("INSERT INTO BULLETIN (CTT_ID, BUL_DATE_DEB, BUL_DATE_FIN, BUL_PERIODE, BUL_ETAT) VALUES "
+                           "(%1, '%2', '%3', '%4', 'ESSAI_EXTRACTION'); SET @b = LAST_INSERT_ID(); INSERT INTO "
+                           "LIGNE_BULLETIN (BUL_ID, RUB_ID, LB_R_MT_1, LB_R_MT_3) VALUES (@b, 2000, 0, %5), (@b, "
+                           "2010, %6, 0)")
+                .arg(ctt, QString::fromLatin1(Deb), QString::fromLatin1(Fin), QString::fromLatin1(Deb).left(6),
+                     QString::fromLatin1(Mt3), QString::fromLatin1(Mt1)));
+    };
+    const auto retirer = qScopeGuard([&] {
+        Sql(BaseDossier,
+            QStringLiteral("DELETE LB FROM LIGNE_BULLETIN LB JOIN BULLETIN B ON B.BUL_ID = LB.BUL_ID "
+                           "WHERE B.BUL_ETAT = 'ESSAI_EXTRACTION'"));
+        Sql(BaseDossier, QStringLiteral("DELETE FROM BULLETIN WHERE BUL_ETAT = 'ESSAI_EXTRACTION'"));
+    });
+    ajouter("20240210", "20240220", "123.4567", "0.0001");
+    ajouter("20240125", "20240205", "1000.5", "7.25");
+
+    {
+        SCOPED_TRACE("par mois");
+        TExtractionDonneesPaie e(Demande(true, 1, 2024, 3, 2024));
+        e.ChargerPlages();
+        QStringList vu = Lignes(*e.Calculer(), true);
+        QStringList attendu;
+        for (const char* m : {"01", "02", "03"}) {
+            const QString mois = QString::fromLatin1(m);
+            const QString fin = mois == QLatin1String("02") ? QStringLiteral("29") : QStringLiteral("31");
+            attendu << Attendu(mois + QStringLiteral("/2024"), QStringLiteral("2024") + mois + QStringLiteral("01"),
+                               QStringLiteral("2024") + mois + fin);
+        }
+        vu.sort();
+        attendu.sort();
+        EXPECT_EQ(vu, attendu);
+    }
+    {
+        SCOPED_TRACE("toute la plage");
+        TExtractionDonneesPaie e(Demande(false, 1, 2024, 3, 2024));
+        e.ChargerPlages();
+        QStringList vu = Lignes(*e.Calculer(), false);
+        vu.sort();
+        EXPECT_EQ(vu, Attendu(QString(), QStringLiteral("20240101"), QStringLiteral("20240331")));
+    }
+}
+
+// The file's connection runs the same number of SELECT statements whatever
+// the number of rows: the lines are read once for the whole range, not once
+// per row (the server's own counter of the session).
+TEST_F(MariaDbExtractionDonneesPaie, StatementsDoNotGrowWithTheRows)
+{
+    // Plain and prepared SELECT statements alike.
+    const auto selects = [&] {
+        std::unique_ptr<TQELQuery> q = QELBdd::CreerRequete(
+            Dossier.get(),
+            QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN ('Com_select', 'Com_stmt_execute')"), true);
+        qint64 n = 0;
+        for (q->First(); !q->Eof(); q->Next())
+            n += q->Fields(1)->AsLargeInt();
+        return n;
+    };
+    struct Cas
+    {
+        const char* Nom;
+        bool Rupture;
+        int MoisFin;
+    };
+    std::map<std::string, std::pair<int, qint64>> vus;
+    for (const Cas& c : {Cas{"un mois", true, 1}, Cas{"trois mois", true, 3}, Cas{"plage entière", false, 3}}) {
+        SCOPED_TRACE(c.Nom);
+        TExtractionDonneesPaie e(Demande(c.Rupture, 1, 2024, c.MoisFin, 2024));
+        e.ChargerPlages();
+        const qint64 avant = selects();
+        const int lignes = e.Calculer()->RecordCount();
+        vus[c.Nom] = {lignes, selects() - avant};
+    }
+    const auto& [lignes1, requetes1] = vus["un mois"];
+    const auto& [lignes3, requetes3] = vus["trois mois"];
+    ASSERT_GT(lignes1, 2);
+    EXPECT_EQ(lignes3, 3 * lignes1);
+    EXPECT_EQ(requetes3, requetes1);
+    EXPECT_EQ(vus["plage entière"].second, requetes1);
+    EXPECT_GE(requetes1, 1);
+    EXPECT_LT(requetes1, lignes1);
 }
 
 TEST_F(MariaDbExtractionDonneesPaie, CodesAreBoundAndAnEmptyRangeUsesMinusOne)

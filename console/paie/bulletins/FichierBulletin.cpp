@@ -121,6 +121,10 @@ QString TFichierBulletin::Requete(TRegroupementLigne Regroupement, const QString
         return Format(
             groupe,
             {QStringLiteral("BUL_DATE_DEB, BUL_DATE_FIN, RUB_ID, C.ETAB_ID"), SommesMontants, Source, Condition});
+    case rlContratPeriode:
+        return Format(groupe,
+                      {QStringLiteral("C.CTT_ID, BUL_DATE_DEB, BUL_DATE_FIN, RUB_ID, C.ETAB_ID, SAL_ID"),
+                       SommesMontants, Source, Condition});
     }
     throw Exception(Format(QStringLiteral("Le regroupement %d n'est pas géré"), {static_cast<int>(Regroupement)}));
 }

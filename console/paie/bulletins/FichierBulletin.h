@@ -26,6 +26,7 @@ enum TRegroupementLigne
     rlContrat = 1,              // summed by contract and rubric
     rlEtablissement = 2,        // summed by establishment and rubric
     rlEtablissementPeriode = 3, // summed by establishment, payslip dates and rubric
+    rlContratPeriode = 4,       // summed by contract, payslip dates and rubric
 };
 
 class TFichierBulletin

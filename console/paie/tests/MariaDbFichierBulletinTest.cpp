@@ -59,6 +59,11 @@ protected:
             colonnes = "0, BUL_DATE_DEB, BUL_DATE_FIN, '', RUB_ID, C.ETAB_ID, 0";
             fin = "GROUP BY BUL_DATE_DEB, BUL_DATE_FIN, RUB_ID, C.ETAB_ID ORDER BY BUL_DATE_DEB, BUL_DATE_FIN, RUB_ID";
             break;
+        case rlContratPeriode:
+            colonnes = "C.CTT_ID, BUL_DATE_DEB, BUL_DATE_FIN, '', RUB_ID, C.ETAB_ID, SAL_ID";
+            fin = "GROUP BY C.CTT_ID, BUL_DATE_DEB, BUL_DATE_FIN, RUB_ID, C.ETAB_ID, SAL_ID ORDER BY C.CTT_ID, "
+                  "BUL_DATE_DEB, BUL_DATE_FIN, RUB_ID";
+            break;
         }
         const QString imprimables = Imprimables ? QStringLiteral(" AND LB.RUB_ID IN (SELECT RUB_ID FROM %1.RUBRIQUE "
                                                                  "WHERE RUB_B_IMPRIMER <> 0)")
@@ -104,7 +109,8 @@ TEST_F(MariaDbFichierBulletin, RegroupementsSurPlagesEtSelections)
         {"février bissextile", 2024, 2, 2024, 2, "20240201", "20240229"},
         {"à cheval sur deux années", 2023, 11, 2024, 2, "20231101", "20240229"},
     };
-    const TRegroupementLigne regroupements[] = {rlAucun, rlContrat, rlEtablissement, rlEtablissementPeriode};
+    const TRegroupementLigne regroupements[] = {rlAucun, rlContrat, rlEtablissement, rlEtablissementPeriode,
+                                                rlContratPeriode};
     int nonVides = 0;
     for (const auto& p : plages) {
         for (const TRegroupementLigne r : regroupements) {
@@ -139,7 +145,7 @@ TEST_F(MariaDbFichierBulletin, RegroupementsSurPlagesEtSelections)
         }
     }
     // Every range holds lines of the contract: the comparisons compared something.
-    EXPECT_EQ(nonVides, 12);
+    EXPECT_EQ(nonVides, static_cast<int>(std::size(plages) * std::size(regroupements)));
 }
 
 TEST_F(MariaDbFichierBulletin, RubriquesImprimables)
