@@ -88,23 +88,25 @@ function(qel_add_tests lib)
   # One variable only: gtest_discover_tests flattens lists. The test mains
   # choose the offscreen platform themselves.
   set(env "QEL_MARIADB_ENV=${QEL_MARIADB_TEST_DIR}/server.env")
-  # One label a test: gtest_discover_tests flattens list values.
+  # One label a test: gtest_discover_tests flattens list values. Listing
+  # the tests runs the executable, which takes more than the default 5 s
+  # on a busy machine: the build must not fail for that.
   set(label ${lib})
   if(A_GUI)
     set(label gui)
   endif()
   gtest_discover_tests(${exe}
     TEST_FILTER "-MariaDb*:*/MariaDb*:Office*:*/Office*"
-    DISCOVERY_MODE POST_BUILD
+    DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ${label} ENVIRONMENT "${env}" TIMEOUT 300)
   # Suites beginning "Office" run LibreOffice (label office).
   gtest_discover_tests(${exe}
     TEST_FILTER "Office*:*/Office*"
-    DISCOVERY_MODE POST_BUILD
+    DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS office ENVIRONMENT "${env}" TIMEOUT 300)
   gtest_discover_tests(${exe}
     TEST_FILTER "MariaDb*:*/MariaDb*"
-    DISCOVERY_MODE POST_BUILD
+    DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS mariadb ENVIRONMENT "${env}" TIMEOUT 300 FIXTURES_REQUIRED mariadb)
 endfunction()
 
