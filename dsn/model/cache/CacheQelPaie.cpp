@@ -39,13 +39,36 @@ TCacheDsnDossier& TCacheQelPaie::TrouverCacheDsn(qint64 DsnId)
     return *cache;
 }
 
+std::shared_ptr<const TIndexDsnControles> TCacheQelPaie::IndexDsnControles()
+{
+    DsnControles();
+    return Indexer(FCommunes->IndexDsnControles, FCommunes->DsnControles);
+}
+
+std::shared_ptr<const TIndexListeDsns> TCacheQelPaie::IndexListeDsns()
+{
+    ListeDsns();
+    return Indexer(FCommunes->IndexListeDsns, FCommunes->ListeDsns);
+}
+
+std::shared_ptr<const TIndexCodesTypePers> TCacheQelPaie::IndexCodesTypePers()
+{
+    CodesTypePers();
+    return Indexer(FCommunes->IndexCodesTypePers, FCommunes->CodesTypePers);
+}
+
 #define QEL_CACHE_VIDER(Propriete, Classe, Operation) F##Propriete.reset();
 #define QEL_CACHE_VIDER_COMMUNE(Propriete, Classe, Operation) FCommunes->Propriete.reset();
 
 void TCacheQelPaie::InvaliderCache(TNiveauCache Niveau)
 {
     switch (Niveau) {
-    case TNiveauCache::tncCommunStd: QEL_LISTES_CACHE_COMMUNES(QEL_CACHE_VIDER_COMMUNE) break;
+    case TNiveauCache::tncCommunStd:
+        QEL_LISTES_CACHE_COMMUNES(QEL_CACHE_VIDER_COMMUNE)
+        FCommunes->IndexDsnControles.reset();
+        FCommunes->IndexListeDsns.reset();
+        FCommunes->IndexCodesTypePers.reset();
+        break;
     case TNiveauCache::tncCommunPerso:
         FCabinetEnCours.reset();
         FCollaborateurEnCours.reset();

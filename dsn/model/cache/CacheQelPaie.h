@@ -16,6 +16,7 @@
 // GUI thread only.
 
 #include "dsn/model/cache/CacheDsnDossier.h"
+#include "dsn/model/cache/IndexReferences.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -90,6 +91,13 @@ public:
     QEL_LISTES_CACHE_DOSSIER(QEL_CACHE_DOSSIER_DECLARER)
 
 public:
+    // Keyed look-ups in the shared reference lists (each list read on need),
+    // built once per list and shared by every cache like the lists; a drop
+    // of the reference level drops them with their lists.
+    std::shared_ptr<const TIndexDsnControles> IndexDsnControles();
+    std::shared_ptr<const TIndexListeDsns> IndexListeDsns();
+    std::shared_ptr<const TIndexCodesTypePers> IndexCodesTypePers();
+
     // The lists of one DSN, from its per-DSN cache (made on first need).
     QEL_LISTES_CACHE_DSN(QEL_CACHE_GET_DSN)
 
@@ -126,7 +134,20 @@ private:
     struct TListesCommunes
     {
         QEL_LISTES_CACHE_COMMUNES(QEL_CACHE_COMMUNES_CHAMP)
+        std::shared_ptr<const TIndexDsnControles> IndexDsnControles;
+        std::shared_ptr<const TIndexListeDsns> IndexListeDsns;
+        std::shared_ptr<const TIndexCodesTypePers> IndexCodesTypePers;
     };
+    // The index of Liste: the one held when it was built on that very list
+    // (it keeps its list alive, so the address cannot be another's), else a
+    // new one.
+    template <class I, class L>
+    static std::shared_ptr<const I> Indexer(std::shared_ptr<const I>& Index, const std::shared_ptr<L>& Liste)
+    {
+        if (!Index || Index->Liste() != Liste.get())
+            Index = std::make_shared<const I>(Liste);
+        return Index;
+    }
     static std::shared_ptr<TListesCommunes> PartCommunes();
 
     template <class L, class F>
