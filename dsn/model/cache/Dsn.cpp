@@ -108,6 +108,41 @@ TPeriode PeriodeDeclaration(TCacheQelPaie& Cache, const TDsnDossier& Dsn)
     throw Exception(QStringLiteral("Nature de déclaration inconnue."));
 }
 
+QString LibelleDeclaration(TCacheQelPaie& Cache, const TDsnDossier& Dsn)
+{
+    auto libelle = [&Cache, &Dsn](const char* Rubrique, const QString& Valeur, qint32 TailleMax = 0) {
+        return LibelleDsnSegment(Cache, QString::fromLatin1(Rubrique), Valeur, Dsn.Phase(), TailleMax);
+    };
+    const QString type = libelle("S20.G00.05.002", Dsn.TypeDsn());
+    const QString sep = QStringLiteral(" - ");
+    QString texte;
+    switch (CodeVersNatureDsn(Dsn.Nature())) {
+    case TNatureDsn::Nature01:
+    case TNatureDsn::Nature06:
+        texte = type % (Dsn.Anticipee() ? QStringLiteral(" anticipée - ") : sep)
+            % libelle("S20.G00.05.008", Dsn.Champ())
+            % QStringLiteral(" [%1/%2]").arg(Dsn.Fraction() / 10).arg(Dsn.Fraction() % 10);
+        break;
+    case TNatureDsn::Nature08:
+        texte = type % sep % libelle("S20.G00.05.001", Dsn.Nature()) % sep
+            % libelle("S20.G00.05.011", Dsn.EvtDeclencheur(), 75);
+        break;
+    case TNatureDsn::Nature02:
+    case TNatureDsn::Nature04:
+    case TNatureDsn::Nature05:
+    case TNatureDsn::Nature07: {
+        const TPeriode periode = PeriodeDeclaration(Cache, Dsn);
+        texte = type % sep % libelle("S20.G00.05.001", Dsn.Nature()) % sep
+            % (periode.Fin == 0 ? QStringLiteral("00/00/0000")
+                                : FormatDateTime(QStringLiteral("DD/MM/YYYY"), periode.Fin));
+        break;
+    }
+    }
+    if (Dsn.Phase() != 3)
+        texte += QStringLiteral(" (Phase %1)").arg(Dsn.Phase());
+    return texte;
+}
+
 TDsnDossier* TrouverDerniereDeclLiee(TDsnDossier* D, const TQelListeAbstraite<TDsnDossier>& Liste)
 {
     std::set<const TDsnDossier*> passes;

@@ -5,6 +5,7 @@
 // declarations, and a filter of entity lists. They only read the cache.
 
 #include "dsn/model/cache/CacheQelPaie.h"
+#include "dsn/model/cache/ValeursDsn.h"
 #include "dsn/model/valeurs/QelDates.h"
 
 enum class TNatureDsn : qint32
@@ -46,6 +47,13 @@ QString IdentifiantTechniqueAffiliation(TCacheQelPaie& Cache, qint64 DsnId, qint
 // "Nature de déclaration inconnue."; a nature 04 or 05 DSN without a
 // declared stoppage raises a French message.
 TPeriode PeriodeDeclaration(TCacheQelPaie& Cache, const TDsnDossier& Dsn);
+
+// The label the declaration screens show for the DSN: its type's label,
+// then by nature the field and fraction (01, 06), the nature and the
+// triggering event (08), or the nature and the end of its period (02, 04,
+// 05, 07; "00/00/0000" when open); " (Phase n)" outside phase 3. Raises what
+// CodeVersNatureDsn and PeriodeDeclaration raise.
+QString LibelleDeclaration(TCacheQelPaie& Cache, const TDsnDossier& Dsn);
 
 // The last declaration of the chain that starts at D (each next one links
 // to the one before through DsnLieeId); nil for nil. A chain that comes back

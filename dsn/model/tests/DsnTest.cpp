@@ -1,7 +1,7 @@
 // The DSN routines: nature and type codes, technical identifiers over the
 // in-memory service through the cache, chains of linked declarations.
 #include "dsn/model/cache/Dsn.h"
-#include "testsupport/dsn/ServiceQelPaieMemoire.h"
+#include "dsn/model/tests/ReferencesEssai.h"
 
 namespace {
 
@@ -164,6 +164,100 @@ TEST(DsnTest, PeriodeDeclaration)
         EXPECT_EQ(E.Message(), QStringLiteral("Nature de déclaration inconnue."));
     }
     EXPECT_THROW(PeriodeDeclaration(cache, dsn("03")), Exception);
+}
+
+// The label of a DSN by nature and phase, its codes' labels read in the
+// DSN's phase.
+TEST(DsnTest, LibelleDeclaration)
+{
+    TServiceQelPaieMemoire service;
+    using qeltest::SemerControle;
+    using qeltest::SemerValeur;
+    for (const qint32 phase : {2, 3}) {
+        SemerControle(service, QStringLiteral("S20.G00.05.001"), phase, QStringLiteral("DSN_Nature"));
+        SemerControle(service, QStringLiteral("S20.G00.05.002"), phase, QStringLiteral("DSN_Type"));
+    }
+    SemerControle(service, QStringLiteral("S20.G00.05.008"), 3, QStringLiteral("DSN_Champ"));
+    SemerControle(service, QStringLiteral("S20.G00.05.011"), 3, QStringLiteral("DSN_Evt"));
+    SemerValeur(service, QStringLiteral("DSN_Type"), 3, QStringLiteral("01"), QStringLiteral("déclaration normale"));
+    SemerValeur(service, QStringLiteral("DSN_Type"), 2, QStringLiteral("01"), QStringLiteral("normale (phase 2)"));
+    const std::vector<std::pair<const char*, const char*>> natures{{"01", "DSN mensuelle"},
+                                                                   {"02", "Fin du contrat de travail"},
+                                                                   {"04", "Arrêt de travail"},
+                                                                   {"05", "Reprise suite à arrêt de travail"},
+                                                                   {"06", "Nature six"},
+                                                                   {"07", "Fin de contrat unique"},
+                                                                   {"08", "Amorçage des données variables"}};
+    for (const auto& [code, lib] : natures)
+        SemerValeur(service, QStringLiteral("DSN_Nature"), 3, QString::fromLatin1(code), QString::fromUtf8(lib));
+    SemerValeur(service, QStringLiteral("DSN_Nature"), 2, QStringLiteral("02"), QStringLiteral("Fin (phase 2)"));
+    SemerValeur(service, QStringLiteral("DSN_Champ"), 3, QStringLiteral("01"),
+                QStringLiteral("déclaration de l'établissement"));
+    SemerValeur(
+        service, QStringLiteral("DSN_Evt"), 3, QStringLiteral("01"),
+        QStringLiteral("Changement du taux de cotisation accidents du travail notifié par la caisse régionale"));
+
+    struct Cas
+    {
+        const char* Nom;
+        const char* Nature;
+        qint32 Phase;
+        bool Anticipee;
+        qint32 Fraction;
+        QString Attendu;
+    };
+    const std::vector<Cas> cas{
+        {"mensuelle", "01", 3, false, 11, "01 - déclaration normale - 01 - déclaration de l'établissement [1/1]"},
+        {"mensuelle anticipée", "01", 3, true, 52,
+         "01 - déclaration normale anticipée - 01 - déclaration de l'établissement [5/2]"},
+        {"nature 06", "06", 3, false, 11, "01 - déclaration normale - 01 - déclaration de l'établissement [1/1]"},
+        {"mensuelle en phase 2", "01", 2, false, 11,
+         "01 - normale (phase 2) - 01 - Segment non trouvé (S20.G00.05.008) [1/1] (Phase 2)"},
+        {"événement raccourci", "08", 3, false, 11,
+         "01 - déclaration normale - 08 - Amorçage des données variables - "
+         "01 - Changement du taux de cotisation accidents du travail notifié par..."},
+        {"fin de contrat", "02", 3, false, 11,
+         "01 - déclaration normale - 02 - Fin du contrat de travail - 31/03/2024"},
+        {"fin de contrat en phase 2", "02", 2, false, 11,
+         "01 - normale (phase 2) - 02 - Fin (phase 2) - 31/03/2024 (Phase 2)"},
+        {"fin de contrat unique", "07", 3, false, 11,
+         "01 - déclaration normale - 07 - Fin de contrat unique - 31/03/2024"},
+        {"arrêt", "04", 3, false, 11, "01 - déclaration normale - 04 - Arrêt de travail - 10/03/2024"},
+        {"reprise sans fin", "05", 3, false, 11,
+         "01 - déclaration normale - 05 - Reprise suite à arrêt de travail - 00/00/0000"},
+    };
+    TCacheQelPaie cache(&service, false);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TDsnDossier d;
+        d.SetNature(QString::fromLatin1(c.Nature));
+        d.SetTypeDsn(QStringLiteral("01"));
+        d.SetChamp(QStringLiteral("01"));
+        d.SetEvtDeclencheur(QStringLiteral("01"));
+        d.SetFraction(c.Fraction);
+        d.SetAnticipee(c.Anticipee);
+        d.SetPhase(c.Phase);
+        d.SetDateMois(EncodeDate(2024, 3, 15));
+        service.AjouterDsnDossier(d);
+        TDeclarationArretTravail a;
+        a.SetDsnId(d.Id());
+        a.SetDateDjtp(EncodeDate(2024, 3, 10));
+        service.AjouterDeclarationArret(a);
+        EXPECT_EQ(LibelleDeclaration(cache, d), c.Attendu);
+    }
+
+    // What the nature and the period raise passes on.
+    TDsnDossier d;
+    d.SetNature(QStringLiteral("03"));
+    EXPECT_THROW(LibelleDeclaration(cache, d), Exception);
+    d.SetNature(QStringLiteral("04"));
+    service.AjouterDsnDossier(d);
+    try {
+        LibelleDeclaration(cache, d);
+        ADD_FAILURE() << "pas d'exception";
+    } catch (const Exception& E) {
+        EXPECT_TRUE(E.Message().contains(QStringLiteral("aucun arrêt de travail déclaré")));
+    }
 }
 
 TEST(DsnTest, DerniereDeclarationLiee)
