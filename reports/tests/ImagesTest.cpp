@@ -1,14 +1,18 @@
 // Pictures of a template: loading through the shared cache and the images
 // folder, the frame of a picture that could not be loaded, the drawing per
-// destination and the records.
+// destination and the records; linked documents (a workbook made by
+// LibreOffice, label office).
 #include "foundation/log/QELLog.h"
 #include "reports/engine/CImage.h"
+#include "reports/engine/COle.h"
 #include "reports/engine/ListeImages.h"
+#include "reports/tests/OutilsPDF.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -212,6 +216,123 @@ TEST_F(Images, Enregistrements)
     EXPECT_EQ(lue.AncreStyle(), esAucun);
     EXPECT_TRUE(lue.Transparence());
     EXPECT_EQ(lue.NomFichier(), logo);
+}
+
+} // namespace
+
+// ---- Linked documents ----------------------------------------------------------------
+
+namespace {
+
+int PixelsEncres(const QImage& Image)
+{
+    int n = 0;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            if ((Image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                ++n;
+    return n;
+}
+
+TEST_F(Images, DocumentLieTailleRafraichissementEtEchec)
+{
+    TCOle ole;
+    EXPECT_EQ(ole.Caption(), QStringLiteral("(OLE)"));
+    EXPECT_TRUE(ole.AutoSize());
+    EXPECT_EQ(ole.Width(), 50);
+    const QString photo = Dossier.filePath(QStringLiteral("photo.png"));
+    EcrirePng(photo, Qt::red, 30, 12);
+    ole.ChargerOle(photo);
+    EXPECT_TRUE(ole.Caption().isEmpty());
+    EXPECT_EQ(ole.BoundsRect().size(), QSize(30, 12)); // automatic size
+    ole.SetAutoSize(false);
+    ole.SetBounds(0, 0, 60, 24);
+    // Same name: nothing is read; a refresh reads the changed file.
+    EcrirePng(photo, Qt::blue, 30, 12);
+    ole.ChargerOle(photo);
+    EXPECT_EQ(ole.Picture().pixelColor(20, 5), QColor(Qt::red));
+    ole.Rafraichir();
+    EXPECT_EQ(ole.Picture().pixelColor(20, 5), QColor(Qt::blue));
+    EXPECT_EQ(ole.BoundsRect().size(), QSize(60, 24)); // kept: no automatic size
+    QImage page(80, 40, QImage::Format_RGB32);
+    page.fill(Qt::green);
+    {
+        QPainter p(&page);
+        ole.Dessiner(p, QRect(QPoint(10, 10), QPoint(70, 34)), true);
+    }
+    EXPECT_EQ(page.pixelColor(12, 20), QColor(Qt::white));
+    EXPECT_EQ(page.pixelColor(60, 20), QColor(Qt::blue));
+    EXPECT_EQ(page.pixelColor(70, 20), QColor(Qt::green));
+
+    // A missing document: logged, its name and "?" in a frame, not on the
+    // hidden recorder.
+    const QString absent = Dossier.filePath(QStringLiteral("absent.png"));
+    ole.ChargerOle(absent);
+    EXPECT_EQ(ole.Caption(), absent + u'?');
+    const QStringList lignes = LignesLog();
+    ASSERT_EQ(lignes.size(), 1);
+    EXPECT_TRUE(lignes[0].contains(absent)) << lignes[0].toStdString();
+    page.fill(Qt::green);
+    {
+        QPainter p(&page);
+        ole.Dessiner(p, QRect(QPoint(10, 10), QPoint(70, 34)), false);
+    }
+    EXPECT_EQ(page.pixelColor(12, 20), QColor(Qt::green));
+    {
+        QPainter p(&page);
+        ole.Dessiner(p, QRect(QPoint(10, 10), QPoint(70, 34)), true);
+    }
+    EXPECT_EQ(page.pixelColor(10, 20), QColor(Qt::black));
+    EXPECT_GT(PixelsEncres(page.copy(12, 12, 56, 20)), 20);
+
+    // The record: bounds, name, anchor, automatic size; applied, it loads.
+    TCOle source;
+    source.SetAutoSize(false);
+    source.ChargerOle(photo);
+    source.SetBounds(5, 6, 70, 80);
+    source.SetAncreStyle(esFDP);
+    const TEnregVEQ e = source.Copier();
+    EXPECT_EQ(e.Octets().size(), 275);
+    TCOle copie;
+    copie.Coller(e);
+    EXPECT_FALSE(copie.AutoSize());
+    EXPECT_EQ(copie.NomFichier(), photo);
+    EXPECT_EQ(copie.BoundsRect(), QRect(5, 6, 70, 80));
+    EXPECT_EQ(copie.AncreStyle(), esFDP);
+    EXPECT_EQ(copie.Picture().pixelColor(20, 5), QColor(Qt::blue));
+}
+
+// A workbook LibreOffice makes from a CSV: the cells in use, or the whole
+// first page.
+TEST(OfficeDocumentLie, ClasseurMontreSesCellules)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice absent";
+    QTemporaryDir dossier;
+    const QString csv = dossier.filePath(QStringLiteral("masse.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Matricule,Nom,Brut\nS001,Martin,2450\nS002,Bernard,3120\n");
+    }
+    const qeltest::Sortie s = qeltest::Lancer(
+        soffice,
+        {QStringLiteral("-env:UserInstallation=file://") + dossier.filePath(QStringLiteral("profil")),
+         QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--infilter=CSV:44,34,76"),
+         QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"), dossier.path(), csv});
+    ASSERT_EQ(s.Code, 0) << s.Texte.toStdString();
+    const QString xlsx = dossier.filePath(QStringLiteral("masse.xlsx"));
+    TCOle plage, complete;
+    complete.SetFeuilleExcelComplete(true);
+    plage.ChargerOle(xlsx);
+    complete.ChargerOle(xlsx);
+    ASSERT_TRUE(plage.Caption().isEmpty());
+    ASSERT_TRUE(complete.Caption().isEmpty());
+    EXPECT_GT(PixelsEncres(plage.Picture()), 200);
+    EXPECT_EQ(plage.BoundsRect().size(), plage.Picture().size());
+    EXPECT_LT(plage.Width(), complete.Width());
+    EXPECT_LT(plage.Height(), complete.Height());
 }
 
 } // namespace
