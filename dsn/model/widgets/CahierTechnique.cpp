@@ -4,6 +4,7 @@
 #include "foundation/runtime/SysUtils.h"
 #include "ui/dialogs/AideEnLigne.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -23,6 +24,11 @@ QString FichierCahierTechnique(qint32 Phase)
 TVisionneuseCdc* OuvrirCahierTechnique(qint32 Page, qint32 Phase)
 {
     const QString fichier = FichierCahierTechnique(Phase);
+    // Without widgets (a program without windows), the desktop only.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(PathToNative(fichier)));
+        return nullptr;
+    }
     TVisionneuseCdc& visionneuse = TVisionneuseCdc::Instance();
     if (visionneuse.Ouvrir(fichier, Page > 0 ? Page : 1)) {
         visionneuse.show();

@@ -40,8 +40,9 @@ void ChargerComboBox(TCacheQelPaie& Cache, const QString& Rubrique, QComboBox& C
 int IndexValeurComboBox(const QString& Valeur, const QComboBox& Combo)
 {
     for (int i = 0; i < Combo.count(); ++i) {
-        const std::shared_ptr<TListeDsn> ligne = LigneDe(Combo, i);
-        if (Valeur.isEmpty() ? !ligne : ligne && ligne->Valeur() == Valeur)
+        // The empty code looks for an entry without anything attached.
+        if (Valeur.isEmpty() ? !Combo.itemData(i).isValid()
+                             : LigneDe(Combo, i) && LigneDe(Combo, i)->Valeur() == Valeur)
             return i;
     }
     return -1;

@@ -26,11 +26,12 @@ Q_DECLARE_METATYPE(std::shared_ptr<TListeDsn>)
 // asked for.
 void ChargerComboBox(TCacheQelPaie& Cache, const QString& Rubrique, QComboBox& Combo, qint32 Phase, bool AvecVide);
 // The index of the first entry whose row has that code, or, for an empty
-// code, of the first entry without a row; -1 when none. An entry holding
-// anything else than a value row raises.
+// code, of the first entry with nothing attached; -1 when none. An entry
+// holding anything else than a value row raises EConvertError when read
+// for a code.
 int IndexValeurComboBox(const QString& Valeur, const QComboBox& Combo);
 // The code of the selected entry's row; empty when nothing is selected or
-// the entry has no row.
+// the entry has nothing attached (EConvertError for anything else).
 QString ValeurComboBox(const QComboBox& Combo);
 
 // The loaders of pickers and grid columns: the "code=label" entries of the

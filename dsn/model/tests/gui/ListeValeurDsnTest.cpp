@@ -94,12 +94,13 @@ TEST_F(ListeValeurDsnTest, ComboBoxSansValeursOuEtranger)
     }
     EXPECT_EQ(Textes(combo), QStringList{""});
 
-    // An entry carrying something else than a value row is a misuse.
-    combo.addItem(QStringLiteral("autre"), QVariant::fromValue(QStringLiteral("01")));
-    EXPECT_EQ(IndexValeurComboBox(QString(), combo), 0);
-    EXPECT_THROW(IndexValeurComboBox(QStringLiteral("01"), combo), Exception);
-    combo.setCurrentIndex(1);
-    EXPECT_THROW(ValeurComboBox(combo), Exception);
+    // An entry carrying something else than a value row is a misuse when
+    // read as one; the empty code passes over it.
+    combo.insertItem(0, QStringLiteral("autre"), QVariant::fromValue(QStringLiteral("01")));
+    EXPECT_EQ(IndexValeurComboBox(QString(), combo), 1);
+    EXPECT_THROW(IndexValeurComboBox(QStringLiteral("01"), combo), EConvertError);
+    combo.setCurrentIndex(0);
+    EXPECT_THROW(ValeurComboBox(combo), EConvertError);
 }
 
 // The rows a combo box shows stay readable after the reference lists are
