@@ -2,9 +2,6 @@
 
 #include "console/gestion/ActivitePartielle.h"
 #include "console/gestion/BasesGestion.h"
-#include "data/bdd/QELBdd.h"
-#include "data/datasets/Field.h"
-#include "data/tables/QELQuery.h"
 #include "foundation/files/QELChemin.h"
 #include "foundation/log/QelAttente.h"
 #include "foundation/log/QelMessageDlg.h"
@@ -71,9 +68,8 @@ int TFormExportActivitePartielle::AfficherFeuille(TQELDataBase* BaseDossier, TQE
     FPeriode = Periode;
     FAdrId = AdrId;
     FMillesimeEnCours = MillesimeEnCours;
-    std::unique_ptr<TQELQuery> q =
-        QELBdd::CreerRequete(FBaseDossier, QStringLiteral("SELECT ETAB_MATRICULE, ETAB_NOM FROM ETABLISSEMENT;"), true);
-    if (q->IsEmpty()) {
+    const QList<TEtablissementActivite> etablissements = TCalculActivitePartielle::Etablissements(FBaseDossier);
+    if (etablissements.isEmpty()) {
         QelMessageDlg::Afficher(MessageAucunEtablissement, mtWarning, mbOK);
         return QDialog::Rejected;
     }
@@ -81,10 +77,8 @@ int TFormExportActivitePartielle::AfficherFeuille(TQELDataBase* BaseDossier, TQE
     ComboBoxPeriode->addItems(TCalculActivitePartielle::NomsMois);
     ComboBoxPeriode->setCurrentIndex(-1);
     ComboBoxEtab->clear();
-    for (q->First(); !q->Eof(); q->Next())
-        ComboBoxEtab->addItem(
-            QStringLiteral("%1 - %2").arg(q->FieldByName(QStringLiteral("ETAB_MATRICULE"))->AsString(),
-                                          q->FieldByName(QStringLiteral("ETAB_NOM"))->AsString()));
+    for (const TEtablissementActivite& e : etablissements)
+        ComboBoxEtab->addItem(QStringLiteral("%1 - %2").arg(e.Matricule, e.Nom));
     ComboBoxEtab->setCurrentIndex(0);
     if (SurAffichage) {
         SurAffichage(*this);

@@ -1,7 +1,7 @@
 #include "console/fenetres/FormExtractionDonneesPaie.h"
 
 #include "console/fenetres/FormRecapExtractionDonneesPaie.h"
-#include "data/bdd/QELBdd.h"
+#include "console/gestion/ListesExtractionPaie.h"
 #include "data/database/QELDataBase.h"
 #include "data/datasets/DataSource.h"
 #include "data/datasets/Field.h"
@@ -37,11 +37,9 @@ void Avertir(const QString& Message)
     QelMessageDlg::Afficher(Message, mtWarning, mbOK);
 }
 
-// A query for a picker, bound to the base and opened; its columns titled.
-std::unique_ptr<TQELQuery> OuvrirRequete(TQELDataBase* Base, const QString& Requete,
-                                         const QList<std::pair<const char*, QString>>& Titres)
+// A picker's open query with only the titled columns shown.
+std::unique_ptr<TQELQuery> Titrer(std::unique_ptr<TQELQuery> q, const QList<std::pair<const char*, QString>>& Titres)
 {
-    std::unique_ptr<TQELQuery> q = QELBdd::CreerRequete(Base, Requete, true);
     for (int i = 0; i < q->FieldCount(); ++i)
         q->Fields(i)->SetVisible(false);
     for (const auto& [champ, titre] : Titres) {
@@ -120,15 +118,8 @@ bool TFormAjoutLigneBulletin::AfficherFeuille(TQELDataBase* BaseDossier, TQELDat
 {
     FBase = BaseDossier;
     FListeElementsDejaSelec = ListeElementsDejaSelec;
-    // The rubric labels come from the common payroll base (its name is the
-    // program's own, never the user's).
     FSource->SetDataSet(nullptr);
-    FQuery = OuvrirRequete(FBase,
-                           QStringLiteral("SELECT  COALESCE(NULLIF(LB.LB_LIBELLE, ''), R.RUB_LIB_LONG) AS LIBELLE, "
-                                          "LB.RUB_ID FROM LIGNE_BULLETIN LB LEFT JOIN %1.RUBRIQUE R ON LB.RUB_ID = "
-                                          "R.RUB_ID GROUP BY LIBELLE, LB.RUB_ID")
-                               .arg(BaseCPaie->DatabaseName()),
-                           {{"LIBELLE", QStringLiteral("LIBELLÉ")}});
+    FQuery = Titrer(TListesExtractionPaie::LignesBulletin(FBase, BaseCPaie), {{"LIBELLE", QStringLiteral("LIBELLÉ")}});
     FSource->SetDataSet(FQuery.get());
     Reinitialiser();
     return exec() == QDialog::Accepted;
@@ -290,8 +281,8 @@ int TFormInformationsExtractionDonneesPaie::AfficherFeuille(TQELDataBase* BaseDo
     if (!FQueryRegroupement || FBaseCPaie != BaseCPaie) {
         FBaseCPaie = BaseCPaie;
         FSourceRegroupement->SetDataSet(nullptr);
-        FQueryRegroupement = OuvrirRequete(FBaseCPaie, QStringLiteral("SELECT REG_CODE, REG_LIB FROM REGROUPEMENT"),
-                                           {{"REG_LIB", QStringLiteral("LIBELLÉ")}});
+        FQueryRegroupement =
+            Titrer(TListesExtractionPaie::Regroupements(FBaseCPaie), {{"REG_LIB", QStringLiteral("LIBELLÉ")}});
         FSourceRegroupement->SetDataSet(FQueryRegroupement.get());
     }
     Rafraichir(-1);
@@ -518,18 +509,12 @@ int TFormExtractionDonneesPaie::AfficherFeuille(TQELDataBase* Dossier, TQELDataB
     FPeriodeEnCours = PeriodeEnCours;
     FSourceEtab->SetDataSet(nullptr);
     FSourceSal->SetDataSet(nullptr);
-    FQueryEtab =
-        OuvrirRequete(FBase,
-                      QStringLiteral("SELECT ETAB_ID, ETAB_MATRICULE, ETAB_LIBELLE FROM ETABLISSEMENT \r\n"
-                                     "ORDER BY ETAB_MATRICULE"),
-                      {{"ETAB_MATRICULE", QStringLiteral("MATRICULE")}, {"ETAB_LIBELLE", QStringLiteral("LIBELLÉ")}});
-    FQuerySal = OuvrirRequete(FBase,
-                              QStringLiteral("SELECT SAL_ID,\r\n SAL_MATRICULE,\r\n SAL_PRENOM, \r\nCOALESCE(NULLIF("
-                                             "SAL_NOM_USAGE, ''), SAL_NOM_NAISSANCE) AS SAL_NOM\r\n FROM SALARIE\r\n"
-                                             "ORDER BY SAL_MATRICULE"),
-                              {{"SAL_MATRICULE", QStringLiteral("MATRICULE")},
-                               {"SAL_PRENOM", QStringLiteral("PRÉNOM")},
-                               {"SAL_NOM", QStringLiteral("NOM")}});
+    FQueryEtab = Titrer(TListesExtractionPaie::Etablissements(FBase),
+                        {{"ETAB_MATRICULE", QStringLiteral("MATRICULE")}, {"ETAB_LIBELLE", QStringLiteral("LIBELLÉ")}});
+    FQuerySal = Titrer(TListesExtractionPaie::Salaries(FBase),
+                       {{"SAL_MATRICULE", QStringLiteral("MATRICULE")},
+                        {"SAL_PRENOM", QStringLiteral("PRÉNOM")},
+                        {"SAL_NOM", QStringLiteral("NOM")}});
     FSourceEtab->SetDataSet(FQueryEtab.get());
     FSourceSal->SetDataSet(FQuerySal.get());
     for (QLineEdit* e : {EditEtabDeb, EditEtabFin, EditSalarieDeb, EditSalarieFin, EditMoisDeb, EditMoisFin})

@@ -1,10 +1,9 @@
 #include "console/fenetres/FormOutilsQELPaie.h"
 
+#include "console/gestion/OutilsQELPaie.h"
 #include "console/orsa/OrsaClientZovivivazud.h"
 #include "console/serveur/QELPaieDatabase.h"
 #include "console/serveur/ServeurQELPaie.h"
-#include "data/datasets/Field.h"
-#include "data/tables/QELQuery.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/Exception.h"
 #include "ui/dialogs/FormHintFenetre.h"
@@ -20,14 +19,6 @@ namespace {
 TOrsaClientZovivivazud& Facade()
 {
     return ObtenirOrsaClientCharge(QStringLiteral("TFormOutilsQELPaie"));
-}
-
-// A payslip's document id; empty or 0 when the document was never filed.
-bool EstClasse(const QString& Id)
-{
-    bool nombre = false;
-    const qint64 valeur = Id.toLongLong(&nombre);
-    return !Id.isEmpty() && !(nombre && valeur == 0);
 }
 
 } // namespace
@@ -74,21 +65,15 @@ QMap<QString, QString> TFormOutilsQELPaie::DocumentsARenommer() const
 {
     TOrsaClientZovivivazud& facade = Facade();
     QMap<QString, QString> documents;
-    const auto bulletins =
-        FDossier->CreerQuery(QStringLiteral("SELECT DAA_ID, BUL_DAA_ID_BUL_CLARIFIE FROM bulletin "));
-    for (bulletins->First(); !bulletins->Eof(); bulletins->Next())
-        for (const QString& champ : {QStringLiteral("DAA_ID"), QStringLiteral("BUL_DAA_ID_BUL_CLARIFIE")}) {
-            const QString id = bulletins->FieldByName(champ)->AsString().trimmed();
-            if (!EstClasse(id))
-                continue;
-            const std::unique_ptr<QELDocument> document = facade.RecupererDocument(FCodeDossier, id);
-            if (!document)
-                continue;
-            for (qint32 i = 0, nombre = document->GetNbCriteres(); i < nombre; ++i)
-                if (const std::unique_ptr<QELCritere> critere = document->Critere(i);
-                    critere && critere->Code() == CritereAncien)
-                    documents.insert(id, critere->Valeur());
-        }
+    for (const QString& id : TOutilsQELPaie::DocumentsBulletins(*FDossier)) {
+        const std::unique_ptr<QELDocument> document = facade.RecupererDocument(FCodeDossier, id);
+        if (!document)
+            continue;
+        for (qint32 i = 0, nombre = document->GetNbCriteres(); i < nombre; ++i)
+            if (const std::unique_ptr<QELCritere> critere = document->Critere(i);
+                critere && critere->Code() == CritereAncien)
+                documents.insert(id, critere->Valeur());
+    }
     return documents;
 }
 

@@ -2,10 +2,7 @@
 
 #include "console/fenetres/FormAProposZovivivazud.h"
 #include "console/fenetres/OrsaClientCabinet.h"
-#include "console/gestion/BasesGestion.h"
-#include "data/bdd/ReglagesComposantClient.h"
-#include "data/datasets/Field.h"
-#include "data/tables/QELQuery.h"
+#include "console/gestion/ParamQuenbyCabinet.h"
 #include "foundation/log/QelMessageDlg.h"
 
 #include <QDialogButtonBox>
@@ -58,14 +55,7 @@ TFormParamQuenbyCabinet::TFormParamQuenbyCabinet(QWidget* Parent) : TQELForm(Par
 
 int TFormParamQuenbyCabinet::AfficherFeuille()
 {
-    edtTokenQuenby->clear();
-    auto requete = qelgestion::Superviseur().CreerQuery(
-        QStringLiteral("SELECT * FROM param_cabinet where PC_CLE = \"TOKEN_QUENBY\";"));
-    if (requete->RecordCount() == 1) {
-        requete->First();
-        edtTokenQuenby->setText(ReglagesComposantClient::DecrypterTokenQuenby(
-            requete->FieldByName(QStringLiteral("PC_VALEUR"))->AsString()));
-    }
+    edtTokenQuenby->setText(TParamQuenbyCabinet::TokenEnregistre());
     return exec();
 }
 

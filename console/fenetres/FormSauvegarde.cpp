@@ -1,11 +1,8 @@
 #include "console/fenetres/FormSauvegarde.h"
 
 #include "clientbridge/wrappers/ZovozIvu.h"
-#include "console/gestion/BasesGestion.h"
 #include "console/lancement/ConfigZovivivazud.h"
 #include "console/orsa/OrsaClientZovivivazud.h"
-#include "data/datasets/Field.h"
-#include "data/tables/QELQuery.h"
 #include "foundation/files/QELChemin.h"
 #include "foundation/files/QELFichier.h"
 #include "foundation/log/QelMessageDlg.h"
@@ -176,10 +173,7 @@ void TFormSauvegarde::Preparer(const QString& CodeDossier, const QString& Period
     }
     QString noeud;
     try {
-        auto q = qelgestion::Superviseur().CreerQuery(
-            QStringLiteral("select kemoged_ch from plan_classement where planc_code = \"PSVG\""));
-        if (!q->IsEmpty())
-            noeud = q->FieldByName(QStringLiteral("kemoged_ch"))->AsString();
+        noeud = TSauve::CheminGedSauvegarde();
     } catch (const std::exception&) {
         // No supervisor base: no node shown.
     }
@@ -324,9 +318,7 @@ bool TFormSauvegarde::ClasserDansGed(const QString& Archive)
     TOrsaClientZovivivazud* facade = ObtenirOrsaClient();
     int noeud = FKemogedIdGedChoisi;
     if (!FEstCheminChoisiManuel) {
-        auto q = qelgestion::Superviseur().CreerQuery(
-            QStringLiteral("SELECT * FROM Plan_Classement WHERE PLANC_CODE = 'PSVG'"));
-        noeud = q->IsEmpty() ? -1 : q->FieldByName(QStringLiteral("KEMOGED_ID"))->AsInteger();
+        noeud = TSauve::NoeudGedSauvegarde();
         if (noeud == -1 && facade) {
             const auto [id, chemin] = TZovozIvu::DemanderPlanDeClassement(
                 facade->CodeCollab(), facade->MotDePasse(), facade->GetAdresseOrsa(), facade->GetBaseOrsa());

@@ -99,6 +99,17 @@ QString TCalculActivitePartielle::NomFichier(const QString& Bureau, const QStrin
         + QStringLiteral(".xml");
 }
 
+QList<TEtablissementActivite> TCalculActivitePartielle::Etablissements(TQELDataBase* BaseDossier)
+{
+    std::unique_ptr<TQELQuery> q =
+        QELBdd::CreerRequete(BaseDossier, QStringLiteral("SELECT ETAB_MATRICULE, ETAB_NOM FROM ETABLISSEMENT;"), true);
+    QList<TEtablissementActivite> etablissements;
+    for (q->First(); !q->Eof(); q->Next())
+        etablissements.append({q->FieldByName(QStringLiteral("ETAB_MATRICULE"))->AsString(),
+                               q->FieldByName(QStringLiteral("ETAB_NOM"))->AsString()});
+    return etablissements;
+}
+
 TResultatActivitePartielle TCalculActivitePartielle::Calculer(TQELDataBase* BaseDossier, TQELDataBase* BaseCPaie,
                                                               const QString& CodeDossier, const QString& CodeEtab,
                                                               int Mois, int Annee, const QString& Bureau,

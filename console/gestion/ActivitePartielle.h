@@ -23,6 +23,13 @@ struct TResultatActivitePartielle
     QString NomFichier;
 };
 
+// An establishment the partial-activity export offers.
+struct TEtablissementActivite
+{
+    QString Matricule;
+    QString Nom;
+};
+
 class TCalculActivitePartielle
 {
 public:
@@ -50,6 +57,8 @@ public:
     // Desktop + separator + file code + "_" + establishment code + "_" + MM
     // + ".xml".
     static QString NomFichier(const QString& Bureau, const QString& CodeDossier, const QString& CodeEtab, int Mois);
+    // Every establishment of the file, in the base's order.
+    static QList<TEtablissementActivite> Etablissements(TQELDataBase* BaseDossier);
 
     // The lines of the establishment of that code for month Mois (1 to 12)
     // of year Annee. A month outside 1 to 12 raises Exception.

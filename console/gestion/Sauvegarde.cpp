@@ -196,3 +196,17 @@ QString TSauve::ConstruireNomSauvegarde(const QString& Nom, const QString& Chemi
         return joindre(fichier.left(tiret) + QStringLiteral(".aps"));
     return CheminFichier;
 }
+
+QString TSauve::CheminGedSauvegarde()
+{
+    auto q = qelgestion::Superviseur().CreerQuery(
+        QStringLiteral("select kemoged_ch from plan_classement where planc_code = \"PSVG\""));
+    return q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("kemoged_ch"))->AsString();
+}
+
+int TSauve::NoeudGedSauvegarde()
+{
+    auto q =
+        qelgestion::Superviseur().CreerQuery(QStringLiteral("SELECT * FROM Plan_Classement WHERE PLANC_CODE = 'PSVG'"));
+    return q->IsEmpty() ? -1 : q->FieldByName(QStringLiteral("KEMOGED_ID"))->AsInteger();
+}

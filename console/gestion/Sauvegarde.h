@@ -60,6 +60,12 @@ public:
     // The statement that reads the file's progress rows.
     static QString RequeteAvancement(int AdresseIdDossier);
 
+    // The document-store folder of the backups ("PSVG" in the supervisor
+    // base's filing plan): its path as shown (empty when none) and its node
+    // (-1 when none).
+    static QString CheminGedSauvegarde();
+    static int NoeudGedSauvegarde();
+
 private:
     // False when the file has no progress row (nothing written then).
     bool ExporterAvancement(const QString& Fichier, int AdresseIdDossier);

@@ -8,6 +8,7 @@
 #include "console/fenetres/FormRecapExtractionDonneesPaie.h"
 #include "console/gestion/ActivitePartielle.h"
 #include "console/gestion/ExtractionDonneesPaie.h"
+#include "console/gestion/ListesExtractionPaie.h"
 #include "console/paie/tests/DemoPaieMariaDb.h"
 #include "data/datasets/Field.h"
 #include "data/tables/QELQuery.h"
@@ -316,6 +317,82 @@ TEST_F(MariaDbExtractionDonneesPaie, StatementsDoNotGrowWithTheRows)
     EXPECT_EQ(vus["plage entière"].second, requetes1);
     EXPECT_GE(requetes1, 1);
     EXPECT_LT(requetes1, lignes1);
+}
+
+// The pickers' lists against the client's own reading: a line without a
+// label of its own shows its rubric's long label; an employee without a
+// usage name shows the birth name; establishments and employees by code.
+TEST_F(MariaDbExtractionDonneesPaie, ListsOfTheRecordPickers)
+{
+    // A line without a label of its own, of a rubric of its own (on no
+    // payslip, so that no sum sees it).
+    SqlCommune(QStringLiteral("INSERT INTO RUBRIQUE (RUB_ID, RUB_LIB, RUB_LIB_LONG) VALUES (9990, 'Essai', "
+                              "'Rubrique d''essai')"));
+    Sql(BaseDossier, QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_ID, RUB_ID, LB_LIBELLE) VALUES (0, 9990, '')"));
+    const auto retirer = qScopeGuard([&] {
+        Sql(BaseDossier, QStringLiteral("DELETE FROM LIGNE_BULLETIN WHERE RUB_ID = 9990"));
+        SqlCommune(QStringLiteral("DELETE FROM RUBRIQUE WHERE RUB_ID = 9990"));
+    });
+    const auto lire = [](std::unique_ptr<TQELQuery> Q, const QStringList& Champs) {
+        QStringList l;
+        for (Q->First(); !Q->Eof(); Q->Next()) {
+            QStringList c;
+            for (const QString& champ : Champs)
+                c << Q->FieldByName(champ)->AsString();
+            l << c.join(u'|');
+        }
+        return l;
+    };
+    const auto trie = [](QStringList L) {
+        L.sort();
+        return L;
+    };
+    {
+        SCOPED_TRACE("lignes de bulletin");
+        const QStringList attendu = SqlDossier(
+            QStringLiteral("SELECT DISTINCT CONCAT(IF(LB.LB_LIBELLE IS NULL OR LB.LB_LIBELLE = '', R.RUB_LIB_LONG, "
+                           "LB.LB_LIBELLE), '|', LB.RUB_ID) FROM LIGNE_BULLETIN LB LEFT JOIN `%1`.RUBRIQUE R ON "
+                           "R.RUB_ID = LB.RUB_ID")
+                .arg(BaseCommune));
+        const QStringList vu = lire(TListesExtractionPaie::LignesBulletin(Dossier.get(), Commune.get()),
+                                    {QStringLiteral("LIBELLE"), QStringLiteral("RUB_ID")});
+        EXPECT_TRUE(vu.contains(QStringLiteral("Rubrique d'essai|9990")));
+        EXPECT_EQ(trie(vu), trie(attendu));
+    }
+    {
+        SCOPED_TRACE("regroupements");
+        const QStringList vu = lire(TListesExtractionPaie::Regroupements(Commune.get()),
+                                    {QStringLiteral("REG_CODE"), QStringLiteral("REG_LIB")});
+        EXPECT_FALSE(vu.isEmpty());
+        EXPECT_EQ(trie(vu),
+                  trie(SqlCommune(QStringLiteral("SELECT CONCAT(REG_CODE, '|', REG_LIB) FROM REGROUPEMENT"))));
+    }
+    {
+        SCOPED_TRACE("établissements");
+        const QStringList vu =
+            lire(TListesExtractionPaie::Etablissements(Dossier.get()),
+                 {QStringLiteral("ETAB_ID"), QStringLiteral("ETAB_MATRICULE"), QStringLiteral("ETAB_LIBELLE")});
+        EXPECT_EQ(vu,
+                  SqlDossier(QStringLiteral("SELECT CONCAT_WS('|', ETAB_ID, ETAB_MATRICULE, ETAB_LIBELLE) FROM "
+                                            "ETABLISSEMENT ORDER BY ETAB_MATRICULE")));
+        QStringList activite;
+        for (const TEtablissementActivite& e : TCalculActivitePartielle::Etablissements(Dossier.get()))
+            activite << e.Matricule + u'|' + e.Nom;
+        EXPECT_EQ(trie(activite),
+                  trie(SqlDossier(QStringLiteral("SELECT CONCAT(ETAB_MATRICULE, '|', "
+                                                 "COALESCE(ETAB_NOM, '')) FROM ETABLISSEMENT"))));
+    }
+    {
+        SCOPED_TRACE("salariés");
+        const QStringList vu = lire(TListesExtractionPaie::Salaries(Dossier.get()),
+                                    {QStringLiteral("SAL_ID"), QStringLiteral("SAL_MATRICULE"),
+                                     QStringLiteral("SAL_PRENOM"), QStringLiteral("SAL_NOM")});
+        EXPECT_EQ(vu,
+                  SqlDossier(QStringLiteral("SELECT CONCAT_WS('|', SAL_ID, SAL_MATRICULE, COALESCE(SAL_PRENOM, "
+                                            "''), IF(SAL_NOM_USAGE IS NULL OR SAL_NOM_USAGE = '', "
+                                            "SAL_NOM_NAISSANCE, SAL_NOM_USAGE)) FROM SALARIE ORDER BY "
+                                            "SAL_MATRICULE")));
+    }
 }
 
 TEST_F(MariaDbExtractionDonneesPaie, CodesAreBoundAndAnEmptyRangeUsesMinusOne)

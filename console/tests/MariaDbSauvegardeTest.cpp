@@ -4,6 +4,7 @@
 // client load the dumps into fresh bases compared with CHECKSUM TABLE, 7z
 // tells which entries are encrypted.
 #include "clientbridge/wrappers/ZovozIvu.h"
+#include "console/base/InstallationBases.h"
 #include "console/fenetres/FormRestaure.h"
 #include "console/fenetres/FormSauvegarde.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
@@ -285,6 +286,18 @@ TEST_F(MariaDbSauvegarde, SansEtablissementEtQuelQueSoitLaLangue)
     ASSERT_EQ(svd.size(), 2);
     EXPECT_EQ(svd[0], svd[1]);
     EXPECT_TRUE(svd[0].contains("\"l'\xC3\xA9t\xC3\xA9; \"\"dit\"\" \\ fin\"")) << svd[0].toStdString();
+}
+
+// The backups' document-store folder, from the supervisor base's filing
+// plan: none in the demo's plan, then the "PSVG" row's path and node.
+TEST_F(MariaDbSauvegarde, DossierGedDesSauvegardesDuPlanDeClassement)
+{
+    EXPECT_EQ(TSauve::CheminGedSauvegarde(), QString());
+    EXPECT_EQ(TSauve::NoeudGedSauvegarde(), -1);
+    Sql(u"INSERT INTO `%1`.PLAN_CLASSEMENT (PLANC_CODE, PLANC_LIBELLE, PLANC_MASQUE, KEMOGED_ID, KEMOGED_CH) VALUES "
+        "('PSVG', 'Sauvegardes', '', 321, 'Paie/Sauvegardes')"_s.arg(Base(TInstallationBases::NomBaseZovivivazud())));
+    EXPECT_EQ(TSauve::CheminGedSauvegarde(), u"Paie/Sauvegardes"_s);
+    EXPECT_EQ(TSauve::NoeudGedSauvegarde(), 321);
 }
 
 TEST_F(MariaDbSauvegarde, MotDePasseChiffreChaqueEntree)
