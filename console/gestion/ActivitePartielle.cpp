@@ -147,14 +147,21 @@ TResultatActivitePartielle TCalculActivitePartielle::Calculer(TQELDataBase* Base
 
     TFichierBulletin fichier(BaseDossier, BaseCPaie);
     TQelModuleInfosVariables module(BaseCPaie);
+    // The month's lines of the whole establishment in one statement; each
+    // contract's lines are then a range of the table's key, which starts
+    // with the contract (a statement per contract made the export as slow as
+    // its contracts).
+    std::unique_ptr<TQELMemTable> lignes =
+        fichier.CreerKbmEtablissement(etabId, Annee, Mois, Annee, Mois, false, rlAucun);
     if (Progression) {
         Progression->SetValeurMax(contrats->RecordCount());
         Progression->SetPosition(0);
     }
     for (contrats->First(); !contrats->Eof(); contrats->Next()) {
         const int ctt = contrats->FieldByName(QStringLiteral("CTT_ID"))->AsInteger();
-        std::unique_ptr<TQELMemTable> lignes = fichier.CreerKbmContrat(ctt, Annee, Mois, Annee, Mois, false, rlAucun);
-        if (!lignes->IsEmpty())
+        lignes->SetRange({ctt}, {ctt});
+        lignes->First();
+        if (!lignes->Eof())
             r.AuMoins1Bulletin = true;
         const auto valeur = [&](const QString& Expression) {
             return TQelCalculRegroupementPaie::CalculExpression(lignes.get(), Expression, ctt, periode, &module);
