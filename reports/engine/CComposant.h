@@ -28,6 +28,10 @@ public:
     virtual ~IMoteurComposants() = default;
     // The engine's own PDF writer, or none (the shared one is then used).
     virtual TWPPDFPrinterOrientable* PDFPropre() const = 0;
+    // The height of the state's page in design pixels (portrait A4 unless
+    // the engine says otherwise).
+    static constexpr int HauteurPageDefaut = 1078;
+    virtual int HauteurPageOrg() const { return HauteurPageDefaut; }
 };
 
 // Template colours are stored as 0x00BBGGRR.
