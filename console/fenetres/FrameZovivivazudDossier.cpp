@@ -4,6 +4,7 @@
 #include "console/fenetres/FormExtractionDonneesPaie.h"
 #include "console/fenetres/GrilleProgression.h"
 #include "console/fenetres/ModeleGrilleSalaries.h"
+#include "console/fenetres/PanneauDSN.h"
 #include "console/fenetres/OrsaClientCabinet.h"
 #include "console/gestion/AvancementProduction.h"
 #include "console/gestion/BasesGestion.h"
@@ -157,8 +158,10 @@ TFrameZovivivazudDossier::TFrameZovivivazudDossier(const QString& RacineBaseRegi
     TableSALARIE = base.CreerTable(QStringLiteral("SALARIE"), primaire);
     TableCONTRAT = base.CreerTable(QStringLiteral("CONTRAT"), primaire);
     TableEVTS = base.CreerTable(QStringLiteral("evenements"), primaire);
+    GroupBoxDSN->DefinirTables({TableETABLISSEMENT.get(), TableSALARIE.get(), TableCONTRAT.get(), TableEVTS.get()});
 
     NaviguerPeriode(TGestionPeriode::RemplirStringListPeriode(FAdresseId, FListePeriode));
+    GroupBoxDSN->RemplirFiltreEtablissements();
     {
         const QSignalBlocker bloque(AdvComboBoxBulCalc);
         AdvComboBoxBulCalc->setCurrentIndex(0);
@@ -352,23 +355,27 @@ QWidget* TFrameZovivivazudDossier::CreerGroupeSalaries()
 
 QWidget* TFrameZovivivazudDossier::CreerGroupeDsn()
 {
-    // The DSN grid and its filters come with the DSN commands.
-    GroupBoxDSN = new QGroupBox(QStringLiteral(" Gestion des DSN "), this);
-    GroupBoxDSN->setObjectName(QStringLiteral("GroupBoxDSN"));
-    GroupBoxDSN->setEnabled(false);
-    auto* disposition = new QVBoxLayout(GroupBoxDSN);
-    AdvColumnGridDSN = new QTableView(GroupBoxDSN);
-    AdvColumnGridDSN->setObjectName(QStringLiteral("AdvColumnGridDSN"));
-    AdvColumnGridDSN->verticalHeader()->hide();
-    disposition->addWidget(AdvColumnGridDSN);
+    TVueDSN vue;
+    vue.CodeDossier = FCodeDossier;
+    vue.AdresseId = FAdresseId;
+    vue.Periode = [this] { return PeriodeAfficheeZovivivazud(); };
+    vue.PeriodeTexte = [this] { return PeriodeAffichee(); };
+    vue.RafraichirEtatPeriode = [this] { RafraichirEtatPeriode(); };
+    vue.ChargerGrilles = [this] { ChargerGrilles(); };
+    GroupBoxDSN = new TPanneauDSN(std::move(vue), this);
     return GroupBoxDSN;
+}
+
+void TFrameZovivivazudDossier::ChargerGrilleDSN()
+{
+    GroupBoxDSN->ChargerGrilleDSN();
 }
 
 void TFrameZovivivazudDossier::AppliquerTheme()
 {
     QELUtilsTheme::InitialiserGrille(AdvColumnGridSalaries);
-    QELUtilsTheme::InitialiserGrille(AdvColumnGridDSN);
-    for (QTableView* grille : {AdvColumnGridSalaries, AdvColumnGridDSN}) {
+    GroupBoxDSN->AppliquerTheme();
+    for (QTableView* grille : {AdvColumnGridSalaries, GroupBoxDSN->Grille()}) {
         QPalette p = grille->palette();
         p.setColor(QPalette::Highlight, VersQColor(ORANGE_RYX));
         p.setColor(QPalette::HighlightedText, Qt::black);
@@ -430,12 +437,14 @@ void TFrameZovivivazudDossier::RafraichirEtatPeriode()
         TGestionPeriode::TesterValidationPeriodePossible(FCodeDossier, FAdresseId, periode));
     XPBitBtnOuverturePeriode->update();
     NaviguerPeriode(FIndexPeriode);
+    GroupBoxDSN->AfficherBoutonDsnAmorcage(periode);
 }
 
 void TFrameZovivivazudDossier::ChargerGrilles()
 {
     RafraichirEtatPeriode();
     ChargerGrilleSalaries();
+    ChargerGrilleDSN();
 }
 
 void TFrameZovivivazudDossier::ChangerPeriode(int NumPeriode)

@@ -32,6 +32,7 @@ class QToolButton;
 class TFormExportActivitePartielle;
 class TFormExtractionDonneesPaie;
 class TModeleGrilleSalaries;
+class TPanneauDSN;
 class TQELMenuBouton;
 class TQELMenuRuban;
 class TQELTable;
@@ -81,6 +82,9 @@ public:
     // The period state, then the grids.
     void ChargerGrilles();
     void ChargerGrilleSalaries();
+    // The DSN panel's grid (TPanneauDSN holds the DSN grid, its filters and
+    // its commands).
+    void ChargerGrilleDSN();
     // The sort saved in the registry applied.
     void AfficherFrameColonneTrie();
     // Shows the period at that index; loads nothing.
@@ -136,6 +140,7 @@ public:
     TQELMenuRuban* Ruban() const { return QELMenuRubanMenu; }
     QAction* ActionFermerVue() const { return FActionFermer; }
     TFormMemoZovivivazudList& ListeMemoSal() { return FListeMemoSal; }
+    TPanneauDSN* PanneauDSN() const { return GroupBoxDSN; }
 
 private:
     void CreerRuban();
@@ -169,7 +174,6 @@ private:
     std::unique_ptr<TQELTable> TableCONTRAT;
     std::unique_ptr<TQELTable> TableEVTS;
     TFormMemoZovivivazudList FListeMemoSal;
-    TFormMemoZovivivazudList FListeMemoDSN;
 
     TQELMenuRuban* QELMenuRubanMenu = nullptr;
     TQELMenuBouton* QELMenuBoutonRafraichir = nullptr;
@@ -188,6 +192,5 @@ private:
     QComboBox* AdvComboBoxBulCalc = nullptr;
     QTableView* AdvColumnGridSalaries = nullptr;
     TModeleGrilleSalaries* FModele = nullptr;
-    QGroupBox* GroupBoxDSN = nullptr;
-    QTableView* AdvColumnGridDSN = nullptr;
+    TPanneauDSN* GroupBoxDSN = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "console/orsa/OrsaClientZovivivazud.h"
 #include "console/serveur/ServeurQELPaie.h"
+#include "foundation/runtime/Exception.h"
 
 namespace {
 
@@ -57,6 +58,15 @@ public:
     {
         return F.RecupererDocumentCritereCTTQELPAIE(CodeDossier, TypeDoc);
     }
+    bool EstConnecterTeledeclaration(const QString& AdrId) override { return F.EstConnecterTeledeclaration(AdrId); }
+    void DeplacerFichierDsnDansHistoDepot(const QString& CodeDossier, int DsnId) override
+    {
+        F.DeplacerFichierDsnDansHistoDepot(CodeDossier, DsnId);
+    }
+    QString RecupererDSN(const QString& CodeDossier, qint64 IdDsn) override
+    {
+        return F.RecupererDSN(CodeDossier, IdDsn);
+    }
     TCollaborateurConnecte Collaborateur() const override
     {
         if (!F.Collab())
@@ -89,6 +99,11 @@ std::optional<TFicheDossierCabinet> IOrsaClientCabinet::RecupererDossierComplet(
             return f;
         }
     return std::nullopt;
+}
+
+QString IOrsaClientCabinet::RecupererDSN(const QString&, qint64 IdDsn)
+{
+    throw Exception(QStringLiteral("Erreur, aucun document DSN en GED pour la DSN : %1 ").arg(IdDsn));
 }
 
 IOrsaClientCabinet& ObtenirOrsaClientCabinet()

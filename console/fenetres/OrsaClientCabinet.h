@@ -67,6 +67,15 @@ public:
         return {};
     }
 
+    // The DSN of a file: whether the file at that address declares by
+    // tele-declaration (false by default); its stored files moved from the
+    // files waiting to be deposited into the deposit history (nothing by
+    // default); the local path of a copy of its latest stored file (by
+    // default none: raises).
+    virtual bool EstConnecterTeledeclaration(const QString& AdrId) { return false; }
+    virtual void DeplacerFichierDsnDansHistoDepot(const QString& CodeDossier, int DsnId) { }
+    virtual QString RecupererDSN(const QString& CodeDossier, qint64 IdDsn);
+
     virtual TCollaborateurConnecte Collaborateur() const = 0;
     virtual QString MotDePasse() const = 0;
     // The directory server and base of the component's connection.

@@ -474,6 +474,12 @@ void TGestionDSD::AjouterSyntheseVersementsOPS(const QString& CodeDossier, int I
     auto e = GetEnt(CodeDossier, Id);
     if (!e)
         Introuvable("AjouterSyntheseVersementsOPS");
+    AjouterSyntheseVersementsOPS(CodeDossier, *e);
+}
+
+void TGestionDSD::AjouterSyntheseVersementsOPS(const QString& CodeDossier, TEntDSD& Entite)
+{
+    TEntDSD* e = &Entite;
     if (e->Commentaire.contains(EnteteSynthese, Qt::CaseInsensitive))
         return;
     // The payments of the DSN's own period, whichever period is open.

@@ -68,6 +68,8 @@ public:
     static void MettreAJourResultatCtrl(const QString& CodeDossier, int Id, qint64 NbErreurs, qint64 NbAverts);
     // The OPS payments of the row's own period, once.
     static void AjouterSyntheseVersementsOPS(const QString& CodeDossier, int Id);
+    // The same on a row just read, its comment brought up to date.
+    static void AjouterSyntheseVersementsOPS(const QString& CodeDossier, TEntDSD& Entite);
     static void SupprimerEnregDossier(const QString& CodeDossier, int Id);
 
     // Controls: true when the caller may go on.

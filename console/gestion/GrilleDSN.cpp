@@ -1,0 +1,348 @@
+#include "console/gestion/GrilleDSN.h"
+
+#include "console/gestion/BasesGestion.h"
+#include "console/gestion/GestionDSD.h"
+#include "console/gestion/GestionDsnCom.h"
+#include "console/gestion/GrilleSalaries.h"
+#include "data/datasets/Field.h"
+#include "data/tables/QELQuery.h"
+#include "data/tables/QELTable.h"
+#include "foundation/runtime/Exception.h"
+
+#include <QHash>
+
+using namespace qelgestion;
+
+namespace {
+
+QString Champ(TQELTable& T, const char* Nom)
+{
+    return T.FieldByName(QLatin1String(Nom))->AsString();
+}
+
+int Entier(TQELTable& T, const char* Nom)
+{
+    return T.FieldByName(QLatin1String(Nom))->AsInteger();
+}
+
+bool Trouver(TQELTable* T, int Id)
+{
+    return T && T->FindKey({Id});
+}
+
+// What one load looks up again and again: the labels of the DSN codes and
+// the head establishments' payments, read once.
+struct TCacheChargement
+{
+    QHash<QString, QString> Natures;
+    QHash<QString, QString> Types;
+    QHash<QString, QString> Champs;
+    QHash<int, bool> Paiements;
+    // A file whose DSN base is not made yet has no OPS payments to sum.
+    bool BaseDsn = false;
+
+    static QString Libelle(QHash<QString, QString>& Cache, const QString& Code, QString (*Lire)(const QString&, int))
+    {
+        auto trouve = Cache.constFind(Code);
+        if (trouve == Cache.constEnd())
+            trouve = Cache.insert(Code, Lire(Code, 3));
+        return *trouve;
+    }
+};
+
+// The employee's usage name, else the birth name, then the first name.
+QString NomSalarie(TQELTable& Salaries)
+{
+    QString nom = Champ(Salaries, "SAL_NOM_USAGE");
+    if (nom.trimmed().isEmpty())
+        nom = Champ(Salaries, "SAL_NOM_NAISSANCE");
+    return nom;
+}
+
+QString LibelleMensuelle(TEntDSD& E, const TTablesGrilleDSN& T, TCacheChargement& Cache)
+{
+    if (!Trouver(T.Etablissements, E.IdEtab))
+        throw Exception(QStringLiteral("L'établissement #%1 référencé par la DSN est introuvable").arg(E.IdEtab));
+    return Champ(*T.Etablissements, "ETAB_LIBELLE") + QStringLiteral(" (") + Champ(*T.Etablissements, "ETAB_MATRICULE")
+        + QStringLiteral(") ")
+        + TCacheChargement::Libelle(Cache.Champs, E.CodeChampDsn(), &TEntDSD::ObtenirLibelleChampDepuisCode);
+}
+
+QString LibelleContrat(TEntDSD& E, const TTablesGrilleDSN& T)
+{
+    if (!Trouver(T.Contrats, E.IdCtt))
+        throw Exception(
+            QStringLiteral("Le contrat #%1 référencé par la DSN #%2 est introuvable").arg(E.IdCtt).arg(E.IdDsn));
+    TQELTable& c = *T.Contrats;
+    const QString contrat =
+        QStringLiteral("%1 (%2 - %3)")
+            .arg(Champ(c, "CTT_LIBELLE_EMPLOI"), TGrilleSalaries::DateAffichee(Champ(c, "CTT_DATE_ENTREE")),
+                 TGrilleSalaries::DateAffichee(Champ(c, "CTT_DATE_SORTIE")));
+    if (!Trouver(T.Etablissements, E.IdEtab))
+        throw Exception(QStringLiteral("L'établissement #%1 référencé par le contrat \"%2\" est introuvable")
+                            .arg(E.IdEtab)
+                            .arg(contrat));
+    const int salarie = Entier(c, "SAL_ID");
+    if (!Trouver(T.Salaries, salarie))
+        throw Exception(QStringLiteral("Le salarié #%1 référencé pour le contrat \"%2\" est introuvable")
+                            .arg(salarie)
+                            .arg(contrat));
+    return QStringLiteral("%1 / %2 %3").arg(contrat, NomSalarie(*T.Salaries), Champ(*T.Salaries, "SAL_PRENOM"));
+}
+
+QString LibelleEvenement(TEntDSD& E, const TTablesGrilleDSN& T)
+{
+    QString date = QStringLiteral("événement introuvable");
+    if (Trouver(T.Evenements, E.IdEvt)) {
+        const QString dernier = TGrilleSalaries::DateAffichee(Champ(*T.Evenements, "EVTS_DATE_DERNIER_JOUR_TRAVAIL"));
+        date = QStringLiteral("%1 - %2").arg(dernier.isEmpty() ? QStringLiteral("date non renseignée") : dernier,
+                                             TGrilleSalaries::DateAffichee(Champ(*T.Evenements, "EVTS_DATE_FIN")));
+    }
+    if (!Trouver(T.Contrats, E.IdCtt))
+        throw Exception(QStringLiteral("Le contrat #%1 référencé par l'événement du \"%2\" est introuvable")
+                            .arg(E.IdCtt)
+                            .arg(date));
+    TQELTable& c = *T.Contrats;
+    const QString emploi = Champ(c, "CTT_LIBELLE_EMPLOI");
+    const QString entree = Champ(c, "CTT_DATE_ENTREE");
+    const QString sortie = Champ(c, "CTT_DATE_SORTIE");
+    if (!Trouver(T.Etablissements, E.IdEtab))
+        throw Exception(QStringLiteral("L'établissement #%1 référencé par le contrat \"%2 (%3 - %4)\" est introuvable")
+                            .arg(E.IdEtab)
+                            .arg(emploi, entree, sortie));
+    const int salarie = Entier(c, "SAL_ID");
+    if (!Trouver(T.Salaries, salarie))
+        throw Exception(QStringLiteral("Le salarié #%1 référencé pour le contrat \"%2 (%3 - %4)\" est introuvable")
+                            .arg(salarie)
+                            .arg(emploi, entree, sortie));
+    return QStringLiteral("%1 %2 (%3)").arg(NomSalarie(*T.Salaries), Champ(*T.Salaries, "SAL_PRENOM"), date);
+}
+
+// The head establishment reports payments. Read on the row's own
+// establishment, whatever its nature.
+bool PaiementsSiege(const QString& CodeDossier, const TEntDSD& E, const TTablesGrilleDSN& T, TCacheChargement& Cache)
+{
+    auto trouve = Cache.Paiements.constFind(E.IdEtab);
+    if (trouve != Cache.Paiements.constEnd())
+        return *trouve;
+    bool paiements = false;
+    if (Trouver(T.Etablissements, E.IdEtab)
+        && T.Etablissements->FieldByName(QStringLiteral("ETAB_B_ENTREPRISE"))->AsBoolean()) {
+        auto q = BaseDossier(CodeDossier)
+                     .CreerQuery(QStringLiteral("SELECT COUNT(IP_I_REMONTEE_DSN) AS NB_REMONTEE FROM INFO_PAIEMENT "
+                                                "WHERE IP_I_REMONTEE_DSN = 1 AND ETAB_ID = :ETAB"),
+                                 {{QStringLiteral("ETAB"), E.IdEtab}});
+        paiements = q->FieldByName(QStringLiteral("NB_REMONTEE"))->AsInteger() > 0;
+    }
+    Cache.Paiements.insert(E.IdEtab, paiements);
+    return paiements;
+}
+
+bool BaseDsnExiste(const QString& CodeDossier)
+{
+    return !BaseDossier(CodeDossier)
+                .CreerQuery(
+                    QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = :S"),
+                    {{QStringLiteral("S"), ObtenirServeurQELPaie().GetSchemaDsn(CodeDossier)}})
+                ->IsEmpty();
+}
+
+TLigneDSN Ligne(const QString& CodeDossier, const QString& Periode, int AdrId, TEntDSD& E, const TTablesGrilleDSN& T,
+                TCacheChargement& Cache)
+{
+    TLigneDSN l;
+    QString informations;
+    switch (E.NatureDsn) {
+    case dsdnMensuelle: l.LibEtabSalCtt = LibelleMensuelle(E, T, Cache); break;
+    case dsdnFinContrat:
+    case dsdnFinContratUnique:
+    case dsdnAmorcage: l.LibEtabSalCtt = LibelleContrat(E, T); break;
+    case dsdnArretTravail:
+    case dsdnRepriseTravail:
+        l.LibEtabSalCtt = LibelleEvenement(E, T);
+        if (E.Etat != dsdeNonDefini && E.Etat != dsdeCalculDemande
+            && !IGestionDsnCom::Instance().VerifierSiDsnAtCorrect(
+                T.Evenements, AdrId, E.IdDsn, ObtenirServeurQELPaie().GetSchemaDsn(CodeDossier), CodeDossier, Periode))
+            informations = QStringLiteral("\r\nDes éléments diffèrent entre la déclaration évènementielle arrêt de "
+                                          "travail de la DSN et l'évènement dossier. Veuillez recalculer la DSN ou "
+                                          "effectuer une A/R.");
+        break;
+    default: break;
+    }
+    if (E.Etat >= dsdeCalculee && Cache.BaseDsn)
+        TGestionDSD::AjouterSyntheseVersementsOPS(CodeDossier, E);
+    l.Id = E.Id;
+    l.Etat = E.Etat;
+    l.DsnId = E.IdDsn;
+    l.EtabId = E.IdEtab;
+    l.CttId = E.IdCtt;
+    l.EvtsId = E.IdEvt;
+    l.Nature = E.NatureDsn;
+    l.LibNature = TCacheChargement::Libelle(Cache.Natures, E.CodeNatureDsn(), &TEntDSD::ObtenirLibelleNatureDepuisCode)
+        + QStringLiteral(" | ")
+        + TCacheChargement::Libelle(Cache.Types, E.CodeTypeDsn(), &TEntDSD::ObtenirLibelleTypeDepuisCode);
+    l.Informations = E.Commentaire + informations;
+    l.Champ = E.CodeChampDsn();
+    l.Type = E.CodeTypeDsn();
+    l.Visualisee = E.IdDsn != 0 && E.Visualisee;
+    l.PaiementsSiege = PaiementsSiege(CodeDossier, E, T, Cache);
+    return l;
+}
+
+} // namespace
+
+bool TFiltreGrilleDSN::Retient(int EtabId, TDsdNature Nature) const
+{
+    if (Etablissement != -1 && EtabId != Etablissement)
+        return false;
+    switch (Nature) {
+    case dsdnMensuelle: return Mensuelle;
+    case dsdnFinContrat:
+    case dsdnFinContratUnique: return FinContratUnique;
+    case dsdnArretTravail:
+    case dsdnRepriseTravail: return ArretReprise;
+    case dsdnAmorcage: return Amorcage;
+    default: return true;
+    }
+}
+
+QString TGrilleDSN::NomImage(int Image)
+{
+    switch (Image) {
+    case ImgDsn: return QStringLiteral("Paie\\DSN");
+    case ImgDsnCreee: return QStringLiteral("Paie\\DSN_creee");
+    case ImgDsnVisualisee: return QStringLiteral("Paie\\DSN_visualisee");
+    case ImgInfobulle: return QStringLiteral("Infobulle");
+    default: return TGrilleSalaries::NomImage(Image);
+    }
+}
+
+int TGrilleDSN::ImageCalcul(int Etat, bool Visualisee)
+{
+    switch (Etat) {
+    case dsdeCalculDemande: return ImgEnAttente;
+    case dsdeErreurCalcul: return ImgErreur;
+    case dsdeCalculee: return Visualisee ? ImgDsnVisualisee : ImgDsnCreee;
+    case dsdeControleeErreurs:
+    case dsdeControleeAverts:
+    case dsdeGeneree80: return ImgErreur;
+    case dsdeValidee:
+    case dsdeGenerationEnCours:
+    case dsdeGeneree:
+    case dsdeRefusee:
+    case dsdeAcceptee: return ImgValide;
+    default: return -1;
+    }
+}
+
+QString TGrilleDSN::BulleCalcul(int Etat, bool Visualisee)
+{
+    QString bulle;
+    switch (Etat) {
+    case dsdeCalculDemande: return QStringLiteral("En attente de calcul");
+    case dsdeErreurCalcul: return QStringLiteral("Erreur de calcul");
+    case dsdeCalculee: bulle = QStringLiteral("Calculée"); break;
+    case dsdeControleeErreurs: bulle = QStringLiteral("Calculée et contrôlée avec erreur(s)"); break;
+    case dsdeControleeAverts: bulle = QStringLiteral("Calculée et contrôlée avec avertissment(s)"); break;
+    case dsdeGenerationEnCours: return QStringLiteral("En cours de génération");
+    case dsdeValidee:
+    case dsdeGeneree80:
+    case dsdeGeneree:
+    case dsdeRefusee:
+    case dsdeAcceptee: return QStringLiteral("Validée");
+    default: return {};
+    }
+    return Visualisee ? bulle : bulle + QStringLiteral(" (non visualisée)");
+}
+
+int TGrilleDSN::ImageStatut(int Etat)
+{
+    switch (Etat) {
+    case dsdeValidee:
+    case dsdeGenerationEnCours: return ImgSablier;
+    case dsdeGeneree: return ImgEnAttente;
+    case dsdeRefusee: return ImgErreur;
+    case dsdeAcceptee: return ImgValide;
+    default: return -1;
+    }
+}
+
+QString TGrilleDSN::BulleStatut(int Etat)
+{
+    switch (Etat) {
+    case dsdeValidee:
+    case dsdeGenerationEnCours: return QStringLiteral("Validée, en cours de génération");
+    case dsdeGeneree: return QStringLiteral("Générée, en attente de statut (acceptée ou refusée)");
+    case dsdeRefusee: return QStringLiteral("DSN refusée");
+    case dsdeAcceptee: return QStringLiteral("DSN acceptée");
+    default: return {};
+    }
+}
+
+int TGrilleDSN::EtatFacade(int Etat)
+{
+    switch (Etat) {
+    case dsdeValidee: return 15;
+    case dsdeGeneree: return 20;
+    case dsdeRefusee: return 30;
+    case dsdeAcceptee: return 40;
+    default: return 10;
+    }
+}
+
+void TGrilleDSN::Charger(const QString& CodeDossier, const QString& Periode, int AdrId, const TFiltreGrilleDSN& Filtre,
+                         const TTablesGrilleDSN& Tables, std::vector<TLigneDSN>& Lignes)
+{
+    for (TQELTable* t : {Tables.Etablissements, Tables.Salaries, Tables.Contrats, Tables.Evenements})
+        if (t)
+            t->RafraichirDepuisBase();
+    // The rows read first: the lookups below move the tables, not this one.
+    std::vector<TEntDSD> entites;
+    {
+        auto q = TGestionDSD::GetEnregsDernieresDSNs(CodeDossier, Periode, -1, -1, -1, dsdnNonDefini,
+                                                     TEntDSD::dsdcNonDefini, TEntDSD::dsdtNonDefini);
+        for (q->First(); !q->Eof(); q->Next()) {
+            const int etab = q->FieldByName(QStringLiteral("ETAB_ID"))->AsInteger();
+            const TDsdNature nature =
+                TEntDSD::GetNatureDepuisCode(q->FieldByName(QStringLiteral("DSD_NATURE"))->AsString());
+            if (Filtre.Retient(etab, nature))
+                entites.emplace_back(q.get());
+        }
+    }
+    TCacheChargement cache;
+    cache.BaseDsn = !entites.empty() && BaseDsnExiste(CodeDossier);
+    for (TEntDSD& e : entites)
+        Lignes.push_back(Ligne(CodeDossier, Periode, AdrId, e, Tables, cache));
+}
+
+QList<QPair<QString, int>> TGrilleDSN::ElementsFiltreEtablissements(TQELTable& Etablissements)
+{
+    QList<QPair<QString, int>> elements{{QStringLiteral("Tous"), -1}};
+    Etablissements.RafraichirDepuisBase();
+    for (Etablissements.First(); !Etablissements.Eof(); Etablissements.Next())
+        elements.append({Champ(Etablissements, "ETAB_LIBELLE") + QStringLiteral(" (")
+                             + Champ(Etablissements, "ETAB_MATRICULE") + u')',
+                         Entier(Etablissements, "ETAB_ID")});
+    return elements;
+}
+
+bool TGrilleDSN::EstEtablissementSiege(const QString& CodeDossier, int EtabId)
+{
+    auto q = BaseDossier(CodeDossier)
+                 .CreerQuery(QStringLiteral("SELECT ETAB_B_ENTREPRISE FROM ETABLISSEMENT WHERE ETAB_ID = :ETAB"),
+                             {{QStringLiteral("ETAB"), EtabId}});
+    return !q->IsEmpty() && q->FieldByName(QStringLiteral("ETAB_B_ENTREPRISE"))->AsBoolean();
+}
+
+QList<int> TGrilleDSN::DsnAmorcageAValider(const QString& CodeDossier, const QString& Periode)
+{
+    auto q = BaseDossier(CodeDossier)
+                 .CreerQuery(QStringLiteral("SELECT * FROM donnees_zovivivazud_dsn WHERE DSD_NATURE=\"08\" and "
+                                            "DSD_PERIODE=:P and (DSD_I_ETAT = 30 or DSD_I_ETAT = 40 or DSD_I_ETAT = "
+                                            "50)"),
+                             {{QStringLiteral("P"), Periode}});
+    QList<int> ids;
+    for (q->First(); !q->Eof(); q->Next())
+        ids.append(q->FieldByName(QStringLiteral("DSD_ID"))->AsInteger());
+    return ids;
+}
