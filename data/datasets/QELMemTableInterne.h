@@ -276,11 +276,13 @@ struct TQELMemTable::Index
         return Comparer(A.E->Valeurs, Cle, N);
     }
 
-    // First entry not before the key (N fields).
+    // First entry not before the key (N fields); Egale, when given, tells
+    // whether it holds the key, read from the typed copies as the search
+    // compared them, so that the record's values are not decoded again.
     template <typename Ligne>
-    qsizetype BorneInf(const Ligne& Cle, int N, size_t Debut, size_t Fin) const
+    qsizetype BorneInf(const Ligne& Cle, int N, size_t Debut, size_t Fin, bool* Egale = nullptr) const
     {
-        return Borne(Cle, N, Debut, Fin, false);
+        return Borne(Cle, N, Debut, Fin, false, Egale);
     }
 
     // First entry after the key (N fields).
@@ -292,8 +294,10 @@ struct TQELMemTable::Index
 
 private:
     template <typename Ligne>
-    qsizetype Borne(const Ligne& Cle, int N, size_t Debut, size_t Fin, bool Apres) const
+    qsizetype Borne(const Ligne& Cle, int N, size_t Debut, size_t Fin, bool Apres, bool* Egale = nullptr) const
     {
+        if (Egale)
+            *Egale = false;
         if (N <= 0)
             return static_cast<qsizetype>(Apres ? Fin : Debut);
         EntreeIndex cle;
@@ -306,10 +310,12 @@ private:
                            debut, fin, cle,
                            [&](const EntreeIndex& c, const EntreeIndex& e) { return Cmp.ACle(e, c, Cle, N) > 0; })
                     - Ordre.begin();
-            return std::lower_bound(
-                       debut, fin, cle,
-                       [&](const EntreeIndex& e, const EntreeIndex& c) { return Cmp.ACle(e, c, Cle, N) < 0; })
-                - Ordre.begin();
+            const auto ou = std::lower_bound(debut, fin, cle, [&](const EntreeIndex& e, const EntreeIndex& c) {
+                return Cmp.ACle(e, c, Cle, N) < 0;
+            });
+            if (Egale)
+                *Egale = ou != fin && Cmp.ACle(*ou, cle, Cle, N) == 0;
+            return ou - Ordre.begin();
         };
         // A key value of another type than its field's is compared as a
         // stored value.

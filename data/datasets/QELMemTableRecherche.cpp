@@ -3,6 +3,36 @@
 
 #include "data/datasets/QELMemTableInterne.h"
 
+#include <functional>
+
+namespace {
+
+// Every character of the BMP beside its case folding, ordered by folding
+// then by character: the characters a comparison without case takes for
+// one another make one run of it.
+const std::vector<std::pair<char16_t, char16_t>>& CaracteresParPli()
+{
+    static const std::vector<std::pair<char16_t, char16_t>> table = [] {
+        std::vector<std::pair<char16_t, char16_t>> t;
+        t.reserve(0x10000);
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            const char32_t pli = QChar::toCaseFolded(c);
+            if (!QChar::isSurrogate(c) && pli < 0x10000)
+                t.emplace_back(static_cast<char16_t>(pli), static_cast<char16_t>(c));
+        }
+        std::sort(t.begin(), t.end());
+        return t;
+    }();
+    return table;
+}
+
+char16_t Pli(QChar C)
+{
+    return static_cast<char16_t>(QChar::toCaseFolded(C.unicode()));
+}
+
+} // namespace
+
 // ---- Key searches ----------------------------------------------------------------------
 
 std::vector<QVariant> TQELMemTable::CleStockee(const Index& Idx, const QVariantList& Valeurs, int& Nombre) const
@@ -30,11 +60,11 @@ int TQELMemTable::ChercherCle(const std::vector<QVariant>& Cle, int Nombre, bool
     const Vue& v = *FVue;
     if (v.Ordre == idx && idx && !v.UtilisePropre) {
         // Straight on the ordering's entries: the first key value is there.
-        const int p = static_cast<int>(idx->BorneInf(Cle, Nombre, v.Debut, v.Fin) - static_cast<qsizetype>(v.Debut));
+        bool egale = false;
+        const int p =
+            static_cast<int>(idx->BorneInf(Cle, Nombre, v.Debut, v.Fin, &egale) - static_cast<qsizetype>(v.Debut));
         if (Exacte)
-            return p < v.Taille() && idx->ComparerCle(idx->Ordre[v.Debut + static_cast<size_t>(p)], Cle, Nombre) == 0
-                ? p
-                : -1;
+            return egale ? p : -1;
         return p < v.Taille() ? p : v.Taille() - 1;
     }
     if (v.Ordre == idx && idx) {
@@ -306,9 +336,81 @@ int TQELMemTable::ChercherEnCalculant(const CriteresRecherche& Criteres)
     return -1;
 }
 
+namespace {
+
+// A text prefix without case along a view ordered on that text with case
+// (the record picker's search box): the first position, -1 when none, or
+// none when the view is not in such an order.
+template <typename TVue, typename TCriteres>
+std::optional<int> ChercherPrefixeSansCasse(const TVue& v, const TCriteres& Criteres)
+{
+    const auto* idx = v.Ordre;
+    if (!idx || Criteres.Liste.size() != 1 || !Criteres.SansCasse || !Criteres.Partiel)
+        return std::nullopt;
+    const auto& critere = Criteres.Liste[0];
+    // Typed text keys: every value of the field is a text or null, nulls
+    // first, texts in the order of QString::compare.
+    if (!critere.Texte || critere.Valeur.typeId() != QMetaType::QString || idx->Champs[0] != critere.Champ
+        || idx->SansCasse[0] || idx->Desc[0] || idx->Genres[0] != GenreCle::Texte)
+        return std::nullopt;
+    const QString& cle = *static_cast<const QString*>(critere.Valeur.constData());
+    const auto& plis = CaracteresParPli();
+    const auto formes = [&](QChar C) {
+        return std::equal_range(plis.begin(), plis.end(), std::make_pair(Pli(C), char16_t(0)),
+                                [](const auto& A, const auto& B) { return A.first < B.first; });
+    };
+    for (QChar c : cle)
+        if (c.isSurrogate() || formes(c).first == formes(c).second)
+            return std::nullopt;
+    const size_t champ = static_cast<size_t>(critere.Champ);
+    // Null for a null value (the row's values are decoded, not referenced).
+    const auto texte = [&](int Position) { return v.At(Position)->Valeurs[champ]; };
+    // The first position in [Debut, Fin) where Pred no longer holds.
+    const auto partition = [](int Debut, int Fin, auto&& Pred) {
+        while (Debut < Fin) {
+            const int milieu = Debut + (Fin - Debut) / 2;
+            if (Pred(milieu))
+                Debut = milieu + 1;
+            else
+                Fin = milieu;
+        }
+        return Debut;
+    };
+    QString prefixe;
+    prefixe.reserve(cle.size());
+    // The rows that start with one prefix are one run of the ordering. Each
+    // character of the key is tried in each of its forms, lowest first: the
+    // first run found holds the first matching row of the view.
+    const std::function<int(int, int, qsizetype)> chercher = [&](int Debut, int Fin, qsizetype I) -> int {
+        if (I == cle.size())
+            return Debut;
+        const auto [premiere, derniere] = formes(cle[I]);
+        for (auto forme = premiere; forme != derniere; ++forme) {
+            prefixe.truncate(I);
+            prefixe.append(QChar(forme->second));
+            const int debut = partition(Debut, Fin, [&](int P) {
+                const QVariant t = texte(P);
+                return t.isNull() || static_cast<const QString*>(t.constData())->compare(prefixe) < 0;
+            });
+            const int fin = partition(debut, Fin, [&](int P) {
+                const QVariant t = texte(P);
+                return !t.isNull() && static_cast<const QString*>(t.constData())->startsWith(prefixe);
+            });
+            if (debut < fin)
+                if (const int p = chercher(debut, fin, I + 1); p >= 0)
+                    return p;
+        }
+        return -1;
+    };
+    return chercher(0, v.Taille(), 0);
+}
+
+} // namespace
+
 std::optional<int> TQELMemTable::ChercherDansOrdre(const CriteresRecherche& Criteres)
 {
-    // The view's own order serves when its index leads with these fields.
+    // The view's own order serves when its index leads with these fields,
+    // or leads with the text sought without case.
     const Vue& v = *FVue;
     const Index* idx = v.Ordre;
     if (!idx)
@@ -320,7 +422,7 @@ std::optional<int> TQELMemTable::ChercherDansOrdre(const CriteresRecherche& Crit
             && (!liste[k].Texte || (idx->SansCasse[k] != 0) == Criteres.SansCasse)
             && (!Criteres.Partiel || !liste[k].Texte || k + 1 == liste.size());
     if (!utilisable)
-        return std::nullopt;
+        return ChercherPrefixeSansCasse(v, Criteres);
     const int p = v.BorneInf([&](const TEnregMem* e) {
         for (size_t k = 0; k < liste.size(); ++k) {
             const int c = Criteres.Comparer(e, liste[k]);

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 struct Personne
@@ -977,6 +979,73 @@ TEST(MemTableSeule, MalformedCsvIsRefusedWithTheRecordNumber)
         } catch (const EDatabaseError& e) {
             EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Raison))) << e.Message().toStdString();
         }
+    }
+}
+
+// A search without case on the leading text of an index that sorts with
+// case lands where a walk of the view lands, whatever forms the letters
+// take: case, accents, characters that fold alike (s and long s, k and the
+// Kelvin sign), a character beyond the BMP, empty texts and nulls; with a
+// filter too.
+TEST(MemTableSeule, PrefixWithoutCaseOnAnIndexWithCaseFindsWhatAWalkFinds)
+{
+    TQELMemTable t;
+    t.FieldDefs().Add("ID", ftInteger);
+    t.FieldDefs().Add("NOM", ftString, 30);
+    t.Open();
+    const QStringList lettres = {QStringLiteral("a"),    QStringLiteral("A"),
+                                 QStringLiteral("b"),    QStringLiteral("é"),
+                                 QStringLiteral("É"),    QStringLiteral("s"),
+                                 QStringLiteral("S"),    QString(QChar(0x017F)),
+                                 QStringLiteral("k"),    QStringLiteral("K"),
+                                 QString(QChar(0x212A)), QStringLiteral("1"),
+                                 QStringLiteral(" "),    QString::fromUcs4(U"\U0001D400", 1)};
+    std::mt19937 alea(11);
+    const auto mot = [&](unsigned Longueur) {
+        QString m;
+        for (unsigned i = 0; i < Longueur; ++i)
+            m += lettres[static_cast<qsizetype>(alea() % static_cast<unsigned>(lettres.size()))];
+        return m;
+    };
+    for (int id = 1; id <= 3000; ++id)
+        t.AppendRecord({id, alea() % 20 == 0 ? QVariant() : QVariant(mot(alea() % 5))});
+    t.AddIndex(QStringLiteral("IDX"), QStringLiteral("NOM"), 0);
+    t.SetIndexName(QStringLiteral("IDX"));
+    QStringList cles = {QStringLiteral("a"),  QStringLiteral("A"),           QStringLiteral("ab"),
+                        QStringLiteral("S"),  QString(QChar(0x017F)) + u'a', QStringLiteral("k"),
+                        QStringLiteral("KK"), QStringLiteral("é"),           QStringLiteral("É1"),
+                        QStringLiteral("z"),  QStringLiteral("a b"),         QString::fromUcs4(U"\U0001D400", 1)};
+    for (int i = 0; i < 300; ++i)
+        cles << mot(1 + alea() % 4);
+    // The first row of the view, in its order, whose name starts with the
+    // key without case.
+    const auto parcours = [&](const QString& Cle) {
+        for (t.First(); !t.Eof(); t.Next()) {
+            const TField* nom = t.FieldByName(QStringLiteral("NOM"));
+            if (!nom->IsNull() && QStringView(nom->AsString()).left(Cle.size()).compare(Cle, Qt::CaseInsensitive) == 0)
+                return t.FieldByName(QStringLiteral("ID"))->AsInteger();
+        }
+        return 0;
+    };
+    for (const bool filtre : {false, true}) {
+        SCOPED_TRACE(filtre ? "filtered" : "whole");
+        t.OnFilterRecord = [](TDataSet& D, bool& Accept) {
+            Accept = D.FieldByName(QStringLiteral("ID"))->AsInteger() % 3 != 0;
+        };
+        t.SetFiltered(filtre);
+        int trouvees = 0;
+        for (const QString& cle : cles) {
+            const int attendu = parcours(cle);
+            t.Last();
+            EXPECT_EQ(t.Locate(QStringLiteral("NOM"), cle, loCaseInsensitive | loPartialKey), attendu != 0)
+                << cle.toStdString();
+            if (attendu != 0) {
+                ++trouvees;
+                EXPECT_EQ(t.FieldByName(QStringLiteral("ID"))->AsInteger(), attendu) << cle.toStdString();
+            }
+        }
+        // Most keys are found: the comparisons above are not vacuous.
+        EXPECT_GT(trouvees, cles.size() / 2);
     }
 }
 
