@@ -1,7 +1,7 @@
 // Band-report template files: fixtures made by a Python script from the
 // file format's tables (reports/tests/veq/fixtures_veq.py), read by
 // `veqtool dump` and compared field by field with what the script wrote;
-// `veqtool roundtrip` gives every current file back byte for byte (cmp) and
+// `veqtool roundtrip-enregistrements` gives every current file back byte for byte (cmp) and
 // an older one as a current file holding the converted records. Then the
 // record accessors: texts in the ANSI code page, the 255-character limit,
 // fields cut to their capacity, bytes after a text kept.
@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -175,7 +177,7 @@ TEST_F(FixturesVEQ, AllerRetourAuxOctetsPresEtAnciensEnVersion13)
         SCOPED_TRACE(entree.value("fichier").toString().toStdString());
         const QString sortie = Dossier->filePath(QStringLiteral("retour.veq"));
         QFile::remove(sortie);
-        const Resultat r = Executer(Veqtool(), {QStringLiteral("roundtrip"), Chemin(entree), sortie});
+        const Resultat r = Executer(Veqtool(), {QStringLiteral("roundtrip-enregistrements"), Chemin(entree), sortie});
         ASSERT_EQ(r.Code, 0) << r.Erreur.toStdString();
         if (entree.value("v13").toBool()) {
             EXPECT_EQ(Executer(QStringLiteral("cmp"), {Chemin(entree), sortie}).Code, 0);
@@ -189,6 +191,53 @@ TEST_F(FixturesVEQ, AllerRetourAuxOctetsPresEtAnciensEnVersion13)
     }
 }
 
+// Through the design surface: the bands each with their components, then
+// the calculations, then the charts, version 13; a file already in that
+// order comes back byte for byte.
+TEST_F(FixturesVEQ, AllerRetourParLaSurface)
+{
+    const QStringList dansLOrdre = {QStringLiteral("v13_vide.veq"), QStringLiteral("v13_formule512.veq"),
+                                    QStringLiteral("v13_texte255.veq")};
+    int identiques = 0;
+    for (const QJsonValue& v : Manifeste) {
+        const QJsonObject entree = v.toObject();
+        if (entree.contains("erreur"))
+            continue;
+        const QString nom = entree.value("fichier").toString();
+        SCOPED_TRACE(nom.toStdString());
+        const QString surface = Dossier->filePath(QStringLiteral("surface.veq"));
+        const QString enregs = Dossier->filePath(QStringLiteral("enregs.veq"));
+        QFile::remove(surface);
+        const Resultat r = Executer(Veqtool(), {QStringLiteral("roundtrip"), Chemin(entree), surface});
+        ASSERT_EQ(r.Code, 0) << r.Erreur.toStdString();
+        ASSERT_EQ(Executer(Veqtool(), {QStringLiteral("roundtrip-enregistrements"), Chemin(entree), enregs}).Code, 0);
+        if (dansLOrdre.contains(nom)) {
+            EXPECT_EQ(Executer(QStringLiteral("cmp"), {Chemin(entree), surface}).Code, 0);
+            ++identiques;
+        }
+        const TContenuVEQ s = LireFichierVEQ(surface);
+        const TContenuVEQ e = LireFichierVEQ(enregs);
+        EXPECT_EQ(s.Header.Octets(), e.Header.Octets());
+        QList<int> typesS, typesE;
+        for (const TEnregVEQ& x : s.Enregs)
+            typesS << x.Type();
+        for (const TEnregVEQ& x : e.Enregs)
+            typesE << x.Type();
+        // The same records, in the surface's order.
+        std::sort(typesE.begin(), typesE.end());
+        QList<int> tries = typesS;
+        std::sort(tries.begin(), tries.end());
+        EXPECT_EQ(tries, typesE);
+        // Calculations after every other record, charts last.
+        const auto rang = [](int T) { return T == teChart ? 2 : T == teCalcul || T == teCalculDyna ? 1 : 0; };
+        EXPECT_TRUE(std::is_sorted(typesS.begin(), typesS.end(), [&](int a, int b) { return rang(a) < rang(b); }));
+        if (nom == QStringLiteral("v13_desordre.veq")) {
+            EXPECT_EQ(typesS, (QList<int>{teBande, teLabel, teOle, teBande, teCalcul, teChart}));
+        }
+    }
+    EXPECT_EQ(identiques, dansLOrdre.size());
+}
+
 TEST(VeqtoolModeles, ErreursDUsage)
 {
     const Resultat sansFichier = Executer(Veqtool(), {QStringLiteral("dump"), QStringLiteral("/nulle/part.veq")});
@@ -197,7 +246,7 @@ TEST(VeqtoolModeles, ErreursDUsage)
         << sansFichier.Erreur.toStdString();
     const Resultat usage = Executer(Veqtool(), {QStringLiteral("roundtrip"), QStringLiteral("a.veq")});
     EXPECT_NE(usage.Code, 0);
-    EXPECT_EQ(usage.Erreur, QStringLiteral("Usage : veqtool roundtrip ENTREE SORTIE"));
+    EXPECT_EQ(usage.Erreur, QStringLiteral("Usage : veqtool roundtrip ENTREE SORTIE [--compresser] [--indexer]"));
 }
 
 TEST(EnregistrementsVEQ, TextesEnCodePageAnsiEtLimites)

@@ -287,7 +287,7 @@ int DumpVEQ(const QStringList& Arguments)
 int RoundtripVEQ(const QStringList& Arguments)
 {
     if (Arguments.size() != 2)
-        throw EUsageVEQ(QStringLiteral("Usage : veqtool roundtrip ENTREE SORTIE"));
+        throw EUsageVEQ(QStringLiteral("Usage : veqtool roundtrip-enregistrements ENTREE SORTIE"));
     const TContenuVEQ c = LireFichierVEQ(Arguments.at(0));
     EcrireFichierVEQ(Arguments.at(1), c.Header, c.Enregs);
     return 0;

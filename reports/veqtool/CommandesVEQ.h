@@ -6,8 +6,9 @@
 //       the record's type byte in the file; records of older versions are
 //       shown converted to the current layout. Enumerations by name (their
 //       number when out of range), texts decoded, the password masked.
-//   veqtool roundtrip IN OUT
-//       The records of IN read and written as version 13 in the same order.
+//   veqtool roundtrip-enregistrements IN OUT
+//       The records of IN read and written as version 13 in the same order,
+//       without components (the file format alone).
 
 #include <QStringList>
 

@@ -18,8 +18,11 @@
 //   veqtool print-selftest --printer NAME [--log FILE]
 //       The portrait page on that printer, the page body mapped into the
 //       printer's printable rectangle.
-//   veqtool dump FILE, veqtool roundtrip IN OUT
-//       Band-report templates (CommandesVEQ.h).
+//   veqtool dump FILE, veqtool roundtrip-enregistrements IN OUT
+//       Band-report template files (CommandesVEQ.h).
+//   veqtool roundtrip IN OUT [--compresser] [--indexer], veqtool format NAME,
+//   veqtool draw FILE --out PDF, veqtool surface FILE PNG
+//       The template loader and the design surface (CommandesSurface.h).
 //   veqtool rtf-text|rtf-roundtrip|rtf-pages ...
 //       The rich-text commands (CommandesRTF.h).
 #include "data/bdd/QELBdd.h"
@@ -41,6 +44,7 @@
 #include "reports/quickrep/QuickRep.h"
 #include "reports/quickrep/TexteExportFilter.h"
 #include "reports/quickrep/XLabel.h"
+#include "reports/veqtool/CommandesSurface.h"
 #include "reports/veqtool/CommandesVEQ.h"
 #include "reports/veqtool/CommandesRTF.h"
 #include "ui/theme/DataModuleTheme.h"
@@ -328,8 +332,9 @@ int PrintSelftest(const std::map<QString, QString>& Options)
 int Executer(const QStringList& Arguments)
 {
     if (Arguments.size() < 2)
-        throw EUsage(QStringLiteral(
-            "Usage : veqtool qr-demo|texte|galerie|pdf-selftest|print-selftest|dump|roundtrip|rtf-text|rtf-roundtrip|rtf-pages ..."));
+        throw EUsage(QStringLiteral("Usage : veqtool "
+                                    "qr-demo|texte|galerie|pdf-selftest|print-selftest|dump|roundtrip|roundtrip-"
+                                    "enregistrements|format|draw|surface|rtf-text|rtf-roundtrip|rtf-pages ..."));
     const QString commande = Arguments.at(1);
     if (int resultat = 0; CommandesRTF::Executer(Arguments, resultat))
         return resultat;
@@ -345,8 +350,16 @@ int Executer(const QStringList& Arguments)
         return PrintSelftest(LireOptions(Arguments, 2));
     if (commande == QStringLiteral("dump"))
         return DumpVEQ(Arguments.mid(2));
-    if (commande == QStringLiteral("roundtrip"))
+    if (commande == QStringLiteral("roundtrip-enregistrements"))
         return RoundtripVEQ(Arguments.mid(2));
+    if (commande == QStringLiteral("roundtrip"))
+        return RoundtripSurfaceVEQ(Arguments.mid(2));
+    if (commande == QStringLiteral("format"))
+        return FormatEtatVEQ(Arguments.mid(2));
+    if (commande == QStringLiteral("draw"))
+        return DessinerVEQ(Arguments.mid(2));
+    if (commande == QStringLiteral("surface"))
+        return SurfaceVEQ(Arguments.mid(2));
     throw EUsage(QStringLiteral("Commande inconnue : ") + commande);
 }
 
