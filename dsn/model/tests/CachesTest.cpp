@@ -7,6 +7,8 @@
 #include "testsupport/dsn/ConformiteServiceQelPaie.h"
 #include "testsupport/dsn/ServiceQelPaieMemoire.h"
 
+#include <QScopeGuard>
+
 #include <map>
 #include <set>
 
@@ -501,11 +503,29 @@ TEST_F(BindableDeclCtCaisseTest, SurvitAuxListesAbandonneesEtModele)
     EXPECT_FALSE(modele.flags(modele.index(0, modele.columnCount() - 1)) & Qt::ItemIsEditable);
 }
 
+// The headless preview, counting its own destruction.
+class TPrevisualisationComptee : public TPrevisualisationDsnEnregistreuse
+{
+public:
+    explicit TPrevisualisationComptee(int& Detruites) : FDetruites(Detruites) { }
+    ~TPrevisualisationComptee() override { ++FDetruites; }
+
+private:
+    int& FDetruites;
+};
+
+// A cache owning its service frees it, and with it the preview the service
+// made for a report; one not owning it leaves both.
 TEST(CachesServiceTest, ProprieteDuService)
 {
+    int previsualisationsDetruites = 0;
+    EnregistrerPrevisualisationDsn(
+        [&] { return std::make_unique<TPrevisualisationComptee>(previsualisationsDetruites); });
+    const auto fin = qScopeGuard([] { EnregistrerPrevisualisationDsn({}); });
     for (const bool possede : {false, true}) {
         SCOPED_TRACE(possede);
         int detruits = 0;
+        previsualisationsDetruites = 0;
         auto* service = new TServiceCompteur(&detruits);
         {
             TCacheQelPaie cache(service, possede);
@@ -513,11 +533,14 @@ TEST(CachesServiceTest, ProprieteDuService)
             EXPECT_EQ(cache.OwnsService(), possede);
             cache.GetVersements(1);
             cache.Contrats();
+            cache.Service().AfficherEdition(QStringLiteral("Bordereau"), QStringLiteral("absent.pdf"), QString(), 0);
         }
         EXPECT_EQ(detruits, possede ? 1 : 0);
+        EXPECT_EQ(previsualisationsDetruites, possede ? 1 : 0);
         if (!possede)
             delete service;
         EXPECT_EQ(detruits, 1);
+        EXPECT_EQ(previsualisationsDetruites, 1);
     }
 }
 
