@@ -3,6 +3,7 @@
 #include "dsn/model/cache/CacheQelPaie.h"
 #include "dsn/model/familles/Familles.h"
 #include "dsn/model/service/ServiceQelPaieAbstrait.h"
+#include "dsn/tables/BaseDsn.h"
 #include "dsn/tables/TablesOperations.h"
 #include "dsn/tables/TablesProxies.h"
 
@@ -100,6 +101,14 @@ void ImprimerCaches(QTextStream& Sortie)
         Sortie << l.Niveau << '\t' << l.Propriete << '\t' << l.Classe << '\t' << l.Operation << '\n';
 }
 
+// The client file's DSN base as its structure file (console/base/DSN.STRUCT
+// is this output).
+void ImprimerStructure(QTextStream& Sortie)
+{
+    for (const QString& l : TablesBaseDsn::LignesStructureDossier(TablesBaseDsn::VersionStructureDossier))
+        Sortie << l << '\n';
+}
+
 } // namespace
 
 const std::vector<TSousCommande>& SousCommandes()
@@ -122,6 +131,7 @@ const std::vector<TSousCommande>& SousCommandes()
          &ImprimerContrat},
         {"caches", "les listes des caches (niveau, propriété, classe des éléments, opération de chargement)",
          &ImprimerCaches},
+        {"structure", "le fichier de structure de la base DSN d'un dossier (DSN.STRUCT)", &ImprimerStructure},
     };
     return sousCommandes;
 }
