@@ -248,11 +248,15 @@ TEST_F(ComposantDsnTest, ProprietesDesServices)
 }
 
 // The stand-in's services answer every member of their tables by name and
-// id, with "Membre inconnu" until they are served.
+// id. The business and report services say "Membre inconnu" until they are
+// served; the data-access service serves every member the program calls
+// (here, without a connection, they fail otherwise).
 TEST_F(ComposantDsnTest, ServicesDuComposantNonServis)
 {
     int operations = 0;
+    QStringList nonServis;
     for (const TServiceDsn& s : TablesOperationsDsn::Services()) {
+        const bool acces = QLatin1StringView(s.Nom) == QLatin1StringView("MetierPaieAccesDonneesCT");
         for (const TOperationServiceDsn& o : s.Operations) {
             const QString nom = QString::fromLatin1(o.NomNet);
             if (nom == u"Create" || nom == u"Equals" || nom == u"GetHashCode" || nom == u"GetType"
@@ -262,13 +266,22 @@ TEST_F(ComposantDsnTest, ServicesDuComposantNonServis)
             TProxyParNom service(QString::fromLatin1(s.NomTypeNet));
             try {
                 TRight::MethodCall(&service, QString(), nom, o.Id, nullptr);
-                ADD_FAILURE() << "served";
+                if (!acces)
+                    ADD_FAILURE() << "served";
             } catch (const ECTRightException& e) {
-                EXPECT_EQ(e.Message(), u"Membre inconnu : " + QString::fromLatin1(s.Nom) + u'.' + nom);
-                EXPECT_EQ(e.ClasseNet(), u"System.NotImplementedException");
+                const bool inconnu = e.ClasseNet() == u"System.NotImplementedException";
+                if (!acces) {
+                    EXPECT_EQ(e.Message(), u"Membre inconnu : " + QString::fromLatin1(s.Nom) + u'.' + nom);
+                    EXPECT_TRUE(inconnu);
+                } else if (inconnu && o.Appelee) {
+                    nonServis.append(nom);
+                }
             }
             ++operations;
         }
     }
+    // The Access files' variant, which the program never starts.
+    EXPECT_EQ(nonServis,
+              (QStringList{QStringLiteral("CreerConnexionJetCommunStd"), QStringLiteral("CreerConnexionJetDossier")}));
     EXPECT_EQ(operations, 568 + 15 + 16);
 }

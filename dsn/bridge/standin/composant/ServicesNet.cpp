@@ -1,5 +1,7 @@
 #include "dsn/bridge/standin/composant/ServicesNet.h"
 
+#include "dsn/bridge/standin/composant/ServiceAccesDonneesNet.h"
+
 #include "dsn/tables/TablesOperations.h"
 
 namespace {
@@ -33,12 +35,22 @@ void DeclarerService(TComposantNet& Composant, const TServiceDsn& S)
 {
     const QString nomType = QString::fromLatin1(S.NomTypeNet);
     TTypeNet& type = Composant.AjouterType(nomType);
-    type.AjouterConstructeur(0, [nomType](TCTStreamReader*) { return std::make_shared<TServiceNet>(nomType); });
+    const bool acces = QLatin1StringView(S.Nom) == QLatin1StringView("MetierPaieAccesDonneesCT");
+    type.AjouterConstructeur(0, [nomType, acces](TCTStreamReader*) -> std::shared_ptr<TObjetNet> {
+        if (acces)
+            return std::make_shared<TServiceAccesDonneesNet>(nomType);
+        return std::make_shared<TServiceNet>(nomType);
+    });
     for (const TOperationServiceDsn& o : S.Operations) {
         const QString nom = QString::fromLatin1(o.NomNet);
         // The constructor and the members of every object are the bridge's.
         if (nom == u"Create" || nom == u"Equals" || nom == u"GetHashCode" || nom == u"GetType" || nom == u"ToString")
             continue;
+        if (acces)
+            if (TTypeNet::TMethode m = ServiceAccesDonneesNet::Methode(o)) {
+                type.AjouterMethode(nom, o.Id, std::move(m));
+                continue;
+            }
         const QString complet = QString::fromLatin1(S.Nom) + u'.' + nom;
         type.AjouterMethode(nom, o.Id, [complet](TObjetNet&, TCTStreamReader&, TCTStreamWriter&) {
             throw EExceptionNet(QStringLiteral("System.NotImplementedException"),

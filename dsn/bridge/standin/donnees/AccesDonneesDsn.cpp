@@ -1,0 +1,550 @@
+#include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
+
+#include "bridge/runtime/ObjetNet.h"
+#include "data/database/QELFichierStructure.h"
+#include "data/engines/mysql/QELConnexionMySQL.h"
+#include "dsn/bridge/standin/donnees/BaseDsnStandin.h"
+
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+
+#include <mysql.h>
+
+namespace {
+
+// Each thread that reaches the connector is set up for it once, and cleaned
+// up when it ends.
+struct TThreadConnecteur
+{
+    TThreadConnecteur() { mysql_thread_init(); }
+    ~TThreadConnecteur() { mysql_thread_end(); }
+};
+
+void PreparerThread()
+{
+    thread_local TThreadConnecteur thread;
+    (void)thread;
+}
+
+QString Nom(const QString& Identifiant)
+{
+    return u'`' + Identifiant + u'`';
+}
+
+// The rows a row owns: deleted with it, theirs in turn (a DSN takes every
+// row filed under it, see SupprimerAvecEnfants).
+QStringList Enfants(const TTableDsn& Table)
+{
+    static const QHash<QString, QStringList> enfants{
+        {QStringLiteral("BordereauCotisation"), {QStringLiteral("CotisationAgregee")}},
+        {QStringLiteral("DeclarationCaisse"),
+         {QStringLiteral("DeclarationContratCaisse"), QStringLiteral("VersementOps")}},
+        {QStringLiteral("DeclarationContratCaisse"), {QStringLiteral("AffiliationPrev")}},
+        {QStringLiteral("AffiliationPrev"), {QStringLiteral("AffilRetraiteATort")}},
+        {QStringLiteral("VersementOps"), {QStringLiteral("ComposantVersement")}},
+        {QStringLiteral("BeneficiaireHonoraire"), {QStringLiteral("Honoraire")}},
+        {QStringLiteral("Versement"),
+         {QStringLiteral("Remuneration"), QStringLiteral("Prime"), QStringLiteral("RevenuBrut"),
+          QStringLiteral("EltRevenuNet"), QStringLiteral("BaseAssujettie"), QStringLiteral("BaseAssujRegVieillATort"),
+          QStringLiteral("PerAffilRetraiteATort"), QStringLiteral("RegularisationPas")}},
+        {QStringLiteral("BaseAssujettie"),
+         {QStringLiteral("CotisationProportionnelle"), QStringLiteral("CpltBaseAssujettie")}},
+        {QStringLiteral("Remuneration"), {QStringLiteral("Activite")}},
+        {QStringLiteral("PerAffilRetraiteATort"), {QStringLiteral("BaseAssujRetraiteATort")}},
+        {QStringLiteral("DeclarationContrat"),
+         {QStringLiteral("ListeDeclarationModifContrat"), QStringLiteral("DonneesPreceDecl")}},
+        {QStringLiteral("DeclarationArretTravail"), {QStringLiteral("TempsPartielThera")}},
+    };
+    return enfants.value(QString::fromLatin1(Table.Classe->Nom));
+}
+
+std::size_t Indice(const TTableDsn& Table, const TColonneDsn& C)
+{
+    return static_cast<std::size_t>(C.Propriete - Table.Classe->Proprietes.data());
+}
+
+// An entered amount's text as a number: blanks and no-break spaces dropped,
+// "," or "." as the decimal point; empty for none.
+QVariant Montant(const QString& Texte)
+{
+    QString t = Texte.trimmed();
+    t.remove(u' ');
+    t.remove(QChar(0x00A0));
+    if (t.isEmpty())
+        return QVariant(QMetaType::fromType<double>());
+    t.replace(u',', u'.');
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        throw EExceptionNet(QStringLiteral("System.FormatException"),
+                            QStringLiteral("Input string was not in a correct format."));
+    return v;
+}
+
+QVariant ValeurColonne(const TTableDsn& Table, const TColonneDsn& C, const TEntiteNet& E)
+{
+    const QVariant v = E.Valeur(Indice(Table, C));
+    if (C.Saisi())
+        return Montant(v.toString());
+    switch (C.Propriete->Type) {
+    case TTypePontDsn::Int64: return v.value<qint64>();
+    case TTypePontDsn::Int32: return v.value<qint32>();
+    case TTypePontDsn::Double: return v.toDouble();
+    case TTypePontDsn::Boolean: return v.toBool();
+    default: {
+        const QString s = v.toString();
+        return s.isNull() ? QStringLiteral("") : s;
+    }
+    }
+}
+
+QVariant ValeurLue(const TColonneDsn& C, const TQELLectureMySQL& L, int I)
+{
+    const QString t = L.Texte(I);
+    if (C.Saisi())
+        return L.EstNull(I) ? QString() : QString::number(QLocale::c().toDouble(t), 'g', 15);
+    switch (C.Propriete ? C.Propriete->Type : TTypePontDsn::Int64) {
+    case TTypePontDsn::Int64: return QVariant::fromValue(t.toLongLong());
+    case TTypePontDsn::Int32: return QVariant::fromValue(t.toInt());
+    case TTypePontDsn::Double: return QLocale::c().toDouble(t);
+    case TTypePontDsn::Boolean: return t.toLongLong() != 0;
+    default: return t;
+    }
+}
+
+std::pair<QString, int> HotePort(const QString& Adresse)
+{
+    const qsizetype p = Adresse.lastIndexOf(u':');
+    if (p > 0)
+        return {Adresse.left(p), Adresse.mid(p + 1).toInt()};
+    return {Adresse, 0};
+}
+
+std::unique_ptr<TQELConnexionMySQL> Connecter(const QString& Adresse, const QString& Base, const QString& Utilisateur,
+                                              const QString& MotDePasse)
+{
+    auto cnx = std::make_unique<TQELConnexionMySQL>();
+    const auto [hote, port] = HotePort(Adresse);
+    cnx->SetHote(hote);
+    cnx->SetPort(port);
+    cnx->SetUtilisateur(Utilisateur);
+    cnx->SetMotDePasse(MotDePasse);
+    cnx->SetBaseDeDonnees(Base);
+    cnx->Connecter();
+    return cnx;
+}
+
+} // namespace
+
+TAccesDonneesDsn::TAccesDonneesDsn() = default;
+TAccesDonneesDsn::~TAccesDonneesDsn() = default;
+
+void TAccesDonneesDsn::ConnecterCommun(const QString& Adresse, const QString& Base, const QString& Utilisateur,
+                                       const QString& MotDePasse)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    FCommun = Connecter(Adresse, Base.toLower(), Utilisateur, MotDePasse);
+}
+
+void TAccesDonneesDsn::ConnecterDossier(const QString& Adresse, const QString& Base, const QString& Utilisateur,
+                                        const QString& MotDePasse, const QString& Description, const QString& Structure)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    const QStringList lignes = QELFichierStructure::ChargerFichier(Structure);
+    // The base may not exist yet: the first connection goes to the server.
+    std::unique_ptr<TQELConnexionMySQL> serveur = Connecter(Adresse, QString(), Utilisateur, MotDePasse);
+    BaseDsnStandin::Preparer(*serveur, Base, lignes);
+    serveur->SetBaseDeDonnees(Base.toLower());
+    FDossier = std::move(serveur);
+}
+
+void TAccesDonneesDsn::Deconnecter()
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    FEnsembles.clear();
+    if (FCommun)
+        FCommun->Deconnecter();
+    if (FDossier)
+        FDossier->Deconnecter();
+    FCommun.reset();
+    FDossier.reset();
+}
+
+TQELConnexionMySQL& TAccesDonneesDsn::Connexion(const TTableDsn& Table) const
+{
+    const auto& cnx = Table.Base == TBaseDsnStockage::Commune ? FCommun : FDossier;
+    if (!cnx)
+        throw EExceptionNet(QStringLiteral("System.InvalidOperationException"),
+                            Table.Base == TBaseDsnStockage::Commune
+                                ? QStringLiteral("La base commune n'est pas connectée.")
+                                : QStringLiteral("La base DSN du dossier n'est pas connectée."));
+    return *cnx;
+}
+
+const TColonneDsn* TAccesDonneesDsn::Colonne(const TTableDsn& Table, const QString& Propriete)
+{
+    if (Propriete == u"Id")
+        return &Table.Id();
+    return Table.Colonne(Propriete);
+}
+
+std::vector<TAccesDonneesDsn::TEntite> TAccesDonneesDsn::Lire(const TTableDsn& Table, const QString& Condition,
+                                                              bool Premier) const
+{
+    QStringList colonnes;
+    for (const TColonneDsn& c : Table.Colonnes)
+        colonnes.append(Nom(c.Nom));
+    const QString requete = QStringLiteral("SELECT ") + colonnes.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+        + Nom(Table.Nom) + (Condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Condition)
+        + QStringLiteral(" ORDER BY ") + Nom(Table.Id().Nom) + (Premier ? QStringLiteral(" LIMIT 1") : QString());
+    std::unique_ptr<TQELLectureMySQL> lecture = Connexion(Table).Ouvrir(requete);
+    std::vector<TEntite> lues;
+    while (lecture->Suivant()) {
+        auto e = std::make_shared<TEntiteNet>(*Table.Classe);
+        for (int i = 0; i < static_cast<int>(Table.Colonnes.size()); ++i) {
+            const TColonneDsn& c = Table.Colonnes[static_cast<std::size_t>(i)];
+            if (c.Propriete)
+                e->Definir(Indice(Table, c), ValeurLue(c, *lecture, i));
+        }
+        lues.push_back(std::move(e));
+    }
+    return lues;
+}
+
+QString TAccesDonneesDsn::Condition(const TTableDsn& Table, const TCles& Cles) const
+{
+    QStringList termes;
+    for (const auto& [colonne, valeur] : Cles) {
+        const QString nom = Nom(colonne->Nom);
+        if (valeur.isNull())
+            termes.append(nom + QStringLiteral(" IS NULL"));
+        else if (valeur.typeId() == QMetaType::QString)
+            termes.append(nom + QStringLiteral(" = ") + Connexion(Table).Litteral(valeur.toString()));
+        else if (valeur.typeId() == QMetaType::Bool)
+            termes.append(nom + (valeur.toBool() ? QStringLiteral(" <> 0") : QStringLiteral(" = 0")));
+        else if (valeur.typeId() == QMetaType::Double)
+            termes.append(nom + QStringLiteral(" = ") + QString::number(valeur.toDouble(), 'g', 17));
+        else
+            termes.append(nom + QStringLiteral(" = ") + QString::number(valeur.toLongLong()));
+    }
+    return termes.join(QStringLiteral(" AND "));
+}
+
+TAccesDonneesDsn::TEntite TAccesDonneesDsn::Recup(const TTableDsn& Table, qint64 Id)
+{
+    return RecupPar(Table, {{&Table.Id(), QVariant::fromValue(Id)}});
+}
+
+TAccesDonneesDsn::TEntite TAccesDonneesDsn::RecupPar(const TTableDsn& Table, const TCles& Cles)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    std::vector<TEntite> lues = Lire(Table, Condition(Table, Cles), true);
+    return lues.empty() ? nullptr : lues.front();
+}
+
+void TAccesDonneesDsn::Ouvrir(const QString& NomEnsemble, const TTableDsn& Table, const TCles& Cles)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    FEnsembles[NomEnsemble] = Lire(Table, Condition(Table, Cles));
+}
+
+void TAccesDonneesDsn::OuvrirParDsn(const QString& NomEnsemble, const TTableDsn& Table, qint64 DsnId)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    const QString condition = ConditionDsn(Table, QString::number(DsnId));
+    if (condition.isEmpty())
+        throw EExceptionNet(QStringLiteral("System.InvalidOperationException"),
+                            QStringLiteral("La table %1 n'est rangée sous aucune DSN.").arg(Table.Nom));
+    FEnsembles[NomEnsemble] = Lire(Table, condition);
+}
+
+void TAccesDonneesDsn::OuvrirDsnsAnnee(const QString& NomEnsemble, qint32 Annee)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    const TTableDsn& dsn = *TablesBaseDsn::Table(u"Dsn");
+    FEnsembles[NomEnsemble] =
+        Lire(dsn, Nom(dsn.Colonne(u"DateMois")->Nom) + QStringLiteral(" LIKE '%1%'").arg(QString::number(Annee)));
+}
+
+QString TAccesDonneesDsn::ConditionDsnContrat(qint64 ContratId, const QStringList& Natures) const
+{
+    const TTableDsn& dsn = *TablesBaseDsn::Table(u"Dsn");
+    const TTableDsn& dc = *TablesBaseDsn::Table(u"DeclarationContrat");
+    QStringList natures;
+    for (const QString& n : Natures)
+        natures.append(Connexion(dsn).Litteral(n));
+    return Nom(dsn.Colonne(u"Nature")->Nom) + QStringLiteral(" IN (") + natures.join(QStringLiteral(", "))
+        + QStringLiteral(") AND ") + Nom(dsn.Id().Nom) + QStringLiteral(" IN (SELECT ")
+        + Nom(dc.ReferenceVers(dsn)->Nom) + QStringLiteral(" FROM ") + Nom(dc.Nom) + QStringLiteral(" WHERE ")
+        + Nom(dc.Colonne(u"ContratId")->Nom) + QStringLiteral(" = ") + QString::number(ContratId) + u')';
+}
+
+void TAccesDonneesDsn::OuvrirDsnsFinContrat(const QString& NomEnsemble, qint64 ContratId)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    FEnsembles[NomEnsemble] = Lire(*TablesBaseDsn::Table(u"Dsn"),
+                                   ConditionDsnContrat(ContratId, {QStringLiteral("02"), QStringLiteral("07")}));
+}
+
+bool TAccesDonneesDsn::PresenceDsnContrat(qint64 ContratId, const QStringList& Natures, bool Generee,
+                                          const QString& Mois)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    const TTableDsn& dsn = *TablesBaseDsn::Table(u"Dsn");
+    QString condition = ConditionDsnContrat(ContratId, Natures);
+    if (Generee)
+        condition += QStringLiteral(" AND ") + Nom(dsn.Colonne(u"DateGen")->Nom) + QStringLiteral(" <> ''");
+    if (!Mois.isEmpty())
+        condition += QStringLiteral(" AND ") + Nom(dsn.Colonne(u"DateMois")->Nom) + QStringLiteral(" LIKE ")
+            + Connexion(dsn).Litteral(Mois + u'%');
+    return !Ids(dsn, condition).isEmpty();
+}
+
+int TAccesDonneesDsn::Compter(const QString& NomEnsemble) const
+{
+    const std::lock_guard verrou(FVerrou);
+    const auto it = FEnsembles.find(NomEnsemble);
+    return it == FEnsembles.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+TAccesDonneesDsn::TEntite TAccesDonneesDsn::Element(const QString& NomEnsemble, int Index) const
+{
+    const std::lock_guard verrou(FVerrou);
+    const auto it = FEnsembles.find(NomEnsemble);
+    if (it == FEnsembles.end() || Index < 0 || Index >= static_cast<int>(it->second.size()))
+        throw EExceptionNet(QStringLiteral("System.ArgumentOutOfRangeException"),
+                            QStringLiteral("Index was out of range. Must be non-negative and less than the size of "
+                                           "the collection.\r\nParameter name: index"));
+    return it->second[static_cast<std::size_t>(Index)];
+}
+
+void TAccesDonneesDsn::EnTransaction(TQELConnexionMySQL& Cnx, const std::function<void()>& Travail)
+{
+    Cnx.DebutTransaction();
+    try {
+        Travail();
+        Cnx.Valider();
+    } catch (...) {
+        Cnx.Annuler();
+        throw;
+    }
+}
+
+TAccesDonneesDsn::TEntite TAccesDonneesDsn::Sauver(const TTableDsn& Table, const TEntiteNet& Entite, bool CopierSaisis)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    TQELConnexionMySQL& cnx = Connexion(Table);
+    const TColonneDsn& id = Table.Id();
+    qint64 valeurId = id.Propriete ? Entite.Valeur(Indice(Table, id)).value<qint64>() : 0;
+    QStringList colonnes;
+    QVariantList valeurs;
+    for (const TColonneDsn& c : Table.Colonnes) {
+        if (c.Cle || (c.Saisi() && !CopierSaisis && valeurId != 0))
+            continue;
+        colonnes.append(Nom(c.Nom));
+        valeurs.append(ValeurColonne(Table, c, Entite));
+    }
+    EnTransaction(cnx, [&] {
+        if (valeurId == 0) {
+            QStringList marques(colonnes.size(), QStringLiteral("?"));
+            cnx.ExecuterParametree(QStringLiteral("INSERT INTO ") + Nom(Table.Nom) + QStringLiteral(" (")
+                                       + colonnes.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                                       + marques.join(QStringLiteral(", ")) + u')',
+                                   valeurs);
+            valeurId = cnx.DernierIdInsere();
+            return;
+        }
+        if (Lire(Table, Nom(id.Nom) + QStringLiteral(" = ") + QString::number(valeurId)).empty())
+            throw EExceptionNet(QStringLiteral("System.InvalidOperationException"),
+                                QStringLiteral("Aucun enregistrement %1 d'id %2.").arg(Table.Nom).arg(valeurId));
+        for (QString& c : colonnes)
+            c += QStringLiteral(" = ?");
+        valeurs.append(valeurId);
+        cnx.ExecuterParametree(QStringLiteral("UPDATE ") + Nom(Table.Nom) + QStringLiteral(" SET ")
+                                   + colonnes.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + Nom(id.Nom)
+                                   + QStringLiteral(" = ?"),
+                               valeurs);
+    });
+    return Recup(Table, valeurId);
+}
+
+void TAccesDonneesDsn::Remplacer(const TTableDsn& Table, const TEntiteNet& Entite, const QStringList& ProprietesCle)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    TCles cles;
+    for (const QString& p : ProprietesCle) {
+        const TColonneDsn* c = Colonne(Table, p);
+        cles.push_back({c, ValeurColonne(Table, *c, Entite)});
+    }
+    TQELConnexionMySQL& cnx = Connexion(Table);
+    QStringList colonnes;
+    QStringList marques;
+    QVariantList valeurs;
+    for (const TColonneDsn& c : Table.Colonnes) {
+        if (c.Cle)
+            continue;
+        colonnes.append(Nom(c.Nom));
+        marques.append(QStringLiteral("?"));
+        valeurs.append(ValeurColonne(Table, c, Entite));
+    }
+    EnTransaction(cnx, [&] {
+        cnx.Executer(QStringLiteral("DELETE FROM ") + Nom(Table.Nom) + QStringLiteral(" WHERE ")
+                     + Condition(Table, cles));
+        cnx.ExecuterParametree(QStringLiteral("INSERT INTO ") + Nom(Table.Nom) + QStringLiteral(" (")
+                                   + colonnes.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                                   + marques.join(QStringLiteral(", ")) + u')',
+                               valeurs);
+    });
+}
+
+int TAccesDonneesDsn::Profondeur(const TTableDsn& Table) const
+{
+    if (Table.Base != TBaseDsnStockage::Dossier || QLatin1StringView(Table.Classe->Nom) == QLatin1StringView("Dsn"))
+        return 0;
+    const TTableDsn& dsn = *TablesBaseDsn::Table(u"Dsn");
+    if (Table.ReferenceVers(dsn))
+        return 1;
+    for (const TColonneDsn& c : Table.Colonnes) {
+        if (!c.Reference)
+            continue;
+        for (const TTableDsn& parent : TablesBaseDsn::Tables())
+            if (&parent != &Table && parent.Base == Table.Base && parent.Id().Nom == c.Nom)
+                if (const int p = Profondeur(parent); p > 0)
+                    return p + 1;
+    }
+    return 0;
+}
+
+QString TAccesDonneesDsn::ConditionDsn(const TTableDsn& Table, const QString& Ids) const
+{
+    if (Table.Base != TBaseDsnStockage::Dossier)
+        return {};
+    const TTableDsn& dsn = *TablesBaseDsn::Table(u"Dsn");
+    if (&Table == &dsn)
+        return Nom(dsn.Id().Nom) + QStringLiteral(" IN (") + Ids + u')';
+    if (const TColonneDsn* c = Table.ReferenceVers(dsn))
+        return Nom(c->Nom) + QStringLiteral(" IN (") + Ids + u')';
+    // A row filed through parents: through any of them (a remuneration line
+    // may name its payment, its service line, or both).
+    QStringList chemins;
+    for (const TColonneDsn& c : Table.Colonnes) {
+        if (!c.Reference)
+            continue;
+        for (const TTableDsn& parent : TablesBaseDsn::Tables()) {
+            if (&parent == &Table || parent.Base != Table.Base || parent.Id().Nom != c.Nom || !Profondeur(parent))
+                continue;
+            chemins.append(Nom(c.Nom) + QStringLiteral(" IN (SELECT ") + Nom(parent.Id().Nom) + QStringLiteral(" FROM ")
+                           + Nom(parent.Nom) + QStringLiteral(" WHERE ") + ConditionDsn(parent, Ids) + u')');
+        }
+    }
+    if (chemins.size() <= 1)
+        return chemins.value(0);
+    return u'(' + chemins.join(QStringLiteral(" OR ")) + u')';
+}
+
+QStringList TAccesDonneesDsn::Ids(const TTableDsn& Table, const QString& Condition) const
+{
+    QStringList ids;
+    for (const QStringList& l :
+         Connexion(Table).Lignes(QStringLiteral("SELECT ") + Nom(Table.Id().Nom) + QStringLiteral(" FROM ")
+                                 + Nom(Table.Nom) + QStringLiteral(" WHERE ") + Condition))
+        ids.append(l.value(0));
+    return ids;
+}
+
+qint64 TAccesDonneesDsn::SupprimerAvecEnfants(const TTableDsn& Table, const QStringList& IdsListe)
+{
+    if (IdsListe.isEmpty())
+        return 0;
+    TQELConnexionMySQL& cnx = Connexion(Table);
+    const QString ids = IdsListe.join(u',');
+    if (QLatin1StringView(Table.Classe->Nom) == QLatin1StringView("Dsn")) {
+        // Every row filed under the DSNs, the deepest first: a row is found
+        // through its parents, which must still be there.
+        std::vector<std::pair<int, const TTableDsn*>> filees;
+        for (const TTableDsn& t : TablesBaseDsn::Tables())
+            if (&t != &Table)
+                if (const int p = Profondeur(t); p > 0)
+                    filees.push_back({p, &t});
+        std::stable_sort(filees.begin(), filees.end(), [](const auto& A, const auto& B) { return A.first > B.first; });
+        for (const auto& [p, t] : filees)
+            cnx.Executer(QStringLiteral("DELETE FROM ") + Nom(t->Nom) + QStringLiteral(" WHERE ")
+                         + ConditionDsn(*t, ids));
+    } else {
+        for (const QString& classe : Enfants(Table)) {
+            const TTableDsn& enfant = *TablesBaseDsn::Table(classe);
+            const TColonneDsn* r = enfant.ReferenceVers(Table);
+            SupprimerAvecEnfants(enfant, Ids(enfant, Nom(r->Nom) + QStringLiteral(" IN (") + ids + u')'));
+        }
+    }
+    return cnx.Executer(QStringLiteral("DELETE FROM ") + Nom(Table.Nom) + QStringLiteral(" WHERE ")
+                        + Nom(Table.Id().Nom) + QStringLiteral(" IN (") + ids + u')');
+}
+
+bool TAccesDonneesDsn::Supprimer(const TTableDsn& Table, qint64 Id)
+{
+    return SupprimerPar(Table, {{&Table.Id(), QVariant::fromValue(Id)}});
+}
+
+bool TAccesDonneesDsn::SupprimerPar(const TTableDsn& Table, const TCles& Cles)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    qint64 n = 0;
+    EnTransaction(Connexion(Table), [&] { n = SupprimerAvecEnfants(Table, Ids(Table, Condition(Table, Cles))); });
+    return n > 0;
+}
+
+void TAccesDonneesDsn::Vider(const TTableDsn& Table)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    Connexion(Table).Executer(QStringLiteral("DELETE FROM ") + Nom(Table.Nom));
+}
+
+QString TAccesDonneesDsn::CreerNumeroOrdreDsn()
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    if (!FDossier)
+        throw EExceptionNet(QStringLiteral("System.InvalidOperationException"),
+                            QStringLiteral("La base DSN du dossier n'est pas connectée."));
+    TQELConnexionMySQL& cnx = *FDossier;
+    // The counter's row exists before any session locks it: two sessions
+    // inserting it under their locks would deadlock.
+    cnx.Executer(QStringLiteral("INSERT IGNORE INTO PARAMETRE (PAR_SECTION, PAR_ENTREE, PAR_VAL) VALUES ('DSN', "
+                                "'NUMERO_ORDRE', '0')"));
+    qint64 numero = 0;
+    for (int essai = 1;; ++essai) {
+        try {
+            EnTransaction(cnx, [&] {
+                const QList<QStringList> l = cnx.Lignes(QStringLiteral("SELECT PAR_VAL FROM PARAMETRE WHERE "
+                                                                       "PAR_SECTION = 'DSN' AND PAR_ENTREE = "
+                                                                       "'NUMERO_ORDRE' FOR UPDATE"));
+                numero = l.value(0).value(0).toLongLong() + 1;
+                cnx.ExecuterParametree(QStringLiteral("UPDATE PARAMETRE SET PAR_VAL = ? WHERE PAR_SECTION = 'DSN' "
+                                                      "AND PAR_ENTREE = 'NUMERO_ORDRE'"),
+                                       {QString::number(numero)});
+            });
+            return QString::number(numero);
+        } catch (const EMySQLErreur& e) {
+            // A deadlock or a lock wait given up: tried again briefly.
+            if ((e.Code() != 1213 && e.Code() != 1205) || essai == 5)
+                throw;
+        }
+    }
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The stand-in DSN component's data access: the records of its two bases as
+// objects of its entity classes, on two connections of the data layer's
+// MySQL engine (the common payroll base; the client file's DSN base, made or
+// completed from the structure file it is handed). Every table, column and
+// key comes from the naming rule of dsn/tables/BaseDsn.h; nothing here names
+// a table but the PARAMETRE counter of the DSN order numbers.
+//
+// - Written values are bound; values read in a condition go through the
+//   connection's literal quoting. New ids are read from the engine.
+// - Each save, deletion and cascade is one transaction: all or nothing.
+// - Deleting a DSN takes every row filed under it, directly (its DSN_ID) or
+//   through the rows it is filed under. A slip takes its contributions; a
+//   declared organism its contract links (with their affiliations) and its
+//   OPS payments (with their components); a beneficiary its fees; a payment
+//   its lines and bases, and their children; a declared contract its
+//   histories; a stoppage its part-time lines. Master records (companies,
+//   establishments, employees, contracts, organisms) take nothing with them.
+// - Result sets are kept by name until the set is opened again.
+// - One thread at a time: every entry takes the service's lock, and each
+//   thread that enters is set up for the connector once.
+// - The password given is kept for the connections only: no message or
+//   trace of this class shows it.
+
+#include "dsn/bridge/standin/objets/EntiteNet.h"
+#include "dsn/tables/BaseDsn.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class TQELConnexionMySQL;
+
+class TAccesDonneesDsn
+{
+public:
+    using TEntite = std::shared_ptr<TEntiteNet>;
+    // A condition on one column: the column and the value it must hold.
+    using TCles = std::vector<std::pair<const TColonneDsn*, QVariant>>;
+
+    TAccesDonneesDsn();
+    ~TAccesDonneesDsn();
+
+    // Address "host" or "host:port".
+    void ConnecterCommun(const QString& Adresse, const QString& Base, const QString& Utilisateur,
+                         const QString& MotDePasse);
+    // Structure: the path of the DSN base's structure file (the description
+    // file only repeats its version).
+    void ConnecterDossier(const QString& Adresse, const QString& Base, const QString& Utilisateur,
+                          const QString& MotDePasse, const QString& Description, const QString& Structure);
+    void Deconnecter();
+
+    TEntite Recup(const TTableDsn& Table, qint64 Id);
+    // The first record (by id) holding those values; null when none.
+    TEntite RecupPar(const TTableDsn& Table, const TCles& Cles);
+
+    // Fills the set Nom with the table's records holding those values (all
+    // when none), by id; a DSN id keys the rows filed under that DSN.
+    void Ouvrir(const QString& Nom, const TTableDsn& Table, const TCles& Cles);
+    void OuvrirParDsn(const QString& Nom, const TTableDsn& Table, qint64 DsnId);
+    // The DSNs of a year, of their month's text "YYYY".
+    void OuvrirDsnsAnnee(const QString& Nom, qint32 Annee);
+    // The end-of-contract DSNs (natures 02 and 07) declaring the contract.
+    void OuvrirDsnsFinContrat(const QString& Nom, qint64 ContratId);
+    // Whether a DSN of those natures declares the contract (generated ones
+    // only: those with a generation date; of a month: "YYYYMM").
+    bool PresenceDsnContrat(qint64 ContratId, const QStringList& Natures, bool Generee = false,
+                            const QString& Mois = QString());
+    int Compter(const QString& Nom) const;
+    // Raises System.ArgumentOutOfRangeException outside the set.
+    TEntite Element(const QString& Nom, int Index) const;
+
+    // Stores the record (a new one when its id is 0) and answers it as
+    // stored. Without CopierSaisis an existing record keeps its entered
+    // amounts.
+    TEntite Sauver(const TTableDsn& Table, const TEntiteNet& Entite, bool CopierSaisis = true);
+    // A record without id: the one of the same key values is replaced.
+    void Remplacer(const TTableDsn& Table, const TEntiteNet& Entite, const QStringList& ProprietesCle);
+    bool Supprimer(const TTableDsn& Table, qint64 Id);
+    // The records holding those values, with their cascades.
+    bool SupprimerPar(const TTableDsn& Table, const TCles& Cles);
+    void Vider(const TTableDsn& Table);
+
+    // A new DSN order number: a counter of the DSN base read and raised
+    // under its row lock, so that two sessions never get the same one.
+    QString CreerNumeroOrdreDsn();
+
+    // The column of a property of the table, or null.
+    static const TColonneDsn* Colonne(const TTableDsn& Table, const QString& Propriete);
+
+private:
+    TQELConnexionMySQL& Connexion(const TTableDsn& Table) const;
+    std::vector<TEntite> Lire(const TTableDsn& Table, const QString& Condition, bool Premier = false) const;
+    QString Condition(const TTableDsn& Table, const TCles& Cles) const;
+    QString ConditionDsnContrat(qint64 ContratId, const QStringList& Natures) const;
+    // The condition keeping the rows filed under the DSNs listed (ids
+    // joined by commas); empty when the table is not filed by DSN.
+    QString ConditionDsn(const TTableDsn& Table, const QString& Ids) const;
+    int Profondeur(const TTableDsn& Table) const;
+    qint64 SupprimerAvecEnfants(const TTableDsn& Table, const QStringList& Ids);
+    QStringList Ids(const TTableDsn& Table, const QString& Condition) const;
+    void EnTransaction(TQELConnexionMySQL& Cnx, const std::function<void()>& Travail);
+
+    mutable std::recursive_mutex FVerrou;
+    std::unique_ptr<TQELConnexionMySQL> FCommun;
+    std::unique_ptr<TQELConnexionMySQL> FDossier;
+    std::map<QString, std::vector<TEntite>> FEnsembles;
+};
