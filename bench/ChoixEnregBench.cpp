@@ -3,14 +3,18 @@
 //   opening (the sorted copy, one index per column, the first display)
 //     beside copying the rows and std::sort of a permutation per column;
 //   a title click (another column becomes the sort and search column) and a
-//     keystroke search beside std::lower_bound on a sorted column;
+//     keystroke search, each with the grid's repaint, beside one repaint of
+//     a bare QTableView on the same rows scrolled to a far row (scrollTo
+//     plus repaint), and beside std::lower_bound on a sorted column;
 //   a two-word filter beside the same folding and word test in a loop.
 #include "data/datasets/DataSource.h"
 #include "data/datasets/Field.h"
 #include "data/datasets/QELMemTable.h"
 #include "ui/fiches/ChoixEnreg.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -133,7 +137,53 @@ void ClicTitre(benchmark::State& State)
     for (auto _ : State) {
         colonne = colonne == 1 ? 2 : 1;
         f->DBGridTitleClick(colonne);
+        f->DBGrid->repaint();
         benchmark::DoNotOptimize(f->EditIdent->text());
+    }
+}
+
+// The rows as texts in a model that does nothing else.
+class TModeleNu : public QAbstractTableModel
+{
+public:
+    explicit TModeleNu(const std::vector<std::vector<QVariant>>& Lignes) : FLignes(Lignes) { }
+    int rowCount(const QModelIndex& = QModelIndex()) const override { return static_cast<int>(FLignes.size()); }
+    int columnCount(const QModelIndex& = QModelIndex()) const override
+    {
+        return FLignes.empty() ? 0 : static_cast<int>(FLignes[0].size());
+    }
+    QVariant data(const QModelIndex& Index, int Role) const override
+    {
+        if (Role != Qt::DisplayRole)
+            return QVariant();
+        return FLignes[static_cast<size_t>(Index.row())][static_cast<size_t>(Index.column())].toString();
+    }
+
+private:
+    const std::vector<std::vector<QVariant>>& FLignes;
+};
+
+// A bare QTableView of the picker grid's size on the same rows, scrolled
+// to a far row and repainted.
+void RepaintVue(benchmark::State& State)
+{
+    AssurerApplication();
+    TDataSource source;
+    source.SetDataSet(&Donnees());
+    const QSize taille = Ouvrir(source)->DBGrid->size();
+    TModeleNu modele(Lignes());
+    QTableView vue;
+    vue.setModel(&modele);
+    vue.resize(taille);
+    vue.show();
+    QCoreApplication::processEvents();
+    int i = 0;
+    for (auto _ : State) {
+        const int ligne = static_cast<int>(static_cast<long long>(++i) * 7919 % NombreLignes);
+        const QModelIndex index = modele.index(ligne, 0);
+        vue.setCurrentIndex(index);
+        vue.scrollTo(index);
+        vue.repaint();
     }
 }
 
@@ -173,6 +223,7 @@ void Recherche(benchmark::State& State)
     int i = 0;
     for (auto _ : State) {
         f->EditIdent->setText(QStringLiteral("nom %1").arg(++i % 10));
+        f->DBGrid->repaint();
         benchmark::DoNotOptimize(f->kbmMemTable->RecNo());
     }
 }
@@ -216,8 +267,10 @@ void FiltreDeuxMotsVector(benchmark::State& State)
 BENCHMARK(Ouverture)->Unit(benchmark::kMillisecond);
 BENCHMARK(OuvertureVector)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClicTitre)->Unit(benchmark::kMillisecond);
+BENCHMARK(RepaintVue)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClicTitreVector)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Recherche)->Unit(benchmark::kMillisecond);
+BENCHMARK(RepaintVue)->Unit(benchmark::kMillisecond);
 BENCHMARK(RechercheVector)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FiltreDeuxMots)->Unit(benchmark::kMillisecond);
 BENCHMARK(FiltreDeuxMotsVector)->Unit(benchmark::kMillisecond);

@@ -30,8 +30,37 @@ void TDBGridModele::Lier(TDataSource* Source)
     endResetModel();
 }
 
+namespace {
+
+// Whether two column lists show the same fields in the same places, so that
+// only their titles, alignments or colours differ.
+bool MemesChamps(const std::vector<TColumn>& A, const std::vector<TColumn>& B)
+{
+    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](const TColumn& X, const TColumn& Y) {
+        return X.FieldName == Y.FieldName && X.Visible == Y.Visible;
+    });
+}
+
+} // namespace
+
 void TDBGridModele::SetColonnes(const std::vector<TColumn>& Colonnes)
 {
+    // Titles or looks of the same columns (the sort marker of a clicked
+    // title): the rows read stay, the view is only told to repaint.
+    if (FColonnesDefinies && !Colonnes.empty() && MemesChamps(FColonnes, Colonnes)) {
+        const bool cellules =
+            !std::equal(FColonnes.begin(), FColonnes.end(), Colonnes.begin(), Colonnes.end(),
+                        [](const TColumn& A, const TColumn& B) {
+                            return A.Alignment == B.Alignment && A.Color == B.Color && A.FontColor == B.FontColor;
+                        });
+        FColonnes = Colonnes;
+        if (columnCount() > 0) {
+            emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+            if (cellules && FLignesChargees > 0)
+                emit dataChanged(index(0, 0), index(FLignesChargees - 1, columnCount() - 1));
+        }
+        return;
+    }
     FColonnesDefinies = !Colonnes.empty();
     beginResetModel();
     FColonnes = Colonnes;
@@ -261,13 +290,54 @@ void TDBGridModele::DataEvent(TDataEvent Evenement, TField*)
 {
     if (FLecture)
         return;
+    // The rows up to Ligne are offered to the view in one insertion, not a
+    // block at a time.
+    const auto ajouterLignesJusqua = [this](int Ligne) {
+        if (Ligne < FLignesChargees)
+            return;
+        const int blocs = (Ligne - FLignesChargees) / TailleBloc + 1;
+        const int voulues = qMin(NombreEnregistrements(), FLignesChargees + blocs * TailleBloc);
+        if (voulues <= FLignesChargees)
+            return;
+        beginInsertRows(QModelIndex(), FLignesChargees, voulues - 1);
+        FLignesChargees = voulues;
+        endInsertRows();
+    };
+    // The same columns over the same or more records, in another order or
+    // with other values (a new sort, a refresh): the rows read are dropped
+    // and the view lays the rows out again, without a reset that would
+    // rebuild its sections. No index survives, as after a reset.
+    const auto relireEnPlace = [this] {
+        TDataSet* ds = DataSet();
+        if (!ds || !ds->Active() || NombreEnregistrements() < FLignesChargees)
+            return false;
+        if (!FColonnesDefinies) {
+            std::vector<TColumn> colonnes;
+            for (int i = 0; i < ds->FieldCount(); ++i)
+                if (const TField* f = ds->Fields(i); f->Visible()) {
+                    TColumn c;
+                    c.FieldName = f->FieldName();
+                    c.Alignment = f->Alignment();
+                    colonnes.push_back(c);
+                }
+            if (!MemesChamps(FColonnes, colonnes)
+                || !std::equal(FColonnes.begin(), FColonnes.end(), colonnes.begin(), colonnes.end(),
+                               [](const TColumn& A, const TColumn& B) { return A.Alignment == B.Alignment; }))
+                return false;
+        }
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const QModelIndexList anciens = persistentIndexList();
+        changePersistentIndexList(anciens, QModelIndexList(anciens.size()));
+        FCache.clear();
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        return true;
+    };
     switch (Evenement) {
     case deFieldChange:
     case deRecordChange: RelireLigneCourante(); break;
     case deDataSetScroll: {
         const int ligne = LigneCourante();
-        while (ligne >= FLignesChargees && canFetchMore(QModelIndex()))
-            fetchMore(QModelIndex());
+        ajouterLignesJusqua(ligne);
         emit headerDataChanged(Qt::Vertical, 0, qMax(0, FLignesChargees - 1));
         if (SurDeplacement)
             SurDeplacement(ligne);
@@ -275,6 +345,16 @@ void TDBGridModele::DataEvent(TDataEvent Evenement, TField*)
     }
     case deUpdateState: emit headerDataChanged(Qt::Vertical, 0, qMax(0, FLignesChargees - 1)); break;
     case deDataSetChange:
+        if (relireEnPlace()) {
+            // At least the first block, as after a reset.
+            const int courante = LigneCourante();
+            ajouterLignesJusqua(qMin(NombreEnregistrements(), TailleBloc) - 1);
+            ajouterLignesJusqua(courante);
+            if (SurDeplacement)
+                SurDeplacement(courante);
+            break;
+        }
+        [[fallthrough]];
     case deLayoutChange: {
         const int courante = LigneCourante();
         beginResetModel();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -119,6 +120,36 @@ TEST_F(ChoixEnreg, DecimalPointSearchesTheCommaAndTitleClicksSort)
               (QStringList{QStringLiteral("CODE"), QStringLiteral("TAUX"), QStringLiteral("TAUX>"),
                            QStringLiteral("CODE"), QStringLiteral("TAUX"), QStringLiteral("12,5"),
                            QStringLiteral("12,5"), QStringLiteral("A1"), QStringLiteral("12,5"), QStringLiteral(",")}));
+}
+
+// A title click sorts the grid in place (the model is not reset) and what
+// is typed then finds the first row of that column starting with it,
+// whatever the case and accents' case.
+TEST_F(ChoixEnreg, TitleClickSortsInPlaceAndTypingFindsWithoutCase)
+{
+    QStringList vu;
+    QuandOuverte<TFormChoixEnreg>([&](TFormChoixEnreg& f) {
+        QSignalSpy remises(f.DBGrid->model(), &QAbstractItemModel::modelAboutToBeReset);
+        f.DBGridTitleClick(1);
+        EXPECT_EQ(remises.count(), 0);
+        QStringList ordre;
+        for (int r = 0; r < f.DBGrid->model()->rowCount(); ++r)
+            ordre << f.DBGrid->model()->index(r, 1).data().toString();
+        vu << ordre.join(u'|');
+        for (const char* texte : {"élève", "PARIS N", "paris", "lyon", "x"}) {
+            f.EditIdent->clear();
+            f.EditIdent->insert(QString::fromUtf8(texte));
+            vu << f.kbmMemTable->FieldByName(QStringLiteral("CODE"))->AsString();
+            EXPECT_EQ(f.DBGrid->currentIndex().row(), f.kbmMemTable->RecNo() - 1) << texte;
+        }
+        f.BitBtnAnnuler->click();
+    });
+    EXPECT_FALSE(Choix.Executer());
+    // Texts sort with case, by character code: É after the ASCII letters.
+    // A text found nowhere leaves the record where it was.
+    EXPECT_EQ(vu,
+              (QStringList{QStringLiteral("Lyon|Paris - ELEVE|Paris Nord|ÉLÈVE Nice"), QStringLiteral("C3"),
+                           QStringLiteral("D4"), QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("B2")}));
 }
 
 TEST_F(ChoixEnreg, WordsAreFoldedAndAllMustOccur)

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -78,6 +79,35 @@ TEST_F(DBGrid, RowsAndColumnsFollowTheDataSet)
     EXPECT_EQ(Grille.model()->columnCount(), 1);
     EXPECT_EQ(Grille.model()->headerData(0, Qt::Horizontal).toString(), "Nom du salarié");
     EXPECT_EQ(Grille.columnWidth(0), 150);
+}
+
+// A new order of the same rows (a sort) lays the rows out again without a
+// reset: the rows show the new order, the current row follows the record,
+// and a selection of several rows is dropped as a reset drops it. Fewer
+// rows than the grid shows still reset it.
+TEST_F(DBGrid, ANewSortReordersTheRowsWithoutAReset)
+{
+    Grille.SetOptions(Grille.Options() | dgMultiSelect);
+    Table.Last();
+    Grille.selectionModel()->select(Grille.model()->index(0, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(Grille.SelectedRows().size(), 1);
+    QSignalSpy remises(Grille.model(), &QAbstractItemModel::modelAboutToBeReset);
+    Table.SetIndexFieldNames("NOM");
+    EXPECT_EQ(remises.count(), 0);
+    QStringList noms;
+    for (int r = 0; r < Grille.model()->rowCount(); ++r)
+        noms << Grille.model()->index(r, 0).data().toString();
+    EXPECT_EQ(noms, (QStringList{"Durand \"Jo\"", "Martin", "Petit"}));
+    EXPECT_EQ(Grille.currentIndex().row(), 2);
+    EXPECT_TRUE(Grille.SelectedRows().isEmpty());
+    Table.SetIndexFieldNames("SALAIRE");
+    EXPECT_EQ(Grille.model()->index(0, 0).data().toString(), "Durand \"Jo\"");
+    EXPECT_EQ(Grille.currentIndex().row(), 1);
+    Table.SetFilterText("ACTIF");
+    Table.SetFiltered(true);
+    EXPECT_EQ(remises.count(), 1);
+    EXPECT_EQ(Grille.model()->rowCount(), 2);
 }
 
 // Booleans and amounts read as the program writes them in its edits, not
