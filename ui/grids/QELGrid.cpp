@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <algorithm>
+
 QELGrid::TTitreTri QELGrid::AnalyserTitre(const QString& Titre)
 {
     TTitreTri t;
@@ -133,11 +135,25 @@ QString QELGrid::TexteDBGrid(TDBGrid* Grille, bool CurseurStatic)
     const auto copier = [&] {
         if (Grille->AOption(dgTitles))
             texte += titres.join(u'\t') + QStringLiteral("\r\n");
+        // The values go straight into one buffer, sized once from the
+        // first line for every row to copy.
+        const qsizetype lignes =
+            Grille->AOption(dgMultiSelect) && selection.size() > 1 ? selection.size() : ds->RecordCount();
+        bool dimensionne = false;
         const auto ligne = [&] {
-            QStringList valeurs;
-            for (TField* f : champs)
-                valeurs << ValeurCopiee(f);
-            texte += valeurs.join(u'\t') + QStringLiteral("\r\n");
+            const qsizetype debut = texte.size();
+            for (size_t i = 0; i < champs.size(); ++i) {
+                if (i > 0)
+                    texte += u'\t';
+                texte += ValeurCopiee(champs[i]);
+            }
+            texte += QLatin1String("\r\n");
+            if (!dimensionne) {
+                dimensionne = true;
+                // A long first line does not reserve beyond 64 M characters.
+                const qsizetype estimee = (texte.size() - debut) * 5 / 4 * std::max<qsizetype>(lignes, 0);
+                texte.reserve(texte.size() + std::min<qsizetype>(estimee, qsizetype(1) << 26));
+            }
         };
         if (Grille->AOption(dgMultiSelect) && selection.size() > 1) {
             for (TBookmark s : selection) {
