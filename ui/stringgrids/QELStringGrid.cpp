@@ -60,7 +60,8 @@ int ComparerCles(TNatureColonne Nature, bool AvecColonne, const TCle& A, const T
     }
     if (A.EstNombre && B.EstNombre)
         return Ordre(A.Nombre, B.Nombre);
-    return A.Texte.compare(B.Texte, Qt::CaseSensitive) < 0 ? -1 : (A.Texte == B.Texte ? 0 : 1);
+    const int c = A.Texte.compare(B.Texte, Qt::CaseSensitive);
+    return c < 0 ? -1 : (c == 0 ? 0 : 1);
 }
 
 } // namespace
@@ -106,43 +107,45 @@ void TQELStringGrid::TrierGrille(int ACol, const QString& Ordre)
     const TQELCustomStringGridColonne* colonne = Colonne(col);
     const TNatureColonne nature = colonne ? colonne->Nature : ncChaine;
 
-    struct TLigneTri
-    {
-        TCle Cle;
-        QStringList Cellules;
-        std::vector<int> Maxima;
-        bool Courante;
-    };
     const int courante = Row();
     const int premiere = FixedRows();
     std::vector<QStringList> cellules = FCellules->RetirerLignes(premiere, RowCount() - premiere);
-    std::vector<TLigneTri> lignes;
-    lignes.reserve(cellules.size());
+    // Each row's key is read once; the sort moves row numbers, not rows.
+    // Maxima are kept only where a progress-bar column holds them.
+    const bool avecMaxima =
+        std::any_of(Colonnes().begin(), Colonnes().end(), [](const auto& C) { return C.Nature == ncBarreProgress; });
+    std::vector<TCle> cles;
+    std::vector<std::vector<int>> maxima;
+    std::vector<int> ordre(cellules.size());
+    cles.reserve(cellules.size());
     for (size_t i = 0; i < cellules.size(); ++i) {
-        const int ligne = premiere + static_cast<int>(i);
-        lignes.push_back({LireCle(cellules[i].value(col), nature, colonne != nullptr), std::move(cellules[i]),
-                          MaximaLigne(ligne), ligne == courante});
+        cles.push_back(LireCle(cellules[i].value(col), nature, colonne != nullptr));
+        if (avecMaxima)
+            maxima.push_back(MaximaLigne(premiere + static_cast<int>(i)));
+        ordre[i] = static_cast<int>(i);
     }
     // Pairs that cannot be compared count as equal, which is no strict
     // ordering: a merge sort stays within bounds whatever the comparisons.
-    std::stable_sort(lignes.begin(), lignes.end(), [&](const TLigneTri& a, const TLigneTri& b) {
-        return ComparerCles(nature, colonne != nullptr, a.Cle, b.Cle) < 0;
+    std::stable_sort(ordre.begin(), ordre.end(), [&](int a, int b) {
+        return ComparerCles(nature, colonne != nullptr, cles[static_cast<size_t>(a)], cles[static_cast<size_t>(b)]) < 0;
     });
 
     QString sens = Ordre;
     if (sens.isEmpty())
         sens = (col == FColonneTrier && FSensTri != QLatin1String("<")) ? QStringLiteral("<") : QStringLiteral(">");
     if (sens == QLatin1String("<"))
-        std::reverse(lignes.begin(), lignes.end());
+        std::reverse(ordre.begin(), ordre.end());
 
     std::vector<QStringList> triees;
-    triees.reserve(lignes.size());
+    triees.reserve(ordre.size());
     int nouvelleCourante = -1;
-    for (size_t i = 0; i < lignes.size(); ++i) {
-        PoserMaxima(premiere + static_cast<int>(i), lignes[i].Maxima);
-        if (lignes[i].Courante)
+    for (size_t i = 0; i < ordre.size(); ++i) {
+        const size_t source = static_cast<size_t>(ordre[i]);
+        if (avecMaxima)
+            PoserMaxima(premiere + static_cast<int>(i), maxima[source]);
+        if (premiere + static_cast<int>(source) == courante)
             nouvelleCourante = premiere + static_cast<int>(i);
-        triees.push_back(std::move(lignes[i].Cellules));
+        triees.push_back(std::move(cellules[source]));
     }
     FCellules->InsererLignes(premiere, std::move(triees));
     FColonneTrier = col;
