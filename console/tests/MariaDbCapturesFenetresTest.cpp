@@ -12,6 +12,7 @@
 #include "console/fenetres/FormZovivivazudDevalidation.h"
 #include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/fenetres/PopupEtatServiceCalcul.h"
+#include "console/tests/CapturesFenetres.h"
 #include "console/tests/DossierEssaiMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 #include "ui/theme/DataModuleTheme.h"
@@ -28,23 +29,7 @@ namespace {
 class MariaDbCapturesFenetres : public qeltest::FenetresConsoleMariaDb
 {
 protected:
-    void Capturer(QWidget& Fenetre, const QString& Nom)
-    {
-        QCoreApplication::processEvents();
-        const QImage image = Fenetre.grab().toImage();
-        ASSERT_FALSE(image.isNull()) << Nom.toStdString();
-        QSet<QRgb> couleurs;
-        for (int y = 0; y < image.height() && couleurs.size() < 3; y += 7)
-            for (int x = 0; x < image.width() && couleurs.size() < 3; x += 7)
-                couleurs.insert(image.pixel(x, y));
-        EXPECT_GE(couleurs.size(), 2) << Nom.toStdString();
-        EXPECT_TRUE(image.save(Dossier() + u'/' + Nom + QStringLiteral(".png"))) << Nom.toStdString();
-    }
-    QString Dossier() const
-    {
-        const QString choisi = qEnvironmentVariable("QEL_CAPTURES");
-        return choisi.isEmpty() ? Images.path() : choisi;
-    }
+    void Capturer(QWidget& Fenetre, const QString& Nom) { qeltest::CapturerFenetre(Fenetre, Images.path(), Nom); }
     QTemporaryDir Images;
 };
 

@@ -10,6 +10,7 @@
 #include "console/gestion/ExtractionDonneesPaie.h"
 #include "console/gestion/ListesExtractionPaie.h"
 #include "console/paie/tests/DemoPaieMariaDb.h"
+#include "console/tests/CapturesFenetres.h"
 #include "data/datasets/Field.h"
 #include "data/tables/QELQuery.h"
 #include "demo/generateur/PartieActivitePartielleDemo.h"
@@ -1020,16 +1021,7 @@ protected:
     {
         if (!Fenetre.isVisible())
             Fenetre.show();
-        QCoreApplication::processEvents();
-        const QImage image = Fenetre.grab().toImage();
-        ASSERT_FALSE(image.isNull()) << Nom.toStdString();
-        QSet<QRgb> couleurs;
-        for (int y = 0; y < image.height() && couleurs.size() < 3; y += 7)
-            for (int x = 0; x < image.width() && couleurs.size() < 3; x += 7)
-                couleurs.insert(image.pixel(x, y));
-        EXPECT_GE(couleurs.size(), 2) << Nom.toStdString();
-        const QString choisi = qEnvironmentVariable("QEL_CAPTURES");
-        EXPECT_TRUE(image.save((choisi.isEmpty() ? Images.path() : choisi) + u'/' + Nom + QStringLiteral(".png")));
+        qeltest::CapturerFenetre(Fenetre, Images.path(), Nom);
         ++Prises;
     }
     QTemporaryDir Images;

@@ -5,6 +5,12 @@
 // menu and each of its commands. The DSN facade, the DSN screens and the
 // client-management facade are doubles that record their calls; rows are
 // written and read with the mariadb client.
+// Then the same panel on the demo's first file, through the console's
+// facade over the stand-in component and its document store: the demo's
+// rows and filed files, the state change that moves a DSN's files, the
+// saving of the newest file and the deletions that lower the period's
+// count.
+#include "clientbridge/standin/annuaire/NoeudsGed.h"
 #include "console/base/InstallationBases.h"
 #include "console/fenetres/FormModifEtatDecl.h"
 #include "console/fenetres/FrameZovivivazudDossier.h"
@@ -13,22 +19,32 @@
 #include "console/gestion/GestionDsnCom.h"
 #include "console/gestion/GestionRestauration.h"
 #include "console/orsa/EcransDsn.h"
+#include "console/tests/CapturesFenetres.h"
+#include "console/tests/DemoConsoleMariaDb.h"
 #include "console/tests/DossierEssaiMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
+#include "demo/generateur/PartieDsnDemo.h"
+#include "demo/generateur/PartieSuiviDsnDemo.h"
+#include "foundation/files/QELChemin.h"
 #include "foundation/log/QELLog.h"
 #include "foundation/runtime/Exception.h"
 #include "testsupport/MessagesCaptures.h"
 #include "ui/dialogs/FormHintFenetre.h"
+#include "ui/theme/DataModuleTheme.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -324,6 +340,12 @@ TEST_F(MariaDbGrilleDsn, LabelsImagesAndHintsOfEachRow)
     EXPECT_EQ(p.Modele()->index(0, M::ColIconeValid).data(Qt::ToolTipRole).toString(), u"Calculée"_s);
     EXPECT_EQ(p.Modele()->index(3, M::ColIconeValid).data(Qt::ToolTipRole).toString(),
               u"Calculée et contrôlée avec erreur(s)"_s);
+    // An event that is gone: the employee still named, the load complete.
+    Paie(u"UPDATE donnees_zovivivazud_dsn SET EVTS_ID = 99 WHERE DSD_ID = 5"_s);
+    vue->ChargerGrilleDSN();
+    EXPECT_EQ(p.Modele()->index(LigneDe(*p.Modele(), 5), M::ColLibEtabSalCtt).data().toString(),
+              u"Roux Denis (événement introuvable)"_s);
+    EXPECT_TRUE(p.Grille()->isEnabled());
 }
 
 TEST(GrilleDSN, ImagesEtBullesParEtat)
@@ -806,6 +828,323 @@ TEST_F(MariaDbGrilleDsn, CalculationRequests)
     EXPECT_EQ(Paie(u"SELECT DSD_PERIODE, DSD_TYPE FROM donnees_zovivivazud_dsn WHERE CTT_ID = 14 AND "
                    "DSD_NATURE = '07'"_s),
               QStringList{u"202403|01"_s});
+}
+
+// Pictures of the DSN panel and of its menu on the generated DSN of the
+// current period, light then dark: the dark ones after the view's theme
+// change, which colours the grid again.
+class MariaDbCapturesDsn : public MariaDbGrilleDsn
+{
+protected:
+    QTemporaryDir Images;
+};
+
+TEST_F(MariaDbCapturesDsn, PanelAndMenuLightAndDark)
+{
+    const auto fin = qScopeGuard([] { TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false); });
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
+    auto vue = Ouvrir();
+    vue->AppliquerTheme();
+    vue->resize(1300, 760);
+    vue->show();
+    TPanneauDSN& p = *vue->PanneauDSN();
+    QColor claire;
+    for (const bool sombre : {false, true}) {
+        SCOPED_TRACE(sombre);
+        const QString theme = sombre ? u"-sombre"_s : u"-clair"_s;
+        if (sombre) {
+            TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, true, false);
+            vue->AppliquerTheme();
+            EXPECT_NE(p.Grille()->palette().color(QPalette::Base), claire);
+        } else
+            claire = p.Grille()->palette().color(QPalette::Base);
+        qeltest::CapturerFenetre(*vue, Images.path(), u"console-dsn"_s + theme);
+        // The menu drawn over the view where it opened, the picture grown
+        // to hold it.
+        const QModelIndex cellule = p.Modele()->index(LigneDe(*p.Modele(), 2), M::ColLibEtabSalCtt);
+        p.AfficherMenuDSN(cellule.row(), p.Grille()->viewport()->mapToGlobal(p.Grille()->visualRect(cellule).center()));
+        ASSERT_TRUE(p.Menu()->isVisible());
+        QCoreApplication::processEvents();
+        const QRect menu(vue->mapFromGlobal(p.Menu()->geometry().topLeft()), p.Menu()->size());
+        const QRect zone = vue->rect().united(menu);
+        QImage image(zone.size(), QImage::Format_ARGB32);
+        image.fill(vue->palette().color(QPalette::Window));
+        {
+            QPainter peintre(&image);
+            peintre.drawPixmap(-zone.topLeft(), vue->grab());
+            peintre.drawPixmap(menu.topLeft() - zone.topLeft(), p.Menu()->grab());
+        }
+        qeltest::CapturerImage(image, Images.path(), u"console-dsn-menu"_s + theme);
+        p.Menu()->close();
+    }
+}
+
+// The demo's first file in its open period, through the console's facade
+// over the stand-in component and its document store.
+class MariaDbGrilleDsnDemo : public qeltest::DemoConsoleMariaDb
+{
+protected:
+    void SetUp() override
+    {
+        DemoConsoleMariaDb::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(Ged.isValid());
+        TOptionsDemo o;
+        o.NbDossiers = 2;
+        o.NbDossiersPaie = 2;
+        o.NbPeriodes = 3;
+        o.MotDePasseCollaborateurs = MdpCollab;
+        o.MotDePasseSysteme = MdpSysteme;
+        o.Prefixe = Prefixe;
+        o.DossierStructures = qeltest::RepertoireSource() + u"/console/base"_s;
+        o.DossierGed = Ged.path();
+        TGenerateurDemo g(o);
+        g.Ajouter(std::make_unique<TPartieAnnuaireDemo>());
+        g.Ajouter(std::make_unique<TPartiePaieDemo>());
+        g.Ajouter(std::make_unique<TPartieGedDemo>());
+        g.Ajouter(std::make_unique<TPartieDsnDemo>());
+        g.Ajouter(std::make_unique<TPartieSuiviDsnDemo>());
+        ReglerAnnuaire(ReglagesAnnuaire::ValeurDossierGed, Ged.path());
+        g.Executer(Cnx);
+        BaseAnnuaire = TPartieAnnuaireDemo::NomBase(o);
+        Periode = PeriodesDemo(o).back();
+        AdrId = DossiersDemo(o).front().AdrId;
+        BasePaie = (Prefixe + TInstallationBases::NomBaseDossier(u"DOS001"_s)).toLower();
+        Superviseur = (Prefixe + TInstallationBases::NomBaseZovivivazud()).toLower();
+        ASSERT_TRUE(Facade().Connecter(u"C1"_s, MdpCollab, AdresseServeur, BaseAnnuaire));
+        Facade().SetCodeCabinetEnCours(u"CAB1"_s);
+        ASSERT_EQ(ObtenirServeurQELPaie().ControlerBaseApresConnexion(), TServeurQELPaie::ecSucces);
+        TFrameZovivivazudDossier::EnregistrerRapportProduction([](const QString&, const QString&) {});
+        Dsn.DsnAtIncorrecte = -1;
+        IGestionDsnCom::Enregistrer(&Dsn);
+        TEcransDsn::Enregistrer(&Ecrans);
+        Vue.reset(
+            static_cast<TFrameZovivivazudDossier*>(TFrameZovivivazudDossier::Creer(u"DOS001"_s, u"Software\\Essai"_s)));
+        ASSERT_NE(Vue, nullptr);
+    }
+    void TearDown() override
+    {
+        Vue.reset();
+        qeltest::AttendreFinVerification();
+        TPanneauDSN::EnregistrerChoixFichier({});
+        TFrameZovivivazudDossier::EnregistrerRapportProduction({});
+        IGestionDsnCom::Enregistrer(nullptr);
+        TEcransDsn::Enregistrer(nullptr);
+        DemoConsoleMariaDb::TearDown();
+    }
+
+    TPanneauDSN& Panneau() { return *Vue->PanneauDSN(); }
+    // The grid's row of the open period's row of this nature and state.
+    int LigneDe(int Nature, int Etat)
+    {
+        const TModeleGrilleDSN& m = *Panneau().Modele();
+        for (int l = 0; l < m.rowCount(); ++l)
+            if (m.Ligne(l).Nature == Nature && m.Ligne(l).Etat == Etat)
+                return l;
+        return -1;
+    }
+    void Choisir(int Ligne) { Panneau().Grille()->setCurrentIndex(Panneau().Modele()->index(Ligne, M::ColLibNature)); }
+    QString Noeud(const QString& Special)
+    {
+        return Sql(u"SELECT MIN(KEMOGED_ID) FROM `%1`.GED_NOEUD WHERE SPECIAL = '%2'"_s.arg(BaseAnnuaire, Special))
+            .value(0);
+    }
+    QStringList Documents()
+    {
+        return Sql(
+            u"SELECT DAA_ID, KEMOGED_ID, DOC_NOM, FICHIER FROM `%1`.GED_DOCUMENT ORDER BY DAA_ID"_s.arg(BaseAnnuaire));
+    }
+    QString NbDsnTotal()
+    {
+        return Sql(u"SELECT AD_NB_DSN_TOTAL FROM `%1`.AVANCEMENT_DOSSIER WHERE ADR_ID = %2 AND AD_PERIODE = '%3'"_s
+                       .arg(Superviseur)
+                       .arg(AdrId)
+                       .arg(Periode))
+            .value(0);
+    }
+
+    QTemporaryDir Ged;
+    QString Periode;
+    int AdrId = 0;
+    QString BasePaie;
+    QString Superviseur;
+    TFacadeDsnTemoin Dsn;
+    TEcransTemoin Ecrans;
+    std::unique_ptr<TFrameZovivivazudDossier> Vue;
+};
+
+TEST_F(MariaDbGrilleDsnDemo, TheOpenPeriodShowsEveryStateAndNatureWithTheDsnFiles)
+{
+    TPanneauDSN& p = Panneau();
+    ASSERT_TRUE(p.Grille()->isEnabled());
+    const TModeleGrilleDSN& m = *p.Modele();
+    QSet<int> etats, natures;
+    const QString siege =
+        Sql(u"SELECT ETAB_ID FROM `%1`.ETABLISSEMENT WHERE ETAB_B_ENTREPRISE <> 0"_s.arg(BasePaie)).value(0);
+    ASSERT_FALSE(siege.isEmpty());
+    for (int l = 0; l < m.rowCount(); ++l) {
+        SCOPED_TRACE(m.Texte(l, M::ColLibEtabSalCtt).toStdString());
+        etats << m.Ligne(l).Etat;
+        natures << m.Ligne(l).Nature;
+        // Every event found; the head office's rows marked, and only they.
+        EXPECT_FALSE(m.Texte(l, M::ColLibEtabSalCtt).contains(u"introuvable"_s));
+        EXPECT_EQ(m.index(l, M::ColLibEtabSalCtt).data(M::RoleImageApres).toString(),
+                  QString::number(m.Ligne(l).EtabId) == siege ? u"Infobulle"_s : QString());
+    }
+    for (int e : {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120})
+        EXPECT_TRUE(etats.contains(e)) << e;
+    for (int n : {1, 2, 4, 5, 7, 8})
+        EXPECT_TRUE(natures.contains(n)) << n;
+    EXPECT_TRUE(p.BoutonAmorcage()->isVisibleTo(Vue.get()));
+    // The part's five work-stoppage and return rows name both dates of
+    // their event.
+    const QString dates = u"(09/%1/%2 - 23/%1/%2)"_s.arg(Periode.mid(4, 2), Periode.left(4));
+    int arrets = 0;
+    for (int l = 0; l < m.rowCount(); ++l)
+        if ((m.Ligne(l).Nature == dsdnArretTravail || m.Ligne(l).Nature == dsdnRepriseTravail)
+            && m.Texte(l, M::ColLibEtabSalCtt).endsWith(dates))
+            ++arrets;
+    EXPECT_EQ(arrets, 5);
+
+    // The generated DSN waiting for its deposit: two files, 9 then 10,
+    // waiting, and the portal's receipt among the return reports.
+    const int attente = LigneDe(dsdnFinContrat, 90);
+    ASSERT_GE(attente, 0);
+    const QString dsn = QString::number(m.Ligne(attente).DsnId);
+    EXPECT_EQ(Sql(u"SELECT d.DAA_ID, d.KEMOGED_ID FROM `%1`.GED_DOCUMENT d JOIN `%1`.GED_CRITERE c ON c.DAA_ID = "
+                  "d.DAA_ID WHERE c.CODE = 'DSN_ID' AND c.VALEUR = '%2' ORDER BY d.DAA_ID"_s.arg(BaseAnnuaire, dsn)),
+              (QStringList{u"9\t"_s + Noeud(NoeudsGed::DsnADeposer), u"10\t"_s + Noeud(NoeudsGed::DsnADeposer),
+                           Sql(u"SELECT MAX(DAA_ID) FROM `%1`.GED_DOCUMENT"_s.arg(BaseAnnuaire)).value(0) + u'\t'
+                               + Noeud(NoeudsGed::RetoursCrm)}));
+    // The closed month before: a refused DSN and the one that replaces it.
+    const QStringList precedent =
+        Sql(u"SELECT DSD_I_ETAT, DSD_TYPE, DSN_LIEE_ID = (SELECT DSN_ID FROM "
+            "`%1`.donnees_zovivivazud_dsn WHERE DSD_I_ETAT = 110 AND DSD_PERIODE < '%2' AND "
+            "DSD_NATURE = '02') FROM `%1`.donnees_zovivivazud_dsn WHERE DSD_PERIODE < '%2' "
+            "AND DSD_NATURE = '02' AND DSD_I_ETAT IN (90, 110) ORDER BY DSD_ID"_s.arg(BasePaie, Periode));
+    EXPECT_EQ(precedent, (QStringList{u"110\t01\t0"_s, u"90\t03\t1"_s}));
+}
+
+TEST_F(MariaDbGrilleDsnDemo, AcceptedByHandTheDsnFilesGoToTheDepositHistory)
+{
+    TPanneauDSN& p = Panneau();
+    const int ligne = LigneDe(dsdnFinContrat, 90);
+    ASSERT_GE(ligne, 0);
+    const int dsn = p.Modele()->Ligne(ligne).DsnId;
+    QStringList avant = Documents();
+    Dsn.Appels.clear();
+    Choisir(ligne);
+    QTimer::singleShot(0, [] {
+        if (auto* f = qobject_cast<TFormModifEtatDecl*>(QApplication::activeModalWidget())) {
+            f->Item(2)->setChecked(true);
+            f->accept();
+        }
+    });
+    p.ActionModifierEtatDecl();
+    EXPECT_EQ(Dsn.Appels, QStringList{u"MajEtatDsn DOS001 mars 2024 %1 %2 40"_s.arg(AdrId).arg(dsn)});
+    int etat = 0;
+    for (int l = 0; l < p.Modele()->rowCount(); ++l)
+        if (p.Modele()->Ligne(l).DsnId == dsn)
+            etat = p.Modele()->Ligne(l).Etat;
+    EXPECT_EQ(etat, 120);
+    // Both files of the DSN moved; the receipt and every other document
+    // where they were.
+    const QString attente = Noeud(NoeudsGed::DsnADeposer);
+    const QString histo = Noeud(NoeudsGed::DsnHistoDepot);
+    for (QString& d : avant)
+        if (d.startsWith(u"9\t"_s) || d.startsWith(u"10\t"_s)) {
+            ASSERT_EQ(d.section(u'\t', 1, 1), attente);
+            d = d.section(u'\t', 0, 0) + u'\t' + histo + u'\t' + d.section(u'\t', 2);
+        }
+    EXPECT_EQ(Documents(), avant);
+}
+
+TEST_F(MariaDbGrilleDsnDemo, SavingCopiesTheNewestStoredFile)
+{
+    TPanneauDSN& p = Panneau();
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString cible = dossier.filePath(u"envoi.dsn"_s);
+    {
+        QFile f(cible);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'x'));
+    }
+    QString propose;
+    TPanneauDSN::EnregistrerChoixFichier([&](QWidget*, const QString& P) {
+        propose = P;
+        return cible;
+    });
+    Choisir(LigneDe(dsdnFinContrat, 90));
+    p.ActionEnregistrerDSN();
+    EXPECT_EQ(QFileInfo(propose).absolutePath(), QFileInfo(QELChemin::CheminBureau()).absoluteFilePath());
+    // Document 10, the later one, though "9" sorts after "10" as a text.
+    const QString recent =
+        Ged.filePath(Sql(u"SELECT FICHIER FROM `%1`.GED_DOCUMENT WHERE DAA_ID = 10"_s.arg(BaseAnnuaire)).value(0));
+    QProcess cmp;
+    cmp.start(u"cmp"_s, {recent, cible});
+    ASSERT_TRUE(cmp.waitForFinished(30000));
+    EXPECT_EQ(cmp.exitCode(), 0) << cmp.readAllStandardOutput().toStdString();
+    // No temporary file left beside it.
+    EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files), QStringList{u"envoi.dsn"_s});
+}
+
+TEST_F(MariaDbGrilleDsnDemo, DeletionRefusedKeptOrDoneLowersTheCount)
+{
+    TPanneauDSN& p = Panneau();
+    QTemporaryDir journal;
+    ASSERT_TRUE(QELLog::CreerFichierLog(journal.path(), u"test.rpt"_s, true));
+    const auto fin = qScopeGuard([] { QELLog::Finaliser(); });
+    const int total = NbDsnTotal().toInt();
+    const int calculee = p.Modele()->Ligne(LigneDe(dsdnFinContrat, 30)).DsnId;
+    ASSERT_GT(calculee, 0);
+    const struct
+    {
+        const char* Nom;
+        int Nature;
+        int Etat;
+        int Reponse;
+        bool Echec;
+        const char* Message;
+        bool Supprimee;
+    } cas[] = {
+        {"accepted", dsdnFinContrat, 120, mrYes, false, "La DSN est acceptée.\r\nLa suppression est impossible.",
+         false},
+        {"being generated", dsdnFinContratUnique, 70, mrYes, false,
+         "DSN en cours d'acceptation ou de refus : suppression impossible.", false},
+        {"answered no", dsdnFinContrat, 30, mrNo, false, "Souhaitez-vous supprimer la DSN ?", false},
+        {"the DSN module fails", dsdnFinContrat, 30, mrYes, true, "Le module DSN a refusé.", false},
+        {"deleted", dsdnFinContrat, 30, mrYes, false, "Souhaitez-vous supprimer la DSN ?", true},
+    };
+    int attendu = total;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const int ligne = LigneDe(c.Nature, c.Etat);
+        ASSERT_GE(ligne, 0);
+        const int id = p.Modele()->Ligne(ligne).Id;
+        Dsn.Appels.clear();
+        Dsn.DsnEnEchec = c.Echec ? calculee : -1;
+        qeltest::MessagesCaptures messages(c.Reponse);
+        Choisir(ligne);
+        p.Action(TMenuDSN::Supprimer)->trigger();
+        ASSERT_FALSE(messages.Messages.isEmpty());
+        EXPECT_EQ(messages.Messages.last(), QString::fromUtf8(c.Message));
+        const bool reste =
+            !Sql(u"SELECT 1 FROM `%1`.donnees_zovivivazud_dsn WHERE DSD_ID = %2"_s.arg(BasePaie).arg(id)).isEmpty();
+        EXPECT_EQ(reste, !c.Supprimee);
+        if (c.Supprimee)
+            --attendu;
+        EXPECT_EQ(NbDsnTotal().toInt(), attendu);
+        const bool facade = Dsn.Appels.contains(u"SupprimerDsn mars 2024 %1 %2"_s.arg(AdrId).arg(calculee));
+        EXPECT_EQ(facade, c.Echec || c.Supprimee) << Dsn.Appels.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(LigneDe(dsdnFinContrat, 30), -1);
+    QFile f(QELLog::ObtenirNomFichierErreurEnCours());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll())
+                    .contains(u"TFrameZovivivazudDossier.ActionSupprimerDSNExecute(): Echec de suppression (Le "
+                              "module DSN a refusé.)"_s));
 }
 
 } // namespace

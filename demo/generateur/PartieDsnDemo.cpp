@@ -171,8 +171,9 @@ void EcrireDsn(TQELConnexionMySQL& Cnx, const QString& Base, const std::vector<Q
     }
 }
 
-// The counters of the file's progress rows, as the console counts them.
-void Recompter(TQELConnexionMySQL& Cnx, const QString& Superviseur, const QString& Paie, int AdrId)
+} // namespace
+
+void TPartieDsnDemo::Recompter(TQELConnexionMySQL& Cnx, const QString& Superviseur, const QString& Paie, int AdrId)
 {
     const QString dsb = QStringLiteral("`%1`.DONNEES_ZOVIVIVAZUD_BULLETIN").arg(Paie);
     const QString dsd = QStringLiteral("`%1`.donnees_zovivivazud_dsn").arg(Paie);
@@ -194,8 +195,6 @@ void Recompter(TQELConnexionMySQL& Cnx, const QString& Superviseur, const QStrin
             .arg(Superviseur, dsb, dsd)
             .arg(AdrId));
 }
-
-} // namespace
 
 const QStringList& TPartieDsnDemo::Caisses()
 {

@@ -28,4 +28,7 @@ public:
     static const QStringList& Caisses();
     // Rang 0: the open period, 1: the one before.
     static std::vector<TVersement> Versements(int Rang);
+    // The counters of a file's progress rows, as the console counts them
+    // (lower-case base names).
+    static void Recompter(TQELConnexionMySQL& Cnx, const QString& Superviseur, const QString& Paie, int AdrId);
 };

@@ -24,6 +24,7 @@
 #include "demo/generateur/GenerateurDemo.h"
 #include "demo/generateur/PartieAnnuaireDemo.h"
 #include "demo/generateur/PartieDsnDemo.h"
+#include "demo/generateur/PartieSuiviDsnDemo.h"
 #include "demo/generateur/PartieGedDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
 #include "demo/generateur/PartieActivitePartielleDemo.h"
@@ -144,6 +145,7 @@ int main(int argc, char** argv)
         g.Ajouter(std::make_unique<TPartieRegroupementsDemo>());
         g.Ajouter(std::make_unique<TPartieActivitePartielleDemo>());
         g.Ajouter(std::make_unique<TPartieDsnDemo>());
+        g.Ajouter(std::make_unique<TPartieSuiviDsnDemo>());
         g.Ajouter(std::make_unique<TPartieReinitialisationDemo>());
         g.Executer(cnx, Ecrire);
         Ecrire(QStringLiteral("Démonstration prête en %1 s.").arg(chrono.elapsed() / 1000.0, 0, 'f', 1));
