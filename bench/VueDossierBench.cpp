@@ -9,6 +9,7 @@
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/VueDossierBench
 #include "bench/DemoBanc.h"
 #include "bench/FacadeBanc.h"
+#include "bench/RejeuBanc.h"
 #include "console/base/InstallationBases.h"
 #include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/fenetres/ModeleGrilleSalaries.h"
@@ -23,9 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -35,13 +34,6 @@ namespace {
 constexpr int NombreSalaries = 300;
 constexpr int NombrePeriodes = 36;
 const QString Code = QStringLiteral("DOS001");
-
-// Statements of the general log, each with the base its connection was on.
-struct TInstruction
-{
-    QString Base;
-    QString Texte;
-};
 
 struct Banc
 {
@@ -54,8 +46,9 @@ struct Banc
     int AdrId = 0;
     QString Periode;
     int NbContrats = 0;
-    QList<TInstruction> Ouverture;
-    QList<TInstruction> Reinitialisation;
+    TRejeuBanc Rejeu{Serveur, Cnx, Dossier.path()};
+    QList<TInstructionRejeu> Ouverture;
+    QList<TInstructionRejeu> Reinitialisation;
 
     Banc()
     {
@@ -94,22 +87,7 @@ struct Banc
             throw std::runtime_error("bases communes");
     }
 
-    // The client's options in a 0600 file of the bench's own.
-    QString OptionsClient()
-    {
-        const QString chemin = Dossier.filePath(QStringLiteral("client.cnf"));
-        if (!QFile::exists(chemin)) {
-            QFile f(chemin);
-            f.open(QIODevice::WriteOnly);
-            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            f.write(QStringLiteral("[client]\nhost=%1\nport=%2\nuser=%3\npassword=%4\ndefault-character-set=utf8mb4\n")
-                        .arg(Serveur.Host)
-                        .arg(Serveur.Port)
-                        .arg(Serveur.User, Serveur.Password)
-                        .toUtf8());
-        }
-        return chemin;
-    }
+    QString OptionsClient() const { return Rejeu.OptionsClient(); }
 
     // The payroll and supervisor bases as generated, dumped once and put
     // back before each reset.
@@ -142,69 +120,15 @@ struct Banc
         InstallerFacade();
     }
 
-    // What Action sends to the server, with each connection's base: the
-    // singleton's connections are opened again while the log runs, so that
-    // each one's base is in the log.
-    QList<TInstruction> Capturer(const std::function<void()>& Action)
+    // The singleton's connections are opened again while the log runs.
+    QList<TInstructionRejeu> Capturer(const std::function<void()>& Action)
     {
-        TServeurQELPaie::Liberer();
-        LibererConfigZovivivazud();
-        Cnx.Executer(QStringLiteral("SET GLOBAL log_output = 'TABLE'"));
-        Cnx.Executer(QStringLiteral("TRUNCATE TABLE mysql.general_log"));
-        Cnx.Executer(QStringLiteral("SET GLOBAL general_log = 1"));
-        InstallerFacade();
-        Cnx.Executer(QStringLiteral("SELECT 'DEBUT_DE_LA_CAPTURE'"));
-        Action();
-        Cnx.Executer(QStringLiteral("SET GLOBAL general_log = 0"));
-        const QList<QStringList> lignes = Cnx.Lignes(QStringLiteral(
-            "SELECT thread_id, command_type, CONVERT(argument USING utf8mb4) FROM mysql.general_log ORDER BY "
-            "event_time"));
-        QHash<QString, QString> bases;
-        static const QRegularExpression sur(QStringLiteral(" on (\\S+)"));
-        QList<TInstruction> r;
-        bool debut = false;
-        const QString moi = Cnx.Lignes(QStringLiteral("SELECT CONNECTION_ID()")).value(0).value(0);
-        for (const QStringList& l : lignes) {
-            const QString& fil = l[0];
-            const QString& genre = l[1];
-            if (genre == QLatin1String("Connect")) {
-                const QRegularExpressionMatch m = sur.match(l[2]);
-                if (m.hasMatch())
-                    bases[fil] = m.captured(1);
-            } else if (genre == QLatin1String("Init DB")) {
-                bases[fil] = l[2];
-            } else if (genre == QLatin1String("Query")) {
-                if (fil == moi) {
-                    debut = debut || l[2].contains(QLatin1String("DEBUT_DE_LA_CAPTURE"));
-                    continue;
-                }
-                if (debut)
-                    r.append({bases.value(fil), l[2]});
-            }
-        }
-        if (r.isEmpty())
-            throw std::runtime_error("aucune instruction capturée");
-        return r;
-    }
-
-    // The statements written for the client: a "USE" where the base
-    // changes, then an end marker.
-    static QByteArray Lot(const QList<TInstruction>& Instructions)
-    {
-        QByteArray lot;
-        QString base;
-        for (const TInstruction& i : Instructions) {
-            if (!i.Base.isEmpty() && i.Base != base) {
-                base = i.Base;
-                lot += "USE `" + base.toUtf8() + "`;\n";
-            }
-            QString t = i.Texte.trimmed();
-            if (!t.endsWith(u';'))
-                t += u';';
-            lot += t.toUtf8() + '\n';
-        }
-        lot += "SELECT 'FIN_DU_REJEU';\n";
-        return lot;
+        return Rejeu.Capturer(
+            [] {
+                TServeurQELPaie::Liberer();
+                LibererConfigZovivivazud();
+            },
+            [this] { InstallerFacade(); }, Action);
     }
 };
 
@@ -240,40 +164,6 @@ void Reinitialiser()
     TReinitialisationPeriode::ReinitialiserPeriode(Code, LeBanc().AdrId, LeBanc().Periode);
 }
 
-// One mariadb client connection that stays open; each run waits for the
-// client's last line.
-class TClient
-{
-public:
-    explicit TClient(Banc& B)
-    {
-        FProcessus.start(QStringLiteral("mariadb"),
-                         {QStringLiteral("--defaults-extra-file=") + B.OptionsClient(), QStringLiteral("--batch"),
-                          QStringLiteral("--skip-column-names"), QStringLiteral("--unbuffered")});
-        if (!FProcessus.waitForStarted())
-            throw std::runtime_error("mariadb introuvable");
-    }
-    ~TClient()
-    {
-        FProcessus.closeWriteChannel();
-        FProcessus.waitForFinished();
-    }
-    void Executer(const QByteArray& Lot)
-    {
-        FProcessus.write(Lot);
-        QByteArray lu;
-        while (!lu.endsWith("FIN_DU_REJEU\n")) {
-            if (!FProcessus.waitForReadyRead(120000))
-                throw std::runtime_error("le client mariadb ne répond plus : "
-                                         + FProcessus.readAllStandardError().toStdString());
-            lu += FProcessus.readAllStandardOutput();
-        }
-    }
-
-private:
-    QProcess FProcessus;
-};
-
 void OuvertureVueEtF5(benchmark::State& Etat)
 {
     if (!Pret(Etat))
@@ -292,8 +182,8 @@ void OuvertureVueEtF5Rejeu(benchmark::State& Etat)
     try {
         if (b.Ouverture.isEmpty())
             b.Ouverture = b.Capturer(&OuvrirEtRafraichir);
-        const QByteArray lot = Banc::Lot(b.Ouverture);
-        TClient client(b);
+        const QByteArray lot = TRejeuBanc::Lot(b.Ouverture);
+        TClientRejeu client(b.Rejeu);
         for (auto _ : Etat)
             client.Executer(lot);
     } catch (const std::exception& e) {
@@ -327,8 +217,8 @@ void ReinitialisationPeriodeRejeu(benchmark::State& Etat)
             b.Restaurer();
             b.Reinitialisation = b.Capturer(&Reinitialiser);
         }
-        const QByteArray lot = Banc::Lot(b.Reinitialisation);
-        TClient client(b);
+        const QByteArray lot = TRejeuBanc::Lot(b.Reinitialisation);
+        TClientRejeu client(b.Rejeu);
         for (auto _ : Etat) {
             Etat.PauseTiming();
             b.Restaurer();
