@@ -25,6 +25,11 @@ qint32 CouleurEnVEQ(const QColor& Couleur)
                                | (static_cast<quint32>(Couleur.blue()) << 16));
 }
 
+qint32 CouleurEnVEQ(const QColor& Couleur, qint32 Lue)
+{
+    return CouleurVEQ(Lue) == Couleur ? Lue : CouleurEnVEQ(Couleur);
+}
+
 TCComposant::TCComposant() = default;
 TCComposant::~TCComposant() = default;
 

@@ -37,6 +37,9 @@ public:
 // Template colours are stored as 0x00BBGGRR.
 QColor CouleurVEQ(qint32 Couleur);
 qint32 CouleurEnVEQ(const QColor& Couleur);
+// The colour as read (a system colour such as 0xFF00000F included) while
+// the colour shown is still the one it gave.
+qint32 CouleurEnVEQ(const QColor& Couleur, qint32 Lue);
 
 class TCComposant
 {

@@ -84,7 +84,7 @@ TEnregVEQ TCLabel::Copier() const
     e.SetCaption(FCaption);
     e.SetTransparent(FTransparent);
     e.SetAutoSize(FAutoSize);
-    e.SetColor(CouleurEnVEQ(Color()));
+    e.SetColor(CouleurEnVEQ(Color(), e.Color()));
     if (TypeEnreg() != teXLabel)
         e.SetAlignment(FAlignment);
     e.SetAncreStyle(AncreStyle());

@@ -32,7 +32,7 @@ TEnregVEQ TCLabelCourt::Copier() const
     e.SetCaption(Caption().left(64));
     e.SetTransparent(Transparent());
     e.SetAutoSize(AutoSize());
-    e.SetColor(CouleurEnVEQ(Color()));
+    e.SetColor(CouleurEnVEQ(Color(), e.Color()));
     e.SetFonte(FonteVersEnreg(Font(), FontColor()));
     e.SetAlignment(Alignment());
     e.SetAncreStyle(AncreStyle());

@@ -42,7 +42,9 @@ TEnregVEQ TCShape::Copier() const
 {
     TEnregShape e(EnregBase());
     e.SetBoundsRect(RectEnVEQ(BoundsRect()));
-    e.SetBrushStyle(FBrushStyle);
+    // A hatched brush read from a file is drawn clear but saved as it was.
+    if (FBrushStyle != bsClear || e.BrushStyle() <= bsClear)
+        e.SetBrushStyle(FBrushStyle);
     e.SetContour(FContour);
     e.SetColor(CouleurEnVEQ(FBrushColor));
     e.SetFigure(FShape);

@@ -373,6 +373,17 @@ TEST(ComposantsShape, LignesEpaissesDeCinqEtRecordRelu)
     attendu.SetBoundsRect({10, 10, 15, 15});
     EXPECT_EQ(sortie.data(), QByteArray(1, char(teShape)) + attendu.Octets());
 
+    // A hatched brush (4, forward diagonals) is drawn clear and saved as
+    // read, until the brush is made solid.
+    TEnregShape hachure(e);
+    hachure.SetBrushStyle(4);
+    TCShape h;
+    h.Coller(hachure);
+    EXPECT_EQ(h.BrushStyle(), bsClear);
+    EXPECT_EQ(TEnregShape(h.Copier()).BrushStyle(), 4);
+    h.SetBrushStyle(bsSolid);
+    EXPECT_EQ(TEnregShape(h.Copier()).BrushStyle(), bsSolid);
+
     QBuffer mauvais(&octets);
     mauvais.open(QIODevice::ReadOnly);
     try {

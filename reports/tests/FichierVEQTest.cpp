@@ -192,8 +192,8 @@ TEST_F(FixturesVEQ, AllerRetourAuxOctetsPresEtAnciensEnVersion13)
 }
 
 // Through the design surface: the bands each with their components, then
-// the calculations, then the charts, version 13; a file already in that
-// order comes back byte for byte.
+// the calculations, then the charts, version 13, each record as read; a
+// file already in that order comes back byte for byte.
 TEST_F(FixturesVEQ, AllerRetourParLaSurface)
 {
     const QStringList dansLOrdre = {QStringLiteral("v13_vide.veq"), QStringLiteral("v13_formule512.veq"),
@@ -228,6 +228,17 @@ TEST_F(FixturesVEQ, AllerRetourParLaSurface)
         QList<int> tries = typesS;
         std::sort(tries.begin(), tries.end());
         EXPECT_EQ(tries, typesE);
+        // Byte for byte, but for the bands re-laid one under the other and
+        // the angled labels' boxes, which follow their angle.
+        const auto octets = [](const TContenuVEQ& C) {
+            QList<QByteArray> l;
+            for (const TEnregVEQ& x : C.Enregs)
+                if (x.Type() != teBande && x.Type() != teRupture && x.Type() != teXLabel)
+                    l << QByteArray(1, char(x.Type())) + x.Octets();
+            std::sort(l.begin(), l.end());
+            return l;
+        };
+        EXPECT_TRUE(octets(s) == octets(e));
         // Calculations after every other record, charts last.
         const auto rang = [](int T) { return T == teChart ? 2 : T == teCalcul || T == teCalculDyna ? 1 : 0; };
         EXPECT_TRUE(std::is_sorted(typesS.begin(), typesS.end(), [&](int a, int b) { return rang(a) < rang(b); }));
