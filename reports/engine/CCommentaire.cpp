@@ -74,6 +74,10 @@ void TCCommentaire::ChargerFichierRTF()
         return;
     }
     FTexte.ChargerFichier(chemin);
+    // Printed with a style file, every zone takes the style's font.
+    if (const IMoteurComposants* moteur = ImpressionVEQ(); moteur && !moteur->FichierStyle().isEmpty())
+        if (const std::optional<TPoliceZoneCommentaire> police = moteur->FontZoneCommentaire())
+            FTexte.AppliquerPolice(police->Nom, police->Points, police->Couleur);
     if (FSurCodeCommentaire)
         FTexte.RemplacerCodes([this](const QString& Code) { return ValeurCode(Code); });
     if (FRetirerDerLgnVierges)

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QPageLayout>
 #include <QRect>
+#include <QString>
 
 #include <optional>
 
@@ -21,6 +22,14 @@ class QPainter;
 class TCBande;
 class TWPPDFPrinterOrientable;
 
+// The font a style file gives the comment zones' text.
+struct TPoliceZoneCommentaire
+{
+    QString Nom;
+    double Points = 0;
+    QColor Couleur;
+};
+
 // What a component needs of the engine that prints it.
 class IMoteurComposants
 {
@@ -28,6 +37,10 @@ public:
     virtual ~IMoteurComposants() = default;
     // The engine's own PDF writer, or none (the shared one is then used).
     virtual TWPPDFPrinterOrientable* PDFPropre() const = 0;
+    // The style file the engine prints with; empty when none.
+    virtual QString FichierStyle() const { return {}; }
+    // The comment zones' font, when the engine has one.
+    virtual std::optional<TPoliceZoneCommentaire> FontZoneCommentaire() const { return std::nullopt; }
     // The height of the state's page in design pixels (portrait A4 unless
     // the engine says otherwise).
     static constexpr int HauteurPageDefaut = 1078;

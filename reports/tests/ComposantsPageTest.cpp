@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -629,6 +631,74 @@ TEST(ComposantsCommentaire, FichierAbsentCreeEtCodes)
     EXPECT_EQ(demandes,
               (QStringList{QStringLiteral("NOM/0"), QStringLiteral("MONTANT/2"), QStringLiteral("VILLE/0"),
                            QStringLiteral("MUET/1")}));
+}
+
+// An engine printing with or without a style file and a comment-zone font.
+class MoteurStyle : public IMoteurComposants
+{
+public:
+    TWPPDFPrinterOrientable* PDFPropre() const override { return nullptr; }
+    QString FichierStyle() const override { return Style; }
+    std::optional<TPoliceZoneCommentaire> FontZoneCommentaire() const override { return Police; }
+    QString Style;
+    std::optional<TPoliceZoneCommentaire> Police;
+};
+
+// The family, point size and colour of every character of the text, once
+// each.
+QSet<QString> PolicesDuTexte(TCCommentaire& Zone)
+{
+    QSet<QString> polices;
+    for (QTextBlock b = Zone.Texte().Document().begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            polices.insert(QStringLiteral("%1 %2 %3")
+                               .arg(f.fontFamilies().toStringList().value(0))
+                               .arg(f.fontPointSize())
+                               .arg(f.foreground().color().name()));
+        }
+    return polices;
+}
+
+TEST(ComposantsCommentaire, PoliceDuFichierDeStyle)
+{
+    QTemporaryDir dossier;
+    QFile texte(dossier.filePath(QStringLiteral("style.cmt")));
+    ASSERT_TRUE(texte.open(QIODevice::WriteOnly));
+    texte.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}{\\colortbl;\\red0\\green0\\blue255;}"
+                "\\f0\\fs20\\cf1 Cher [NOM], bonjour.\\par}");
+    texte.close();
+    const TPoliceZoneCommentaire mono{QStringLiteral("Liberation Mono"), 14, QColor(Qt::red)};
+    struct TCas
+    {
+        const char* Nom;
+        bool AvecMoteur;
+        QString Style;
+        std::optional<TPoliceZoneCommentaire> Police;
+        QString Attendue;
+    };
+    const QString propre = QStringLiteral("Liberation Serif 10 #0000ff");
+    const TCas cas[] = {
+        {"style et police", true, QStringLiteral("style.veq"), mono, QStringLiteral("Liberation Mono 14 #ff0000")},
+        {"police sans style", true, QString(), mono, propre},
+        {"style sans police", true, QStringLiteral("style.veq"), std::nullopt, propre},
+        {"sans moteur", false, QString(), std::nullopt, propre},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        MoteurStyle moteur;
+        moteur.Style = c.Style;
+        moteur.Police = c.Police;
+        TCCommentaire zone;
+        zone.SetChemin(dossier.path());
+        zone.SetFichier(QStringLiteral("style.cmt"));
+        zone.SetImpressionVEQ(c.AvecMoteur ? &moteur : nullptr);
+        zone.SetSurCodeCommentaire([](TCChampDynamique& Champ) { Champ.SetEnChaine(QStringLiteral("Durand")); });
+        zone.ChargerFichierRTF();
+        EXPECT_EQ(zone.Texte().Document().toPlainText(), QStringLiteral("Cher Durand, bonjour."));
+        // The code's value too: it takes the font of the text it replaces.
+        EXPECT_EQ(PolicesDuTexte(zone), QSet<QString>{c.Attendue});
+    }
 }
 
 TEST(ComposantsCommentaire, UnTexteSurTroisZonesChaqueLigneUneFois)
