@@ -24,9 +24,19 @@ void EnregistrerVersion(TQELConnexionMySQL& Cnx, const QString& Base, TypeBdd T,
                     + QStringLiteral(" AND VB_I_VERSION = ") + QString::number(Version))
              .isEmpty())
         return;
-    Cnx.ExecuterParametree(QStringLiteral("INSERT INTO ") + Table
-                               + QStringLiteral(" (VB_I_TYPE, VB_I_VERSION, VB_BLOB_STRUCT_DAL) VALUES (?, ?, ?)"),
-                           {static_cast<int>(T), Version, Texte(Lignes)});
+    // The DSN component reads its base's structure as the description
+    // (its version) and the script (the file's text); the console reads the
+    // same text as the structure file.
+    const QString texte = Texte(Lignes);
+    if (T == tbDsn)
+        Cnx.ExecuterParametree(QStringLiteral("INSERT INTO ") + Table
+                                   + QStringLiteral(" (VB_I_TYPE, VB_I_VERSION, VB_BLOB_INI, VB_BLOB_STRUCT, "
+                                                    "VB_BLOB_STRUCT_DAL) VALUES (?, ?, ?, ?, ?)"),
+                               {static_cast<int>(T), Version, QString::number(Version), texte, texte});
+    else
+        Cnx.ExecuterParametree(QStringLiteral("INSERT INTO ") + Table
+                                   + QStringLiteral(" (VB_I_TYPE, VB_I_VERSION, VB_BLOB_STRUCT_DAL) VALUES (?, ?, ?)"),
+                               {static_cast<int>(T), Version, texte});
 }
 
 // Bases made before the unique keys of the tracking rows and the carried
@@ -79,6 +89,7 @@ void TInstallationBases::InstallerBasesCommunes(TQELConnexionMySQL& Cnx, const Q
     const QStringList Zovivivazud = QELFichierStructure::ChargerFichier(FichierStructure(Dossier, tbZovivivazud));
     const QStringList CPaieQel = QELFichierStructure::ChargerFichier(FichierStructure(Dossier, tbCPaieQel));
     const QStringList Paie = QELFichierStructure::ChargerFichier(FichierStructure(Dossier, tbPaie));
+    const QStringList Dsn = QELFichierStructure::ChargerFichier(FichierStructure(Dossier, tbDsn));
 
     QELStructureBase::CreerOuCompleter(Cnx, Prefixe + NomBaseZovivivazud(), Zovivivazud);
     const QString Commune = (Prefixe + NomBaseCPaieQel()).toLower();
@@ -86,6 +97,7 @@ void TInstallationBases::InstallerBasesCommunes(TQELConnexionMySQL& Cnx, const Q
 
     EnregistrerVersion(Cnx, Commune, tbZovivivazud, Zovivivazud);
     EnregistrerVersion(Cnx, Commune, tbPaie, Paie);
+    EnregistrerVersion(Cnx, Commune, tbDsn, Dsn);
     const QString Version = QString::number(ExtraireVersionStruct(CPaieQel.value(0)));
     Cnx.ExecuterParametree(QStringLiteral("INSERT INTO `") + Commune
                                + QStringLiteral("`.PARAMETRE (PAR_SECTION, PAR_ENTREE, PAR_VAL) VALUES "

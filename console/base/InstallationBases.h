@@ -36,8 +36,10 @@ public:
     static int ExtraireVersionStruct(const QString& Struct);
 
     // Makes or completes the supervisor and common payroll bases from the
-    // files of Dossier and records the three versions (a version already
-    // recorded keeps its row).
+    // files of Dossier and records the four versions (a version already
+    // recorded keeps its row); the DSN base's row also holds its version as
+    // the description and its text as the script, which the DSN component
+    // receives.
     static void InstallerBasesCommunes(TQELConnexionMySQL& Connexion, const QString& Dossier,
                                        const QString& Prefixe = QString());
     // Makes or completes the payroll base of the client file Code.

@@ -37,11 +37,13 @@ protected:
         qeltest::ReglerConnexion(Cnx, Serveur);
         TInstallationBases::InstallerBasesCommunes(Cnx, DossierStructures(), Prefixe);
         TInstallationBases::InstallerBaseDossier(Cnx, DossierStructures(), QStringLiteral("DOS001"), Prefixe);
+        TInstallationBases::InstallerBaseDsn(Cnx, DossierStructures(), QStringLiteral("DOS001"), Prefixe);
     }
     void TearDown() override
     {
         for (const QString& B : {TInstallationBases::NomBaseZovivivazud(), TInstallationBases::NomBaseCPaieQel(),
-                                 TInstallationBases::NomBaseDossier(QStringLiteral("DOS001"))})
+                                 TInstallationBases::NomBaseDossier(QStringLiteral("DOS001")),
+                                 TInstallationBases::NomBaseDsn(QStringLiteral("DOS001"))})
             Serveur.DropDatabase(Prefixe + B);
     }
 
@@ -75,7 +77,7 @@ TEST(Bases, VersionLueSurLaPremiereLigne)
 // Each file starts with its version line, the one line the console reads.
 TEST(Bases, ChaqueFichierPorteSaVersion)
 {
-    for (TypeBdd T : {tbZovivivazud, tbCPaieQel, tbPaie}) {
+    for (TypeBdd T : {tbZovivivazud, tbCPaieQel, tbPaie, tbDsn}) {
         const QStringList L = Structure(T);
         ASSERT_FALSE(L.isEmpty());
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^#STRUCTURE - VERSION:[0-9]+$")).match(L[0]).hasMatch())
@@ -93,6 +95,7 @@ TEST_F(MariaDbBases, ChaqueBaseEstCelleDeSonFichier)
         {TInstallationBases::NomBaseZovivivazud(), tbZovivivazud},
         {TInstallationBases::NomBaseCPaieQel(), tbCPaieQel},
         {TInstallationBases::NomBaseDossier(QStringLiteral("DOS001")), tbPaie},
+        {TInstallationBases::NomBaseDsn(QStringLiteral("DOS001")), tbDsn},
     };
     for (const auto& C : Cas) {
         SCOPED_TRACE(C.Base.toStdString());
@@ -110,7 +113,7 @@ TEST_F(MariaDbBases, VersionsEnregistreesCommeLesFichiers)
     TQelTableVersionBase Versions(Serveur.Host + u':' + QString::number(Serveur.Port),
                                   Prefixe + TInstallationBases::NomBaseCPaieQel(), Serveur.Password, Serveur.User,
                                   Dossier.path());
-    for (TypeBdd T : {tbZovivivazud, tbCPaieQel, tbPaie}) {
+    for (TypeBdd T : {tbZovivivazud, tbCPaieQel, tbPaie, tbDsn}) {
         SCOPED_TRACE(static_cast<int>(T));
         EXPECT_EQ(Versions.GetVersionBase(T), TInstallationBases::ExtraireVersionStruct(Structure(T).value(0)));
     }
@@ -121,7 +124,25 @@ TEST_F(MariaDbBases, VersionsEnregistreesCommeLesFichiers)
     EXPECT_EQ(Cnx.Lignes(QStringLiteral("SELECT VB_I_TYPE, COUNT(*) FROM `%1`.VERSION_BASE GROUP BY VB_I_TYPE "
                                         "ORDER BY VB_I_TYPE")
                              .arg(Prefixe + TInstallationBases::NomBaseCPaieQel())),
-              (QList<QStringList>{{"2", "1"}, {"4", "1"}}));
+              (QList<QStringList>{{"1", "1"}, {"2", "1"}, {"4", "1"}}));
+}
+
+// The DSN base's row: its version as the description, the file's text as
+// the script, both written where the DSN component is told to read them.
+TEST_F(MariaDbBases, LaStructureDsnEstEnregistreePourLeComposant)
+{
+    TQELMoteurMySQL::EnregistrerClasse();
+    QTemporaryDir Dossier;
+    TQelTableVersionBase Versions(Serveur.Host + u':' + QString::number(Serveur.Port),
+                                  Prefixe + TInstallationBases::NomBaseCPaieQel(), Serveur.Password, Serveur.User,
+                                  Dossier.path());
+    const int version = TInstallationBases::ExtraireVersionStruct(Structure(tbDsn).value(0));
+    EXPECT_EQ(Versions.GetVersionBase(tbDsn), version);
+    QString ini, sql;
+    Versions.GetFichierStructureQelSql(tbDsn, ini, sql);
+    EXPECT_EQ(QELFichierStructure::ChargerFichier(ini), QStringList{QString::number(version)});
+    EXPECT_EQ(QELFichierStructure::ChargerFichier(sql), Structure(tbDsn));
+    EXPECT_EQ(QELFichierStructure::ChargerFichier(Versions.GetFichierStructureDal(tbDsn)), Structure(tbDsn));
 }
 
 // Tables and columns the payslip and transfer code reads, with statements
