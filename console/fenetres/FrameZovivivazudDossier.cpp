@@ -152,13 +152,7 @@ TFrameZovivivazudDossier::TFrameZovivivazudDossier(const QString& RacineBaseRegi
     setWindowTitle(FCodeDossier);
     AppliquerTheme();
 
-    TQELPaieDossier& base = qelgestion::BaseDossier(FCodeDossier);
-    const QString primaire = QStringLiteral("PRIMARY");
-    TableETABLISSEMENT = base.CreerTable(QStringLiteral("ETABLISSEMENT"), primaire);
-    TableSALARIE = base.CreerTable(QStringLiteral("SALARIE"), primaire);
-    TableCONTRAT = base.CreerTable(QStringLiteral("CONTRAT"), primaire);
-    TableEVTS = base.CreerTable(QStringLiteral("evenements"), primaire);
-    GroupBoxDSN->DefinirTables({TableETABLISSEMENT.get(), TableSALARIE.get(), TableCONTRAT.get(), TableEVTS.get()});
+    CreerTables();
 
     NaviguerPeriode(TGestionPeriode::RemplirStringListPeriode(FAdresseId, FListePeriode));
     GroupBoxDSN->RemplirFiltreEtablissements();
@@ -499,8 +493,27 @@ void TFrameZovivivazudDossier::XPBitBtnOuverturePeriodeClick()
     ChargerGrilles();
 }
 
+// The four tables on the file's payroll base as it is now: a restore
+// replaces the base and its connection, and tables left on the old one
+// could no longer read.
+void TFrameZovivivazudDossier::CreerTables()
+{
+    TQELPaieDossier& base = qelgestion::BaseDossier(FCodeDossier);
+    const QString primaire = QStringLiteral("PRIMARY");
+    auto etablissements = base.CreerTable(QStringLiteral("ETABLISSEMENT"), primaire);
+    auto salaries = base.CreerTable(QStringLiteral("SALARIE"), primaire);
+    auto contrats = base.CreerTable(QStringLiteral("CONTRAT"), primaire);
+    auto evenements = base.CreerTable(QStringLiteral("evenements"), primaire);
+    GroupBoxDSN->DefinirTables({etablissements.get(), salaries.get(), contrats.get(), evenements.get()});
+    TableETABLISSEMENT = std::move(etablissements);
+    TableSALARIE = std::move(salaries);
+    TableCONTRAT = std::move(contrats);
+    TableEVTS = std::move(evenements);
+}
+
 void TFrameZovivivazudDossier::ActionRafraichir()
 {
+    CreerTables();
     const std::optional<TFicheDossierCabinet> fiche = ObtenirOrsaClientCabinet().RecupererDossierComplet(FCodeDossier);
     if (fiche && fiche->AvecCoordonnees)
         TServicesVueDossier::MettreAJourEtablissements(FCodeDossier, FAdresseId, fiche->Coordonnees);

@@ -169,6 +169,7 @@ private:
     int FColonneTri = 1;
     Qt::SortOrder FOrdreTri = Qt::AscendingOrder;
     std::vector<TEtatNoeudsGrille> FEtatNoeuds;
+    void CreerTables();
     std::unique_ptr<TQELTable> TableETABLISSEMENT;
     std::unique_ptr<TQELTable> TableSALARIE;
     std::unique_ptr<TQELTable> TableCONTRAT;
