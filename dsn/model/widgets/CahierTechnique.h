@@ -1,5 +1,5 @@
 #pragma once
-// The DSN specification documents ("cdcDsn.pdf" for the phases up to 2,
+// The DSN technical guides ("cdcDsn.pdf" for the phases up to 2,
 // "cdcDsnP<phase>.pdf" after), in the context help's folder, opened at the
 // page that describes a rubric.
 //

@@ -1,5 +1,5 @@
 #pragma once
-// A small window showing a PDF document at one page: the DSN specification
+// A small window showing a PDF document at one page: the DSN technical
 // documents, opened at the page of a rubric. One window for the process,
 // reused by the next document (as a reader given a new file would), freed
 // when the user closes it.

@@ -1,4 +1,4 @@
-// The DSN specification document opened at the page of a rubric: in the
+// The DSN technical guide opened at the page of a rubric: in the
 // viewer at that page when the file reads, else handed to the desktop.
 #include "dsn/model/tests/ReferencesEssai.h"
 #include "dsn/model/widgets/CahierTechnique.h"

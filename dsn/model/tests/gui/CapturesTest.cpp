@@ -1,5 +1,5 @@
 // Pictures of the DSN controls filled from the cache and of the
-// specification viewer, light and dark, for whoever looks at them
+// technical guide viewer, light and dark, for whoever looks at them
 // (scripts/screenshots sets QEL_CAPTURES to its folder; otherwise they go to
 // a folder of the test's own). Each picture must hold more than one colour.
 #include "dsn/model/tests/ReferencesEssai.h"
