@@ -5,6 +5,7 @@
 #include "console/fenetres/GrilleProgression.h"
 #include "console/fenetres/ModeleGrilleSalaries.h"
 #include "console/fenetres/PanneauDSN.h"
+#include "console/fenetres/RubanDossier.h"
 #include "console/fenetres/OrsaClientCabinet.h"
 #include "console/gestion/AvancementProduction.h"
 #include "console/gestion/BasesGestion.h"
@@ -174,31 +175,9 @@ void TFrameZovivivazudDossier::CreerRuban()
     TQELMenuConteneurHorizontal* groupe =
         QELMenuRubanMenu->AjouterPage(QStringLiteral("    Accueil    "))->AjouterGroupeHorizontal();
     groupe->setObjectName(QStringLiteral("QELMenuConteneurHorizontalAccueil"));
-
-    auto* rafraichir = new TActionQELBouton(QStringLiteral("Actualisation auto"), groupe);
-    rafraichir->setProperty("NomImage", QStringLiteral("MiseAJour"));
-    QELMenuBoutonRafraichir = groupe->AjouterBouton(rafraichir);
-    QELMenuBoutonRafraichir->setObjectName(QStringLiteral("QELMenuBoutonRafraichir"));
-    connect(rafraichir, &QAction::triggered, this, [this] { Proteger([this] { ActionRafraichir(); }); });
-
-    // The payroll data extraction and the partial-activity export of this
-    // file, on the period shown.
-    auto* extraction = new TActionQELBouton(QStringLiteral("Extraction des données de paie"), groupe);
-    extraction->setObjectName(QStringLiteral("ActionExtractionDonneesPaie"));
-    extraction->setProperty("NomImage", QStringLiteral("Commun\\Export_grille"));
-    groupe->AjouterBouton(extraction)->setObjectName(QStringLiteral("QELMenuBoutonExtractionDonneesPaie"));
-    connect(extraction, &QAction::triggered, this, [this] { Proteger([this] { ActionExtractionDonneesPaie(); }); });
-    auto* activite = new TActionQELBouton(QStringLiteral("Activité partielle..."), groupe);
-    activite->setObjectName(QStringLiteral("ActionActivitePartielle"));
-    activite->setProperty("NomImage", QStringLiteral("Commun\\Exporter"));
-    groupe->AjouterBouton(activite)->setObjectName(QStringLiteral("QELMenuBoutonActivitePartielle"));
-    connect(activite, &QAction::triggered, this, [this] { Proteger([this] { ActionActivitePartielle(); }); });
-
-    FActionFermer = new TActionQELBouton(QStringLiteral("Fermer"), groupe);
-    FActionFermer->setObjectName(QStringLiteral("ActionFermer"));
-    FActionFermer->setToolTip(QStringLiteral("Fermer la vue"));
-    FActionFermer->setProperty("NomImage", QStringLiteral("Commun\\Quitter"));
-    groupe->AjouterBouton(FActionFermer)->setObjectName(QStringLiteral("QELMenuBoutonQuitter"));
+    FRubanDossier = std::make_unique<TRubanDossier>(*this, groupe);
+    QELMenuBoutonRafraichir = FRubanDossier->BoutonRafraichir();
+    FActionFermer = FRubanDossier->ActionFermer();
     connect(FActionFermer, &QAction::triggered, this, [this] { ActionFermer(); });
 }
 
@@ -387,8 +366,7 @@ void TFrameZovivivazudDossier::AppliquerTheme()
 
 void TFrameZovivivazudDossier::DefinirMenuRafraichissement(QMenu* Menu)
 {
-    QELMenuBoutonRafraichir->SetDropDownMenu(Menu);
-    QELMenuBoutonRafraichir->SetStyleBouton(TQELMenuBouton::bsSplitButton);
+    FRubanDossier->DefinirMenuRafraichissement(Menu);
 }
 
 // Periods ---------------------------------------------------------------------
@@ -401,6 +379,11 @@ QString TFrameZovivivazudDossier::PeriodeAfficheeZovivivazud() const
 QString TFrameZovivivazudDossier::PeriodeAffichee() const
 {
     return AdvEditPeriode->text();
+}
+
+void TFrameZovivivazudDossier::AfficherPeriodeEnCours()
+{
+    NaviguerPeriode(TGestionPeriode::RemplirStringListPeriode(FAdresseId, FListePeriode));
 }
 
 void TFrameZovivivazudDossier::NaviguerPeriode(int NumPeriode)

@@ -36,6 +36,7 @@ class TPanneauDSN;
 class TQELMenuBouton;
 class TQELMenuRuban;
 class TQELTable;
+class TRubanDossier;
 
 // The expanded or collapsed state of one establishment node, by its
 // establishment: a reload or another period keeps it on the same one.
@@ -89,6 +90,8 @@ public:
     void AfficherFrameColonneTrie();
     // Shows the period at that index; loads nothing.
     void NaviguerPeriode(int NumPeriode);
+    // The period list read again, the file's open period shown.
+    void AfficherPeriodeEnCours();
     void XPBitBtnPremierClick();
     void XPBitBtnPrecedentClick();
     void XPBitBtnSuivantClick();
@@ -141,6 +144,7 @@ public:
     QAction* ActionFermerVue() const { return FActionFermer; }
     TFormMemoZovivivazudList& ListeMemoSal() { return FListeMemoSal; }
     TPanneauDSN* PanneauDSN() const { return GroupBoxDSN; }
+    TRubanDossier* RubanDossier() const { return FRubanDossier.get(); }
 
 private:
     void CreerRuban();
@@ -177,6 +181,7 @@ private:
     TFormMemoZovivivazudList FListeMemoSal;
 
     TQELMenuRuban* QELMenuRubanMenu = nullptr;
+    std::unique_ptr<TRubanDossier> FRubanDossier;
     TQELMenuBouton* QELMenuBoutonRafraichir = nullptr;
     QAction* FActionFermer = nullptr;
     std::unique_ptr<TFormExtractionDonneesPaie> FFormExtraction;

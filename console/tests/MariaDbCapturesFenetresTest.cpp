@@ -4,6 +4,7 @@
 // must hold more than one colour.
 #include "console/fenetres/FormAProposZovivivazud.h"
 #include "console/fenetres/FormChoixPeriode.h"
+#include "console/fenetres/FormEditionGroupee.h"
 #include "console/fenetres/FormModifEtatDecl.h"
 #include "console/fenetres/FormOutilsQELPaie.h"
 #include "console/fenetres/FormRestaure.h"
@@ -13,14 +14,20 @@
 #include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/fenetres/PopupEtatServiceCalcul.h"
 #include "console/tests/CapturesFenetres.h"
+#include "console/fenetres/RubanDossier.h"
+#include "console/gestion/BasesGestion.h"
 #include "console/tests/DossierEssaiMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
+#include "console/tests/MoteurEditionEssai.h"
+#include "ui/menus/QELMenuBouton.h"
 #include "ui/theme/DataModuleTheme.h"
 #include "ui/theme/QELUtilsTheme.h"
 
 #include <QImage>
 #include <QScopeGuard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QSet>
 #include <QTableView>
 
@@ -30,6 +37,27 @@ class MariaDbCapturesFenetres : public qeltest::FenetresConsoleMariaDb
 {
 protected:
     void Capturer(QWidget& Fenetre, const QString& Nom) { qeltest::CapturerFenetre(Fenetre, Images.path(), Nom); }
+    // The window with its open menus drawn where they pop up.
+    void CapturerAvecMenus(QWidget& Fenetre, std::initializer_list<QMenu*> Menus, const QString& Nom)
+    {
+        QCoreApplication::processEvents();
+        const QPoint origine = Fenetre.mapToGlobal(QPoint(0, 0));
+        QRect total(origine, Fenetre.size());
+        for (QMenu* m : Menus)
+            if (m) {
+                EXPECT_TRUE(m->isVisible()) << Nom.toStdString();
+                total |= m->geometry();
+            }
+        QImage image(total.size(), QImage::Format_RGB32);
+        image.fill(Fenetre.palette().color(QPalette::Window));
+        QPainter p(&image);
+        p.drawPixmap(origine - total.topLeft(), Fenetre.grab());
+        for (QMenu* m : Menus)
+            if (m)
+                p.drawPixmap(m->geometry().topLeft() - total.topLeft(), m->grab());
+        p.end();
+        qeltest::CapturerImage(image, Images.path(), Nom);
+    }
     QTemporaryDir Images;
 };
 
@@ -149,6 +177,82 @@ TEST_F(MariaDbCapturesFenetres, ClientFileViewLightAndDark)
     EXPECT_NE(vue->GrilleSalaries()->palette().color(QPalette::Base), claire);
     Capturer(f, QStringLiteral("console-vue-dossier-sombre"));
     f.close();
+}
+
+// The view's ribbon menus, one picture each with the menu and its open
+// submenus drawn where they pop up, and the grouped editions dialog, light
+// and dark.
+TEST_F(MariaDbCapturesFenetres, RibbonMenusAndGroupedEditionsLightAndDark)
+{
+    Installer({"DOS001"});
+    Cabinet->Autorises[0].Nom = QStringLiteral("Boulangerie du Port");
+    Cabinet->Portefeuille[0].Nom = Cabinet->Autorises[0].Nom;
+    Avancement(1001, QStringLiteral("202402"), false, 3, 3, 3, 3, 3, 3, 1, 1);
+    Avancement(1001, QStringLiteral("202403"), true, 5, 5, 3, 1, 5, 1, 0, 0);
+    qeltest::RemplirPaieEssai([this](const QString& R) { Client(Nom(QStringLiteral("paie_dos001")), R); }, 1001);
+    TFabriqueVueDossier::Enregistrer(&TFrameZovivivazudDossier::Creer);
+    const auto fin = qScopeGuard([] {
+        TFabriqueVueDossier::Enregistrer({});
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
+    });
+    // The document-model entry enabled, as with the report engine.
+    qeltest::TMoteurEditionEssai moteur;
+    for (const bool sombre : {false, true}) {
+        SCOPED_TRACE(sombre);
+        const QString theme = sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair");
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        TFormZovivivazudCabinet f(QStringLiteral("DOS001"));
+        auto* vue = qobject_cast<TFrameZovivivazudDossier*>(f.Vue(1));
+        ASSERT_NE(vue, nullptr);
+        f.show();
+        f.resize(1400, 860);
+        qeltest::AttendreFinVerification();
+        TRubanDossier& r = *vue->RubanDossier();
+        const auto ouvrir = [](TQELMenuBouton* Bouton, QMenu* Menu) {
+            Menu->popup(Bouton->mapToGlobal(QPoint(0, Bouton->height())));
+            QCoreApplication::processEvents();
+        };
+        // A submenu opened beside its item.
+        const auto sousMenu = [](QMenu* Menu, const QString& Texte) -> QMenu* {
+            for (QAction* a : Menu->actions())
+                if (a->text() == Texte && a->menu()) {
+                    Menu->setActiveAction(a);
+                    const QRect item = Menu->actionGeometry(a);
+                    a->menu()->popup(Menu->mapToGlobal(item.topRight()));
+                    QCoreApplication::processEvents();
+                    return a->menu();
+                }
+            ADD_FAILURE() << Texte.toStdString();
+            return nullptr;
+        };
+
+        ouvrir(r.BoutonEditions(), r.MenuEditions());
+        QMenu* exo = sousMenu(r.MenuEditions(), QStringLiteral("Exonérations"));
+        QMenu* lodeom = exo ? sousMenu(exo, QStringLiteral("LODEOM")) : nullptr;
+        CapturerAvecMenus(f, {r.MenuEditions(), exo, lodeom}, QStringLiteral("console-ruban-editions") + theme);
+        for (QMenu* m : {lodeom, exo, r.MenuEditions()})
+            if (m)
+                m->close();
+        ouvrir(r.BoutonParametres(), r.MenuParam());
+        CapturerAvecMenus(f, {r.MenuParam()}, QStringLiteral("console-ruban-parametres") + theme);
+        r.MenuParam()->close();
+        ouvrir(r.BoutonExportation(), r.MenuExportation());
+        CapturerAvecMenus(f, {r.MenuExportation()}, QStringLiteral("console-ruban-exportation") + theme);
+        r.MenuExportation()->close();
+        ouvrir(r.BoutonImportation(), r.MenuImportation());
+        CapturerAvecMenus(f, {r.MenuImportation()}, QStringLiteral("console-ruban-importation") + theme);
+        r.MenuImportation()->close();
+
+        TFormEditionGroupee groupee(&f);
+        groupee.Preparer(qelgestion::BaseDossier(QStringLiteral("DOS001")), *ObtenirServeurQELPaie().BaseCPaieQEL(),
+                         moteur.ObtenirPeriode(QStringLiteral("202403")), 1);
+        groupee.CheckBoxChargesBordereau()->click();
+        groupee.CheckBoxReducGene()->click();
+        groupee.show();
+        Capturer(groupee, QStringLiteral("console-editions-groupees") + theme);
+        groupee.close();
+        f.close();
+    }
 }
 
 } // namespace
