@@ -25,6 +25,7 @@
 #include "ui/menus/QELMenuSelecteur.h"
 #include "ui/theme/DataModuleTheme.h"
 #include "ui/theme/QELUtilsTheme.h"
+#include "ui/wait/FormAttenteSansProgression.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -202,7 +203,13 @@ TFormZovivivazudCabinet::TFormZovivivazudCabinet(const QString& CodeDossierLance
 
     FTimerRafraichir = new QTimer(this);
     FTimerRafraichir->setObjectName(QStringLiteral("TimerRafraichir"));
-    connect(FTimerRafraichir, &QTimer::timeout, this, [this] { Proteger([this] { RafraichirVueCourante(); }); });
+    connect(FTimerRafraichir, &QTimer::timeout, this, [this] {
+        // A worker of the wait dialog holds the client-management
+        // component: its connection is not shared across threads.
+        if (TFormAttenteSansProgression::EnCours())
+            return;
+        Proteger([this] { RafraichirVueCourante(); });
+    });
     FTimerChienDeGarde = new QTimer(this);
     FTimerChienDeGarde->setObjectName(QStringLiteral("TimerChienDeGardeSvc"));
     FTimerChienDeGarde->setInterval(IntervalleChienDeGarde);

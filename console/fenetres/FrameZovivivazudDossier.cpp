@@ -3,6 +3,7 @@
 #include "console/fenetres/FormExportActivitePartielle.h"
 #include "console/fenetres/FormExtractionDonneesPaie.h"
 #include "console/fenetres/GrilleProgression.h"
+#include "console/fenetres/MenuSalaries.h"
 #include "console/fenetres/ModeleGrilleSalaries.h"
 #include "console/fenetres/PanneauDSN.h"
 #include "console/fenetres/RubanDossier.h"
@@ -323,6 +324,7 @@ QWidget* TFrameZovivivazudDossier::CreerGroupeSalaries()
         AdvColumnGridSalaries->setColumnHidden(c, true);
     AdvColumnGridSalaries->setColumnWidth(M::ColNoeud, 20);
     disposition->addWidget(AdvColumnGridSalaries, 1);
+    FMenuSalaries = new TMenuSalaries(*this);
     return groupe;
 }
 
@@ -362,6 +364,21 @@ void TFrameZovivivazudDossier::AppliquerTheme()
         TDataModuleTheme::ObtenirInstance()->SVGIconImageCollection().Image(QStringLiteral("MiseAJour"), 16, 16))));
     FModele->ChangerTheme();
     AppliquerLignes();
+}
+
+void TFrameZovivivazudDossier::ToucheAppuyee(QKeyEvent* Event)
+{
+    FMenuSalaries->ToucheAppuyee(Event);
+}
+
+void TFrameZovivivazudDossier::ActionOuvrirVariablesContrat()
+{
+    Proteger([this] { FMenuSalaries->OuvrirVariablesContrat(); });
+}
+
+void TFrameZovivivazudDossier::ActionRouvrirSaisie()
+{
+    Proteger([this] { FMenuSalaries->RouvrirSaisie(); });
 }
 
 void TFrameZovivivazudDossier::DefinirMenuRafraichissement(QMenu* Menu)

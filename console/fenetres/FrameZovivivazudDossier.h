@@ -31,6 +31,7 @@ class QTableView;
 class QToolButton;
 class TFormExportActivitePartielle;
 class TFormExtractionDonneesPaie;
+class TMenuSalaries;
 class TModeleGrilleSalaries;
 class TPanneauDSN;
 class TQELMenuBouton;
@@ -79,6 +80,10 @@ public:
     void ActionRafraichir() override;
     void DefinirMenuRafraichissement(QMenu* Menu) override;
     void AppliquerTheme() override;
+    // Ctrl+Alt+F3 and the window's two actions reach the grid's commands.
+    void ToucheAppuyee(QKeyEvent* Event) override;
+    void ActionOuvrirVariablesContrat() override;
+    void ActionRouvrirSaisie() override;
 
     // The period state, then the grids.
     void ChargerGrilles();
@@ -145,6 +150,8 @@ public:
     TFormMemoZovivivazudList& ListeMemoSal() { return FListeMemoSal; }
     TPanneauDSN* PanneauDSN() const { return GroupBoxDSN; }
     TRubanDossier* RubanDossier() const { return FRubanDossier.get(); }
+    // The employees grid's context menu and commands.
+    TMenuSalaries* MenuSalaries() const { return FMenuSalaries; }
 
 private:
     void CreerRuban();
@@ -199,4 +206,5 @@ private:
     QTableView* AdvColumnGridSalaries = nullptr;
     TModeleGrilleSalaries* FModele = nullptr;
     TPanneauDSN* GroupBoxDSN = nullptr;
+    TMenuSalaries* FMenuSalaries = nullptr;
 };

@@ -78,6 +78,35 @@ public:
     QString GetBaseOrsa() const override { return F.GetBaseOrsa(); }
     QString GetURLDossier(const QString& CodeDossier) override { return F.GetURLDossier(CodeDossier); }
     QString GetUrlAssist() override { return F.GetUrlAssist(); }
+    QString GetURLEtablissement(const QString& CodeDossier, int IdEtablissement) override
+    {
+        return F.GetURLEtablissement(CodeDossier, IdEtablissement);
+    }
+    QString GetURLSalarie(const QString& CodeDossier, int IdSalarie) override
+    {
+        return F.GetURLSalarie(CodeDossier, IdSalarie);
+    }
+    QString GetURLContrat(const QString& CodeDossier, int IdContrat) override
+    {
+        return F.GetURLContrat(CodeDossier, IdContrat);
+    }
+    QString GetUrlVariablesContrat(const QString& CodeDossier, int IdContrat) override
+    {
+        return F.GetUrlVariablesContrat(CodeDossier, IdContrat);
+    }
+    QStringList RecupererDocumentDaaIdAvecCritereCTTQELPAIE(const QString& CodeDossier, const QString& TypeDoc,
+                                                            int IdContrat) override
+    {
+        return F.RecupererDocumentDaaIdAvecCritereCTTQELPAIE(CodeDossier, TypeDoc, IdContrat);
+    }
+    void SupprimerDocumentGed(int DaaId, const QString& CodeDossier) override
+    {
+        F.SupprimerDocumentGed(DaaId, CodeDossier);
+    }
+    QString TelechargerDocumentsEtabQuenby(const QString& CodeDossier, int IdEtab, int PlanClass) override
+    {
+        return F.TelechargerDocumentsEtabQuenby(CodeDossier, IdEtab, PlanClass);
+    }
     QString VersionTovela() override { return F.VersionTovela(); }
     QString VersionService() override { return F.VersionService(); }
     QString VersionParam() override { return F.VersionParam(); }
@@ -104,6 +133,11 @@ std::optional<TFicheDossierCabinet> IOrsaClientCabinet::RecupererDossierComplet(
 QString IOrsaClientCabinet::RecupererDSN(const QString&, qint64 IdDsn)
 {
     throw Exception(QStringLiteral("Erreur, aucun document DSN en GED pour la DSN : %1 ").arg(IdDsn));
+}
+
+QString IOrsaClientCabinet::TelechargerDocumentsEtabQuenby(const QString&, int, int)
+{
+    throw Exception(QStringLiteral("Le service de documents Quenby n'est pas disponible."));
 }
 
 IOrsaClientCabinet& ObtenirOrsaClientCabinet()

@@ -85,6 +85,26 @@ public:
     // Web-suite pages; empty when the component gives none.
     virtual QString GetURLDossier(const QString& CodeDossier) = 0;
     virtual QString GetUrlAssist() = 0;
+    // The pages of an establishment, an employee, a contract and a
+    // contract's variables, before their parameters; empty by default.
+    virtual QString GetURLEtablissement(const QString& CodeDossier, int IdEtablissement) { return {}; }
+    virtual QString GetURLSalarie(const QString& CodeDossier, int IdSalarie) { return {}; }
+    virtual QString GetURLContrat(const QString& CodeDossier, int IdContrat) { return {}; }
+    virtual QString GetUrlVariablesContrat(const QString& CodeDossier, int IdContrat) { return {}; }
+
+    // The ids of one contract's stored documents of a kind (none by
+    // default), and one stored document deleted (nothing by default).
+    virtual QStringList RecupererDocumentDaaIdAvecCritereCTTQELPAIE(const QString& CodeDossier, const QString& TypeDoc,
+                                                                    int IdContrat)
+    {
+        return {};
+    }
+    virtual void SupprimerDocumentGed(int DaaId, const QString& CodeDossier) { }
+    // The outside document service's documents of an establishment of the
+    // file filed under a node of the plan; one line per document, empty
+    // when none. By
+    // default the service is not reached: raises.
+    virtual QString TelechargerDocumentsEtabQuenby(const QString& CodeDossier, int IdEtab, int PlanClass);
 
     virtual QString VersionTovela() = 0;
     virtual QString VersionService() = 0;

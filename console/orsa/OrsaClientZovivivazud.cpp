@@ -315,6 +315,12 @@ QString TOrsaClientZovivivazud::TelechargerDocumentsEtabQuenby(int idEtab, int p
     return Lien(QStringLiteral("TelechargerDocumentsEtabQuenby")).TelechargerDocumentsEtabQuenby(idEtab, planClass);
 }
 
+QString TOrsaClientZovivivazud::TelechargerDocumentsEtabQuenby(const QString& CodeDossier, int idEtab, int planClass)
+{
+    return LienSurDossier(QStringLiteral("TelechargerDocumentsEtabQuenby"), CodeDossier)
+        .TelechargerDocumentsEtabQuenby(idEtab, planClass);
+}
+
 bool TOrsaClientZovivivazud::ValiderTokenAsync(const QString& token)
 {
     return Lien(QStringLiteral("ValiderTokenAsync")).ValiderTokenAsync(token);

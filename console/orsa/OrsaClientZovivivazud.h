@@ -147,6 +147,9 @@ public:
     void SauverModeleContrat(const QString& CodeDossier, const QString& IdentifiantModele, const QString& Fichiers,
                              int IdContrat);
     QString TelechargerDocumentsEtabQuenby(int idEtab, int planClass);
+    // The same on that client file, chosen first: the documents never go to
+    // the file the link happened to be on.
+    QString TelechargerDocumentsEtabQuenby(const QString& CodeDossier, int idEtab, int planClass);
     bool ValiderTokenAsync(const QString& token);
 
     // Stored documents. A document of the client file with its criteria,

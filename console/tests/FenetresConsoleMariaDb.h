@@ -39,6 +39,29 @@ public:
         return UrlDossier;
     }
     QString GetUrlAssist() override { return UrlAssist; }
+    // The pages' base: UrlPages + the page's name + "?DOSSIER=" + code +
+    // "&ID=" + id; empty when UrlPages is.
+    QString GetURLEtablissement(const QString& CodeDossier, int Id) override
+    {
+        return Page(u"etablissement", CodeDossier, Id);
+    }
+    QString GetURLSalarie(const QString& CodeDossier, int Id) override { return Page(u"salarie", CodeDossier, Id); }
+    QString GetURLContrat(const QString& CodeDossier, int Id) override { return Page(u"contrat", CodeDossier, Id); }
+    QString GetUrlVariablesContrat(const QString& CodeDossier, int Id) override
+    {
+        return Page(u"variables", CodeDossier, Id);
+    }
+    QStringList RecupererDocumentDaaIdAvecCritereCTTQELPAIE(const QString&, const QString& TypeDoc,
+                                                            int IdContrat) override
+    {
+        return TypeDoc == QLatin1String("CONTRAT") ? DocumentsContrat.value(IdContrat) : QStringList();
+    }
+    void SupprimerDocumentGed(int DaaId, const QString& CodeDossier) override
+    {
+        DocumentsSupprimes << QStringLiteral("%1 %2").arg(DaaId).arg(CodeDossier);
+        for (QStringList& ids : DocumentsContrat)
+            ids.removeAll(QString::number(DaaId));
+    }
     QString VersionTovela() override { return VTovela; }
     QString VersionService() override { return VService; }
     QString VersionParam() override { return VParam; }
@@ -80,6 +103,19 @@ public:
     QHash<QString, TCoordonneesDossier> Coordonnees;
     QHash<QString, QStringList> ContratsAvecDocument;
     QStringList BasesMisesAJour;
+    QString UrlPages;
+    // The stored contract documents' ids, by contract; the deletions
+    // ("id code").
+    QHash<int, QStringList> DocumentsContrat;
+    QStringList DocumentsSupprimes;
+
+private:
+    QString Page(QStringView Nom, const QString& CodeDossier, int Id) const
+    {
+        if (UrlPages.isEmpty())
+            return {};
+        return UrlPages + Nom.toString() + QStringLiteral("?DOSSIER=") + CodeDossier + QStringLiteral("&ID=") + QString::number(Id);
+    }
 };
 
 // Records the addresses the desktop was asked to open.

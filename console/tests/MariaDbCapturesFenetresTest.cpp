@@ -12,6 +12,8 @@
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/FormZovivivazudDevalidation.h"
 #include "console/fenetres/FrameZovivivazudDossier.h"
+#include "console/fenetres/MenuSalaries.h"
+#include "console/fenetres/ModeleGrilleSalaries.h"
 #include "console/fenetres/PopupEtatServiceCalcul.h"
 #include "console/tests/CapturesFenetres.h"
 #include "console/fenetres/RubanDossier.h"
@@ -24,10 +26,10 @@
 #include "ui/theme/QELUtilsTheme.h"
 
 #include <QImage>
-#include <QScopeGuard>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QLineEdit>
 #include <QSet>
 #include <QTableView>
 
@@ -252,6 +254,47 @@ TEST_F(MariaDbCapturesFenetres, RibbonMenusAndGroupedEditionsLightAndDark)
         Capturer(groupee, QStringLiteral("console-editions-groupees") + theme);
         groupee.close();
         f.close();
+    }
+}
+
+// The employees grid's context menu on an establishment row and on a
+// contract row, drawn over the view where it pops up, light and dark.
+TEST_F(MariaDbCapturesFenetres, EmployeesContextMenuLightAndDark)
+{
+    Installer({"DOS001"});
+    Cabinet->Autorises[0].Nom = QStringLiteral("Boulangerie du Port");
+    Cabinet->Portefeuille[0].Nom = Cabinet->Autorises[0].Nom;
+    for (const char* p : {"202401", "202402"})
+        Avancement(1001, QLatin1String(p), false, 3, 3, 3, 3, 3, 3, 1, 1);
+    Avancement(1001, QStringLiteral("202403"), true, 5, 5, 3, 1, 5, 1, 0, 0);
+    qeltest::RemplirPaieEssai([this](const QString& R) { Client(Nom(QStringLiteral("paie_dos001")), R); }, 1001);
+    const auto fin = qScopeGuard([] { TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false); });
+    for (const bool sombre : {false, true}) {
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        std::unique_ptr<TVueDossier> v(TFrameZovivivazudDossier::Creer(QStringLiteral("DOS001"), QStringLiteral("Software\\Essai\\Captures")));
+        auto& vue = static_cast<TFrameZovivivazudDossier&>(*v);
+        vue.AppliquerTheme();
+        vue.resize(1200, 640);
+        vue.show();
+        for (const int ligne : {0, 3}) {
+            TMenuSalaries& menu = *vue.MenuSalaries();
+            const QRect cellule = vue.GrilleSalaries()->visualRect(vue.ModeleSalaries()->index(ligne, 2));
+            const QPoint ici = vue.GrilleSalaries()->viewport()->mapTo(&vue, cellule.center());
+            menu.AfficherMenu(ligne, vue.mapToGlobal(ici));
+            QCoreApplication::processEvents();
+            QImage image = vue.grab().toImage();
+            const QImage dessin = menu.Menu()->grab().toImage();
+            menu.Menu()->hide();
+            {
+                QPainter p(&image);
+                p.drawImage(ici, dessin);
+            }
+            const QString nom = QStringLiteral("console-menu-salaries-%1-%2")
+                                    .arg(ligne == 0 ? QStringLiteral("etablissement") : QStringLiteral("contrat"),
+                                         sombre ? QStringLiteral("sombre") : QStringLiteral("clair"));
+            qeltest::CapturerImage(image, Images.path(), nom);
+        }
+        vue.close();
     }
 }
 

@@ -11,10 +11,12 @@
 #include <QMutex>
 #include <QProgressBar>
 #include <QRecursiveMutex>
+#include <QScopeGuard>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -25,6 +27,8 @@ QRecursiveMutex& Verrou()
     static QRecursiveMutex Unique;
     return Unique;
 }
+
+std::atomic<int> Travaux{0};
 
 // What the worker tells the waiting caller.
 struct TFinTravail
@@ -73,6 +77,11 @@ void TFormAttenteSansProgression::reject()
         TFicheMacro::reject();
 }
 
+bool TFormAttenteSansProgression::EnCours()
+{
+    return Travaux.load() > 0;
+}
+
 int TFormAttenteSansProgression::AfficherFeuille(const QString& Titre, const QString& Libelle)
 {
     ActivityIndicator->setVisible(true);
@@ -85,6 +94,8 @@ int TFormAttenteSansProgression::ExecuterAttendre(const std::function<void()>& P
                                                   const QString& Libelle)
 {
     QMutexLocker Serie(&Verrou());
+    ++Travaux;
+    const auto Decompte = qScopeGuard([] { --Travaux; });
     const bool Fenetre = SurThreadPrincipal();
     std::unique_ptr<TFormAttenteSansProgression> Forme;
     if (Fenetre)

@@ -22,6 +22,9 @@ public:
     // 1 when the work ended normally. Called off the GUI thread, the caller
     // waits for the work without any window.
     static int ExecuterAttendre(const std::function<void()>& Process, const QString& Titre, const QString& Libelle);
+    // A work is running under ExecuterAttendre: timed work of the GUI
+    // thread that would share the worker's objects skips its turn.
+    static bool EnCours();
     // Shows the window modally with that caption and label.
     int AfficherFeuille(const QString& Titre, const QString& Libelle);
 
