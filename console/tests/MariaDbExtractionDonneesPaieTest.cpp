@@ -925,6 +925,36 @@ TEST_F(MariaDbExtractionDonneesPaie, PartialActivityLinesThroughTheFacade)
                           QStringLiteral("202412"), 17, 2024);
     EXPECT_TRUE(facade.Appels.isEmpty());
     EXPECT_EQ(non.Messages, QStringList{TFormExportActivitePartielle::QuestionAucunBulletin});
+
+    // February: payslips but no arrangement line, so the other question; a
+    // yes hands the empty list on all the same.
+    const QString etabFevrier =
+        SqlDossier(QStringLiteral("SELECT E.ETAB_MATRICULE FROM BULLETIN B JOIN CONTRAT C ON C.CTT_ID = B.CTT_ID JOIN "
+                                  "ETABLISSEMENT E ON E.ETAB_ID = C.ETAB_ID WHERE B.BUL_DATE_DEB >= '20240201' AND "
+                                  "B.BUL_DATE_FIN <= '20240229' ORDER BY E.ETAB_ID LIMIT 1"))
+            .value(0);
+    ASSERT_FALSE(etabFevrier.isEmpty());
+    ASSERT_EQ(SqlDossier(QStringLiteral("SELECT COUNT(*) FROM LIGNE_BULLETIN LB JOIN BULLETIN B ON B.BUL_ID = "
+                                        "LB.BUL_ID WHERE LB.RUB_ID IN (5030, 5031) AND B.BUL_DATE_DEB >= '20240201' "
+                                        "AND B.BUL_DATE_FIN <= '20240229'")),
+              QStringList{QStringLiteral("0")});
+    facade.Appels.clear();
+    facade.Lignes = {TLigneActivitePartielle{}};
+    Reponses oui(mrYes);
+    TFormExportActivitePartielle fevrier;
+    TFormExportActivitePartielle::SurAffichage = [&](TFormExportActivitePartielle& F) {
+        F.ComboBoxEtab->setCurrentIndex(static_cast<int>(etabs.indexOf(etabFevrier)));
+        F.ComboBoxPeriode->setCurrentIndex(1);
+        F.BitBtnOK->click();
+        EXPECT_TRUE(F.AuMoins1Bulletin());
+    };
+    fevrier.AfficherFeuille(Dossier.get(), Commune.get(), QStringLiteral("dsn_dos001"), QStringLiteral("DOS001"),
+                            QStringLiteral("202402"), 17, 2024);
+    EXPECT_EQ(oui.Messages, QStringList{TFormExportActivitePartielle::QuestionAucunAmenagement});
+    EXPECT_EQ(
+        facade.Appels,
+        QStringList{QStringLiteral("%1/DOS001_%2_02.xml|dsn_dos001|DOS001|202402|17").arg(bureau.path(), etabFevrier)});
+    EXPECT_TRUE(facade.Lignes.isEmpty());
 }
 
 TEST(ActivitePartielle, TreeViewerShowsNodesAndImages)
@@ -995,6 +1025,17 @@ TEST(ExtractionDonneesPaie, CatalogueAndColumnList)
     l.AjouterLignesBulletin(lignes);
     EXPECT_EQ(l.Cles(), (QStringList{"A", "2000_LB_R_MT_6", "2000_LB_R_MT_3", "2000_LB_R_MT_1"}));
     EXPECT_EQ(l.Titres().mid(1), (QStringList{"P_Montant Patronal", "P_Montant salarial", "P_Base salariale"}));
+    // All six boxes: the six amounts arrive from the last box to the first.
+    TListeColonnesExtraction six;
+    six.AjouterLignesBulletin(
+        ColonnesLigneBulletin("Prime", 2000, "P", {true, true, true, true, true, true}, six, erreur));
+    EXPECT_TRUE(erreur.isEmpty());
+    EXPECT_EQ(six.Cles(),
+              (QStringList{"2000_LB_R_MT_6", "2000_LB_R_MT_5", "2000_LB_R_MT_4", "2000_LB_R_MT_3", "2000_LB_R_MT_2",
+                           "2000_LB_R_MT_1"}));
+    EXPECT_EQ(six.Titres(),
+              (QStringList{"P_Montant Patronal", "P_Taux patronal", "P_Base patronale", "P_Montant salarial",
+                           "P_Taux salarial", "P_Base salariale"}));
     EXPECT_FALSE(l.Renommer(1, "titre a"));
     EXPECT_TRUE(l.Renommer(1, "Nouveau"));
     EXPECT_EQ(l.Monter(0), 0);
