@@ -70,8 +70,13 @@ inline std::vector<TFinSession> LancerSessions(const TReglagesSession& R, const 
     }
     QElapsedTimer chrono;
     chrono.start();
-    for (auto& p : processus) {
+    // QProcess buffers what it is given to write: each release is pushed
+    // into its pipe at once, else a session would start only when the loop
+    // below came to wait for it, one after the other.
+    for (auto& p : processus)
         p->write("GO\n");
+    for (auto& p : processus) {
+        p->waitForBytesWritten(static_cast<int>(DelaiMs));
         p->closeWriteChannel();
     }
     QDeadlineTimer fin(DelaiMs);
