@@ -549,7 +549,44 @@ std::unique_ptr<TQELMemTable> TExtractionDonneesPaie::Calculer(IProgressionAtten
         lignesPlage.Lire(FDemande.BaseDossier, FIdsSal, FIdsEtab, plageEntiere, FDemande.Rupture,
                          tableEntiere ? QList<int>() : rubriques);
 
+    // What each column reads, worked out once rather than for every cell.
+    enum class TSorte { Regroupement, Montant, LigneEntiere, Contrat };
+    struct TCelluleColonne
+    {
+        const TColonneExtraction* Colonne;
+        TField* Cellule;
+        TSorte Sorte;
+        int Rubrique = 0;
+        int Montant = 0;
+        QString ChampLigne;
+        const TField* Source = nullptr;
+    };
+    std::vector<TCelluleColonne> cellules;
+    for (const TColonneExtraction& c : FDemande.Colonnes.Colonnes()) {
+        TField* cellule = resultat->FindField(c.Cle);
+        if (!cellule)
+            continue;
+        TCelluleColonne cc{&c, cellule, TSorte::Contrat, 0, 0, QString(), nullptr};
+        if (TListeColonnesExtraction::EstCleRegroupement(c.Cle)) {
+            cc.Sorte = TSorte::Regroupement;
+        } else if (TListeColonnesExtraction::EstCleLigneBulletin(c.Cle)) {
+            const qsizetype s = c.Cle.indexOf(u'_');
+            cc.Rubrique = c.Cle.left(s).toInt();
+            cc.ChampLigne = c.Cle.mid(s + 1);
+            cc.Montant = NumeroMontant(cc.ChampLigne);
+            cc.Sorte = cc.Montant > 0 ? TSorte::Montant : TSorte::LigneEntiere;
+        } else {
+            cc.Source = FContrats.FindField(c.Cle);
+        }
+        cellules.push_back(std::move(cc));
+    }
+    TField* champPeriode = FDemande.Rupture ? resultat->FieldByName(ChampPeriode) : nullptr;
+    TField* champTriPeriode = FDemande.Rupture ? resultat->FieldByName(ChampTriPeriode) : nullptr;
+
     for (const int ctt : contrats) {
+        // The contract's record is found again only once something else
+        // (a grouping's evaluator) has moved the table's cursor.
+        bool contratCourant = false;
         for (const TPlage& p : plages) {
             const TSommesRubriques sommes = lignesPlage.Sommes(ctt, p);
             std::unique_ptr<TQELMemTable> lignes;
@@ -561,31 +598,36 @@ std::unique_ptr<TQELMemTable> TExtractionDonneesPaie::Calculer(IProgressionAtten
             const TPeriode periode{UtilsDate::DatePeriode(p.M1, p.A1).Deb, UtilsDate::DatePeriode(p.M2, p.A2).Fin};
             resultat->Append();
             if (FDemande.Rupture) {
-                resultat->FieldByName(ChampPeriode)->SetAsString(Format(QStringLiteral("%.2d/%.4d"), {p.M1, p.A1}));
-                resultat->FieldByName(ChampTriPeriode)->SetAsInteger(p.A1 * 100 + p.M1);
+                champPeriode->SetAsString(Format(QStringLiteral("%.2d/%.4d"), {p.M1, p.A1}));
+                champTriPeriode->SetAsInteger(p.A1 * 100 + p.M1);
             }
-            for (const TColonneExtraction& c : FDemande.Colonnes.Colonnes()) {
-                TField* cellule = resultat->FindField(c.Cle);
-                if (!cellule)
-                    continue;
-                if (TListeColonnesExtraction::EstCleRegroupement(c.Cle)) {
+            for (const TCelluleColonne& c : cellules) {
+                switch (c.Sorte) {
+                case TSorte::Regroupement: {
                     TQelCalculRegroupementPaie evaluateur(tableLignes(), &FContrats, &FEtablissements, &FSalaries,
                                                           nullptr, &module, FDemande.BaseCPaie);
-                    cellule->SetAsCurrency(evaluateur.Calculer(c.Cle, periode, ctt));
-                } else if (TListeColonnesExtraction::EstCleLigneBulletin(c.Cle)) {
-                    const qsizetype s = c.Cle.indexOf(u'_');
-                    const int rub = c.Cle.left(s).toInt();
-                    const int montant = NumeroMontant(c.Cle.mid(s + 1));
-                    const auto somme = sommes.find(rub);
-                    if (montant > 0 && somme != sommes.end())
-                        cellule->SetAsCurrency(somme->second.Montants[montant - 1]);
-                    else if (montant == 0 && tableLignes()->FindKey({rub}))
-                        cellule->SetAsCurrency(tableLignes()->FieldByName(c.Cle.mid(s + 1))->AsCurrency());
-                } else {
-                    FContrats.FindKey({ctt});
-                    const TField* source = FContrats.FindField(c.Cle);
-                    if (source && !source->IsNull())
-                        cellule->SetAsString(source->AsString());
+                    c.Cellule->SetAsCurrency(evaluateur.Calculer(c.Colonne->Cle, periode, ctt));
+                    contratCourant = false;
+                    break;
+                }
+                case TSorte::Montant: {
+                    const auto somme = sommes.find(c.Rubrique);
+                    if (somme != sommes.end())
+                        c.Cellule->SetAsCurrency(somme->second.Montants[c.Montant - 1]);
+                    break;
+                }
+                case TSorte::LigneEntiere:
+                    if (tableLignes()->FindKey({c.Rubrique}))
+                        c.Cellule->SetAsCurrency(tableLignes()->FieldByName(c.ChampLigne)->AsCurrency());
+                    break;
+                case TSorte::Contrat:
+                    if (!contratCourant) {
+                        FContrats.FindKey({ctt});
+                        contratCourant = true;
+                    }
+                    if (c.Source && !c.Source->IsNull())
+                        c.Cellule->SetAsString(c.Source->AsString());
+                    break;
                 }
             }
             resultat->Post();
