@@ -49,3 +49,10 @@ void ModuleQelDsn::ChargerAssembliesDsn(const QString& DossierExecutable)
     TMiddle::AddAssembly(dossier.filePath(AssemblyMetier));
     c.Fait = true;
 }
+
+void ModuleQelDsn::OublierAssembliesDsn()
+{
+    TChargement& c = Chargement();
+    std::lock_guard garde(c.Verrou);
+    c.Fait = false;
+}

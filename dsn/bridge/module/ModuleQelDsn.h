@@ -25,4 +25,7 @@ public:
     // per process (later calls return at once). A failure raises the
     // bridge's exception and leaves the registration to be tried again.
     static void ChargerAssembliesDsn(const QString& DossierExecutable);
+    // Forgets that the assemblies were registered, when the bridge forgot
+    // them too (TMiddle::Reinitialiser: shutdown and tests).
+    static void OublierAssembliesDsn();
 };

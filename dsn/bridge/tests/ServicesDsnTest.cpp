@@ -248,11 +248,15 @@ TEST_F(ComposantDsnTest, ProprietesDesServices)
 }
 
 // The stand-in's services answer every member of their tables by name and
-// id. The business and report services say "Membre inconnu" until they are
-// served; the data-access service serves every member the program calls
-// (here, without a connection, they fail otherwise).
+// id. The business and report services serve their set-up members and say
+// "Membre inconnu" for their work until it is served; the data-access
+// service serves every member the program calls (here, without a
+// connection, they fail otherwise).
 TEST_F(ComposantDsnTest, ServicesDuComposantNonServis)
 {
+    const QStringList miseEnPlace{QStringLiteral("InitialiserMetierDSN"),    QStringLiteral("InitialiserStandardMySql"),
+                                  QStringLiteral("InitialiserDossierMySql"), QStringLiteral("InitialiserStandardJet"),
+                                  QStringLiteral("InitialiserDossierJet"),   QStringLiteral("DefinirRepVeqCabinetRs")};
     int operations = 0;
     QStringList nonServis;
     for (const TServiceDsn& s : TablesOperationsDsn::Services()) {
@@ -266,11 +270,13 @@ TEST_F(ComposantDsnTest, ServicesDuComposantNonServis)
             TProxyParNom service(QString::fromLatin1(s.NomTypeNet));
             try {
                 TRight::MethodCall(&service, QString(), nom, o.Id, nullptr);
-                if (!acces)
+                if (!acces && !miseEnPlace.contains(nom))
                     ADD_FAILURE() << "served";
             } catch (const ECTRightException& e) {
                 const bool inconnu = e.ClasseNet() == u"System.NotImplementedException";
-                if (!acces) {
+                if (!acces && miseEnPlace.contains(nom)) {
+                    EXPECT_FALSE(inconnu) << e.Message().toStdString();
+                } else if (!acces) {
                     EXPECT_EQ(e.Message(), u"Membre inconnu : " + QString::fromLatin1(s.Nom) + u'.' + nom);
                     EXPECT_TRUE(inconnu);
                 } else if (inconnu && o.Appelee) {

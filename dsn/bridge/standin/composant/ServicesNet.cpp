@@ -31,6 +31,30 @@ void DeclarerPropriete(TTypeNet& Type, const TProprieteServiceDsn& P)
     Type.AjouterPropriete(nom, std::move(propriete));
 }
 
+// The set-up members of the business and report services, as the program
+// calls them when it builds its data service: the business service keeps
+// the data-access service it works over; the report service keeps where its
+// bases are (server, base, account; never the password: it opens nothing
+// yet) and the folder of the Access variant it is reset to when released.
+TTypeNet::TMethode Initialisation(const QString& Nom)
+{
+    if (Nom == u"InitialiserMetierDSN")
+        return [](TObjetNet& O, TCTStreamReader& A, TCTStreamWriter&) {
+            Service(O).DefinirObjet(QStringLiteral("MetierPaieAccesDonneesCT"), A.ReadObjetNet());
+        };
+    if (Nom == u"InitialiserStandardMySql" || Nom == u"InitialiserDossierMySql")
+        return [Nom](TObjetNet& O, TCTStreamReader& A, TCTStreamWriter&) {
+            const QString serveur = A.ReadString(), base = A.ReadString(), utilisateur = A.ReadString();
+            (void)A.ReadString();
+            Service(O).Definir(Nom, QStringList{serveur, base, utilisateur});
+        };
+    if (Nom == u"InitialiserStandardJet" || Nom == u"InitialiserDossierJet")
+        return [Nom](TObjetNet& O, TCTStreamReader& A, TCTStreamWriter&) { Service(O).Definir(Nom, A.ReadString()); };
+    if (Nom == u"DefinirRepVeqCabinetRs")
+        return [](TObjetNet&, TCTStreamReader&, TCTStreamWriter&) {};
+    return {};
+}
+
 void DeclarerService(TComposantNet& Composant, const TServiceDsn& S)
 {
     const QString nomType = QString::fromLatin1(S.NomTypeNet);
@@ -46,11 +70,10 @@ void DeclarerService(TComposantNet& Composant, const TServiceDsn& S)
         // The constructor and the members of every object are the bridge's.
         if (nom == u"Create" || nom == u"Equals" || nom == u"GetHashCode" || nom == u"GetType" || nom == u"ToString")
             continue;
-        if (acces)
-            if (TTypeNet::TMethode m = ServiceAccesDonneesNet::Methode(o)) {
-                type.AjouterMethode(nom, o.Id, std::move(m));
-                continue;
-            }
+        if (TTypeNet::TMethode m = acces ? ServiceAccesDonneesNet::Methode(o) : Initialisation(nom)) {
+            type.AjouterMethode(nom, o.Id, std::move(m));
+            continue;
+        }
         const QString complet = QString::fromLatin1(S.Nom) + u'.' + nom;
         type.AjouterMethode(nom, o.Id, [complet](TObjetNet&, TCTStreamReader&, TCTStreamWriter&) {
             throw EExceptionNet(QStringLiteral("System.NotImplementedException"),

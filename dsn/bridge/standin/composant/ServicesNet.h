@@ -1,8 +1,9 @@
 #pragma once
 // The stand-in DSN component's three services: every member of their
 // operation tables is registered under its .NET name and signature id, and
-// their properties keep what the program writes. Until the services are
-// served, an operation raises "Membre inconnu" naming it
+// their properties keep what the program writes. The business and report
+// services answer their set-up members only; until their work is served,
+// any other operation raises "Membre inconnu" naming it
 // (System.NotImplementedException).
 
 #include "bridge/runtime/TypeNet.h"
