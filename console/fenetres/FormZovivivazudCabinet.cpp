@@ -9,6 +9,7 @@
 #include "console/fenetres/GrilleProgression.h"
 #include "console/fenetres/ModeleGrilleCabinet.h"
 #include "console/fenetres/PopupEtatServiceCalcul.h"
+#include "console/fenetres/Proteger.h"
 #include "console/fenetres/VueDossier.h"
 #include "console/gestion/GestionPeriode.h"
 #include "console/gestion/GestionRestauration.h"
@@ -59,20 +60,6 @@ TFormZovivivazudCabinet::TPousserProduction& pousserProduction()
     return p;
 }
 
-// Every action started by the user: an error is shown, never let through
-// the event loop.
-template <class F>
-void Proteger(F Action)
-{
-    try {
-        Action();
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        QelMessageDlg::Afficher(e.Message(), mtError, mbOK);
-    } catch (const std::exception& e) {
-        QelMessageDlg::Afficher(QString::fromUtf8(e.what()), mtError, mbOK);
-    }
-}
 
 // A period as the grids show it, back to "YYYYMM".
 QString PeriodeStockee(const QString& Affichee)

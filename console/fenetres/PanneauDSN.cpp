@@ -4,6 +4,7 @@
 #include "console/fenetres/GrilleProgression.h"
 #include "console/fenetres/ModeleGrilleDSN.h"
 #include "console/fenetres/OrsaClientCabinet.h"
+#include "console/fenetres/Proteger.h"
 #include "console/gestion/BasesGestion.h"
 #include "console/gestion/GestionDSD.h"
 #include "console/gestion/GestionDsnCom.h"
@@ -46,20 +47,6 @@ TPanneauDSN::TChoixFichier& choixFichier()
     return c;
 }
 
-// An action started by the user: an error is shown, never let through the
-// event loop.
-template <class F>
-void Proteger(F Action)
-{
-    try {
-        Action();
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        QelMessageDlg::Afficher(e.Message(), mtError, mbOK);
-    } catch (const std::exception& e) {
-        QelMessageDlg::Afficher(QString::fromUtf8(e.what()), mtError, mbOK);
-    }
-}
 
 // The row label with the information image after it when the head
 // establishment reports payments.
