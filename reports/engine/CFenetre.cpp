@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSaveFile>
 #include <QScrollBar>
@@ -30,13 +31,35 @@
 
 namespace {
 
-// The canvas: white, the bands, then the components of each band.
+// The canvas: white, the bands, then the components of each band; the
+// mouse goes to the window.
 class TCanevas : public QWidget
 {
 public:
-    explicit TCanevas(const TCFenetre& F) : FFenetre(F) { }
+    explicit TCanevas(TCFenetre& F) : FFenetre(F) { setMouseTracking(true); }
 
 protected:
+    void mousePressEvent(QMouseEvent* E) override
+    {
+        const QPoint point = E->position().toPoint();
+        TCComposant* c = FFenetre.ComposantSous(point);
+        if (auto* b = dynamic_cast<TCBande*>(c))
+            FFenetre.BandeMouseDown(b, E->button(), E->modifiers(), point);
+        else if (c)
+            FFenetre.CreationComposantMouseDown(c, E->button(), E->modifiers(), point);
+    }
+    void mouseReleaseEvent(QMouseEvent* E) override
+    {
+        const QPoint point = E->position().toPoint();
+        if (auto* b = dynamic_cast<TCBande*>(FFenetre.ComposantSous(point)))
+            FFenetre.BandeMouseUp(b, E->button(), E->modifiers(), point);
+    }
+    void mouseMoveEvent(QMouseEvent* E) override
+    {
+        const QPoint point = E->position().toPoint();
+        FFenetre.FondDePageMouseMove(FFenetre.ComposantSous(point), E->modifiers(), point);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -62,7 +85,7 @@ protected:
     }
 
 private:
-    const TCFenetre& FFenetre;
+    TCFenetre& FFenetre;
 };
 
 void Decaler(TCComposant& C, int D)
@@ -328,18 +351,58 @@ void TCFenetre::Touche(int T)
     }
 }
 
+void TCFenetre::FormKeyDown(int Cle, Qt::KeyboardModifiers Modificateurs)
+{
+    if (Modificateurs & Qt::ControlModifier)
+        ToucheCtrl(Cle);
+    else if (Modificateurs & Qt::ShiftModifier)
+        ToucheMaj(Cle);
+    else if (Modificateurs & Qt::AltModifier)
+        ToucheAlt(Cle);
+    else
+        Touche(Cle);
+}
+
+void TCFenetre::FormKeyPress(QChar)
+{ }
+
+void TCFenetre::FormActivate()
+{ }
+
+void TCFenetre::FormShow()
+{ }
+
+void TCFenetre::FormClose()
+{ }
+
 void TCFenetre::keyPressEvent(QKeyEvent* E)
 {
-    const Qt::KeyboardModifiers m = E->modifiers();
-    if (m & Qt::ControlModifier)
-        ToucheCtrl(E->key());
-    else if (m & Qt::ShiftModifier)
-        ToucheMaj(E->key());
-    else if (m & Qt::AltModifier)
-        ToucheAlt(E->key());
-    else
-        Touche(E->key());
+    FormKeyDown(E->key(), E->modifiers());
+    // A character typed, not a shortcut.
+    if (!(E->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        for (const QChar c : E->text())
+            if (c.isPrint())
+                FormKeyPress(c);
     E->accept();
+}
+
+void TCFenetre::showEvent(QShowEvent* E)
+{
+    QScrollArea::showEvent(E);
+    FormShow();
+}
+
+void TCFenetre::closeEvent(QCloseEvent* E)
+{
+    FormClose();
+    QScrollArea::closeEvent(E);
+}
+
+void TCFenetre::changeEvent(QEvent* E)
+{
+    QScrollArea::changeEvent(E);
+    if (E->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
 }
 
 void TCFenetre::ScrollingXY(int X, int Y)
@@ -356,6 +419,39 @@ void TCFenetre::MAJTitre()
 
 void TCFenetre::ChangerSelection(TCComposant*, bool)
 { }
+
+void TCFenetre::BandeMouseDown(TCBande* B, Qt::MouseButton, Qt::KeyboardModifiers, const QPoint&)
+{
+    SetBandeActive(B);
+}
+
+void TCFenetre::BandeMouseUp(TCBande*, Qt::MouseButton, Qt::KeyboardModifiers, const QPoint&)
+{ }
+
+void TCFenetre::CreationComposantMouseDown(TCComposant* C, Qt::MouseButton, Qt::KeyboardModifiers Modificateurs,
+                                           const QPoint&)
+{
+    ChangerSelection(C, Modificateurs.testFlag(Qt::ShiftModifier));
+}
+
+void TCFenetre::FondDePageMouseMove(TCComposant*, Qt::KeyboardModifiers, const QPoint&)
+{ }
+
+TCComposant* TCFenetre::ComposantSous(const QPoint& Point) const
+{
+    const auto sous = [&](const TListeComposants& L) -> TCComposant* {
+        for (int j = L.NbComposants(); j >= 1; --j)
+            if (TCComposant* c = L.LComposant(j); c->Visible() && c->BoundsRect().contains(Point))
+                return c;
+        return nullptr;
+    };
+    if (TCComposant* c = sous(FHorsBandes))
+        return c;
+    for (int i = FFondDePage.NbComposants(); i >= 1; --i)
+        if (TCComposant* c = sous(FFondDePage.LComposant(i)->ComposantsEnfants()))
+            return c;
+    return sous(FFondDePage);
+}
 
 void TCFenetre::AffilierComposant(TCComposant* C)
 {

@@ -68,6 +68,13 @@ public:
     void SupprimerBande(int Position, bool Activer);
 
     // Keys with Ctrl, Shift, Alt, and without modifier (page keys).
+    // FormKeyDown routes a key to one of them by its modifiers; a printable
+    // character typed without Ctrl or Alt then goes to FormKeyPress.
+    virtual void FormKeyDown(int Cle, Qt::KeyboardModifiers Modificateurs);
+    virtual void FormKeyPress(QChar Caractere);
+    virtual void FormActivate();
+    virtual void FormShow();
+    virtual void FormClose();
     virtual void ToucheCtrl(int Touche);
     virtual void ToucheMaj(int Touche);
     virtual void ToucheAlt(int Touche);
@@ -77,6 +84,20 @@ public:
     virtual void MAJTitre();
     // The descendants keep the selection; nothing here.
     virtual void ChangerSelection(TCComposant* CC, bool Multi);
+    // The mouse on the canvas (points in canvas units): a band pressed
+    // becomes the active band; a component pressed is selected, added to
+    // the selection with Shift; a move over the page, on a component or not
+    // (nullptr), does nothing here.
+    virtual void BandeMouseDown(TCBande* B, Qt::MouseButton Bouton, Qt::KeyboardModifiers Modificateurs,
+                                const QPoint& Point);
+    virtual void BandeMouseUp(TCBande* B, Qt::MouseButton Bouton, Qt::KeyboardModifiers Modificateurs,
+                              const QPoint& Point);
+    virtual void CreationComposantMouseDown(TCComposant* C, Qt::MouseButton Bouton, Qt::KeyboardModifiers Modificateurs,
+                                            const QPoint& Point);
+    virtual void FondDePageMouseMove(TCComposant* C, Qt::KeyboardModifiers Modificateurs, const QPoint& Point);
+    // The component drawn on top at that point of the canvas (a band's
+    // components before the band), or none.
+    TCComposant* ComposantSous(const QPoint& Point) const;
     // Takes the component (a band joins the page; another component the
     // band holding its corner, else the first band).
     virtual void AffilierComposant(TCComposant* C);
@@ -105,6 +126,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* E) override;
+    void showEvent(QShowEvent* E) override;
+    void closeEvent(QCloseEvent* E) override;
+    void changeEvent(QEvent* E) override;
 
 private:
     QString FNomFichier;

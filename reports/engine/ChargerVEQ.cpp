@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
@@ -94,6 +95,18 @@ private:
     std::unique_ptr<QTemporaryDir> FDossier;
     QString FFichier;
 };
+
+struct TBaseTampons
+{
+    std::mutex Verrou;
+    QString Nom;
+};
+
+TBaseTampons& BaseTamponsPartagee()
+{
+    static TBaseTampons base;
+    return base;
+}
 
 bool EstZip(const QString& Fichier)
 {
@@ -386,4 +399,18 @@ std::optional<QFont> LireFonteZoneCommentaire(const QString& FichierStyle)
         if (auto* label = dynamic_cast<TCLabel*>(style.LComposant(i)); label && label->AncreStyle() == esCommentaire)
             return label->Font();
     return std::nullopt;
+}
+
+QString BaseTampons()
+{
+    TBaseTampons& b = BaseTamponsPartagee();
+    std::lock_guard garde(b.Verrou);
+    return b.Nom;
+}
+
+void SetBaseTampons(const QString& Nom)
+{
+    TBaseTampons& b = BaseTamponsPartagee();
+    std::lock_guard garde(b.Verrou);
+    b.Nom = Nom;
 }

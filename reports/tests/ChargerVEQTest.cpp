@@ -1,6 +1,9 @@
 // Loading templates: the format of a state by its name, the state with its
-// style file, zipped templates (and entries refused), the page files of a
-// print, the comment zone's font from a style file.
+// style file, workbook and Word states made here as Office Open XML files
+// (shown through LibreOffice; skipped where it is not installed), zipped
+// templates (and entries refused), the page files of a print, the comment
+// zone's font from a style file.
+#include "foundation/archive/EncryptedZipFile.h"
 #include "foundation/files/QelGestionFichier.h"
 #include "reports/engine/CBande.h"
 #include "reports/engine/CImage.h"
@@ -8,6 +11,7 @@
 #include "reports/engine/COle.h"
 #include "reports/engine/CShape.h"
 #include "reports/engine/ChargerVEQ.h"
+#include "reports/engine/DocumentsOffice.h"
 #include "reports/engine/FichierVEQ.h"
 #include "reports/engine/IVFImprimante.h"
 #include "reports/engine/ListeComposants.h"
@@ -18,6 +22,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -305,6 +310,183 @@ TEST_F(Chargeur, DocumentPdfAvecStyle)
     EXPECT_EQ(c.Bandes.LComposant(1)->TypeBande(), tbFDP);
     EXPECT_EQ(c.Bandes.LComposant(1)->BoundsRect(), QRect(0, 0, 748, 1078));
     EXPECT_EQ(c.Captions(), QStringList{QStringLiteral("Pied")});
+}
+
+// An Office Open XML package of those parts, written with the program's
+// own zip writer.
+void EcrirePaquetOffice(const QString& Fichier, const QList<std::pair<QString, QByteArray>>& Parties)
+{
+    TEncryptedZipFile zip;
+    zip.Open(Fichier, zmWrite);
+    for (const auto& [nom, octets] : Parties)
+        zip.Add(octets, nom);
+    zip.Close();
+}
+
+const QByteArray EnteteXml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
+QByteArray TypesContenu(const QByteArray& Partie, const QByteArray& Type)
+{
+    return EnteteXml
+        + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+          "<Override PartName=\"/"
+        + Partie + "\" ContentType=\"" + Type + "\"/>"
+        + (Partie.startsWith("xl/") ? "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
+                                      "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+                                    : "")
+        + "</Types>";
+}
+
+QByteArray Relation(const QByteArray& Type, const QByteArray& Cible)
+{
+    return EnteteXml
+        + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        + Type + "\" Target=\"" + Cible + "\"/></Relationships>";
+}
+
+// A one-sheet A4 workbook: a header row and three employees.
+void EcrireClasseur(const QString& Fichier)
+{
+    const auto cellule = [](const QByteArray& Ref, const QByteArray& Texte) -> QByteArray {
+        return "<c r=\"" + Ref + "\" t=\"inlineStr\"><is><t>" + Texte + "</t></is></c>";
+    };
+    QByteArray lignes =
+        "<row r=\"1\">" + cellule("A1", "Matricule") + cellule("B1", "Nom") + cellule("C1", "Brut") + "</row>";
+    const std::pair<const char*, const char*> salaries[] = {
+        {"Martin", "2450"}, {"Bernard", "3120"}, {"Durand", "1980"}};
+    int r = 2;
+    for (const auto& [nom, brut] : salaries) {
+        const QByteArray n = QByteArray::number(r++);
+        lignes += "<row r=\"" + n + "\">" + cellule("A" + n, "S00" + QByteArray::number(r - 2)) + cellule("B" + n, nom)
+            + "<c r=\"C" + n + "\"><v>" + brut + "</v></c></row>";
+    }
+    const QByteArray feuille = EnteteXml
+        + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+          "<sheetData>"
+        + lignes + "</sheetData><pageSetup paperSize=\"9\" orientation=\"portrait\"/></worksheet>";
+    EcrirePaquetOffice(Fichier,
+                       {{QStringLiteral("[Content_Types].xml"),
+                         TypesContenu("xl/workbook.xml",
+                                      "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml")},
+                        {QStringLiteral("_rels/.rels"), Relation("officeDocument", "xl/workbook.xml")},
+                        {QStringLiteral("xl/workbook.xml"),
+                         EnteteXml
+                             + "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                               "<sheets><sheet name=\"Masse\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+                        {QStringLiteral("xl/_rels/workbook.xml.rels"), Relation("worksheet", "worksheets/sheet1.xml")},
+                        {QStringLiteral("xl/worksheets/sheet1.xml"), feuille}});
+}
+
+// An A4 letter of two paragraphs, 2.5 cm margins.
+void EcrireLettre(const QString& Fichier)
+{
+    const QByteArray document = EnteteXml
+        + "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+          "<w:p><w:r><w:t>Objet : attestation employeur</w:t></w:r></w:p>"
+          "<w:p><w:r><w:t>Nous certifions que Madame Durand fait partie du personnel.</w:t></w:r></w:p>"
+          "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1417\" w:right=\"1417\" "
+          "w:bottom=\"1417\" w:left=\"1417\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>"
+          "</w:body></w:document>";
+    EcrirePaquetOffice(Fichier,
+                       {{QStringLiteral("[Content_Types].xml"),
+                         TypesContenu("word/document.xml",
+                                      "application/vnd.openxmlformats-officedocument."
+                                      "wordprocessingml.document.main+xml")},
+                        {QStringLiteral("_rels/.rels"), Relation("officeDocument", "word/document.xml")},
+                        {QStringLiteral("word/document.xml"), document}});
+}
+
+int PixelsEncres(const QImage& Image)
+{
+    int n = 0;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            if ((Image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                ++n;
+    return n;
+}
+
+// Runs LibreOffice (label office).
+class OfficeChargeur : public Chargeur
+{ };
+
+TEST_F(OfficeChargeur, EtatsExcelEtWord)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice absent";
+    const QString classeur = Chemin(QStringLiteral("masse.xlsx"));
+    const QString lettre = Chemin(QStringLiteral("lettre.docx"));
+    EcrireClasseur(classeur);
+    EcrireLettre(lettre);
+    // LibreOffice reads them as what they are.
+    const QString texteClasseur = qeltest::PagesTexte(TConversionOffice::PDF(classeur)).join(u'\n');
+    EXPECT_TRUE(texteClasseur.contains(QStringLiteral("Bernard"))) << texteClasseur.toStdString();
+    EXPECT_TRUE(texteClasseur.contains(QStringLiteral("3120"))) << texteClasseur.toStdString();
+    const QString texteLettre = qeltest::PagesTexte(TConversionOffice::PDF(lettre)).join(u'\n');
+    EXPECT_TRUE(texteLettre.contains(QStringLiteral("attestation employeur"))) << texteLettre.toStdString();
+
+    // Without style: one page background band holding the whole first page.
+    const QImage pageClasseur = TConversionOffice::PremierePage(TConversionOffice::PDF(classeur), 96);
+    const QImage pageLettre = TConversionOffice::PremierePage(TConversionOffice::PDF(lettre), 96);
+    for (const auto& [fichier, page] : {std::pair{classeur, pageClasseur}, std::pair{lettre, pageLettre}}) {
+        SCOPED_TRACE(fichier.toStdString());
+        Charge c;
+        c.Header.SetNomEtat(QStringLiteral("ancien"));
+        c.Charger(fichier);
+        EXPECT_EQ(c.Header.NomEtat(), QString());
+        EXPECT_EQ(c.Header.TypeAcces(), taEnreg);
+        EXPECT_EQ(c.Header.Orientation(), 0);
+        ASSERT_EQ(c.Bandes.NbComposants(), 1);
+        EXPECT_EQ(c.Bandes.LComposant(1)->TypeBande(), tbFDP);
+        EXPECT_EQ(c.Bandes.LComposant(1)->BoundsRect(), QRect(0, 0, 748, 1078));
+        ASSERT_EQ(c.Composants.NbComposants(), 1);
+        auto* ole = dynamic_cast<TCOle*>(c.Composants.LComposant(1));
+        ASSERT_NE(ole, nullptr);
+        EXPECT_EQ(ole->NomFichier(), fichier);
+        EXPECT_EQ(ole->Caption(), QString()) << "shown, not the name of a failure";
+        EXPECT_TRUE(ole->FeuilleExcelComplete());
+        EXPECT_NEAR(ole->Picture().width(), 794, 2);
+        EXPECT_NEAR(ole->Picture().height(), 1123, 2);
+        EXPECT_EQ(ole->Picture(), page);
+        EXPECT_GT(PixelsEncres(ole->Picture()), 200);
+        EXPECT_EQ(ole->BoundsRect().size(), ole->Picture().size()) << "automatic size";
+        // The band holds it.
+        EXPECT_EQ(c.Bandes.LComposant(1)->ComposantsEnfants().NbComposants(), 1);
+    }
+
+    // With a style: the style's background object shows the document (a
+    // workbook cut to its cells), ahead of the style's other background.
+    Composants style;
+    auto fond = std::make_unique<TCOle>();
+    fond->SetAncreStyle(esFDP);
+    fond->SetBounds(10, 10, 50, 50);
+    style.push_back(std::move(fond));
+    style.push_back(Label(QStringLiteral("Pied du style"), esFDP, 1040));
+    EcrireModele(Chemin(QStringLiteral("style.veq")), style);
+    for (const QString& fichier : {classeur, lettre}) {
+        SCOPED_TRACE(fichier.toStdString());
+        Charge c;
+        c.Charger(fichier, Chemin(QStringLiteral("style.veq")));
+        ASSERT_EQ(c.Bandes.NbComposants(), 1);
+        EXPECT_EQ(c.Bandes.LComposant(1)->TypeBande(), tbFDP);
+        EXPECT_EQ(c.Captions(), (QStringList{QStringLiteral("<%1>").arg(teOle), QStringLiteral("Pied du style")}));
+        auto* ole = static_cast<TCOle*>(c.Composants.LComposant(1));
+        EXPECT_TRUE(ole->ComposantStyle());
+        EXPECT_EQ(ole->NomFichier(), fichier);
+        EXPECT_EQ(ole->Caption(), QString());
+        EXPECT_GT(PixelsEncres(ole->Picture()), 200);
+        EXPECT_EQ(ole->BoundsRect(), QRect(QPoint(10, 10), ole->Picture().size()));
+        if (fichier == classeur) {
+            EXPECT_LT(ole->Picture().width(), pageClasseur.width() / 2);
+            EXPECT_LT(ole->Picture().height(), pageClasseur.height() / 4);
+        } else {
+            EXPECT_EQ(ole->Picture(), pageLettre);
+        }
+    }
 }
 
 // The archive made by zip(1) from the files of the folder given, under

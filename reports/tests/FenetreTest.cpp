@@ -16,12 +16,16 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -173,6 +177,86 @@ TEST_F(Fenetre, NouvelleFenetreEtBandes)
     EXPECT_EQ(f.horizontalScrollBar()->value(), 0);
 }
 
+// A window that notes what reaches its descendants' operations.
+class FenetreEspion : public TCFenetre
+{
+public:
+    QStringList Appels;
+    void ChangerSelection(TCComposant* CC, bool Multi) override
+    {
+        Appels << QStringLiteral("selection %1 %2").arg(CC ? CC->TypeEnreg() : -1).arg(Multi);
+    }
+    void ToucheCtrl(int T) override { Appels << QStringLiteral("ctrl %1").arg(T); }
+    void ToucheMaj(int T) override { Appels << QStringLiteral("maj %1").arg(T); }
+    void ToucheAlt(int T) override { Appels << QStringLiteral("alt %1").arg(T); }
+    void Touche(int T) override { Appels << QStringLiteral("touche %1").arg(T); }
+    void FormKeyPress(QChar C) override { Appels << QStringLiteral("caractere %1").arg(C); }
+    void FormShow() override { Appels << QStringLiteral("show"); }
+    void FormClose() override { Appels << QStringLiteral("close"); }
+    void BandeMouseUp(TCBande* B, Qt::MouseButton, Qt::KeyboardModifiers, const QPoint& P) override
+    {
+        Appels << QStringLiteral("relache bande %1 %2,%3").arg(B->TypeBande()).arg(P.x()).arg(P.y());
+    }
+    void FondDePageMouseMove(TCComposant* C, Qt::KeyboardModifiers, const QPoint&) override
+    {
+        Appels << QStringLiteral("survol %1").arg(C ? C->TypeEnreg() : -1);
+    }
+};
+
+TEST_F(Fenetre, SourisEtClavierVersLesOperations)
+{
+    FenetreEspion f;
+    TCBande* haut = f.InsererBande(1, 100, false, tbHautDePage);
+    TCBande* detail = f.InsererBande(2, 100, true, tbDetail);
+    auto* label = static_cast<TCLabel*>(f.CreerComposantSurFeuille(40, haut->Top() + 10, teLabel));
+    label->SetBounds(40, haut->Top() + 10, 100, 20);
+    f.resize(600, 400);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_EQ(f.Appels, QStringList{QStringLiteral("show")});
+    f.Appels.clear();
+
+    // What is under a point: the label over its band, the band, nothing.
+    EXPECT_EQ(f.ComposantSous(label->BoundsRect().center()), label);
+    EXPECT_EQ(f.ComposantSous(QPoint(300, haut->Top() + 50)), haut);
+    EXPECT_EQ(f.ComposantSous(QPoint(300, detail->Top() + detail->Height() + 50)), nullptr);
+
+    // A band pressed becomes active; a component pressed is selected, with
+    // Shift added to the selection.
+    QWidget* canevas = f.Canevas();
+    QTest::mouseClick(canevas, Qt::LeftButton, {}, QPoint(300, haut->Top() + 50));
+    EXPECT_EQ(f.BandeActive(), haut);
+    EXPECT_FALSE(detail->Active());
+    QTest::mouseClick(canevas, Qt::LeftButton, {}, label->BoundsRect().center());
+    QTest::mouseClick(canevas, Qt::LeftButton, Qt::ShiftModifier, label->BoundsRect().center());
+    QTest::mouseClick(canevas, Qt::LeftButton, {}, QPoint(300, detail->Top() + detail->Height() + 50));
+    EXPECT_EQ(f.BandeActive(), haut) << "a click beside the page changes nothing";
+    QTest::mouseMove(canevas, label->BoundsRect().center());
+    QTest::mouseMove(canevas, QPoint(300, detail->Top() + 10));
+    const QString relache = QStringLiteral("relache bande %1 300,%2").arg(tbHautDePage).arg(haut->Top() + 50);
+    EXPECT_EQ(f.Appels.filter(QRegularExpression(QStringLiteral("^(selection|relache)"))),
+              (QStringList{relache, QStringLiteral("selection %1 0").arg(teLabel),
+                           QStringLiteral("selection %1 1").arg(teLabel)}));
+    EXPECT_EQ(f.Appels.filter(QStringLiteral("survol")).mid(f.Appels.filter(QStringLiteral("survol")).size() - 2),
+              (QStringList{QStringLiteral("survol %1").arg(teLabel), QStringLiteral("survol %1").arg(teBande)}));
+
+    // Keys by their modifiers (the modifier's own key too); printable ones
+    // also as characters.
+    f.Appels.clear();
+    QTest::keyClick(&f, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&f, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(&f, Qt::Key_C, Qt::AltModifier);
+    QTest::keyClick(&f, Qt::Key_D);
+    EXPECT_EQ(f.Appels,
+              (QStringList{QStringLiteral("ctrl %1").arg(Qt::Key_Control), QStringLiteral("ctrl %1").arg(Qt::Key_A),
+                           QStringLiteral("maj %1").arg(Qt::Key_Shift), QStringLiteral("maj %1").arg(Qt::Key_Left),
+                           QStringLiteral("alt %1").arg(Qt::Key_Alt), QStringLiteral("alt %1").arg(Qt::Key_C),
+                           QStringLiteral("touche %1").arg(Qt::Key_D), QStringLiteral("caractere d")}));
+    f.Appels.clear();
+    f.close();
+    EXPECT_EQ(f.Appels, QStringList{QStringLiteral("close")});
+}
+
 TEST_F(Fenetre, IndexDuFondDePageEnOrdreDEnregistrement)
 {
     TCFenetre f;
@@ -275,6 +359,75 @@ TEST_F(Fenetre, EnregistrementCompresseEtEchecs)
     // A folder that does not exist.
     EXPECT_EQ(CodeErreur([&] { f.EnregistrerFeuille(Chemin(QStringLiteral("absent/etat.veq"))); }),
               ceEcritureImpossible);
+}
+
+// A window whose disk fills up once the template itself is written (the
+// scroll positions come back right after): no file may grow any more, so
+// the archive cannot be written. The limit is lifted by Liberer.
+class FenetreDisquePlein : public TCFenetre
+{
+public:
+    ~FenetreDisquePlein() override { Liberer(); }
+    void Armer()
+    {
+        FAppels = 0;
+        FArmee = true;
+    }
+    void ScrollingXY(int X, int Y) override
+    {
+        TCFenetre::ScrollingXY(X, Y);
+        if (!FArmee || ++FAppels != 2)
+            return;
+        FArmee = false;
+        // Past the limit a write fails (EFBIG) instead of ending the process.
+        FSignal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &FLimite);
+        rlimit plein = FLimite;
+        plein.rlim_cur = 0;
+        FPlein = setrlimit(RLIMIT_FSIZE, &plein) == 0;
+    }
+    bool Plein() const { return FPlein; }
+    void Liberer()
+    {
+        if (!FPlein)
+            return;
+        setrlimit(RLIMIT_FSIZE, &FLimite);
+        std::signal(SIGXFSZ, FSignal);
+        FPlein = false;
+    }
+
+private:
+    int FAppels = 0;
+    bool FArmee = false;
+    bool FPlein = false;
+    rlimit FLimite{};
+    void (*FSignal)(int) = SIG_DFL;
+};
+
+TEST_F(Fenetre, CompressionEchoueeGardeLaCopieSav)
+{
+    FenetreDisquePlein f;
+    RemplirFondDePage(f);
+    const QString fichier = Chemin(QStringLiteral("etat.veq"));
+    f.EnregistrerFeuille(fichier);
+    const QByteArray ancien = Lire(fichier);
+
+    f.SetCompresserVEQ(true);
+    f.Armer();
+    const TCodeErreur code = CodeErreur([&] { f.EnregistrerFeuille(fichier); });
+    ASSERT_TRUE(f.Plein()) << "the archive was not the one to fail";
+    f.Liberer();
+    EXPECT_EQ(code, ceCompressionImpossible);
+    // The previous version stays as the ".sav" copy; no half-written archive.
+    EXPECT_EQ(Lire(Chemin(QStringLiteral("etat.sav"))), ancien);
+    EXPECT_EQ(QDir(Dossier.path()).entryList(QDir::Files), QStringList{QStringLiteral("etat.sav")});
+
+    // Once there is room again the archive is written and the copy goes.
+    f.EnregistrerFeuille(fichier);
+    EXPECT_FALSE(QFile::exists(Chemin(QStringLiteral("etat.sav"))));
+    const qeltest::Sortie contenu = qeltest::Lancer(QStringLiteral("unzip"), {QStringLiteral("-p"), fichier});
+    EXPECT_EQ(contenu.Code, 0);
+    EXPECT_EQ(contenu.Texte, ancien);
 }
 
 QString Veqtool()
