@@ -25,6 +25,8 @@
 //       The template loader and the design surface (CommandesSurface.h).
 //   veqtool rtf-text|rtf-roundtrip|rtf-pages ...
 //       The rich-text commands (CommandesRTF.h).
+//   veqtool mail ..., veqtool seal PDF [--mdp -]
+//       Mail and sealing (CommandesSortie.h).
 #include "data/bdd/QELBdd.h"
 #include "data/database/QELDataBase.h"
 #include "data/datasets/DataSet.h"
@@ -47,6 +49,7 @@
 #include "reports/veqtool/CommandesSurface.h"
 #include "reports/veqtool/CommandesVEQ.h"
 #include "reports/veqtool/CommandesRTF.h"
+#include "reports/veqtool/CommandesSortie.h"
 #include "ui/theme/DataModuleTheme.h"
 
 #include <QApplication>
@@ -334,7 +337,7 @@ int Executer(const QStringList& Arguments)
     if (Arguments.size() < 2)
         throw EUsage(QStringLiteral("Usage : veqtool "
                                     "qr-demo|texte|galerie|pdf-selftest|print-selftest|dump|roundtrip|roundtrip-"
-                                    "enregistrements|format|draw|surface|rtf-text|rtf-roundtrip|rtf-pages ..."));
+                                    "enregistrements|format|draw|surface|mail|seal|rtf-text|rtf-roundtrip|rtf-pages ..."));
     const QString commande = Arguments.at(1);
     if (int resultat = 0; CommandesRTF::Executer(Arguments, resultat))
         return resultat;
@@ -360,6 +363,12 @@ int Executer(const QStringList& Arguments)
         return DessinerVEQ(Arguments.mid(2));
     if (commande == QStringLiteral("surface"))
         return SurfaceVEQ(Arguments.mid(2));
+    if (commande == QStringLiteral("mail"))
+        return EnvoyerMail(Arguments.mid(2));
+    if (commande == QStringLiteral("seal"))
+        return ScellerPDF(Arguments.mid(2));
+    if (commande == QStringLiteral("apercu-imprimer"))
+        return ApercuImprimer(Arguments.mid(2));
     throw EUsage(QStringLiteral("Commande inconnue : ") + commande);
 }
 
