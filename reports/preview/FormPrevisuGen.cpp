@@ -883,4 +883,13 @@ void TFormPrevisuGen::Executer(const std::function<void()>& Action)
     FErreurAffichee = false;
 }
 
+bool ExporterQuickRepPDF(TQuickRep& QuickRep, const QString& Fichier)
+{
+    TFormPrevisuGen fenetre;
+    if (!QuickRep.Prepare())
+        QuickRep.Preparer();
+    fenetre.SetQuickRepActif(&QuickRep);
+    return fenetre.ExportQuickRepFichierPDF(fenetre.FormChoixImpression()->MotDePasse(), Fichier, false, false);
+}
+
 } // namespace reports

@@ -177,4 +177,8 @@ private:
     QLabel* FPanneau2 = nullptr;
 };
 
+// The report written as one PDF through a hidden preview window: no
+// password, no seal, not opened.
+bool ExporterQuickRepPDF(TQuickRep& QuickRep, const QString& Fichier);
+
 } // namespace reports

@@ -21,6 +21,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFileInfo>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,6 +293,30 @@ TEST_F(PrevisuGen, ExportTexteLuParCsv)
     EXPECT_EQ(lignes.value(0), QStringLiteral("T ligne 1"));
     EXPECT_EQ(lignes.value(1), QStringLiteral("gauche|droite"));
     EXPECT_EQ(lignes.size(), 4);
+}
+
+TEST_F(PrevisuGen, CopieDuTexteEtDeLImageDeLaPage)
+{
+    F.show();
+    QApplication::clipboard()->clear();
+    F.CopierTexte();
+    const QStringList lignes = QApplication::clipboard()->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GE(lignes.size(), 2);
+    EXPECT_EQ(lignes[0], QStringLiteral("\"T ligne 1\"\t"));
+    EXPECT_EQ(lignes[1], QStringLiteral("\"gauche\"\t\"droite\"\t"));
+    // The file went to the private temporary folder.
+    EXPECT_TRUE(QFileInfo::exists(RepertoireTemporaire() + QStringLiteral("export.csv")));
+    F.CopierImagePage();
+    const QImage image = QApplication::clipboard()->image();
+    EXPECT_EQ(image.size(), F.QRPreview()->ImagePage().size());
+}
+
+TEST_F(PrevisuGen, ExporterUnRapportSansFenetreVisible)
+{
+    const QString pdf = Dossier.filePath(QStringLiteral("seul.pdf"));
+    ASSERT_TRUE(reports::ExporterQuickRepPDF(*Rapports[1], pdf));
+    EXPECT_EQ(qeltest::NbPagesPdfinfo(pdf), 3);
+    EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);
 }
 
 TEST_F(PrevisuGen, BoutonsDeLAppelant)

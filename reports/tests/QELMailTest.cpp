@@ -72,7 +72,10 @@ class Mail : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QELRegistre::DefinirRepertoire(Dossier.filePath(QStringLiteral("registre")));
+        // veqtool, started by a test, reads the same settings.
+        AncienConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", Dossier.filePath(QStringLiteral("config")).toUtf8());
+        QELRegistre::DefinirRepertoire(Dossier.filePath(QStringLiteral("config/qel/registre")));
         QELLog::Initialiser();
         ASSERT_TRUE(QELLog::CreerFichierLog(Dossier.path(), QStringLiteral("mail.rpt"), true));
         Certificat = qeltest::CreerCertificatAutoSigne(Dossier.path());
@@ -83,6 +86,10 @@ protected:
         Serveur.reset();
         QELLog::Finaliser();
         QELRegistre::DefinirRepertoire(QString());
+        if (AncienConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", AncienConfig);
     }
 
     // The server, with or without STARTTLS; the relay settings point at it.
@@ -121,6 +128,7 @@ protected:
     }
 
     QTemporaryDir Dossier;
+    QByteArray AncienConfig;
     qeltest::CertificatTest Certificat;
     std::unique_ptr<qeltest::ProcessusServeur> Serveur;
 };
@@ -226,6 +234,24 @@ TEST_F(Mail, SansCompteUtilisateurRienNePartEtAvecLuiLaSignatureSuitLeTexte)
     EXPECT_EQ(m[u"de"].toString(), QStringLiteral("moi@cabinet.fr"));
     EXPECT_EQ(m[u"texte"].toString().trimmed(), QStringLiteral("Le texte\n\n-- \nLe cabinet"));
     EXPECT_EQ(m[u"pieces"].toArray().size(), 1);
+}
+
+TEST_F(Mail, VeqtoolEnvoieDepuisLaBoiteDuSupport)
+{
+    Demarrer(true, QStringLiteral("support@x.fr"), QStringLiteral("autre"));
+    QELRegistre::Ecrire(HKEY_CURRENT_USER, TQELMail::CleReglages, QStringLiteral("AdresseSupport"),
+                        QStringLiteral("support@x.fr"));
+    QELRegistre::Ecrire(HKEY_CURRENT_USER, TQELMail::CleReglages, QStringLiteral("MotDePasseSupport"),
+                        QStringLiteral("autre"));
+    const QString veqtool = QDir(qeltest::RepertoireConstruction()).filePath(QStringLiteral("reports/veqtool/veqtool"));
+    const QByteArray sortie = qeltest::ExecuterCommande(
+        veqtool, {QStringLiteral("mail"), QStringLiteral("--to"), QStringLiteral("a@x.fr; ;b@x.fr"), QStringLiteral("--sujet"),
+                  QStringLiteral("Sujet"), QStringLiteral("--texte"), QStringLiteral("Texte"), QStringLiteral("--attach"),
+                  Pdf(), QStringLiteral("--attach"), Pdf()});
+    EXPECT_TRUE(sortie.contains("Message envoy"));
+    EXPECT_EQ(Evenements().filter(QStringLiteral("RCPT ")).size(), 2);
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_EQ(LireMessage(Dossier.filePath(QStringLiteral("serveur/") + Messages().first()))[u"pieces"].toArray().size(), 2);
 }
 
 // The mail client: a stub on the PATH records its arguments.
