@@ -109,18 +109,45 @@ void TBaseAnnuaire::OublierVersionBasePaie(const QString& NomBase)
                                             {NomBase.toLower()});
 }
 
+void TLigneAnnuaire::Definir(const QString& Colonne, const QString& Valeur)
+{
+    const qsizetype i = Position(Colonne);
+    if (i >= 0) {
+        FValeurs[i] = Valeur;
+        return;
+    }
+    auto index = FIndex ? std::make_shared<TIndexColonnes>(*FIndex) : std::make_shared<TIndexColonnes>();
+    index->insert(Colonne.toLower(), FValeurs.size());
+    index->insert(Colonne, FValeurs.size());
+    FValeurs << Valeur;
+    FIndex = std::move(index);
+}
+
 QList<TLigneAnnuaire> TBaseAnnuaire::Lignes(const QString& Requete)
 {
     QList<TLigneAnnuaire> lignes;
     std::unique_ptr<TQELLectureMySQL> lecture = FConnexion.Ouvrir(Requete);
-    QStringList noms;
-    for (int i = 0; i < lecture->NbColonnes(); ++i)
-        noms << lecture->Colonne(i).Nom;
+    // A column named twice keeps its last value, as the rows always did.
+    // Each column is found by its lower-case name and, without lower-casing
+    // the caller's, by the name as the server gave it.
+    auto index = std::make_shared<TLigneAnnuaire::TIndexColonnes>();
+    QList<qsizetype> places;
+    qsizetype nombre = 0;
+    for (int i = 0; i < lecture->NbColonnes(); ++i) {
+        const QString& telQuel = lecture->Colonne(i).Nom;
+        const QString nom = telQuel.toLower();
+        const auto it = index->constFind(nom);
+        const qsizetype place = it == index->cend() ? nombre++ : it.value();
+        places << place;
+        index->insert(nom, place);
+        index->insert(telQuel, place);
+    }
+    const std::shared_ptr<const TLigneAnnuaire::TIndexColonnes> partage = std::move(index);
     while (lecture->Suivant()) {
-        TLigneAnnuaire ligne;
-        for (int i = 0; i < noms.size(); ++i)
-            ligne.Definir(noms.at(i), lecture->Texte(i));
-        lignes << ligne;
+        QStringList valeurs(nombre);
+        for (int i = 0; i < places.size(); ++i)
+            valeurs[places.at(i)] = lecture->Texte(i);
+        lignes << TLigneAnnuaire(partage, std::move(valeurs));
     }
     lecture->Terminer();
     return lignes;

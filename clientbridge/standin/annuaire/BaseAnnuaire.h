@@ -15,10 +15,25 @@
 #include <memory>
 
 // One row: the text of each column by lower-case name (null reads empty).
+// The rows of one read share their column index, so a row costs its values
+// only; a column set on one row alone gives that row an index of its own.
 class TLigneAnnuaire
 {
 public:
-    QString Texte(const QString& Colonne) const { return FValeurs.value(Colonne.toLower()); }
+    using TIndexColonnes = QHash<QString, qsizetype>;
+
+    TLigneAnnuaire() = default;
+    // A row of Index's columns, their values in the index's order.
+    TLigneAnnuaire(std::shared_ptr<const TIndexColonnes> Index, QStringList Valeurs)
+        : FIndex(std::move(Index)), FValeurs(std::move(Valeurs))
+    {
+    }
+
+    QString Texte(const QString& Colonne) const
+    {
+        const qsizetype i = Position(Colonne);
+        return i < 0 ? QString() : FValeurs.at(i);
+    }
     qint32 Entier(const QString& Colonne) const { return Texte(Colonne).toInt(); }
     qint64 Entier64(const QString& Colonne) const { return Texte(Colonne).toLongLong(); }
     // The program writes -1 for true, MariaDB 1: any value but 0 is true.
@@ -28,12 +43,24 @@ public:
         return !t.isEmpty() && t != u"0";
     }
     double Reel(const QString& Colonne) const { return Texte(Colonne).toDouble(); }
-    void Definir(const QString& Colonne, const QString& Valeur) { FValeurs.insert(Colonne.toLower(), Valeur); }
-    bool Contient(const QString& Colonne) const { return FValeurs.contains(Colonne.toLower()); }
+    void Definir(const QString& Colonne, const QString& Valeur);
+    bool Contient(const QString& Colonne) const { return Position(Colonne) >= 0; }
     bool EstVide() const { return FValeurs.isEmpty(); }
 
 private:
-    QHash<QString, QString> FValeurs;
+    qsizetype Position(const QString& Colonne) const
+    {
+        if (!FIndex)
+            return -1;
+        // Callers mostly give the name as stored: no lower-casing then.
+        auto it = FIndex->constFind(Colonne);
+        if (it == FIndex->cend())
+            it = FIndex->constFind(Colonne.toLower());
+        return it == FIndex->cend() ? -1 : it.value();
+    }
+
+    std::shared_ptr<const TIndexColonnes> FIndex;
+    QStringList FValeurs;
 };
 
 class TBaseAnnuaire
