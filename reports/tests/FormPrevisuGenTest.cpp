@@ -319,6 +319,71 @@ TEST_F(PrevisuGen, ExporterUnRapportSansFenetreVisible)
     EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);
 }
 
+TEST_F(PrevisuGen, MailEtGEDRecoiventLeurPdf)
+{
+    Rapports.front()->SetTitre(QStringLiteral("Paie: mai"));
+    F.show();
+    F.SetAdresseEMailDest(QStringLiteral("client@x.fr"));
+    QString adresse, fichierMail;
+    F.SetSurMailClickEvnt([&](Previsu&, const QString& A, const QString& Fichier) {
+        adresse = A;
+        fichierMail = Fichier;
+    });
+    ASSERT_TRUE(F.SortieEMail(false));
+    EXPECT_EQ(adresse, QStringLiteral("client@x.fr"));
+    EXPECT_EQ(fichierMail, RepertoireTemporaire() + QStringLiteral("Paie mai.pdf"));
+    EXPECT_EQ(qeltest::NbPagesPdfinfo(fichierMail), 6);
+
+    QString fichierGED;
+    TChoixUtilImpressions choix;
+    bool certifie = true;
+    F.SetSurGEDClickEvnt([&](Previsu&, const QString& Fichier, TChoixUtilImpressions C, bool Certifie) {
+        fichierGED = Fichier;
+        choix = C;
+        certifie = Certifie;
+    });
+    ASSERT_TRUE(F.SortieGED({cuiGEDManuelle, cuiGEDAutreDossier}, false));
+    EXPECT_EQ(fichierGED, RepertoireTemporaire() + QStringLiteral("GED.PDF"));
+    EXPECT_TRUE(choix == (TChoixUtilImpressions{cuiGEDManuelle, cuiGEDAutreDossier}));
+    EXPECT_FALSE(certifie);
+    EXPECT_EQ(qeltest::NbPagesPdfinfo(fichierGED), 6);
+
+    // Without a mail handler the mail client gets the file (a stub records it).
+    F.SetSurMailClickEvnt(nullptr);
+    QFile script(Dossier.filePath(QStringLiteral("xdg-email")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", Dossier.path().toUtf8() + ':' + path);
+    const bool envoye = F.SortieEMail(false);
+    qputenv("PATH", path);
+    ASSERT_TRUE(envoye);
+    QFile args(Dossier.filePath(QStringLiteral("xdg-email.args")));
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    const QStringList a = QString::fromUtf8(args.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(a.value(2), QStringLiteral("Transfert d'une édition par e-mail"));
+    EXPECT_TRUE(a.value(4).startsWith(QStringLiteral("Edition générée le ")));
+    EXPECT_EQ(a.value(6), RepertoireTemporaire() + QStringLiteral("Paie mai.pdf"));
+    EXPECT_EQ(a.value(7), QStringLiteral("client@x.fr"));
+}
+
+TEST_F(PrevisuGen, UnEchecDImpressionSAfficheEtRemonte)
+{
+    F.show();
+    QPrinter& imprimante = F.FormChoixImpression()->PrintDialog().Imprimante;
+    imprimante.setOutputFormat(QPrinter::PdfFormat);
+    imprimante.setOutputFileName(QStringLiteral("/proc/impossible.pdf"));
+    qeltest::MessagesCaptures messages;
+    EXPECT_ANY_THROW(F.SortieImpression(0, 0));
+    ASSERT_EQ(messages.Messages.size(), 1);
+    EXPECT_TRUE(messages.Messages[0].startsWith(QStringLiteral("Erreur lors de l'impression : \"")));
+    // The titles are given back all the same.
+    for (const auto& r : Rapports)
+        EXPECT_EQ(r->Titre(), QStringLiteral("T"));
+}
+
 TEST_F(PrevisuGen, BoutonsDeLAppelant)
 {
     EXPECT_EQ(F.ToolBarUtil()->width(), 8);
