@@ -263,7 +263,7 @@ TEST_F(ChoixImpression, Captures)
         f.show();
         Ctrl<QCheckBox>(f, "CheckBoxPDF")->click();
         Ctrl<QLineEdit>(f, "EditCheminPDF")->setText(QStringLiteral("/home/paie/Bureau/Bulletins de mai.pdf"));
-        const QString dossier = qEnvironmentVariable("QEL_CAPTURES", QDir::tempPath());
+        const QString dossier = qEnvironmentVariable("QEL_CAPTURES", Dossier.path());
         const QImage image = f.grab().toImage();
         EXPECT_TRUE(image.save(dossier + (sombre ? QStringLiteral("/choix-impression-sombre.png")
                                                  : QStringLiteral("/choix-impression.png"))));

@@ -439,7 +439,7 @@ TEST_F(PrevisuGen, LaFeuilleMontreLaPageEntiere)
 
 TEST_F(PrevisuGen, Captures)
 {
-    const QString dossier = qEnvironmentVariable("QEL_CAPTURES", QDir::tempPath());
+    const QString dossier = qEnvironmentVariable("QEL_CAPTURES", Dossier.path());
     // Three text reports as the kit prints them.
     std::vector<std::unique_ptr<TQuickRep>> textes;
     for (const QString& titre : {QStringLiteral("Bulletins de mai"), QStringLiteral("Journal de paie"),
