@@ -151,7 +151,8 @@ TArrayOfIDossier TIConnexionBase::LectureCourte(qint32 Nombre,
     dossiers.reserve(qMax(Nombre, 0));
     for (qint32 i = 0; i < Nombre; ++i) {
         const std::unique_ptr<Dossier> dossier = Element(i);
-        TypeIDossier enreg;
+        // Filled in place: the record is large, a move would touch it twice.
+        TypeIDossier& enreg = dossiers.emplaceBack();
         if (dossier) {
             enreg.Nom = dossier->nom();
             enreg.Code = dossier->code();
@@ -162,7 +163,6 @@ TArrayOfIDossier TIConnexionBase::LectureCourte(qint32 Nombre,
             if (AvecNumeroCompte)
                 enreg.NumeroCompte = dossier->numeroCompte();
         }
-        dossiers << std::move(enreg);
     }
     return dossiers;
 }
