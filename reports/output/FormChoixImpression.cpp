@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 const QString AucuneImprimante = QStringLiteral("Aucune imprimante disponible");
@@ -32,6 +34,18 @@ const QString AucuneImprimante = QStringLiteral("Aucune imprimante disponible");
 void Avertir(const QString& Texte)
 {
     QelMessageDlg::Afficher(Texte, mtWarning, mbOK);
+}
+
+// Nothing may leave a Qt handler: a failure is logged and shown here.
+void Proteger(const std::function<void()>& Action)
+{
+    try {
+        Action();
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        QELLog::SignalerSansEchec(QStringLiteral("Génération de document : ") + MessageDe(e));
+        QelMessageDlg::Afficher(MessageDe(e), mtError, mbOK);
+    }
 }
 
 // The folder of a path as typed, without its trailing separator.
@@ -165,16 +179,18 @@ void TFormChoixImpression::Construire()
         if (FComboImprimantes->isEnabled())
             FPrintDialog.Imprimante.setPrinterName(FComboImprimantes->itemText(Index));
     });
-    connect(FBoutonConfiguration, &QPushButton::clicked, this, &TFormChoixImpression::Configurer);
-    connect(FBoutonParcourir, &QToolButton::clicked, this, &TFormChoixImpression::Parcourir);
+    connect(FBoutonConfiguration, &QPushButton::clicked, this, [this] { Proteger([this] { Configurer(); }); });
+    connect(FBoutonParcourir, &QToolButton::clicked, this, [this] { Proteger([this] { Parcourir(); }); });
     connect(FCheckPDF, &QCheckBox::clicked, this, &TFormChoixImpression::SuivreCasePDF);
     connect(FCheckOuvrirPDF, &QCheckBox::clicked, this, &TFormChoixImpression::SuivreCasePDF);
     connect(FEditNomDocument, &QLineEdit::textEdited, this, &TFormChoixImpression::NomDocumentModifie);
     connect(FEditCheminPDF, &QLineEdit::textEdited, this, &TFormChoixImpression::CheminPDFModifie);
     connect(FBoutonAnnuler, &QPushButton::clicked, this, &TFormChoixImpression::Annuler);
     connect(FBoutonGenerer, &QPushButton::clicked, this, [this] {
-        if (Generer())
-            accept();
+        Proteger([this] {
+            if (Generer())
+                accept();
+        });
     });
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/platform/QELRegistre.h"
 #include "reports/output/SignOriel.h"
 #include "reports/pdf/QELPDF.h"
+#include "reports/preview/FormPrevisuGen.h"
 #include "reports/quickrep/QuickRep.h"
 #include "reports/tests/OutilsPDF.h"
 #include "testsupport/RepertoireSource.h"
@@ -175,6 +176,25 @@ TEST_F(Scellement, UnEchecDuClientLaisseLOriginalEtDonneLErreur)
         EXPECT_EQ(Lire(pdf), avant);
         EXPECT_TRUE(Restes().isEmpty()) << Restes().join(u' ').toStdString();
     }
+}
+
+TEST_F(Scellement, LaPrevisualisationScelleLePdfQuElleEcrit)
+{
+    Installer(DossierClient());
+    TQuickRep r;
+    r.SetTitre(QStringLiteral("Bulletin"));
+    r.SetNombreLignes(2);
+    r.AjouterBande(rbDetail, 20).Ajouter<TQRLibelle>(QRectF(0, 0, 300, 16), QStringLiteral("CONTENU"));
+    reports::TFormPrevisuGen fenetre;
+    fenetre.SetQuickRepActif(&r);
+    const QString pdf = Dossier.filePath(QStringLiteral("docs/scelle.pdf"));
+    ASSERT_TRUE(fenetre.ExportQuickRepFichierPDF(QStringLiteral("mdp"), pdf, true, false));
+    EXPECT_TRUE(InfosQpdf(pdf, QStringLiteral("mdp")).contains(QStringLiteral("/QELSceau (Session 1 - ")));
+    EXPECT_TRUE(Restes().isEmpty()) << Restes().join(u' ').toStdString();
+    // A client that fails: the signing error leaves the output step.
+    Installer(Dossier.filePath(QStringLiteral("vide")));
+    QELSignOriel::Finaliser();
+    EXPECT_THROW(fenetre.ExportQuickRepFichierPDF(QStringLiteral("mdp"), pdf, true, false), EGestionQELSignOriel);
 }
 
 TEST_F(Scellement, VeqtoolScelleAvecLeMotDePasseLuSurLEntree)
