@@ -272,7 +272,9 @@ TEST_F(ZovozIvu, ReponsesSpecialesSansAttente)
 TEST_F(ZovozIvu, ResteDUneExecutionInterrompueEfface)
 {
     // A run killed before it could clean up: its password file, and its
-    // answer left as a folder with something inside.
+    // answer left as a folder with something inside (in place of what the
+    // tests before this one left in the process's temporary folder).
+    QDir(DossierReponse()).removeRecursively();
     const QString restant = QDir(Temp).filePath(u"zovozivu-AbC123.mdp"_s);
     {
         QFile f(restant);
