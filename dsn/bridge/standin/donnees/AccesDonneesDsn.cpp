@@ -390,6 +390,16 @@ void TAccesDonneesDsn::Remplacer(const TTableDsn& Table, const TEntiteNet& Entit
         const TColonneDsn* c = Colonne(Table, p);
         cles.push_back({c, ValeurColonne(Table, *c, Entite)});
     }
+    // A record keyed on its parent (a declared contract's change list) is
+    // refused when that parent is not stored: nothing could read it again.
+    for (const auto& [c, v] : cles)
+        if (c->Reference)
+            for (const TTableDsn& parent : TablesBaseDsn::Tables())
+                if (&parent != &Table && parent.Id().Nom == c->Nom
+                    && Ids(parent, Nom(c->Nom) + QStringLiteral(" = ") + QString::number(v.value<qint64>())).isEmpty())
+                    throw EExceptionNet(
+                        QStringLiteral("System.InvalidOperationException"),
+                        QStringLiteral("Aucun enregistrement %1 d'id %2.").arg(parent.Nom).arg(v.value<qint64>()));
     TQELConnexionMySQL& cnx = Connexion(Table);
     QStringList colonnes;
     QStringList marques;

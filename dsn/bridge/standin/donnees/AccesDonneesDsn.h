@@ -81,7 +81,8 @@ public:
     // stored. Without CopierSaisis an existing record keeps its entered
     // amounts.
     TEntite Sauver(const TTableDsn& Table, const TEntiteNet& Entite, bool CopierSaisis = true);
-    // A record without id: the one of the same key values is replaced.
+    // A record without id: the one of the same key values is replaced. A
+    // key naming a parent record that is not stored is refused.
     void Remplacer(const TTableDsn& Table, const TEntiteNet& Entite, const QStringList& ProprietesCle);
     bool Supprimer(const TTableDsn& Table, qint64 Id);
     // The records holding those values, with their cascades.
