@@ -385,6 +385,43 @@ void ChargerEtatVEQ(IMoteurChargement& Moteur)
     Moteur.SetHeaderEtat(l.Header());
 }
 
+namespace {
+
+// The style file's first label anchored esCommentaire, read into F.
+template <typename F>
+void PourLabelCommentaire(const QString& FichierStyle, F&& Faire)
+{
+    TListeBandes bandes;
+    TListeComposants composants;
+    TListeComposants style;
+    LibererComposants l1(bandes), l2(composants), l3(style);
+    TChargerVEQ l;
+    l.SetBandes(&bandes);
+    l.SetComposants(&composants);
+    l.ChargerFichier(FichierStyle, &style, QString());
+    for (int i = 1; i <= style.NbComposants(); ++i)
+        if (auto* label = dynamic_cast<TCLabel*>(style.LComposant(i)); label && label->AncreStyle() == esCommentaire) {
+            Faire(*label);
+            return;
+        }
+}
+
+} // namespace
+
+std::optional<TPoliceZoneCommentaire> LirePoliceZoneCommentaire(const QString& FichierStyle)
+{
+    std::optional<TPoliceZoneCommentaire> police;
+    PourLabelCommentaire(FichierStyle, [&police](const TCLabel& Label) {
+        const QFont f = Label.Font();
+        TPoliceZoneCommentaire p;
+        p.Nom = f.family();
+        p.Points = f.pixelSize() > 0 ? f.pixelSize() * 72.0 / 96.0 : f.pointSizeF();
+        p.Couleur = Label.FontColor();
+        police = p;
+    });
+    return police;
+}
+
 std::optional<QFont> LireFonteZoneCommentaire(const QString& FichierStyle)
 {
     TListeBandes bandes;

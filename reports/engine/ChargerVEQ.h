@@ -108,6 +108,9 @@ void ChargerFichierVEQ(const QString& Fichier, TEnregHeader& Header, TListeBande
 void ChargerEtatVEQ(IMoteurChargement& Moteur);
 // The font of the style file's first label anchored esCommentaire.
 std::optional<QFont> LireFonteZoneCommentaire(const QString& FichierStyle);
+// The same label's font as the comment zones take it: family, size in
+// points (its pixels at 96 per inch) and colour.
+std::optional<TPoliceZoneCommentaire> LirePoliceZoneCommentaire(const QString& FichierStyle);
 
 // The database name under which the watermark table is opened, for the
 // whole process; empty unless a caller sets it (the report components

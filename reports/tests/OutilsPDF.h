@@ -2,7 +2,9 @@
 // The PDF tests read what was written with poppler's and qpdf's own tools.
 
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +46,37 @@ inline QStringList PagesTexte(const QString& Pdf, const QStringList& Options = {
     QStringList pages = QString::fromUtf8(s.Texte).split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
+    return pages;
+}
+
+// One word of a page as pdftotext -bbox places it (points from the page's
+// top left corner).
+struct MotPdf
+{
+    QString Texte;
+    double X = 0;
+    double Y = 0;
+};
+
+// The words of each page, in pdftotext's reading order.
+inline QList<QList<MotPdf>> MotsParPage(const QString& Pdf)
+{
+    const Sortie s = Lancer(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), Pdf, QStringLiteral("-")});
+    QList<QList<MotPdf>> pages;
+    if (s.Code != 0)
+        return pages;
+    static const QRegularExpression element(
+        QStringLiteral(R"RE(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)RE"));
+    auto it = element.globalMatch(QString::fromUtf8(s.Texte));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (m.captured(0) == QStringLiteral("<page ")) {
+            pages.append(QList<MotPdf>());
+            continue;
+        }
+        if (!pages.isEmpty())
+            pages.last().append(MotPdf{m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
     return pages;
 }
 

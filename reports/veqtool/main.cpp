@@ -23,6 +23,8 @@
 //   veqtool roundtrip IN OUT [--compresser] [--indexer], veqtool format NAME,
 //   veqtool draw FILE --out PDF, veqtool surface FILE PNG
 //       The template loader and the design surface (CommandesSurface.h).
+//   veqtool render STATE ... --dest pdf|count|pages|prevu|emf [--out PATH]
+//       A state printed by the report engine (CommandesRendu.h).
 //   veqtool rtf-text|rtf-roundtrip|rtf-pages ...
 //       The rich-text commands (CommandesRTF.h).
 //   veqtool mail ..., veqtool seal PDF [--mdp -]
@@ -46,6 +48,7 @@
 #include "reports/quickrep/QuickRep.h"
 #include "reports/quickrep/TexteExportFilter.h"
 #include "reports/quickrep/XLabel.h"
+#include "reports/veqtool/CommandesRendu.h"
 #include "reports/veqtool/CommandesSurface.h"
 #include "reports/veqtool/CommandesVEQ.h"
 #include "reports/veqtool/CommandesRTF.h"
@@ -335,9 +338,10 @@ int PrintSelftest(const std::map<QString, QString>& Options)
 int Executer(const QStringList& Arguments)
 {
     if (Arguments.size() < 2)
-        throw EUsage(QStringLiteral("Usage : veqtool "
-                                    "qr-demo|texte|galerie|pdf-selftest|print-selftest|dump|roundtrip|roundtrip-"
-                                    "enregistrements|format|draw|surface|mail|seal|rtf-text|rtf-roundtrip|rtf-pages ..."));
+        throw EUsage(QStringLiteral(
+            "Usage : veqtool "
+            "qr-demo|texte|galerie|pdf-selftest|print-selftest|dump|roundtrip|roundtrip-"
+            "enregistrements|format|draw|surface|render|mail|seal|rtf-text|rtf-roundtrip|rtf-pages ..."));
     const QString commande = Arguments.at(1);
     if (int resultat = 0; CommandesRTF::Executer(Arguments, resultat))
         return resultat;
@@ -363,6 +367,8 @@ int Executer(const QStringList& Arguments)
         return DessinerVEQ(Arguments.mid(2));
     if (commande == QStringLiteral("surface"))
         return SurfaceVEQ(Arguments.mid(2));
+    if (commande == QStringLiteral("render"))
+        return RenduVEQ(Arguments.mid(2));
     if (commande == QStringLiteral("mail"))
         return EnvoyerMail(Arguments.mid(2));
     if (commande == QStringLiteral("seal"))

@@ -4,6 +4,7 @@ tables alone with the standard library: every record type of version 13,
 the older layouts of versions 4 to 12, and damaged or refused files.
 
 Usage: fixtures_veq.py FOLDER
+       fixtures_veq.py --journal FILE ALIAS TABLE   (the benchmark's journal)
 
 Writes the files into FOLDER and FOLDER/manifeste.json: one entry a file,
 {"fichier", "v13", "attendu": {"version", "header", "records": [{"type",
@@ -325,7 +326,87 @@ def brut(dossier, nom, octets, erreur):
     MANIFESTE.append({"fichier": nom, "erreur": erreur})
 
 
+# ---- a salary journal for the engine's benchmark ------------------------
+
+def j_label(x, y, l, h, caption, taille=9, gras=False, align=0):
+    f, _ = fonte(["fsBold"] if gras else [], "Arial", taille, 0)
+    b = rect([x, y, x + l, y + h]) + court(caption, reste=False) + octet(1) + octet(0) + entier(0xFFFFFF) + f
+    return "teLabel", b + octet(align) + octet(0), None
+
+
+def j_dyna(type_, x, y, l, h, code, fmt, align=0, suite=b""):
+    f, _ = fonte([], "Arial", 9, 0)
+    b = rect([x, y, x + l, y + h]) + court("[" + code + "]", reste=False) + octet(1) + octet(0) \
+        + entier(0xFFFFFF) + f + octet(align) + octet(0) + court(code, 128, reste=False) + octet(fmt) \
+        + court("", 32, reste=False) + octet(0)
+    return type_, b + suite, None
+
+
+def j_rubrique(x, y, l, code, fmt=0, align=0):
+    return j_dyna("teRubrique", x, y, l, 14, code, fmt, align, octet(0))
+
+
+def j_somme(x, y, l, code):
+    fb, _ = formule("[MONTANT]")
+    return j_dyna("teCalcul", x, y, l, 14, code, 2, 1, octet(1) + fb)
+
+
+def j_bande(y, h, type_bande, nom, couleur=0xFFFFFF, rupture=None):
+    b = rect([0, y, 748, y + h]) + entier(couleur) + octet(type_bande) + entier(0) + court(nom, 64, reste=False)
+    if rupture is None:
+        return "teBande", b, None
+    return "teRupture", b + octet(0) + octet(0) + court(rupture, 128, reste=False), None
+
+
+def journal(chemin, alias, table):
+    """A salary journal: a header with its title, "PAGE(G)" and the column
+    titles, establishment and employee breaks with their sums, a detail
+    line of code, label, base, rate and amount closed by a derived line at
+    the foot of each page, and a footer with the page's sum."""
+    e = []
+    y = 0
+    e += [j_bande(y, 90, 1, "Entete"), j_label(10, 10, 400, 24, "Journal des salaires", 14, True),
+          j_label(560, 14, 60, 16, "Page"), j_dyna("teSysteme", 620, 14, 60, 16, "PAGE(G)", 0)]
+    for x, titre in ((10, "Code"), (80, "Libellé"), (380, "Base"), (500, "Taux"), (620, "Montant")):
+        e.append(j_label(x, 66, 100, 16, titre, 9, True))
+    y += 90
+    e += [j_bande(y, 24, 4, "Etablissement", 0xF0E0D0, "ETAB"), j_label(10, y + 4, 120, 16, "Etablissement", 9, True),
+          j_rubrique(140, y + 4, 200, "ETAB")]
+    y += 24
+    e += [j_bande(y, 22, 4, "Salarie", 0xFFFFFF, "SAL"), j_label(20, y + 4, 80, 14, "Salarié", 9, True),
+          j_rubrique(100, y + 4, 80, "SAL"), j_rubrique(190, y + 4, 250, "NOM")]
+    y += 22
+    e += [j_bande(y, 16, 2, "Detail"), j_rubrique(10, y + 1, 60, "CODE"), j_rubrique(80, y + 1, 290, "LIBELLE"),
+          j_rubrique(380, y + 1, 110, "BASE", 2, 1), j_rubrique(500, y + 1, 100, "TAUX", 6, 1),
+          j_rubrique(620, y + 1, 120, "MONTANT", 2, 1)]
+    ligne = rect([0, y + 15, 748, y + 16]) + octet(1) + entier(1) + entier(0) + octet(5) + entier(0) + octet(0)
+    e.append(("teLigneDer", ligne, None))
+    y += 16
+    e += [j_bande(y, 22, 5, "FinSalarie"), j_label(380, y + 3, 200, 14, "Total salarié", 9, True),
+          j_somme(620, y + 3, 120, "TOTAL_SAL")]
+    y += 22
+    e += [j_bande(y, 26, 5, "FinEtablissement"), j_label(380, y + 5, 200, 14, "Total établissement", 9, True),
+          j_somme(620, y + 5, 120, "TOTAL_ETAB")]
+    y += 26
+    e += [j_bande(y, 40, 3, "Pied"), j_label(380, y + 12, 200, 14, "Total page", 9, True),
+          j_somme(620, y + 12, 120, "TOTAL_PAGE")]
+    entete_ = octet(1) + octet(0) + court("Journal des salaires", 64, False) + court("", 64, False) \
+        + court("", 64, False) + court("", reste=False) + court(alias, reste=False) + court(table, reste=False) \
+        + court("", reste=False) + court("", reste=False) + bytes(42) + octet(0) + struct.pack("<H", 8)
+    entete_ = octet(0) + entete_[1:]  # taNormal
+    assert len(entete_) == 1522
+    donnees = bytearray(prefixe(13) + entete_)
+    for type_, octets, _ in e:
+        assert len(octets) == TAILLES[type_], (type_, len(octets))
+        donnees += octet(TYPES.index(type_)) + octets
+    with open(chemin, "wb") as f:
+        f.write(donnees)
+
+
 def main():
+    if len(sys.argv) == 5 and sys.argv[1] == "--journal":
+        journal(sys.argv[2], sys.argv[3], sys.argv[4])
+        return
     dossier = sys.argv[1]
     os.makedirs(dossier, exist_ok=True)
 

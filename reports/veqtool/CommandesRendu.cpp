@@ -1,0 +1,232 @@
+#include "reports/veqtool/CommandesRendu.h"
+
+#include "data/database/QELClassesMoteur.h"
+#include "data/database/QELDataBase.h"
+#include "data/engines/mysql/QELMoteurMySQL.h"
+#include "data/engines/sqlite/QELMoteurSQLite.h"
+#include "foundation/log/QELLog.h"
+#include "foundation/runtime/Exception.h"
+#include "reports/engine/ImpressionVEQ.h"
+#include "reports/engine/ListeImages.h"
+#include "reports/engine/PrinterPrevu.h"
+#include "reports/printers/ImprimantesProgramme.h"
+#include "reports/printers/PDFPrinterOrientable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class EUsageRendu : public Exception
+{
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EUsage"); }
+};
+
+struct OptionsRendu
+{
+    QString Etat;
+    QStringList Alias;
+    QString Portee;
+    int NbPagesAvant = 0;
+    QString Style;
+    QString Journal;
+    QString Destination;
+    QString Sortie;
+};
+
+OptionsRendu LireOptionsRendu(const QStringList& Arguments)
+{
+    OptionsRendu o;
+    for (int i = 0; i < Arguments.size(); ++i) {
+        const QString& a = Arguments.at(i);
+        // A program switch ("/CRYPTER-"), not a path.
+        if (a.startsWith(u'/') && a.indexOf(u'/', 1) < 0 && !QFileInfo::exists(a))
+            continue;
+        if (!a.startsWith(QStringLiteral("--"))) {
+            if (!o.Etat.isEmpty())
+                throw EUsageRendu(QStringLiteral("Argument inattendu : ") + a);
+            o.Etat = a;
+            continue;
+        }
+        if (i + 1 >= Arguments.size())
+            throw EUsageRendu(QStringLiteral("Valeur manquante après ") + a);
+        const QString v = Arguments.at(++i);
+        if (a == QStringLiteral("--alias"))
+            o.Alias << v;
+        else if (a == QStringLiteral("--portee"))
+            o.Portee = v;
+        else if (a == QStringLiteral("--nb-pages-avant")) {
+            bool ok = false;
+            o.NbPagesAvant = v.toInt(&ok);
+            if (!ok || o.NbPagesAvant < 0)
+                throw EUsageRendu(QStringLiteral("Nombre de pages invalide : ") + v);
+        } else if (a == QStringLiteral("--style"))
+            o.Style = v;
+        else if (a == QStringLiteral("--log"))
+            o.Journal = v;
+        else if (a == QStringLiteral("--dest"))
+            o.Destination = v;
+        else if (a == QStringLiteral("--out"))
+            o.Sortie = v;
+        else
+            throw EUsageRendu(QStringLiteral("Option inconnue : ") + a);
+    }
+    if (o.Etat.isEmpty() || o.Destination.isEmpty())
+        throw EUsageRendu(QStringLiteral("Usage : veqtool render ETAT [--alias NOM=FICHIER.sqlite|NOM=mariadb:BASE] "
+                                         "[--portee \"A;B\"] [--nb-pages-avant N] --dest "
+                                         "pdf|count|pages|prevu|emf [--out CHEMIN]"));
+    return o;
+}
+
+TDestinationImpression Destination(const QString& Nom)
+{
+    if (Nom == QStringLiteral("pdf"))
+        return diPDF;
+    if (Nom == QStringLiteral("count"))
+        return diNeant;
+    if (Nom == QStringLiteral("pages"))
+        return diFichiers;
+    if (Nom == QStringLiteral("prevu"))
+        return diPrevu;
+    if (Nom == QStringLiteral("emf"))
+        return diEMF;
+    throw EUsageRendu(QStringLiteral("Destination inconnue : ") + Nom);
+}
+
+// The private server's address, from the file QEL_MARIADB_ENV names.
+struct ServeurMariaDB
+{
+    QString Hote = QStringLiteral("127.0.0.1");
+    QString Port = QStringLiteral("3306");
+    QString Utilisateur;
+    QString MotDePasse;
+};
+
+ServeurMariaDB LireServeur()
+{
+    const QString chemin = qEnvironmentVariable("QEL_MARIADB_ENV");
+    QFile f(chemin);
+    if (chemin.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw EUsageRendu(QStringLiteral("Serveur MariaDB inconnu : QEL_MARIADB_ENV ne nomme aucun fichier lisible"));
+    ServeurMariaDB s;
+    // A few lines of "KEY=value".
+    const QList<QByteArray> lignes = f.read(64 * 1024).split('\n');
+    for (const QByteArray& l : lignes) {
+        const QString ligne = QString::fromUtf8(l).trimmed();
+        const qsizetype eq = ligne.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString cle = ligne.left(eq), valeur = ligne.mid(eq + 1);
+        if (cle == QStringLiteral("QEL_MARIADB_HOST"))
+            s.Hote = valeur;
+        else if (cle == QStringLiteral("QEL_MARIADB_PORT"))
+            s.Port = valeur;
+        else if (cle == QStringLiteral("QEL_MARIADB_USER"))
+            s.Utilisateur = valeur;
+        else if (cle == QStringLiteral("QEL_MARIADB_PASSWORD"))
+            s.MotDePasse = valeur;
+    }
+    return s;
+}
+
+std::unique_ptr<TQELDataBase> OuvrirAlias(const QString& Alias)
+{
+    const qsizetype eq = Alias.indexOf(u'=');
+    if (eq <= 0 || eq == Alias.size() - 1)
+        throw EUsageRendu(QStringLiteral("Alias invalide (NOM=FICHIER ou NOM=mariadb:BASE) : ") + Alias);
+    const QString nom = Alias.left(eq);
+    const QString cible = Alias.mid(eq + 1);
+    auto base = std::make_unique<TQELDataBase>();
+    base->SetDatabaseName(nom);
+    if (cible.startsWith(QStringLiteral("mariadb:"))) {
+        const ServeurMariaDB s = LireServeur();
+        TQELMoteurMySQL::EnregistrerClasse();
+        base->CreerMoteur(QELClassesMoteur::Classe(gmMySQL), s.Hote + u':' + s.Port, s.MotDePasse, cible.mid(8),
+                          QString(), s.Utilisateur);
+    } else {
+        // An absolute path: the data layer reads a bare name as a server.
+        const QFileInfo fichier(cible);
+        if (!fichier.isFile())
+            throw EUsageRendu(QStringLiteral("Base introuvable : ") + cible);
+        TQELMoteurSQLite::EnregistrerClasse();
+        base->SetRepertoireStructure(fichier.absolutePath());
+        base->CreerMoteur(ChoisirClasseMoteur(fichier.absoluteFilePath()), fichier.absoluteFilePath());
+    }
+    base->Open();
+    return base;
+}
+
+// The picture cache lives for the command.
+struct CacheImages
+{
+    CacheImages() { TListeImages::Initialiser(); }
+    ~CacheImages() { TListeImages::Finaliser(); }
+};
+
+void EcrirePagesPNG(const QString& Base)
+{
+    TPrinterPrevu& prevu = TPrinterPrevu::Visible();
+    for (int n = 1; n <= prevu.PageCount(); ++n) {
+        prevu.SetPageNumber(n);
+        const bool paysage = prevu.Orientation() == QPageLayout::Landscape;
+        QImage image(paysage ? 1078 : 748, paysage ? 748 : 1078, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            prevu.DessinerPage(p, QRectF(0, 0, image.width(), image.height()));
+        }
+        const QString nom = Base + QStringLiteral("_pg") + QString::number(n) + QStringLiteral(".png");
+        if (!image.save(nom))
+            throw EUsageRendu(QStringLiteral("Impossible d'écrire ") + nom);
+    }
+}
+
+} // namespace
+
+int RenduVEQ(const QStringList& Arguments)
+{
+    const OptionsRendu o = LireOptionsRendu(Arguments);
+    const TDestinationImpression destination = Destination(o.Destination);
+    if (o.Sortie.isEmpty() && destination != diNeant && destination != diPrevu)
+        throw EUsageRendu(QStringLiteral("Option manquante : --out"));
+    if (!o.Journal.isEmpty()) {
+        const QFileInfo f(o.Journal);
+        if (!QELLog::CreerFichierLog(f.absolutePath(), f.fileName(), true))
+            throw EUsageRendu(QStringLiteral("Impossible de créer le journal ") + o.Journal);
+    }
+    CacheImages cache;
+    std::vector<std::unique_ptr<TQELDataBase>> bases;
+    for (const QString& a : o.Alias)
+        bases.push_back(OuvrirAlias(a));
+    const QString sortie = o.Sortie.isEmpty() ? QString() : QFileInfo(o.Sortie).absoluteFilePath();
+    int pages = 0;
+    {
+        TImpressionVEQ etat;
+        etat.SetFichierSource(QFileInfo(o.Etat).absoluteFilePath());
+        etat.SetFichierStyle(o.Style);
+        etat.SetDestImp(destination);
+        etat.SetNbPagesAvant(o.NbPagesAvant);
+        etat.SetFichierDestination(sortie);
+        if (destination == diPDF)
+            QELImprimantes::PDFPartage().SetFileName(sortie);
+        etat.Charger();
+        etat.SetPortee(o.Portee);
+        etat.InitialiserSourceDeDonnees();
+        etat.Imprimer();
+        pages = etat.NbPagesReel();
+        if (destination == diNeant && !sortie.isEmpty() && !etat.BitMapEtiquette().save(sortie, "PNG"))
+            throw EUsageRendu(QStringLiteral("Impossible d'écrire ") + sortie);
+    }
+    if (destination == diPrevu && !sortie.isEmpty())
+        EcrirePagesPNG(sortie);
+    std::printf("pages=%d\n", pages);
+    return 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// veqtool's command over the report engine:
+//   veqtool render STATE [--alias NAME=FILE.sqlite | NAME=mariadb:BASE]...
+//                  [--portee "A;B"] [--nb-pages-avant N] [--style FILE]
+//                  [--log FILE] --dest pdf|count|pages|prevu|emf [--out PATH]
+//       The state loaded, bound to its data and printed; prints "pages=N".
+//       Each alias opens a logical database of that name: an SQLite file
+//       (its structure file "DB_<NAME>.STRUCT", when there is one, beside
+//       it), or a base of the MariaDB server that the file named by
+//       QEL_MARIADB_ENV describes (the account never on the command line). Destinations:
+//       pdf     the PDF file PATH;
+//       count   the hidden recorder (PATH, when given, receives the label
+//               picture as PNG);
+//       pages   the page files PATH.veq1 ... PATH.veqN;
+//       prevu   the visible recorder (PATH, when given: each page as
+//               PATH_pgN.png at 96 dpi);
+//       emf     the visible recorder's pages as PATH_pgN.svg.
+
+#include <QStringList>
+
+int RenduVEQ(const QStringList& Arguments);
