@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -170,6 +171,35 @@ TEST_F(PrevisuGen, NavigationEntreLesEtatsEtChampsBornes)
     EXPECT_EQ(page->text(), QStringLiteral("2"));
     QTest::keyClick(page, Qt::Key_Return);
     EXPECT_EQ(Position(), std::make_pair(0, 2));
+}
+
+TEST_F(PrevisuGen, ToucheDesChamps)
+{
+    F.resize(600, 400);
+    F.show();
+    auto* page = F.findChild<QLineEdit*>(QStringLiteral("EditPage"));
+    QTest::keyClick(page, Qt::Key_Plus);
+    EXPECT_EQ(F.QRPreview()->Zoom(), 110);
+    QTest::keyClick(page, Qt::Key_Minus);
+    EXPECT_EQ(F.QRPreview()->Zoom(), 100);
+    QScrollBar* barre = F.QRPreview()->verticalScrollBar();
+    ASSERT_GT(barre->maximum(), 4 * barre->singleStep());
+    QTest::keyClick(page, Qt::Key_PageDown);
+    EXPECT_EQ(barre->value(), 4 * barre->singleStep());
+    QTest::keyClick(page, Qt::Key_End);
+    EXPECT_EQ(barre->value(), barre->maximum());
+    QTest::keyClick(page, Qt::Key_Home);
+    EXPECT_EQ(barre->value(), 0);
+    // Ctrl+P opens the output choice (answered "nothing" here).
+    int choix = 0;
+    F.Repondre = [&](TFormChoixImpression&) { ++choix; };
+    qeltest::MessagesCaptures messages;
+    QTest::keyClick(page, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(choix, 1);
+    // Escape closes the window; the report's title becomes its caption.
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_FALSE(F.isVisible());
+    EXPECT_EQ(Rapports.front()->Titre(), QStringLiteral("T"));
 }
 
 TEST_F(PrevisuGen, ZoomParClicsEtMenus)
