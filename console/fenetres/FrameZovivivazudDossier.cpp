@@ -151,6 +151,9 @@ TFrameZovivivazudDossier::TFrameZovivivazudDossier(const QString& RacineBaseRegi
     separateur->setStretchFactor(0, 3);
     separateur->setStretchFactor(1, 1);
     disposition->addWidget(separateur, 1);
+    // The grid menu's establishment editions are the ribbon's, for the
+    // current row's establishment.
+    FRubanDossier->RemplirMenuEditionsEtablissement(FMenuSalaries->MenuEditionsEtablissement());
     setWindowTitle(FCodeDossier);
     AppliquerTheme();
 

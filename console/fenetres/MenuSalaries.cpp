@@ -2,8 +2,10 @@
 
 #include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/fenetres/ModeleGrilleSalaries.h"
+#include "console/fenetres/MoteurEdition.h"
 #include "console/fenetres/OrsaClientCabinet.h"
 #include "console/fenetres/PanneauDSN.h"
+#include "console/fenetres/RubanDossier.h"
 #include "console/gestion/BasesGestion.h"
 #include "console/gestion/GestionDSD.h"
 #include "console/gestion/GestionPeriode.h"
@@ -14,6 +16,7 @@
 #include "data/tables/QELQuery.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/Exception.h"
+#include "foundation/runtime/QELException.h"
 #include "ui/fiches/ChoixEnreg.h"
 #include "ui/wait/Attente.h"
 
@@ -30,12 +33,6 @@ namespace {
 
 using M = TModeleGrilleSalaries;
 using R = TReglesMenuSalaries;
-
-TMenuSalaries::TImpressionContrats& impressionContrats()
-{
-    static TMenuSalaries::TImpressionContrats i;
-    return i;
-}
 
 TMenuSalaries::TChoixEtablissement& choixEtablissement()
 {
@@ -95,11 +92,6 @@ int ChoisirEtablissementParDefaut(const QString& CodeDossier)
 }
 
 } // namespace
-
-void TMenuSalaries::EnregistrerImpressionContrats(TImpressionContrats Impression)
-{
-    impressionContrats() = std::move(Impression);
-}
 
 void TMenuSalaries::EnregistrerChoixEtablissement(TChoixEtablissement Choix)
 {
@@ -535,13 +527,7 @@ void TMenuSalaries::DevaliderBulletin()
 
 void TMenuSalaries::GenererVirements(int Mode)
 {
-    const int ligne = LigneCourante();
-    const TLigneSalarie l = Courante();
-    const QString p = FVue.PeriodeAfficheeZovivivazud();
-    // The establishment's label starts with its NIC and "-".
-    const QString nic = FVue.ModeleSalaries()->Texte(ligne, M::ColMATRICULE).section(u'-', 0, 0);
-    IServicesBulletin::Instance().AfficherGenerationVirements(Mode, qelgestion::BaseDossier(FVue.Code()),
-                                                              p.mid(4, 2).toInt(), p.left(4).toInt(), nic, l.EtabId);
+    FVue.RubanDossier()->GenererVirements(Mode);
 }
 
 // DSN ---------------------------------------------------------------------------
@@ -620,9 +606,11 @@ void TMenuSalaries::OuvrirVariablesContrat()
 
 void TMenuSalaries::ImprimerContrats(const QStringList& Ids)
 {
-    if (!impressionContrats())
-        throw Exception(QStringLiteral("Le module des éditions n'est pas encore disponible."));
-    impressionContrats()(FVue.Code(), Ids);
+    TQELPaieDatabase* commune = ObtenirServeurQELPaie().BaseCPaieQEL();
+    if (!commune)
+        throw EQELException(QStringLiteral("TMenuSalaries.ImprimerContrats"),
+                            QStringLiteral("Les bases communes ne sont pas ouvertes."));
+    TAppelMoteurEdition::Moteur().AppelEditionContrat(qelgestion::BaseDossier(FVue.Code()), Ids, *commune);
 }
 
 void TMenuSalaries::ImprimerContrat()

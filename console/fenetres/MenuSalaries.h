@@ -32,10 +32,6 @@ public:
     explicit TMenuSalaries(TFrameZovivivazudDossier& Vue);
     ~TMenuSalaries() override;
 
-    // The employment-contract documents of contracts (ids as text); by
-    // default the edition engine's. Tests record them.
-    using TImpressionContrats = std::function<void(const QString& CodeDossier, const QStringList& IdsContrat)>;
-    static void EnregistrerImpressionContrats(TImpressionContrats Impression);
     // The establishment picker of "Valider un établissement...": the chosen
     // establishment's id, 0 when cancelled. By default the record picker.
     using TChoixEtablissement = std::function<int(const QString& CodeDossier)>;
@@ -69,9 +65,6 @@ public:
     void ImprimerContrat();
     void ImprimerContratsDuType(TReglesMenuSalaries::TTypeContrat Type);
     void SupprimerContrat();
-    // The transfer generation dialog (0 salaries, 1 advances) on the row's
-    // establishment.
-    void GenererVirements(int Mode);
     void CalculerDSN();
     void CalculerFCT();
 
@@ -100,7 +93,12 @@ private:
     const TLigneSalarie& Courante() const;
     bool ControlerDevalidation(const TLigneSalarie& Ligne);
     void OuvrirUrl(const QString& Url);
+    // The employment-contract documents of contracts (ids as text), by the
+    // edition engine.
     void ImprimerContrats(const QStringList& Ids);
+    // The transfer generation dialog (0 salaries, 1 advances) on the row's
+    // establishment: the ribbon's command.
+    void GenererVirements(int Mode);
     // The establishment's payslips all validated (the rows under it).
     bool ToutValide(int IdEtab) const;
 

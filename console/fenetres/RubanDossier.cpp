@@ -7,6 +7,7 @@
 #include "console/fenetres/ModeleGrilleSalaries.h"
 #include "console/fenetres/MoteurEdition.h"
 #include "console/fenetres/OrsaClientCabinet.h"
+#include "console/fenetres/TelechargementQuenby.h"
 #include "console/gestion/BasesGestion.h"
 #include "console/gestion/GestionDsnCom.h"
 #include "console/gestion/GestionPeriode.h"
@@ -270,12 +271,7 @@ void TRubanDossier::CreerMenuImportation()
     connect(restauration, &QAction::triggered, this, [this] { Proteger([this] { RestaurationDossier(); }); });
     QAction* quenby = FMenuImportation->addAction(QStringLiteral("Documents Quenby..."));
     quenby->setObjectName(QStringLiteral("MenuItemQuenby"));
-    connect(quenby, &QAction::triggered, this, [this] {
-        Proteger([this] {
-            if (SurDocumentsQuenby)
-                SurDocumentsQuenby();
-        });
-    });
+    connect(quenby, &QAction::triggered, this, [this] { Proteger([this] { DocumentsQuenby(); }); });
 }
 
 // Commands ----------------------------------------------------------------------
@@ -345,16 +341,17 @@ void TRubanDossier::RemunerationAnnuelle()
 
 void TRubanDossier::GenererVirements(int ModeGeneration)
 {
+    // Transfers are an establishment's: without a row there is none.
     const int ligne = FVue.GrilleSalaries()->currentIndex().row();
+    if (ligne < 0 || ligne >= FVue.ModeleSalaries()->rowCount())
+        throw EAbort();
     // The establishment's label starts with its NIC and a "-".
-    const QString matricule = ligne >= 0 && ligne < FVue.ModeleSalaries()->rowCount()
-        ? FVue.ModeleSalaries()->Texte(ligne, TModeleGrilleSalaries::ColMATRICULE)
-        : QString();
-    const QString nic = matricule.section(u'-', 0, 0);
+    const QString nic =
+        FVue.ModeleSalaries()->Texte(ligne, TModeleGrilleSalaries::ColMATRICULE).section(u'-', 0, 0);
     int mois = 0, annee = 0;
     TGestionPeriode::AnneeMois(Periode(), mois, annee);
     IServicesBulletin::Instance().AfficherGenerationVirements(ModeGeneration, Dossier(), mois, annee, nic,
-                                                              EtabIdCourant());
+                                                              FVue.ModeleSalaries()->Ligne(ligne).EtabId);
 }
 
 void TRubanDossier::ParametrageDocuments()
@@ -380,6 +377,11 @@ void TRubanDossier::ImportSignaletiqueDsn()
                                                FVue.NomDossier())
         == 1)
         FVue.ActionRafraichir();
+}
+
+void TRubanDossier::DocumentsQuenby()
+{
+    TTelechargementQuenby::Executer(&FVue, FVue.Code());
 }
 
 void TRubanDossier::RestaurationDossier()

@@ -65,20 +65,21 @@ public:
     void EditionGroupee();
     void RemunerationAnnuelle();
     // Mode 0: salaries, 1: advances; for the current row's establishment.
+    // The one command behind the grid menu's two transfer items and the
+    // establishment row's transfer image; raises EAbort without a row.
     void GenererVirements(int ModeGeneration);
     void ParametrageDocuments();
     void SauvegardeDossier();
     void ImportSignaletiqueDsn();
     void RestaurationDossier();
+    // "Documents Quenby...": the establishments' outside documents.
+    void DocumentsQuenby();
     // A click on one of the five menu buttons: the lock read, then the
     // button given its menu (which it then opens) or left without one.
     void ClicBoutonMenu(TQELMenuBouton* Bouton, QMenu* Menu);
 
     // The employees grid's current row's establishment, 0 without a row.
     int EtabIdCourant() const;
-
-    // "Documents Quenby..." in the import menu runs this.
-    std::function<void()> SurDocumentsQuenby;
 
     QAction* ActionFermer() const { return FActionFermer; }
     QAction* ActionVeronde() const { return FActionVeronde; }

@@ -282,17 +282,21 @@ TEST_F(MariaDbCapturesFenetres, EmployeesContextMenuLightAndDark)
             const QPoint ici = vue.GrilleSalaries()->viewport()->mapTo(&vue, cellule.center());
             menu.AfficherMenu(ligne, vue.mapToGlobal(ici));
             QCoreApplication::processEvents();
-            QImage image = vue.grab().toImage();
-            const QImage dessin = menu.Menu()->grab().toImage();
-            menu.Menu()->hide();
-            {
-                QPainter p(&image);
-                p.drawImage(ici, dessin);
+            // On an establishment row, its editions open beside their item.
+            QMenu* editions = nullptr;
+            if (ligne == 0) {
+                editions = menu.MenuEditionsEtablissement();
+                QAction* item = editions->menuAction();
+                menu.Menu()->setActiveAction(item);
+                editions->popup(menu.Menu()->mapToGlobal(menu.Menu()->actionGeometry(item).topRight()));
             }
             const QString nom = QStringLiteral("console-menu-salaries-%1-%2")
                                     .arg(ligne == 0 ? QStringLiteral("etablissement") : QStringLiteral("contrat"),
                                          sombre ? QStringLiteral("sombre") : QStringLiteral("clair"));
-            qeltest::CapturerImage(image, Images.path(), nom);
+            CapturerAvecMenus(vue, {menu.Menu(), editions}, nom);
+            if (editions)
+                editions->hide();
+            menu.Menu()->hide();
         }
         vue.close();
     }

@@ -12,6 +12,7 @@
 #include "console/gestion/GestionDsnCom.h"
 #include "console/tests/DossierEssaiMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
+#include "console/tests/MoteurEditionEssai.h"
 #include "console/tests/ServicesBulletinEssai.h"
 #include "testsupport/MessagesCaptures.h"
 
@@ -88,13 +89,10 @@ protected:
         qeltest::RemplirPaieEssai([this](const QString& R) { Paie(R); }, 1001);
         TFrameZovivivazudDossier::EnregistrerRapportProduction([](const QString&, const QString&) {});
         IGestionDsnCom::Enregistrer(&Dsn);
-        TMenuSalaries::EnregistrerImpressionContrats(
-            [this](const QString& Code, const QStringList& Ids) { Impressions << Code + u' ' + Ids.join(u','); });
         Bulletins.PresenceBulletins = true;
     }
     void TearDown() override
     {
-        TMenuSalaries::EnregistrerImpressionContrats({});
         TMenuSalaries::EnregistrerChoixEtablissement({});
         TFrameZovivivazudDossier::EnregistrerRapportProduction({});
         IGestionDsnCom::Enregistrer(nullptr);
@@ -137,7 +135,6 @@ protected:
 
     TDsnMenu Dsn;
     qeltest::TServicesBulletinEssai Bulletins;
-    QStringList Impressions;
 };
 
 const QString FichesContrat = u"Fiche contrat|Fiche salarié|Variables contrat|Contrats de travail|Supprimer contrat"_s;
@@ -396,6 +393,7 @@ TEST_F(MariaDbMenuSalaries, ContratsDeTravailParType)
          "CTT_MODALITE_EXERCICE = ELT(CTT_ID - 9, '10', '20', '99', '41', '42')"_s);
     Paie(u"INSERT INTO CONTRAT (CTT_ID, SAL_ID, ETAB_ID, CTT_NATURE_CONTRAT, CTT_MODALITE_EXERCICE) VALUES "
          "(20, 1, 2, '01', '10'), (21, 2, 1, '60', '99'), (22, 3, 1, '03', '10')"_s);
+    qeltest::TMoteurEditionEssai moteur;
     auto vue = Ouvrir();
     qeltest::MessagesCaptures messages;
     const struct
@@ -408,7 +406,7 @@ TEST_F(MariaDbMenuSalaries, ContratsDeTravailParType)
                  {"'02','10','60','92'", "'20','41','42'"}};
     for (int t = 0; t < R::NbTypesContrat; ++t) {
         SCOPED_TRACE(t);
-        Impressions.clear();
+        moteur.Appels.clear();
         vue->MenuSalaries()->AfficherMenu(0, QPoint());
         vue->MenuSalaries()->Menu()->hide();
         vue->MenuSalaries()->MenuContratsTravail()->actions().at(t)->trigger();
@@ -417,23 +415,24 @@ TEST_F(MariaDbMenuSalaries, ContratsDeTravailParType)
                  "CTT_MODALITE_EXERCICE IN (%2) ORDER BY CTT_ID"_s.arg(QLatin1String(types[t].Natures),
                                                                       QLatin1String(types[t].Modalites)));
         ASSERT_FALSE(attendus.isEmpty());
-        ASSERT_EQ(Impressions.size(), 1);
-        QStringList ids = Impressions.first().section(u' ', 1).split(u',');
+        ASSERT_EQ(moteur.Appels.size(), 1);
+        EXPECT_TRUE(moteur.Appels.first().startsWith(u"AppelEditionContrat DOS001 "_s));
+        QStringList ids = moteur.Appels.first().section(u' ', 2).split(u',');
         std::sort(ids.begin(), ids.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
         EXPECT_EQ(ids, attendus);
     }
     // One contract's documents.
-    Impressions.clear();
+    moteur.Appels.clear();
     vue->MenuSalaries()->AfficherMenu(4, QPoint());
     vue->MenuSalaries()->Menu()->hide();
     vue->MenuSalaries()->Action(R::ContratDeTravailSal)->trigger();
-    EXPECT_EQ(Impressions, QStringList{u"DOS001 14"_s});
+    EXPECT_EQ(moteur.Appels, QStringList{u"AppelEditionContrat DOS001 14"_s});
     // The second establishment has no contract of a kind: said.
-    Impressions.clear();
+    moteur.Appels.clear();
     vue->MenuSalaries()->AfficherMenu(5, QPoint());
     vue->MenuSalaries()->Menu()->hide();
     vue->MenuSalaries()->MenuContratsTravail()->actions().at(1)->trigger();
-    EXPECT_TRUE(Impressions.isEmpty());
+    EXPECT_TRUE(moteur.Appels.isEmpty());
     EXPECT_EQ(messages.Messages.size(), 1);
 }
 

@@ -6,8 +6,10 @@
 // The grouped editions dialog: its boxes, its buttons and its run.
 #include "console/fenetres/FormEditionGroupee.h"
 #include "console/fenetres/FrameZovivivazudDossier.h"
+#include "console/fenetres/MenuSalaries.h"
 #include "console/fenetres/ModeleGrilleSalaries.h"
 #include "console/fenetres/RubanDossier.h"
+#include "console/fenetres/TelechargementQuenby.h"
 #include "console/gestion/BasesGestion.h"
 #include "console/gestion/GestionDsnCom.h"
 #include "console/gestion/ServicesBulletin.h"
@@ -227,8 +229,9 @@ TEST_F(MariaDbRubanDossier, EachEditionReachesItsEntryPointWithItsEstablishment)
     auto vue = Ouvrir();
     TRubanDossier& r = *vue->RubanDossier();
     AllerSurEtablissement(*vue, 2);
-    QMenu etab;
-    r.RemplirMenuEditionsEtablissement(&etab);
+    // The grid menu's "Editions sur l'établissement".
+    QMenu* etab = vue->MenuSalaries()->MenuEditionsEtablissement();
+    ASSERT_NE(etab, nullptr);
     const struct
     {
         QMenu* Menu;
@@ -260,17 +263,17 @@ TEST_F(MariaDbRubanDossier, EachEditionReachesItsEntryPointWithItsEstablishment)
         {r.MenuEditions(), "Coût moyen main d'oeuvre...", "AppelEditionCoutMoyenMainOeuvre DOS001 202403 0"},
         {r.MenuEditions(), "Fiche fiscale...", "AppelEditionFicheFiscale DOS001 202403 0"},
         {r.MenuEditions(), "Journal des salaires...", "AppelEditionJournalSalaire DOS001 202403 0"},
-        {&etab, "Tableau des charges/Détaillé...", "AppelEditionTabChargesDetaille DOS001 202403 2"},
-        {&etab, "Tableau des charges/Global...", "AppelEditionTabChargesGlobal DOS001 202403 2"},
-        {&etab, "Tableau des charges/Bordereau...", "AppelEditionTabChargesBordereau DOS001 202403 2"},
-        {&etab, "Réduction générale/Détaillée...", "AppelEditionReducGeneDetaillee DOS001 202403 2"},
-        {&etab, "Réduction générale/Globale...", "AppelEditionReducGeneGlobale DOS001 202403 2"},
-        {&etab, "Registre unique du personnel...", "AppelEditionRegistreUniquePer DOS001 202403 2"},
-        {&etab, "Fiche individuelle...", "AppelEditionFicheIndividuelle DOS001 202403 2"},
-        {&etab, "Etat des paiements...", "AppelEditionEtatPaiements DOS001 202403 2"},
-        {&etab, "Coût moyen main d'oeuvre...", "AppelEditionCoutMoyenMainOeuvre DOS001 202403 2"},
-        {&etab, "Fiche fiscale...", "AppelEditionFicheFiscale DOS001 202403 2"},
-        {&etab, "Journal des salaires...", "AppelEditionJournalSalaire DOS001 202403 2"},
+        {etab, "Tableau des charges/Détaillé...", "AppelEditionTabChargesDetaille DOS001 202403 2"},
+        {etab, "Tableau des charges/Global...", "AppelEditionTabChargesGlobal DOS001 202403 2"},
+        {etab, "Tableau des charges/Bordereau...", "AppelEditionTabChargesBordereau DOS001 202403 2"},
+        {etab, "Réduction générale/Détaillée...", "AppelEditionReducGeneDetaillee DOS001 202403 2"},
+        {etab, "Réduction générale/Globale...", "AppelEditionReducGeneGlobale DOS001 202403 2"},
+        {etab, "Registre unique du personnel...", "AppelEditionRegistreUniquePer DOS001 202403 2"},
+        {etab, "Fiche individuelle...", "AppelEditionFicheIndividuelle DOS001 202403 2"},
+        {etab, "Etat des paiements...", "AppelEditionEtatPaiements DOS001 202403 2"},
+        {etab, "Coût moyen main d'oeuvre...", "AppelEditionCoutMoyenMainOeuvre DOS001 202403 2"},
+        {etab, "Fiche fiscale...", "AppelEditionFicheFiscale DOS001 202403 2"},
+        {etab, "Journal des salaires...", "AppelEditionJournalSalaire DOS001 202403 2"},
     };
     const TQELPaieDatabase* dossier = &qelgestion::BaseDossier(u"DOS001"_s);
     const TQELPaieDatabase* commune = ObtenirServeurQELPaie().BaseCPaieQEL();
@@ -288,8 +291,8 @@ TEST_F(MariaDbRubanDossier, EachEditionReachesItsEntryPointWithItsEstablishment)
     }
     // The payroll book is shown without a command.
     moteur.Appels.clear();
-    Item(&etab, u"Livre de paie/Détaillé..."_s)->trigger();
-    Item(&etab, u"Livre de paie/Global..."_s)->trigger();
+    Item(etab, u"Livre de paie/Détaillé..."_s)->trigger();
+    Item(etab, u"Livre de paie/Global..."_s)->trigger();
     EXPECT_TRUE(moteur.Appels.isEmpty());
 
     // Another period and no current row: the whole file, that period.
@@ -307,9 +310,8 @@ TEST_F(MariaDbRubanDossier, GroupedEditionsFromBothMenusTakeTheCurrentEstablishm
     auto vue = Ouvrir();
     TRubanDossier& r = *vue->RubanDossier();
     AllerSurEtablissement(*vue, 1);
-    QMenu etab;
-    r.RemplirMenuEditionsEtablissement(&etab);
-    for (QAction* a : {Item(r.MenuEditions(), u"Édition groupées..."_s), Item(&etab, u"Editions groupées..."_s)}) {
+    QMenu* etab = vue->MenuSalaries()->MenuEditionsEtablissement();
+    for (QAction* a : {Item(r.MenuEditions(), u"Édition groupées..."_s), Item(etab, u"Editions groupées..."_s)}) {
         ASSERT_NE(a, nullptr);
         moteur.Appels.clear();
         QString titre;
@@ -443,6 +445,46 @@ TEST_F(MariaDbRubanDossier, DocumentModelsFollowTheEngineAndTransfersTakeTheRows
     EXPECT_EQ(traces.filter(u"IServicesBulletin.AfficherGenerationVirements -> 1 3 2024 00011 1"_s).size(), 1)
         << traces.join(u'\n').toStdString();
     EXPECT_EQ(messages.Messages, QStringList{IServicesBulletin::MessageIndisponible});
+    // Without a current row there is no establishment to pay.
+    vue->GrilleSalaries()->setCurrentIndex({});
+    EXPECT_THROW(r.GenererVirements(0), EAbort);
+}
+
+TEST_F(MariaDbRubanDossier, TheImportMenuFetchesTheTickedEstablishmentsOutsideDocuments)
+{
+    auto vue = Ouvrir();
+    Sup(u"INSERT INTO plan_classement (PLANC_CODE, KEMOGED_ID, KEMOGED_CH) VALUES ('PCDT', 77, 'Plan/Quenby')"_s);
+    QList<int> proposes;
+    QList<TNoeudArborescence> arbre;
+    QString titre;
+    TTelechargementQuenby::EnregistrerChoix([&](const QList<TEtablissementQuenby>& Etablissements) {
+        for (const TEtablissementQuenby& e : Etablissements)
+            proposes << e.Id;
+        return std::optional<QString>(u"2;"_s);
+    });
+    TTelechargementQuenby::EnregistrerAffichage([&](const QList<TNoeudArborescence>& Noeuds, const QString& Titre) {
+        arbre = Noeuds;
+        titre = Titre;
+    });
+    const auto rendre = qScopeGuard([] {
+        TTelechargementQuenby::EnregistrerChoix({});
+        TTelechargementQuenby::EnregistrerAffichage({});
+    });
+    qeltest::MessagesCaptures messages;
+    QAction* quenby = Item(vue->RubanDossier()->MenuImportation(), u"Documents Quenby..."_s);
+    ASSERT_NE(quenby, nullptr);
+    quenby->trigger();
+    EXPECT_EQ(proposes, (QList<int>{1, 2}));
+    // The windows' facade reaches no outside service: reported in the tree
+    // under the ticked establishment, nothing in a box.
+    EXPECT_EQ(titre, TTelechargementQuenby::TitreCompteRendu);
+    ASSERT_EQ(arbre.size(), 1);
+    EXPECT_TRUE(arbre[0].Texte.startsWith(u"Etablissement "_s)) << arbre[0].Texte.toStdString();
+    ASSERT_EQ(arbre[0].Enfants.size(), 1);
+    EXPECT_EQ(arbre[0].Enfants[0].Texte, u"Plan/Quenby"_s);
+    ASSERT_EQ(arbre[0].Enfants[0].Enfants.size(), 1);
+    EXPECT_EQ(arbre[0].Enfants[0].Enfants[0].Texte, TTelechargementQuenby::ErreurRecuperation);
+    EXPECT_TRUE(messages.Messages.isEmpty());
 }
 
 // The grouped editions dialog ------------------------------------------------
