@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -171,4 +172,43 @@ TEST_F(MariaDbServiceQelPaieCT, MontantSaisiEffaceEstNull)
     service->SauverVersement(v);
     EXPECT_EQ(Bases.Sql(base, ligne), QStringList{QStringLiteral("100|NULL")});
     EXPECT_EQ(service->RecupVersement(v.Id())->NetVerse(), 100.0);
+}
+
+// The three deletions by identifier take the row of that Id and leave its
+// neighbour of the same DSN.
+TEST_F(MariaDbServiceQelPaieCT, SuppressionsParIdentifiant)
+{
+    auto service = Bases.Creer(Bases.NouvelleBaseDsn());
+    TServiceQelPaieCT& s = *service;
+    const qint64 dsn = AjouterDsn(s, QStringLiteral("20240301"));
+    TDeclarationContrat contrat;
+    contrat.SetDsnId(dsn);
+    s.AjouterDeclarationContrat(contrat);
+    const auto ids = [](const auto& Liste) {
+        std::set<qint64> r;
+        for (const auto& e : *Liste)
+            r.insert(e->Id());
+        return r;
+    };
+    const auto verifier = [&](auto Attacher, auto Ajouter, auto Supprimer, auto Lire, const char* Nom) {
+        SCOPED_TRACE(Nom);
+        using C = std::remove_reference_t<decltype(*Lire()->Items(0))>;
+        C retiree, gardee;
+        Attacher(retiree);
+        Attacher(gardee);
+        Ajouter(retiree);
+        Ajouter(gardee);
+        ASSERT_EQ(ids(Lire()), (std::set<qint64>{retiree.Id(), gardee.Id()}));
+        Supprimer(retiree.Id());
+        EXPECT_EQ(ids(Lire()), std::set<qint64>{gardee.Id()});
+    };
+    verifier([&](TLigneService& E) { E.SetDeclarationContratId(contrat.Id()); },
+             [&](TLigneService& E) { s.AjouterLigneService(E); }, [&](qint64 Id) { s.SupprimerLigneService(Id); },
+             [&] { return s.RecupLigneServiceParDsnId(dsn); }, "ligne de service");
+    verifier([&](TCoordsBancairesSpec& E) { E.SetDsnId(dsn); },
+             [&](TCoordsBancairesSpec& E) { s.AjouterCoordsBancairesSpec(E); },
+             [&](qint64 Id) { s.SupprimerCoordsBancairesSpec(Id); },
+             [&] { return s.RecupCoordsBancairesSpecsParDsnId(dsn); }, "coordonnées bancaires");
+    verifier([&](TCpltOeth& E) { E.SetDsnId(dsn); }, [&](TCpltOeth& E) { s.AjouterCpltOeth(E); },
+             [&](qint64 Id) { s.SupprimerCpltOeth(Id); }, [&] { return s.RecupCpltOethsParDsnId(dsn); }, "OETH");
 }
