@@ -5,6 +5,7 @@
 
 #include "console/gestion/GestionDsnCom.h"
 #include "console/gestion/ServicesBulletin.h"
+#include "console/tests/GestionDsnComEssai.h"
 #include "testsupport/MessagesCaptures.h"
 #include "foundation/log/QELLog.h"
 #include "foundation/runtime/Exception.h"
@@ -31,7 +32,7 @@ QStringList TracesDe(const QString& Prefixe)
     return lignes.filter(Prefixe);
 }
 
-class TGestionDsnComDouble : public IGestionDsnCom
+class TGestionDsnComDouble : public qeltest::TGestionDsnComEssai
 {
 public:
     void AfficherDsn(const QString&, const QString& CodeDossier, const QString&, qint64, qint64,
@@ -49,21 +50,11 @@ public:
     {
         return std::make_unique<IDeclarationContratDsn>();
     }
-    void FermerDossier(qint64) override { }
     void ObtenirResultCtrl(const QString&, const QString&, const QString&, qint64, qint64, qint64& E,
                            qint64& A) override
     {
         E = 3;
         A = 4;
-    }
-    void AfficherActivitePartielle(const TListeLigneActivitePartielle&, const QString&, const QString&, const QString&,
-                                   const QString&, qint64) override
-    { }
-    void AfficherRemunerationAnnuelle(const QString&, const QString&, const QString&, int, int) override { }
-    void MajEtatDsn(const QString&, const QString&, const QString&, qint64, qint64, int) override { }
-    bool VerifierSiDsnAtCorrect(TQELDataSet*, qint64, qint64, const QString&, const QString&, const QString&) override
-    {
-        return false;
     }
     bool CompterDsnAt(const QString&, const QString&, const QString&, int& N, int& A, qint64) override
     {

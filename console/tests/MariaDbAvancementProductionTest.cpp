@@ -9,6 +9,7 @@
 #include "console/gestion/AvancementProduction.h"
 #include "console/gestion/GestionDsnCom.h"
 #include "console/tests/DemoConsoleMariaDb.h"
+#include "console/tests/GestionDsnComEssai.h"
 #include "testsupport/MessagesCaptures.h"
 #include "foundation/log/QELLog.h"
 
@@ -22,31 +23,9 @@ namespace {
 
 // The DSN facade as a double: the work-stoppage counts it is given, and
 // what it was asked.
-class TGestionDsnComDouble : public IGestionDsnCom
+class TGestionDsnComDouble : public qeltest::TGestionDsnComEssai
 {
 public:
-    void AfficherDsn(const QString&, const QString&, const QString&, qint64, qint64,
-                     const std::function<void()>&) override
-    { }
-    void SupprimerDsn(const QString&, const QString&, const QString&, qint64, qint64) override { }
-    std::unique_ptr<IDeclarationContratDsn> RecupDeclarationContratParIndex(const QString&, const QString&,
-                                                                            const QString&, qint64, qint64,
-                                                                            qint64) override
-    {
-        return nullptr;
-    }
-    void FermerDossier(qint64) override { }
-    void ObtenirResultCtrl(const QString&, const QString&, const QString&, qint64, qint64, qint64&, qint64&) override {
-    }
-    void AfficherActivitePartielle(const TListeLigneActivitePartielle&, const QString&, const QString&, const QString&,
-                                   const QString&, qint64) override
-    { }
-    void AfficherRemunerationAnnuelle(const QString&, const QString&, const QString&, int, int) override { }
-    void MajEtatDsn(const QString&, const QString&, const QString&, qint64, qint64, int) override { }
-    bool VerifierSiDsnAtCorrect(TQELDataSet*, qint64, qint64, const QString&, const QString&, const QString&) override
-    {
-        return false;
-    }
     bool CompterDsnAt(const QString& Schema, const QString& CodeDossier, const QString& Periode, int& NbDsnAt,
                       int& NbDsnAtAcc, qint64 AdrId) override
     {

@@ -11,6 +11,7 @@
 #include "console/gestion/ListesExtractionPaie.h"
 #include "console/paie/tests/DemoPaieMariaDb.h"
 #include "console/tests/CapturesFenetres.h"
+#include "console/tests/GestionDsnComEssai.h"
 #include "data/datasets/Field.h"
 #include "data/tables/QELQuery.h"
 #include "demo/generateur/PartieActivitePartielleDemo.h"
@@ -694,24 +695,15 @@ TEST_F(MariaDbExtractionDonneesPaie, ChooserColumnsThroughItsPickers)
 
 // ---- Partial activity ----------------------------------------------------------
 
-class TFacadeActivite : public IGestionDsnCom
+class TFacadeActivite : public qeltest::TGestionDsnComEssai
 {
 public:
-    TFacadeActivite() { IGestionDsnCom::Enregistrer(this); }
-    ~TFacadeActivite() override { IGestionDsnCom::Enregistrer(nullptr); }
-    void AfficherDsn(const QString&, const QString&, const QString&, qint64, qint64,
-                     const std::function<void()>&) override
-    { }
-    void SupprimerDsn(const QString&, const QString&, const QString&, qint64, qint64) override { }
-    std::unique_ptr<IDeclarationContratDsn> RecupDeclarationContratParIndex(const QString&, const QString&,
-                                                                            const QString&, qint64, qint64,
-                                                                            qint64) override
+    TFacadeActivite()
     {
-        return nullptr;
+        DsnAtComptees = false;
+        IGestionDsnCom::Enregistrer(this);
     }
-    void FermerDossier(qint64) override { }
-    void ObtenirResultCtrl(const QString&, const QString&, const QString&, qint64, qint64, qint64&, qint64&) override {
-    }
+    ~TFacadeActivite() override { IGestionDsnCom::Enregistrer(nullptr); }
     void AfficherActivitePartielle(const TListeLigneActivitePartielle& Liste, const QString& NomFichier,
                                    const QString& Schema, const QString& CodeDossier, const QString& Periode,
                                    qint64 AdrId) override
@@ -719,13 +711,6 @@ public:
         Appels << QStringLiteral("%1|%2|%3|%4|%5").arg(NomFichier, Schema, CodeDossier, Periode).arg(AdrId);
         Lignes = Liste;
     }
-    void AfficherRemunerationAnnuelle(const QString&, const QString&, const QString&, int, int) override { }
-    void MajEtatDsn(const QString&, const QString&, const QString&, qint64, qint64, int) override { }
-    bool VerifierSiDsnAtCorrect(TQELDataSet*, qint64, qint64, const QString&, const QString&, const QString&) override
-    {
-        return false;
-    }
-    bool CompterDsnAt(const QString&, const QString&, const QString&, int&, int&, qint64) override { return false; }
 
     QStringList Appels;
     TListeLigneActivitePartielle Lignes;

@@ -23,6 +23,7 @@
 #include "console/tests/DemoConsoleMariaDb.h"
 #include "console/tests/DossierEssaiMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
+#include "console/tests/GestionDsnComEssai.h"
 #include "demo/generateur/PartieDsnDemo.h"
 #include "demo/generateur/PartieSuiviDsnDemo.h"
 #include "foundation/files/QELChemin.h"
@@ -59,7 +60,7 @@ using M = TModeleGrilleDSN;
 // The DSN facade's double: its calls in order; the control counts it
 // gives; it may refuse a deletion; the work-stoppage check fails for one
 // DSN.
-class TFacadeDsnTemoin : public IGestionDsnCom
+class TFacadeDsnTemoin : public qeltest::TGestionDsnComEssai
 {
 public:
     void AfficherDsn(const QString& Schema, const QString& Code, const QString& Periode, qint64 AdrId, qint64 DsnId,
@@ -76,13 +77,6 @@ public:
         if (DsnId == DsnEnEchec)
             throw Exception(u"Le module DSN a refusé."_s);
     }
-    std::unique_ptr<IDeclarationContratDsn> RecupDeclarationContratParIndex(const QString&, const QString&,
-                                                                            const QString&, qint64, qint64,
-                                                                            qint64) override
-    {
-        return nullptr;
-    }
-    void FermerDossier(qint64) override { }
     void ObtenirResultCtrl(const QString&, const QString&, const QString& Periode, qint64, qint64 DsnId,
                            qint64& NbErreurs, qint64& NbAverts) override
     {
@@ -90,10 +84,6 @@ public:
         NbErreurs = Erreurs;
         NbAverts = Averts;
     }
-    void AfficherActivitePartielle(const TListeLigneActivitePartielle&, const QString&, const QString&, const QString&,
-                                   const QString&, qint64) override
-    { }
-    void AfficherRemunerationAnnuelle(const QString&, const QString&, const QString&, int, int) override { }
     void MajEtatDsn(const QString&, const QString& Code, const QString& Periode, qint64 AdrId, qint64 DsnId,
                     int Etat) override
     {
@@ -103,11 +93,6 @@ public:
                                 const QString&) override
     {
         return DsnId != DsnAtIncorrecte;
-    }
-    bool CompterDsnAt(const QString&, const QString&, const QString&, int& A, int& B, qint64) override
-    {
-        A = B = 0;
-        return true;
     }
 
     QStringList Appels;

@@ -11,6 +11,7 @@
 #include "console/gestion/ServicesBulletin.h"
 #include "console/serveur/VerrouRestauration.h"
 #include "console/tests/BasesConsoleMariaDb.h"
+#include "console/tests/GestionDsnComEssai.h"
 #include "data/datasets/Field.h"
 #include "data/tables/QELQuery.h"
 #include "foundation/log/QelMessageDlg.h"
@@ -46,17 +47,19 @@ public:
 
 // The DSN facade's double: its calls in order; it may refuse a deletion
 // or find a declaration.
-class TFacadeDsn : public IGestionDsnCom
+class TFacadeDsn : public qeltest::TGestionDsnComEssai
 {
 public:
-    TFacadeDsn() { IGestionDsnCom::Enregistrer(this); }
+    TFacadeDsn()
+    {
+        DsnAtCorrecte = true;
+        DsnAtComptees = false;
+        IGestionDsnCom::Enregistrer(this);
+    }
     ~TFacadeDsn() override { IGestionDsnCom::Enregistrer(nullptr); }
     TFacadeDsn(const TFacadeDsn&) = delete;
     TFacadeDsn& operator=(const TFacadeDsn&) = delete;
 
-    void AfficherDsn(const QString&, const QString&, const QString&, qint64, qint64,
-                     const std::function<void()>&) override
-    { }
     void SupprimerDsn(const QString& Schema, const QString&, const QString& Periode, qint64 AdrId,
                       qint64 DsnId) override
     {
@@ -75,19 +78,6 @@ public:
         Appels << QStringLiteral("Recup %1 %2").arg(ContratId).arg(DsnId);
         return DsnDeclarant == DsnId ? std::make_unique<IDeclarationContratDsn>() : nullptr;
     }
-    void FermerDossier(qint64) override { }
-    void ObtenirResultCtrl(const QString&, const QString&, const QString&, qint64, qint64, qint64&, qint64&) override {
-    }
-    void AfficherActivitePartielle(const TListeLigneActivitePartielle&, const QString&, const QString&, const QString&,
-                                   const QString&, qint64) override
-    { }
-    void AfficherRemunerationAnnuelle(const QString&, const QString&, const QString&, int, int) override { }
-    void MajEtatDsn(const QString&, const QString&, const QString&, qint64, qint64, int) override { }
-    bool VerifierSiDsnAtCorrect(TQELDataSet*, qint64, qint64, const QString&, const QString&, const QString&) override
-    {
-        return true;
-    }
-    bool CompterDsnAt(const QString&, const QString&, const QString&, int&, int&, qint64) override { return false; }
 
     QStringList Appels;
     qint64 DsnEnEchec = -1;

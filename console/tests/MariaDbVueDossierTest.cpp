@@ -15,6 +15,7 @@
 #include "console/tests/DemoConsoleMariaDb.h"
 #include "console/tests/DossierEssaiMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
+#include "console/tests/GestionDsnComEssai.h"
 #include "testsupport/MessagesCaptures.h"
 #include "demo/generateur/PartieReinitialisationDemo.h"
 #include "ui/dialogs/FormErreurs.h"
@@ -33,36 +34,10 @@ namespace {
 
 using M = TModeleGrilleSalaries;
 
-class TGestionDsnComTemoin : public IGestionDsnCom
+class TGestionDsnComTemoin : public qeltest::TGestionDsnComEssai
 {
 public:
-    void AfficherDsn(const QString&, const QString&, const QString&, qint64, qint64,
-                     const std::function<void()>&) override
-    { }
-    void SupprimerDsn(const QString&, const QString&, const QString&, qint64, qint64) override { }
-    std::unique_ptr<IDeclarationContratDsn> RecupDeclarationContratParIndex(const QString&, const QString&,
-                                                                            const QString&, qint64, qint64,
-                                                                            qint64) override
-    {
-        return nullptr;
-    }
     void FermerDossier(qint64 AdrId) override { Fermes << AdrId; }
-    void ObtenirResultCtrl(const QString&, const QString&, const QString&, qint64, qint64, qint64&, qint64&) override {
-    }
-    void AfficherActivitePartielle(const TListeLigneActivitePartielle&, const QString&, const QString&, const QString&,
-                                   const QString&, qint64) override
-    { }
-    void AfficherRemunerationAnnuelle(const QString&, const QString&, const QString&, int, int) override { }
-    void MajEtatDsn(const QString&, const QString&, const QString&, qint64, qint64, int) override { }
-    bool VerifierSiDsnAtCorrect(TQELDataSet*, qint64, qint64, const QString&, const QString&, const QString&) override
-    {
-        return false;
-    }
-    bool CompterDsnAt(const QString&, const QString&, const QString&, int& NbDsnAt, int& NbDsnAtAcc, qint64) override
-    {
-        NbDsnAt = NbDsnAtAcc = 0;
-        return true;
-    }
     QList<qint64> Fermes;
 };
 
