@@ -202,10 +202,13 @@ TEST_F(MariaDbCapturesFenetres, RibbonMenusAndGroupedEditionsLightAndDark)
     for (const bool sombre : {false, true}) {
         SCOPED_TRACE(sombre);
         const QString theme = sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair");
-        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
         TFormZovivivazudCabinet f(QStringLiteral("DOS001"));
         auto* vue = qobject_cast<TFrameZovivivazudDossier*>(f.Vue(1));
         ASSERT_NE(vue, nullptr);
+        // The window starts on the light theme: the dark one is the user
+        // menu's change, which colours the view again.
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        f.QELMenuPopUpUtilisateurSurApresChangerTheme();
         f.show();
         f.resize(1400, 860);
         qeltest::AttendreFinVerification();
