@@ -10,6 +10,8 @@
 #include "foundation/runtime/Exception.h"
 
 #include <QHash>
+#include <QSet>
+#include <QStringList>
 
 using namespace qelgestion;
 
@@ -30,10 +32,28 @@ bool Trouver(TQELTable* T, int Id)
     return T && T->FindKey({Id});
 }
 
-// What one load looks up again and again: the labels of the DSN codes and
-// the head establishments' payments, read once.
+// A contract as its rows' labels show it, with its employee's names.
+struct TContratGrille
+{
+    QString Emploi;
+    QString Entree;
+    QString Sortie;
+    int SalId = 0;
+};
+
+struct TSalarieGrille
+{
+    QString Nom;
+    QString Prenom;
+};
+
+// What one load looks up again and again: the labels of the DSN codes, the
+// head establishments' payments, and the contracts and employees the rows
+// name, read once.
 struct TCacheChargement
 {
+    QHash<int, TContratGrille> Contrats;
+    QHash<int, TSalarieGrille> Salaries;
     QHash<QString, QString> Natures;
     QHash<QString, QString> Types;
     QHash<QString, QString> Champs;
@@ -50,13 +70,69 @@ struct TCacheChargement
     }
 };
 
-// The employee's usage name, else the birth name, then the first name.
-QString NomSalarie(TQELTable& Salaries)
+QString IdsSql(const QSet<int>& Ids)
 {
-    QString nom = Champ(Salaries, "SAL_NOM_USAGE");
-    if (nom.trimmed().isEmpty())
-        nom = Champ(Salaries, "SAL_NOM_NAISSANCE");
-    return nom;
+    QStringList textes;
+    textes.reserve(Ids.size());
+    for (int id : Ids)
+        textes << QString::number(id);
+    return textes.join(u',');
+}
+
+// The rows' contracts, then their employees, in one statement each: a key
+// search per row on the view's partially loaded tables would fetch each
+// record from the server again after every refresh. A contract or employee
+// the file lacks stays out of the cache; without the view's table of
+// contracts (or employees) none is found, as before.
+void LireContrats(const QString& CodeDossier, const std::vector<TEntDSD>& Entites, const TTablesGrilleDSN& T,
+                  TCacheChargement& Cache)
+{
+    if (!T.Contrats)
+        return;
+    QSet<int> ids;
+    for (const TEntDSD& e : Entites)
+        switch (e.NatureDsn) {
+        case dsdnFinContrat:
+        case dsdnFinContratUnique:
+        case dsdnAmorcage:
+        case dsdnArretTravail:
+        case dsdnRepriseTravail: ids.insert(e.IdCtt); break;
+        default: break;
+        }
+    if (ids.isEmpty())
+        return;
+    auto q = BaseDossier(CodeDossier)
+                 .CreerQuery(QStringLiteral("SELECT CTT_ID, SAL_ID, CTT_LIBELLE_EMPLOI, CTT_DATE_ENTREE, "
+                                            "CTT_DATE_SORTIE FROM CONTRAT WHERE CTT_ID IN (%1)")
+                                 .arg(IdsSql(ids)));
+    TField* id = q->FieldByName(QStringLiteral("CTT_ID"));
+    TField* salarie = q->FieldByName(QStringLiteral("SAL_ID"));
+    TField* emploi = q->FieldByName(QStringLiteral("CTT_LIBELLE_EMPLOI"));
+    TField* entree = q->FieldByName(QStringLiteral("CTT_DATE_ENTREE"));
+    TField* sortie = q->FieldByName(QStringLiteral("CTT_DATE_SORTIE"));
+    QSet<int> salaries;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const TContratGrille c{emploi->AsString(), entree->AsString(), sortie->AsString(), salarie->AsInteger()};
+        Cache.Contrats.insert(id->AsInteger(), c);
+        salaries.insert(c.SalId);
+    }
+    if (salaries.isEmpty() || !T.Salaries)
+        return;
+    auto s = BaseDossier(CodeDossier)
+                 .CreerQuery(QStringLiteral("SELECT SAL_ID, SAL_NOM_USAGE, SAL_NOM_NAISSANCE, SAL_PRENOM FROM "
+                                            "SALARIE WHERE SAL_ID IN (%1)")
+                                 .arg(IdsSql(salaries)));
+    TField* sid = s->FieldByName(QStringLiteral("SAL_ID"));
+    TField* usage = s->FieldByName(QStringLiteral("SAL_NOM_USAGE"));
+    TField* naissance = s->FieldByName(QStringLiteral("SAL_NOM_NAISSANCE"));
+    TField* prenom = s->FieldByName(QStringLiteral("SAL_PRENOM"));
+    for (s->First(); !s->Eof(); s->Next()) {
+        // The usage name, else the birth name.
+        QString nom = usage->AsString();
+        if (nom.trimmed().isEmpty())
+            nom = naissance->AsString();
+        Cache.Salaries.insert(sid->AsInteger(), {nom, prenom->AsString()});
+    }
 }
 
 QString LibelleMensuelle(TEntDSD& E, const TTablesGrilleDSN& T, TCacheChargement& Cache)
@@ -68,29 +144,40 @@ QString LibelleMensuelle(TEntDSD& E, const TTablesGrilleDSN& T, TCacheChargement
         + TCacheChargement::Libelle(Cache.Champs, E.CodeChampDsn(), &TEntDSD::ObtenirLibelleChampDepuisCode);
 }
 
-QString LibelleContrat(TEntDSD& E, const TTablesGrilleDSN& T)
+const TContratGrille* Contrat(const TCacheChargement& Cache, int Id)
 {
-    if (!Trouver(T.Contrats, E.IdCtt))
+    auto trouve = Cache.Contrats.constFind(Id);
+    return trouve == Cache.Contrats.constEnd() ? nullptr : &*trouve;
+}
+
+const TSalarieGrille* Salarie(const TCacheChargement& Cache, int Id)
+{
+    auto trouve = Cache.Salaries.constFind(Id);
+    return trouve == Cache.Salaries.constEnd() ? nullptr : &*trouve;
+}
+
+QString LibelleContrat(TEntDSD& E, const TTablesGrilleDSN& T, const TCacheChargement& Cache)
+{
+    const TContratGrille* c = Contrat(Cache, E.IdCtt);
+    if (!c)
         throw Exception(
             QStringLiteral("Le contrat #%1 référencé par la DSN #%2 est introuvable").arg(E.IdCtt).arg(E.IdDsn));
-    TQELTable& c = *T.Contrats;
     const QString contrat =
         QStringLiteral("%1 (%2 - %3)")
-            .arg(Champ(c, "CTT_LIBELLE_EMPLOI"), TGrilleSalaries::DateAffichee(Champ(c, "CTT_DATE_ENTREE")),
-                 TGrilleSalaries::DateAffichee(Champ(c, "CTT_DATE_SORTIE")));
+            .arg(c->Emploi, TGrilleSalaries::DateAffichee(c->Entree), TGrilleSalaries::DateAffichee(c->Sortie));
     if (!Trouver(T.Etablissements, E.IdEtab))
         throw Exception(QStringLiteral("L'établissement #%1 référencé par le contrat \"%2\" est introuvable")
                             .arg(E.IdEtab)
                             .arg(contrat));
-    const int salarie = Entier(c, "SAL_ID");
-    if (!Trouver(T.Salaries, salarie))
+    const TSalarieGrille* s = Salarie(Cache, c->SalId);
+    if (!s)
         throw Exception(QStringLiteral("Le salarié #%1 référencé pour le contrat \"%2\" est introuvable")
-                            .arg(salarie)
+                            .arg(c->SalId)
                             .arg(contrat));
-    return QStringLiteral("%1 / %2 %3").arg(contrat, NomSalarie(*T.Salaries), Champ(*T.Salaries, "SAL_PRENOM"));
+    return QStringLiteral("%1 / %2 %3").arg(contrat, s->Nom, s->Prenom);
 }
 
-QString LibelleEvenement(TEntDSD& E, const TTablesGrilleDSN& T)
+QString LibelleEvenement(TEntDSD& E, const TTablesGrilleDSN& T, const TCacheChargement& Cache)
 {
     QString date = QStringLiteral("événement introuvable");
     if (Trouver(T.Evenements, E.IdEvt)) {
@@ -98,24 +185,21 @@ QString LibelleEvenement(TEntDSD& E, const TTablesGrilleDSN& T)
         date = QStringLiteral("%1 - %2").arg(dernier.isEmpty() ? QStringLiteral("date non renseignée") : dernier,
                                              TGrilleSalaries::DateAffichee(Champ(*T.Evenements, "EVTS_DATE_FIN")));
     }
-    if (!Trouver(T.Contrats, E.IdCtt))
+    const TContratGrille* c = Contrat(Cache, E.IdCtt);
+    if (!c)
         throw Exception(QStringLiteral("Le contrat #%1 référencé par l'événement du \"%2\" est introuvable")
                             .arg(E.IdCtt)
                             .arg(date));
-    TQELTable& c = *T.Contrats;
-    const QString emploi = Champ(c, "CTT_LIBELLE_EMPLOI");
-    const QString entree = Champ(c, "CTT_DATE_ENTREE");
-    const QString sortie = Champ(c, "CTT_DATE_SORTIE");
     if (!Trouver(T.Etablissements, E.IdEtab))
         throw Exception(QStringLiteral("L'établissement #%1 référencé par le contrat \"%2 (%3 - %4)\" est introuvable")
                             .arg(E.IdEtab)
-                            .arg(emploi, entree, sortie));
-    const int salarie = Entier(c, "SAL_ID");
-    if (!Trouver(T.Salaries, salarie))
+                            .arg(c->Emploi, c->Entree, c->Sortie));
+    const TSalarieGrille* s = Salarie(Cache, c->SalId);
+    if (!s)
         throw Exception(QStringLiteral("Le salarié #%1 référencé pour le contrat \"%2 (%3 - %4)\" est introuvable")
-                            .arg(salarie)
-                            .arg(emploi, entree, sortie));
-    return QStringLiteral("%1 %2 (%3)").arg(NomSalarie(*T.Salaries), Champ(*T.Salaries, "SAL_PRENOM"), date);
+                            .arg(c->SalId)
+                            .arg(c->Emploi, c->Entree, c->Sortie));
+    return QStringLiteral("%1 %2 (%3)").arg(s->Nom, s->Prenom, date);
 }
 
 // The head establishment reports payments. Read on the row's own
@@ -156,10 +240,10 @@ TLigneDSN Ligne(const QString& CodeDossier, const QString& Periode, int AdrId, T
     case dsdnMensuelle: l.LibEtabSalCtt = LibelleMensuelle(E, T, Cache); break;
     case dsdnFinContrat:
     case dsdnFinContratUnique:
-    case dsdnAmorcage: l.LibEtabSalCtt = LibelleContrat(E, T); break;
+    case dsdnAmorcage: l.LibEtabSalCtt = LibelleContrat(E, T, Cache); break;
     case dsdnArretTravail:
     case dsdnRepriseTravail:
-        l.LibEtabSalCtt = LibelleEvenement(E, T);
+        l.LibEtabSalCtt = LibelleEvenement(E, T, Cache);
         if (E.Etat != dsdeNonDefini && E.Etat != dsdeCalculDemande
             && !IGestionDsnCom::Instance().VerifierSiDsnAtCorrect(
                 T.Evenements, AdrId, E.IdDsn, ObtenirServeurQELPaie().GetSchemaDsn(CodeDossier), CodeDossier, Periode))
@@ -293,7 +377,7 @@ int TGrilleDSN::EtatFacade(int Etat)
 void TGrilleDSN::Charger(const QString& CodeDossier, const QString& Periode, int AdrId, const TFiltreGrilleDSN& Filtre,
                          const TTablesGrilleDSN& Tables, std::vector<TLigneDSN>& Lignes)
 {
-    for (TQELTable* t : {Tables.Etablissements, Tables.Salaries, Tables.Contrats, Tables.Evenements})
+    for (TQELTable* t : {Tables.Etablissements, Tables.Evenements})
         if (t)
             t->RafraichirDepuisBase();
     // The rows read first: the lookups below move the tables, not this one.
@@ -311,6 +395,7 @@ void TGrilleDSN::Charger(const QString& CodeDossier, const QString& Periode, int
     }
     TCacheChargement cache;
     cache.BaseDsn = !entites.empty() && BaseDsnExiste(CodeDossier);
+    LireContrats(CodeDossier, entites, Tables, cache);
     for (TEntDSD& e : entites)
         Lignes.push_back(Ligne(CodeDossier, Periode, AdrId, e, Tables, cache));
 }

@@ -55,7 +55,9 @@ struct TLigneDSN
     bool PaiementsSiege = false;
 };
 
-// The view's four tables of the file's payroll base, positioned by key.
+// The view's four tables of the file's payroll base. The establishments
+// and events are positioned by key; the contracts and employees are read
+// from the same base in one statement per load (a missing table finds none).
 struct TTablesGrilleDSN
 {
     TQELTable* Etablissements = nullptr;
@@ -91,8 +93,10 @@ public:
     static int EtatFacade(int Etat);
 
     // The rows of Periode "YYYYMM" the filter keeps, appended to Lignes in
-    // the order read. The four tables are read again first. AdrId is the
-    // file's address, for the facade's check of work-stoppage rows.
+    // the order read. The establishments and events are read again first;
+    // the contracts and employees the rows name are read once, in one
+    // statement each. AdrId is the file's address, for the facade's check
+    // of work-stoppage rows.
     static void Charger(const QString& CodeDossier, const QString& Periode, int AdrId, const TFiltreGrilleDSN& Filtre,
                         const TTablesGrilleDSN& Tables, std::vector<TLigneDSN>& Lignes);
 
