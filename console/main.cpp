@@ -25,7 +25,9 @@
 #include "dsn/bridge/standin/composant/ComposantDsn.h"
 #include "foundation/log/QELLog.h"
 #include "reports/engine/PrinterPrevu.h"
+#include "reports/output/SignOriel.h"
 #include "reports/pdf/QELPDF.h"
+#include "reports/preview/FormPrevisuGen.h"
 #include "reports/printers/ImprimantesProgramme.h"
 #include "ui/app/Demarrage.h"
 #include "ui/app/KitUI.h"
@@ -69,6 +71,8 @@ void Liberer(bool Boucle)
         Impressions->Arreter();
         Impressions = nullptr;
     }
+    reports::TFormPrevisuGen::Desenregistrer();
+    QELSignOriel::Finaliser();
     TPrinterPrevu::Finaliser();
     QELImprimantes::Finaliser();
     QELPDF::Finaliser();
@@ -104,6 +108,9 @@ int main(int argc, char** argv)
     TImpressionsConsole impressions;
     impressions.Demarrer();
     Impressions = &impressions;
+    // Reports, the kit's text reports and its forms' previews show in the
+    // report engine's preview window.
+    reports::TFormPrevisuGen::Enregistrer();
     QApplication::setApplicationName(TDemarrageConsole::TitreApplication);
     QApplication::setApplicationDisplayName(TDemarrageConsole::TitreApplication);
     ObtenirThemeDataModule()->AppliquerTheme(tasPaie);
