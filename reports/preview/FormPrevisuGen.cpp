@@ -771,7 +771,7 @@ void TFormPrevisuGen::EcrirePages(TQuickRep& Rapport, TDocumentPDF& Document)
     for (int i = 0; i < Rapport.NbPages(); ++i) {
         const TPageQR& page = Rapport.Page(i);
         QPainter& p = Document.Commence() ? Document.NouvellePage(page.Mise) : Document.Commencer(page.Mise);
-        p.drawPicture(0, 0, page.Image);
+        page.Dessiner(p);
     }
 }
 

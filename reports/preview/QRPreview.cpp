@@ -40,7 +40,7 @@ protected:
             image.setRenderHint(QPainter::TextAntialiasing);
             const qreal echelle = FVue.FZoom / 100.0 * ratio;
             image.scale(echelle, echelle);
-            image.drawPicture(0, 0, rapport->Page(FVue.FPage - 1).Image);
+            rapport->Page(FVue.FPage - 1).Dessiner(image);
             image.end();
             FImage.setDevicePixelRatio(ratio);
             FImagePage = FVue.FPage;
@@ -135,7 +135,7 @@ QImage TQRPreview::ImagePage() const
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.drawPicture(0, 0, FRapport->Page(FPage - 1).Image);
+    FRapport->Page(FPage - 1).Dessiner(p);
     return image;
 }
 

@@ -82,23 +82,50 @@ QStringList TPeintreQR::CouperLignes(const QString& Texte, const QFont& Police, 
     return lignes;
 }
 
+TPeintreQR::TPeintreQR(TPageQR& Page) : FPage(Page)
+{ }
+
+TPeintreQR::~TPeintreQR()
+{
+    Terminer();
+}
+
+QPainter& TPeintreQR::Painter()
+{
+    if (!FPainter.isActive()) {
+        FImage = QPicture();
+        FPainter.begin(&FImage);
+        FPainter.setRenderHint(QPainter::TextAntialiasing);
+    }
+    return FPainter;
+}
+
+void TPeintreQR::Terminer()
+{
+    if (!FPainter.isActive())
+        return;
+    FPainter.end();
+    FPage.Traces.emplace_back(FImage);
+}
+
 void TPeintreQR::Texte(const QRectF& Zone, const QFont& Police, const QColor& Couleur, Qt::Alignment Alignement,
                        const QString& Texte)
 {
     if (Texte.isEmpty())
         return;
+    // After what was drawn before it.
+    Terminer();
     const auto police = Mesuree(Police);
-    const qreal largeur = police->Mesures.horizontalAdvance(Texte);
     qreal x = Zone.left();
-    if (Alignement & Qt::AlignRight)
-        x = Zone.right() - largeur;
-    else if (Alignement & Qt::AlignHCenter)
-        x = Zone.left() + (Zone.width() - largeur) / 2;
-    // Setting the font records it in the page again: only when it changes.
-    if (FPainter.font() != police->Dessin)
-        FPainter.setFont(police->Dessin);
-    if (FPainter.pen() != QPen(Couleur))
-        FPainter.setPen(Couleur);
-    FPainter.drawText(Zone, int(Alignement & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine, Texte);
+    if (Alignement & (Qt::AlignRight | Qt::AlignHCenter)) {
+        const qreal largeur = police->Mesures.horizontalAdvance(Texte);
+        if (Alignement & Qt::AlignRight)
+            x = Zone.right() - largeur;
+        else
+            x = Zone.left() + (Zone.width() - largeur) / 2;
+    }
+    FPage.Traces.emplace_back(
+        TTraceTexteQR{Zone, int(Alignement & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine,
+                      police->Dessin, Couleur, Texte});
     FPage.Textes.append({Texte, std::max(x, Zone.left()), Zone.top()});
 }

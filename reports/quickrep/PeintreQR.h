@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPainter>
+#include <QPicture>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -17,14 +18,23 @@
 class TPeintreQR
 {
 public:
-    TPeintreQR(QPainter& Painter, TPageQR& Page) : FPainter(Painter), FPage(Page) { }
+    // Records on the end of the page (which may hold drawings already).
+    explicit TPeintreQR(TPageQR& Page);
+    ~TPeintreQR();
+    TPeintreQR(const TPeintreQR&) = delete;
+    TPeintreQR& operator=(const TPeintreQR&) = delete;
 
-    QPainter& Painter() { return FPainter; }
+    // For drawings other than texts, in page units: they go into a picture
+    // of the page, after the texts drawn so far.
+    QPainter& Painter();
 
     // One line of text in Zone with the horizontal alignment of Alignement
     // (its top at Zone's top), clipped to Zone's width.
     void Texte(const QRectF& Zone, const QFont& Police, const QColor& Couleur, Qt::Alignment Alignement,
                const QString& Texte);
+
+    // Ends the picture being drawn: the page is complete.
+    void Terminer();
 
     // The font as pages draw it.
     static QFont PoliceDessin(const QFont& Police);
@@ -35,6 +45,7 @@ public:
     static qreal Largeur(const QFont& Police, const QString& Texte);
 
 private:
-    QPainter& FPainter;
     TPageQR& FPage;
+    QPicture FImage;
+    QPainter FPainter;
 };

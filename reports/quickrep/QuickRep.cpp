@@ -142,7 +142,6 @@ void TQuickRep::Preparer()
     FEnPreparation = true;
     const auto fin = qScopeGuard([this] {
         FEnPreparation = false;
-        FPainter.reset();
         FPeintre.reset();
         FPageCourante.reset();
     });
@@ -244,9 +243,7 @@ void TQuickRep::CommencerPage()
 {
     FPageCourante = std::make_unique<TPageQR>();
     FPageCourante->Mise = FMiseEnPage;
-    FPainter = std::make_unique<QPainter>(&FPageCourante->Image);
-    FPainter->setRenderHint(QPainter::TextAntialiasing);
-    FPeintre = std::make_unique<TPeintreQR>(*FPainter, *FPageCourante);
+    FPeintre = std::make_unique<TPeintreQR>(*FPageCourante);
     ++FNumeroPage;
     FY = Corps().top();
     FCorpsCommence = false;
@@ -269,8 +266,6 @@ void TQuickRep::FinirPage(bool Derniere)
         FY = BasCorps();
         ImprimerBande(*pied, true);
     }
-    FPainter->end();
-    FPainter.reset();
     FPeintre.reset();
     FPages.push_back(std::move(FPageCourante));
     emit PageCreee(FNumeroPage);
@@ -350,7 +345,7 @@ void TQuickRep::DessinerControles(TQRBande& Bande, qreal Y, qreal Hauteur)
 {
     const QPointF origine(Corps().left(), Y);
     if (Bande.Couleur.isValid())
-        FPainter->fillRect(QRectF(origine, QSizeF(Corps().width(), Hauteur)), Bande.Couleur);
+        FPeintre->Painter().fillRect(QRectF(origine, QSizeF(Corps().width(), Hauteur)), Bande.Couleur);
     for (const auto& c : Bande.Controles())
         if (c->Visible())
             c->Dessiner(*this, *FPeintre, origine);
@@ -411,7 +406,8 @@ void TQuickRep::PlacerBande(TQRBande& Bande)
         qreal bas = 0;
         if (premier) {
             if (Bande.Couleur.isValid())
-                FPainter->fillRect(QRectF(origine, QSizeF(Corps().width(), std::min(hauteur, reste))), Bande.Couleur);
+                FPeintre->Painter().fillRect(QRectF(origine, QSizeF(Corps().width(), std::min(hauteur, reste))),
+                                             Bande.Couleur);
             for (const auto& c : Bande.Controles())
                 if (c->Visible() && std::find(etires.begin(), etires.end(), c.get()) == etires.end())
                     c->Dessiner(*this, *FPeintre, origine);
@@ -443,15 +439,10 @@ void TQuickRep::AppliquerDifferes()
     size_t i = 0;
     while (i < FDifferes.size()) {
         const int page = FDifferes[i].Page;
-        TPageQR& p = *FPages.at(size_t(page - 1));
-        QPicture complete;
-        QPainter painter(&complete);
-        painter.drawPicture(0, 0, p.Image);
-        TPeintreQR peintre(painter, p);
+        // Drawn over the rest of the page.
+        TPeintreQR peintre(*FPages.at(size_t(page - 1)));
         for (; i < FDifferes.size() && FDifferes[i].Page == page; ++i)
             FDifferes[i].Dessin(peintre, nbPages);
-        painter.end();
-        p.Image = complete;
     }
     FDifferes.clear();
 }
@@ -516,7 +507,7 @@ void TQuickRep::Imprimer(int De, int A)
             painter.save();
             const qreal echelle = imprimante.resolution() / 96.0;
             painter.scale(echelle, echelle);
-            painter.drawPicture(0, 0, Page(i - 1).Image);
+            Page(i - 1).Dessiner(painter);
             painter.restore();
         }
     painter.end();
@@ -530,7 +521,7 @@ void TQuickRep::ExporterPDF(const QString& Fichier, const QString& MotDePasse)
     options.Titre = FTitre;
     TDocumentPDF document(Fichier, options);
     for (int i = 0; i < NbPages(); ++i)
-        document.NouvellePage(Page(i).Mise).drawPicture(0, 0, Page(i).Image);
+        Page(i).Dessiner(document.NouvellePage(Page(i).Mise));
     document.Terminer();
     QELLog::Signaler(QStringLiteral("Fin du document PDF \"%1\" (%2 page(s))").arg(Fichier).arg(NbPages()));
 }

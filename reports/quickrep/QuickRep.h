@@ -1,8 +1,8 @@
 #pragma once
 // The fixed-layout report: page settings, bands by role, the rows of a
 // data-layer dataset (or a number of rows the bands read themselves), and
-// Preparer, which lays the bands out page after page and records each page
-// as a picture (PageCreee is emitted as each is made). Prepared pages then
+// Preparer, which lays the bands out page after page and records what each
+// page draws (TPageQR; PageCreee is emitted as each is made). Prepared pages then
 // print (a range, with copies), go to a PDF through the program's PDF
 // document, or hand their texts to an export filter.
 //
@@ -166,7 +166,6 @@ private:
     // Preparation state.
     std::vector<std::unique_ptr<TPageQR>> FPages;
     std::unique_ptr<TPageQR> FPageCourante;
-    std::unique_ptr<QPainter> FPainter;
     std::unique_ptr<TPeintreQR> FPeintre;
     std::vector<TDiffere> FDifferes;
     std::vector<TQRExpression*> FExpressions;

@@ -6,6 +6,8 @@
 #include "reports/quickrep/QuickRep.h"
 #include "reports/tests/OutilsPDF.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -231,6 +233,49 @@ TEST(QuickRep, ImprimeUnePlageEnPlusieursCopies)
         ASSERT_FALSE(pages.isEmpty());
         EXPECT_TRUE(pages.first().contains(QLatin1String(c.Premiere))) << pages.first().toStdString();
     }
+}
+
+// The dark pixels of the image within that rectangle.
+int PixelsSombres(const QImage& Image, const QRect& Zone)
+{
+    int n = 0;
+    for (int y = Zone.top(); y <= Zone.bottom(); ++y)
+        for (int x = Zone.left(); x <= Zone.right(); ++x)
+            if (qGray(Image.pixel(x, y)) < 96)
+                ++n;
+    return n;
+}
+
+TEST(QuickRep, LaPageSeRedessineDansLOrdreDuDessin)
+{
+    // A coloured band: its fill, a text, a white frame drawn over a second
+    // text, a third text over the frame, and "Page 1/1" drawn at the end.
+    TQuickRep r;
+    TQRBande& b = r.AjouterBande(rbTitre, 60);
+    b.Couleur = QColor(255, 230, 150);
+    b.Ajouter<TQRLibelle>(QRectF(0, 0, 200, 16), QStringLiteral("DESSOUS"));
+    b.Ajouter<TQRLibelle>(QRectF(300, 0, 200, 16), QStringLiteral("CACHE"));
+    b.Ajouter<TQRForme>(QRectF(290, 0, 220, 50), fqCadre, QPen(Qt::white)).Fond = Qt::white;
+    b.Ajouter<TQRLibelle>(QRectF(300, 30, 200, 16), QStringLiteral("DESSUS"));
+    b.Ajouter<TQRDonneeSysteme>(QRectF(0, 30, 200, 16), dsPageSurNombre, QStringLiteral("Page "));
+    r.Preparer();
+    ASSERT_EQ(r.NbPages(), 1);
+    EXPECT_EQ(Textes(r.Page(0)),
+              (QStringList{QStringLiteral("DESSOUS"), QStringLiteral("CACHE"), QStringLiteral("Page 1/1"),
+                           QStringLiteral("DESSUS")}));
+
+    QImage image(r.Feuille().size().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    r.Page(0).Dessiner(p);
+    p.end();
+    const QPoint o = r.Corps().topLeft().toPoint();
+    const auto zone = [&](int X, int Y) { return QRect(o + QPoint(X, Y), QSize(150, 16)); };
+    EXPECT_GT(PixelsSombres(image, zone(0, 0)), 20) << "the text over the band's fill";
+    EXPECT_EQ(image.pixelColor(o + QPoint(180, 10)), QColor(255, 230, 150));
+    EXPECT_EQ(PixelsSombres(image, zone(300, 0)), 0) << "the frame covers the text before it";
+    EXPECT_GT(PixelsSombres(image, zone(300, 30)), 20) << "and not the one after it";
+    EXPECT_GT(PixelsSombres(image, zone(0, 30)), 20) << "the page count drawn last";
 }
 
 TEST(QuickRep, PolicesEnPixelsEntiersA96Points)
