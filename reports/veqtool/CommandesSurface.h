@@ -12,10 +12,14 @@
 //   veqtool surface FILE PNG
 //       The design surface showing the template (in design mode), as a
 //       picture.
+//   veqtool surface-demo FILE
+//       Writes a small laid-out template (three bands, labels, a frame,
+//       merge fields, a calculation) for the screenshots.
 
 #include <QStringList>
 
 int FormatEtatVEQ(const QStringList& Arguments);
 int DessinerVEQ(const QStringList& Arguments);
 int SurfaceVEQ(const QStringList& Arguments);
+int ModeleDemoVEQ(const QStringList& Arguments);
 int RoundtripSurfaceVEQ(const QStringList& Arguments);

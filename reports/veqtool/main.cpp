@@ -21,7 +21,8 @@
 //   veqtool dump FILE, veqtool roundtrip-enregistrements IN OUT
 //       Band-report template files (CommandesVEQ.h).
 //   veqtool roundtrip IN OUT [--compresser] [--indexer], veqtool format NAME,
-//   veqtool draw FILE --out PDF, veqtool surface FILE PNG
+//   veqtool draw FILE --out PDF, veqtool surface FILE PNG,
+//   veqtool surface-demo FILE
 //       The template loader and the design surface (CommandesSurface.h).
 //   veqtool render STATE ... --dest pdf|count|pages|prevu|emf [--out PATH]
 //       A state printed by the report engine (CommandesRendu.h).
@@ -341,7 +342,7 @@ int Executer(const QStringList& Arguments)
         throw EUsage(QStringLiteral(
             "Usage : veqtool "
             "qr-demo|texte|galerie|pdf-selftest|print-selftest|dump|roundtrip|roundtrip-"
-            "enregistrements|format|draw|surface|render|mail|seal|rtf-text|rtf-roundtrip|rtf-pages ..."));
+            "enregistrements|format|draw|surface|surface-demo|render|mail|seal|rtf-text|rtf-roundtrip|rtf-pages ..."));
     const QString commande = Arguments.at(1);
     if (int resultat = 0; CommandesRTF::Executer(Arguments, resultat))
         return resultat;
@@ -367,6 +368,8 @@ int Executer(const QStringList& Arguments)
         return DessinerVEQ(Arguments.mid(2));
     if (commande == QStringLiteral("surface"))
         return SurfaceVEQ(Arguments.mid(2));
+    if (commande == QStringLiteral("surface-demo"))
+        return ModeleDemoVEQ(Arguments.mid(2));
     if (commande == QStringLiteral("render"))
         return RenduVEQ(Arguments.mid(2));
     if (commande == QStringLiteral("mail"))
