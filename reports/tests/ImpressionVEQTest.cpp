@@ -489,6 +489,38 @@ TEST_F(ImpressionVEQTest, TamponsEtTracesDeLiberation)
     EXPECT_TRUE(liberation.last().endsWith(QStringLiteral("Nettoyage références")));
 }
 
+TEST_F(ImpressionVEQTest, MontantsAvecOuSansCentimes)
+{
+    qeltest::GabaritVEQ g;
+    g.Header.SetTypeAcces(taEnreg);
+    TCBande& fond = g.Bande(tbFDP, 1078);
+    const TTypeChamp types[] = {tcMonnetaireSansCts, tcMonnetaireSansZeroEtCts, tcMonnetaire, tcAlphaNum};
+    int y = 10;
+    for (const TTypeChamp t : types) {
+        auto& d = g.Ajouter<TCDyna>(fond, 10, y += 30, 100, 20);
+        d.SetCode(QStringLiteral("D%1").arg(y));
+        d.SetTypeChamp(t);
+    }
+    g.Ecrire(Chemin(QStringLiteral("cts.veq")));
+    TImpressionVEQ etat;
+    etat.SetFichierSource(Chemin(QStringLiteral("cts.veq")));
+    etat.Charger();
+    ASSERT_EQ(etat.ComposantsVivants().NbComposants(), 4);
+    const auto typesLus = [&etat] {
+        QList<int> l;
+        for (int i = 1; i <= etat.ComposantsVivants().NbComposants(); ++i)
+            l << static_cast<TCChampDynamique*>(etat.ComposantsVivants().LComposant(i))->TypeChamp();
+        return l;
+    };
+    etat.SetTypeChampsVivants(tcvCts);
+    EXPECT_EQ(typesLus(), (QList<int>{tcMonnetaire, tcMonnetaireSansZero, tcMonnetaire, tcAlphaNum}));
+    etat.SetTypeChampsVivants(tcvOrigine);
+    EXPECT_EQ(typesLus(), (QList<int>{tcMonnetaireSansCts, tcMonnetaireSansZeroEtCts, tcMonnetaire, tcAlphaNum}));
+    etat.SetTypeChampsVivants(tcvSansCts);
+    EXPECT_EQ(typesLus(),
+              (QList<int>{tcMonnetaireSansCts, tcMonnetaireSansZeroEtCts, tcMonnetaireSansCts, tcAlphaNum}));
+}
+
 TEST_F(ImpressionVEQTest, PoliceDeZoneCommentaireDuStyle)
 {
     qeltest::GabaritVEQ g;

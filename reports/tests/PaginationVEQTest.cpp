@@ -326,6 +326,22 @@ TEST_F(PaginationVEQTest, SansEnregistrement)
     EXPECT_EQ(ImprimerPages(*ruptures), (QList<QStringList>{{"H@0", "R@80", "FR@110", "+848@130", "F@978"}}));
 }
 
+// On a band state a stamp prints once a page at its own place, never with
+// the band it lies on.
+TEST_F(PaginationVEQTest, TamponUneFoisParPage)
+{
+    BaseLignes(45);
+    auto etat = Charger(EtatSimple(80, 50, 100), QStringLiteral("tampon.veq"));
+    auto* tampon = new TCTampon;
+    tampon->SetCaption(QStringLiteral("COPIE"));
+    tampon->SetBounds(300, 85, 100, 30);
+    etat->AffilierComposant(tampon);
+    const QList<QStringList> pages = ImprimerPages(*etat, true);
+    ASSERT_EQ(pages.size(), 3);
+    for (const QStringList& p : pages)
+        EXPECT_EQ(p.filter(QStringLiteral("COPIE")), QStringList{QStringLiteral("COPIE@85")});
+}
+
 TEST_F(PaginationVEQTest, RupturesEtBandes)
 {
     BaseLignes(7); // G1: L01-L03, G2: L04-L06, G3: L07
