@@ -6,6 +6,7 @@
 #include "console/fenetres/MenuSalaries.h"
 #include "console/fenetres/ModeleGrilleSalaries.h"
 #include "console/fenetres/PanneauDSN.h"
+#include "console/fenetres/Proteger.h"
 #include "console/fenetres/RubanDossier.h"
 #include "console/fenetres/OrsaClientCabinet.h"
 #include "console/gestion/AvancementProduction.h"
@@ -51,21 +52,6 @@ TFrameZovivivazudDossier::TRapportProduction& rapportProduction()
 {
     static TFrameZovivivazudDossier::TRapportProduction r;
     return r;
-}
-
-// Every action started by the user: an error is shown, never let through
-// the event loop.
-template <class F>
-void Proteger(F Action)
-{
-    try {
-        Action();
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        QelMessageDlg::Afficher(e.Message(), mtError, mbOK);
-    } catch (const std::exception& e) {
-        QelMessageDlg::Afficher(QString::fromUtf8(e.what()), mtError, mbOK);
-    }
 }
 
 using M = TModeleGrilleSalaries;

@@ -5,6 +5,7 @@
 #include "console/fenetres/MoteurEdition.h"
 #include "console/fenetres/OrsaClientCabinet.h"
 #include "console/fenetres/PanneauDSN.h"
+#include "console/fenetres/Proteger.h"
 #include "console/fenetres/RubanDossier.h"
 #include "console/gestion/BasesGestion.h"
 #include "console/gestion/GestionDSD.h"
@@ -38,21 +39,6 @@ TMenuSalaries::TChoixEtablissement& choixEtablissement()
 {
     static TMenuSalaries::TChoixEtablissement c;
     return c;
-}
-
-// An action started by the user: an error is shown, never let through the
-// event loop.
-template <class F>
-void Proteger(F Action)
-{
-    try {
-        Action();
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        QelMessageDlg::Afficher(e.Message(), mtError, mbOK);
-    } catch (const std::exception& e) {
-        QelMessageDlg::Afficher(QString::fromUtf8(e.what()), mtError, mbOK);
-    }
 }
 
 // The first day of "YYYYMM" as a day count from 30/12/1899.

@@ -7,6 +7,7 @@
 #include "console/fenetres/ModeleGrilleSalaries.h"
 #include "console/fenetres/MoteurEdition.h"
 #include "console/fenetres/OrsaClientCabinet.h"
+#include "console/fenetres/Proteger.h"
 #include "console/fenetres/TelechargementQuenby.h"
 #include "console/gestion/BasesGestion.h"
 #include "console/gestion/GestionDsnCom.h"
@@ -33,21 +34,6 @@ TRubanDossier::TRestauration& restauration()
 {
     static TRubanDossier::TRestauration r;
     return r;
-}
-
-// Every command started by the user: an error is shown, never let through
-// the event loop.
-template <class F>
-void Proteger(F Action)
-{
-    try {
-        Action();
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        QelMessageDlg::Afficher(e.Message(), mtError, mbOK);
-    } catch (const std::exception& e) {
-        QelMessageDlg::Afficher(QString::fromUtf8(e.what()), mtError, mbOK);
-    }
 }
 
 using M = IMoteurEdition;
