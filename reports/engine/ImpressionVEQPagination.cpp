@@ -189,7 +189,9 @@ void TImpressionVEQ::ImprimerBandePaginee(TCBande& Bande)
     const auto* rupture = dynamic_cast<const TCRupture*>(&Bande);
     if (detail || (Bande.TypeBande() == tbDebutRupture && rupture && rupture->Lecture())) {
         AvancerProgression();
-        if (detail && imprimee)
+        // The hidden recorder only counts pages: it merges no field, so
+        // its totals would add stale values for nothing.
+        if (detail && imprimee && FDestImp != diNeant)
             CumulerCalculs(Bande);
     }
     if (imprimee)
