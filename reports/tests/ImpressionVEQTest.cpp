@@ -232,6 +232,36 @@ TEST_F(ImpressionVEQTest, SourcePropreOuPretee)
     }
 }
 
+// The fields of a page-background state keep no pointer to a lent dataset
+// destroyed since: the next print merges nothing ("#CHAMP").
+TEST_F(ImpressionVEQTest, DonneesPreteesDetruitesAvantImpression)
+{
+    CreerBase(BaseFG);
+    qeltest::GabaritVEQ g;
+    g.Header.SetTypeAcces(taEnreg);
+    g.Rubrique(g.Bande(tbFDP, 1078), 10, 10, QStringLiteral("F"));
+    g.Ecrire(Chemin(QStringLiteral("fond.veq")));
+    auto pretee = std::make_unique<TQELQuery>();
+    pretee->SetDatabaseName(QStringLiteral("ETATS"));
+    pretee->SetSQL(QStringLiteral("SELECT * FROM T ORDER BY F"));
+    TImpressionVEQ etat;
+    etat.SetFichierSource(Chemin(QStringLiteral("fond.veq")));
+    etat.Charger();
+    etat.SetDonnees(pretee.get());
+    etat.InitialiserSourceDeDonnees();
+    etat.SetDestImp(diFichiers);
+    etat.SetFichierDestination(Chemin(QStringLiteral("page")));
+    ASSERT_EQ(etat.ComposantsVivants().NbComposants(), 1);
+    const auto* rubrique = static_cast<TCRubrique*>(etat.ComposantsVivants().LComposant(1));
+    etat.Imprimer();
+    EXPECT_EQ(rubrique->Caption(), QStringLiteral("A"));
+    pretee.reset();
+    etat.Imprimer();
+    // Shown as a failed merge (its raw value kept, as a failed merge does).
+    EXPECT_EQ(rubrique->Caption(), QStringLiteral("#CHAMP"));
+    EXPECT_EQ(rubrique->Donnees(), nullptr);
+}
+
 TEST_F(ImpressionVEQTest, ErreurJourniseeUneFoisEtEnveloppee)
 {
     CreerBase(BaseFG);
