@@ -1,5 +1,6 @@
 #include "reports/pdf/FinisseurPDF.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <QTimeZone>
 
@@ -137,9 +138,20 @@ void TFinisseurPDF::Finir(const QString& Source, const QString& Destination, con
 {
     std::shared_ptr<Buffer> contenu;
     try {
+        // Read through a mapping of the file: qpdf seeks and reads in small
+        // pieces, tens of thousands of system calls on a file of some
+        // hundred pages. The mapping outlives the document, which reads it
+        // until the writer is done.
+        QFile source(Source);
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processFile(Source.toLocal8Bit().constData());
+        const uchar* octets =
+            source.open(QIODevice::ReadOnly) && source.size() > 0 ? source.map(0, source.size()) : nullptr;
+        const QByteArray nom = Source.toLocal8Bit();
+        if (octets)
+            pdf.processMemoryFile(nom.constData(), reinterpret_cast<const char*>(octets), size_t(source.size()));
+        else
+            pdf.processFile(nom.constData());
         EcrireInformations(pdf, Options);
         EcrireSignets(pdf, Signets);
         EcrireTailles(pdf, Tailles);
