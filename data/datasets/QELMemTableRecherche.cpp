@@ -4,6 +4,7 @@
 #include "data/datasets/QELMemTableInterne.h"
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,18 @@ char16_t Pli(QChar C)
     return static_cast<char16_t>(QChar::toCaseFolded(C.unicode()));
 }
 
+// The key buffer of a search, lent by the thread and given back emptied,
+// so that a key search allocates nothing. A search started while another
+// holds it (from a handler of the move) finds none to borrow and makes its
+// own.
+thread_local std::vector<QVariant> CleLibre;
+
+void RendreCle(std::vector<QVariant>& Cle)
+{
+    Cle.clear();
+    CleLibre = std::move(Cle);
+}
+
 } // namespace
 
 // ---- Key searches ----------------------------------------------------------------------
@@ -44,7 +57,8 @@ std::vector<QVariant> TQELMemTable::CleStockee(const Index& Idx, const QVariantL
                                  .arg(NomPourMessage())
                                  .arg(Valeurs.size())
                                  .arg(Idx.NbChamps()));
-    std::vector<QVariant> cle(static_cast<size_t>(FieldCount()));
+    std::vector<QVariant> cle = std::exchange(CleLibre, {});
+    cle.assign(static_cast<size_t>(FieldCount()), QVariant());
     for (qsizetype k = 0; k < Valeurs.size(); ++k) {
         const int f = Idx.Champs[static_cast<size_t>(k)];
         cle[static_cast<size_t>(f)] = Fields(f)->ConvertirPourStockage(Valeurs[k]);
@@ -107,16 +121,19 @@ bool TQELMemTable::FindKey(const QVariantList& Valeurs)
 {
     CheckBrowseMode();
     int n = 0;
-    const std::vector<QVariant> cle = CleStockee(IndexDeRecherche(), Valeurs, n);
-    return AllerACle(cle, n, true);
+    std::vector<QVariant> cle = CleStockee(IndexDeRecherche(), Valeurs, n);
+    const bool trouve = AllerACle(cle, n, true);
+    RendreCle(cle);
+    return trouve;
 }
 
 void TQELMemTable::FindNearest(const QVariantList& Valeurs)
 {
     CheckBrowseMode();
     int n = 0;
-    const std::vector<QVariant> cle = CleStockee(IndexDeRecherche(), Valeurs, n);
+    std::vector<QVariant> cle = CleStockee(IndexDeRecherche(), Valeurs, n);
     AllerACle(cle, n, false);
+    RendreCle(cle);
 }
 
 void TQELMemTable::VerifierEditionCle()
