@@ -94,6 +94,12 @@ QString QELGrid::ValeurCopiee(TField* Champ)
     default: valeur = Champ->Text(); break;
     }
     // One value per cell and one record per line, whatever the text holds.
+    // Most values hold none of these: one look instead of five passes.
+    const bool aNettoyer = std::any_of(valeur.cbegin(), valeur.cend(), [](QChar C) {
+        return C == u'\r' || C == u'\n' || C == u'\t' || C == u'"';
+    });
+    if (!aNettoyer)
+        return valeur;
     valeur.replace(QLatin1String("\r\n"), QStringLiteral(" "));
     valeur.replace(u'\r', u' ');
     valeur.replace(u'\n', u' ');

@@ -64,6 +64,84 @@ int ComparerCles(TNatureColonne Nature, bool AvecColonne, const TCle& A, const T
     return c < 0 ? -1 : (c == 0 ? 0 : 1);
 }
 
+const QString& Cellule(const QStringList& Ligne, int Col)
+{
+    static const QString vide;
+    return Col >= 0 && Col < Ligne.size() ? Ligne.at(Col) : vide;
+}
+
+template <class TColonnes>
+bool AvecBarreProgression(const TColonnes& Colonnes)
+{
+    return std::any_of(Colonnes.begin(), Colonnes.end(), [](const auto& C) { return C.Nature == ncBarreProgress; });
+}
+
+bool EstColonneNombre(TNatureColonne Nature, bool AvecColonne)
+{
+    return AvecColonne
+        && (Nature == ncMontant || Nature == ncTaux3 || Nature == ncTaux4 || Nature == ncBarreProgress);
+}
+
+bool EstColonneDate(TNatureColonne Nature, bool AvecColonne)
+{
+    return AvecColonne && (Nature == ncDate || Nature == ncDateSansJour);
+}
+
+// The rows' order on column Col, as a stable sort on ComparerCles gives
+// it. When every key is a number, or (outside amount and date columns)
+// none is, the comparison is a plain order on one value per row: the rows
+// are sorted on (value, row) pairs, which is the stable order. Otherwise
+// the rows are stable-sorted on their whole keys.
+std::vector<int> OrdreTri(const std::vector<QStringList>& Lignes, int Col, TNatureColonne Nature, bool AvecColonne)
+{
+    const size_t n = Lignes.size();
+    std::vector<int> ordre(n);
+    if (!EstColonneDate(Nature, AvecColonne)) {
+        std::vector<std::pair<double, int>> nombres;
+        nombres.reserve(n);
+        double v = 0;
+        size_t i = 0;
+        while (i < n && Nombre(Cellule(Lignes[i], Col), v)) {
+            nombres.emplace_back(v, static_cast<int>(i));
+            ++i;
+        }
+        if (i == n) {
+            std::sort(nombres.begin(), nombres.end());
+            for (size_t k = 0; k < n; ++k)
+                ordre[k] = nombres[k].second;
+            return ordre;
+        }
+        bool aucunNombre = i == 0 && !EstColonneNombre(Nature, AvecColonne);
+        for (size_t k = i + 1; k < n && aucunNombre; ++k)
+            aucunNombre = !Nombre(Cellule(Lignes[k], Col), v);
+        if (aucunNombre) {
+            std::vector<std::pair<QString, int>> textes;
+            textes.reserve(n);
+            for (size_t k = 0; k < n; ++k)
+                textes.emplace_back(Cellule(Lignes[k], Col), static_cast<int>(k));
+            std::sort(textes.begin(), textes.end(), [](const auto& A, const auto& B) {
+                const int c = A.first.compare(B.first, Qt::CaseSensitive);
+                return c < 0 || (c == 0 && A.second < B.second);
+            });
+            for (size_t k = 0; k < n; ++k)
+                ordre[k] = textes[k].second;
+            return ordre;
+        }
+    }
+    std::vector<TCle> cles;
+    cles.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        cles.push_back(LireCle(Cellule(Lignes[k], Col), Nature, AvecColonne));
+        ordre[k] = static_cast<int>(k);
+    }
+    // Pairs that cannot be compared count as equal, which is no strict
+    // ordering: a merge sort stays within bounds whatever the comparisons.
+    std::stable_sort(ordre.begin(), ordre.end(), [&](int a, int b) {
+        return ComparerCles(Nature, AvecColonne, cles[static_cast<size_t>(a)], cles[static_cast<size_t>(b)]) < 0;
+    });
+    return ordre;
+}
+
 } // namespace
 
 TQELStringGrid::TQELStringGrid(QWidget* Parent) : TQELCustomStringGrid(Parent)
@@ -112,23 +190,12 @@ void TQELStringGrid::TrierGrille(int ACol, const QString& Ordre)
     std::vector<QStringList> cellules = FCellules->RetirerLignes(premiere, RowCount() - premiere);
     // Each row's key is read once; the sort moves row numbers, not rows.
     // Maxima are kept only where a progress-bar column holds them.
-    const bool avecMaxima =
-        std::any_of(Colonnes().begin(), Colonnes().end(), [](const auto& C) { return C.Nature == ncBarreProgress; });
-    std::vector<TCle> cles;
+    const bool avecMaxima = AvecBarreProgression(Colonnes());
     std::vector<std::vector<int>> maxima;
-    std::vector<int> ordre(cellules.size());
-    cles.reserve(cellules.size());
-    for (size_t i = 0; i < cellules.size(); ++i) {
-        cles.push_back(LireCle(cellules[i].value(col), nature, colonne != nullptr));
-        if (avecMaxima)
+    if (avecMaxima)
+        for (size_t i = 0; i < cellules.size(); ++i)
             maxima.push_back(MaximaLigne(premiere + static_cast<int>(i)));
-        ordre[i] = static_cast<int>(i);
-    }
-    // Pairs that cannot be compared count as equal, which is no strict
-    // ordering: a merge sort stays within bounds whatever the comparisons.
-    std::stable_sort(ordre.begin(), ordre.end(), [&](int a, int b) {
-        return ComparerCles(nature, colonne != nullptr, cles[static_cast<size_t>(a)], cles[static_cast<size_t>(b)]) < 0;
-    });
+    std::vector<int> ordre = OrdreTri(cellules, col, nature, colonne != nullptr);
 
     QString sens = Ordre;
     if (sens.isEmpty())
@@ -136,8 +203,6 @@ void TQELStringGrid::TrierGrille(int ACol, const QString& Ordre)
     if (sens == QLatin1String("<"))
         std::reverse(ordre.begin(), ordre.end());
 
-    std::vector<QStringList> triees;
-    triees.reserve(ordre.size());
     int nouvelleCourante = -1;
     for (size_t i = 0; i < ordre.size(); ++i) {
         const size_t source = static_cast<size_t>(ordre[i]);
@@ -145,9 +210,26 @@ void TQELStringGrid::TrierGrille(int ACol, const QString& Ordre)
             PoserMaxima(premiere + static_cast<int>(i), maxima[source]);
         if (premiere + static_cast<int>(source) == courante)
             nouvelleCourante = premiere + static_cast<int>(i);
-        triees.push_back(std::move(cellules[source]));
     }
-    FCellules->InsererLignes(premiere, std::move(triees));
+    // The rows put in their new order where they are, cycle by cycle (the
+    // places done are marked in the order), rather than into a copy.
+    for (size_t i = 0; i < ordre.size(); ++i) {
+        if (ordre[i] < 0)
+            continue;
+        QStringList debut = std::move(cellules[i]);
+        size_t j = i;
+        for (;;) {
+            const size_t source = static_cast<size_t>(ordre[j]);
+            ordre[j] = -1;
+            if (source == i) {
+                cellules[j] = std::move(debut);
+                break;
+            }
+            cellules[j] = std::move(cellules[source]);
+            j = source;
+        }
+    }
+    FCellules->InsererLignes(premiere, std::move(cellules));
     FColonneTrier = col;
     FSensTri = sens;
     if (nouvelleCourante >= 0)
@@ -229,7 +311,12 @@ void TQELStringGrid::RechercherLigne(const QStringList& Textes, const QList<int>
         const int premiere = FixedRows();
         std::vector<QStringList> lignes = FCellules->RetirerLignes(premiere, RowCount() - premiere);
         std::vector<QStringList> gardees;
+        gardees.reserve(lignes.size());
+        FLignesInvisible.reserve(FLignesInvisible.size() + lignes.size());
         std::vector<std::vector<int>> maxima;
+        // Maxima are kept only where a progress-bar column holds them.
+        const bool avecMaxima = AvecBarreProgression(Colonnes());
+        const auto maximaLigne = [&](int Ligne) { return avecMaxima ? MaximaLigne(Ligne) : std::vector<int>(); };
         for (size_t i = 0; i < lignes.size(); ++i) {
             const int ligne = premiere + static_cast<int>(i);
             bool garder = true;
@@ -237,9 +324,9 @@ void TQELStringGrid::RechercherLigne(const QStringList& Textes, const QList<int>
                 bool trouve = false;
                 if (c.Colonne == -2) {
                     for (int col = 0; col < ColCount() && !trouve; ++col)
-                        trouve = !isColumnHidden(col) && c.Expression.match(lignes[i].value(col)).hasMatch();
+                        trouve = !isColumnHidden(col) && c.Expression.match(Cellule(lignes[i], col)).hasMatch();
                 } else {
-                    trouve = c.Expression.match(lignes[i].value(c.Colonne)).hasMatch();
+                    trouve = c.Expression.match(Cellule(lignes[i], c.Colonne)).hasMatch();
                 }
                 if (!trouve) {
                     garder = false;
@@ -247,10 +334,11 @@ void TQELStringGrid::RechercherLigne(const QStringList& Textes, const QList<int>
                 }
             }
             if (garder) {
-                maxima.push_back(MaximaLigne(ligne));
+                if (avecMaxima)
+                    maxima.push_back(MaximaLigne(ligne));
                 gardees.push_back(std::move(lignes[i]));
             } else {
-                FLignesInvisible.push_back({ligne, std::move(lignes[i]), MaximaLigne(ligne)});
+                FLignesInvisible.push_back({ligne, std::move(lignes[i]), maximaLigne(ligne)});
             }
         }
         // Hidden from the last row up, so that showing the last hidden

@@ -12,6 +12,11 @@
 #include <QDeadlineTimer>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <random>
+
 namespace {
 
 class StringGrid : public ThemeFixture
@@ -259,6 +264,63 @@ TEST_F(StringGrid, SortingByNature)
     for (int i = 1; i <= 200; ++i)
         vus.insert(Grille.Cells(0, i));
     EXPECT_EQ(vus.size(), 200);
+}
+
+// Rows whose keys compare equal keep their order, on every kind of key:
+// the grid's order is the stable order of the rows under the grid's own
+// comparison, whichever way the grid sorts them.
+TEST_F(StringGrid, SortingKeepsTheOrderOfEqualKeys)
+{
+    std::mt19937 alea(7);
+    const auto montant = [&](int) {
+        static const QStringList cas{"0", "-0", "0,0", " 12,5", "12,50", "-3", "1E3", "1000"};
+        return alea() % 3 == 0 ? cas[alea() % cas.size()] : QString::number(int(alea() % 40) - 20);
+    };
+    const auto texte = [&](int) { return QString("v%1").arg(alea() % 30); };
+    const auto melange = [&](int i) { return i % 4 == 0 ? QString::number(alea() % 10) : texte(i); };
+    const auto date = [&](int) { return QString("%1/0%2/2024").arg(10 + alea() % 3).arg(1 + alea() % 3); };
+    const struct
+    {
+        const char* Nom;
+        bool AvecColonne;
+        TNatureColonne Nature;
+        std::function<QString(int)> Valeur;
+    } cas[] = {
+        {"amounts with ties, zeros of both signs", true, ncMontant, montant},
+        {"amounts among non-numbers", true, ncMontant, melange},
+        {"texts", true, ncChaine, texte},
+        {"numbers in a text column", true, ncChaine, montant},
+        {"numbers among texts", true, ncChaine, melange},
+        {"no column description", false, ncChaine, texte},
+        {"dates", true, ncDate, date},
+    };
+    constexpr int NbLignes = 300;
+    for (const auto& c : cas)
+        for (const char* sens : {">", "<"}) {
+            SCOPED_TRACE(std::string(c.Nom) + " " + sens);
+            Grille.Colonnes().clear();
+            if (c.AvecColonne)
+                Grille.AjouterColonne(0, c.Nature);
+            Grille.SetRowCount(1 + NbLignes);
+            QStringList valeurs;
+            for (int i = 0; i < NbLignes; ++i) {
+                valeurs << c.Valeur(i);
+                Grille.SetCells(0, i + 1, valeurs.last());
+                Grille.SetCells(1, i + 1, QString::number(i));
+            }
+            std::vector<int> attendu(NbLignes);
+            std::iota(attendu.begin(), attendu.end(), 0);
+            std::stable_sort(attendu.begin(), attendu.end(), [&](int a, int b) {
+                return TQELStringGrid::Comparer(c.Nature, c.AvecColonne, valeurs[a], valeurs[b]) < 0;
+            });
+            if (QLatin1String(sens) == QLatin1String("<"))
+                std::reverse(attendu.begin(), attendu.end());
+            Grille.TrierGrille(0, sens);
+            std::vector<int> obtenu;
+            for (int i = 1; i <= NbLignes; ++i)
+                obtenu.push_back(Grille.Cells(1, i).toInt());
+            EXPECT_EQ(obtenu, attendu);
+        }
 }
 
 TEST_F(StringGrid, RepeatedClicksAlternateTheDirection)
