@@ -11,6 +11,7 @@
 // Server from QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/ExtractionDonneesPaieBench
+#include "bench/BancUnique.h"
 #include "console/base/InstallationBases.h"
 #include "console/gestion/ActivitePartielle.h"
 #include "console/gestion/ExtractionDonneesPaie.h"
@@ -141,31 +142,15 @@ struct Banc
     }
 };
 
-std::unique_ptr<Banc> banc;
-
-Banc& LeBanc()
-{
-    if (!banc)
-        banc = std::make_unique<Banc>();
-    return *banc;
-}
-
-bool Pret(benchmark::State& Etat)
-{
-    if (!LeBanc().Erreur.isEmpty()) {
-        Etat.SkipWithError(LeBanc().Erreur.toStdString().c_str());
-        return false;
-    }
-    return true;
-}
+using LeBanc = TBancUnique<Banc>;
 
 // Range 0: one row per contract; 1: per contract and month. Range 1 of the
 // second argument adds one grouping column.
 void Extraction(benchmark::State& Etat)
 {
-    if (!Pret(Etat))
+    if (!LeBanc::Pret(Etat))
         return;
-    Banc& b = LeBanc();
+    Banc& b = LeBanc::Obtenir();
     int lignes = 0;
     for (auto _ : Etat) {
         TExtractionDonneesPaie e(b.Demande(Etat.range(0) != 0, Etat.range(1) != 0));
@@ -179,9 +164,9 @@ void Extraction(benchmark::State& Etat)
 
 void ExtractionGroupByClient(benchmark::State& Etat)
 {
-    if (!Pret(Etat))
+    if (!LeBanc::Pret(Etat))
         return;
-    Banc& b = LeBanc();
+    Banc& b = LeBanc::Obtenir();
     const QString requete =
         QStringLiteral(
             "SELECT B.CTT_ID, LB.RUB_ID, SUM(LB_R_MT_1), SUM(LB_R_MT_3), SUM(LB_R_MT_6) FROM BULLETIN B JOIN "
@@ -195,9 +180,9 @@ void ExtractionGroupByClient(benchmark::State& Etat)
 
 void ActivitePartielle(benchmark::State& Etat)
 {
-    if (!Pret(Etat))
+    if (!LeBanc::Pret(Etat))
         return;
-    Banc& b = LeBanc();
+    Banc& b = LeBanc::Obtenir();
     const int mois = b.MoisActivite.mid(4, 2).toInt(), annee = b.MoisActivite.left(4).toInt();
     int lignes = 0;
     for (auto _ : Etat) {
@@ -213,9 +198,9 @@ void ActivitePartielle(benchmark::State& Etat)
 
 void ActivitePartielleClient(benchmark::State& Etat)
 {
-    if (!Pret(Etat))
+    if (!LeBanc::Pret(Etat))
         return;
-    Banc& b = LeBanc();
+    Banc& b = LeBanc::Obtenir();
     const QString requete =
         QStringLiteral("SELECT B.CTT_ID, SUM(IF(LB.RUB_ID = 5030, LB.LB_R_MT_7, 0)), SUM(IF(LB.RUB_ID = 5031, "
                        "LB.LB_R_MT_7, 0)), SUM(IF(LB.RUB_ID = 5030, LB.LB_R_MT_2, 0)), SUM(IF(LB.RUB_ID = 5031, "
@@ -241,9 +226,5 @@ BENCHMARK(ActivitePartielleClient)->Unit(benchmark::kMillisecond)->Iterations(5)
 // The bases are closed and dropped before the program's statics go away.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    banc.reset();
-    benchmark::Shutdown();
-    return 0;
+    return ExecuterBancs<Banc>(argc, argv);
 }

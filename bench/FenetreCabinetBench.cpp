@@ -5,60 +5,43 @@
 // window made and shown). Server from QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/FenetreCabinetBench
-#include "bench/DemoBanc.h"
+#include "bench/BancUnique.h"
+#include "bench/ConsoleBanc.h"
 #include "bench/FacadeBanc.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/ModeleGrilleCabinet.h"
 #include "console/fenetres/OrsaClientCabinet.h"
-#include "console/lancement/ConfigZovivivazud.h"
-#include "console/serveur/ServeurQELPaie.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
-#include "data/engines/mysql/QELMoteurMySQL.h"
-#include "foundation/platform/QELRegistre.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 
 constexpr int NombreDossiers = 2000;
 constexpr int NombrePeriodes = 36;
 
-struct Banc
+struct Banc : TConsoleBanc
 {
-    TDemoBanc Demo{"FenetreCabinetBench", true};
-    qeltest::MariaDbServer& Serveur = Demo.Serveur;
-    TQELConnexionMySQL& Cnx = Demo.Cnx;
-    QString& Erreur = Demo.Erreur;
-    QTemporaryDir Dossier;
-    QString Prefixe;
     std::unique_ptr<TFormZovivivazudCabinet> Fenetre;
     QStringList Instructions;
 
-    Banc()
+    Banc() : TConsoleBanc("FenetreCabinetBench")
     {
         if (!Erreur.isEmpty())
             return;
-        QELRegistre::DefinirRepertoire(Dossier.path());
         TOptionsDemo o;
         o.NbDossiers = NombreDossiers;
         o.NbDossiersPaie = 0;
         o.NbSalaries = 12;
         o.NbPeriodes = NombrePeriodes;
-        Prefixe = Demo.Generer(o, u'f');
-        TQELMoteurMySQL::EnregistrerClasse();
+        Generer(o, u'f');
         InstallerFacade();
     }
-    ~Banc()
-    {
-        Fenetre.reset();
-        TServeurQELPaie::Liberer();
-        LibererConfigZovivivazud();
-    }
+    ~Banc() override { Fenetre.reset(); }
 
     // The server singleton on the demo's bases, with the bench's facade.
     void InstallerFacade()
@@ -102,30 +85,13 @@ struct Banc
     }
 };
 
-std::unique_ptr<Banc> banc;
-
-Banc& LeBanc()
-{
-    if (!banc)
-        banc = std::make_unique<Banc>();
-    return *banc;
-}
-
-bool Pret(benchmark::State& Etat)
-{
-    Banc& b = LeBanc();
-    if (!b.Erreur.isEmpty()) {
-        Etat.SkipWithError(b.Erreur.toStdString().c_str());
-        return false;
-    }
-    return true;
-}
+using LeBanc = TBancUnique<Banc>;
 
 void DemarrageFenetreRemplie(benchmark::State& Etat)
 {
-    if (!Pret(Etat))
+    if (!LeBanc::Pret(Etat))
         return;
-    Banc& b = LeBanc();
+    Banc& b = LeBanc::Obtenir();
     for (auto _ : Etat) {
         b.Fenetre.reset();
         TServeurQELPaie::Liberer();
@@ -138,9 +104,9 @@ void DemarrageFenetreRemplie(benchmark::State& Etat)
 
 void F5VueCabinet(benchmark::State& Etat)
 {
-    if (!Pret(Etat))
+    if (!LeBanc::Pret(Etat))
         return;
-    Banc& b = LeBanc();
+    Banc& b = LeBanc::Obtenir();
     if (!b.Fenetre)
         b.Ouvrir();
     QAction* f5 = b.Fenetre->Action(QStringLiteral("ActionRafraichir"));
@@ -154,9 +120,9 @@ void F5VueCabinet(benchmark::State& Etat)
 // stays open; each refresh waits for the client's last line.
 void RejeuClientMariaDb(benchmark::State& Etat)
 {
-    if (!Pret(Etat))
+    if (!LeBanc::Pret(Etat))
         return;
-    Banc& b = LeBanc();
+    Banc& b = LeBanc::Obtenir();
     if (!b.Fenetre)
         b.Ouvrir();
     if (b.Instructions.isEmpty())
@@ -216,9 +182,5 @@ BENCHMARK(RejeuClientMariaDb)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 // The bench's bases and window go while the application still runs.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    banc.reset();
-    benchmark::Shutdown();
-    return 0;
+    return ExecuterBancs<Banc>(argc, argv);
 }

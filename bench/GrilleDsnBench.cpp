@@ -8,23 +8,18 @@
 // QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/GrilleDsnBench
-#include "bench/DemoBanc.h"
+#include "bench/BancUnique.h"
+#include "bench/ConsoleBanc.h"
 #include "bench/FacadeBanc.h"
 #include "bench/RejeuBanc.h"
 #include "console/base/InstallationBases.h"
 #include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/fenetres/ModeleGrilleDSN.h"
 #include "console/fenetres/PanneauDSN.h"
-#include "console/lancement/ConfigZovivivazud.h"
-#include "console/serveur/ServeurQELPaie.h"
-#include "data/engines/mysql/QELMoteurMySQL.h"
 #include "demo/generateur/InsertionsDemo.h"
 #include "demo/generateur/PartieDsnDemo.h"
-#include "foundation/platform/QELRegistre.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -34,25 +29,18 @@ constexpr int NombreSalaries = 300;
 constexpr int NombreLignes = 300;
 const QString Code = QStringLiteral("DOS001");
 
-struct Banc
+struct Banc : TConsoleBanc
 {
-    TDemoBanc Demo{"GrilleDsnBench", true};
-    qeltest::MariaDbServer& Serveur = Demo.Serveur;
-    TQELConnexionMySQL& Cnx = Demo.Cnx;
-    QString& Erreur = Demo.Erreur;
-    QTemporaryDir Dossier;
     TRejeuBanc Rejeu{Serveur, Cnx, Dossier.path()};
-    QString Prefixe;
     int AdrId = 0;
     QString Periode;
     std::unique_ptr<TVueDossier> Vue;
     QList<TInstructionRejeu> Chargement;
 
-    Banc()
+    Banc() : TConsoleBanc("GrilleDsnBench")
     {
         if (!Erreur.isEmpty())
             return;
-        QELRegistre::DefinirRepertoire(Dossier.path());
         TOptionsDemo o;
         o.NbDossiers = 1;
         o.NbDossiersPaie = 1;
@@ -60,19 +48,13 @@ struct Banc
         o.NbPeriodes = 3;
         std::vector<std::unique_ptr<TPartieDemo>> autres;
         autres.push_back(std::make_unique<TPartieDsnDemo>());
-        Prefixe = Demo.Generer(o, u'g', std::move(autres));
+        Generer(o, u'g', std::move(autres));
         AdrId = DossiersDemo(o).front().AdrId;
         Periode = PeriodesDemo(o).back();
         EcrireLignes();
-        TQELMoteurMySQL::EnregistrerClasse();
         Ouvrir();
     }
-    ~Banc()
-    {
-        Vue.reset();
-        TServeurQELPaie::Liberer();
-        LibererConfigZovivivazud();
-    }
+    ~Banc() override { Vue.reset(); }
 
     QString BasePaie() const { return TDemoBanc::Base(Prefixe, TInstallationBases::NomBaseDossier(Code)); }
 
@@ -141,30 +123,19 @@ struct Banc
     void Fermer()
     {
         Vue.reset();
-        TServeurQELPaie::Liberer();
-        LibererConfigZovivivazud();
+        Liberer();
     }
     TFrameZovivivazudDossier& LaVue() { return *static_cast<TFrameZovivivazudDossier*>(Vue.get()); }
     int Lignes() { return LaVue().PanneauDSN()->Modele()->rowCount(); }
 };
 
-std::unique_ptr<Banc> banc;
-
-Banc& LeBanc()
-{
-    if (!banc)
-        banc = std::make_unique<Banc>();
-    return *banc;
-}
+using LeBanc = TBancUnique<Banc>;
 
 bool Pret(benchmark::State& Etat)
 {
-    Banc& b = LeBanc();
-    if (!b.Erreur.isEmpty()) {
-        Etat.SkipWithError(b.Erreur.toStdString().c_str());
+    if (!LeBanc::Pret(Etat))
         return false;
-    }
-    if (b.Lignes() != NombreLignes) {
+    if (LeBanc::Obtenir().Lignes() != NombreLignes) {
         Etat.SkipWithError("la grille n'a pas ses 300 lignes");
         return false;
     }
@@ -175,7 +146,7 @@ void ChargerGrilleDSN(benchmark::State& Etat)
 {
     if (!Pret(Etat))
         return;
-    Banc& b = LeBanc();
+    Banc& b = LeBanc::Obtenir();
     for (auto _ : Etat)
         b.LaVue().ChargerGrilleDSN();
     Etat.counters["lignes"] = double(b.Lignes());
@@ -185,7 +156,7 @@ void ChargerGrilleDSNRejeu(benchmark::State& Etat)
 {
     if (!Pret(Etat))
         return;
-    Banc& b = LeBanc();
+    Banc& b = LeBanc::Obtenir();
     try {
         if (b.Chargement.isEmpty())
             b.Chargement =
@@ -204,19 +175,8 @@ void ChargerGrilleDSNRejeu(benchmark::State& Etat)
 } // namespace
 
 // The load beside its replay, alternating.
-BENCHMARK(ChargerGrilleDSN)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(ChargerGrilleDSNRejeu)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(ChargerGrilleDSN)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(ChargerGrilleDSNRejeu)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(ChargerGrilleDSN)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(ChargerGrilleDSNRejeu)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-// The bench's bases go while the application still runs.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    banc.reset();
-    benchmark::Shutdown();
-    return 0;
+    EnregistrerAlternes("ChargerGrilleDSN", &ChargerGrilleDSN, "ChargerGrilleDSNRejeu", &ChargerGrilleDSNRejeu, 10);
+    return ExecuterBancs<Banc>(argc, argv);
 }

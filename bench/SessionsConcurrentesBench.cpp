@@ -7,6 +7,7 @@
 // from QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/SessionsConcurrentesBench
+#include "bench/BancUnique.h"
 #include "bench/DemoBanc.h"
 #include "console/gestion/GestionPeriode.h"
 #include "console/tests/session/SessionsConsole.h"
@@ -141,25 +142,22 @@ struct Banc
     }
 };
 
-std::unique_ptr<Banc> banc;
+using LeBanc = TBancUnique<Banc>;
 
 void ClotureEtRecomptesConcurrentsPuisEnSerie(benchmark::State& Etat)
 {
-    if (!banc)
-        banc = std::make_unique<Banc>();
-    if (!banc->Erreur.isEmpty()) {
-        Etat.SkipWithError(banc->Erreur.toStdString().c_str());
+    if (!LeBanc::Pret(Etat))
         return;
-    }
+    Banc& banc = LeBanc::Obtenir();
     double concurrent = 0, serie = 0;
     int tours = 0;
     for (auto _ : Etat) {
         double c = 0, s = 0;
         // Alternating: concurrent first, then the same work in turn on the
         // other copy of the firm.
-        QString erreur = banc->Executer(true, c);
+        QString erreur = banc.Executer(true, c);
         if (erreur.isEmpty())
-            erreur = banc->Executer(false, s);
+            erreur = banc.Executer(false, s);
         if (!erreur.isEmpty()) {
             Etat.SkipWithError(erreur.toStdString().c_str());
             return;
@@ -168,7 +166,7 @@ void ClotureEtRecomptesConcurrentsPuisEnSerie(benchmark::State& Etat)
         concurrent += c;
         serie += s;
         ++tours;
-        banc->Periode = TGestionPeriode::PeriodeSuivante(banc->Periode);
+        banc.Periode = TGestionPeriode::PeriodeSuivante(banc.Periode);
     }
     Etat.counters["coeurs"] = QThread::idealThreadCount();
     Etat.counters["concurrent_s"] = concurrent / tours;
@@ -181,9 +179,5 @@ BENCHMARK(ClotureEtRecomptesConcurrentsPuisEnSerie)->Iterations(3)->UseManualTim
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    banc.reset();
-    benchmark::Shutdown();
-    return 0;
+    return ExecuterBancs<Banc>(argc, argv);
 }

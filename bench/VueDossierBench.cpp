@@ -7,7 +7,8 @@
 // QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/VueDossierBench
-#include "bench/DemoBanc.h"
+#include "bench/BancUnique.h"
+#include "bench/ConsoleBanc.h"
 #include "bench/FacadeBanc.h"
 #include "bench/RejeuBanc.h"
 #include "console/base/InstallationBases.h"
@@ -16,16 +17,11 @@
 #include "console/fenetres/OrsaClientCabinet.h"
 #include "console/gestion/GestionPeriode.h"
 #include "console/gestion/ReinitialisationPeriode.h"
-#include "console/lancement/ConfigZovivivazud.h"
-#include "console/serveur/ServeurQELPaie.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
-#include "data/engines/mysql/QELMoteurMySQL.h"
-#include "foundation/platform/QELRegistre.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -35,14 +31,8 @@ constexpr int NombreSalaries = 300;
 constexpr int NombrePeriodes = 36;
 const QString Code = QStringLiteral("DOS001");
 
-struct Banc
+struct Banc : TConsoleBanc
 {
-    TDemoBanc Demo{"VueDossierBench", true};
-    qeltest::MariaDbServer& Serveur = Demo.Serveur;
-    TQELConnexionMySQL& Cnx = Demo.Cnx;
-    QString& Erreur = Demo.Erreur;
-    QTemporaryDir Dossier;
-    QString Prefixe;
     int AdrId = 0;
     QString Periode;
     int NbContrats = 0;
@@ -50,29 +40,22 @@ struct Banc
     QList<TInstructionRejeu> Ouverture;
     QList<TInstructionRejeu> Reinitialisation;
 
-    Banc()
+    Banc() : TConsoleBanc("VueDossierBench")
     {
         if (!Erreur.isEmpty())
             return;
-        QELRegistre::DefinirRepertoire(Dossier.path());
         TOptionsDemo o;
         o.NbDossiers = 1;
         o.NbDossiersPaie = 1;
         o.NbSalaries = NombreSalaries;
         o.NbPeriodes = NombrePeriodes;
-        Prefixe = Demo.Generer(o, u'v');
+        Generer(o, u'v');
         AdrId = DossiersDemo(o).front().AdrId;
         Periode = PeriodesDemo(o).back();
         NbContrats =
             Cnx.Lignes(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT").arg(BasePaie())).value(0).value(0).toInt();
         Sauver();
-        TQELMoteurMySQL::EnregistrerClasse();
         InstallerFacade();
-    }
-    ~Banc()
-    {
-        TServeurQELPaie::Liberer();
-        LibererConfigZovivivazud();
     }
 
     QString BasePaie() const { return TDemoBanc::Base(Prefixe, TInstallationBases::NomBaseDossier(Code)); }
@@ -106,8 +89,7 @@ struct Banc
     void Restaurer()
     {
         // The singleton's connections go first: they would hold the tables.
-        TServeurQELPaie::Liberer();
-        LibererConfigZovivivazud();
+        Liberer();
         for (const QString& base : {BasePaie(), BaseSuperviseur()}) {
             QProcess client;
             client.setStandardInputFile(Dossier.filePath(base + QStringLiteral(".sql")));
@@ -123,33 +105,11 @@ struct Banc
     // The singleton's connections are opened again while the log runs.
     QList<TInstructionRejeu> Capturer(const std::function<void()>& Action)
     {
-        return Rejeu.Capturer(
-            [] {
-                TServeurQELPaie::Liberer();
-                LibererConfigZovivivazud();
-            },
-            [this] { InstallerFacade(); }, Action);
+        return Rejeu.Capturer(&Liberer, [this] { InstallerFacade(); }, Action);
     }
 };
 
-std::unique_ptr<Banc> banc;
-
-Banc& LeBanc()
-{
-    if (!banc)
-        banc = std::make_unique<Banc>();
-    return *banc;
-}
-
-bool Pret(benchmark::State& Etat)
-{
-    Banc& b = LeBanc();
-    if (!b.Erreur.isEmpty()) {
-        Etat.SkipWithError(b.Erreur.toStdString().c_str());
-        return false;
-    }
-    return true;
-}
+using LeBanc = TBancUnique<Banc>;
 
 void OuvrirEtRafraichir()
 {
@@ -161,24 +121,24 @@ void OuvrirEtRafraichir()
 
 void Reinitialiser()
 {
-    TReinitialisationPeriode::ReinitialiserPeriode(Code, LeBanc().AdrId, LeBanc().Periode);
+    TReinitialisationPeriode::ReinitialiserPeriode(Code, LeBanc::Obtenir().AdrId, LeBanc::Obtenir().Periode);
 }
 
 void OuvertureVueEtF5(benchmark::State& Etat)
 {
-    if (!Pret(Etat))
+    if (!LeBanc::Pret(Etat))
         return;
     for (auto _ : Etat)
         OuvrirEtRafraichir();
-    Etat.counters["contrats"] = double(LeBanc().NbContrats);
+    Etat.counters["contrats"] = double(LeBanc::Obtenir().NbContrats);
     Etat.counters["periodes"] = double(NombrePeriodes);
 }
 
 void OuvertureVueEtF5Rejeu(benchmark::State& Etat)
 {
-    if (!Pret(Etat))
+    if (!LeBanc::Pret(Etat))
         return;
-    Banc& b = LeBanc();
+    Banc& b = LeBanc::Obtenir();
     try {
         if (b.Ouverture.isEmpty())
             b.Ouverture = b.Capturer(&OuvrirEtRafraichir);
@@ -195,9 +155,9 @@ void OuvertureVueEtF5Rejeu(benchmark::State& Etat)
 
 void ReinitialisationPeriode(benchmark::State& Etat)
 {
-    if (!Pret(Etat))
+    if (!LeBanc::Pret(Etat))
         return;
-    Banc& b = LeBanc();
+    Banc& b = LeBanc::Obtenir();
     for (auto _ : Etat) {
         Etat.PauseTiming();
         b.Restaurer();
@@ -209,9 +169,9 @@ void ReinitialisationPeriode(benchmark::State& Etat)
 
 void ReinitialisationPeriodeRejeu(benchmark::State& Etat)
 {
-    if (!Pret(Etat))
+    if (!LeBanc::Pret(Etat))
         return;
-    Banc& b = LeBanc();
+    Banc& b = LeBanc::Obtenir();
     try {
         if (b.Reinitialisation.isEmpty()) {
             b.Restaurer();
@@ -235,17 +195,10 @@ void ReinitialisationPeriodeRejeu(benchmark::State& Etat)
 } // namespace
 
 // Each measure beside its replay, alternating.
-BENCHMARK(OuvertureVueEtF5)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(OuvertureVueEtF5Rejeu)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(ReinitialisationPeriode)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ReinitialisationPeriodeRejeu)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The bench's bases go while the application still runs.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    banc.reset();
-    benchmark::Shutdown();
-    return 0;
+    EnregistrerAlternes("OuvertureVueEtF5", &OuvertureVueEtF5, "OuvertureVueEtF5Rejeu", &OuvertureVueEtF5Rejeu, 10, 1);
+    EnregistrerAlternes("ReinitialisationPeriode", &ReinitialisationPeriode, "ReinitialisationPeriodeRejeu",
+                        &ReinitialisationPeriodeRejeu, 3, 1);
+    return ExecuterBancs<Banc>(argc, argv);
 }
