@@ -29,6 +29,18 @@ QApplication& Application()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
+    // The process's first text into a PDF loads the font database and the
+    // writer's code: paid here once, outside both timings, rather than by
+    // whichever of the two runs first.
+    static const bool chaud = [] {
+        QTemporaryDir dossier;
+        QPdfWriter pdf(dossier.filePath(QStringLiteral("chauffe.pdf")));
+        QPainter p(&pdf);
+        p.setFont(QFont(QStringLiteral("Arial"), 9));
+        p.drawText(QPointF(10, 10), QStringLiteral("0123456789 AG"));
+        return p.end();
+    }();
+    Q_UNUSED(chaud);
     return app;
 }
 
