@@ -157,19 +157,9 @@ void ChargerGrilleDSNRejeu(benchmark::State& Etat)
     if (!Pret(Etat))
         return;
     Banc& b = LeBanc::Obtenir();
-    try {
-        if (b.Chargement.isEmpty())
-            b.Chargement =
-                b.Rejeu.Capturer([&] { b.Fermer(); }, [&] { b.Ouvrir(); }, [&] { b.LaVue().ChargerGrilleDSN(); });
-        const QByteArray lot = TRejeuBanc::Lot(b.Chargement);
-        TClientRejeu client(b.Rejeu);
-        for (auto _ : Etat)
-            client.Executer(lot);
-    } catch (const std::exception& e) {
-        Etat.SkipWithError(e.what());
-        return;
-    }
-    Etat.counters["instructions"] = double(b.Chargement.size());
+    MesurerRejeu(Etat, b.Rejeu, b.Chargement, [&] {
+        return b.Rejeu.Capturer([&] { b.Fermer(); }, [&] { b.Ouvrir(); }, [&] { b.LaVue().ChargerGrilleDSN(); });
+    });
 }
 
 } // namespace

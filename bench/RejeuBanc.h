@@ -7,6 +7,8 @@
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "testsupport/MariaDbTestServer.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -156,3 +158,30 @@ public:
 private:
     QProcess FProcessus;
 };
+
+// The baseline's measure: the statements replayed over one client
+// connection, taken first by Capturer when there are none yet. Avant, when
+// given, runs outside the timing before each replay.
+inline void MesurerRejeu(benchmark::State& Etat, TRejeuBanc& Rejeu, QList<TInstructionRejeu>& Instructions,
+                         const std::function<QList<TInstructionRejeu>()>& Capturer,
+                         const std::function<void()>& Avant = {})
+{
+    try {
+        if (Instructions.isEmpty())
+            Instructions = Capturer();
+        const QByteArray lot = TRejeuBanc::Lot(Instructions);
+        TClientRejeu client(Rejeu);
+        for (auto _ : Etat) {
+            if (Avant) {
+                Etat.PauseTiming();
+                Avant();
+                Etat.ResumeTiming();
+            }
+            client.Executer(lot);
+        }
+    } catch (const std::exception& e) {
+        Etat.SkipWithError(e.what());
+        return;
+    }
+    Etat.counters["instructions"] = double(Instructions.size());
+}

@@ -139,18 +139,7 @@ void OuvertureVueEtF5Rejeu(benchmark::State& Etat)
     if (!LeBanc::Pret(Etat))
         return;
     Banc& b = LeBanc::Obtenir();
-    try {
-        if (b.Ouverture.isEmpty())
-            b.Ouverture = b.Capturer(&OuvrirEtRafraichir);
-        const QByteArray lot = TRejeuBanc::Lot(b.Ouverture);
-        TClientRejeu client(b.Rejeu);
-        for (auto _ : Etat)
-            client.Executer(lot);
-    } catch (const std::exception& e) {
-        Etat.SkipWithError(e.what());
-        return;
-    }
-    Etat.counters["instructions"] = double(b.Ouverture.size());
+    MesurerRejeu(Etat, b.Rejeu, b.Ouverture, [&] { return b.Capturer(&OuvrirEtRafraichir); });
 }
 
 void ReinitialisationPeriode(benchmark::State& Etat)
@@ -172,24 +161,13 @@ void ReinitialisationPeriodeRejeu(benchmark::State& Etat)
     if (!LeBanc::Pret(Etat))
         return;
     Banc& b = LeBanc::Obtenir();
-    try {
-        if (b.Reinitialisation.isEmpty()) {
+    MesurerRejeu(
+        Etat, b.Rejeu, b.Reinitialisation,
+        [&] {
             b.Restaurer();
-            b.Reinitialisation = b.Capturer(&Reinitialiser);
-        }
-        const QByteArray lot = TRejeuBanc::Lot(b.Reinitialisation);
-        TClientRejeu client(b.Rejeu);
-        for (auto _ : Etat) {
-            Etat.PauseTiming();
-            b.Restaurer();
-            Etat.ResumeTiming();
-            client.Executer(lot);
-        }
-    } catch (const std::exception& e) {
-        Etat.SkipWithError(e.what());
-        return;
-    }
-    Etat.counters["instructions"] = double(b.Reinitialisation.size());
+            return b.Capturer(&Reinitialiser);
+        },
+        [&] { b.Restaurer(); });
 }
 
 } // namespace
