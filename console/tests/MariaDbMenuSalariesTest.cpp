@@ -12,6 +12,7 @@
 #include "console/gestion/GestionDsnCom.h"
 #include "console/tests/DossierEssaiMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
+#include "console/tests/GestionDsnComEssai.h"
 #include "console/tests/MoteurEditionEssai.h"
 #include "console/tests/ServicesBulletinEssai.h"
 #include "testsupport/MessagesCaptures.h"
@@ -33,38 +34,13 @@ using M = TModeleGrilleSalaries;
 using R = TReglesMenuSalaries;
 
 // The DSN facade's double: the deletions it was asked.
-class TDsnMenu : public IGestionDsnCom
+class TDsnMenu : public qeltest::TGestionDsnComEssai
 {
 public:
-    void AfficherDsn(const QString&, const QString&, const QString&, qint64, qint64,
-                     const std::function<void()>&) override
-    { }
+    TDsnMenu() { DsnAtCorrecte = true; }
     void SupprimerDsn(const QString&, const QString&, const QString&, qint64, qint64 DsnId) override
     {
         Supprimees << DsnId;
-    }
-    std::unique_ptr<IDeclarationContratDsn> RecupDeclarationContratParIndex(const QString&, const QString&,
-                                                                            const QString&, qint64, qint64,
-                                                                            qint64) override
-    {
-        return nullptr;
-    }
-    void FermerDossier(qint64) override { }
-    void ObtenirResultCtrl(const QString&, const QString&, const QString&, qint64, qint64, qint64&, qint64&) override {
-    }
-    void AfficherActivitePartielle(const TListeLigneActivitePartielle&, const QString&, const QString&, const QString&,
-                                   const QString&, qint64) override
-    { }
-    void AfficherRemunerationAnnuelle(const QString&, const QString&, const QString&, int, int) override { }
-    void MajEtatDsn(const QString&, const QString&, const QString&, qint64, qint64, int) override { }
-    bool VerifierSiDsnAtCorrect(TQELDataSet*, qint64, qint64, const QString&, const QString&, const QString&) override
-    {
-        return true;
-    }
-    bool CompterDsnAt(const QString&, const QString&, const QString&, int& A, int& B, qint64) override
-    {
-        A = B = 0;
-        return true;
     }
     QList<qint64> Supprimees;
 };

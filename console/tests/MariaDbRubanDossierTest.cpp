@@ -16,6 +16,7 @@
 #include "console/orsa/EcransDsn.h"
 #include "console/tests/DossierEssaiMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
+#include "console/tests/GestionDsnComEssai.h"
 #include "console/tests/MoteurEditionEssai.h"
 #include "foundation/log/QELLog.h"
 #include "foundation/runtime/SysUtils.h"
@@ -62,39 +63,13 @@ QAction* Item(QMenu* Menu, const QString& Chemin)
     return nullptr;
 }
 
-class TGestionDsnComEssai : public IGestionDsnCom
+class TDsnRuban : public qeltest::TGestionDsnComEssai
 {
 public:
-    void AfficherDsn(const QString&, const QString&, const QString&, qint64, qint64,
-                     const std::function<void()>&) override
-    { }
-    void SupprimerDsn(const QString&, const QString&, const QString&, qint64, qint64) override { }
-    std::unique_ptr<IDeclarationContratDsn> RecupDeclarationContratParIndex(const QString&, const QString&,
-                                                                            const QString&, qint64, qint64,
-                                                                            qint64) override
-    {
-        return nullptr;
-    }
-    void FermerDossier(qint64) override { }
-    void ObtenirResultCtrl(const QString&, const QString&, const QString&, qint64, qint64, qint64&, qint64&) override {
-    }
-    void AfficherActivitePartielle(const TListeLigneActivitePartielle&, const QString&, const QString&, const QString&,
-                                   const QString&, qint64) override
-    { }
     void AfficherRemunerationAnnuelle(const QString& Schema, const QString& Code, const QString& Periode, int AdrId,
                                       int Annee) override
     {
         Appels << u"AfficherRemunerationAnnuelle %1 %2 %3 %4 %5"_s.arg(Schema, Code, Periode).arg(AdrId).arg(Annee);
-    }
-    void MajEtatDsn(const QString&, const QString&, const QString&, qint64, qint64, int) override { }
-    bool VerifierSiDsnAtCorrect(TQELDataSet*, qint64, qint64, const QString&, const QString&, const QString&) override
-    {
-        return false;
-    }
-    bool CompterDsnAt(const QString&, const QString&, const QString&, int& NbDsnAt, int& NbDsnAtAcc, qint64) override
-    {
-        NbDsnAt = NbDsnAtAcc = 0;
-        return true;
     }
     QStringList Appels;
 };
@@ -166,7 +141,7 @@ protected:
         ADD_FAILURE() << "établissement " << EtabId << " absent de la grille";
     }
 
-    TGestionDsnComEssai Dsn;
+    TDsnRuban Dsn;
     TEcransDsnEssai Ecrans;
 };
 
