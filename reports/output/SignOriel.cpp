@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSaveFile>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -106,7 +107,8 @@ bool QELSignOriel::ScellerDocumentPDF(const QString& Fichier, const QString& Mot
 
     // Everything the client sees lives in this folder, removed on the way out.
     const QString base = RepertoireTemporaire().isEmpty() ? QDir::tempPath() + u'/' : RepertoireTemporaire();
-    QTemporaryDir prive(base + QStringLiteral("scellement_XXXXXX"));
+    // The process's id in the name: each process knows which folders are its own.
+    QTemporaryDir prive(base + QStringLiteral("scellement_%1_XXXXXX").arg(QCoreApplication::applicationPid()));
     if (!prive.isValid() || !QFileInfo(original).isFile()) {
         QELLog::SignalerSansEchec(QStringLiteral("Scellement de \"%1\" : dossier privé ou document indisponible").arg(nom));
         Echec(Fichier);

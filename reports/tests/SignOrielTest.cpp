@@ -14,6 +14,7 @@
 #include "reports/tests/OutilsPDF.h"
 #include "testsupport/RepertoireSource.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -84,7 +85,10 @@ protected:
     QStringList Restes() const
     {
         QStringList restes = QDir(Dossier.filePath(QStringLiteral("docs"))).entryList({QStringLiteral("*.ini")});
-        restes += QDir(RepertoireTemporaire()).entryList({QStringLiteral("scellement_*")}, QDir::AllEntries);
+        // This process's folders only: other test processes seal at the same time.
+        restes += QDir(RepertoireTemporaire())
+                      .entryList({QStringLiteral("scellement_%1_*").arg(QCoreApplication::applicationPid())},
+                                 QDir::AllEntries);
         return restes;
     }
 

@@ -15,18 +15,24 @@ QString& BaseDsnPartagee()
 
 // One common base and one DSN base for the whole suite (made once: the DSN
 // base has some sixty tables); every service starts on emptied tables.
+std::unique_ptr<TBasesServiceCT>& BasesSuite()
+{
+    static std::unique_ptr<TBasesServiceCT> bases;
+    return bases;
+}
+
 TBasesServiceCT& BasesPartagees()
 {
-    static TBasesServiceCT bases;
     static const bool pretes = [] {
-        if (!bases.Preparer())
+        BasesSuite() = std::make_unique<TBasesServiceCT>();
+        if (!BasesSuite()->Preparer())
             return false;
-        BaseDsnPartagee() = bases.NouvelleBaseDsn();
+        BaseDsnPartagee() = BasesSuite()->NouvelleBaseDsn();
         return true;
     }();
-    if (!pretes)
+    if (!pretes || !BasesSuite())
         throw Exception(QStringLiteral("serveur MariaDB privé absent (QEL_MARIADB_ENV)"));
-    return bases;
+    return *BasesSuite();
 }
 
 // Every row of both bases but the parameters (the DSN base's version, the
@@ -53,6 +59,21 @@ std::unique_ptr<NetQelDsn::MetierPaieAccesDonneesCT>& AccesSemis()
     static std::unique_ptr<NetQelDsn::MetierPaieAccesDonneesCT> acces;
     return acces;
 }
+
+// The component objects and the bases go at the end of the tests, while
+// the bridge and the application still live: freed by the static
+// destructors, after them, they ended the process on a fault.
+class TLiberationCT : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        AccesSemis().reset();
+        BasesSuite().reset();
+    }
+};
+[[maybe_unused]] ::testing::Environment* const LiberationCT =
+    ::testing::AddGlobalTestEnvironment(new TLiberationCT);
 
 struct TFabriqueCT
 {
