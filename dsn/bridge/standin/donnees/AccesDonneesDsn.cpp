@@ -251,12 +251,26 @@ TAccesDonneesDsn::TEntite TAccesDonneesDsn::RecupPar(const TTableDsn& Table, con
 
 void TAccesDonneesDsn::Ouvrir(const QString& NomEnsemble, const TTableDsn& Table, const TCles& Cles)
 {
+    std::vector<TEntite> lues = LirePar(Table, Cles);
     const std::lock_guard verrou(FVerrou);
-    PreparerThread();
-    FEnsembles[NomEnsemble] = Lire(Table, Condition(Table, Cles));
+    FEnsembles[NomEnsemble] = std::move(lues);
 }
 
 void TAccesDonneesDsn::OuvrirParDsn(const QString& NomEnsemble, const TTableDsn& Table, qint64 DsnId)
+{
+    std::vector<TEntite> lues = LireParDsn(Table, DsnId);
+    const std::lock_guard verrou(FVerrou);
+    FEnsembles[NomEnsemble] = std::move(lues);
+}
+
+std::vector<TAccesDonneesDsn::TEntite> TAccesDonneesDsn::LirePar(const TTableDsn& Table, const TCles& Cles)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    return Lire(Table, Condition(Table, Cles));
+}
+
+std::vector<TAccesDonneesDsn::TEntite> TAccesDonneesDsn::LireParDsn(const TTableDsn& Table, qint64 DsnId)
 {
     const std::lock_guard verrou(FVerrou);
     PreparerThread();
@@ -264,7 +278,7 @@ void TAccesDonneesDsn::OuvrirParDsn(const QString& NomEnsemble, const TTableDsn&
     if (condition.isEmpty())
         throw EExceptionNet(QStringLiteral("System.InvalidOperationException"),
                             QStringLiteral("La table %1 n'est rangée sous aucune DSN.").arg(Table.Nom));
-    FEnsembles[NomEnsemble] = Lire(Table, condition);
+    return Lire(Table, condition);
 }
 
 void TAccesDonneesDsn::OuvrirDsnsAnnee(const QString& NomEnsemble, qint32 Annee)

@@ -65,6 +65,9 @@ public:
     // when none), by id; a DSN id keys the rows filed under that DSN.
     void Ouvrir(const QString& Nom, const TTableDsn& Table, const TCles& Cles);
     void OuvrirParDsn(const QString& Nom, const TTableDsn& Table, qint64 DsnId);
+    // The same records, answered rather than kept as a set.
+    std::vector<TEntite> LirePar(const TTableDsn& Table, const TCles& Cles);
+    std::vector<TEntite> LireParDsn(const TTableDsn& Table, qint64 DsnId);
     // The DSNs of a year, of their month's text "YYYY".
     void OuvrirDsnsAnnee(const QString& Nom, qint32 Annee);
     // The end-of-contract DSNs (natures 02 and 07) declaring the contract.

@@ -1,0 +1,242 @@
+#include "dsn/bridge/standin/fichier/ControleurFichierDsn.h"
+
+#include "bridge/runtime/ObjetNet.h"
+#include "dsn/bridge/standin/fichier/BlocLuDsn.h"
+#include "dsn/bridge/standin/fichier/StructureFichierDsn.h"
+#include "dsn/bridge/standin/regles/ReglesDsn.h"
+#include "foundation/files/LectureSure.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+// A DSN of a large firm stays well below this.
+constexpr qint64 TailleMax = qint64(512) * 1024 * 1024;
+
+class TControle
+{
+public:
+    explicit TControle(const QByteArray& Octets) { Decouper(Octets); }
+
+    QStringList Erreurs()
+    {
+        if (FLignes.isEmpty()) {
+            FErreurs.append(QStringLiteral("Le fichier est vide."));
+            return FErreurs;
+        }
+        for (int i = 0; i < FLignes.size(); ++i)
+            Forme(i);
+        const std::unique_ptr<TBlocLuDsn> racine = TBlocLuDsn::Lire(FLignes);
+        if (racine->Bloc() != u"S10.G00.00")
+            Erreur(0, QStringLiteral("le fichier commence par le bloc S10.G00.00, non « %1 »").arg(racine->Bloc()));
+        Bloc(*racine);
+        // Cut short, the tree does not reach the totals: its end is the one
+        // error to report there.
+        if (racine->LnFin() < FLignes.size())
+            Erreur(racine->LnFin(), QStringLiteral("le bloc « %1 » n'est pas attendu à cet endroit : la suite du "
+                                                   "fichier ne serait pas lue")
+                                        .arg(FLignes[racine->LnFin()].left(10)));
+        else
+            Totaux(*racine);
+        return FErreurs;
+    }
+
+private:
+    void Decouper(const QByteArray& Octets)
+    {
+        QByteArray octets = Octets;
+        if (octets.startsWith("\xEF\xBB\xBF")) {
+            FErreurs.append(QStringLiteral("Ligne 1 : le fichier commence par une marque d'ordre des octets UTF-8 ; "
+                                           "une DSN s'écrit en ISO-8859-1"));
+            octets.remove(0, 3);
+        }
+        const QString texte = QString::fromLatin1(octets);
+        int finMal = -1;
+        qsizetype debut = 0;
+        while (debut < texte.size()) {
+            qsizetype fin = debut;
+            while (fin < texte.size() && texte[fin] != u'\r' && texte[fin] != u'\n')
+                ++fin;
+            FLignes.append(texte.mid(debut, fin - debut));
+            const bool crlf = fin + 1 < texte.size() && texte[fin] == u'\r' && texte[fin + 1] == u'\n';
+            if (!crlf && finMal < 0)
+                finMal = static_cast<int>(FLignes.size()) - 1;
+            debut = fin + (crlf ? 2 : 1);
+        }
+        if (finMal >= 0)
+            Erreur(finMal, QStringLiteral("la ligne ne finit pas par CR LF"));
+        FValeurs.resize(FLignes.size());
+    }
+
+    void Erreur(int Ligne, const QString& Texte)
+    {
+        FErreurs.append(QStringLiteral("Ligne %1 : %2").arg(Ligne + 1).arg(Texte));
+    }
+
+    void Forme(int I)
+    {
+        static const QRegularExpression forme(QStringLiteral("^S[0-9]{2}\\.G[0-9]{2}\\.[0-9]{2}\\.[0-9]{3},'(.*)'$"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+        const QString& l = FLignes[I];
+        const QRegularExpressionMatch m = forme.match(l);
+        if (!m.hasMatch()) {
+            Erreur(I, QStringLiteral("« %1 » n'a pas la forme <rubrique>,'<valeur>'").arg(l.left(60)));
+            return;
+        }
+        FValeurs[I] = m.captured(1);
+        FFormeJuste.insert(I);
+        for (const QChar c : FValeurs[I])
+            if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0)) {
+                Erreur(I, QStringLiteral("la valeur de %1 contient un caractère de contrôle").arg(l.left(14)));
+                break;
+            }
+    }
+
+    void Bloc(const TBlocLuDsn& B)
+    {
+        QString precedente;
+        for (const TRubriqueLueDsn& r : B.Rubriques()) {
+            if (!precedente.isEmpty() && r.Nom <= precedente)
+                Erreur(r.Ligne, QStringLiteral("la rubrique %1 suit la rubrique %2 : les rubriques d'un bloc vont en "
+                                               "ordre croissant")
+                                    .arg(r.Nom, precedente));
+            precedente = r.Nom;
+            if (FFormeJuste.contains(r.Ligne))
+                Valeur(r);
+        }
+        if (B.Bloc() == u"S21.G00.11")
+            Siret(B, u"S21.G00.06.001", u"S21.G00.11.001");
+        if (B.Bloc() == u"S10.G00.01")
+            Siret(B, u"S10.G00.01.001", u"S10.G00.01.002");
+        for (const auto& e : B.Enfants())
+            Bloc(*e);
+    }
+
+    void Valeur(const TRubriqueLueDsn& R)
+    {
+        const QString& v = FValeurs[R.Ligne];
+        if (v.isEmpty()) {
+            Erreur(R.Ligne, QStringLiteral("la rubrique %1 est vide").arg(R.Nom));
+            return;
+        }
+        QString erreur;
+        if (const TRubriqueFichierDsn* structure = StructureFichierDsn::Rubrique(R.Nom)) {
+            switch (structure->Format) {
+            case TFormatRubriqueDsn::Date: erreur = ReglesDsn::ErreurDate(v); break;
+            case TFormatRubriqueDsn::Mois: erreur = ReglesDsn::ErreurMois(v); break;
+            case TFormatRubriqueDsn::Montant: erreur = ReglesDsn::ErreurMontant(v); break;
+            case TFormatRubriqueDsn::Entier: erreur = ReglesDsn::ErreurEntier(v); break;
+            case TFormatRubriqueDsn::OuiNon: erreur = ReglesDsn::ErreurOuiNon(v); break;
+            case TFormatRubriqueDsn::DeuxChiffres:
+                if (v.size() != 2 || !v[0].isDigit() || !v[1].isDigit())
+                    erreur = QStringLiteral("« %1 » n'est pas un nombre de deux chiffres").arg(v);
+                break;
+            case TFormatRubriqueDsn::Texte: break;
+            }
+        }
+        static const QStringList nirs{QStringLiteral("S21.G00.30.001"), QStringLiteral("S21.G00.31.008")};
+        static const QStringList sirens{QStringLiteral("S21.G00.06.001"), QStringLiteral("S10.G00.01.001"),
+                                        QStringLiteral("S89.G00.32.001")};
+        static const QStringList sirets{QStringLiteral("S21.G00.85.001"), QStringLiteral("S21.G00.40.019"),
+                                        QStringLiteral("S21.G00.60.600"), QStringLiteral("S21.G00.20.012")};
+        if (erreur.isEmpty() && nirs.contains(R.Nom))
+            erreur = ReglesDsn::ErreurNir(v);
+        if (erreur.isEmpty() && sirens.contains(R.Nom))
+            erreur = ReglesDsn::ErreurSiren(v);
+        if (erreur.isEmpty() && sirets.contains(R.Nom))
+            erreur = ReglesDsn::ErreurSiret(v);
+        if (erreur.isEmpty() && R.Nom == u"S10.G00.00.005" && v != u"01" && v != u"02")
+            erreur = QStringLiteral("« %1 » n'est ni 01 (essai) ni 02 (réel)").arg(v);
+        if (!erreur.isEmpty())
+            Erreur(R.Ligne, R.Nom + QStringLiteral(" : ") + erreur);
+    }
+
+    // The SIRET an establishment's NIC makes with its company's SIREN (or
+    // the sender's, with its NIC): checked once the SIREN itself is right.
+    void Siret(const TBlocLuDsn& B, QStringView RubriqueSiren, QStringView RubriqueNic)
+    {
+        const TBlocLuDsn* porteur = B.Bloc() == u"S21.G00.11" ? B.Parent() : &B;
+        const TRubriqueLueDsn* siren = porteur ? porteur->Rubrique(RubriqueSiren.toString()) : nullptr;
+        const TRubriqueLueDsn* nic = B.Rubrique(RubriqueNic.toString());
+        if (!siren || !nic || !FFormeJuste.contains(siren->Ligne) || !FFormeJuste.contains(nic->Ligne))
+            return;
+        const QString& s = FValeurs[siren->Ligne];
+        const QString& n = FValeurs[nic->Ligne];
+        if (n.isEmpty() || !ReglesDsn::ErreurSiren(s).isEmpty())
+            return;
+        if (const QString erreur = ReglesDsn::ErreurSiret(s + n); !erreur.isEmpty())
+            Erreur(nic->Ligne, nic->Nom + QStringLiteral(" : ") + erreur);
+    }
+
+    void Totaux(const TBlocLuDsn& Racine)
+    {
+        const TBlocLuDsn* totaux = nullptr;
+        int declarations = 0;
+        for (const auto& e : Racine.Enfants()) {
+            if (e->Bloc() == u"S90.G00.90")
+                totaux = e.get();
+            if (e->Bloc() == u"S20.G00.05")
+                ++declarations;
+        }
+        if (declarations == 0)
+            FErreurs.append(QStringLiteral("Le fichier ne contient aucune déclaration (bloc S20.G00.05)."));
+        if (!totaux) {
+            FErreurs.append(QStringLiteral("Le bloc de totaux S90.G00.90 manque."));
+            return;
+        }
+        const std::pair<QString, int> attendus[] = {
+            {QStringLiteral("S90.G00.90.001"), static_cast<int>(FLignes.size())},
+            {QStringLiteral("S90.G00.90.002"), declarations},
+        };
+        for (const auto& [nom, attendu] : attendus) {
+            const TRubriqueLueDsn* r = totaux->Rubrique(nom);
+            if (!r) {
+                FErreurs.append(QStringLiteral("La rubrique %1 manque.").arg(nom));
+                continue;
+            }
+            const QString& v = FValeurs[r->Ligne];
+            if (FFormeJuste.contains(r->Ligne) && ReglesDsn::ErreurEntier(v).isEmpty() && v.toInt() != attendu)
+                Erreur(r->Ligne, QStringLiteral("%1 vaut %2 alors que le fichier en compte %3").arg(nom, v).arg(attendu));
+        }
+    }
+
+    QStringList FLignes;
+    // The value between the apostrophes of each line of the right form.
+    QStringList FValeurs;
+    QSet<int> FFormeJuste;
+    QStringList FErreurs;
+};
+
+} // namespace
+
+QStringList TControleurFichierDsn::Erreurs(const QByteArray& Octets)
+{
+    return TControle(Octets).Erreurs();
+}
+
+void TControleurFichierDsn::Controler(const QString& Fichier)
+{
+    QByteArray octets;
+    try {
+        TOptionsLectureSure options;
+        options.TailleMax = TailleMax;
+        octets = LectureSure::Lire(Fichier, options);
+    } catch (const ELectureSure& e) {
+        throw EExceptionNet(QStringLiteral("System.IO.IOException"),
+                            QStringLiteral("Le fichier DSN « %1 » ne peut être lu : %2").arg(Fichier, e.Message()));
+    }
+    const QStringList erreurs = Erreurs(octets);
+    if (erreurs.isEmpty())
+        return;
+    QStringList citees = erreurs.mid(0, ErreursCitees);
+    if (erreurs.size() > ErreursCitees)
+        citees.append(QStringLiteral("… et %1 autres erreurs.").arg(erreurs.size() - ErreursCitees));
+    throw EExceptionNet(QStringLiteral("System.IO.InvalidDataException"),
+                        QStringLiteral("Le fichier DSN « %1 » n'est pas conforme (%2) :\n%3")
+                            .arg(QFileInfo(Fichier).fileName(),
+                                 erreurs.size() == 1 ? QStringLiteral("1 erreur")
+                                                     : QStringLiteral("%1 erreurs").arg(erreurs.size()),
+                                 citees.join(u'\n')));
+}

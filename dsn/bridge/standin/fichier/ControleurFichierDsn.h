@@ -1,0 +1,33 @@
+#pragma once
+// ControlerFichier of the stand-in's business service: a DSN file read the
+// way the program's reader reads it (TBlocLuDsn) and checked against the
+// rules that need nothing but the file:
+// - every line "<rubric>,'<value>'" ending in CR LF, the bytes read as
+//   ISO-8859-1 (a UTF-8 byte-order mark is an error), no empty value;
+// - the tree starting at S10.G00.00 and taking every line (a block out of
+//   its place ends what the program would read), the rubrics of a block in
+//   rising order;
+// - the values of the rubrics the component writes in their form (dates
+//   DDMMYYYY, months 01MMYYYY, amounts, whole numbers, yes/no codes, the
+//   real/test flag), the keys of the SIREN, SIRET and NIR;
+// - S90.G00.90.001 the line count, S90.G00.90.002 the declarations' count.
+// Nothing is stored: the errors are the message of the exception raised.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class TControleurFichierDsn
+{
+public:
+    TControleurFichierDsn() = delete;
+
+    // Most errors listed in the message; the others are counted.
+    static constexpr int ErreursCitees = 100;
+
+    // Raises EExceptionNet: System.IO.IOException when the file cannot be
+    // read, System.IO.InvalidDataException listing the errors found.
+    static void Controler(const QString& Fichier);
+    // The errors of the file's bytes, "Ligne <n> : ..." (1-based lines).
+    static QStringList Erreurs(const QByteArray& Octets);
+};
