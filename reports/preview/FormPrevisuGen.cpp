@@ -11,6 +11,7 @@
 #include "reports/output/SignOriel.h"
 #include "reports/pdf/DocumentPDF.h"
 #include "reports/pdf/QELPDF.h"
+#include "reports/preview/BoutonsPrevisu.h"
 #include "reports/preview/QRPreview.h"
 #include "reports/quickrep/ApercuQR.h"
 #include "reports/quickrep/ImpressionTexteQR.h"
@@ -45,22 +46,6 @@
 namespace reports {
 
 namespace {
-
-QIcon Icone(const QString& Nom)
-{
-    return TDataModuleTheme::ObtenirInstance()->SVGIconImageCollection().Icone(Nom);
-}
-
-QToolButton* Bouton(QWidget* Parent, const QString& Nom, const QString& Icone_, const QString& Bulle)
-{
-    auto* b = new QToolButton(Parent);
-    b->setObjectName(Nom);
-    b->setIcon(Icone(Icone_));
-    b->setToolTip(Bulle);
-    b->setAutoRaise(true);
-    b->setIconSize(QSize(22, 22));
-    return b;
-}
 
 QString LireAnsi(const QString& Fichier)
 {
@@ -143,13 +128,13 @@ void TFormPrevisuGen::Construire()
     barre->setObjectName(QStringLiteral("PanelOutils"));
     auto* outils = new QHBoxLayout(barre);
     outils->setContentsMargins(4, 2, 4, 2);
-    FToolButtonPremier = Bouton(barre, QStringLiteral("ToolButtonPremier"), QStringLiteral("Commun\\Premier"),
+    FToolButtonPremier = BoutonOutil(barre, QStringLiteral("ToolButtonPremier"), QStringLiteral("Commun\\Premier"),
                                 QStringLiteral("Premier (Shift + F7)"));
-    FToolButtonPrecedent = Bouton(barre, QStringLiteral("ToolButtonPrecedent"), QStringLiteral("Commun\\Precedent"),
+    FToolButtonPrecedent = BoutonOutil(barre, QStringLiteral("ToolButtonPrecedent"), QStringLiteral("Commun\\Precedent"),
                                   QStringLiteral("Précédent (F7)"));
-    FToolButtonSuivant = Bouton(barre, QStringLiteral("ToolButtonSuivant"), QStringLiteral("Commun\\Suivant"),
+    FToolButtonSuivant = BoutonOutil(barre, QStringLiteral("ToolButtonSuivant"), QStringLiteral("Commun\\Suivant"),
                                 QStringLiteral("Suivant (F8)"));
-    FToolButtonDernier = Bouton(barre, QStringLiteral("ToolButtonDernier"), QStringLiteral("Commun\\Dernier"),
+    FToolButtonDernier = BoutonOutil(barre, QStringLiteral("ToolButtonDernier"), QStringLiteral("Commun\\Dernier"),
                                 QStringLiteral("Dernier (Shift + F8)"));
     for (QToolButton* b : {FToolButtonPremier, FToolButtonPrecedent, FToolButtonSuivant, FToolButtonDernier})
         outils->addWidget(b);
@@ -161,7 +146,7 @@ void TFormPrevisuGen::Construire()
     util->setSpacing(2);
     for (int i = 0; i < 5; ++i) {
         FToolButtonUtil[size_t(i)] =
-            Bouton(FToolBarUtil, QStringLiteral("ToolButtonUtil%1").arg(i + 1), QString(), QString());
+            BoutonOutil(FToolBarUtil, QStringLiteral("ToolButtonUtil%1").arg(i + 1), QString(), QString());
         FToolButtonUtil[size_t(i)]->setFixedSize(28, 28);
         util->addWidget(FToolButtonUtil[size_t(i)]);
     }
@@ -189,7 +174,7 @@ void TFormPrevisuGen::Construire()
     outils->addWidget(FLabelTotalDocs);
     outils->addSpacing(12);
 
-    FToolButtonAjuster = Bouton(barre, QStringLiteral("ToolButtonAjuster"), QStringLiteral("Commun\\Zoom"),
+    FToolButtonAjuster = BoutonOutil(barre, QStringLiteral("ToolButtonAjuster"), QStringLiteral("Commun\\Zoom"),
                                 QStringLiteral("Ajustement"));
     auto* menuAjuster = new QMenu(FToolButtonAjuster);
     menuAjuster->addAction(QStringLiteral("&Automatique"), this, &TFormPrevisuGen::ZoomAutomatique);
@@ -198,14 +183,14 @@ void TFormPrevisuGen::Construire()
     FToolButtonAjuster->setMenu(menuAjuster);
     FToolButtonAjuster->setPopupMode(QToolButton::InstantPopup);
     FToolButtonZoom =
-        Bouton(barre, QStringLiteral("ToolButtonZoom"), QStringLiteral("Commun\\Zoom"), QStringLiteral("Zoom"));
+        BoutonOutil(barre, QStringLiteral("ToolButtonZoom"), QStringLiteral("Commun\\Zoom"), QStringLiteral("Zoom"));
     auto* menuZoom = new QMenu(FToolButtonZoom);
     menuZoom->addAction(QStringLiteral("Zoom a&vant (+)"), this, &TFormPrevisuGen::ZoomAvant);
     menuZoom->addAction(QStringLiteral("Zoom a&rrière (-)"), this, &TFormPrevisuGen::ZoomArriere);
     FToolButtonZoom->setMenu(menuZoom);
     FToolButtonZoom->setPopupMode(QToolButton::InstantPopup);
     FToolButtonCopier =
-        Bouton(barre, QStringLiteral("ToolButtonCopier"), QStringLiteral("Commun\\Copier"), QStringLiteral("Copier"));
+        BoutonOutil(barre, QStringLiteral("ToolButtonCopier"), QStringLiteral("Commun\\Copier"), QStringLiteral("Copier"));
     auto* menuCopier = new QMenu(FToolButtonCopier);
     menuCopier->addAction(QStringLiteral("Copier dans le presse-papier..."), this,
                           [this] { Executer([this] { CopierTexte(); }); });
@@ -220,9 +205,9 @@ void TFormPrevisuGen::Construire()
     });
     FToolButtonCopier->setMenu(menuCopier);
     FToolButtonCopier->setPopupMode(QToolButton::MenuButtonPopup);
-    FToolButtonImprimer = Bouton(barre, QStringLiteral("ToolButtonImprimer"), QStringLiteral("Commun\\Imprimer"),
+    FToolButtonImprimer = BoutonOutil(barre, QStringLiteral("ToolButtonImprimer"), QStringLiteral("Commun\\Imprimer"),
                                  QStringLiteral("Imprimer (Ctrl+P)"));
-    FToolButtonFermer = Bouton(barre, QStringLiteral("ToolButtonFermer"), QStringLiteral("Commun\\Quitter"),
+    FToolButtonFermer = BoutonOutil(barre, QStringLiteral("ToolButtonFermer"), QStringLiteral("Commun\\Quitter"),
                                QStringLiteral("Fermer (Esc)"));
     for (QToolButton* b : {FToolButtonAjuster, FToolButtonZoom, FToolButtonCopier, FToolButtonImprimer, FToolButtonFermer})
         outils->addWidget(b);

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
+
 namespace qeltest {
 
 struct Sortie
@@ -78,6 +81,25 @@ inline QList<QList<MotPdf>> MotsParPage(const QString& Pdf)
             pages.last().append(MotPdf{m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
     }
     return pages;
+}
+
+// The word right of each Marqueur on its line, top to bottom.
+inline QStringList ValeursApres(const QList<MotPdf>& Page, const QString& Marqueur)
+{
+    QList<MotPdf> marqueurs;
+    for (const MotPdf& m : Page)
+        if (m.Texte == Marqueur)
+            marqueurs << m;
+    std::sort(marqueurs.begin(), marqueurs.end(), [](const MotPdf& A, const MotPdf& B) { return A.Y < B.Y; });
+    QStringList valeurs;
+    for (const MotPdf& m : marqueurs) {
+        const MotPdf* voisin = nullptr;
+        for (const MotPdf& v : Page)
+            if (std::abs(v.Y - m.Y) < 2 && v.X > m.X + 20 && (!voisin || v.X < voisin->X))
+                voisin = &v;
+        valeurs << (voisin ? voisin->Texte : QString());
+    }
+    return valeurs;
 }
 
 inline int NbPagesPdfinfo(const QString& Pdf)

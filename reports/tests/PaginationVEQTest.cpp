@@ -31,6 +31,7 @@ namespace {
 using qeltest::GabaritVEQ;
 using qeltest::Lancer;
 using qeltest::MotPdf;
+using qeltest::ValeursApres;
 using qeltest::Veqtool;
 
 // Each page file's printed bands as "NAME@TOP" (the filler as "+HEIGHT@TOP")
@@ -57,25 +58,6 @@ QList<QStringList> PagesFichiers(const QString& Base, bool Composants = false)
         pages << page;
     }
     return pages;
-}
-
-// The word right of each Marqueur on its line, top to bottom.
-QStringList ValeursApres(const QList<MotPdf>& Page, const QString& Marqueur)
-{
-    QList<MotPdf> marqueurs;
-    for (const MotPdf& m : Page)
-        if (m.Texte == Marqueur)
-            marqueurs << m;
-    std::sort(marqueurs.begin(), marqueurs.end(), [](const MotPdf& A, const MotPdf& B) { return A.Y < B.Y; });
-    QStringList valeurs;
-    for (const MotPdf& m : marqueurs) {
-        const MotPdf* voisin = nullptr;
-        for (const MotPdf& v : Page)
-            if (std::abs(v.Y - m.Y) < 2 && v.X > m.X + 20 && (!voisin || v.X < voisin->X))
-                voisin = &v;
-        valeurs << (voisin ? voisin->Texte : QString());
-    }
-    return valeurs;
 }
 
 // Rows of a table as a statement both sqlite3 and mariadb take.

@@ -137,7 +137,9 @@ ServeurMariaDB LireServeur()
     return s;
 }
 
-std::unique_ptr<TQELDataBase> OuvrirAlias(const QString& Alias)
+} // namespace
+
+std::unique_ptr<TQELDataBase> OuvrirAliasRendu(const QString& Alias)
 {
     const qsizetype eq = Alias.indexOf(u'=');
     if (eq <= 0 || eq == Alias.size() - 1)
@@ -164,12 +166,17 @@ std::unique_ptr<TQELDataBase> OuvrirAlias(const QString& Alias)
     return base;
 }
 
-// The picture cache lives for the command.
-struct CacheImages
+CacheImagesRendu::CacheImagesRendu()
 {
-    CacheImages() { TListeImages::Initialiser(); }
-    ~CacheImages() { TListeImages::Finaliser(); }
-};
+    TListeImages::Initialiser();
+}
+
+CacheImagesRendu::~CacheImagesRendu()
+{
+    TListeImages::Finaliser();
+}
+
+namespace {
 
 void EcrirePagesPNG(const QString& Base)
 {
@@ -202,10 +209,10 @@ int RenduVEQ(const QStringList& Arguments)
         if (!QELLog::CreerFichierLog(f.absolutePath(), f.fileName(), true))
             throw EUsageRendu(QStringLiteral("Impossible de créer le journal ") + o.Journal);
     }
-    CacheImages cache;
+    CacheImagesRendu cache;
     std::vector<std::unique_ptr<TQELDataBase>> bases;
     for (const QString& a : o.Alias)
-        bases.push_back(OuvrirAlias(a));
+        bases.push_back(OuvrirAliasRendu(a));
     const QString sortie = o.Sortie.isEmpty() ? QString() : QFileInfo(o.Sortie).absoluteFilePath();
     int pages = 0;
     {

@@ -18,4 +18,20 @@
 
 #include <QStringList>
 
+#include <memory>
+
+class TQELDataBase;
+
 int RenduVEQ(const QStringList& Arguments);
+
+// An alias "NAME=FILE.sqlite" or "NAME=mariadb:BASE" opened as render does.
+std::unique_ptr<TQELDataBase> OuvrirAliasRendu(const QString& Alias);
+
+// The engine's picture cache, for as long as a command runs.
+struct CacheImagesRendu
+{
+    CacheImagesRendu();
+    ~CacheImagesRendu();
+    CacheImagesRendu(const CacheImagesRendu&) = delete;
+    CacheImagesRendu& operator=(const CacheImagesRendu&) = delete;
+};

@@ -26,6 +26,8 @@
 //       The template loader and the design surface (CommandesSurface.h).
 //   veqtool render STATE ... --dest pdf|count|pages|prevu|emf [--out PATH]
 //       A state printed by the report engine (CommandesRendu.h).
+//   veqtool preview [--alias ...] [--paginate] [--first-paged N] [--shot DIR] STATE...
+//       The states shown by the preview component (CommandesPrevisualisation.h).
 //   veqtool rtf-text|rtf-roundtrip|rtf-pages ...
 //       The rich-text commands (CommandesRTF.h).
 //   veqtool mail ..., veqtool seal PDF [--mdp -]
@@ -49,6 +51,7 @@
 #include "reports/quickrep/QuickRep.h"
 #include "reports/quickrep/TexteExportFilter.h"
 #include "reports/quickrep/XLabel.h"
+#include "reports/veqtool/CommandesPrevisualisation.h"
 #include "reports/veqtool/CommandesRendu.h"
 #include "reports/veqtool/CommandesSurface.h"
 #include "reports/veqtool/CommandesVEQ.h"
@@ -342,7 +345,7 @@ int Executer(const QStringList& Arguments)
         throw EUsage(QStringLiteral(
             "Usage : veqtool "
             "qr-demo|texte|galerie|pdf-selftest|print-selftest|dump|roundtrip|roundtrip-"
-            "enregistrements|format|draw|surface|surface-demo|render|mail|seal|rtf-text|rtf-roundtrip|rtf-pages ..."));
+            "enregistrements|format|draw|surface|surface-demo|render|preview|mail|seal|rtf-text|rtf-roundtrip|rtf-pages ..."));
     const QString commande = Arguments.at(1);
     if (int resultat = 0; CommandesRTF::Executer(Arguments, resultat))
         return resultat;
@@ -372,6 +375,8 @@ int Executer(const QStringList& Arguments)
         return ModeleDemoVEQ(Arguments.mid(2));
     if (commande == QStringLiteral("render"))
         return RenduVEQ(Arguments.mid(2));
+    if (commande == QStringLiteral("preview"))
+        return PrevisualisationVEQ(Arguments.mid(2));
     if (commande == QStringLiteral("mail"))
         return EnvoyerMail(Arguments.mid(2));
     if (commande == QStringLiteral("seal"))
