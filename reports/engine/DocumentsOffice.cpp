@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -45,12 +46,49 @@ QString Cle(const QFileInfo& Document)
     return QString::fromLatin1(QCryptographicHash::hash(cle, QCryptographicHash::Sha256).toHex().left(32));
 }
 
+QString Soffice()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("soffice"));
+}
+
+// Workbooks are recalculated as they load, as Excel does before it prints:
+// LibreOffice's default keeps the values the file last saved. The setting
+// goes into the private profile, written before LibreOffice first makes it
+// or added to the one it made.
+void PreparerProfil(const QString& Profil)
+{
+    static const QByteArray Reglages =
+        "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
+        "oor:op=\"fuse\"><value>0</value></prop></item>\n"
+        "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"ODFRecalcMode\" "
+        "oor:op=\"fuse\"><value>0</value></prop></item>\n";
+    const QString chemin = QDir(Profil).filePath(QStringLiteral("user/registrymodifications.xcu"));
+    QFile f(chemin);
+    QByteArray contenu;
+    if (f.open(QIODevice::ReadOnly))
+        contenu = f.readAll();
+    f.close();
+    if (contenu.contains("OOXMLRecalcMode"))
+        return;
+    const qsizetype fin = contenu.lastIndexOf("</oor:items>");
+    if (fin < 0)
+        contenu = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items "
+                  "xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n" +
+                  Reglages + "</oor:items>\n";
+    else
+        contenu.insert(fin, Reglages);
+    QDir().mkpath(QFileInfo(chemin).path());
+    QSaveFile sortie(chemin);
+    if (!sortie.open(QIODevice::WriteOnly) || sortie.write(contenu) != contenu.size() || !sortie.commit())
+        Echec(QStringLiteral("Profil LibreOffice impossible à préparer : \"%1\"").arg(chemin));
+}
+
 QString Convertir(const QFileInfo& Document, const QString& Cible)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString soffice = Soffice();
     if (soffice.isEmpty())
-        Echec(QStringLiteral("LibreOffice (soffice) est introuvable : impossible de convertir \"%1\"")
-                  .arg(Document.filePath()));
+        Echec(TConversionOffice::TexteIndisponible(Document.filePath()));
     const QString profil = QDir(RepertoireTemporaire()).filePath(QStringLiteral("ProfilLibreOffice"));
     QLockFile verrou(profil + QStringLiteral(".lock"));
     verrou.setStaleLockTime(0);
@@ -58,6 +96,7 @@ QString Convertir(const QFileInfo& Document, const QString& Cible)
         Echec(QStringLiteral("LibreOffice est occupé : impossible de convertir \"%1\"").arg(Document.filePath()));
     if (QFile::exists(Cible)) // converted by another process meanwhile
         return Cible;
+    PreparerProfil(profil);
     // Converted beside, then moved into place: a conversion cut short is
     // never taken for a finished one.
     QTemporaryDir sortie(QDir(DossierConversions()).filePath(QStringLiteral("conversion-XXXXXX")));
@@ -125,6 +164,23 @@ QString TConversionOffice::PDF(const QString& Fichier)
     return Convertir(document, cible);
 }
 
+QString TConversionOffice::PDFTemporaire(const QString& Fichier)
+{
+    if (RepertoireTemporaire().isEmpty())
+        Echec(QStringLiteral("Aucun dossier temporaire pour convertir \"%1\"").arg(Fichier));
+    const QString pdf = PDF(Fichier);
+    const QString cible = QDir(RepertoireTemporaire())
+                              .filePath(QFileInfo(PathToNative(Fichier)).completeBaseName() + QStringLiteral(".pdf"));
+    if (QFileInfo(cible) == QFileInfo(pdf))
+        return cible;
+    if (QFile::exists(cible) && !QFile::remove(cible))
+        Echec(QStringLiteral("\"%1\" ne peut pas être remplacé").arg(cible));
+    // The converter keeps its own copy for the pictures.
+    if (!QFile::copy(pdf, cible))
+        Echec(QStringLiteral("\"%1\" ne peut pas être écrit").arg(cible));
+    return cible;
+}
+
 QImage TConversionOffice::PremierePage(const QString& Pdf, int Resolution)
 {
     QPdfDocument document;
@@ -138,6 +194,16 @@ QImage TConversionOffice::PremierePage(const QString& Pdf, int Resolution)
     QPainter p(&page);
     p.drawImage(0, 0, document.render(0, taille));
     return page;
+}
+
+bool TConversionOffice::Disponible()
+{
+    return !Soffice().isEmpty();
+}
+
+QString TConversionOffice::TexteIndisponible(const QString& Fichier)
+{
+    return QStringLiteral("LibreOffice (soffice) est introuvable : impossible de convertir \"%1\"").arg(Fichier);
 }
 
 void TConversionOffice::SetDelai(int Millisecondes)

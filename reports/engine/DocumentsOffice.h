@@ -7,7 +7,8 @@
 // resolution. A conversion is kept in the private temporary folder, keyed by
 // the document's path, modification time and size, and reused while the
 // document is unchanged. Without LibreOffice every picture raises
-// EMoteurImpression naming it. Conversions run one at a time (a lock file
+// EMoteurImpression naming it. Workbooks are recalculated as they load.
+// Conversions run one at a time (a lock file
 // beside the profile, which LibreOffice cannot share between processes).
 
 #include <QImage>
@@ -27,8 +28,16 @@ public:
     // The PDF of the document (converted now or earlier); PDF files are
     // their own conversion.
     static QString PDF(const QString& Fichier);
+    // The PDF of the document copied into the private temporary folder under
+    // the part of the document's name before its last dot and ".pdf",
+    // replacing a file of that name.
+    static QString PDFTemporaire(const QString& Fichier);
     // Page 1 of a PDF as a picture at that resolution on white.
     static QImage PremierePage(const QString& Pdf, int Resolution);
+    // LibreOffice is on the PATH.
+    static bool Disponible();
+    // Why that document cannot be converted without it.
+    static QString TexteIndisponible(const QString& Fichier);
     // The time a conversion may take, in milliseconds (120 s by default).
     static void SetDelai(int Millisecondes);
 };

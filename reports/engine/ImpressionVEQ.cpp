@@ -275,30 +275,12 @@ TWPPDFPrinterOrientable* TImpressionVEQ::PDFPropre() const
 TFormatEtat TImpressionVEQ::FormatEtatImpression()
 {
     const TFormatEtat format = FormatEtat();
-    const auto convertir = [this](bool& Fait, QString& Pdf) {
-        if (Fait)
-            return;
-        Fait = true;
-        try {
-            Pdf = TConversionOffice::PDF(FFichierSource);
-        } catch (const std::exception& e) {
-            QELLog::Signaler(
-                QStringLiteral("Conversion en PDF impossible (%1) : %2").arg(FFichierSource, MessageDe(e)));
-            Pdf.clear();
-        }
-    };
     if (format == feExcel) {
-        convertir(FExcelConverti, FFichierExcelEnPdf);
-        if (!FFichierExcelEnPdf.isEmpty())
-            return fePDF;
-        return FFichierStyle.isEmpty() ? feExcel : feVEQ;
+        const TFormatEtat converti = ConvertirExcelEnPdf();
+        return converti == feExcel && !FFichierStyle.isEmpty() ? feVEQ : converti;
     }
-    if (format == feWord) {
-        if (!FFichierStyle.isEmpty())
-            return feWord;
-        convertir(FWordConverti, FFichierWordEnPdf);
-        return FFichierWordEnPdf.isEmpty() ? feWord : fePDF;
-    }
+    if (format == feWord)
+        return FFichierStyle.isEmpty() ? ConvertirWordEnPdf() : feWord;
     return format;
 }
 
@@ -400,8 +382,6 @@ void TImpressionVEQ::LibererPrevisualisateurPDF()
 
 void TImpressionVEQ::Imprimer(TFormProgression* ProgressionImprimer, const QString& TexteProgression)
 {
-    Q_UNUSED(ProgressionImprimer);
-    Q_UNUSED(TexteProgression);
     QELLog::Signaler(
         QStringLiteral("Génération de l'état \"%1\" (mode : %2)").arg(FFichierSource).arg(static_cast<int>(FDestImp)));
     QMutexLocker verrou(&VerrouImpression());
@@ -424,6 +404,8 @@ void TImpressionVEQ::Imprimer(TFormProgression* ProgressionImprimer, const QStri
         switch (FormatEtatImpression()) {
         case feVEQ:
         case feInconnu: ImprimerVEQ(); break;
+        case feExcel: ImprimerExcel(); break;
+        case feWord: ImprimerWord(ProgressionImprimer, TexteProgression); break;
         default:
             // Workbooks, documents, PDF files, comment files and fixed-layout
             // reports have printers of their own, not in this engine yet.

@@ -48,6 +48,7 @@ class QPdfDocument;
 class TCBande;
 class TCComposant;
 class TCTampon;
+class TExcelApplication;
 class TFormProgression;
 class TWPPDFPrinterOrientable;
 
@@ -198,6 +199,16 @@ public:
     // The SQL lines of the engine's own query for the current scope.
     QStringList ConstruireRequete() const;
 
+    // ---- Excel support (ImpressionVEQOffice.cpp) ----------------------------------
+    // Macros cannot run without Excel: when the state's macro would run
+    // (Interaction tells the interactive call), it is logged and refused
+    // with ceGenerationImpossible.
+    void ExecuterMacroXLS(TExcelApplication& Excel, bool Interaction);
+    // LibreOffice recalculates a workbook as it loads it; nothing to run.
+    void ForcerCalculExcel(TExcelApplication& Excel);
+    // Every OLE object of the state takes its document's picture again.
+    void RafraichirLiensOLE();
+
     // ---- Events ------------------------------------------------------------------
     TComposantEvnt SurEvaluerDynas;
     TSurErreurConversionEvnt SurRefsNonTrouvees;
@@ -232,6 +243,11 @@ private:
     bool DebutDonnees() const;
     bool FinDonnees() const;
     void Suivant() const;
+    // ---- Excel and Word states (ImpressionVEQOffice.cpp) ---------------------------------
+    TFormatEtat ConvertirExcelEnPdf();
+    TFormatEtat ConvertirWordEnPdf();
+    void ImprimerExcel();
+    void ImprimerWord(TFormProgression* P, const QString& T);
     // ---- Printing (ImpressionVEQPagination.cpp) ----------------------------------------
     void ImprimerVEQ();
     void ImprimerBandes();
@@ -276,7 +292,6 @@ private:
     QString FFichierExcelEnPdf;
     QString FFichierWordEnPdf;
     bool FExcelConverti = false;
-    bool FWordConverti = false;
     std::optional<TPoliceZoneCommentaire> FFontZoneCommentaire;
     TEnregHeader FHeader;
     TTypeChampsVivants FTypeChampsVivants = tcvOrigine;

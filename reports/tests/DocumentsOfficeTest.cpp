@@ -7,12 +7,10 @@
 #include "reports/engine/DocumentsOffice.h"
 
 #include "reports/printers/ErreurMoteurImpression.h"
-#include "reports/tests/OutilsPDF.h"
+#include "reports/tests/OutilsOffice.h"
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -30,41 +28,17 @@ int PixelsEncres(const QImage& Image)
     return n;
 }
 
-QString Ecrire(const QTemporaryDir& Dossier, const QString& Nom, const QByteArray& Octets)
-{
-    const QString chemin = Dossier.filePath(Nom);
-    QFile f(chemin);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Octets);
-    return chemin;
-}
-
-// LibreOffice makes the test's documents with a profile of the test's own.
-void Fabriquer(const QTemporaryDir& Dossier, const QString& Source, const QStringList& Filtre)
-{
-    const qeltest::Sortie s = Lancer(
-        QStandardPaths::findExecutable(QStringLiteral("soffice")),
-        QStringList{QStringLiteral("-env:UserInstallation=file://") + Dossier.filePath(QStringLiteral("profil")),
-                    QStringLiteral("--headless"), QStringLiteral("--norestore")} +
-            Filtre + QStringList{QStringLiteral("--outdir"), Dossier.path(), Source});
-    EXPECT_EQ(s.Code, 0) << s.Texte.toStdString();
-}
-
 TEST(OfficeLibreOffice, ClasseurEtDocumentWordEnImages)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+    if (!qeltest::LibreOfficePresent())
         GTEST_SKIP() << "LibreOffice absent";
     QTemporaryDir dossier;
-    const QString csv = Ecrire(dossier, QStringLiteral("masse.csv"),
-                               "Matricule,Nom,Brut\nS001,Martin,2450\nS002,Bernard,3120\nS003,Durand,1980\n");
-    Fabriquer(dossier, csv,
-              {QStringLiteral("--infilter=CSV:44,34,76"), QStringLiteral("--convert-to"), QStringLiteral("xlsx")});
-    const QString txt = Ecrire(dossier, QStringLiteral("lettre.txt"),
-                               "Objet : attestation employeur\n\nNous certifions que Madame Durand fait partie "
-                               "du personnel.\n");
-    Fabriquer(dossier, txt, {QStringLiteral("--convert-to"), QStringLiteral("docx")});
-    const QString xlsx = dossier.filePath(QStringLiteral("masse.xlsx"));
-    const QString docx = dossier.filePath(QStringLiteral("lettre.docx"));
+    const QString xlsx = qeltest::FabriquerClasseur(
+        dossier, QStringLiteral("masse"), "Matricule,Nom,Brut\nS001,Martin,2450\nS002,Bernard,3120\nS003,Durand,1980\n");
+    const QString docx = qeltest::FabriquerDocumentWord(dossier, QStringLiteral("lettre"),
+                                                        "Objet : attestation employeur\n\nNous certifions que Madame "
+                                                        "Durand fait partie du personnel.\n");
+    const QString txt = dossier.filePath(QStringLiteral("lettre.txt"));
     ASSERT_TRUE(QFile::exists(xlsx));
     ASSERT_TRUE(QFile::exists(docx));
 
@@ -119,10 +93,8 @@ TEST(OfficeLibreOffice, ClasseurEtDocumentWordEnImages)
 TEST(OfficeLibreOffice, SansLibreOfficeLErreurLeNomme)
 {
     QTemporaryDir dossier;
-    const QString doc = Ecrire(dossier, QStringLiteral("note.odt"), "pas vraiment un document");
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", dossier.path().toUtf8());
-    const auto remettre = qScopeGuard([&path] { qputenv("PATH", path); });
+    const QString doc = qeltest::EcrireFichier(dossier, QStringLiteral("note.odt"), "pas vraiment un document");
+    const qeltest::SansLibreOffice sansLibreOffice;
     try {
         WordEnBitmap(doc);
         ADD_FAILURE() << "pas d'erreur";
