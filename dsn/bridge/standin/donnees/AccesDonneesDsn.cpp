@@ -346,6 +346,12 @@ TAccesDonneesDsn::TEntite TAccesDonneesDsn::Element(const QString& NomEnsemble, 
 
 void TAccesDonneesDsn::EnTransaction(TQELConnexionMySQL& Cnx, const std::function<void()>& Travail)
 {
+    // Inside a caller's transaction the work joins it: the caller's end
+    // commits or rolls back the whole.
+    if (Cnx.EnTransaction()) {
+        Travail();
+        return;
+    }
     Cnx.DebutTransaction();
     try {
         Travail();
@@ -393,6 +399,34 @@ TAccesDonneesDsn::TEntite TAccesDonneesDsn::Sauver(const TTableDsn& Table, const
                                valeurs);
     });
     return Recup(Table, valeurId);
+}
+
+void TAccesDonneesDsn::AjouterTous(const TTableDsn& Table, const std::vector<TEntite>& Entites)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    TQELConnexionMySQL& cnx = Connexion(Table);
+    QStringList colonnes;
+    for (const TColonneDsn& c : Table.Colonnes)
+        if (!c.Cle)
+            colonnes.append(Nom(c.Nom));
+    const QString marques = u'(' + QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
+    // Batches small enough for the server's limit on bound values.
+    constexpr std::size_t ParLot = 200;
+    EnTransaction(cnx, [&] {
+        for (std::size_t debut = 0; debut < Entites.size(); debut += ParLot) {
+            const std::size_t fin = std::min(Entites.size(), debut + ParLot);
+            QVariantList valeurs;
+            for (std::size_t i = debut; i < fin; ++i)
+                for (const TColonneDsn& c : Table.Colonnes)
+                    if (!c.Cle)
+                        valeurs.append(ValeurColonne(Table, c, *Entites[i]));
+            cnx.ExecuterParametree(QStringLiteral("INSERT INTO ") + Nom(Table.Nom) + QStringLiteral(" (")
+                                       + colonnes.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ")
+                                       + QStringList(int(fin - debut), marques).join(QStringLiteral(", ")),
+                                   valeurs);
+        }
+    });
 }
 
 void TAccesDonneesDsn::Remplacer(const TTableDsn& Table, const TEntiteNet& Entite, const QStringList& ProprietesCle)
@@ -538,6 +572,13 @@ void TAccesDonneesDsn::Vider(const TTableDsn& Table)
     const std::lock_guard verrou(FVerrou);
     PreparerThread();
     Connexion(Table).Executer(QStringLiteral("DELETE FROM ") + Nom(Table.Nom));
+}
+
+void TAccesDonneesDsn::TransactionDossier(const std::function<void()>& Travail)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    EnTransaction(Connexion(*TablesBaseDsn::Table(u"Dsn")), Travail);
 }
 
 QString TAccesDonneesDsn::CreerNumeroOrdreDsn()

@@ -8,7 +8,8 @@
 //
 // - Written values are bound; values read in a condition go through the
 //   connection's literal quoting. New ids are read from the engine.
-// - Each save, deletion and cascade is one transaction: all or nothing.
+// - Each save, deletion and cascade is one transaction: all or nothing;
+//   inside TransactionDossier they join the caller's one.
 // - Deleting a DSN takes every row filed under it, directly (its DSN_ID) or
 //   through the rows it is filed under. A slip takes its contributions; a
 //   declared organism its contract links (with their affiliations) and its
@@ -84,6 +85,9 @@ public:
     // stored. Without CopierSaisis an existing record keeps its entered
     // amounts.
     TEntite Sauver(const TTableDsn& Table, const TEntiteNet& Entite, bool CopierSaisis = true);
+    // Stores the records as new ones, many to a statement, without reading
+    // them back (their ids stay 0).
+    void AjouterTous(const TTableDsn& Table, const std::vector<TEntite>& Entites);
     // A record without id: the one of the same key values is replaced. A
     // key naming a parent record that is not stored is refused.
     void Remplacer(const TTableDsn& Table, const TEntiteNet& Entite, const QStringList& ProprietesCle);
@@ -91,6 +95,9 @@ public:
     // The records holding those values, with their cascades.
     bool SupprimerPar(const TTableDsn& Table, const TCles& Cles);
     void Vider(const TTableDsn& Table);
+    // Runs Travail as one transaction of the client file's DSN base: the
+    // saves and deletions it makes there all stand or all fail.
+    void TransactionDossier(const std::function<void()>& Travail);
 
     // A new DSN order number: a counter of the DSN base read and raised
     // under its row lock, so that two sessions never get the same one.

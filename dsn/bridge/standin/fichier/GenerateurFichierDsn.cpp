@@ -364,15 +364,15 @@ private:
         case TSourceRubriqueDsn::NombreDeclarations: return QStringLiteral("1");
         case TSourceRubriqueDsn::DateConstitution: {
             const QString constitution = Propriete(FDsn, u"DateConst").toString();
-            return Forme(R, constitution.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
-                                                   : constitution);
+            return StructureFichierDsn::Forme(
+                R, constitution.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) : constitution);
         }
         case TSourceRubriqueDsn::Propriete: break;
         }
         const TEntiteNet* ligne = R.Classe.isEmpty() ? Chaine.Ligne : Trouver(R.Classe, Chaine);
         if (!ligne)
             return {};
-        return Forme(R, ligne->Valeur(R.Indice));
+        return StructureFichierDsn::Forme(R, ligne->Valeur(R.Indice));
     }
 
     // The row of Classe for a block: one it is written under, one of the
@@ -412,33 +412,6 @@ private:
                     return e;
         }
         return nullptr;
-    }
-
-    static QString Forme(const TRubriqueFichierDsn& R, const QVariant& Valeur)
-    {
-        switch (R.Format) {
-        case TFormatRubriqueDsn::Texte: return Valeur.toString().trimmed();
-        case TFormatRubriqueDsn::Date:
-        case TFormatRubriqueDsn::Mois: {
-            const QString t = Valeur.toString().trimmed();
-            if (t.isEmpty())
-                return {};
-            const QDate d(t.left(4).toInt(), t.mid(4, 2).toInt(), t.size() >= 8 ? t.mid(6, 2).toInt() : 1);
-            if (t.size() < 6 || !d.isValid())
-                throw Erreur(QStringLiteral("Rubrique %1 : « %2 » n'est pas une date.").arg(R.Code, t));
-            return R.Format == TFormatRubriqueDsn::Mois ? d.toString(QStringLiteral("01MMyyyy"))
-                                                        : d.toString(QStringLiteral("ddMMyyyy"));
-        }
-        case TFormatRubriqueDsn::Montant: {
-            const double v = Valeur.toDouble();
-            const QString t = QString::number(v, 'f', 2);
-            return t == u"-0.00" ? QStringLiteral("0.00") : t;
-        }
-        case TFormatRubriqueDsn::Entier: return QString::number(Valeur.toLongLong());
-        case TFormatRubriqueDsn::OuiNon: return Valeur.toBool() ? QStringLiteral("01") : QStringLiteral("02");
-        case TFormatRubriqueDsn::DeuxChiffres: return QStringLiteral("%1").arg(Valeur.toInt(), 2, 10, QLatin1Char('0'));
-        }
-        return {};
     }
 
     TAccesDonneesDsn& FAcces;

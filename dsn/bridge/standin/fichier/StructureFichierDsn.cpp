@@ -1,5 +1,9 @@
 #include "dsn/bridge/standin/fichier/StructureFichierDsn.h"
 
+#include "bridge/runtime/ObjetNet.h"
+
+#include <QDate>
+
 #include <QHash>
 
 #include <stdexcept>
@@ -330,4 +334,32 @@ bool StructureFichierDsn::EstBlocEnfant(QStringView Parent, QStringView Enfant)
 {
     const auto it = Enfants().constFind(Parent.toString());
     return it != Enfants().cend() && it->contains(Enfant);
+}
+
+QString StructureFichierDsn::Forme(const TRubriqueFichierDsn& R, const QVariant& Valeur)
+{
+    switch (R.Format) {
+    case TFormatRubriqueDsn::Texte: return Valeur.toString().trimmed();
+    case TFormatRubriqueDsn::Date:
+    case TFormatRubriqueDsn::Mois: {
+        const QString t = Valeur.toString().trimmed();
+        if (t.isEmpty())
+            return {};
+        const QDate d(t.left(4).toInt(), t.mid(4, 2).toInt(), t.size() >= 8 ? t.mid(6, 2).toInt() : 1);
+        if (t.size() < 6 || !d.isValid())
+            throw EExceptionNet(QStringLiteral("System.InvalidOperationException"),
+                                QStringLiteral("Rubrique %1 : « %2 » n'est pas une date.").arg(R.Code, t));
+        return R.Format == TFormatRubriqueDsn::Mois ? d.toString(QStringLiteral("01MMyyyy"))
+                                                    : d.toString(QStringLiteral("ddMMyyyy"));
+    }
+    case TFormatRubriqueDsn::Montant: {
+        const double v = Valeur.toDouble();
+        const QString t = QString::number(v, 'f', 2);
+        return t == u"-0.00" ? QStringLiteral("0.00") : t;
+    }
+    case TFormatRubriqueDsn::Entier: return QString::number(Valeur.toLongLong());
+    case TFormatRubriqueDsn::OuiNon: return Valeur.toBool() ? QStringLiteral("01") : QStringLiteral("02");
+    case TFormatRubriqueDsn::DeuxChiffres: return QStringLiteral("%1").arg(Valeur.toInt(), 2, 10, QLatin1Char('0'));
+    }
+    return {};
 }

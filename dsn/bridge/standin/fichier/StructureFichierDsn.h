@@ -16,6 +16,7 @@
 #include "dsn/tables/TablesProxies.h"
 
 #include <QString>
+#include <QVariant>
 #include <QStringView>
 
 #include <span>
@@ -83,5 +84,8 @@ const TRubriqueFichierDsn* Rubrique(QStringView Code);
 // Whether a block of code Enfant is read under a block of code Parent
 // (exact codes, letter case kept).
 bool EstBlocEnfant(QStringView Parent, QStringView Enfant);
+// A value in the rubric's form in the file; empty for none. Raises
+// EExceptionNet (System.InvalidOperationException) for a date that is none.
+QString Forme(const TRubriqueFichierDsn& Rubrique, const QVariant& Valeur);
 
 } // namespace StructureFichierDsn

@@ -48,6 +48,21 @@ void TEntiteNet::Definir(std::size_t Indice, const QVariant& Valeur)
     FValeurs[Indice] = Valeur;
 }
 
+QVariant TEntiteNet::Valeur(QStringView NomNet) const
+{
+    const TProprieteProxyDsn* p = FClasse.Trouver(NomNet);
+    return p ? Valeur(static_cast<std::size_t>(p - FClasse.Proprietes.data())) : QVariant();
+}
+
+void TEntiteNet::Definir(QStringView NomNet, const QVariant& Valeur)
+{
+    const TProprieteProxyDsn* p = FClasse.Trouver(NomNet);
+    if (!p)
+        throw EExceptionNet(QStringLiteral("System.MissingMemberException"),
+                            QStringLiteral("Propriété inconnue : %1.%2").arg(NomTypeNet(), NomNet));
+    Definir(static_cast<std::size_t>(p - FClasse.Proprietes.data()), Valeur);
+}
+
 QVariant TEntiteNet::ValeurDe(QStringView NomNet) const
 {
     const TProprieteProxyDsn* p = FClasse.Trouver(NomNet);

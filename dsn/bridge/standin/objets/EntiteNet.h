@@ -36,6 +36,10 @@ public:
     // not a number.
     QVariant Valeur(std::size_t Indice) const;
     void Definir(std::size_t Indice, const QVariant& Valeur);
+    // The same by the property's name on the bridge; an unknown name reads
+    // as null and raises System.MissingMemberException when written.
+    QVariant Valeur(QStringView NomNet) const;
+    void Definir(QStringView NomNet, const QVariant& Valeur);
 
     // The object a property of type Objet answers (one per object).
     const std::shared_ptr<TObjetNet>& Periode() const { return FPeriode; }
