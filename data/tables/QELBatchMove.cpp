@@ -4,7 +4,9 @@
 #include "data/journal/QELDALException.h"
 #include "data/journal/QELDALJournal.h"
 #include "data/database/QELDataBase.h"
+#include "data/database/QELDAL.h"
 #include "data/database/QELDataSet.h"
+#include "data/datasets/DataSet.h"
 #include "data/tables/QELTable.h"
 #include "foundation/log/QelAttente.h"
 #include "foundation/runtime/SysUtils.h"
@@ -93,6 +95,7 @@ void TQELBatchMove::Execute()
     TQELDataSet* destination = FDestination;
     TQELDataSet* source = FSource;
     const bool destinationOuverte = destination->Active();
+    FDestinationOuverteAvant = destinationOuverte;
     const bool sourceOuverte = source->Active();
     destination->DisableControls();
     source->DisableControls();
@@ -236,11 +239,10 @@ bool TQELBatchMove::TrouverEnregDestination(const QStringList& ChampsSource)
     return FDestination->FindKey(valeurs);
 }
 
-void TQELBatchMove::AjouterEnregistrement()
+void TQELBatchMove::RemplirEnregistrement()
 {
     TQELDataSet* source = FSource;
     TQELDataSet* destination = FDestination;
-    destination->Append();
     if (!MappageActif)
         MappageChampExiste.assign(static_cast<size_t>(source->FieldCount()), false);
     for (int i = 0; i < source->FieldCount(); ++i) {
@@ -256,7 +258,83 @@ void TQELBatchMove::AjouterEnregistrement()
             CopierValeurChamp(champ, champ->FieldName(), TexteTransfert(champ));
     }
     MappageActif = true;
-    destination->Post();
+}
+
+void TQELBatchMove::AjouterEnregistrement()
+{
+    FDestination->Append();
+    RemplirEnregistrement();
+    FDestination->Post();
+}
+
+bool TQELBatchMove::InsertionParLotsPossible() const
+{
+    // On a server base the rows need not pass through the table in memory:
+    // the table is read again afterwards. Not while the base mirrors its
+    // writes to another one, nor where the destination reacts to its posts.
+    auto* table = qobject_cast<TQELTable*>(FDestination.data());
+    TQELDataBase* base = table ? table->DataBase() : nullptr;
+    TQELDAL* moteur = base ? base->Moteur() : nullptr;
+    return moteur && moteur->Genre() == gmMySQL && !moteur->BlocSynchronisationActif() && !table->BeforePost
+        && !table->AfterPost && !table->MasterSource();
+}
+
+void TQELBatchMove::AjouterParLots(IProgressionAttente* Progression)
+{
+    // Several hundred kilobytes a statement: the engine's blocks join a few
+    // of them, under the server's packet limit even for accented texts.
+    constexpr qsizetype TailleLot = 512 * 1024;
+    TQELDataSet* source = FSource;
+    TQELDataSet* destination = FDestination;
+    TQELDAL* moteur = destination->DataBase()->Moteur();
+    // The columns and literals of the engine's own single-row insert: the
+    // data fields, without the auto-increment the server gives.
+    std::vector<TField*> champs;
+    QStringList colonnes;
+    for (int i = 0; i < destination->FieldCount(); ++i) {
+        TField* f = destination->Fields(i);
+        if (f->FieldKind() == fkData
+            && (f->FieldName() != destination->ChampAutoInc() || destination->ChampAutoIncForce())) {
+            champs.push_back(f);
+            colonnes << moteur->NomChampMotReserve(f->FieldName());
+        }
+    }
+    const QString entete = QStringLiteral("iNSERT INTO ") + moteur->NomTableMotReserve(destination->NomTable(false))
+        + QStringLiteral(" (") + colonnes.join(u',') + QStringLiteral(") VALUES ");
+    QString lot;
+    const auto envoyer = [&] {
+        if (lot.isEmpty())
+            return;
+        QString requete = entete + lot;
+        lot.clear();
+        moteur->AdapterCondition(requete);
+        moteur->ExecuterSQL(destination, requete, {});
+    };
+    for (; !source->Eof(); source->Next()) {
+        destination->Append();
+        RemplirEnregistrement();
+        destination->UpdateRecord();
+        if (!lot.isEmpty())
+            lot += u',';
+        lot += u'(';
+        bool premier = true;
+        for (TField* f : champs) {
+            // What a post refuses before the base sees the row.
+            if (f->IsNull() && f->Required() && !f->ReadOnly() && f->DataType() != ftAutoInc)
+                throw EDatabaseError(QStringLiteral("Le champ '%1' doit avoir une valeur").arg(f->DisplayLabel()));
+            if (!premier)
+                lot += u',';
+            premier = false;
+            lot += moteur->ValeurChampVariant(f, f->IsNull() ? QVariant() : f->Value(), true);
+        }
+        lot += u')';
+        destination->Cancel();
+        if (lot.size() >= TailleLot)
+            envoyer();
+        if (Progression)
+            Progression->Avancer();
+    }
+    envoyer();
 }
 
 void TQELBatchMove::AjouterTout(IProgressionAttente* Progression)
@@ -268,7 +346,12 @@ void TQELBatchMove::AjouterTout(IProgressionAttente* Progression)
     bool autoInc = !destination->ChampAutoInc().isEmpty();
     for (int i = 0; i < destination->FieldCount() && !autoInc; ++i)
         autoInc = destination->Fields(i)->DataType() == ftAutoInc;
+    const bool parLots = InsertionParLotsPossible();
     auto tout = [&] {
+        if (parLots) {
+            AjouterParLots(Progression);
+            return;
+        }
         for (; !source->Eof(); source->Next()) {
             AjouterEnregistrement();
             if (Progression)
@@ -276,31 +359,31 @@ void TQELBatchMove::AjouterTout(IProgressionAttente* Progression)
         }
     };
     TQELDataBase* base = destination->DataBase();
+    const auto relire = [&] {
+        // The base's cached index table and the destination show the base
+        // again, not the rows appended in memory (or, by lots, none). A
+        // destination the caller had not opened is closed at the end anyway.
+        Refermer(destination);
+        if (base)
+            base->SupprimerTableIndexEnCache(UpperCase(destination->NomTable()));
+        if (FDestinationOuverteAvant)
+            destination->Open();
+    };
     try {
         if (base)
             base->BlocTransactionnel(tout, autoInc);
         else
             tout();
     } catch (...) {
-        // None of the block's rows reached the base: the destination and the
-        // base's cached index table show the base again, not the rows
-        // appended here.
+        // None of the block's rows reached the base.
         if (destination->State() == dsInsert || destination->State() == dsEdit)
             destination->Cancel();
-        Refermer(destination);
-        if (base)
-            base->SupprimerTableIndexEnCache(UpperCase(destination->NomTable()));
-        destination->Open();
+        relire();
         throw;
     }
-    if (autoInc) {
-        // The values the server gave: the base's cached index table holds
-        // the rows as they were appended here, without them.
-        destination->Close();
-        if (base)
-            base->SupprimerTableIndexEnCache(UpperCase(destination->NomTable()));
-        destination->Open();
-    }
+    // The values the server gave, or the rows sent by lots.
+    if (autoInc || parLots)
+        relire();
 }
 
 void TQELBatchMove::MettreAJourTout(IProgressionAttente* Progression)

@@ -81,12 +81,18 @@ private:
     void AjouterTout(IProgressionAttente* Progression);
     void MettreAJourTout(IProgressionAttente* Progression);
     void AjouterEnregistrement();
+    // The source's current record copied into the destination's new one.
+    void RemplirEnregistrement();
+    bool InsertionParLotsPossible() const;
+    // The source's records sent as INSERT statements of many rows each.
+    void AjouterParLots(IProgressionAttente* Progression);
     void ModifierEnregistrement(const QStringList& ChampsCle);
     void CopierAvecStructure();
     QVariant ValeurVariantChamp(TField* Champ);
 
     std::vector<bool> MappageChampExiste;
     bool MappageActif = false;
+    bool FDestinationOuverteAvant = false;
     bool FBarreProgression = false;
     QPointer<TQELDataSet> FDestination;
     QPointer<TQELDataSet> FSource;

@@ -199,4 +199,67 @@ TEST_F(MariaDbBatchMove, ACopyWithStructureIsRefusedBeforeAnyRow)
               "0");
 }
 
+// Enough rows, with long notes, for the copy to take several statements.
+void AjouterLignesLongues(const QString& Fichier)
+{
+    ExecuterCommande(
+        QStringLiteral("sqlite3"),
+        {Fichier, QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 3000)"
+                                 " INSERT INTO SRC SELECT printf('C%06d', I), 'Nom d''' || I, 'lib ' || I, NULL,"
+                                 " 'é' || substr(hex(zeroblob(250)), 1, 400 + I % 7), I * 1.0 / 7, ROUND(I * 0.37, 2),"
+                                 " I % 2, '2020-01-0' || (1 + I % 9) || ' 08:30:00', I FROM N")});
+}
+
+int LignesVues(TQELTable& Table)
+{
+    int lignes = 0;
+    for (Table.First(); !Table.Eof(); Table.Next())
+        ++lignes;
+    return lignes;
+}
+
+TEST_F(MariaDbBatchMove, ThousandsOfRowsArriveWhole)
+{
+    AjouterLignesLongues(Fichier);
+    auto source = Table(Source.get(), QStringLiteral("SRC"));
+    auto destination = Table(Destination.get(), QStringLiteral("DST"));
+    destination->Open();
+    TQELBatchMove copie;
+    copie.SetSource(source.get());
+    copie.SetDestination(destination.get());
+    copie.SetMappings({"INTITULE=LIBELLE"});
+    copie.Execute();
+    EXPECT_TRUE(copie.Erreurs().isEmpty()) << copie.Erreurs().join(u'\n').toStdString();
+
+    const QString sqlite3 = LuParSqlite3();
+    EXPECT_EQ(sqlite3.count(u'\n'), 3005);
+    EXPECT_EQ(LuParMariadb(), sqlite3);
+    ASSERT_TRUE(destination->Active());
+    EXPECT_EQ(LignesVues(*destination), 3005);
+}
+
+// A row the base refuses, at the end of the copy, leaves none of the
+// copy's rows; the destination shows the base as it was.
+TEST_F(MariaDbBatchMove, ARefusedRowLeavesNoneOfTheCopy)
+{
+    AjouterLignesLongues(Fichier);
+    SortieClientMariaDb(Serveur, Base,
+                        {QStringLiteral("-e"), QStringLiteral("ALTER TABLE DST ADD UNIQUE (CODE);"
+                                                              " INSERT INTO DST (CODE) VALUES ('C003000')")});
+    auto source = Table(Source.get(), QStringLiteral("SRC"));
+    auto destination = Table(Destination.get(), QStringLiteral("DST"));
+    destination->Open();
+    TQELBatchMove copie;
+    copie.SetSource(source.get());
+    copie.SetDestination(destination.get());
+    const QString message = MessageDe([&] { copie.Execute(); });
+    EXPECT_TRUE(message.contains(QStringLiteral("C003000"))) << message.toStdString();
+    EXPECT_EQ(SortieClientMariaDb(Serveur, Base,
+                                  {QStringLiteral("-N"), QStringLiteral("-e"), QStringLiteral("SELECT COUNT(*) FROM DST")})
+                  .trimmed(),
+              "1");
+    ASSERT_TRUE(destination->Active());
+    EXPECT_EQ(LignesVues(*destination), 1);
+}
+
 } // namespace
