@@ -221,6 +221,12 @@ void TPrinterPrevu::DessinerPage(QPainter& Peintre, const QRectF& Cible) const
     if (!FPage || FLargeurPage <= 0 || FHauteurPage <= 0)
         return;
     Peintre.save();
+    // The page plays from the state its recording began with: drawings made
+    // with the recorder's default pen, brush or font would otherwise take
+    // whatever the caller left (a white pen hides them on the sheet).
+    Peintre.setPen(QPen());
+    Peintre.setBrush(Qt::NoBrush);
+    Peintre.setFont(QFont());
     Peintre.translate(Cible.topLeft());
     Peintre.scale(Cible.width() / FLargeurPage, Cible.height() / FHauteurPage);
     Peintre.drawPicture(0, 0, *FPage);

@@ -185,34 +185,6 @@ QWidget* TFormPrev::ConstruireBarre()
         outils->addWidget(b);
     outils->addSpacing(12);
 
-    const auto champ = [barre](const QString& Nom) {
-        auto* e = new QLineEdit(barre);
-        e->setObjectName(Nom);
-        e->setMaxLength(4);
-        e->setFixedWidth(44);
-        e->setAlignment(Qt::AlignRight);
-        return e;
-    };
-    auto* labelDocument = new QLabel(QStringLiteral("Document"), barre);
-    labelDocument->setObjectName(QStringLiteral("LabelDocument"));
-    outils->addWidget(labelDocument);
-    FEditNbDoc = champ(QStringLiteral("EditNbDoc"));
-    outils->addWidget(FEditNbDoc);
-    FStaticTextNbDoc = new QLabel(QStringLiteral("/ 0"), barre);
-    FStaticTextNbDoc->setObjectName(QStringLiteral("StaticTextNbDoc"));
-    outils->addWidget(FStaticTextNbDoc);
-    outils->addSpacing(8);
-    outils->addWidget(new QLabel(QStringLiteral("Page"), barre));
-    FEditPage = champ(QStringLiteral("EditPage"));
-    outils->addWidget(FEditPage);
-    FStaticTextNbPages = new QLabel(QStringLiteral("/ 0"), barre);
-    FStaticTextNbPages->setObjectName(QStringLiteral("StaticTextNbPages"));
-    outils->addWidget(FStaticTextNbPages);
-    outils->addSpacing(8);
-    FCheckBoxConserver = new QCheckBox(QStringLiteral("Imprimer"), barre);
-    FCheckBoxConserver->setObjectName(QStringLiteral("CheckBoxConserver"));
-    outils->addWidget(FCheckBoxConserver);
-
     FPanelAvance = new QWidget(barre);
     FPanelAvance->setObjectName(QStringLiteral("PanelAvance"));
     auto* avance = new QHBoxLayout(FPanelAvance);
@@ -246,6 +218,34 @@ QWidget* TFormPrev::ConstruireBarreEtats()
     FComboBoxDoc->setObjectName(QStringLiteral("ComboBoxDoc"));
     FComboBoxDoc->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ligne->addWidget(FComboBoxDoc, 1);
+    ligne->addSpacing(8);
+    const auto champ = [panel](const QString& Nom) {
+        auto* e = new QLineEdit(panel);
+        e->setObjectName(Nom);
+        e->setMaxLength(4);
+        e->setFixedWidth(44);
+        e->setAlignment(Qt::AlignRight);
+        return e;
+    };
+    auto* labelDocument = new QLabel(QStringLiteral("Document"), panel);
+    labelDocument->setObjectName(QStringLiteral("LabelDocument"));
+    ligne->addWidget(labelDocument);
+    FEditNbDoc = champ(QStringLiteral("EditNbDoc"));
+    ligne->addWidget(FEditNbDoc);
+    FStaticTextNbDoc = new QLabel(QStringLiteral("/ 0"), panel);
+    FStaticTextNbDoc->setObjectName(QStringLiteral("StaticTextNbDoc"));
+    ligne->addWidget(FStaticTextNbDoc);
+    ligne->addSpacing(8);
+    ligne->addWidget(new QLabel(QStringLiteral("Page"), panel));
+    FEditPage = champ(QStringLiteral("EditPage"));
+    ligne->addWidget(FEditPage);
+    FStaticTextNbPages = new QLabel(QStringLiteral("/ 0"), panel);
+    FStaticTextNbPages->setObjectName(QStringLiteral("StaticTextNbPages"));
+    ligne->addWidget(FStaticTextNbPages);
+    ligne->addSpacing(8);
+    FCheckBoxConserver = new QCheckBox(QStringLiteral("Imprimer"), panel);
+    FCheckBoxConserver->setObjectName(QStringLiteral("CheckBoxConserver"));
+    ligne->addWidget(FCheckBoxConserver);
 
     FPanelDernierEtat = new QWidget(panel);
     FPanelDernierEtat->setObjectName(QStringLiteral("PanelDernierEtat"));

@@ -390,6 +390,23 @@ TEST_F(Previsualisation, ZoomParPasEtSesLimites)
     EXPECT_GT(Prev->Zoom(), TFormPrev::ZoomMinimal);
 }
 
+TEST_F(Previsualisation, LaPageAfficheeMontreLesTextesDeSonEntete)
+{
+    TFormPrev& f = Afficher({EtatA});
+    f.SetZoom(100);
+    QApplication::processEvents();
+    const QImage vue = f.Preview().PageZoom().grab().toImage();
+    // The header band's words lie in the sheet's top 40 pixels under the
+    // margin; the sheet's frame is left out.
+    const int haut = TPrinterPrevu::Visible().TopWaste();
+    int sombres = 0;
+    for (int y = haut; y < haut + 40; ++y)
+        for (int x = 5; x < vue.width() - 10; ++x)
+            if (qGray(vue.pixel(x, y)) < 128)
+                ++sombres;
+    EXPECT_GT(sombres, 50);
+}
+
 TEST_F(Previsualisation, VignettesDesEtatsPagines)
 {
     TFormPrev& f = Afficher({EtatA, EtatB, EtatA, EtatB, EtatA});
