@@ -57,7 +57,7 @@ TImpressionVEQ::~TImpressionVEQ()
     QELLog::Ecrire(QStringLiteral("TImpressionVEQ.Destroy"), FFichierSource + QStringLiteral("-Libération mémoire"));
     Reinitialiser();
     QELLog::Ecrire(QStringLiteral("TImpressionVEQ.Destroy"), QStringLiteral("Nettoyage références"));
-    FPrevisualisateurPDF.reset();
+    LibererPrevisualisateurPDF();
     FDonneesPropres.reset();
 }
 
@@ -356,28 +356,6 @@ void TImpressionVEQ::RetirerComposant(TCComposant* Composant)
     delete Composant;
 }
 
-// ---- The PDF source ----------------------------------------------------------------------------
-
-QPdfDocument* TImpressionVEQ::CreerPrevisualisateurPDF()
-{
-    if (FPrevisualisateurPDF)
-        return FPrevisualisateurPDF.get();
-    auto pdf = std::make_unique<QPdfDocument>();
-    if (pdf->load(FFichierSource) != QPdfDocument::Error::None || pdf->pageCount() < 1)
-        throw EMoteurImpression(ceOuvertureImpossible, FFichierSource);
-    // The page size QtPdf gives is the page as shown: a page turned by 90 or
-    // 270 degrees already has its width and height swapped.
-    const QSizeF taille = pdf->pagePointSize(0);
-    FHeader.SetOrientation(taille.width() < taille.height() ? 0 : 1);
-    FPrevisualisateurPDF = std::move(pdf);
-    return FPrevisualisateurPDF.get();
-}
-
-void TImpressionVEQ::LibererPrevisualisateurPDF()
-{
-    FPrevisualisateurPDF.reset();
-}
-
 // ---- Printing ------------------------------------------------------------------------------------
 
 void TImpressionVEQ::Imprimer(TFormProgression* ProgressionImprimer, const QString& TexteProgression)
@@ -406,6 +384,7 @@ void TImpressionVEQ::Imprimer(TFormProgression* ProgressionImprimer, const QStri
         case feInconnu: ImprimerVEQ(); break;
         case feExcel: ImprimerExcel(); break;
         case feWord: ImprimerWord(ProgressionImprimer, TexteProgression); break;
+        case fePDF: ImprimerPDF(ProgressionImprimer, TexteProgression); break;
         default:
             // Workbooks, documents, PDF files, comment files and fixed-layout
             // reports have printers of their own, not in this engine yet.

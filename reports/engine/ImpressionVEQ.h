@@ -47,9 +47,11 @@
 class QPdfDocument;
 class TCBande;
 class TCComposant;
+class TCOle;
 class TCTampon;
 class TExcelApplication;
 class TFormProgression;
+class TPrinterPrevu;
 class TWPPDFPrinterOrientable;
 
 enum TTypeChampsVivants : quint8
@@ -115,9 +117,21 @@ public:
     void RetirerComposant(TCComposant* Composant);
 
     // The PDF source opened once (the header takes the orientation of its
-    // first page); none when it cannot be read.
+    // first page); ceOuvertureImpossible when it cannot be read.
     QPdfDocument* CreerPrevisualisateurPDF();
+    // The visible recorder forgets it too when it shows its pages.
     void LibererPrevisualisateurPDF();
+
+    // ---- PDF states (ImpressionVEQPDF.cpp) -------------------------------------
+    // Where the pages of a PDF made from a workbook go: the first OLE object
+    // with a style anchor; none for any other state.
+    TCOle* TrouverOleAncre() const;
+    // Over page Page of a PDF made from a workbook, on the printer, the
+    // visible recorder or a PDF: its other anchored components.
+    void ImprimerSurcharge(int Page);
+    // The visible recorder's page-change handler on a PDF state: the stamps,
+    // then the overlay, over the page shown.
+    void SurChangementDePagePDF(TPrinterPrevu& Prevu);
 
     // ---- Properties ------------------------------------------------------------
     int NbPagesAvant() const { return FNbPagesAvant; }
@@ -248,6 +262,13 @@ private:
     TFormatEtat ConvertirWordEnPdf();
     void ImprimerExcel();
     void ImprimerWord(TFormProgression* P, const QString& T);
+    // ---- PDF states (ImpressionVEQPDF.cpp) ------------------------------------------------
+    void ImprimerPDF(TFormProgression* ProgressionImprimer, const QString& TexteProgression);
+    void DebuterDocumentPDF(QPdfDocument& Pdf);
+    void ImprimerPagePDF(QPdfDocument& Pdf, int Page);
+    void ImprimerPagePDFImprimante(QPdfDocument& Pdf, int Page);
+    void ImprimerPagePDFEcrivain(QPdfDocument& Pdf, int Page);
+    void TerminerDocumentPDF();
     // ---- Printing (ImpressionVEQPagination.cpp) ----------------------------------------
     void ImprimerVEQ();
     void ImprimerBandes();

@@ -84,6 +84,11 @@ void TDocumentPDF::AjouterSignet(const QString& Titre)
     FSignets.append({Titre, std::max(0, FNbPages - 1)});
 }
 
+void TDocumentPDF::ImporterPage(const QString& Source, int PageSource, const QRectF& Cible)
+{
+    FImportees.append({std::max(0, FNbPages - 1), Source, PageSource, Cible});
+}
+
 void TDocumentPDF::Terminer()
 {
     if (!FPainter)
@@ -92,5 +97,5 @@ void TDocumentPDF::Terminer()
     FPainter.reset();
     FEcrivain.reset();
     FTemporaire->flush();
-    TFinisseurPDF::Finir(FTemporaire->fileName(), FFichier, FOptions, FSignets, FTailles);
+    TFinisseurPDF::Finir(FTemporaire->fileName(), FFichier, FOptions, FSignets, FTailles, FImportees);
 }

@@ -39,6 +39,10 @@ public:
 
     // An outline entry opening the current page.
     void AjouterSignet(const QString& Titre);
+    // A page of another PDF (from 0) laid under the current page's drawing
+    // by the finisher, fitted into Cible (96-dpi units from the paper's
+    // corner).
+    void ImporterPage(const QString& Source, int PageSource, const QRectF& Cible);
 
     // Ends the document and writes the destination (EFinitionPDF on failure).
     void Terminer();
@@ -55,6 +59,7 @@ private:
     std::unique_ptr<QPdfWriter> FEcrivain;
     std::unique_ptr<QPainter> FPainter;
     QList<TSignetPDF> FSignets;
+    QList<TPageImporteePDF> FImportees;
     // Per page: the exact size of a page defined in fractional points.
     QList<QSizeF> FTailles;
     int FNbPages = 0;

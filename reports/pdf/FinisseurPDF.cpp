@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -108,6 +111,105 @@ void EcrireTailles(QPDF& Pdf, const QList<QSizeF>& Tailles)
     }
 }
 
+// Reads a file through a mapping of it: qpdf seeks and reads in small
+// pieces, tens of thousands of system calls on a file of some hundred
+// pages. The mapping (the open file) must outlive the document, which reads
+// it until the writer is done.
+void LireProjete(QPDF& Pdf, QFile& Fichier)
+{
+    Pdf.setSuppressWarnings(true);
+    const uchar* octets =
+        Fichier.open(QIODevice::ReadOnly) && Fichier.size() > 0 ? Fichier.map(0, Fichier.size()) : nullptr;
+    const QByteArray nom = Fichier.fileName().toLocal8Bit();
+    if (octets)
+        Pdf.processMemoryFile(nom.constData(), reinterpret_cast<const char*>(octets), size_t(Fichier.size()));
+    else
+        Pdf.processFile(nom.constData());
+}
+
+// The PDFs whose pages are laid under the document's, each read once, open
+// until the document is written (qpdf copies a foreign stream's data only
+// then); a page imported twice is one form in the document.
+class TSourcesImportees
+{
+public:
+    explicit TSourcesImportees(QPDF& Destination) : FDestination(Destination) { }
+
+    QPDFObjectHandle Forme(const QString& Fichier, int Page)
+    {
+        TSource& s = Source(Fichier);
+        if (Page < 0 || size_t(Page) >= s.Pages.size())
+            throw std::runtime_error(Utf8(QStringLiteral("%1 n'a pas de page %2").arg(Fichier).arg(Page + 1)));
+        auto f = s.Formes.find(Page);
+        if (f == s.Formes.end())
+            f = s.Formes
+                    .emplace(Page, FDestination.copyForeignObject(s.Pages[size_t(Page)].getFormXObjectForPage()))
+                    .first;
+        return f->second;
+    }
+
+private:
+    struct TSource
+    {
+        QFile Fichier;
+        QPDF Pdf;
+        std::vector<QPDFPageObjectHelper> Pages;
+        std::map<int, QPDFObjectHandle> Formes;
+    };
+
+    TSource& Source(const QString& Fichier)
+    {
+        std::unique_ptr<TSource>& s = FSources[Fichier];
+        if (!s) {
+            s = std::make_unique<TSource>();
+            s->Fichier.setFileName(Fichier);
+            LireProjete(s->Pdf, s->Fichier);
+            s->Pages = QPDFPageDocumentHelper(s->Pdf).getAllPages();
+        }
+        return *s;
+    }
+
+    QPDF& FDestination;
+    std::map<QString, std::unique_ptr<TSource>> FSources;
+};
+
+// Each imported page drawn first on its page, so that what the program drew
+// there lies over it. Qt's pages share one resource dictionary: a page that
+// receives a form gets its own copy first.
+void EcrireImportees(QPDF& Pdf, const QList<TPageImporteePDF>& Importees, TSourcesImportees& Sources)
+{
+    if (Importees.isEmpty())
+        return;
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(Pdf).getAllPages();
+    for (const TPageImporteePDF& i : Importees) {
+        if (i.Page < 0 || size_t(i.Page) >= pages.size())
+            continue;
+        QPDFPageObjectHelper& page = pages[size_t(i.Page)];
+        const QPDFObjectHandle forme = Sources.Forme(i.Fichier, i.PageSource);
+        QPDFObjectHandle ressources = page.getAttribute("/Resources", true);
+        if (!ressources.isDictionary()) {
+            ressources = QPDFObjectHandle::newDictionary();
+            page.getObjectHandle().replaceKey("/Resources", ressources);
+        }
+        QPDFObjectHandle xobjets = ressources.getKey("/XObject");
+        xobjets = xobjets.isDictionary() ? xobjets.shallowCopy() : QPDFObjectHandle::newDictionary();
+        ressources.replaceKey("/XObject", xobjets);
+        int suffixe = 1;
+        const std::string nom = ressources.getUniqueResourceName("/Fx", suffixe);
+        xobjets.replaceKey(nom, forme);
+        // From 96-dpi units below the paper's top-left corner to points
+        // above the media box's bottom-left one.
+        const QPDFObjectHandle::Rectangle boite = page.getMediaBox().getArrayAsRectangle();
+        const double gauche = std::min(boite.llx, boite.urx);
+        const double haut = std::max(boite.lly, boite.ury);
+        constexpr double pt = 72.0 / 96.0;
+        const QPDFObjectHandle::Rectangle cible(gauche + i.Cible.left() * pt, haut - i.Cible.bottom() * pt,
+                                                gauche + i.Cible.right() * pt, haut - i.Cible.top() * pt);
+        const std::string contenu = page.placeFormXObject(forme, nom, cible, true, true, true);
+        page.addPageContents(QPDFObjectHandle::newStream(&Pdf, contenu), true);
+    }
+}
+
 void RegleEcriture(QPDFWriter& Ecrivain, const TOptionsPDF& Options)
 {
     if (!Options.Compresser) {
@@ -134,27 +236,19 @@ void RegleEcriture(QPDFWriter& Ecrivain, const TOptionsPDF& Options)
 } // namespace
 
 void TFinisseurPDF::Finir(const QString& Source, const QString& Destination, const TOptionsPDF& Options,
-                          const QList<TSignetPDF>& Signets, const QList<QSizeF>& Tailles)
+                          const QList<TSignetPDF>& Signets, const QList<QSizeF>& Tailles,
+                          const QList<TPageImporteePDF>& Importees)
 {
     std::shared_ptr<Buffer> contenu;
     try {
-        // Read through a mapping of the file: qpdf seeks and reads in small
-        // pieces, tens of thousands of system calls on a file of some
-        // hundred pages. The mapping outlives the document, which reads it
-        // until the writer is done.
         QFile source(Source);
         QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        const uchar* octets =
-            source.open(QIODevice::ReadOnly) && source.size() > 0 ? source.map(0, source.size()) : nullptr;
-        const QByteArray nom = Source.toLocal8Bit();
-        if (octets)
-            pdf.processMemoryFile(nom.constData(), reinterpret_cast<const char*>(octets), size_t(source.size()));
-        else
-            pdf.processFile(nom.constData());
+        LireProjete(pdf, source);
+        TSourcesImportees sources(pdf);
         EcrireInformations(pdf, Options);
         EcrireSignets(pdf, Signets);
         EcrireTailles(pdf, Tailles);
+        EcrireImportees(pdf, Importees, sources);
         QPDFWriter ecrivain(pdf);
         ecrivain.setOutputMemory();
         RegleEcriture(ecrivain, Options);

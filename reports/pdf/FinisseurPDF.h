@@ -12,6 +12,7 @@
 #include "foundation/runtime/Exception.h"
 
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -29,6 +30,19 @@ struct TSignetPDF
     int Page = 0;
 };
 
+// A page of another PDF laid under what was drawn on a page of the document,
+// as the source holds it (its text stays text, its fonts come along): the
+// document's page (from 0), the source file and its page (from 0), and the
+// rectangle in 96-dpi units from the paper's top-left corner, where the
+// source page keeps its proportions, centred.
+struct TPageImporteePDF
+{
+    int Page = 0;
+    QString Fichier;
+    int PageSource = 0;
+    QRectF Cible;
+};
+
 class TFinisseurPDF
 {
 public:
@@ -38,7 +52,9 @@ public:
     // or Destination written. Tailles gives, page by page, an exact size in
     // points for pages whose size is not whole (Qt's writer rounds it);
     // an empty size keeps the page as written. The top-left corner stays
-    // where the drawing expects it.
+    // where the drawing expects it. A source page that cannot be read fails
+    // the whole file.
     static void Finir(const QString& Source, const QString& Destination, const TOptionsPDF& Options,
-                      const QList<TSignetPDF>& Signets = {}, const QList<QSizeF>& Tailles = {});
+                      const QList<TSignetPDF>& Signets = {}, const QList<QSizeF>& Tailles = {},
+                      const QList<TPageImporteePDF>& Importees = {});
 };

@@ -75,3 +75,9 @@ void TWPPDFPrinterOrientable::CreerSignet(const QString& Nom)
     if (FDocument)
         FDocument->AjouterSignet(Nom);
 }
+
+void TWPPDFPrinterOrientable::ImporterPage(const QString& Source, int PageSource, const QRectF& Cible)
+{
+    if (FDocument && FDocument->Commence())
+        FDocument->ImporterPage(Source, PageSource, Cible);
+}

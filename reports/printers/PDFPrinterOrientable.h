@@ -43,6 +43,10 @@ public:
 
     // An outline entry at the current page.
     void CreerSignet(const QString& Nom);
+    // A page of another PDF (from 0) under the current page's drawing, as
+    // vectors, fitted into Cible (96-dpi units from the paper's corner);
+    // nothing without a page.
+    void ImporterPage(const QString& Source, int PageSource, const QRectF& Cible);
 
     QPageLayout::Orientation Orientation() const { return FOrientation; }
     void SetOrientation(QPageLayout::Orientation O) { FOrientation = O; }

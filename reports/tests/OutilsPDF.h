@@ -2,9 +2,11 @@
 // The PDF tests read what was written with poppler's and qpdf's own tools.
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -109,6 +111,34 @@ inline int NbPagesPdfinfo(const QString& Pdf)
         if (l.startsWith(QStringLiteral("Pages:")))
             return l.mid(6).trimmed().toInt();
     return -1;
+}
+
+// Each page's size in points, as pdfinfo gives it.
+inline QList<QSizeF> TaillesPagesPdfinfo(const QString& Pdf)
+{
+    const Sortie s = Lancer(QStringLiteral("pdfinfo"),
+                            {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("100000"), Pdf});
+    static const QRegularExpression ligne(QStringLiteral(R"(^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)"),
+                                          QRegularExpression::MultilineOption);
+    QList<QSizeF> tailles;
+    auto it = ligne.globalMatch(QString::fromUtf8(s.Texte));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        tailles.append(QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()));
+    }
+    return tailles;
+}
+
+// One page (from 1) as pdftoppm renders it at that resolution, written
+// beside Racine; a null image when it failed.
+inline QImage PageRenduePdftoppm(const QString& Pdf, int Page, int Resolution, const QString& Racine)
+{
+    const QString p = QString::number(Page);
+    const Sortie s = Lancer(QStringLiteral("pdftoppm"),
+                            {QStringLiteral("-f"), p, QStringLiteral("-l"), p, QStringLiteral("-r"),
+                             QString::number(Resolution), QStringLiteral("-png"), QStringLiteral("-singlefile"), Pdf,
+                             Racine});
+    return s.Code == 0 ? QImage(Racine + QStringLiteral(".png")) : QImage();
 }
 
 // qpdf --check: 0 when the file is sound (3 means warnings).

@@ -9,6 +9,7 @@
 #include "reports/engine/ImpressionVEQ.h"
 #include "reports/engine/ListeImages.h"
 #include "reports/engine/PrinterPrevu.h"
+#include "reports/printers/Imprimante.h"
 #include "reports/printers/ImprimantesProgramme.h"
 #include "reports/printers/PDFPrinterOrientable.h"
 
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 
 #include <cstdio>
 #include <memory>
@@ -40,6 +42,7 @@ struct OptionsRendu
     QString Journal;
     QString Destination;
     QString Sortie;
+    QString Imprimante;
 };
 
 OptionsRendu LireOptionsRendu(const QStringList& Arguments)
@@ -76,13 +79,15 @@ OptionsRendu LireOptionsRendu(const QStringList& Arguments)
             o.Destination = v;
         else if (a == QStringLiteral("--out"))
             o.Sortie = v;
+        else if (a == QStringLiteral("--printer"))
+            o.Imprimante = v;
         else
             throw EUsageRendu(QStringLiteral("Option inconnue : ") + a);
     }
     if (o.Etat.isEmpty() || o.Destination.isEmpty())
         throw EUsageRendu(QStringLiteral("Usage : veqtool render ETAT [--alias NOM=FICHIER.sqlite|NOM=mariadb:BASE] "
                                          "[--portee \"A;B\"] [--nb-pages-avant N] --dest "
-                                         "pdf|count|pages|prevu|emf [--out CHEMIN]"));
+                                         "pdf|count|pages|prevu|emf|print [--out CHEMIN] [--printer NOM]"));
     return o;
 }
 
@@ -98,6 +103,8 @@ TDestinationImpression Destination(const QString& Nom)
         return diPrevu;
     if (Nom == QStringLiteral("emf"))
         return diEMF;
+    if (Nom == QStringLiteral("print"))
+        return diImprimante;
     throw EUsageRendu(QStringLiteral("Destination inconnue : ") + Nom);
 }
 
@@ -196,13 +203,29 @@ void EcrirePagesPNG(const QString& Base)
     }
 }
 
+// The named queue, or without one a PDF file of the printer's pages.
+void ChoisirImprimante(const QString& Nom, const QString& Sortie)
+{
+    QPrinter& p = QELImprimantes::Imprimante().Printer();
+    if (!Nom.isEmpty()) {
+        p.setPrinterName(Nom);
+        if (!p.isValid())
+            throw EUsageRendu(QStringLiteral("Imprimante inconnue : ") + Nom);
+        return;
+    }
+    if (Sortie.isEmpty())
+        throw EUsageRendu(QStringLiteral("Option manquante : --printer ou --out"));
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(Sortie);
+}
+
 } // namespace
 
 int RenduVEQ(const QStringList& Arguments)
 {
     const OptionsRendu o = LireOptionsRendu(Arguments);
     const TDestinationImpression destination = Destination(o.Destination);
-    if (o.Sortie.isEmpty() && destination != diNeant && destination != diPrevu)
+    if (o.Sortie.isEmpty() && destination != diNeant && destination != diPrevu && destination != diImprimante)
         throw EUsageRendu(QStringLiteral("Option manquante : --out"));
     if (!o.Journal.isEmpty()) {
         const QFileInfo f(o.Journal);
@@ -224,6 +247,8 @@ int RenduVEQ(const QStringList& Arguments)
         etat.SetFichierDestination(sortie);
         if (destination == diPDF)
             QELImprimantes::PDFPartage().SetFileName(sortie);
+        if (destination == diImprimante)
+            ChoisirImprimante(o.Imprimante, sortie);
         etat.Charger();
         etat.SetPortee(o.Portee);
         etat.InitialiserSourceDeDonnees();
@@ -231,9 +256,10 @@ int RenduVEQ(const QStringList& Arguments)
         pages = etat.NbPagesReel();
         if (destination == diNeant && !sortie.isEmpty() && !etat.BitMapEtiquette().save(sortie, "PNG"))
             throw EUsageRendu(QStringLiteral("Impossible d'écrire ") + sortie);
+        // While the engine lives: the pages of a PDF state are its own.
+        if (destination == diPrevu && !sortie.isEmpty())
+            EcrirePagesPNG(sortie);
     }
-    if (destination == diPrevu && !sortie.isEmpty())
-        EcrirePagesPNG(sortie);
     std::printf("pages=%d\n", pages);
     return 0;
 }

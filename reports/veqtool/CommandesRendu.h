@@ -2,7 +2,8 @@
 // veqtool's command over the report engine:
 //   veqtool render STATE [--alias NAME=FILE.sqlite | NAME=mariadb:BASE]...
 //                  [--portee "A;B"] [--nb-pages-avant N] [--style FILE]
-//                  [--log FILE] --dest pdf|count|pages|prevu|emf [--out PATH]
+//                  [--log FILE] --dest pdf|count|pages|prevu|emf|print [--out PATH]
+//                  [--printer NAME]
 //       The state loaded, bound to its data and printed; prints "pages=N".
 //       Each alias opens a logical database of that name: an SQLite file
 //       (its structure file "DB_<NAME>.STRUCT", when there is one, beside
@@ -14,7 +15,10 @@
 //       pages   the page files PATH.veq1 ... PATH.veqN;
 //       prevu   the visible recorder (PATH, when given: each page as
 //               PATH_pgN.png at 96 dpi);
-//       emf     the visible recorder's pages as PATH_pgN.svg.
+//       emf     the visible recorder's pages as PATH_pgN.svg;
+//       print   the program's printer: the queue NAME, or without one a PDF
+//               file PATH of the printer's pages.
+//       STATE is a band-report template or a PDF file.
 
 #include <QStringList>
 

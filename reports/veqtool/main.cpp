@@ -24,8 +24,10 @@
 //   veqtool draw FILE --out PDF, veqtool surface FILE PNG,
 //   veqtool surface-demo FILE
 //       The template loader and the design surface (CommandesSurface.h).
-//   veqtool render STATE ... --dest pdf|count|pages|prevu|emf [--out PATH]
-//       A state printed by the report engine (CommandesRendu.h).
+//   veqtool render STATE ... --dest pdf|count|pages|prevu|emf|print [--out PATH]
+//       [--printer NAME]
+//       A state printed by the report engine (CommandesRendu.h); print goes
+//       to the queue named, or without one to the PDF file --out names.
 //   veqtool preview [--alias ...] [--paginate] [--first-paged N] [--shot DIR] STATE...
 //       The states shown by the preview component (CommandesPrevisualisation.h).
 //   veqtool rtf-text|rtf-roundtrip|rtf-pages ...
