@@ -100,8 +100,6 @@ void TImpressionVEQ::ImprimerExcel()
 
 void TImpressionVEQ::ImprimerWord(TFormProgression* P, const QString& T)
 {
-    Q_UNUSED(P);
-    Q_UNUSED(T);
     // A document with a style file prints over its band state, except on
     // the printer, where Word would have printed the document alone: its
     // PDF prints there instead.
@@ -110,6 +108,5 @@ void TImpressionVEQ::ImprimerWord(TFormProgression* P, const QString& T)
         return;
     }
     ConvertirWordEnPdf();
-    throw EMoteurImpression(ceGenerationImpossible,
-                            FFichierSource + QStringLiteral(" / \"format non imprimable par ce moteur\""));
+    ImprimerPDF(P, T);
 }

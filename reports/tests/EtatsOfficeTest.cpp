@@ -5,8 +5,9 @@
 // and Word document fails to print, naming LibreOffice. With LibreOffice
 // (label office) a workbook becomes a PDF in the private temporary folder
 // named before its last dot, recalculated as it loads, a workbook
-// LibreOffice cannot read leaves no PDF and a log line, and an engine's
-// workbook and Word document print as their PDF, whose text pdftotext reads.
+// LibreOffice cannot read leaves no PDF and a log line, and a workbook and a
+// Word document print as their PDF through the engine and veqtool render,
+// whose text pdftotext reads.
 #include "reports/engine/ImpressionVEQ.h"
 
 #include "foundation/files/QelGestionFichier.h"
@@ -284,6 +285,55 @@ TEST_F(OfficeEtats, ClasseurEtDocumentWordConvertisUneFois)
         EXPECT_EQ(etat.FormatEtatImpression(), fePDF);
         EXPECT_FALSE(QFile::exists(pdf));
     }
+}
+
+TEST_F(OfficeEtats, ClasseurEtDocumentWordImprimentLeurContenu)
+{
+    const QString classeur = qeltest::FabriquerClasseur(Dossier, QStringLiteral("journal"),
+                                                        "Matricule,Nom,Net\nS001,Martin,1875\nS002,Bernard,2290\n");
+    const QString docx = qeltest::FabriquerDocumentWord(Dossier, QStringLiteral("courrier"),
+                                                        "Objet : solde de tout compte\n\nMonsieur Bernard\n");
+    struct Cas
+    {
+        QString Source;
+        QStringList Attendus;
+    };
+    const Cas cas[] = {{classeur, {QStringLiteral("Bernard"), QStringLiteral("2290")}},
+                       {docx, {QStringLiteral("solde de tout compte"), QStringLiteral("Monsieur Bernard")}}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(qPrintable(c.Source));
+        // Through the engine.
+        const QString pdf = Chemin(QFileInfo(c.Source).fileName() + QStringLiteral(".pdf"));
+        TImpressionVEQ etat;
+        etat.SetFichierSource(c.Source);
+        etat.SetDestImp(diPDF);
+        QELImprimantes::PDFPartage().SetFileName(pdf);
+        etat.Executer();
+        EXPECT_EQ(etat.NbPagesReel(), 1);
+        // Through veqtool.
+        const QString sortie = Chemin(QStringLiteral("veqtool.pdf"));
+        const qeltest::Sortie s = qeltest::Lancer(
+            qeltest::Veqtool(), {QStringLiteral("render"), c.Source, QStringLiteral("--dest"), QStringLiteral("pdf"),
+                                 QStringLiteral("--out"), sortie});
+        ASSERT_EQ(s.Code, 0) << s.Texte.toStdString();
+        EXPECT_TRUE(s.Texte.contains("pages=1")) << s.Texte.toStdString();
+        for (const QString& fichier : {pdf, sortie}) {
+            const QString texte = Texte(fichier).simplified();
+            for (const QString& attendu : c.Attendus)
+                EXPECT_TRUE(texte.contains(attendu)) << qPrintable(fichier) << " : " << qPrintable(texte);
+        }
+    }
+
+    // Without LibreOffice veqtool says why nothing printed.
+    const qeltest::SansLibreOffice sansLibreOffice;
+    const QString copie = Chemin(QStringLiteral("copie.xlsx"));
+    ASSERT_TRUE(QFile::copy(classeur, copie));
+    const qeltest::Sortie s = qeltest::Lancer(
+        qeltest::Veqtool(), {QStringLiteral("render"), copie, QStringLiteral("--dest"), QStringLiteral("pdf"),
+                             QStringLiteral("--out"), Chemin(QStringLiteral("rien.pdf"))});
+    EXPECT_EQ(s.Code, 1);
+    EXPECT_TRUE(QString::fromUtf8(s.Texte).contains(QStringLiteral("Génération de l'état impossible (") + copie))
+        << s.Texte.toStdString();
 }
 
 } // namespace

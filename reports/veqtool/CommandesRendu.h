@@ -5,6 +5,8 @@
 //                  [--log FILE] --dest pdf|count|pages|prevu|emf|print [--out PATH]
 //                  [--printer NAME]
 //       The state loaded, bound to its data and printed; prints "pages=N".
+//       A workbook (.xls, .xlsx, .xlsm) or a Word document (.doc, .docx)
+//       prints as the PDF LibreOffice makes of it.
 //       Each alias opens a logical database of that name: an SQLite file
 //       (its structure file "DB_<NAME>.STRUCT", when there is one, beside
 //       it), or a base of the MariaDB server that the file named by
