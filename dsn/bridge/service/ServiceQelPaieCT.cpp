@@ -4,12 +4,14 @@
 #include "dsn/bridge/module/ModuleQelDsn.h"
 #include "dsn/bridge/service/ComposantCT.h"
 #include "dsn/model/valeurs/DatesDsn.h"
+#include "foundation/files/QelGestionFichier.h"
 #include "foundation/log/QELLog.h"
 #include "foundation/platform/QELSysteme.h"
 #include "foundation/runtime/Exception.h"
 
 #include <QFileInfo>
 
+#include <optional>
 #include <type_traits>
 
 using namespace NetQelDsn;
@@ -176,12 +178,6 @@ TServiceQelPaieCT::~TServiceQelPaieCT()
         sansEchec("InitialiserStandardJet", [this] { FEdition->InitialiserStandardJet(QStringLiteral("C:")); });
     FEdition.reset();
     FMetier.reset();
-}
-
-void TServiceQelPaieCT::NonServie(const char* Operation)
-{
-    throw Exception(QStringLiteral("Le composant DSN ne sait pas encore faire cette opération : %1.")
-                        .arg(QLatin1StringView(Operation)));
 }
 
 // --- The entity grid ----------------------------------------------------------
@@ -399,104 +395,189 @@ void TServiceQelPaieCT::SupprimerCpltOeth(qint64 Id)
     (void)FAcces->SupprimerCpltOeth(Id);
 }
 
-// --- DSN work and reports of the business and report services -------------------
+// --- DSN work of the business service -------------------------------------------
 
-qint32 TServiceQelPaieCT::VersionControleurDsn(qint32)
+qint32 TServiceQelPaieCT::VersionControleurDsn(qint32 Phase)
 {
-    NonServie("VersionControleurDsn");
+    return FMetier->VersionControleur(Phase);
 }
 
 void TServiceQelPaieCT::ControlerFichiersDsn(const QStringList& ListeFichiers)
 {
-    ControlerListeFichiers(ListeFichiers, [](const QString&) { NonServie("ControlerFichiersDsn"); });
+    ControlerListeFichiers(ListeFichiers,
+                           [this](const QString& F) { FMetier->ControlerFichier(F, FAutoriserMajControleDsn); });
 }
 
-void TServiceQelPaieCT::ControlerFichierDsn(const QString&)
+void TServiceQelPaieCT::ControlerFichierDsn(const QString& Fichier)
 {
-    NonServie("ControlerFichierDsn");
+    Attendre(TitreControles, [this, &Fichier] { FMetier->ControlerFichier(Fichier, FAutoriserMajControleDsn); });
 }
 
-void TServiceQelPaieCT::ControlerDsn(const TDsnDossier&)
+void TServiceQelPaieCT::ControlerDsn(const TDsnDossier& Dsn)
 {
-    NonServie("ControlerDsn");
+    const qint64 id = Dsn.Id();
+    Attendre(TitreControles,
+             [this, id] { FMetier->ControlerDsn(id, RepertoireTemporaire(), FAutoriserMajControleDsn); });
 }
 
-QString TServiceQelPaieCT::GenererDsns(const TQelListe<TDsnDossier>&, bool, const QString&)
+QString TServiceQelPaieCT::GenererDsns(const TQelListe<TDsnDossier>& Dsns, bool EnvoiReel, const QString& Repertoire)
 {
-    NonServie("GenererDsns");
+    // The answer lists the files after ";": a folder holding one could not
+    // be told from two files.
+    if (Repertoire.contains(u';'))
+        throw Exception(
+            QStringLiteral("Le dossier de sortie des fichiers DSN ne doit pas contenir de « ; » : %1").arg(Repertoire));
+    QString reponse;
+    if (Dsns.Count() == 0)
+        return reponse;
+    // The first failure stops the loop; it is raised once the wait is over,
+    // and the files written before it stay.
+    std::optional<QString> echec;
+    Attendre(TitreGeneration, [&] {
+        try {
+            for (const auto& dsn : Dsns) {
+                const auto objet = TConvertirClasseCT::ToDsnDossierCT(&*dsn);
+                reponse += u';' + FMetier->GenererDsn(objet.get(), Repertoire, EnvoiReel);
+            }
+        } catch (const Exception& e) {
+            echec = e.Message();
+        } catch (const std::exception& e) {
+            echec = QString::fromLocal8Bit(e.what());
+        }
+    });
+    if (echec)
+        throw Exception(*echec);
+    return reponse;
 }
 
-QString TServiceQelPaieCT::PointDepotParDefaut(qint64, TDateTime)
+QString TServiceQelPaieCT::PointDepotParDefaut(qint64 EtablissementId, TDateTime DateMois)
 {
-    NonServie("PointDepotParDefaut");
+    return FMetier->PointDepotParDefaut(EtablissementId, DateVersChaineDsn(DateMois, FormatDsnDate));
 }
 
-void TServiceQelPaieCT::CalculerVersementsOpsDeclarationCaisse(const TDeclarationCaisse&)
+void TServiceQelPaieCT::CalculerVersementsOpsDeclarationCaisse(const TDeclarationCaisse& DeclCaisse)
 {
-    NonServie("CalculerVersementsOpsDeclarationCaisse");
+    const auto objet = TConvertirClasseCT::ToDeclarationCaisseCT(&DeclCaisse);
+    FMetier->CalculerVersementsOpsDeclarationCaisse(objet.get());
 }
 
-std::unique_ptr<TQelListe<TValidationVersementOps>> TServiceQelPaieCT::ValiderFichierDsn(const QString&, bool)
+std::unique_ptr<TQelListe<TValidationVersementOps>> TServiceQelPaieCT::ValiderFichierDsn(const QString& NomFichier,
+                                                                                         bool ValidationVersementAuto)
 {
-    NonServie("ValiderFichierDsn");
+    FMetier->ValiderFichierDsn(NomFichier, ValidationVersementAuto);
+    return LireEnsemble<TQelListe<TValidationVersementOps>>(
+        FMetier->CompterValiderFichierDsn(), [this](qint32 I) { return FMetier->RecupValiderFichierDsnParIndex(I); },
+        [](auto* P) { return TConvertirClasseCT::FromValidationVersementOpsCT(P); });
 }
 
-QString TServiceQelPaieCT::CreerEditionErreursDsn(qint64, const QString&)
+// --- Reports of the report service ------------------------------------------------
+// Each writes its PDF at the temporary path of its name parts (an earlier
+// file of that name deleted) and answers that path.
+
+QString TServiceQelPaieCT::CreerEditionErreursDsn(qint64 DsnId, const QString& Filtres)
 {
-    NonServie("CreerEditionErreursDsn");
+    const QString fichier = FichierEditionErreursDsn(DsnId);
+    FEdition->EditerDsnErreurs(DsnId, fichier, Filtres);
+    return fichier;
 }
 
-QString TServiceQelPaieCT::CreerEditionFichierDsn(const QString&, qint64)
+QString TServiceQelPaieCT::CreerEditionFichierDsn(const QString& FichierDSN, qint64 Phase)
 {
-    NonServie("CreerEditionFichierDsn");
+    const QString fichier = FichierEditionFichierDsn(FichierDSN);
+    FEdition->EditerDsnFichier(FichierDSN, fichier, Phase);
+    return fichier;
 }
 
-QString TServiceQelPaieCT::CreerEditionSyntheseDsn(qint64, bool, bool, bool, bool, bool, bool, bool, bool, bool, bool,
-                                                   bool, bool, bool, bool, bool)
+QString TServiceQelPaieCT::CreerEditionSyntheseDsn(qint64 DsnId, bool SecVersement, bool SecRemuneration,
+                                                   bool SecRevenuNet, bool SecPrime, bool SecActivite,
+                                                   bool SecAutreRevenu, bool SecBaseAssujettie,
+                                                   bool SecCompltBaseAssujettie, bool SecCotisationIndiv,
+                                                   bool SecDeclarationAT, bool SecAutreSuspContrat, bool SecEntree,
+                                                   bool SecSortie, bool SecChangIndiv, bool SecChangContrat)
 {
-    NonServie("CreerEditionSyntheseDsn");
+    const QString fichier = FichierEditionSyntheseDsn(DsnId);
+    FEdition->EditionSynthese(DsnId, fichier, SecVersement, SecRemuneration, SecRevenuNet, SecPrime, SecActivite,
+                              SecAutreRevenu, SecBaseAssujettie, SecCompltBaseAssujettie, SecCotisationIndiv,
+                              SecDeclarationAT, SecAutreSuspContrat, SecEntree, SecSortie, SecChangIndiv,
+                              SecChangContrat);
+    return fichier;
 }
 
-QString TServiceQelPaieCT::CreerEditionTotalCotisations(const TEtablissement&, TDateTime, TDateTime, const QString&,
-                                                        TTypeCaisse)
+namespace {
+
+QString DateEdition(TDateTime D)
 {
-    NonServie("CreerEditionTotalCotisations");
+    return DateVersChaineDsn(D, FormatDsnDate);
 }
 
-QString TServiceQelPaieCT::CreerEditionDetailCotisations(const TEtablissement&, TDateTime, TDateTime, const QString&,
-                                                         TTypeCaisse)
+} // namespace
+
+QString TServiceQelPaieCT::CreerEditionTotalCotisations(const TEtablissement& Etablissement, TDateTime DateDeb,
+                                                        TDateTime DateFin, const QString& Champ, TTypeCaisse TypeCaisse)
 {
-    NonServie("CreerEditionDetailCotisations");
+    const QString fichier = FichierEditionCotisations(QStringLiteral("Total_Cotisations"), Etablissement, DateDeb,
+                                                      DateFin, Champ, TypeCaisse);
+    FEdition->EditerTotalCotisations(Etablissement.Id(), DateEdition(DateDeb), DateEdition(DateFin), Champ,
+                                     TCaisse::TypeCaisseToString(TypeCaisse), fichier);
+    return fichier;
 }
 
-QString TServiceQelPaieCT::CreerEditionCotisationsParSalarie(const TEtablissement&, TDateTime, TDateTime,
-                                                             const QString&, TTypeCaisse, bool)
+QString TServiceQelPaieCT::CreerEditionDetailCotisations(const TEtablissement& Etablissement, TDateTime DateDeb,
+                                                         TDateTime DateFin, const QString& Champ,
+                                                         TTypeCaisse TypeCaisse)
 {
-    NonServie("CreerEditionCotisationsParSalarie");
+    const QString fichier = FichierEditionCotisations(QStringLiteral("Detail_Cotisations"), Etablissement, DateDeb,
+                                                      DateFin, Champ, TypeCaisse);
+    FEdition->EditerDetailCotisations(Etablissement.Id(), DateEdition(DateDeb), DateEdition(DateFin), Champ,
+                                      TCaisse::TypeCaisseToString(TypeCaisse), fichier);
+    return fichier;
 }
 
-QString TServiceQelPaieCT::CreerEditionRemunerationAnnuelle(const TEtablissement&, qint64, qint32)
+QString TServiceQelPaieCT::CreerEditionCotisationsParSalarie(const TEtablissement& Etablissement, TDateTime DateDeb,
+                                                             TDateTime DateFin, const QString& Champ,
+                                                             TTypeCaisse TypeCaisse, bool TriParNom)
 {
-    NonServie("CreerEditionRemunerationAnnuelle");
+    const QString fichier = FichierEditionCotisations(QStringLiteral("Cotisations_par_Salarie"), Etablissement, DateDeb,
+                                                      DateFin, Champ, TypeCaisse);
+    FEdition->EditerCotisationsParSalarie(Etablissement.Id(), DateEdition(DateDeb), DateEdition(DateFin), Champ,
+                                          TCaisse::TypeCaisseToString(TypeCaisse), TriParNom, fichier);
+    return fichier;
 }
 
-QString TServiceQelPaieCT::CreerEditionVersementsOPS(qint64)
+QString TServiceQelPaieCT::CreerEditionRemunerationAnnuelle(const TEtablissement& Etablissement, qint64 SalarieId,
+                                                            qint32 Annee)
 {
-    NonServie("CreerEditionVersementsOPS");
+    const QString fichier = FichierEditionRemunerationAnnuelle(Etablissement, SalarieId, Annee);
+    FEdition->EditerRemunerationAnnuelle(Etablissement.Id(), SalarieId, Annee, fichier);
+    return fichier;
 }
 
-QString TServiceQelPaieCT::CreerEditionPrelevementALaSource(const TEtablissement&, TDateTime, TDateTime, const QString&,
-                                                            bool)
+QString TServiceQelPaieCT::CreerEditionVersementsOPS(qint64 DsnId)
 {
-    NonServie("CreerEditionPrelevementALaSource");
+    const QString fichier = FichierEditionVersementsOPS(DsnId);
+    FEdition->EditerPaiementsDeclaration(DsnId, fichier);
+    return fichier;
 }
 
-QString TServiceQelPaieCT::CreerEditionHonoraires(qint64)
+QString TServiceQelPaieCT::CreerEditionPrelevementALaSource(const TEtablissement& Etablissement, TDateTime DateDeb,
+                                                            TDateTime DateFin, const QString& Champ, bool TriParNom)
 {
-    NonServie("CreerEditionHonoraires");
+    const QString fichier = FichierEditionPrelevementALaSource(Etablissement, DateDeb, DateFin, Champ);
+    FEdition->EditerPrelevementALaSource(Etablissement.Id(), DateEdition(DateDeb), DateEdition(DateFin), Champ,
+                                         TriParNom, fichier);
+    return fichier;
 }
 
-QString TServiceQelPaieCT::CreerEditionXmlActivitePartielle(const QString&)
+QString TServiceQelPaieCT::CreerEditionHonoraires(qint64 DsnId)
 {
-    NonServie("CreerEditionXmlActivitePartielle");
+    const QString fichier = FichierEditionHonoraires(DsnId);
+    FEdition->EditerHonoraires(DsnId, fichier);
+    return fichier;
+}
+
+QString TServiceQelPaieCT::CreerEditionXmlActivitePartielle(const QString& FichierXml)
+{
+    const QString fichier = FichierEditionXmlActivitePartielle(FichierXml);
+    FEdition->EditerXmlActivitePartielle(FichierXml, fichier);
+    return fichier;
 }

@@ -18,6 +18,13 @@
 // the stored object back into the entity (its new Id); a deletion passes the
 // Id. The two list stores raise at the first element that cannot be stored,
 // as the contract says, instead of showing a message box.
+//
+// The DSN work goes to the business service (controls, deletion and
+// generation under their waits, the generation's failure raised once its
+// wait is over, the files written before it left in place; an output folder
+// holding ";" is refused, since the answer separates the files with it) and
+// the reports to the report service, each at the temporary path of its name
+// parts, which it answers.
 
 #include "dsn/bridge/proxies/ServicesDsn.h"
 #include "dsn/model/service/ServiceQelPaieAbstrait.h"
@@ -73,10 +80,6 @@ public:
 private:
     TServiceQelPaieCT(const TClientPrevisualisation* ClientPrevisualisation, bool AutoriserMajControleDsn,
                       bool GenererUnFichierParDecl);
-
-    // The work of the DSN business and report services, which this
-    // component does not serve yet: raises naming the operation.
-    [[noreturn]] static void NonServie(const char* Operation);
 
     std::unique_ptr<NetQelDsn::MetierPaieAccesDonneesCT> FAcces;
     std::unique_ptr<NetQelDsn::MetierDSNCT> FMetier;

@@ -19,13 +19,7 @@ protected:
 
     TDeclarationDsnConstruite Construire(const QString& Base, const TOptionsDeclarationDsn& Options)
     {
-        TAccesDonneesDsn acces;
-        acces.ConnecterCommun(Bases.Adresse(), Bases.Commune, Bases.Serveur.User, Bases.Serveur.Password);
-        acces.ConnecterDossier(Bases.Adresse(), Base, Bases.Serveur.User, Bases.Serveur.Password, Bases.Ini.fileName(),
-                               TBasesServiceCT::FichierBase("DSN.STRUCT"));
-        TDeclarationDsnConstruite d = TConstructeurDeclarationDsn::Construire(acces, Options);
-        acces.Deconnecter();
-        return d;
+        return Bases.Construire(Base, Options);
     }
 
     // Each table of the DSN base with its checksum, ids included.

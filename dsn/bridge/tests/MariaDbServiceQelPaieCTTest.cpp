@@ -30,12 +30,7 @@ protected:
 
     static qint64 AjouterDsn(TServiceQelPaieAbstrait& S, const QString& Mois)
     {
-        TDsnDossier dsn;
-        dsn.SetNature(QStringLiteral("01"));
-        dsn.SetEtat(10);
-        dsn.SetDateMois(ChaineDsnVersDate(Mois));
-        S.AjouterDsnDossier(dsn);
-        return dsn.Id();
+        return TBasesServiceCT::AjouterDsn(S, Mois);
     }
 
     TBasesServiceCT Bases;

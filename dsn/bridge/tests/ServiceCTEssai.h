@@ -12,6 +12,9 @@
 #include "dsn/bridge/module/ModuleQelDsn.h"
 #include "dsn/bridge/service/ServiceQelPaieCT.h"
 #include "dsn/bridge/standin/composant/ComposantDsn.h"
+#include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
+#include "dsn/bridge/standin/donnees/ConstructeurDeclarationDsn.h"
+#include "dsn/model/valeurs/DatesDsn.h"
 #include "testsupport/ClientMariaDb.h"
 #include "testsupport/MariaDbTestServer.h"
 #include "testsupport/RepertoireSource.h"
@@ -87,6 +90,34 @@ public:
                                               BaseDsn, Serveur.User, MotDePasse ? *MotDePasse : Serveur.Password,
                                               Ini.fileName(), FichierBase("DSN.STRUCT"), cabinet, collaborateur,
                                               CodeDossier, nullptr);
+    }
+
+    // A monthly DSN header stored through the service (state 10, nature
+    // "01"); its new Id.
+    static qint64 AjouterDsn(TServiceQelPaieAbstrait& S, const QString& Mois, qint64 EtablissementId = 0,
+                             const QString& Depot = QString())
+    {
+        TDsnDossier dsn;
+        dsn.SetNature(QStringLiteral("01"));
+        dsn.SetEtat(10);
+        dsn.SetDateMois(ChaineDsnVersDate(Mois));
+        dsn.SetEtablissementId(EtablissementId);
+        dsn.SetDepot(Depot);
+        S.AjouterDsnDossier(dsn);
+        return dsn.Id();
+    }
+
+    // The declarations of the builder stored in a DSN base, through a data
+    // access of the component's own.
+    TDeclarationDsnConstruite Construire(const QString& BaseDsn, const TOptionsDeclarationDsn& Options)
+    {
+        TAccesDonneesDsn acces;
+        acces.ConnecterCommun(Adresse(), Commune, Serveur.User, Serveur.Password);
+        acces.ConnecterDossier(Adresse(), BaseDsn, Serveur.User, Serveur.Password, Ini.fileName(),
+                               FichierBase("DSN.STRUCT"));
+        TDeclarationDsnConstruite d = TConstructeurDeclarationDsn::Construire(acces, Options);
+        acces.Deconnecter();
+        return d;
     }
 
     QStringList Sql(const QString& Base, const QString& Requete)

@@ -248,17 +248,15 @@ TEST_F(ComposantDsnTest, ProprietesDesServices)
 }
 
 // The stand-in's services answer every member of their tables by name and
-// id. The business and report services serve their set-up members and say
-// "Membre inconnu" for their work until it is served; the data-access
-// service serves every member the program calls (here, without a
-// connection, they fail otherwise).
+// id. The data-access service serves every member the program calls (here,
+// without a connection, they fail otherwise); the business and report
+// services serve their set-up and the work plugged in, and say "Membre
+// inconnu" for the members the program never calls.
 TEST_F(ComposantDsnTest, ServicesDuComposantNonServis)
 {
-    const QStringList miseEnPlace{QStringLiteral("InitialiserMetierDSN"),    QStringLiteral("InitialiserStandardMySql"),
-                                  QStringLiteral("InitialiserDossierMySql"), QStringLiteral("InitialiserStandardJet"),
-                                  QStringLiteral("InitialiserDossierJet"),   QStringLiteral("DefinirRepVeqCabinetRs")};
     int operations = 0;
     QStringList nonServis;
+    QStringList enAttente;
     for (const TServiceDsn& s : TablesOperationsDsn::Services()) {
         const bool acces = QLatin1StringView(s.Nom) == QLatin1StringView("MetierPaieAccesDonneesCT");
         for (const TOperationServiceDsn& o : s.Operations) {
@@ -268,20 +266,22 @@ TEST_F(ComposantDsnTest, ServicesDuComposantNonServis)
                 continue;
             SCOPED_TRACE(nom.toStdString());
             TProxyParNom service(QString::fromLatin1(s.NomTypeNet));
+            bool inconnu = false;
             try {
                 TRight::MethodCall(&service, QString(), nom, o.Id, nullptr);
-                if (!acces && !miseEnPlace.contains(nom))
-                    ADD_FAILURE() << "served";
             } catch (const ECTRightException& e) {
-                const bool inconnu = e.ClasseNet() == u"System.NotImplementedException";
-                if (!acces && miseEnPlace.contains(nom)) {
-                    EXPECT_FALSE(inconnu) << e.Message().toStdString();
-                } else if (!acces) {
+                inconnu = e.ClasseNet() == u"System.NotImplementedException";
+                if (inconnu && !acces) {
                     EXPECT_EQ(e.Message(), u"Membre inconnu : " + QString::fromLatin1(s.Nom) + u'.' + nom);
-                    EXPECT_TRUE(inconnu);
-                } else if (inconnu && o.Appelee) {
-                    nonServis.append(nom);
                 }
+            }
+            if (acces) {
+                if (inconnu && o.Appelee)
+                    nonServis.append(nom);
+            } else if (!o.Appelee) {
+                EXPECT_TRUE(inconnu) << "served though the program never calls it";
+            } else if (inconnu) {
+                enAttente.append(QString::fromLatin1(s.Nom) + u'.' + nom);
             }
             ++operations;
         }
@@ -289,5 +289,14 @@ TEST_F(ComposantDsnTest, ServicesDuComposantNonServis)
     // The Access files' variant, which the program never starts.
     EXPECT_EQ(nonServis,
               (QStringList{QStringLiteral("CreerConnexionJetCommunStd"), QStringLiteral("CreerConnexionJetDossier")}));
+    // The work not plugged in yet.
+    EXPECT_EQ(enAttente,
+              (QStringList{
+                  QStringLiteral("MetierDSNCT.GenererDsn"),
+                  QStringLiteral("MetierDSNCT.ControlerFichier"),
+                  QStringLiteral("MetierDSNCT.ControlerDsn"),
+                  QStringLiteral("MetierDSNCT.VersionControleur"),
+                  QStringLiteral("MetierDSNCT.CalculerVersementsOpsDeclarationCaisse"),
+              }));
     EXPECT_EQ(operations, 568 + 15 + 16);
 }

@@ -11,10 +11,10 @@
 #include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
 #include "dsn/tables/TablesOperations.h"
 
-class TServiceAccesDonneesNet : public TServiceNet
+class TServiceAccesDonneesNet : public TServiceNetDsn
 {
 public:
-    explicit TServiceAccesDonneesNet(QString Type) : TServiceNet(std::move(Type)) { }
+    explicit TServiceAccesDonneesNet(QString Type) : TServiceNetDsn(std::move(Type)) { }
     TAccesDonneesDsn& Acces() { return FAcces; }
 
 private:

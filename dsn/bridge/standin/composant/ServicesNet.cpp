@@ -1,14 +1,18 @@
 #include "dsn/bridge/standin/composant/ServicesNet.h"
 
 #include "dsn/bridge/standin/composant/ServiceAccesDonneesNet.h"
+#include "dsn/bridge/standin/editions/MembresEditionDsn.h"
+#include "dsn/bridge/standin/editions/ServiceEditionDsn.h"
+#include "dsn/bridge/standin/metier/MembresMetierDsn.h"
+#include "dsn/bridge/standin/metier/ServiceMetierDsn.h"
 
 #include "dsn/tables/TablesOperations.h"
 
 namespace {
 
-TServiceNet& Service(TObjetNet& Objet)
+TServiceNetDsn& Service(TObjetNet& Objet)
 {
-    auto* service = dynamic_cast<TServiceNet*>(&Objet);
+    auto* service = dynamic_cast<TServiceNetDsn*>(&Objet);
     if (!service)
         throw EExceptionNet(QStringLiteral("System.InvalidCastException"),
                             QStringLiteral("Unable to cast object of type '%1'.").arg(Objet.NomTypeNet()));
@@ -31,44 +35,48 @@ void DeclarerPropriete(TTypeNet& Type, const TProprieteServiceDsn& P)
     Type.AjouterPropriete(nom, std::move(propriete));
 }
 
-// The set-up members of the business and report services, as the program
-// calls them when it builds its data service: the business service keeps
-// the data-access service it works over; the report service keeps where its
-// bases are (server, base, account; never the password: it opens nothing
-// yet) and the folder of the Access variant it is reset to when released.
+// The business service's set-up: it works over the data-access service
+// object it is given, kept alive with it.
 TTypeNet::TMethode Initialisation(const QString& Nom)
 {
-    if (Nom == u"InitialiserMetierDSN")
-        return [](TObjetNet& O, TCTStreamReader& A, TCTStreamWriter&) {
-            Service(O).DefinirObjet(QStringLiteral("MetierPaieAccesDonneesCT"), A.ReadObjetNet());
-        };
-    if (Nom == u"InitialiserStandardMySql" || Nom == u"InitialiserDossierMySql")
-        return [Nom](TObjetNet& O, TCTStreamReader& A, TCTStreamWriter&) {
-            const QString serveur = A.ReadString(), base = A.ReadString(), utilisateur = A.ReadString();
-            (void)A.ReadString();
-            Service(O).Definir(Nom, QStringList{serveur, base, utilisateur});
-        };
-    if (Nom == u"InitialiserStandardJet" || Nom == u"InitialiserDossierJet")
-        return [Nom](TObjetNet& O, TCTStreamReader& A, TCTStreamWriter&) { Service(O).Definir(Nom, A.ReadString()); };
-    if (Nom == u"DefinirRepVeqCabinetRs")
-        return [](TObjetNet&, TCTStreamReader&, TCTStreamWriter&) {};
-    return {};
+    if (Nom != u"InitialiserMetierDSN")
+        return {};
+    return [](TObjetNet& O, TCTStreamReader& A, TCTStreamWriter&) {
+        auto* metier = dynamic_cast<TServiceMetierDsn*>(&O);
+        std::shared_ptr<TObjetNet> objet = A.ReadObjetNet();
+        auto* acces = dynamic_cast<TServiceAccesDonneesNet*>(objet.get());
+        if (!metier || !acces)
+            throw EExceptionNet(QStringLiteral("System.ArgumentException"),
+                                QStringLiteral("InitialiserMetierDSN attend un MetierPaieAccesDonneesCT."));
+        metier->Lier(objet, acces->Acces());
+    };
 }
 
 void DeclarerService(TComposantNet& Composant, const TServiceDsn& S)
 {
     const QString nomType = QString::fromLatin1(S.NomTypeNet);
     TTypeNet& type = Composant.AjouterType(nomType);
-    const bool acces = QLatin1StringView(S.Nom) == QLatin1StringView("MetierPaieAccesDonneesCT");
-    type.AjouterConstructeur(0, [nomType, acces](TCTStreamReader*) -> std::shared_ptr<TObjetNet> {
+    const QLatin1StringView service(S.Nom);
+    const bool acces = service == QLatin1StringView("MetierPaieAccesDonneesCT");
+    const bool metier = service == QLatin1StringView("MetierDSNCT");
+    type.AjouterConstructeur(0, [nomType, acces, metier](TCTStreamReader*) -> std::shared_ptr<TObjetNet> {
         if (acces)
             return std::make_shared<TServiceAccesDonneesNet>(nomType);
-        return std::make_shared<TServiceNet>(nomType);
+        if (metier)
+            return std::make_shared<TServiceMetierDsn>(nomType);
+        return std::make_shared<TServiceEditionDsn>(nomType);
     });
+    // The work served, each member in its own files.
+    if (metier)
+        MembresMetierDsn::Declarer(type);
+    else if (!acces)
+        MembresEditionDsn::Declarer(type);
     for (const TOperationServiceDsn& o : S.Operations) {
         const QString nom = QString::fromLatin1(o.NomNet);
         // The constructor and the members of every object are the bridge's.
         if (nom == u"Create" || nom == u"Equals" || nom == u"GetHashCode" || nom == u"GetType" || nom == u"ToString")
+            continue;
+        if (type.TrouverMethode(nom, o.Id))
             continue;
         if (TTypeNet::TMethode m = acces ? ServiceAccesDonneesNet::Methode(o) : Initialisation(nom)) {
             type.AjouterMethode(nom, o.Id, std::move(m));

@@ -155,6 +155,10 @@ void TAccesDonneesDsn::ConnecterDossier(const QString& Adresse, const QString& B
 {
     const std::lock_guard verrou(FVerrou);
     PreparerThread();
+    if (Structure.isEmpty()) {
+        FDossier = Connecter(Adresse, Base.toLower(), Utilisateur, MotDePasse);
+        return;
+    }
     const QStringList lignes = QELFichierStructure::ChargerFichier(Structure);
     // The base may not exist yet: the first connection goes to the server.
     std::unique_ptr<TQELConnexionMySQL> serveur = Connecter(Adresse, QString(), Utilisateur, MotDePasse);
@@ -178,10 +182,15 @@ void TAccesDonneesDsn::Deconnecter()
 
 TQELConnexionMySQL& TAccesDonneesDsn::Connexion(const TTableDsn& Table) const
 {
-    const auto& cnx = Table.Base == TBaseDsnStockage::Commune ? FCommun : FDossier;
+    return Connexion(Table.Base);
+}
+
+TQELConnexionMySQL& TAccesDonneesDsn::Connexion(TBaseDsnStockage Base) const
+{
+    const auto& cnx = Base == TBaseDsnStockage::Commune ? FCommun : FDossier;
     if (!cnx)
         throw EExceptionNet(QStringLiteral("System.InvalidOperationException"),
-                            Table.Base == TBaseDsnStockage::Commune
+                            Base == TBaseDsnStockage::Commune
                                 ? QStringLiteral("La base commune n'est pas connectée.")
                                 : QStringLiteral("La base DSN du dossier n'est pas connectée."));
     return *cnx;
@@ -324,6 +333,20 @@ bool TAccesDonneesDsn::PresenceDsnContrat(qint64 ContratId, const QStringList& N
         condition += QStringLiteral(" AND ") + Nom(dsn.Colonne(u"DateMois")->Nom) + QStringLiteral(" LIKE ")
             + Connexion(dsn).Litteral(Mois + u'%');
     return !Ids(dsn, condition).isEmpty();
+}
+
+QList<QStringList> TAccesDonneesDsn::Lignes(TBaseDsnStockage Base, const QString& Requete)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    return Connexion(Base).Lignes(Requete);
+}
+
+QString TAccesDonneesDsn::Litteral(TBaseDsnStockage Base, const QString& Texte)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    return Connexion(Base).Litteral(Texte);
 }
 
 int TAccesDonneesDsn::Compter(const QString& NomEnsemble) const

@@ -53,7 +53,8 @@ public:
     void ConnecterCommun(const QString& Adresse, const QString& Base, const QString& Utilisateur,
                          const QString& MotDePasse);
     // Structure: the path of the DSN base's structure file (the description
-    // file only repeats its version).
+    // file only repeats its version); empty, the base must exist already (a
+    // second connection of the component to a client file's base).
     void ConnecterDossier(const QString& Adresse, const QString& Base, const QString& Utilisateur,
                           const QString& MotDePasse, const QString& Description, const QString& Structure);
     void Deconnecter();
@@ -103,11 +104,18 @@ public:
     // under its row lock, so that two sessions never get the same one.
     QString CreerNumeroOrdreDsn();
 
+    // A query of the component's own on one of its bases, each row's values
+    // as text (NULL as an empty text): values from outside go through
+    // Litteral, never pasted.
+    QList<QStringList> Lignes(TBaseDsnStockage Base, const QString& Requete);
+    QString Litteral(TBaseDsnStockage Base, const QString& Texte);
+
     // The column of a property of the table, or null.
     static const TColonneDsn* Colonne(const TTableDsn& Table, const QString& Propriete);
 
 private:
     TQELConnexionMySQL& Connexion(const TTableDsn& Table) const;
+    TQELConnexionMySQL& Connexion(TBaseDsnStockage Base) const;
     std::vector<TEntite> Lire(const TTableDsn& Table, const QString& Condition, bool Premier = false) const;
     QString Condition(const TTableDsn& Table, const TCles& Cles) const;
     QString ConditionDsnContrat(qint64 ContratId, const QStringList& Natures) const;

@@ -1,0 +1,14 @@
+#include "dsn/bridge/standin/metier/MembresMetierDsn.h"
+
+#include "dsn/bridge/standin/metier/PointDepotDsn.h"
+#include "dsn/bridge/standin/metier/ValidationFichierDsn.h"
+#include "dsn/bridge/standin/objets/MembresService.h"
+
+void MembresMetierDsn::Declarer(TTypeNet& Type)
+{
+    TMembresService<TServiceMetierDsn> M(Type, "MetierDSNCT");
+    M.Membre<QString(qint64, QString)>("PointDepotParDefaut", &TPointDepotDsn::ParDefaut);
+    M.Membre<void(QString, bool)>("ValiderFichierDsn", &TValidationFichierDsn::Valider);
+    M.Membre<qint32()>("CompterValiderFichierDsn", &TValidationFichierDsn::Compter);
+    M.Membre<std::shared_ptr<TEntiteNet>(qint32)>("RecupValiderFichierDsnParIndex", &TValidationFichierDsn::Element);
+}
