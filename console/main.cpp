@@ -24,6 +24,7 @@
 #include "dsn/bridge/module/ModuleQelDsn.h"
 #include "dsn/bridge/standin/composant/ComposantDsn.h"
 #include "foundation/log/QELLog.h"
+#include "reports/engine/IntegrationQR.h"
 #include "reports/engine/PrinterPrevu.h"
 #include "reports/output/SignOriel.h"
 #include "reports/pdf/QELPDF.h"
@@ -73,6 +74,7 @@ void Liberer(bool Boucle)
     }
     reports::TFormPrevisuGen::Desenregistrer();
     QELSignOriel::Finaliser();
+    TListeIntegrationQR::Finaliser();
     TPrinterPrevu::Finaliser();
     QELImprimantes::Finaliser();
     QELPDF::Finaliser();
@@ -100,10 +102,12 @@ int main(int argc, char** argv)
     TArretConsole::ArmerSortieImprevue(nullptr);
     QELKitUI::Demarrer();
     // The report engine's process-wide output objects: PDF settings, the
-    // printer, the shared PDF writer, then the two page recorders.
+    // printer, the shared PDF writer, the two page recorders, then the
+    // list the fixed-layout reports register in.
     QELPDF::Initialiser();
     QELImprimantes::Initialiser();
     TPrinterPrevu::Initialiser();
+    TListeIntegrationQR::Initialiser();
     // The kit's text lists print through the report engine.
     TImpressionsConsole impressions;
     impressions.Demarrer();

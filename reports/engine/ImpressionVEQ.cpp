@@ -12,6 +12,7 @@
 #include "reports/engine/CRupture.h"
 #include "reports/engine/CXLabel.h"
 #include "reports/engine/DocumentsOffice.h"
+#include "reports/engine/IntegrationQR.h"
 #include "reports/engine/PrinterPrevu.h"
 #include "reports/printers/ErreurMoteurImpression.h"
 #include "reports/printers/PDFPrinterOrientable.h"
@@ -88,13 +89,8 @@ void TImpressionVEQ::Charger()
     Reinitialiser();
     FEtatVide = false;
     ChargerEtatVEQ(*this);
-    if (FormatEtat() == feQuickRep) {
-        if (FMultiThread)
-            throw EMoteurImpression(ceQRNonMultiThread, QString());
-        // Fixed-layout reports are registered by the preview's list of
-        // states; until one is, a report of that name has no page.
-        FEtatVide = true;
-    }
+    if (FormatEtat() == feQuickRep)
+        ChargerQuickRep();
     if (FDP() && !FHeader.FichierCom().isEmpty())
         AjouterZoneCommentaireFDP();
     PreparerComposants();
@@ -385,9 +381,10 @@ void TImpressionVEQ::Imprimer(TFormProgression* ProgressionImprimer, const QStri
         case feExcel: ImprimerExcel(); break;
         case feWord: ImprimerWord(ProgressionImprimer, TexteProgression); break;
         case fePDF: ImprimerPDF(ProgressionImprimer, TexteProgression); break;
+        case feQuickRep: ImprimerQuickRep(); break;
+        case feCmt: ImprimerCmt(); break;
         default:
-            // Workbooks, documents, PDF files, comment files and fixed-layout
-            // reports have printers of their own, not in this engine yet.
+            // Every format above has its printer; nothing else comes here.
             throw EMoteurImpression(ceGenerationImpossible,
                                     FFichierSource + QStringLiteral(" / \"format non imprimable par ce moteur\""));
         }

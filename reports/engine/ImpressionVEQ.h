@@ -46,6 +46,8 @@
 
 class QPdfDocument;
 class TCBande;
+class TIntegrationQR;
+class TQRPageListVEQ;
 class TCComposant;
 class TCOle;
 class TCTampon;
@@ -132,6 +134,12 @@ public:
     // The visible recorder's page-change handler on a PDF state: the stamps,
     // then the overlay, over the page shown.
     void SurChangementDePagePDF(TPrinterPrevu& Prevu);
+
+    // The registration of a fixed-layout state, found or made at the first
+    // call (EClassNotFound when its class is unknown); the same one after.
+    TIntegrationQR* IQR();
+    // The pages of a fixed-layout state, produced at each load.
+    const TQRPageListVEQ* QRPageListVEQ() const { return FQRPageListVEQ.get(); }
 
     // ---- Properties ------------------------------------------------------------
     int NbPagesAvant() const { return FNbPagesAvant; }
@@ -248,6 +256,11 @@ private:
     void ConstruireRuptures();
     void AjouterZoneCommentaireFDP();
     void DetruireEtat();
+    // ---- Fixed-layout and comment-file states (ImpressionVEQQuickRep.cpp) ---------------
+    void ChargerQuickRep();
+    void ImprimerQuickRep();
+    void ImprimerCmt();
+    void DessinerPageQR(int Numero);
     // ---- Data --------------------------------------------------------------------------
     void CreerDonneesPropres();
     // The fields given a dataset destroyed since lose it.
@@ -341,6 +354,11 @@ private:
     std::unique_ptr<TCBande> FDPDt;
     TWPPDFPrinterOrientable* FWPPDFPrinterInterne = nullptr;
     std::unique_ptr<TWPPDFPrinterOrientable> FImprimantePDFCreee;
+    // A registration in the process-wide list is borrowed; one made from
+    // its class is the engine's.
+    TIntegrationQR* FIQR = nullptr;
+    std::unique_ptr<TIntegrationQR> FIQRPropre;
+    std::unique_ptr<TQRPageListVEQ> FQRPageListVEQ;
     // One print: where the next band goes.
     int FY = 0;
 };

@@ -442,23 +442,6 @@ TEST_F(ImpressionVEQTest, ProprietesDeLEtat)
     }
 }
 
-TEST_F(ImpressionVEQTest, FormatsSansImprimeur)
-{
-    JournalMoteur journal;
-    TImpressionVEQ qr;
-    qr.SetFichierSource(QStringLiteral("*TEtatPaie"));
-    qr.Charger();
-    EXPECT_TRUE(qr.EtatVide());
-    qr.SetDestImp(diNeant);
-    try {
-        qr.Imprimer();
-        ADD_FAILURE() << "échec attendu";
-    } catch (const EMoteurImpression& e) {
-        EXPECT_EQ(e.CodeErreur(), ceGenerationImpossible);
-    }
-    EXPECT_EQ(journal.Lignes(QStringLiteral("Génération de l'état impossible (*TEtatPaie)")).size(), 1);
-}
-
 TEST_F(ImpressionVEQTest, OrientationDuPDFSource)
 {
     const QString portrait = Chemin(QStringLiteral("portrait.pdf"));

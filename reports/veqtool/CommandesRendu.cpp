@@ -240,7 +240,8 @@ int RenduVEQ(const QStringList& Arguments)
     int pages = 0;
     {
         TImpressionVEQ etat;
-        etat.SetFichierSource(QFileInfo(o.Etat).absoluteFilePath());
+        // A fixed-layout state names its class, not a file.
+        etat.SetFichierSource(o.Etat.startsWith(u'*') ? o.Etat : QFileInfo(o.Etat).absoluteFilePath());
         etat.SetFichierStyle(o.Style);
         etat.SetDestImp(destination);
         etat.SetNbPagesAvant(o.NbPagesAvant);

@@ -7,6 +7,9 @@
 //       The state loaded, bound to its data and printed; prints "pages=N".
 //       A workbook (.xls, .xlsx, .xlsm) or a Word document (.doc, .docx)
 //       prints as the PDF LibreOffice makes of it.
+//       STATE is a file (a template, a document, a comment file) or a
+//       fixed-layout report "*TClasse|param" ("*TIQRDemo|N": the demo
+//       report over N rows).
 //       Each alias opens a logical database of that name: an SQLite file
 //       (its structure file "DB_<NAME>.STRUCT", when there is one, beside
 //       it), or a base of the MariaDB server that the file named by

@@ -44,6 +44,8 @@
 #include "foundation/runtime/Exception.h"
 #include "foundation/runtime/SysUtils.h"
 #include "reports/engine/Destinations.h"
+#include "reports/engine/IQRDemo.h"
+#include "reports/engine/IntegrationQR.h"
 #include "reports/engine/PrinterPrevu.h"
 #include "reports/pdf/QELPDF.h"
 #include "reports/printers/Imprimante.h"
@@ -51,6 +53,7 @@
 #include "reports/printers/PDFPrinterOrientable.h"
 #include "reports/quickrep/ImpressionTexteQR.h"
 #include "reports/quickrep/QuickRep.h"
+#include "reports/quickrep/RapportDemoQR.h"
 #include "reports/quickrep/TexteExportFilter.h"
 #include "reports/quickrep/XLabel.h"
 #include "reports/veqtool/CommandesPrevisualisation.h"
@@ -129,81 +132,6 @@ QStringList LireLignes(const QString& Fichier)
     return texte.split(u'\n');
 }
 
-QFont Arial(int Points, bool Gras = false)
-{
-    QFont police;
-    police.setFamilies({QStringLiteral("Arial")});
-    police.setPointSize(Points);
-    police.setBold(Gras);
-    return police;
-}
-
-// The demo report over the rows of the query (ordered by the group).
-void ConstruireDemo(TQuickRep& R, const QString& Table, const QString& Groupe, const QString& Valeur,
-                    const QStringList& Memo)
-{
-    R.SetTitre(QStringLiteral("Démonstration : ") + Table);
-    const qreal l = R.Corps().width();
-    auto valeur = [Valeur](TQuickRep& Q) { return Q.DataSet()->FieldByName(Valeur)->AsFloat(); };
-    auto groupe = [Groupe](TQuickRep& Q) { return Q.DataSet()->FieldByName(Groupe)->AsString(); };
-
-    TQRBande& entete = R.AjouterBande(rbEntetePage, 28);
-    auto& titre = entete.Ajouter<TQRDonneeSysteme>(QRectF(0, 0, l, 22), dsTitre);
-    titre.Police = Arial(14, true);
-    titre.Alignement = Qt::AlignHCenter;
-    entete.Ajouter<TQRForme>(QRectF(0, 22, l, 4), fqLigneHorizontale);
-
-    TQRBande& colonnes = R.AjouterBande(rbEnteteColonnes, 18);
-    colonnes.Ajouter<TQRLibelle>(QRectF(0, 0, 200, 16), Groupe).Police = Arial(9, true);
-    auto& titreValeur = colonnes.Ajouter<TQRLibelle>(QRectF(l - 200, 0, 200, 16), Valeur);
-    titreValeur.Police = Arial(9, true);
-    titreValeur.Alignement = Qt::AlignRight;
-
-    TQRGroupe& g = R.AjouterGroupe(22, [groupe](TQuickRep& Q) { return QVariant(groupe(Q)); });
-    g.NouvellePage = true;
-    g.Reimprimer = true;
-    g.Couleur = QColor(235, 240, 250);
-    g.Ajouter<TQRTexteDonnee>(QRectF(0, 3, l, 16), [Groupe, groupe](TQuickRep& Q) -> QString {
-         return Groupe + QStringLiteral(" : ") + groupe(Q);
-     }).Police = Arial(11, true);
-
-    TQRBande& detail = R.AjouterBande(rbDetail, 15);
-    detail.Ajouter<TQRTexteDonnee>(QRectF(0, 0, 200, 15), Groupe).Police = Arial(9);
-    auto& montant = detail.Ajouter<TQRExpression>(QRectF(l - 200, 0, 200, 15), valeur, aqAucun);
-    montant.Police = Arial(9);
-    montant.Alignement = Qt::AlignRight;
-
-    TQRBande& pied = g.Pied(36);
-    pied.Ajouter<TQRForme>(QRectF(0, 0, l, 4), fqLigneHorizontale);
-    auto& total = pied.Ajouter<TQRExpression>(QRectF(0, 6, l, 15), valeur, aqSomme);
-    total.Police = Arial(10, true);
-    total.OnPrint = [groupe, &R](TQRTexteControle&, QString& Texte) {
-        Texte = QStringLiteral("Total ") + groupe(R) + QStringLiteral(" : ") + Texte;
-    };
-    auto& nombre = pied.Ajouter<TQRExpression>(QRectF(0, 21, l, 15), valeur, aqCompte);
-    nombre.Police = Arial(9);
-    nombre.OnPrint = [](TQRTexteControle&, QString& Texte) { Texte = QStringLiteral("Lignes : ") + Texte; };
-
-    TQRBande& resume = R.AjouterBande(rbResume, 40);
-    auto& general = resume.Ajouter<TQRExpression>(QRectF(0, 6, l, 16), valeur, aqSomme, rqJamais);
-    general.Police = Arial(11, true);
-    general.OnPrint = [](TQRTexteControle&, QString& Texte) { Texte = QStringLiteral("Total général : ") + Texte; };
-    auto& lignes = resume.Ajouter<TQRExpression>(QRectF(0, 22, l, 16), valeur, aqCompte, rqJamais);
-    lignes.Police = Arial(9);
-    lignes.OnPrint = [](TQRTexteControle&, QString& Texte) { Texte = QStringLiteral("Nombre de lignes : ") + Texte; };
-    if (!Memo.isEmpty()) {
-        resume.SetHauteur(56);
-        resume.Ajouter<TQRMemo>(QRectF(0, 42, l, 14), Memo).Police = Arial(9);
-    }
-
-    TQRBande& piedPage = R.AjouterBande(rbPiedPage, 20);
-    piedPage.Ajouter<TQRForme>(QRectF(0, 0, l, 4), fqLigneHorizontale);
-    auto& page =
-        piedPage.Ajouter<TQRDonneeSysteme>(QRectF(l - 200, 4, 200, 15), dsPageSurNombre, QStringLiteral("Page "));
-    page.Police = Arial(9);
-    page.Alignement = Qt::AlignRight;
-}
-
 int QrDemo(const std::map<QString, QString>& Options)
 {
     const QString table = Identifiant(Option(Options, QStringLiteral("table")));
@@ -223,7 +151,7 @@ int QrDemo(const std::map<QString, QString>& Options)
         base.get(), QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1").arg(groupe, valeur, table), true);
     TQuickRep rapport;
     rapport.SetDataSet(requete.get());
-    ConstruireDemo(rapport, table, groupe, valeur, memo.isEmpty() ? QStringList() : LireLignes(memo));
+    ConstruireRapportDemo(rapport, table, groupe, valeur, memo.isEmpty() ? QStringList() : LireLignes(memo));
     rapport.Preparer();
     rapport.ExporterPDF(sortie, Option(Options, QStringLiteral("mdp"), false));
     if (!texte.isEmpty()) {
@@ -400,6 +328,9 @@ int main(int argc, char** argv)
     QELLog::Initialiser();
     QELImprimantes::Initialiser();
     TPrinterPrevu::Initialiser();
+    // "*TIQRDemo|N" states: the demo report over N rows.
+    TListeIntegrationQR::Initialiser();
+    TClassesIQR::Enregistrer<TIQRDemo>(TIQRDemo::NomClasse);
     int resultat = 1;
     try {
         resultat = Executer(app.arguments());
@@ -407,6 +338,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(MessageDe(e)));
         resultat = 1;
     }
+    TClassesIQR::Retirer(TIQRDemo::NomClasse);
+    TListeIntegrationQR::Finaliser();
     TPrinterPrevu::Finaliser();
     QELImprimantes::Finaliser();
     QELLog::Finaliser();
