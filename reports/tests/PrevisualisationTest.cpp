@@ -7,6 +7,7 @@
 #include "reports/preview/Previsualisation.h"
 
 #include "foundation/files/QelGestionFichier.h"
+#include "reports/engine/IQRDemo.h"
 #include "reports/engine/ImpressionVEQ.h"
 #include "reports/engine/Preview.h"
 #include "reports/engine/PrinterPrevu.h"
@@ -41,8 +42,8 @@ namespace {
 using qeltest::GabaritVEQ;
 using qeltest::MotPdf;
 
-// A fixed-layout state no report is registered for: it has no page.
-const QString EtatQRVide = QStringLiteral("*TQRAucunePage");
+// A fixed-layout state whose report has no row, hence no page.
+const QString EtatQRVide = QStringLiteral("*TIQRDemo|0");
 
 class Previsualisation : public qeltest::EssaiMoteurVEQ
 {
@@ -50,6 +51,7 @@ protected:
     void SetUp() override
     {
         EssaiMoteurVEQ::SetUp();
+        TClassesIQR::Enregistrer<TIQRDemo>(TIQRDemo::NomClasse);
         // Tables A (20 rows: 3 pages) and B (12 rows: 2 pages).
         QByteArray sql;
         for (const char* table : {"A", "B"}) {
@@ -69,6 +71,7 @@ protected:
     void TearDown() override
     {
         Prev.reset();
+        TClassesIQR::Retirer(TIQRDemo::NomClasse);
         EssaiMoteurVEQ::TearDown();
     }
 
