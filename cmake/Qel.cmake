@@ -99,11 +99,13 @@ function(qel_add_tests lib)
     TEST_FILTER "-MariaDb*:*/MariaDb*:Office*:*/Office*"
     DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ${label} ENVIRONMENT "${env}" TIMEOUT 300)
-  # Suites beginning "Office" run LibreOffice (label office).
+  # Suites beginning "Office" run LibreOffice (label office). Conversions
+  # take turns on one profile: the tests run one at a time, so that none
+  # waits out its turn behind the others.
   gtest_discover_tests(${exe}
     TEST_FILTER "Office*:*/Office*"
     DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS office ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES LABELS office ENVIRONMENT "${env}" TIMEOUT 300 RESOURCE_LOCK libreoffice)
   gtest_discover_tests(${exe}
     TEST_FILTER "MariaDb*:*/MariaDb*"
     DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 120
