@@ -33,6 +33,30 @@ function(qel_target_defaults target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
+# qel_use_shared_pch(<target> LIBRARY|TESTS)
+# Every library reuses one precompiled header and every test program another:
+# the precompiled Qt headers weigh some 150 MB, and one copy a target filled
+# the build machines' disks. The two owners are empty libraries built with
+# the same flags as their users.
+function(qel_use_shared_pch target kind)
+  if(kind STREQUAL "TESTS")
+    set(owner qel_pch_tests)
+    set(headers ${QEL_PCH_HEADERS} <gtest/gtest.h> ${PROJECT_SOURCE_DIR}/testsupport/QtPrinters.h)
+    set(libs Qt6::Core GTest::gtest)
+  else()
+    set(owner qel_pch_library)
+    set(headers ${QEL_PCH_HEADERS})
+    set(libs Qt6::Core)
+  endif()
+  if(NOT TARGET ${owner})
+    add_library(${owner} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+    target_link_libraries(${owner} PRIVATE ${libs})
+    qel_target_defaults(${owner})
+    target_precompile_headers(${owner} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
 # qel_add_library(<target> [SUBDIRS dir...] DEPS <libs...>)
 # Takes every .cpp/.h of the current folder (and of the listed sub-folders).
 # The sub-folders are listed lowest first: a file includes only headers of
@@ -60,7 +84,7 @@ function(qel_add_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${A_DEPS})
   qel_target_defaults(${target})
-  target_precompile_headers(${target} PRIVATE ${QEL_PCH_HEADERS})
+  qel_use_shared_pch(${target} LIBRARY)
   set_property(GLOBAL APPEND PROPERTY QEL_ALL_LIBS ${target})
 endfunction()
 
@@ -83,8 +107,7 @@ function(qel_add_tests lib)
     target_link_libraries(${exe} PRIVATE ${lib} ${A_DEPS} qel_testsupport qel_testmain)
   endif()
   qel_target_defaults(${exe})
-  target_precompile_headers(${exe} PRIVATE ${QEL_PCH_HEADERS} <gtest/gtest.h>
-    ${PROJECT_SOURCE_DIR}/testsupport/QtPrinters.h)
+  qel_use_shared_pch(${exe} TESTS)
   # One variable only: gtest_discover_tests flattens lists. The test mains
   # choose the offscreen platform themselves.
   set(env "QEL_MARIADB_ENV=${QEL_MARIADB_TEST_DIR}/server.env")
