@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 using reports::BoutonOutil;
+using reports::LegendesAdaptables;
 
 void TListeEtatsDialogue::Remplir(const QStringList& Libelles)
 {
@@ -202,6 +203,10 @@ QWidget* TFormPrev::ConstruireBarre()
         avecTexte(BoutonOutil(barre, QStringLiteral("ToolButtonFermer"), QStringLiteral("Commun\\Quitter"), QString()),
                   QStringLiteral("Fermer"));
     outils->addWidget(FToolButtonFermer);
+    LegendesAdaptables(barre,
+                       {FToolButtonAjuster, FToolButtonZoom, FToolButtonImprimer, FToolButtonInteraction,
+                        FToolButtonCommentaires, FToolButtonTampon, FToolButtonPremier, FToolButtonPrecedent,
+                        FToolButtonSuivant, FToolButtonDernier, FToolButtonFermer});
     return barre;
 }
 

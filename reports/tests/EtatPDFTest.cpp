@@ -14,8 +14,7 @@
 #include "reports/printers/PDFPrinterOrientable.h"
 #include "reports/tests/EssaiMoteurVEQ.h"
 #include "reports/tests/OutilsPDF.h"
-#include "testsupport/OutilsProcessus.h"
-#include "testsupport/RepertoireSource.h"
+#include "reports/tests/SourcePDFEssai.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,9 +73,7 @@ protected:
     {
         EssaiMoteurVEQ::SetUp();
         Source = Chemin(QStringLiteral("source.pdf"));
-        qeltest::ExecuterCommande(
-            QStringLiteral("python3"),
-            {QDir(qeltest::RepertoireSource()).filePath(QStringLiteral("reports/tests/pdf/pdf_source.py")), Source});
+        qeltest::EcrireSourcePDF(Source);
         ASSERT_TRUE(QFile::exists(Source));
     }
 

@@ -16,6 +16,7 @@
 #include "reports/tests/EssaiMoteurVEQ.h"
 #include "reports/tests/GabaritVEQ.h"
 #include "reports/tests/OutilsPDF.h"
+#include "reports/tests/SourcePDFEssai.h"
 #include "testsupport/MessagesCaptures.h"
 #include "ui/buttons/XPBitBtn.h"
 #include "ui/dialogs/MessageDlgFenetre.h"
@@ -31,6 +32,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -213,6 +215,30 @@ TEST_F(Previsualisation, ChaquePagePorteSonNumeroGlobal)
         EXPECT_EQ(qeltest::ValeursApres(pages.at(n), QStringLiteral("PageG")), QStringList{QString::number(n + 1)});
         EXPECT_EQ(qeltest::ValeursApres(pages.at(n), QStringLiteral("PageL")),
                   QStringList{QString::number(locales[n])});
+    }
+}
+
+TEST_F(Previsualisation, UnEtatPDFEtUnEtatFixeComptentDansLaNumerotation)
+{
+    const QString pdf = Chemin(QStringLiteral("source.pdf"));
+    qeltest::EcrireSourcePDF(pdf);
+    Nouvelle({EtatA, pdf, QStringLiteral("*TIQRDemo|100"), EtatB});
+    ASSERT_TRUE(Prev->ChargerLesEtats());
+    ASSERT_EQ(Prev->Paginer(false), riDocImprimes);
+    EXPECT_EQ(Prev->NbPages(1), 3);
+    ASSERT_GT(Prev->NbPages(2), 1);
+    int suivant = 1;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Prev->NumeroPage(i), suivant);
+        suivant += Prev->NbPages(i);
+    }
+    // The band state after them prints the global numbers of its pages.
+    const QList<QList<MotPdf>> pages = PagesEnregistrees();
+    ASSERT_EQ(pages.size(), suivant - 1);
+    for (int n = pages.size() - 2; n < pages.size(); ++n) {
+        SCOPED_TRACE(n + 1);
+        EXPECT_EQ(qeltest::ValeursApres(pages.at(n), QStringLiteral("PageG")), QStringList{QString::number(n + 1)});
     }
 }
 
@@ -538,6 +564,34 @@ TEST_F(Previsualisation, VeqtoolPreview)
 }
 
 // The window after pagination, light and dark, for the screenshots.
+TEST_F(Previsualisation, LegendesEntieresOuIconesSeules)
+{
+    TFormPrev& f = Afficher({EtatA});
+    const QList<QToolButton*> boutons =
+        f.findChild<QWidget*>(QStringLiteral("PanelOutils"))->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
+    ASSERT_GE(boutons.size(), 11);
+    struct Cas
+    {
+        int Largeur;
+        bool Legendes;
+    };
+    for (const Cas c : {Cas{1600, true}, Cas{670, false}, Cas{800, false}, Cas{1600, true}}) {
+        SCOPED_TRACE(c.Largeur);
+        f.resize(c.Largeur, 700);
+        QApplication::processEvents();
+        for (QToolButton* b : boutons) {
+            if (!b->isVisible())
+                continue;
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_EQ(b->toolButtonStyle() == Qt::ToolButtonTextUnderIcon, c.Legendes);
+            if (c.Legendes)
+                EXPECT_GE(b->width(), b->sizeHint().width()) << "caption cut";
+            else
+                EXPECT_FALSE(b->toolTip().isEmpty());
+        }
+    }
+}
+
 TEST_F(Previsualisation, Captures)
 {
     const QString dossier = qEnvironmentVariable("QEL_CAPTURES", Dossier.path());
