@@ -10,14 +10,11 @@
 // "Time" is wall time. Everything a run pays once (the font database,
 // pdfium, qpdf's code) is paid at set-up by one untimed run of each.
 #include "bench/BancUnique.h"
+#include "bench/MoteurEtatsBanc.h"
 #include "bench/ProcessusBanc.h"
-#include "foundation/log/QELLog.h"
-#include "foundation/process/QELParametre.h"
 #include "reports/engine/CXLabel.h"
 #include "reports/engine/ImpressionVEQ.h"
-#include "reports/engine/ListeImages.h"
 #include "reports/engine/PrinterPrevu.h"
-#include "reports/pdf/QELPDF.h"
 #include "reports/printers/ImprimantesProgramme.h"
 #include "reports/printers/PDFPrinterOrientable.h"
 #include "testsupport/RepertoireSource.h"
@@ -39,18 +36,7 @@ struct Banc
 {
     Banc()
     {
-        static int argc = 1;
-        static char nom[] = "EtatPDFBench";
-        static char* argv[] = {nom, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        App = std::make_unique<QApplication>(argc, argv);
-        QELParametre::Initialiser(App->arguments());
-        QELPDF::Initialiser();
-        QELLog::Initialiser();
-        QELImprimantes::Initialiser();
-        TPrinterPrevu::Initialiser();
-        TListeImages::Initialiser();
+        App = qelbench::DemarrerMoteurEtats("EtatPDFBench");
         Source = Dossier.filePath(QStringLiteral("in.pdf"));
         Tampon = Dossier.filePath(QStringLiteral("stamp.pdf"));
         const TFinProcessus source = ExecuterJusquAuBout(
@@ -72,13 +58,7 @@ struct Banc
         if (Pages != NbPages || !Superposer().Reussi)
             Erreur = QStringLiteral("préparation incomplète");
     }
-    ~Banc()
-    {
-        TListeImages::Finaliser();
-        TPrinterPrevu::Finaliser();
-        QELImprimantes::Finaliser();
-        QELLog::Finaliser();
-    }
+    ~Banc() { qelbench::ArreterMoteurEtats(); }
 
     int ImprimerEtat() const
     {

@@ -10,14 +10,11 @@
 //   BM_EtatCache      the hidden recorder's pass (page count, label picture).
 // They run alternately in the same process; PicMemoireMo is the process's
 // peak resident size after the run.
+#include "bench/MoteurEtatsBanc.h"
 #include "data/database/QELDataBase.h"
 #include "data/engines/sqlite/QELMoteurSQLite.h"
-#include "foundation/log/QELLog.h"
-#include "foundation/process/QELParametre.h"
 #include "reports/engine/ImpressionVEQ.h"
-#include "reports/engine/ListeImages.h"
 #include "reports/engine/PrinterPrevu.h"
-#include "reports/pdf/QELPDF.h"
 #include "reports/printers/ImprimantesProgramme.h"
 #include "reports/printers/PDFPrinterOrientable.h"
 #include "testsupport/RepertoireSource.h"
@@ -87,18 +84,7 @@ struct Banc
 {
     Banc()
     {
-        static int argc = 1;
-        static char nom[] = "ImpressionVEQBench";
-        static char* argv[] = {nom, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        App = std::make_unique<QApplication>(argc, argv);
-        QELParametre::Initialiser(App->arguments());
-        QELPDF::Initialiser();
-        QELLog::Initialiser();
-        QELImprimantes::Initialiser();
-        TPrinterPrevu::Initialiser();
-        TListeImages::Initialiser();
+        App = qelbench::DemarrerMoteurEtats("ImpressionVEQBench");
         TQELMoteurSQLite::EnregistrerClasse();
 
         Donnees = Lignes();

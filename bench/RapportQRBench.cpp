@@ -54,44 +54,35 @@ double Montant(int Ligne)
     return ((Ligne * 104729) % 100000) / 100.0;
 }
 
-QFont Arial(int Points, bool Gras = false)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("Arial")});
-    f.setPointSize(Points);
-    f.setBold(Gras);
-    return f;
-}
-
 void Construire(TQuickRep& R)
 {
     R.SetTitre(QStringLiteral("Banc d'essai"));
     R.SetNombreLignes(NbGroupes * LignesParGroupe);
     const qreal l = R.Corps().width();
     TQRBande& entete = R.AjouterBande(rbEntetePage, 28);
-    entete.Ajouter<TQRDonneeSysteme>(QRectF(0, 0, l, 22), dsTitre).Police = Arial(14, true);
+    entete.Ajouter<TQRDonneeSysteme>(QRectF(0, 0, l, 22), dsTitre).Police = PoliceArial(14, true);
     entete.Ajouter<TQRForme>(QRectF(0, 22, l, 4), fqLigneHorizontale);
     TQRGroupe& g = R.AjouterGroupe(22, [](TQuickRep& Q) { return QVariant(Groupe(Q.Ligne())); });
     g.NouvellePage = true;
     g.Reimprimer = true;
     g.Ajouter<TQRTexteDonnee>(QRectF(0, 3, l, 16), [](TQuickRep& Q) { return Groupe(Q.Ligne()); }).Police =
-        Arial(11, true);
+        PoliceArial(11, true);
     TQRBande& detail = R.AjouterBande(rbDetail, 15);
     detail.Ajouter<TQRTexteDonnee>(QRectF(0, 0, 200, 15), [](TQuickRep& Q) { return Groupe(Q.Ligne()); }).Police =
-        Arial(9);
+        PoliceArial(9);
     auto& m = detail.Ajouter<TQRExpression>(
         QRectF(l - 200, 0, 200, 15), [](TQuickRep& Q) { return Montant(Q.Ligne()); }, aqAucun);
-    m.Police = Arial(9);
+    m.Police = PoliceArial(9);
     m.Alignement = Qt::AlignRight;
     TQRBande& pied = g.Pied(20);
     auto& total = pied.Ajouter<TQRExpression>(
         QRectF(0, 2, l, 15), [](TQuickRep& Q) { return Montant(Q.Ligne()); }, aqSomme);
-    total.Police = Arial(10, true);
+    total.Police = PoliceArial(10, true);
     TQRBande& piedPage = R.AjouterBande(rbPiedPage, 20);
     piedPage.Ajouter<TQRForme>(QRectF(0, 0, l, 4), fqLigneHorizontale);
     auto& page =
         piedPage.Ajouter<TQRDonneeSysteme>(QRectF(l - 200, 4, 200, 15), dsPageSurNombre, QStringLiteral("Page "));
-    page.Police = Arial(9);
+    page.Police = PoliceArial(9);
     page.Alignement = Qt::AlignRight;
 }
 
@@ -140,22 +131,22 @@ void BM_QPainterDirect(benchmark::State& State)
                 pdf.newPage();
             ++pages;
             qreal y = corps.top();
-            p.setFont(Arial(14, true));
+            p.setFont(PoliceArial(14, true));
             p.drawText(QRectF(corps.left(), y, l, 22), Qt::AlignHCenter, QStringLiteral("Banc d'essai"));
             p.drawLine(QPointF(corps.left(), y + 24), QPointF(corps.right(), y + 24));
             y += 28;
-            p.setFont(Arial(11, true));
+            p.setFont(PoliceArial(11, true));
             p.drawText(QRectF(corps.left(), y + 3, l, 16), Groupe(ligne));
             y += 22;
             const int fin = std::min(total, (ligne / LignesParGroupe + 1) * LignesParGroupe);
             for (int k = 0; k < parPage && ligne < fin; ++k, ++ligne) {
-                p.setFont(Arial(9));
+                p.setFont(PoliceArial(9));
                 p.drawText(QRectF(corps.left(), y, 200, 15), Groupe(ligne));
                 p.drawText(QRectF(corps.right() - 200, y, 200, 15), Qt::AlignRight,
                            QString::number(Montant(ligne), 'f', 2));
                 y += 15;
             }
-            p.setFont(Arial(9));
+            p.setFont(PoliceArial(9));
             p.drawLine(QPointF(corps.left(), corps.bottom() - 18), QPointF(corps.right(), corps.bottom() - 18));
             p.drawText(QRectF(corps.right() - 200, corps.bottom() - 16, 200, 15), Qt::AlignRight,
                        QStringLiteral("Page %1/500").arg(pages));

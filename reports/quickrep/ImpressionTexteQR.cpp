@@ -7,19 +7,6 @@
 #include "reports/quickrep/QELImpression.h"
 #include "reports/quickrep/QuickRep.h"
 
-namespace {
-
-QFont Arial(int Points, bool Gras = false)
-{
-    QFont police;
-    police.setFamilies({QStringLiteral("Arial")});
-    police.setPointSize(Points);
-    police.setBold(Gras);
-    return police;
-}
-
-} // namespace
-
 std::unique_ptr<TQuickRep> TFormQRTexte::Creer(const QString& Titre, const QStringList& Lignes)
 {
     auto rapport = std::make_unique<TQuickRep>();
@@ -35,7 +22,7 @@ std::unique_ptr<TQuickRep> TFormQRTexte::Creer(const QString& Titre, const QStri
 
     TQRBande& entete = r.AjouterBande(rbEntetePage, 26);
     auto& titre = entete.Ajouter<TQRLibelle>(QRectF(0, 2, largeur, 22), Titre);
-    titre.Police = Arial(14);
+    titre.Police = PoliceArial(14);
     titre.Alignement = Qt::AlignHCenter;
     titre.RetourLigne = true;
     titre.Etirer = true;
@@ -47,7 +34,7 @@ std::unique_ptr<TQuickRep> TFormQRTexte::Creer(const QString& Titre, const QStri
     TQRBande& detail = r.AjouterBande(rbDetail, 14);
     auto& ligne = detail.Ajouter<TQRTexteDonnee>(QRectF(0, 0, largeur, 14),
                                                  [Lignes](TQuickRep& R) { return Lignes.value(R.Ligne()); });
-    ligne.Police = Arial(8);
+    ligne.Police = PoliceArial(8);
     ligne.RetourLigne = true;
     ligne.Etirer = true;
     detail.BeforePrint = [Lignes](TQRBande& Bande, bool& Imprimer) {
@@ -60,12 +47,12 @@ std::unique_ptr<TQuickRep> TFormQRTexte::Creer(const QString& Titre, const QStri
     TQRBande& pied = r.AjouterBande(rbPiedPage, 26);
     pied.Ajouter<TQRForme>(QRectF(0, 0, largeur, 6), fqLigneHorizontale, QPen(CouleurTrait, 1));
     auto& date = pied.Ajouter<TQRDonneeSysteme>(QRectF(0, 8, 80, 14), dsDate);
-    date.Police = Arial(8);
+    date.Police = PoliceArial(8);
     auto& heure = pied.Ajouter<TQRDonneeSysteme>(QRectF(80, 8, 80, 14), dsHeure, QStringLiteral("- "));
-    heure.Police = Arial(8);
+    heure.Police = PoliceArial(8);
     auto& page =
         pied.Ajouter<TQRDonneeSysteme>(QRectF(largeur - 200, 6, 200, 16), dsNumeroPage, QStringLiteral("Page - "));
-    page.Police = Arial(10);
+    page.Police = PoliceArial(10);
     page.Alignement = Qt::AlignRight;
     return rapport;
 }

@@ -7,6 +7,15 @@
 
 #include <cmath>
 
+QFont PoliceArial(int Points, bool Gras)
+{
+    QFont police;
+    police.setFamilies({QStringLiteral("Arial")});
+    police.setPointSize(Points);
+    police.setBold(Gras);
+    return police;
+}
+
 TQRTexteControle::TQRTexteControle(const QRectF& Zone) : TQRControle(Zone)
 {
     Police.setFamilies({QStringLiteral("Arial")});

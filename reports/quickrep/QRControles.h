@@ -21,6 +21,9 @@
 class TPeintreQR;
 class TQuickRep;
 
+// The reports' usual face, at a size in points.
+QFont PoliceArial(int Points, bool Gras = false);
+
 class TQRControle
 {
 public:
