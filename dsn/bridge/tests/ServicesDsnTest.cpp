@@ -289,14 +289,7 @@ TEST_F(ComposantDsnTest, ServicesDuComposantNonServis)
     // The Access files' variant, which the program never starts.
     EXPECT_EQ(nonServis,
               (QStringList{QStringLiteral("CreerConnexionJetCommunStd"), QStringLiteral("CreerConnexionJetDossier")}));
-    // The work not plugged in yet.
-    EXPECT_EQ(enAttente,
-              (QStringList{
-                  QStringLiteral("MetierDSNCT.GenererDsn"),
-                  QStringLiteral("MetierDSNCT.ControlerFichier"),
-                  QStringLiteral("MetierDSNCT.ControlerDsn"),
-                  QStringLiteral("MetierDSNCT.VersionControleur"),
-                  QStringLiteral("MetierDSNCT.CalculerVersementsOpsDeclarationCaisse"),
-              }));
+    // Every member the program calls is served.
+    EXPECT_EQ(enAttente, QStringList());
     EXPECT_EQ(operations, 568 + 15 + 16);
 }
