@@ -3,9 +3,7 @@
 // stand-in's statements, the control's writes, the file written), beside the
 // same statements taken from the server's general log and run again over
 // one data-layer connection plus the same bytes written to a file, in the
-// same run, alternating. Without a control served by the component, the
-// generation alone on both sides (counter "controle" 0). Server from
-// QEL_MARIADB_ENV, as for the tests:
+// same run, alternating. Server from QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/TravauxDsnBench
 #include "bench/BancUnique.h"
@@ -20,7 +18,6 @@ constexpr int NombreSalaries = 300;
 struct Banc : TBancDsn
 {
     TQelListe<TDsnDossier> Dsns;
-    bool Controle = true;
     QList<TInstructionRejeu> Instructions;
     QByteArray Octets;
 
@@ -30,12 +27,9 @@ struct Banc : TBancDsn
             return;
         try {
             Dsns.Add(std::shared_ptr<TDsnDossier>(Service->RecupDsnDossier(Declaration.DsnIds.value(0))));
-            try {
-                Service->ControlerDsn(*Dsns[0]);
-            } catch (const Exception&) {
-                // The component does not control a stored DSN yet.
-                Controle = false;
-            }
+            // A first round outside the capture: the control's results exist
+            // already, as they do in every timed round.
+            Travailler();
             Instructions = Rejeu.Capturer([this] { Service.reset(); }, [this] { Ouvrir(); }, [this] { Travailler(); });
             QFile f(Travailler().mid(1));
             if (!f.open(QIODevice::ReadOnly))
@@ -51,8 +45,7 @@ struct Banc : TBancDsn
     // The generated file's path, after ";".
     QString Travailler()
     {
-        if (Controle)
-            Service->ControlerDsn(*Dsns[0]);
+        Service->ControlerDsn(*Dsns[0]);
         return Service->GenererDsns(Dsns, false, Dossier.filePath(QStringLiteral("service")));
     }
 
@@ -75,7 +68,6 @@ void DsnParLeService(benchmark::State& Etat)
     Banc& b = LeBanc::Obtenir();
     for (auto _ : Etat)
         b.Travailler();
-    Etat.counters["controle"] = b.Controle ? 1 : 0;
     Etat.counters["octets"] = double(b.Octets.size());
 }
 

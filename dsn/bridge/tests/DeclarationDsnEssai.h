@@ -20,6 +20,13 @@ public:
     static inline const QString Siren = QStringLiteral("732829320");
     static inline const QString Nic = QStringLiteral("00074");
 
+    // The name of a test run on the component's own data access (false) or
+    // through the bridge data service (true).
+    static std::string NomAppel(const ::testing::TestParamInfo<bool>& Info)
+    {
+        return Info.param ? "ParLeService" : "Composant";
+    }
+
     // False without a server.
     bool Preparer(const TOptionsDeclarationDsn& Options)
     {
@@ -56,6 +63,22 @@ public:
             "UPDATE VERSEMENT_OPS SET VO_SIRET_PAYEUR = '', VO_B_EXCLURE = 0, VO_R_MONTANT_SAISI = NULL, "
             "VO_R_MONTANT_CALC = (SELECT COALESCE(SUM(COALESCE(CV_R_MONTANT_SAISI, CV_R_MONTANT_CALC)), 0) "
             "FROM COMPOSANT_VERSEMENT c WHERE c.VO_ID = VERSEMENT_OPS.VO_ID)"));
+    }
+
+    // The statements that give every identifier a DSN file writes its key,
+    // so that the file passes the file's control: the company's and the
+    // fee beneficiaries' SIREN, the establishment's NIC, the employees' NIR,
+    // the work places' and the subrogating centres' SIRET (the
+    // establishment's), the payers' SIRET (AutreSiret).
+    static QString SqlIdentifiantsJustes(QLatin1StringView Siren, QLatin1StringView Nic, QLatin1StringView Nir,
+                                         QLatin1StringView AutreSiret)
+    {
+        return QStringLiteral("UPDATE ENTREPRISE SET ENT_SIREN = '%1'; UPDATE ETABLISSEMENT SET ETA_NIC = '%2'; "
+                              "UPDATE DECLARATION_SALARIE SET DS_NIR = '%3'; UPDATE DECLARATION_MODIF_SALARIE SET "
+                              "DMS_NIR = '%3'; UPDATE LIEU_TRAVAIL SET LT_CODE = '%4'; UPDATE "
+                              "DECLARATION_ARRET_TRAVAIL SET DAT_SIRET_CENT = '%4'; UPDATE VERSEMENT_OPS SET "
+                              "VO_SIRET_PAYEUR = '%5'; UPDATE BENEFICIAIRE_HONORAIRE SET BH_SIREN = '%1'")
+            .arg(Siren, Nic, Nir, QString(Siren) + Nic, AutreSiret);
     }
 
     // The common base's definition of a rubric for phase 3.

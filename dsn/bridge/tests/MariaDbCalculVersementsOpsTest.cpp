@@ -1,11 +1,14 @@
 // The stand-in's OPS payment calculation, checked against the test's own
-// sums over the builder's rows, read with the mariadb client.
+// sums over the builder's rows, read with the mariadb client; run on the
+// component's own data access and through the bridge data service
+// (CalculerVersementsOpsDeclarationCaisse with the body's entity).
 #include "dsn/bridge/standin/versements/CalculVersementsOps.h"
 #include "dsn/bridge/tests/DeclarationDsnEssai.h"
 
 namespace {
 
-class MariaDbCalculVersementsOps : public ::testing::Test
+// True: through the bridge data service.
+class MariaDbCalculVersementsOps : public ::testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override
@@ -33,9 +36,23 @@ protected:
 
     void Calculer()
     {
-        TCalculVersementsOps calcul(Essai.Acces);
-        for (const QString& o : Organismes)
-            calcul.Calculer(o.toLongLong());
+        if (!GetParam()) {
+            TCalculVersementsOps calcul(Essai.Acces);
+            for (const QString& o : Organismes)
+                calcul.Calculer(o.toLongLong());
+            return;
+        }
+        const auto service = Essai.Bases.Creer(Essai.Base);
+        QStringList calcules;
+        const auto lus = service->RecupDeclarationCaissesParDsnId(Dsn);
+        for (const auto& organisme : *lus) {
+            service->CalculerVersementsOpsDeclarationCaisse(*organisme);
+            calcules.append(QString::number(organisme->Id()));
+        }
+        QStringList attendus = Organismes;
+        attendus.sort();
+        calcules.sort();
+        ASSERT_EQ(calcules, attendus);
     }
 
     // The body's first payment: calculated, entered, excluded, entity.
@@ -70,7 +87,7 @@ protected:
 // Each kind of body gets its amount from its own source; an entered amount
 // and an exclusion stay; a body without payment gets one; a second run
 // changes nothing.
-TEST_F(MariaDbCalculVersementsOps, ChaqueOrganismeSelonSaSource)
+TEST_P(MariaDbCalculVersementsOps, ChaqueOrganismeSelonSaSource)
 {
     Essai.Sql(QStringLiteral("UPDATE VERSEMENT_OPS SET VO_B_EXCLURE = 1, VO_R_MONTANT_SAISI = 42.5 WHERE DC_ID = %1")
                   .arg(Organismes[0]));
@@ -128,7 +145,16 @@ TEST_F(MariaDbCalculVersementsOps, ChaqueOrganismeSelonSaSource)
 }
 
 // A body that is not stored is refused.
-TEST_F(MariaDbCalculVersementsOps, UnOrganismeAbsentEstRefuse)
+TEST_P(MariaDbCalculVersementsOps, UnOrganismeAbsentEstRefuse)
 {
-    EXPECT_THROW(TCalculVersementsOps(Essai.Acces).Calculer(Organismes[3].toLongLong() + 1000), EExceptionNet);
+    const qint64 absent = Organismes[3].toLongLong() + 1000;
+    if (!GetParam()) {
+        EXPECT_THROW(TCalculVersementsOps(Essai.Acces).Calculer(absent), EExceptionNet);
+        return;
+    }
+    TDeclarationCaisse organisme;
+    organisme.SetId(absent);
+    EXPECT_THROW(Essai.Bases.Creer(Essai.Base)->CalculerVersementsOpsDeclarationCaisse(organisme), Exception);
 }
+
+INSTANTIATE_TEST_SUITE_P(Appel, MariaDbCalculVersementsOps, ::testing::Bool(), TDeclarationDsnEssai::NomAppel);

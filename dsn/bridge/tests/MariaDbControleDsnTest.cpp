@@ -1,6 +1,8 @@
 // The stand-in's control of a stored DSN: faults planted in a builder's
 // declaration made clean come back as exactly their messages, read with the
-// mariadb client.
+// mariadb client; run on the component's own data access and through the
+// bridge data service (ControlerDsn under its wait, the results read back
+// through the service too).
 #include "dsn/bridge/standin/controle/ControleurDsn.h"
 #include "dsn/bridge/standin/regles/ReglesDsn.h"
 #include "dsn/bridge/tests/DeclarationDsnEssai.h"
@@ -61,7 +63,8 @@ QString Requete(const char* Modele, qint64 Dsn, const QString& Cible = QString()
         .replace(QStringLiteral("%2"), Cible);
 }
 
-class MariaDbControleDsn : public ::testing::Test
+// True: through the bridge data service.
+class MariaDbControleDsn : public ::testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override
@@ -79,8 +82,25 @@ protected:
         Essai.Definir(QStringLiteral("S21.G00.40.007"), QStringLiteral("Nature du contrat"), QStringLiteral("O"),
                       QStringLiteral("E"), QStringLiteral("S21.G00.40.007"), 2, 2);
         Essai.MettreEnConformite();
+        if (GetParam())
+            Service = Essai.Bases.Creer(Essai.Base);
     }
-    void TearDown() override { Essai.Liberer(); }
+    void TearDown() override
+    {
+        Service.reset();
+        Essai.Liberer();
+    }
+
+    void Controler(qint64 DsnId)
+    {
+        if (!Service) {
+            TControleurDsn(Essai.Acces).Controler(DsnId);
+            return;
+        }
+        TDsnDossier dsn;
+        dsn.SetId(DsnId);
+        Service->ControlerDsn(dsn);
+    }
 
     // Segment|CibleId|TypeMsg of the DSN's stored messages, sorted.
     QStringList Resultats(qint64 DsnId)
@@ -93,6 +113,7 @@ protected:
     }
 
     TDeclarationDsnEssai Essai;
+    std::unique_ptr<TServiceQelPaieCT> Service;
     qint64 Dsn = 0;
     qint64 Voisine = 0;
 };
@@ -101,12 +122,12 @@ protected:
 
 // A clean declaration gives no message, and its control leaves the other
 // DSN's messages alone.
-TEST_F(MariaDbControleDsn, UneDeclarationPropreNaPasDErreur)
+TEST_P(MariaDbControleDsn, UneDeclarationPropreNaPasDErreur)
 {
     const QString voisine = Essai.Valeur(QStringLiteral("SELECT COUNT(*) FROM RESULTAT_CTRL WHERE DSN_ID = %1").arg(Voisine));
     ASSERT_NE(voisine, QStringLiteral("0"));
     ASSERT_NE(Resultats(Dsn), QStringList());
-    TControleurDsn(Essai.Acces).Controler(Dsn);
+    Controler(Dsn);
     EXPECT_EQ(Resultats(Dsn), QStringList());
     EXPECT_EQ(Essai.Valeur(QStringLiteral("SELECT COUNT(*) FROM RESULTAT_CTRL WHERE DSN_ID = %1").arg(Voisine)),
               voisine);
@@ -114,7 +135,7 @@ TEST_F(MariaDbControleDsn, UneDeclarationPropreNaPasDErreur)
 
 // Each planted fault gives its messages on its rubric and record, and
 // nothing else does; a second control, one fault mended, replaces them.
-TEST_F(MariaDbControleDsn, LesFautesPlanteesDonnentLeursMessages)
+TEST_P(MariaDbControleDsn, LesFautesPlanteesDonnentLeursMessages)
 {
     QStringList attendus;
     QString cibleNir;
@@ -130,8 +151,17 @@ TEST_F(MariaDbControleDsn, LesFautesPlanteesDonnentLeursMessages)
             cibleNir = cible;
     }
     attendus.sort();
-    TControleurDsn(Essai.Acces).Controler(Dsn);
+    Controler(Dsn);
     EXPECT_EQ(Resultats(Dsn), attendus);
+    if (Service) {
+        // What the declaration window reads again after the control.
+        QStringList lus;
+        const auto resultats = Service->RecupResultatCtrlsParDsnId(Dsn);
+        for (const auto& r : *resultats)
+            lus.append(QStringLiteral("%1|%2|%3").arg(r->Segment()).arg(r->CibleId()).arg(r->TypeMsgInt()));
+        lus.sort();
+        EXPECT_EQ(lus, attendus);
+    }
     // Every message is readable and leads to its rubric.
     EXPECT_EQ(Essai.Valeur(QStringLiteral("SELECT COUNT(*) FROM RESULTAT_CTRL WHERE DSN_ID = %1 AND (RC_MSG = '' OR "
                                           "RC_SEGMENT_CDC <> RC_SEGMENT)")
@@ -144,14 +174,14 @@ TEST_F(MariaDbControleDsn, LesFautesPlanteesDonnentLeursMessages)
 
     Essai.Sql(QStringLiteral("UPDATE DECLARATION_SALARIE SET DS_NIR = '%1' WHERE DS_ID = %2")
                   .arg(TDeclarationDsnEssai::Nir, cibleNir));
-    TControleurDsn(Essai.Acces).Controler(Dsn);
+    Controler(Dsn);
     attendus.removeAll(QStringLiteral("S21.G00.30.001|%1|0").arg(cibleNir));
     EXPECT_EQ(Resultats(Dsn), attendus);
 }
 
 // A slip whose individual contributions add up to its aggregated ones is
 // not an error, to the cent.
-TEST_F(MariaDbControleDsn, UnBordereauEgalASesCotisationsPasse)
+TEST_P(MariaDbControleDsn, UnBordereauEgalASesCotisationsPasse)
 {
     const QString bordereau = Essai.Valeur(Requete(Fautes[5].Cible, Dsn));
     const QString total = Essai.Valeur(
@@ -159,14 +189,33 @@ TEST_F(MariaDbControleDsn, UnBordereauEgalASesCotisationsPasse)
                        "COTISATION_AGREGEE WHERE BC_ID = %1")
             .arg(bordereau));
     Essai.Sql(Requete(Fautes[5].Plantage, Dsn, bordereau).replace(QStringLiteral("987654.32"), total));
-    TControleurDsn(Essai.Acces).Controler(Dsn);
+    Controler(Dsn);
     EXPECT_EQ(Resultats(Dsn), QStringList());
 }
 
 // A DSN that is not stored is refused and nothing is written.
-TEST_F(MariaDbControleDsn, UneDsnAbsenteEstRefusee)
+TEST_P(MariaDbControleDsn, UneDsnAbsenteEstRefusee)
 {
     const QStringList avant = Resultats(Dsn);
-    EXPECT_THROW(TControleurDsn(Essai.Acces).Controler(Voisine + 1000), EExceptionNet);
+    EXPECT_THROW(Controler(Voisine + 1000), Exception);
     EXPECT_EQ(Resultats(Dsn), avant);
 }
+
+// The tool's version for the phases it knows; another phase is refused,
+// which the declaration window shows as unknown.
+TEST_P(MariaDbControleDsn, VersionDeLOutilParPhase)
+{
+    const auto version = [this](int Phase) {
+        return Service ? Service->VersionControleurDsn(Phase) : TReglesControleDsn::VersionControleur(Phase);
+    };
+    for (const int phase : {1, 2, 3}) {
+        SCOPED_TRACE(phase);
+        EXPECT_EQ(version(phase) / 100, phase);
+    }
+    for (const int phase : {0, 4}) {
+        SCOPED_TRACE(phase);
+        EXPECT_THROW(version(phase), Exception);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Appel, MariaDbControleDsn, ::testing::Bool(), TDeclarationDsnEssai::NomAppel);

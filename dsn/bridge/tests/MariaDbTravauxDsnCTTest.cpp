@@ -1,10 +1,13 @@
 // The bridge data service's DSN work over the stand-in component on the
 // private MariaDB server: deletion, order numbers, default deposit point,
-// generation of DSN files and its failure.
-#include "dsn/bridge/tests/ServiceCTEssai.h"
+// generation of DSN files by the component, read back, its failure, and the
+// control of the files written.
+#include "dsn/bridge/tests/DeclarationDsnEssai.h"
+#include "dsn/bridge/tests/FichierDsnLuEssai.h"
 #include "ui/wait/FormAttenteSansProgression.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <set>
@@ -154,95 +157,127 @@ TEST_F(MariaDbTravauxDsnCT, NumerosOrdreUniquesEntreSessions)
 
 namespace {
 
-// The stand-in with a generation of its own: each DSN gives a file named
-// after its Id in the output folder, but the DSN whose Id is Refusee, which
-// the component refuses.
+using FichierDsnEssai::Lire;
+using FichierDsnEssai::TFichierLu;
+
+// The builder's declarations written and controlled through the service by
+// the component's own members, with the keys the file's control wants; the
+// business members called, each with whether it ran on the wait's worker.
 class MariaDbGenerationDsnCT : public MariaDbTravauxDsnCT
 {
 protected:
-    static inline const QString MessageRefus = QStringLiteral("Déclaration refusée par le générateur.");
-
     void SetUp() override
     {
         MariaDbTravauxDsnCT::SetUp();
-        std::shared_ptr<TComposantNet> metier = ComposantDsn::CreerMetier();
-        for (const auto& t : metier->Types())
-            if (t->Nom() == u"QelDsn.Metier.MetierDSN.MetierDSNCT")
-                t->AjouterMethode(QStringLiteral("GenererDsn"), 682038018u,
-                                  [this](TObjetNet&, TCTStreamReader& A, TCTStreamWriter& R) {
-                                      const auto dsn = std::dynamic_pointer_cast<TEntiteNet>(A.ReadObjetNet());
-                                      const QString dossier = A.ReadString();
-                                      (void)A.ReadBoolean();
-                                      Appels.push_back(TFormAttenteSansProgression::EnCours());
-                                      const qint64 id = dsn->Valeur(u"Id").value<qint64>();
-                                      if (id == Refusee)
-                                          throw EExceptionNet(QStringLiteral("System.InvalidOperationException"),
-                                                              MessageRefus);
-                                      QFile f(QDir(dossier).filePath(QStringLiteral("DSN_%1.dsn").arg(id)));
-                                      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                                      R.Write(f.fileName());
-                                  });
-        TMiddle::Reinitialiser();
-        ModuleQelDsn::OublierAssembliesDsn();
-        TMiddle::EnregistrerComposant(ComposantDsn::CreerEntites());
-        TMiddle::EnregistrerComposant(metier);
-        Service = Bases.Creer(Bases.NouvelleBaseDsn());
+        if (HasFatalFailure())
+            return;
+        TOptionsDeclarationDsn o;
+        o.Graine = 7;
+        o.NombreSalaries = 6;
+        o.NombreDsn = 3;
+        Base = Bases.NouvelleBaseDsn();
+        Declaration = Bases.Construire(Base, o);
+        ASSERT_EQ(Declaration.DsnIds.size(), 3);
+        Bases.Sql(Base, TDeclarationDsnEssai::SqlIdentifiantsJustes(
+                            QLatin1StringView("732829320"), QLatin1StringView("10008"),
+                            QLatin1StringView("1840375123456"), QLatin1StringView("73282932020007")));
+        Service = Bases.Creer(Base);
+        TRight::DefinirObservateur([this](const TRight::TAppelRoute& A) {
+            if (A.Genre == TRight::TGenreAppel::Appel
+                && (A.Membre == u"GenererDsn" || A.Membre == u"ControlerFichier" || A.Membre == u"ControlerDsn"))
+                Appels.append(A.Membre + (TFormAttenteSansProgression::EnCours() ? QStringLiteral("/attente")
+                                                                           : QStringLiteral("/direct")));
+        });
     }
     void TearDown() override
     {
+        TRight::DefinirObservateur({});
         Service.reset();
         MariaDbTravauxDsnCT::TearDown();
     }
 
+    // The builder's declarations, in its order.
     std::unique_ptr<TQelListe<TDsnDossier>> Dsns(int Nombre)
     {
         auto liste = std::make_unique<TQelListe<TDsnDossier>>(true);
         for (int i = 0; i < Nombre; ++i)
-            liste->Add(Service->RecupDsnDossier(
-                TBasesServiceCT::AjouterDsn(*Service, QStringLiteral("202403%1").arg(i + 1, 2, 10, QChar(u'0')))));
+            liste->Add(Service->RecupDsnDossier(Declaration.DsnIds[i]));
         return liste;
     }
 
+    // The paths of a generation's answer, which starts with ";".
+    static QStringList Chemins(const QString& Reponse)
+    {
+        EXPECT_TRUE(Reponse.startsWith(u';')) << Reponse.toStdString();
+        return Reponse.mid(1).split(u';');
+    }
+
+    QString Sortie() const { return Dossier.filePath(QStringLiteral("sortie")); }
+
+    QString Base;
+    TDeclarationDsnConstruite Declaration;
     std::unique_ptr<TServiceQelPaieCT> Service;
-    QTemporaryDir Sortie;
-    std::vector<bool> Appels;
-    qint64 Refusee = -1;
+    QTemporaryDir Dossier;
+    QStringList Appels;
 };
 
 } // namespace
 
-// Two declarations: a semicolon before each path, in list order, each call
-// on the wait's worker.
-TEST_F(MariaDbGenerationDsnCT, DeuxFichiersGeneres)
+// Two declarations: a semicolon before each path, in list order, each
+// generation on the wait's worker; each file read back holds its own
+// declaration's month and employees, as a real sending, with S90 counting
+// its lines. An empty list calls nothing and answers nothing.
+TEST_F(MariaDbGenerationDsnCT, DeuxFichiersGeneresRelus)
 {
     const auto dsns = Dsns(2);
-    const QString reponse = Service->GenererDsns(*dsns, true, Sortie.path());
-    const QDir sortie(Sortie.path());
-    EXPECT_EQ(reponse,
-              QStringLiteral(";%1;%2").arg(sortie.filePath(QStringLiteral("DSN_%1.dsn").arg((*dsns)[0]->Id())),
-                                           sortie.filePath(QStringLiteral("DSN_%1.dsn").arg((*dsns)[1]->Id()))));
-    EXPECT_EQ(Appels, (std::vector<bool>{true, true}));
-    EXPECT_EQ(Service->GenererDsns(TQelListe<TDsnDossier>(true), true, Sortie.path()), QString());
-    EXPECT_EQ(Appels.size(), 2u);
+    const QStringList chemins = Chemins(Service->GenererDsns(*dsns, true, Sortie()));
+    ASSERT_EQ(chemins.size(), 2);
+    EXPECT_EQ(Appels, (QStringList{QStringLiteral("GenererDsn/attente"), QStringLiteral("GenererDsn/attente")}));
+    for (int i = 0; i < 2; ++i) {
+        const QString id = QString::number((*dsns)[i]->Id());
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(QFileInfo(chemins[i]).absolutePath(), Sortie());
+        EXPECT_TRUE(chemins[i].endsWith(u'_' + id + QStringLiteral(".dsn"))) << chemins[i].toStdString();
+        const TFichierLu f(Lire(chemins[i]));
+        EXPECT_TRUE(f.HorsPlace.isEmpty()) << f.HorsPlace.join(u'\n').toStdString();
+        EXPECT_EQ(f.Valeurs(QStringLiteral("S10.G00.00.005")), QStringList{QStringLiteral("02")});
+        EXPECT_EQ(f.Valeurs(QStringLiteral("S90.G00.90.001")), QStringList{QString::number(f.Lignes.size())});
+        EXPECT_EQ(f.Valeurs(QStringLiteral("S20.G00.05.005")),
+                  Bases.Sql(Base, "SELECT CONCAT('01', SUBSTR(DSN_DATE_MOIS, 5, 2), SUBSTR(DSN_DATE_MOIS, 1, 4)) "
+                                  "FROM DSN WHERE DSN_ID = "
+                                      + id));
+        const QStringList noms =
+            Bases.Sql(Base, "SELECT DS_NOM_FAM FROM DECLARATION_SALARIE WHERE DSN_ID = " + id + " ORDER BY DS_ID");
+        EXPECT_EQ(noms.size(), 6);
+        EXPECT_EQ(f.Valeurs(QStringLiteral("S21.G00.30.002")), noms);
+    }
+    EXPECT_NE(chemins[0], chemins[1]);
+
+    EXPECT_EQ(Service->GenererDsns(TQelListe<TDsnDossier>(true), true, Sortie()), QString());
+    EXPECT_EQ(Appels.size(), 2);
 }
 
-// The second declaration refused: the loop stops there, the first file
-// stays, and the failure reaches the caller with the component's message
-// once the wait is over.
+// The second declaration is no longer stored, so the component refuses
+// it: the loop stops there, the first file stays, and the failure reaches
+// the caller with the component's message once the wait is over.
 TEST_F(MariaDbGenerationDsnCT, EchecApresLAttenteLePremierFichierReste)
 {
     const auto dsns = Dsns(3);
-    Refusee = (*dsns)[1]->Id();
+    const qint64 refusee = (*dsns)[1]->Id();
+    Bases.Sql(Base, QStringLiteral("DELETE FROM DSN WHERE DSN_ID = %1").arg(refusee));
     try {
-        Service->GenererDsns(*dsns, false, Sortie.path());
+        Service->GenererDsns(*dsns, false, Sortie());
         ADD_FAILURE() << "génération acceptée";
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().contains(MessageRefus)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(
+            QStringLiteral("La DSN %1 n'est pas enregistrée : son fichier ne peut être généré.").arg(refusee)))
+            << e.Message().toStdString();
         EXPECT_FALSE(TFormAttenteSansProgression::EnCours());
     }
-    EXPECT_EQ(Appels, (std::vector<bool>{true, true}));
-    EXPECT_EQ(QDir(Sortie.path()).entryList(QDir::Files),
-              QStringList{QStringLiteral("DSN_%1.dsn").arg((*dsns)[0]->Id())});
+    EXPECT_EQ(Appels, (QStringList{QStringLiteral("GenererDsn/attente"), QStringLiteral("GenererDsn/attente")}));
+    const QStringList fichiers = QDir(Sortie()).entryList(QDir::Files);
+    ASSERT_EQ(fichiers.size(), 1);
+    EXPECT_TRUE(fichiers[0].endsWith(QStringLiteral("_%1.dsn").arg((*dsns)[0]->Id()))) << fichiers[0].toStdString();
 }
 
 // An output folder holding ";" is refused before anything is generated:
@@ -250,7 +285,7 @@ TEST_F(MariaDbGenerationDsnCT, EchecApresLAttenteLePremierFichierReste)
 TEST_F(MariaDbGenerationDsnCT, DossierAvecPointVirguleRefuse)
 {
     const auto dsns = Dsns(1);
-    const QString dossier = Sortie.filePath(QStringLiteral("a;b"));
+    const QString dossier = Dossier.filePath(QStringLiteral("a;b"));
     ASSERT_TRUE(QDir().mkpath(dossier));
     try {
         Service->GenererDsns(*dsns, true, dossier);
@@ -259,8 +294,54 @@ TEST_F(MariaDbGenerationDsnCT, DossierAvecPointVirguleRefuse)
         EXPECT_EQ(e.Message(),
                   QStringLiteral("Le dossier de sortie des fichiers DSN ne doit pas contenir de « ; » : ") + dossier);
     }
-    EXPECT_TRUE(Appels.empty());
+    EXPECT_TRUE(Appels.isEmpty());
     EXPECT_TRUE(QDir(dossier).isEmpty());
+}
+
+// The generated files pass the component's file control, one file alone or
+// several under one wait; a faulty file stops the list there with the
+// control's message, the files after it not controlled; an empty list is
+// refused before anything is called.
+TEST_F(MariaDbGenerationDsnCT, ControleDesFichiersGeneres)
+{
+    const QStringList chemins = Chemins(Service->GenererDsns(*Dsns(2), true, Sortie()));
+    ASSERT_EQ(chemins.size(), 2);
+    Appels.clear();
+
+    Service->ControlerFichiersDsn({chemins[0]});
+    EXPECT_EQ(Appels, QStringList{QStringLiteral("ControlerFichier/attente")});
+    Service->ControlerFichiersDsn(chemins);
+    EXPECT_EQ(Appels.size(), 3);
+
+    // The second file's S90 line count off by one.
+    const QString fautif = Dossier.filePath(QStringLiteral("fautif.dsn"));
+    {
+        QByteArray octets = Lire(chemins[1]);
+        const qsizetype i = octets.indexOf("S90.G00.90.001,'") + 16;
+        octets.insert(i, '9');
+        QFile f(fautif);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(octets);
+    }
+    Appels.clear();
+    try {
+        Service->ControlerFichiersDsn({chemins[0], fautif, chemins[1]});
+        ADD_FAILURE() << "fichier fautif accepté";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Le fichier DSN « fautif.dsn » n'est pas conforme (1 erreur)")))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(Appels,
+              (QStringList{QStringLiteral("ControlerFichier/attente"), QStringLiteral("ControlerFichier/attente")}));
+
+    Appels.clear();
+    try {
+        Service->ControlerFichiersDsn({});
+        ADD_FAILURE() << "liste vide acceptée";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Aucun fichier à contrôler."));
+    }
+    EXPECT_TRUE(Appels.isEmpty());
 }
 
 // A file's payment blocks become validation records in file order, with the
