@@ -34,6 +34,8 @@
 //       The rich-text commands (CommandesRTF.h).
 //   veqtool mail ..., veqtool seal PDF [--mdp -]
 //       Mail and sealing (CommandesSortie.h).
+//   veqtool masque MASQUE --periode AAAAMM-AAAAMM ...
+//       A document's title from its mask (CommandesMasque.h).
 #include "data/bdd/QELBdd.h"
 #include "data/database/QELDataBase.h"
 #include "data/datasets/DataSet.h"
@@ -56,6 +58,7 @@
 #include "reports/quickrep/RapportDemoQR.h"
 #include "reports/quickrep/TexteExportFilter.h"
 #include "reports/quickrep/XLabel.h"
+#include "reports/veqtool/CommandesMasque.h"
 #include "reports/veqtool/CommandesPrevisualisation.h"
 #include "reports/veqtool/CommandesRendu.h"
 #include "reports/veqtool/CommandesSurface.h"
@@ -275,7 +278,7 @@ int Executer(const QStringList& Arguments)
         throw EUsage(QStringLiteral(
             "Usage : veqtool "
             "qr-demo|texte|galerie|pdf-selftest|print-selftest|dump|roundtrip|roundtrip-"
-            "enregistrements|format|draw|surface|surface-demo|render|preview|mail|seal|rtf-text|rtf-roundtrip|rtf-pages ..."));
+            "enregistrements|format|draw|surface|surface-demo|render|preview|mail|seal|masque|rtf-text|rtf-roundtrip|rtf-pages ..."));
     const QString commande = Arguments.at(1);
     if (int resultat = 0; CommandesRTF::Executer(Arguments, resultat))
         return resultat;
@@ -313,6 +316,8 @@ int Executer(const QStringList& Arguments)
         return ScellerPDF(Arguments.mid(2));
     if (commande == QStringLiteral("apercu-imprimer"))
         return ApercuImprimer(Arguments.mid(2));
+    if (commande == QStringLiteral("masque"))
+        return TitreMasque(Arguments.mid(2));
     throw EUsage(QStringLiteral("Commande inconnue : ") + commande);
 }
 
