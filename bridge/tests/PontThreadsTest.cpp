@@ -9,6 +9,11 @@ using namespace Qt::StringLiterals;
 
 TEST_F(PontTest, DeuxThreadsEnMemeTemps)
 {
+    // The unwinder sets itself up once, under a pthread_once that helgrind
+    // does not follow: one exception on this thread before the two start.
+    try {
+        Echo().Lever();
+    } catch (const ECTRightException&) { }
     const int lies = TRight::NombreObjetsLies();
     const int vivants = TEchoNet::Vivants;
     std::atomic<int> erreurs{0};
