@@ -82,6 +82,7 @@ protected:
         }
         for (int j = 1; j <= FFenetre.HorsBandes().NbComposants(); ++j)
             peindre(*FFenetre.HorsBandes().LComposant(j));
+        FFenetre.PeindreSurCanevas(p);
     }
 
 private:

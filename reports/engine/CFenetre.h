@@ -12,6 +12,8 @@
 #include <QRect>
 #include <QScrollArea>
 
+class QPainter;
+
 class TCBande;
 class TCComposant;
 
@@ -123,6 +125,8 @@ public:
 
     // The canvas the bands and components are drawn on.
     QWidget* Canevas() const { return widget(); }
+    // Drawn over the components (a selection, an entry cell).
+    virtual void PeindreSurCanevas(QPainter&) const { }
 
 protected:
     void keyPressEvent(QKeyEvent* E) override;

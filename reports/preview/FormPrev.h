@@ -263,6 +263,9 @@ public:
     int LargeurPanelGaucheActuelle() const;
     void SetLargeurPanelGauche(int Largeur);
 
+    // After every interaction: the OLE links refreshed, the state reprinted.
+    void ApresInteraction();
+
     // ---- Controls --------------------------------------------------------------------------
     TPreview& Preview() const { return *FPreview; }
     TGrilleEtiquettes& GrilleEtiquettes() const { return *FDrawGridEtiquette; }
@@ -275,9 +278,13 @@ public:
 protected:
     // Shows the window modally on page 1 (the visible recorder's preview).
     virtual void AfficherModal();
-    // The buttons whose work comes with the outputs' own classes.
-    virtual void Interaction() { }
-    virtual void Commentaires() { }
+    // F2: the engine's own handler, else by format: typing into a
+    // page-background state's page, or its workbook or document opened in
+    // LibreOffice; then ApresInteraction (FormPrevInteraction.cpp).
+    virtual void Interaction();
+    // F3: the state's comment document in the rich-text editor; reprinted
+    // only when the editor saved a modification.
+    virtual void Commentaires();
 
     void showEvent(QShowEvent* Event) override;
     void changeEvent(QEvent* Event) override;
@@ -305,6 +312,8 @@ private:
     void OuvrirDestination(TImpressionVEQ& Moteur, TDestinationImpression Destination);
     void AppliquerVignettes();
     void AppliquerPlacement();
+    void InteractionFondDePage(TImpressionVEQ& Moteur);
+    void InteractionOffice(TImpressionVEQ& Moteur, bool Classeur);
 
     // ---- Fields --------------------------------------------------------------------------
     bool FAfficherProgression = true;

@@ -12,6 +12,7 @@
 #include "reports/printers/ErreurMoteurImpression.h"
 #include "reports/printers/ImprimantesProgramme.h"
 #include "reports/printers/PDFPrinterOrientable.h"
+#include "reports/richtext/EditeurCommentaires.h"
 #include "ui/wait/QELProgressBar.h"
 
 #include <QCheckBox>
@@ -37,7 +38,7 @@ QPageLayout::Orientation OrientationEtat(const TImpressionVEQ& Moteur)
 void TFormPrev::MettreAJourBoutonsEtat(TImpressionVEQ& Moteur)
 {
     const TFormatEtat format = Moteur.FormatEtat();
-    FToolButtonCommentaires->setEnabled(!Moteur.Header().FichierCom().isEmpty());
+    FToolButtonCommentaires->setEnabled(!Moteur.Header().FichierCom().isEmpty() && EditeurCommentaires::Disponible());
     FToolButtonTampon->setEnabled((format == feVEQ || format == fePDF) && FAutoriserFiligrane);
     FToolButtonInteraction->setEnabled(bool(Moteur.SurInteraction) || format == feExcel || format == feWord
                                        || format == feCmt || (Moteur.FDP() && FFenetreFDP && Moteur.Accessible()));

@@ -30,6 +30,8 @@
 //       to the queue named, or without one to the PDF file --out names.
 //   veqtool preview [--alias ...] [--paginate] [--first-paged N] [--shot DIR] STATE...
 //       The states shown by the preview component (CommandesPrevisualisation.h).
+//   veqtool saisie STATE --alias ... [--page N] --taper "CODE=text;..." --fermer valider|jamais|demander-non
+//       Typing into the data-entry page of a page-background state (CommandesSaisie.h).
 //   veqtool rtf-text|rtf-roundtrip|rtf-pages ...
 //       The rich-text commands (CommandesRTF.h).
 //   veqtool mail ..., veqtool seal PDF [--mdp -]
@@ -61,6 +63,7 @@
 #include "reports/veqtool/CommandesMasque.h"
 #include "reports/veqtool/CommandesPrevisualisation.h"
 #include "reports/veqtool/CommandesRendu.h"
+#include "reports/veqtool/CommandesSaisie.h"
 #include "reports/veqtool/CommandesSurface.h"
 #include "reports/veqtool/CommandesVEQ.h"
 #include "reports/veqtool/CommandesRTF.h"
@@ -278,7 +281,7 @@ int Executer(const QStringList& Arguments)
         throw EUsage(QStringLiteral(
             "Usage : veqtool "
             "qr-demo|texte|galerie|pdf-selftest|print-selftest|dump|roundtrip|roundtrip-"
-            "enregistrements|format|draw|surface|surface-demo|render|preview|mail|seal|masque|rtf-text|rtf-roundtrip|rtf-pages ..."));
+            "enregistrements|format|draw|surface|surface-demo|render|preview|saisie|mail|seal|masque|rtf-text|rtf-roundtrip|rtf-pages ..."));
     const QString commande = Arguments.at(1);
     if (int resultat = 0; CommandesRTF::Executer(Arguments, resultat))
         return resultat;
@@ -310,6 +313,8 @@ int Executer(const QStringList& Arguments)
         return RenduVEQ(Arguments.mid(2));
     if (commande == QStringLiteral("preview"))
         return PrevisualisationVEQ(Arguments.mid(2));
+    if (commande == QStringLiteral("saisie"))
+        return SaisieVEQ(Arguments.mid(2));
     if (commande == QStringLiteral("mail"))
         return EnvoyerMail(Arguments.mid(2));
     if (commande == QStringLiteral("seal"))

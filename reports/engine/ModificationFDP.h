@@ -1,0 +1,59 @@
+#pragma once
+// What a host holds to let the operator fill in a page: TModification and
+// TModificationFDP keep and configure a data-entry page and show it;
+// TFormModificationFDP is that page for a page-background template, which
+// writes its changes back through a table of the template's base (alias
+// and table of its header, on the key index) and scrolls with the wheel.
+
+#include "reports/engine/CModification.h"
+
+#include <QObject>
+
+#include <memory>
+
+class TFormModificationFDP : public TCModification
+{
+public:
+    explicit TFormModificationFDP(QWidget* Parent = nullptr);
+
+    // Each field and dynamic calculation writes its value into the record
+    // of its key (or the current one) when it differs; errors are raised.
+    void EnregistrerModifications() override;
+
+protected:
+    void wheelEvent(QWheelEvent* E) override;
+};
+
+class TModification : public QObject
+{
+public:
+    explicit TModification(QObject* AOwner = nullptr);
+    ~TModification() override;
+
+    virtual TCModification& Feuille() const = 0;
+    bool EtatModifie() const { return Feuille().EtatModifie(); }
+    bool Enregistre() const { return Feuille().Enregistre(); }
+    void SetEnregistre(bool E) { Feuille().SetEnregistre(E); }
+    // Shows the page modally.
+    void Executer() { Feuille().Executer(); }
+    bool Fermer() { return Feuille().Fermer(); }
+};
+
+class TModificationFDP : public TModification
+{
+public:
+    // The page made without owner, its client area the screen's size.
+    explicit TModificationFDP(QObject* AOwner = nullptr);
+    ~TModificationFDP() override;
+
+    TFormModificationFDP& Feuille() const override { return *FFeuille; }
+
+    // Writing True never writes back; False asks.
+    bool JamaisValider() const { return FFeuille->FermeOp() == foJamaisValider; }
+    void SetJamaisValider(bool J) { FFeuille->SetFermeOp(J ? foJamaisValider : foDemander); }
+    TFermeOp FermeOp() const { return FFeuille->FermeOp(); }
+    void SetFermeOp(TFermeOp F) { FFeuille->SetFermeOp(F); }
+
+private:
+    std::unique_ptr<TFormModificationFDP> FFeuille;
+};
