@@ -12,9 +12,11 @@
 #include "console/demarrage/DemarrageConsole.h"
 #include "console/demarrage/ImpressionsConsole.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
+#include "console/fenetres/FormesEditionCabinetRapports.h"
 #include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/gestion/AvancementProduction.h"
 #include "console/gestion/ReinitialisationPeriode.h"
+#include "console/gestion/ServicesGedConsole.h"
 #include "console/lancement/ConfigZovivivazud.h"
 #include "console/lancement/ParamLancement.h"
 #include "console/orsa/OrsaClientZovivivazud.h"
@@ -42,6 +44,10 @@ namespace {
 
 // The kit's text lists through the report engine, while main's object lives.
 TImpressionsConsole* Impressions = nullptr;
+// What the report engine asks of the console: bases, filing, the firm
+// window's forms.
+TServicesGedConsole ServicesGed;
+TFormesEditionCabinetRapports FormesCabinet;
 
 // The end of the process, in the reverse order of the start-up; Boucle
 // says whether the event loop may still run (not from within exit()).
@@ -65,6 +71,8 @@ void Liberer(bool Boucle)
     TReinitialisationPeriode::SupprimerDocumentsBulletins = {};
     TServiceCalculQELPaie::EnregistrerSourceSession({});
     TDialogueOrsaClient::EnregistrerFenetreErreur({});
+    TFormesEditionCabinet::Enregistrer(nullptr);
+    TServicesGedEdition::Enregistrer(nullptr);
     TServeurQELPaie::Liberer();
     LibererConfigZovivivazud();
     TDemarrageConsole::Terminer();
@@ -134,6 +142,10 @@ int main(int argc, char** argv)
         // The component's failures are shown in the kit's error window.
         TDialogueOrsaClient::EnregistrerFenetreErreur(&TFormMessageQELOrsaClientCom::Afficher);
         TServiceCalculQELPaie::EnregistrerSourceSession(&TOrsaClientZovivivazud::OuvrirSessionSuiteWeb);
+        // Editions are titled and filed through the server's bases and the
+        // facade; the firm window opens the report engine's forms.
+        TServicesGedEdition::Enregistrer(&ServicesGed);
+        TFormesEditionCabinet::Enregistrer(&FormesCabinet);
         // The window opens the tab of the "DOSSIER=" file when it exists.
         // Once it exists, everything the loop uses is made: an exit() from
         // within the loop then releases in this order first.

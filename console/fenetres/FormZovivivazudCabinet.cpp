@@ -310,8 +310,8 @@ void TFormZovivivazudCabinet::CreerRuban(QVBoxLayout* Disposition)
     documents->setObjectName(QStringLiteral("PersonnalisationDesDocuments"));
     connect(documents, &QAction::triggered, this,
             [] { Proteger([] { TFormesEditionCabinet::Formes().AfficherPersonnalisationDocumentsCabinet(); }); });
-    plan->setEnabled(formes.Disponibles());
-    documents->setEnabled(formes.Disponibles());
+    plan->setEnabled(formes.PlanClassementDisponible());
+    documents->setEnabled(formes.PersonnalisationDocumentsDisponible());
     QAction* token = parametres->addAction(QStringLiteral("Paramétrage Quenby..."));
     token->setObjectName(QStringLiteral("TokenQuenby"));
     connect(token, &QAction::triggered, this, [this] { Proteger([this] { TokenQuenbyClick(); }); });

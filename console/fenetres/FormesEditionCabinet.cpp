@@ -5,7 +5,8 @@ namespace {
 class TFormesIndisponibles : public IFormesEditionCabinet
 {
 public:
-    bool Disponibles() const override { return false; }
+    bool PlanClassementDisponible() const override { return false; }
+    bool PersonnalisationDocumentsDisponible() const override { return false; }
     void AfficherPlanClassement() override { }
     void AfficherPersonnalisationDocumentsCabinet() override { }
 };

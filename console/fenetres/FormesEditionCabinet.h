@@ -1,15 +1,16 @@
 #pragma once
 // The two firm-level forms of the report engine that the firm window opens:
 // the document-store classification plans and the firm's document models.
-// The report engine registers its forms at start-up; until then the
-// headless default answers that they are not available and the window
-// disables their entries.
+// The console registers them from main; until then the headless default
+// answers that neither is available and the window disables their entries.
+// Each form says on its own whether it is available.
 
 class IFormesEditionCabinet
 {
 public:
     virtual ~IFormesEditionCabinet() = default;
-    virtual bool Disponibles() const = 0;
+    virtual bool PlanClassementDisponible() const = 0;
+    virtual bool PersonnalisationDocumentsDisponible() const = 0;
     virtual void AfficherPlanClassement() = 0;
     virtual void AfficherPersonnalisationDocumentsCabinet() = 0;
 };

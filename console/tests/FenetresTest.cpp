@@ -123,10 +123,12 @@ TEST_F(ModeleGrilleCabinet, SortingIsStableByKindAndTheCurrentRowFollowsItsRow)
 
 TEST(FormesEditionCabinet, UnavailableUntilRegistered)
 {
-    EXPECT_FALSE(TFormesEditionCabinet::Formes().Disponibles());
+    EXPECT_FALSE(TFormesEditionCabinet::Formes().PlanClassementDisponible());
+    EXPECT_FALSE(TFormesEditionCabinet::Formes().PersonnalisationDocumentsDisponible());
     struct TFormes : IFormesEditionCabinet
     {
-        bool Disponibles() const override { return true; }
+        bool PlanClassementDisponible() const override { return true; }
+        bool PersonnalisationDocumentsDisponible() const override { return false; }
         void AfficherPlanClassement() override { ++Plans; }
         void AfficherPersonnalisationDocumentsCabinet() override { }
         int Plans = 0;
@@ -135,7 +137,7 @@ TEST(FormesEditionCabinet, UnavailableUntilRegistered)
     TFormesEditionCabinet::Formes().AfficherPlanClassement();
     EXPECT_EQ(formes.Plans, 1);
     TFormesEditionCabinet::Enregistrer(nullptr);
-    EXPECT_FALSE(TFormesEditionCabinet::Formes().Disponibles());
+    EXPECT_FALSE(TFormesEditionCabinet::Formes().PlanClassementDisponible());
 }
 
 TEST(PopupEtatServiceCalcul, OneAtATimeSizedToItsTextAndClosedByItsTimer)

@@ -10,6 +10,7 @@
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/TelechargementQuenby.h"
 #include "console/tests/DemoConsoleMariaDb.h"
+#include "console/tests/ProgrammeDocumentaireEssai.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 #include "demo/generateur/PartieGedDemo.h"
 #include "foundation/runtime/Exception.h"
@@ -121,8 +122,9 @@ TEST_F(MariaDbTelechargementQuenby, ArbreEtFichiersClassesUneFois)
     T::Executer(nullptr, u"DOS001"_s);
     const QString planA = Titre(a) + u" #1\n  Plan/Quenby #20\n"_s;
     ASSERT_EQ(Arbres.size(), 1);
-    EXPECT_EQ(Arbres[0], planA + u"    attestation.pdf #19\n    contrat mars.pdf #19\n"_s + Titre(b)
-                             + u" #1\n  Plan/Quenby #20\n    - Aucun document #-1"_s);
+    EXPECT_EQ(Arbres[0],
+              planA + u"    attestation.pdf #19\n    contrat mars.pdf #19\n"_s + Titre(b)
+                  + u" #1\n  Plan/Quenby #20\n    - Aucun document #-1"_s);
     EXPECT_EQ(Titres, QStringList{T::TitreCompteRendu});
     const QStringList classes{u"attestation.pdf|%1"_s.arg(noeud), u"contrat mars.pdf|%1"_s.arg(noeud)};
     EXPECT_EQ(Classes(), classes);
@@ -147,17 +149,8 @@ TEST_F(MariaDbTelechargementQuenby, ArbreEtFichiersClassesUneFois)
 
 TEST_F(MariaDbTelechargementQuenby, SansLignePCDTLeNoeudDuProgrammeDocumentaire)
 {
-    // The document program's stand-in reads the stand-in's settings from
-    // the user's configuration folder: the registry moves there.
-    ASSERT_TRUE(Configuration.isValid());
-    const QString registre = Configuration.filePath(u"qel/registre"_s);
-    ASSERT_TRUE(QDir().mkpath(registre));
-    for (const QFileInfo& fichier : QDir(Registre.path()).entryInfoList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(fichier.filePath(), registre + u'/' + fichier.fileName()));
-    QELRegistre::DefinirRepertoire(registre);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Configuration.path()));
-    QELRegistre::Ecrire(HKEY_LOCAL_MACHINE, TZovozIvu::CleInstallation, TZovozIvu::ValeurInstallation,
-                        qeltest::RepertoireConstruction() + u"/standins/zovozivu"_s);
+    qeltest::InstallerProgrammeDocumentaire(Registre, Configuration);
+    ASSERT_FALSE(HasFatalFailure());
     const TEtablissementQuenby& a = Etabs[0];
     ASSERT_TRUE(QDir().mkpath(Quenby + u'/' + QString::number(a.Id)));
     Ecrire(Quenby + u'/' + QString::number(a.Id) + u"/releve.pdf"_s, "%PDF-1.4 c");
@@ -265,8 +258,9 @@ TEST_F(MariaDbTelechargementFenetre, EchecParEtablissementEtMinuterieSuspendue)
     EXPECT_GE(Quenby->Tours.load(), 2);
     EXPECT_EQ(Quenby->AppelsPendant.load(), 0);
     EXPECT_EQ(Quenby->Demandes, (QStringList{u"DOS001 1 77"_s, u"DOS001 2 77"_s}));
-    EXPECT_EQ(Arbre, u"Etablissement E01-Siège #1\n  Plan/Quenby #20\n    premier.pdf #19\n    second.pdf #19\n"
-                     "Etablissement E02-Atelier #1\n  Plan/Quenby #20\n    - Erreur lors de la récupération #-1"_s);
+    EXPECT_EQ(Arbre,
+              u"Etablissement E01-Siège #1\n  Plan/Quenby #20\n    premier.pdf #19\n    second.pdf #19\n"
+              "Etablissement E02-Atelier #1\n  Plan/Quenby #20\n    - Erreur lors de la récupération #-1"_s);
     EXPECT_TRUE(messages.Messages.isEmpty());
     EXPECT_FALSE(TFormAttenteSansProgression::EnCours());
 }

@@ -70,20 +70,46 @@ void EcrireCommune(TQELConnexionMySQL& Cnx, const QString& Base, const std::vect
     }
 }
 
+// The functions of the classification plans: code, label, title mask and
+// the firm's node with its path.
+struct TPlanDemo
+{
+    const char* Code;
+    const char* Libelle;
+    const char* Masque;
+    qint64 Noeud;
+    const char* Chemin;
+};
+
+const TPlanDemo PlansDemo[] = {
+    {"BUL", "Bulletins de paie", "Bulletin_[PERIODE]_[MATRICULE]", TPartieGedDemo::NoeudBulletins,
+     "Paie\\Bulletins de paie"},
+    {"CTT", "Contrats de travail", "Contrat_[MATRICULE]", TPartieGedDemo::NoeudContrats, "Paie\\Contrats de travail"},
+    {"DSN", "Déclarations sociales", "DSN_[PERIODE]", TPartieGedDemo::NoeudDsn, "Paie\\Déclarations sociales"},
+    {"EDI", "Éditions de paie", "[ETAT]_[PERIODE]", TPartieGedDemo::NoeudEditions, "Paie\\Éditions de paie"},
+};
+
 void EcrirePlanClassement(TQELConnexionMySQL& Cnx, const QString& Base)
 {
     // The document store's folders, by their node ids in the firms' plans.
     TInsertionsDemo plan(Cnx, Base, QStringLiteral("PLAN_CLASSEMENT"),
                          {"PLANC_CODE", "PLANC_LIBELLE", "PLANC_MASQUE", "KEMOGED_ID", "KEMOGED_CH"});
-    plan.Ajouter({QStringLiteral("BUL"), QStringLiteral("Bulletins de paie"),
-                  QStringLiteral("Bulletin_[PERIODE]_[MATRICULE]"), TPartieGedDemo::NoeudBulletins,
-                  QStringLiteral("Paie\\Bulletins de paie")});
-    plan.Ajouter({QStringLiteral("CTT"), QStringLiteral("Contrats de travail"), QStringLiteral("Contrat_[MATRICULE]"),
-                  TPartieGedDemo::NoeudContrats, QStringLiteral("Paie\\Contrats de travail")});
-    plan.Ajouter({QStringLiteral("DSN"), QStringLiteral("Déclarations sociales"), QStringLiteral("DSN_[PERIODE]"),
-                  TPartieGedDemo::NoeudDsn, QStringLiteral("Paie\\Déclarations sociales")});
-    plan.Ajouter({QStringLiteral("EDI"), QStringLiteral("Éditions de paie"), QStringLiteral("[ETAT]_[PERIODE]"),
-                  TPartieGedDemo::NoeudEditions, QStringLiteral("Paie\\Éditions de paie")});
+    for (const TPlanDemo& p : PlansDemo)
+        plan.Ajouter({QString::fromUtf8(p.Code), QString::fromUtf8(p.Libelle), QString::fromUtf8(p.Masque), p.Noeud,
+                      QString::fromUtf8(p.Chemin)});
+}
+
+// The reference rows the program ships in the common payroll base: every
+// function with its label and default mask, no node.
+void EcrirePlansReference(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    TInsertionsDemo plan(Cnx, Base, QStringLiteral("PLAN_CLASSEMENT"),
+                         {"PLANC_CODE", "PLANC_LIBELLE", "PLANC_MASQUE", "KEMOGED_ID", "KEMOGED_CH"});
+    for (const TPlanDemo& p : PlansDemo)
+        plan.Ajouter({QString::fromUtf8(p.Code), QString::fromUtf8(p.Libelle), QString::fromUtf8(p.Masque), -1,
+                      QStringLiteral("")});
+    plan.Ajouter({QStringLiteral("JNL"), QStringLiteral("Journal de paie"),
+                  QStringLiteral("Journal [DATE_DEB] - [DATE_FIN] [ETAB_FOURCHETTE]"), -1, QStringLiteral("")});
 }
 
 void EcrirePaie(TQELConnexionMySQL& Cnx, const QString& Base, const TDossierDemo& D, const TPaieDossierDemo& P)
@@ -217,6 +243,7 @@ void TPartiePaieDemo::Generer(TContexteDemo& C)
         TTransactionDemo t(cnx);
         EcrireCommune(cnx, commune, C.Periodes);
         EcrirePlanClassement(cnx, superviseur);
+        EcrirePlansReference(cnx, commune);
         t.Valider();
     }
 

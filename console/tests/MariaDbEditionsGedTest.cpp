@@ -1,0 +1,214 @@
+// What the report engine does through the console on the demo firm: an
+// edition filed in the stand-in's document store under its plan's node (or
+// by hand in the component's window without one), the classification plans
+// editor asking the document program's stand-in for a node, and the firm
+// window's entries.
+#include "clientbridge/standin/dialogues/DialogueClassementGed.h"
+#include "clientbridge/standin/securite/ReglagesAnnuaire.h"
+#include "clientbridge/wrappers/ZovozIvu.h"
+#include "console/fenetres/FormZovivivazudCabinet.h"
+#include "console/fenetres/FormesEditionCabinetRapports.h"
+#include "console/gestion/ServicesGedConsole.h"
+#include "console/tests/CapturesFenetres.h"
+#include "console/tests/DemoConsoleMariaDb.h"
+#include "console/tests/ProgrammeDocumentaireEssai.h"
+#include "console/tests/FenetresConsoleMariaDb.h"
+#include "foundation/platform/QELRegistre.h"
+#include "reports/output/AppelGedEdition.h"
+#include "reports/output/FormChoixMasqueDocument.h"
+#include "reports/output/FormParamPlanClassementFonction.h"
+#include "testsupport/MessagesCaptures.h"
+#include "testsupport/RepertoireSource.h"
+#include "ui/forms/CreerFiches.h"
+#include "ui/theme/DataModuleTheme.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class MariaDbEditionsGed : public qeltest::DemoConsoleMariaDb
+{
+protected:
+    void SetUp() override
+    {
+        DemoConsoleMariaDb::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(Sortie.isValid());
+        ReglerAnnuaire(ReglagesAnnuaire::ValeurPrefixeBases, Prefixe.toLower());
+        Generer(true, 4, false, Sortie.filePath(u"ged"_s));
+        ASSERT_TRUE(Facade().Connecter(u"C1"_s, MdpCollab, AdresseServeur, BaseAnnuaire));
+        Facade().SetCodeCabinetEnCours(u"CAB1"_s);
+        ASSERT_EQ(ObtenirServeurQELPaie().ControlerBaseApresConnexion(), TServeurQELPaie::ecSucces);
+        TServicesGedEdition::Enregistrer(&Services);
+        Source = Sortie.filePath(u"journal.pdf"_s);
+        QFile f(Source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 journal de mars\n");
+    }
+    void TearDown() override
+    {
+        TServicesGedEdition::Enregistrer(nullptr);
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("ZOVOZIVU_NOEUD");
+        DemoConsoleMariaDb::TearDown();
+    }
+    QString Superviseur() const { return (Prefixe + u"c_zovivivazud_paie"_s).toLower(); }
+    void Sup(const QString& Requete) { Sql(u"USE `%1`; %2"_s.arg(Superviseur(), Requete)); }
+    // The store's documents of the file filed from editions: name, node,
+    // exercise code.
+    QStringList Classes()
+    {
+        return Sql(u"SELECT CONCAT(DOC_NOM, '|', KEMOGED_ID) FROM `%1`.GED_DOCUMENT WHERE ADR_CODE = 'DOS001' AND "
+                   "ORIGINE = 'PAIE' AND DOC_NOM LIKE 'Journal%' ORDER BY DAA_ID"_s.arg(BaseAnnuaire));
+    }
+
+    TServicesGedConsole Services;
+    QTemporaryDir Sortie;
+    QTemporaryDir Configuration;
+    QString Source;
+};
+
+} // namespace
+
+TEST_F(MariaDbEditionsGed, ClasseeSousLeNoeudDuPlanSinonALaMain)
+{
+    Sql(u"INSERT INTO `%1`.GED_NOEUD (KEMOGED_ID, SOC_CODE, PARENT, LIBELLE, DEFAUT, SPECIAL) "
+        "VALUES (1234, 'CAB1', 101, 'Editions', 0, 0)"_s.arg(BaseAnnuaire));
+    Sup(u"INSERT INTO PLAN_CLASSEMENT (PLANC_CODE, PLANC_LIBELLE, PLANC_MASQUE, KEMOGED_ID, KEMOGED_CH) "
+        "VALUES ('JNL', '', '', 1234, 'Plan/Editions')"_s);
+    qeltest::MessagesCaptures messages;
+    TAppelGedEdition appel(nullptr, u"DOS001"_s, u"JNL"_s, u"20250315"_s, QString());
+    const QString id = appel.AjouterDocumentManuelTest(u"DOS001"_s, Source, u"JNL"_s, u"Journal mars"_s, u"PAIE"_s,
+                                                       u"20250315"_s, u"TYPEDOC=JOURNAL"_s);
+    EXPECT_NE(id, u"0"_s);
+    EXPECT_EQ(Classes(), QStringList({u"Journal mars|1234"_s}));
+    EXPECT_EQ(messages.Messages, QStringList({TAppelGedEdition::MessageEnvoi}));
+
+    // No row for the code: the component's filing window, where the user
+    // picks the node.
+    messages.Effacer();
+    QTimer pilote;
+    bool vue = false;
+    QObject::connect(&pilote, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TDialogueClassementGed*>(w); f && f->isVisible()) {
+                pilote.stop();
+                vue = true;
+                auto* arbre = f->findChild<QTreeWidget*>(u"ArbreNoeuds"_s);
+                const auto trouves = arbre->findItems(u"Editions"_s, Qt::MatchRecursive);
+                if (!trouves.isEmpty())
+                    arbre->setCurrentItem(trouves.first());
+                QTest::mouseClick(f->findChild<QPushButton*>(u"BoutonOK"_s), Qt::LeftButton);
+            }
+    });
+    pilote.start(5);
+    appel.AjouterDocumentManuelTest(u"DOS001"_s, Source, u"AUTRE"_s, u"Journal avril"_s, u"PAIE"_s, u"202504"_s,
+                                    QString());
+    pilote.stop();
+    EXPECT_TRUE(vue);
+    EXPECT_EQ(Classes(), QStringList({u"Journal mars|1234"_s, u"Journal avril|1234"_s}));
+    // Once, not twice.
+    EXPECT_EQ(messages.Messages, QStringList({TAppelGedEdition::MessageEnvoi}));
+}
+
+TEST_F(MariaDbEditionsGed, LEditeurDemandeLeNoeudAuProgrammeDocumentaire)
+{
+    qeltest::InstallerProgrammeDocumentaire(Registre, Configuration);
+    ASSERT_FALSE(HasFatalFailure());
+
+    TFormParamPlanClassementFonction fiche;
+    fiche.Charger();
+    const int rangee = fiche.RangeeDe(u"BUL"_s);
+    ASSERT_GE(rangee, 0);
+    fiche.Grille->setCurrentCell(rangee, TFormParamPlanClassementFonction::colFonction);
+    qputenv("ZOVOZIVU_NOEUD", "104");
+    fiche.ActionAjouter->trigger();
+    const auto cellule = [&](int Colonne) { return fiche.Grille->item(rangee, Colonne)->text(); };
+    EXPECT_EQ(cellule(TFormParamPlanClassementFonction::colKemogedId), u"104"_s);
+    EXPECT_FALSE(cellule(TFormParamPlanClassementFonction::colPlanClassement).isEmpty());
+    const QString chemin = cellule(TFormParamPlanClassementFonction::colPlanClassement);
+
+    // Nothing chosen: the plan is cleared.
+    fiche.Grille->setCurrentCell(fiche.RangeeDe(u"CTT"_s), TFormParamPlanClassementFonction::colFonction);
+    qputenv("ZOVOZIVU_NOEUD", "ANNULE");
+    fiche.ActionAjouter->trigger();
+    EXPECT_EQ(fiche.Grille->item(fiche.RangeeDe(u"CTT"_s), TFormParamPlanClassementFonction::colKemogedId)->text(),
+              u"-1"_s);
+    fiche.done(QDialog::Accepted);
+    EXPECT_EQ(Sql(u"SELECT PLANC_CODE, KEMOGED_ID, KEMOGED_CH, PLANC_LIBELLE FROM `%1`.PLAN_CLASSEMENT WHERE "
+                  "PLANC_CODE IN ('BUL', 'CTT') ORDER BY PLANC_CODE"_s.arg(Superviseur())),
+              QStringList({u"BUL\t104\t%1\t"_s.arg(chemin)}));
+}
+
+TEST_F(MariaDbEditionsGed, LaFenetreCabinetOuvreLEditeurDesPlans)
+{
+    TFormesEditionCabinetRapports formes;
+    TFormesEditionCabinet::Enregistrer(&formes);
+    const auto retour = qScopeGuard([] {
+        TFormesEditionCabinet::Enregistrer(nullptr);
+        // The editor the factory made is freed while the application lives,
+        // as the kit's stop does.
+        LibererCreateurFiches();
+        qeltest::AttendreFinVerification();
+    });
+    TFormZovivivazudCabinet f;
+    QAction* plan = f.findChild<QAction*>(u"PlanClassementGED"_s);
+    QAction* documents = f.findChild<QAction*>(u"PersonnalisationDesDocuments"_s);
+    ASSERT_TRUE(plan && documents);
+    EXPECT_TRUE(plan->isEnabled());
+    EXPECT_FALSE(documents->isEnabled());
+    QStringList fonctions;
+    QTimer::singleShot(0, [&] {
+        auto* editeur = qobject_cast<TFormParamPlanClassementFonction*>(QApplication::activeModalWidget());
+        ASSERT_NE(editeur, nullptr);
+        EXPECT_EQ(editeur->windowTitle(), TFormParamPlanClassementFonction::Titre);
+        for (int r = 0; r < editeur->Grille->rowCount(); ++r)
+            fonctions << editeur->Grille->item(r, TFormParamPlanClassementFonction::colFonction)->text() + u'|'
+                    + editeur->Grille->item(r, TFormParamPlanClassementFonction::colPlanClassement)->text();
+        editeur->BoutonFermer->click();
+    });
+    plan->trigger();
+    // The demo's reference functions, with the firm's nodes.
+    EXPECT_EQ(fonctions,
+              QStringList({u"BUL|Paie\\Bulletins de paie"_s, u"CTT|Paie\\Contrats de travail"_s,
+                           u"DSN|Paie\\Déclarations sociales"_s, u"EDI|Paie\\Éditions de paie"_s, u"JNL|"_s}));
+    f.close();
+}
+
+// The editor and its mask dialog on the demo firm, light and dark, for
+// scripts/screenshots.
+using MariaDbCapturesPlanClassement = MariaDbEditionsGed;
+
+TEST_F(MariaDbCapturesPlanClassement, EditeurEtMasqueClairEtSombre)
+{
+    QTemporaryDir images;
+    for (const bool sombre : {false, true}) {
+        const QString theme = sombre ? u"-sombre"_s : u"-clair"_s;
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        TFormParamPlanClassementFonction fiche;
+        fiche.Charger();
+        fiche.Grille->setCurrentCell(fiche.RangeeDe(u"BUL"_s), TFormParamPlanClassementFonction::colFonction);
+        fiche.show();
+        qeltest::CapturerFenetre(fiche, images.path(), u"console-plan-classement"_s + theme);
+        TFormChoixMasqueDocument masque;
+        masque.SetFctCode(u"JNL"_s);
+        masque.SetMasque(u"Journal [DATE_DEB] - [DATE_FIN] [ETAB_FOURCHETTE]"_s);
+        masque.show();
+        qeltest::CapturerFenetre(masque, images.path(), u"console-masque-document"_s + theme);
+        fiche.hide();
+    }
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
+}
