@@ -17,6 +17,9 @@ struct TOptionsDemo
     // have only their directory record and progress rows. -1: all.
     int NbDossiersPaie = -1;
     int NbSalaries = 8;
+    // Client files with a payroll base that get a DSN base and their
+    // declarations besides DOS001 (the next ones).
+    int NbDossiersDsn = 0;
     int NbPeriodes = 3;
     // The open period, "YYYYMM"; the others come before it.
     QString PeriodeOuverte = QStringLiteral("202403");

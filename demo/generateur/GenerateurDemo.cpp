@@ -15,6 +15,8 @@ void Verifier(const TOptionsDemo& O)
         refuser(QStringLiteral("Le nombre de dossiers doit être compris entre 1 et 9999."));
     if (O.NbSalaries < 1 || O.NbSalaries > 500)
         refuser(QStringLiteral("Le nombre de salariés doit être compris entre 1 et 500."));
+    if (O.NbDossiersDsn < 0 || O.NbDossiersDsn > 9999)
+        refuser(QStringLiteral("Le nombre de dossiers ayant leurs DSN doit être compris entre 0 et 9999."));
     if (O.NbPeriodes < 1 || O.NbPeriodes > 120)
         refuser(QStringLiteral("Le nombre de périodes doit être compris entre 1 et 120."));
     static const QRegularExpression periode(QStringLiteral("^[0-9]{4}(0[1-9]|1[0-2])$"));

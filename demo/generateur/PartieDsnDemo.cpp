@@ -2,20 +2,15 @@
 
 #include "console/base/InstallationBases.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
+#include "demo/generateur/DeclarationsDsnDemo.h"
 #include "demo/generateur/InsertionsDemo.h"
-
-#include <cmath>
+#include "foundation/checks/NumeroSecu.h"
 
 namespace {
 
 QString Jour(const QString& Periode, int J)
 {
     return Periode + QStringLiteral("%1").arg(J, 2, 10, QChar(u'0'));
-}
-
-QVariant Euros(double Montant)
-{
-    return QVariant::fromValue(TMontant{static_cast<qint64>(std::llround(Montant * 10000))});
 }
 
 int Max(TQELConnexionMySQL& Cnx, const QString& Base, const QString& Table, const QString& Colonne)
@@ -89,11 +84,19 @@ void EcrirePaie(TQELConnexionMySQL& Cnx, const QString& Paie, const QString& Com
     const QString entree = Jour(Periodes.front(), 1);
     {
         TInsertionsDemo s(Cnx, Paie, QStringLiteral("SALARIE"),
-                          {"SAL_ID", "SAL_MATRICULE", "SAL_NOM", "SAL_NOM_NAISSANCE", "SAL_PRENOM", "SAL_CIVILITE"});
+                          {"SAL_ID", "SAL_MATRICULE", "SAL_NOM", "SAL_NOM_NAISSANCE", "SAL_PRENOM", "SAL_CIVILITE",
+                           "SAL_NIR", "SAL_DATE_NAISSANCE"});
+        // Their social security numbers carry their key, as declared.
+        const auto nir = [](const char* Debut) -> QString {
+            const QString n = QString::fromLatin1(Debut);
+            return n + QStringLiteral("%1").arg(TNumeroSecu::CalculCleSecu(n), 2, 10, QChar(u'0'));
+        };
         s.Ajouter({sal, QStringLiteral("A%1").arg(sal, 5, 10, QChar(u'0')), QStringLiteral("Vigneron"),
-                   QStringLiteral("Vigneron"), QStringLiteral("Louis"), QStringLiteral("M.")});
+                   QStringLiteral("Vigneron"), QStringLiteral("Louis"), QStringLiteral("M."), nir("1780551454012"),
+                   QStringLiteral("19780514")});
         s.Ajouter({sal + 1, QStringLiteral("A%1").arg(sal + 1, 5, 10, QChar(u'0')), QStringLiteral("Cépage"),
-                   QStringLiteral("Cépage"), QStringLiteral("Margaux"), QStringLiteral("Mme")});
+                   QStringLiteral("Cépage"), QStringLiteral("Margaux"), QStringLiteral("Mme"),
+                   nir("2910951108077"), QStringLiteral("19910922")});
         TInsertionsDemo c(Cnx, Paie, QStringLiteral("CONTRAT"),
                           {"CTT_ID", "SAL_ID", "ETAB_ID", "CTT_DATE_ENTREE", "CTT_DATE_SORTIE", "CTT_I_ETAT",
                            "CTT_NATURE_CONTRAT", "CTT_LIBELLE_EMPLOI", "CTT_RISQUE_REGIME_MAL"});
@@ -133,42 +136,38 @@ void EcrirePaie(TQELConnexionMySQL& Cnx, const QString& Paie, const QString& Com
                       {"DSD_ID", "ETAB_ID", "CTT_ID", "EVTS_ID", "DSN_ID", "DSD_I_ETAT", "DSD_PERIODE", "DSD_NATURE",
                        "DSD_CHAMP", "DSD_TYPE", "DSN_LIEE_ID", "DSD_MEMO_COMMENTAIRE", "DSD_DEPOT", "DSD_B_VISUALISEE",
                        "DSD_B_BLOQUER_CALCUL", "DSD_EVT_DECLENCHEUR", "DSD_DERNIER_SIRET_CONNU"});
+    // The row's DSN id (0 below state 30).
     const auto ligne = [&](int Etab, int Ctt, int Evt, int Etat, const QString& P, const char* Nature,
-                           const char* Champ, const char* Depot) {
-        r.Ajouter({++dsd, Etab, Ctt, Evt, Etat >= 30 ? ++dsn : 0, Etat, P, QString::fromLatin1(Nature),
-                   QString::fromLatin1(Champ), QStringLiteral("01"), 0, QString(), QString::fromLatin1(Depot),
-                   Etat >= 30 ? -1 : 0, 0, QStringLiteral("00"), QString()});
+                           const char* Champ, const char* Depot, const char* Type = "01", int Liee = 0) {
+        const int id = Etat >= 30 ? ++dsn : 0;
+        r.Ajouter({++dsd, Etab, Ctt, Evt, id, Etat, P, QString::fromLatin1(Nature), QString::fromLatin1(Champ),
+                   QString::fromLatin1(Type), Liee, QString(), QString::fromLatin1(Depot), Etat >= 30 ? -1 : 0, 0,
+                   QStringLiteral("00"), QString()});
+        return id;
     };
     // The monthly DSN of the closed periods: agricultural scheme only, so
     // the whole scope to the MSA; those of the establishment without
-    // contracts split between both schemes.
+    // contracts split between both schemes. The agricultural one of the
+    // month before the open one was refused and replaced by an accepted
+    // one; it declared under the previous phase of the norm the month
+    // before the first period.
+    ligne(etabAgricole, 0, 0, 120, QString::number(Periodes.front().left(4).toInt() - 1) + QStringLiteral("12"),
+          "01", "01", "02");
     for (const QString& p : Periodes) {
         if (p == ouverte)
             continue;
-        ligne(etabAgricole, 0, 0, 120, p, "01", "01", "02");
+        if (p == avant && Periodes.size() > 1) {
+            const int refusee = ligne(etabAgricole, 0, 0, 110, p, "01", "01", "02");
+            ligne(etabAgricole, 0, 0, 120, p, "01", "01", "02", "03", refusee);
+        } else {
+            ligne(etabAgricole, 0, 0, 120, p, "01", "01", "02");
+        }
         ligne(etabSansContrat, 0, 0, 120, p, "01", "03", "01");
         ligne(etabSansContrat, 0, 0, 120, p, "01", "02", "02");
     }
     ligne(etabAgricole, ctt, evt, 120, avant, "04", "01", "02");
     ligne(etabAgricole, ctt, evt + 1, 10, ouverte, "04", "01", "02");
     ligne(etabAgricole, ctt + 1, 0, 10, ouverte, "08", "01", "02");
-}
-
-// The DSN base of the file: its funds and the OPS payments of the open
-// period and the one before, dated inside their month.
-void EcrireDsn(TQELConnexionMySQL& Cnx, const QString& Base, const std::vector<QString>& Periodes)
-{
-    TInsertionsDemo dc(Cnx, Base, QStringLiteral("DECLARATION_CAISSE"), {"DC_ID", "DC_LIBELLE"});
-    for (qsizetype i = 0; i < TPartieDsnDemo::Caisses().size(); ++i)
-        dc.Ajouter({static_cast<int>(i) + 1, TPartieDsnDemo::Caisses()[i]});
-    TInsertionsDemo vo(
-        Cnx, Base, QStringLiteral("VERSEMENT_OPS"),
-        {"DC_ID", "VO_DATE_DEB", "VO_DATE_FIN", "VO_DATE_PAIMENT", "VO_R_MONTANT_CALC", "VO_R_MONTANT_SAISI"});
-    for (int rang = 0; rang < 2 && rang < static_cast<int>(Periodes.size()); ++rang) {
-        const QString& p = Periodes[Periodes.size() - 1 - static_cast<size_t>(rang)];
-        for (const TPartieDsnDemo::TVersement& v : TPartieDsnDemo::Versements(rang))
-            vo.Ajouter({v.Caisse, Jour(p, 1), Jour(p, 28), Jour(p, 15), Euros(v.Calcule), Euros(v.Saisi)});
-    }
 }
 
 } // namespace
@@ -196,20 +195,34 @@ void TPartieDsnDemo::Recompter(TQELConnexionMySQL& Cnx, const QString& Supervise
             .arg(AdrId));
 }
 
-const QStringList& TPartieDsnDemo::Caisses()
-{
-    static const QStringList c = {QStringLiteral("URSSAF Centre-Val de Loire"), QStringLiteral("AGIRC-ARRCO"),
-                                  QStringLiteral("Prévoyance des salariés"), QStringLiteral("Mutuelle santé")};
-    return c;
-}
-
-std::vector<TPartieDsnDemo::TVersement> TPartieDsnDemo::Versements(int Rang)
+std::vector<TVersementOpsPaieDsn> TPartieDsnDemo::Versements(int Rang)
 {
     // A typed amount wins over the calculated one; a fund paid nothing
-    // appears in no synthesis.
+    // appears in no synthesis. URSSAF's amount is its slip's total.
     if (Rang == 0)
-        return {{1, 4210.55, 0}, {2, 1290.10, 1300}, {2, 15.40, 0}, {3, 0, 0}};
-    return {{1, 3985.20, 0}, {2, 1275.00, 0}, {4, 180.75, 180.75}};
+        return {{0, 0, QString()}, {1, 1290.10, QStringLiteral("1300,00")}, {1, 15.40, QString()}, {2, 0, QString()}};
+    return {{0, 0, QString()}, {1, 1275.00, QString()}, {3, 180.75, QStringLiteral("180,75")}};
+}
+
+std::map<qint64, std::vector<TVersementOpsPaieDsn>> TPartieDsnDemo::Paiements(TQELConnexionMySQL& Cnx,
+                                                                            const QString& Paie,
+                                                                            const std::vector<QString>& Periodes)
+{
+    // The first monthly DSN of each of the last two periods pays the
+    // file's funds.
+    std::map<qint64, std::vector<TVersementOpsPaieDsn>> r;
+    for (int rang = 0; rang < 2 && rang < static_cast<int>(Periodes.size()); ++rang) {
+        const QString& p = Periodes[Periodes.size() - 1 - static_cast<size_t>(rang)];
+        const qint64 id = Cnx.Lignes(QStringLiteral("SELECT COALESCE(MIN(DSN_ID), 0) FROM `%1`.DONNEES_ZOVIVIVAZUD_DSN "
+                                                    "WHERE DSN_ID > 0 AND DSD_NATURE = '01' AND DSD_PERIODE = %2")
+                                         .arg(Paie, Cnx.Litteral(p)))
+                              .value(0)
+                              .value(0)
+                              .toLongLong();
+        if (id)
+            r[id] = Versements(rang);
+    }
+    return r;
 }
 
 void TPartieDsnDemo::Generer(TContexteDemo& C)
@@ -219,17 +232,19 @@ void TPartieDsnDemo::Generer(TContexteDemo& C)
     const QString superviseur = (o.Prefixe + TInstallationBases::NomBaseZovivivazud()).toLower();
     const QString commune = (o.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower();
     for (const TDossierDemo& d : C.Dossiers) {
-        if (d.Index != 0 || !d.AvecPaie)
+        if (d.Index > o.NbDossiersDsn || !d.AvecPaie)
             continue;
         if (C.Journal)
             C.Journal(QStringLiteral("DSN du dossier %1").arg(d.Code));
         // Making a base ends any transaction: the base first.
         TInstallationBases::InstallerBaseDsn(cnx, o.DossierStructures, d.Code, o.Prefixe);
         const QString paie = (o.Prefixe + TInstallationBases::NomBaseDossier(d.Code)).toLower();
-        TTransactionDemo t(cnx);
-        EcrireDsn(cnx, (o.Prefixe + TInstallationBases::NomBaseDsn(d.Code)).toLower(), C.Periodes);
-        EcrirePaie(cnx, paie, commune, d, C.Periodes);
-        Recompter(cnx, superviseur, paie, d.AdrId);
-        t.Valider();
+        if (d.Index == 0) {
+            TTransactionDemo t(cnx);
+            EcrirePaie(cnx, paie, commune, d, C.Periodes);
+            Recompter(cnx, superviseur, paie, d.AdrId);
+            t.Valider();
+        }
+        TDeclarationsDsnDemo::Construire(C, d, Paiements(cnx, paie, C.Periodes));
     }
 }

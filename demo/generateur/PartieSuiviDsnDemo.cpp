@@ -4,6 +4,7 @@
 #include "clientbridge/standin/annuaire/NoeudsGed.h"
 #include "console/base/InstallationBases.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
+#include "demo/generateur/DeclarationsDsnDemo.h"
 #include "demo/generateur/InsertionsDemo.h"
 #include "demo/generateur/PartieAnnuaireDemo.h"
 #include "demo/generateur/PartieDsnDemo.h"
@@ -266,5 +267,6 @@ void TPartieSuiviDsnDemo::Generer(TContexteDemo& C)
             ClasserFichiers(cnx, TPartieAnnuaireDemo::NomBase(o), o.DossierGed, d, C.Periodes.back(), enAttente);
         TPartieDsnDemo::Recompter(cnx, superviseur, paie, d.AdrId);
         t.Valider();
+        TDeclarationsDsnDemo::Construire(C, d);
     }
 }

@@ -16,7 +16,8 @@
 //   filed files, under document ids 9 and 10 (the newer one last), and the
 //   portal's receipt. When the store already uses ids 9 and 10, those two
 //   documents take the next free ids.
-// The progress counters of the file's DSN are counted again.
+// The progress counters of the file's DSN are counted again, and each new
+// row's DSN gets its declaration in the file's DSN base.
 
 #include "demo/generateur/GenerateurDemo.h"
 

@@ -2,7 +2,7 @@
 //
 //   qeldemo [--serveur server.env] [--graine N] [--dossiers N] [--dossiers-paie N]
 //           [--salaries N] [--periodes N] [--periode-ouverte AAAAMM] [--prefixe P]
-//           [--structures DOSSIER] [--ged DOSSIER]
+//           [--structures DOSSIER] [--ged DOSSIER] [--dsn-dossiers N]
 //   qeldemo --mettre-a-jour [--serveur server.env] [--prefixe P] [--structures DOSSIER]
 //
 // --mettre-a-jour brings the bases of a demo made earlier to the structure
@@ -90,6 +90,8 @@ int main(int argc, char** argv)
         {"dossiers", "Nombre de dossiers (défaut 12).", "n"},
         {"dossiers-paie", "Dossiers ayant une base de paie, les premiers (défaut 2).", "n"},
         {"salaries", "Salariés par dossier (défaut 8).", "n"},
+        {"dsn-dossiers",
+         "Dossiers de paie ayant leurs déclarations DSN en plus du premier, les suivants (défaut 0).", "n"},
         {"periodes", "Nombre de périodes, la dernière ouverte (défaut 3).", "n"},
         {"periode-ouverte", "Période ouverte AAAAMM (défaut 202403).", "periode"},
         {"prefixe", "Préfixe des noms de base.", "prefixe"},
@@ -112,6 +114,7 @@ int main(int argc, char** argv)
         o.NbDossiers = Entier(p, "dossiers", 12);
         o.NbDossiersPaie = Entier(p, "dossiers-paie", 2);
         o.NbSalaries = Entier(p, "salaries", o.NbSalaries);
+        o.NbDossiersDsn = Entier(p, "dsn-dossiers", o.NbDossiersDsn);
         o.NbPeriodes = Entier(p, "periodes", o.NbPeriodes);
         if (p.isSet("periode-ouverte"))
             o.PeriodeOuverte = p.value("periode-ouverte");

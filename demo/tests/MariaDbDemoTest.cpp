@@ -1,103 +1,17 @@
 // The demo firm on the private server: the same seed gives the same bases
 // byte for byte (as mariadb-dump shows them), another seed other bases, and
 // the payroll data hold together, checked by the test's own SQL.
-#include "data/engines/mysql/QELConnexionMySQL.h"
-#include "testsupport/RepertoireSource.h"
 #include "demo/generateur/GenerateurDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
-#include "testsupport/MariaDbTestServer.h"
-#include "testsupport/data/ConnexionMariaDb.h"
+#include "demo/tests/DemoMariaDb.h"
+#include "testsupport/RepertoireSource.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QUuid>
-#include <gtest/gtest.h>
 
 namespace {
 
-class MariaDbDemo : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        Serveur = qeltest::MariaDbServer::FromEnvironment();
-        ASSERT_TRUE(Serveur.Valid()) << "serveur MariaDB privé absent (QEL_MARIADB_ENV)";
-        qeltest::ReglerConnexion(Cnx, Serveur);
-        ASSERT_TRUE(Dossier.isValid());
-    }
-    void TearDown() override
-    {
-        for (const QString& p : Prefixes)
-            for (const QStringList& l : Cnx.Lignes(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA "
-                                                                  "WHERE SCHEMA_NAME LIKE '%1%'")
-                                                       .arg(p)))
-                Serveur.DropDatabase(l[0]);
-    }
-
-    // A demo of three files, the first two with a payroll base, under a
-    // prefix of its own; returns the prefix.
-    QString Generer(std::uint64_t Graine)
-    {
-        TOptionsDemo o;
-        o.Graine = Graine;
-        o.NbDossiers = 3;
-        o.NbDossiersPaie = 2;
-        o.NbSalaries = 8;
-        o.NbPeriodes = 3;
-        o.DossierStructures = qeltest::RepertoireSource() + QStringLiteral("/console/base");
-        o.Prefixe = QStringLiteral("d") + QUuid::createUuid().toString(QUuid::Id128).left(8) + u'_';
-        Prefixes << o.Prefixe;
-        TGenerateurDemo g(o);
-        g.Ajouter(std::make_unique<TPartiePaieDemo>());
-        g.Executer(Cnx);
-        return o.Prefixe;
-    }
-
-    // mariadb-dump of one base, its account in a file of the test's own
-    // rather than on the command line.
-    QByteArray Dump(const QString& Base)
-    {
-        const QString options = Dossier.filePath(QStringLiteral("client.cnf"));
-        QFile f(options);
-        if (!f.exists()) {
-            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            f.write(QStringLiteral("[client]\nhost=%1\nport=%2\nuser=%3\npassword=%4\n")
-                        .arg(Serveur.Host)
-                        .arg(Serveur.Port)
-                        .arg(Serveur.User, Serveur.Password)
-                        .toUtf8());
-            f.close();
-        }
-        QProcess p;
-        p.start(QStringLiteral("mariadb-dump"),
-                {QStringLiteral("--defaults-extra-file=") + options, QStringLiteral("--skip-dump-date"),
-                 QStringLiteral("--skip-comments"), Base});
-        EXPECT_TRUE(p.waitForFinished(120000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return p.readAllStandardOutput();
-    }
-
-    // The first column of every row, joined by "|" per row.
-    QStringList Lignes(const QString& Requete)
-    {
-        QStringList r;
-        for (const QStringList& l : Cnx.Lignes(Requete))
-            r << l.join(u'|');
-        return r;
-    }
-    QString Valeur(const QString& Requete)
-    {
-        const QList<QStringList> l = Cnx.Lignes(Requete);
-        return l.isEmpty() ? QString() : l[0].value(0);
-    }
-
-    qeltest::MariaDbServer Serveur;
-    TQELConnexionMySQL Cnx;
-    QTemporaryDir Dossier;
-    QStringList Prefixes;
-};
+// A demo of the payroll part only.
+using MariaDbDemo = qeltest::DemoMariaDb;
 
 const QStringList Bases = {"c_zovivivazud_paie", "c_paieqel", "paie_dos001", "paie_dos002"};
 
@@ -304,11 +218,10 @@ TEST_F(MariaDbDemo, OptionsIncorrectesRefuseesSansRienEcrire)
     TOptionsDemo o;
     o.PeriodeOuverte = QStringLiteral("202413");
     o.Prefixe = QStringLiteral("x") + QUuid::createUuid().toString(QUuid::Id128).left(8) + u'_';
-    Prefixes << o.Prefixe;
     TGenerateurDemo g(o);
     g.Ajouter(std::make_unique<TPartiePaieDemo>());
     try {
-        g.Executer(Cnx);
+        g.Executer(Banc.Cnx);
         FAIL() << "aucune exception";
     } catch (const Exception& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("La période ouverte \"202413\" n'est pas une période AAAAMM.")))
@@ -327,13 +240,13 @@ TEST_F(MariaDbDemo, UneDemoExistanteSuitLesFichiersDeStructure)
     const QString p = Generer(3);
     const QString paie = p + "paie_dos001";
     const QString commune = p + "c_paieqel";
-    Cnx.Executer(QStringLiteral("DROP TABLE `%1`.PIED_BULLETIN").arg(paie));
+    Banc.Cnx.Executer(QStringLiteral("DROP TABLE `%1`.PIED_BULLETIN").arg(paie));
     // (The server refuses to drop a column of a composite key: the link
     // table goes whole, a column of the other one.)
-    Cnx.Executer(QStringLiteral("DROP TABLE `%1`.BANQUE_ETABLISSEMENT").arg(p + "paie_dos002"));
-    Cnx.Executer(
+    Banc.Cnx.Executer(QStringLiteral("DROP TABLE `%1`.BANQUE_ETABLISSEMENT").arg(p + "paie_dos002"));
+    Banc.Cnx.Executer(
         QStringLiteral("ALTER TABLE `%1`.PIED_BULLETIN DROP COLUMN PB_MEMO_COMMENTAIRE").arg(p + "paie_dos002"));
-    Cnx.Executer(QStringLiteral("DELETE FROM `%1`.VERSION_BASE WHERE VB_I_TYPE = 2").arg(commune));
+    Banc.Cnx.Executer(QStringLiteral("DELETE FROM `%1`.VERSION_BASE WHERE VB_I_TYPE = 2").arg(commune));
     const QString lignes = QStringLiteral("SELECT (SELECT COUNT(*) FROM `%1`.CONTRAT), (SELECT COUNT(*) FROM "
                                           "`%1`.DONNEES_ZOVIVIVAZUD_DSN)")
                                .arg(paie);
@@ -342,7 +255,7 @@ TEST_F(MariaDbDemo, UneDemoExistanteSuitLesFichiersDeStructure)
     TOptionsDemo o;
     o.Prefixe = p;
     o.DossierStructures = qeltest::RepertoireSource() + QStringLiteral("/console/base");
-    EXPECT_EQ(TPartiePaieDemo::MettreAJourBases(Cnx, o), (QStringList{paie, p + "paie_dos002"}));
+    EXPECT_EQ(TPartiePaieDemo::MettreAJourBases(Banc.Cnx, o), (QStringList{paie, p + "paie_dos002"}));
 
     EXPECT_EQ(Valeur(QStringLiteral("SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY COLUMN_NAME) FROM "
                                     "information_schema.COLUMNS WHERE TABLE_SCHEMA = '%1' AND TABLE_NAME = "

@@ -1,0 +1,47 @@
+#pragma once
+// The declarations in a client file's DSN base, made through the stand-in's
+// builder (dsn/bridge/standin/donnees/ConstructeurDossierDsn.h) from what the
+// file's payroll base holds when it runs: its establishments, employees,
+// contracts, payslips and events.
+//
+// Every tracking row that names a DSN id not in the DSN base yet gets the
+// header of that id, of the row's nature, month and type, linked to the
+// header the row names, in the state the console gives a declaration
+// opened from that row (tracking state 60 gives 15, 90 gives 20, 110 gives
+// 30, 120 gives 40, any other 10). Declarations of a month before the
+// demo's first period are of phase 2, the others of phase 3. The monthly
+// declarations still open in the open period carry control results of
+// the three kinds and entered values over produced ones; a declaration
+// whose tracking row reports the controller's errors (state 40) or warning
+// (state 50) holds those results, so that the console's count when the
+// declaration closes finds what the row says.
+//
+// The common base gets the reference lists of phases 2 and 3: a definition
+// of every rubric the entity tables bind, the value lists of the codes the
+// demo declares, and the personnel type codes of its slips.
+//
+// The builder reaches the server through a temporary account of its own,
+// dropped at the end: account statements end any transaction, so this runs
+// between a part's transactions.
+
+#include "demo/generateur/GenerateurDemo.h"
+#include "dsn/bridge/standin/donnees/ConstructeurDossierDsn.h"
+
+#include <map>
+#include <vector>
+
+class TDeclarationsDsnDemo
+{
+public:
+    TDeclarationsDsnDemo() = delete;
+
+    // Ops: the OPS payments of the declaration of each DSN id.
+    static TDossierDsnConstruit Construire(TContexteDemo& Contexte, const TDossierDemo& Dossier,
+                                           const std::map<qint64, std::vector<TVersementOpsPaieDsn>>& Ops = {});
+
+    // The organisms every monthly declaration names, the funds of the OPS
+    // payments first, in this order.
+    static const std::vector<TOrganismePaieDsn>& Organismes();
+    // The header state of a tracking state.
+    static int EtatDsn(int EtatSuivi);
+};

@@ -1,0 +1,243 @@
+// The demo's DSN declarations on the private server, checked by the test's
+// own SQL: every DSN a tracking row names is there with its nature, month
+// and state; slips, URSSAF and complementary payments add up their parts;
+// payments are the payslips' net; social security keys hold; every block
+// table has rows with their value lists in the common base; and the same
+// seed gives the same bases.
+#include "demo/generateur/PartieDsnDemo.h"
+#include "demo/generateur/PartieSuiviDsnDemo.h"
+#include "demo/tests/DemoMariaDb.h"
+
+#include <QSet>
+
+namespace {
+
+class MariaDbDeclarationsDsnDemo : public qeltest::DemoMariaDb
+{
+protected:
+    // The payroll part, then the two DSN parts.
+    QString Generer(std::uint64_t Graine, int NbDossiersDsn = 0)
+    {
+        std::vector<std::unique_ptr<TPartieDemo>> parties;
+        parties.push_back(std::make_unique<TPartieDsnDemo>());
+        parties.push_back(std::make_unique<TPartieSuiviDsnDemo>());
+        return DemoMariaDb::Generer(Graine, std::move(parties), NbDossiersDsn);
+    }
+};
+
+// The state of the declaration the console opens from a tracking row.
+int EtatAttendu(int Suivi)
+{
+    switch (Suivi) {
+    case 60: return 15;
+    case 90: return 20;
+    case 110: return 30;
+    case 120: return 40;
+    default: return 10;
+    }
+}
+
+} // namespace
+
+TEST_F(MariaDbDeclarationsDsnDemo, LesDeclarationsTiennentEnsemble)
+{
+    const QString p = Generer(1);
+    const QString paie = p + "paie_dos001", dsn = p + "dsn_dos001", commune = p + "c_paieqel";
+    const auto sql = [&](const QString& Requete) {
+        return Lignes(QString(Requete).replace("{P}", paie).replace("{D}", dsn).replace("{C}", commune));
+    };
+
+    // Every tracking row names a header of its nature, month, state and link.
+    const QStringList suivis = sql("SELECT t.DSN_ID, t.DSD_I_ETAT, t.DSD_NATURE = d.DSN_NATURE, "
+                                   "t.DSD_PERIODE = LEFT(d.DSN_DATE_MOIS, 6), d.DSN_I_ETAT, "
+                                   "t.DSN_LIEE_ID = d.DSN_DSN_LIEE_ID, d.DSN_I_PHASE, t.DSD_NATURE FROM "
+                                   "`{P}`.donnees_zovivivazud_dsn t LEFT JOIN `{D}`.DSN d ON d.DSN_ID = t.DSN_ID "
+                                   "WHERE t.DSN_ID > 0");
+    ASSERT_GT(suivis.size(), 20);
+    QSet<QString> natures;
+    QSet<int> etats;
+    for (const QString& l : suivis) {
+        SCOPED_TRACE(l.toStdString());
+        const QStringList c = l.split(u'|');
+        EXPECT_EQ(c[2], "1");
+        EXPECT_EQ(c[3], "1");
+        EXPECT_EQ(c[4].toInt(), EtatAttendu(c[1].toInt()));
+        EXPECT_EQ(c[5], "1");
+        natures << c[7];
+        etats << c[4].toInt();
+    }
+    EXPECT_EQ(natures, (QSet<QString>{"01", "02", "04", "05", "07", "08"}));
+    EXPECT_EQ(etats, (QSet<int>{10, 15, 20, 30, 40}));
+    // One declaration of the previous phase, before the first period; a
+    // refused monthly one in February and the accepted one that replaces it.
+    EXPECT_EQ(sql("SELECT LEFT(DSN_DATE_MOIS, 6), DSN_NATURE FROM `{D}`.DSN WHERE DSN_I_PHASE = 2"),
+              QStringList{"202312|01"});
+    EXPECT_EQ(sql("SELECT r.DSN_I_ETAT, a.DSN_I_ETAT, a.DSN_TYPE_DSN FROM `{D}`.DSN r JOIN `{D}`.DSN a ON "
+                  "a.DSN_DSN_LIEE_ID = r.DSN_ID WHERE r.DSN_I_ETAT = 30 AND r.DSN_NATURE = '01'"),
+              QStringList{"30|40|03"});
+
+    // The open monthly declaration: results of the three kinds, each on a
+    // row of its own declaration.
+    const QStringList resultats = sql(
+        "SELECT r.RC_I_TYPE_MSG, r.RC_SEGMENT, CASE SUBSTRING(r.RC_SEGMENT, 9, 2) "
+        "WHEN '40' THEN (SELECT COUNT(*) FROM `{D}`.DECLARATION_CONTRAT x WHERE x.DECO_ID = r.RC_CIBLE_ID AND "
+        "x.DSN_ID = r.DSN_ID) "
+        "WHEN '30' THEN (SELECT COUNT(*) FROM `{D}`.DECLARATION_SALARIE x WHERE x.DS_ID = r.RC_CIBLE_ID AND "
+        "x.DSN_ID = r.DSN_ID) "
+        "WHEN '51' THEN (SELECT COUNT(*) FROM `{D}`.REMUNERATION x JOIN `{D}`.VERSEMENT v ON v.VER_ID = "
+        "x.VER_ID WHERE x.REM_ID = r.RC_CIBLE_ID AND v.DSN_ID = r.DSN_ID) "
+        "WHEN '22' THEN (SELECT COUNT(*) FROM `{D}`.BORDEREAU_COTISATION x JOIN "
+        "`{D}`.DECLARATION_CONTRAT_CAISSE l ON l.DCC_ID = x.DCC_ID JOIN `{D}`.DECLARATION_CAISSE c ON c.DC_ID = "
+        "l.DC_ID WHERE x.BC_ID = r.RC_CIBLE_ID AND c.DSN_ID = r.DSN_ID) "
+        "WHEN '20' THEN (SELECT COUNT(*) FROM `{D}`.VERSEMENT_OPS x JOIN `{D}`.DECLARATION_CAISSE c ON c.DC_ID = "
+        "x.DC_ID WHERE x.VO_ID = r.RC_CIBLE_ID AND c.DSN_ID = r.DSN_ID) "
+        "WHEN '11' THEN (SELECT COUNT(*) FROM `{D}`.DSN x WHERE x.ETA_ID = r.RC_CIBLE_ID AND x.DSN_ID = r.DSN_ID) "
+        "END, d.DSN_I_ETAT, LEFT(d.DSN_DATE_MOIS, 6), d.DSN_NATURE FROM `{D}`.RESULTAT_CTRL r JOIN `{D}`.DSN d "
+        "ON d.DSN_ID = r.DSN_ID ORDER BY r.RC_ID");
+    ASSERT_GE(resultats.size(), 6);
+    QSet<QString> types;
+    for (const QString& l : resultats) {
+        SCOPED_TRACE(l.toStdString());
+        const QStringList c = l.split(u'|');
+        EXPECT_EQ(c[2], "1");
+        if (c[3] == "10" && c[4] == "202403" && c[5] == "01")
+            types << c[0];
+    }
+    EXPECT_EQ(types, (QSet<QString>{"0", "1", "2"}));
+    // The rows that report the controller's errors or warning name a
+    // declaration holding them, so that the console's count when it closes
+    // keeps the row's state.
+    const QStringList annonces = sql("SELECT t.DSD_I_ETAT, (SELECT COUNT(*) FROM `{D}`.RESULTAT_CTRL r WHERE r.DSN_ID "
+                                     "= t.DSN_ID AND r.RC_I_TYPE_MSG = 0), (SELECT COUNT(*) FROM `{D}`.RESULTAT_CTRL r "
+                                     "WHERE r.DSN_ID = t.DSN_ID AND r.RC_I_TYPE_MSG = 1) FROM "
+                                     "`{P}`.donnees_zovivivazud_dsn t WHERE t.DSD_I_ETAT IN (40, 50) AND t.DSN_ID > 0");
+    ASSERT_FALSE(annonces.isEmpty());
+    for (const QString& l : annonces) {
+        SCOPED_TRACE(l.toStdString());
+        EXPECT_TRUE(l == "40|2|0" || l == "50|0|1");
+    }
+    // There, entered values over produced ones and one excluded line.
+    EXPECT_EQ(sql("SELECT LEFT(d.DSN_DATE_MOIS, 6), d.DSN_I_ETAT FROM `{D}`.ACTIVITE a JOIN `{D}`.REMUNERATION r "
+                  "ON r.REM_ID = a.REM_ID JOIN `{D}`.VERSEMENT v ON v.VER_ID = r.VER_ID JOIN `{D}`.DSN d ON d.DSN_ID "
+                  "= v.DSN_ID WHERE a.ACT_R_MESURE_SAISI IS NOT NULL AND a.ACT_R_MESURE_SAISI <> "
+                  "a.ACT_R_MESURE_CALC"),
+              QStringList{"202403|10"});
+    EXPECT_EQ(sql("SELECT LEFT(d.DSN_DATE_MOIS, 6), d.DSN_I_ETAT FROM `{D}`.PRIME x JOIN `{D}`.VERSEMENT v ON "
+                  "v.VER_ID = x.VER_ID JOIN `{D}`.DSN d ON d.DSN_ID = v.DSN_ID WHERE x.PRI_B_EXCLURE <> 0"),
+              QStringList{"202403|10"});
+
+    // A slip's aggregated contributions add up the individual ones bound
+    // to its URSSAF link; the URSSAF payment is the slip's total.
+    const QStringList bordereaux =
+        sql("SELECT b.BC_ID, ROUND((SELECT SUM(COAG_R_COT_MONTANT_CALC) FROM `{D}`.COTISATION_AGREGEE a WHERE "
+            "a.BC_ID = b.BC_ID), 2), ROUND((SELECT SUM(CP_R_COT_MONTANT_CALC) FROM `{D}`.COTISATION_PROPORTIONNELLE "
+            "i WHERE i.DCC_ID = b.DCC_ID), 2), COALESCE(ROUND((SELECT SUM(VO_R_MONTANT_CALC) FROM "
+            "`{D}`.VERSEMENT_OPS o JOIN `{D}`.DECLARATION_CONTRAT_CAISSE l ON l.DC_ID = o.DC_ID WHERE l.DCC_ID = "
+            "b.DCC_ID), 2), 'aucun') FROM `{D}`.BORDEREAU_COTISATION b");
+    ASSERT_GT(bordereaux.size(), 5);
+    int payes = 0;
+    for (const QString& l : bordereaux) {
+        SCOPED_TRACE(l.toStdString());
+        const QStringList c = l.split(u'|');
+        EXPECT_GT(c[1].toDouble(), 0);
+        EXPECT_EQ(c[1], c[2]);
+        if (c[3] != "aucun") {
+            EXPECT_EQ(c[3], c[1]);
+            ++payes;
+        }
+    }
+    EXPECT_EQ(payes, 2);
+    // A complementary body's payment is the sum of its components,
+    // produced and entered.
+    const QStringList complementaires = sql(
+        "SELECT o.VO_ID, ROUND(o.VO_R_MONTANT_CALC, 2), ROUND(COALESCE(o.VO_R_MONTANT_SAISI, o.VO_R_MONTANT_CALC), "
+        "2), ROUND(COALESCE(SUM(v.CV_R_MONTANT_CALC), 0), 2), ROUND(COALESCE(SUM(COALESCE(v.CV_R_MONTANT_SAISI, "
+        "v.CV_R_MONTANT_CALC)), 0), 2), COUNT(v.CV_ID) FROM `{D}`.VERSEMENT_OPS o JOIN `{D}`.DECLARATION_CAISSE c "
+        "ON c.DC_ID = o.DC_ID LEFT JOIN `{D}`.COMPOSANT_VERSEMENT v ON v.VO_ID = o.VO_ID WHERE c.DC_TYPE_CAISSE = "
+        "'09' GROUP BY o.VO_ID");
+    ASSERT_EQ(complementaires.size(), 2);
+    bool avecComposants = false;
+    for (const QString& l : complementaires) {
+        SCOPED_TRACE(l.toStdString());
+        const QStringList c = l.split(u'|');
+        EXPECT_EQ(c[1], c[3]);
+        EXPECT_EQ(c[2], c[4]);
+        avecComposants |= c[5].toInt() > 0;
+    }
+    EXPECT_TRUE(avecComposants);
+
+    // Each payment pays its payslip's net: gross less the employee's
+    // contributions.
+    const QStringList versements =
+        sql("SELECT v.VER_ID, ROUND(v.VER_R_NET_VERSE_CALC, 2), ROUND((SELECT SUM(CASE WHEN l.RUB_ID = 2100 THEN "
+            "l.LB_R_MT_3 ELSE -l.LB_R_MT_3 END) FROM `{P}`.BULLETIN b JOIN `{P}`.LIGNE_BULLETIN l ON l.BUL_ID = "
+            "b.BUL_ID WHERE b.CTT_ID = c.CON_NUMERO AND b.BUL_PERIODE = LEFT(v.VER_DATE, 6) AND l.RUB_ID IN (2100, "
+            "4010, 4020, 4030)), 2) FROM `{D}`.VERSEMENT v JOIN `{D}`.CONTRAT c ON c.CON_ID = v.CON_ID");
+    ASSERT_GT(versements.size(), 20);
+    for (const QString& l : versements) {
+        SCOPED_TRACE(l.toStdString());
+        const QStringList c = l.split(u'|');
+        EXPECT_GT(c[1].toDouble(), 0);
+        EXPECT_NEAR(c[1].toDouble(), c[2].toDouble(), 0.001);
+    }
+
+    // Social security numbers carry their key.
+    for (const char* requete :
+         {"SELECT DS_NIR FROM `{D}`.DECLARATION_SALARIE", "SELECT SAL_NIR FROM `{D}`.SALARIE"}) {
+        const QStringList nirs = sql(QString::fromLatin1(requete));
+        ASSERT_FALSE(nirs.isEmpty());
+        for (const QString& nir : nirs) {
+            SCOPED_TRACE(nir.toStdString());
+            ASSERT_EQ(nir.size(), 15);
+            EXPECT_EQ(97 - nir.left(13).toLongLong() % 97, nir.right(2).toInt());
+        }
+    }
+
+    // Every block table holds rows.
+    for (const QString& table :
+         sql("SELECT UPPER(table_name) FROM information_schema.tables WHERE table_schema = '{D}' AND table_name NOT "
+             "IN ('parametre', 'validation_versement_ops')")) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_GT(sql("SELECT COUNT(*) FROM `{D}`." + table).value(0).toInt(), 0);
+    }
+    // The common base defines every rubric in phases 2 and 3; each code
+    // declared has its label in the declaration's phase.
+    EXPECT_EQ(sql("SELECT DC_I_PHASE, COUNT(*) >= 150 FROM `{C}`.DSN_CONTROLE GROUP BY DC_I_PHASE"),
+              (QStringList{"2|1", "3|1"}));
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM (SELECT DC_SEGMENT FROM `{C}`.DSN_CONTROLE GROUP BY DC_SEGMENT HAVING "
+                  "COUNT(*) <> 2) x"),
+              QStringList{"0"});
+    const auto sansLibelle = [&](const char* Segment, const char* Colonne, const char* Table) {
+        return sql(QStringLiteral("SELECT DISTINCT x.%2 FROM `{D}`.%3 x WHERE x.%2 <> '' AND NOT EXISTS (SELECT 1 FROM "
+                                  "`{C}`.DSN_CONTROLE c JOIN `{C}`.LISTE_DSN l ON l.LD_DATATYPE = c.DC_DATATYPE AND "
+                                  "l.LD_I_PHASE = c.DC_I_PHASE WHERE c.DC_SEGMENT = '%1' AND c.DC_I_PHASE = 3 AND "
+                                  "l.LD_VALEUR = x.%2)")
+                       .arg(QLatin1String(Segment), QLatin1String(Colonne), QLatin1String(Table)));
+    };
+    EXPECT_EQ(sansLibelle("S20.G00.05.001", "DSN_NATURE", "DSN"), QStringList());
+    EXPECT_EQ(sansLibelle("S21.G00.40.007", "DECO_NATURE", "DECLARATION_CONTRAT"), QStringList());
+    EXPECT_EQ(sansLibelle("S21.G00.30.005", "DS_CIVILITE", "DECLARATION_SALARIE"), QStringList());
+    EXPECT_EQ(sansLibelle("S21.G00.78.001", "BA_CODE", "BASE_ASSUJETTIE"), QStringList());
+    EXPECT_EQ(sansLibelle("S21.G00.51.011", "REM_TYPE_REM", "REMUNERATION"), QStringList());
+    EXPECT_EQ(sql("SELECT DISTINCT COAG_CODE FROM `{D}`.COTISATION_AGREGEE WHERE COAG_CODE NOT IN (SELECT CTP_CODE "
+                  "FROM `{C}`.CODE_TYPE_PERS)"),
+              QStringList());
+}
+
+// The same seed gives the same DSN bases, those of the further files too.
+TEST_F(MariaDbDeclarationsDsnDemo, MemeGraineMemesDeclarations)
+{
+    const QString a = Generer(5, 1), b = Generer(5, 1);
+    for (const char* base : {"dsn_dos001", "dsn_dos002", "c_paieqel"}) {
+        SCOPED_TRACE(base);
+        const QByteArray dumpA = Dump(a + base);
+        EXPECT_GT(dumpA.size(), 10000);
+        EXPECT_EQ(dumpA, Dump(b + base));
+    }
+    // DOS002's tracking rows name their headers.
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1paie_dos002`.donnees_zovivivazud_dsn t LEFT JOIN "
+                                    "`%1dsn_dos002`.DSN d ON d.DSN_ID = t.DSN_ID WHERE t.DSN_ID > 0 AND (d.DSN_ID IS "
+                                    "NULL OR d.DSN_NATURE <> t.DSD_NATURE)")
+                         .arg(a)),
+              "0");
+}
