@@ -5,7 +5,7 @@
 // window's entries.
 #include "clientbridge/standin/dialogues/DialogueClassementGed.h"
 #include "clientbridge/standin/securite/ReglagesAnnuaire.h"
-#include "clientbridge/wrappers/ZovozIvu.h"
+#include "clientbridge/tests/EchangeZovozIvu.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/FormesEditionCabinetRapports.h"
 #include "console/gestion/ServicesGedConsole.h"
@@ -43,6 +43,10 @@ class MariaDbEditionsGed : public qeltest::DemoConsoleMariaDb
 protected:
     void SetUp() override
     {
+        // The document program's exchange files have fixed names in the
+        // temporary folder: this process's own, as other tests run the
+        // program at the same time.
+        qeltest::TemporaireProcessus();
         DemoConsoleMariaDb::SetUp();
         if (HasFatalFailure())
             return;
