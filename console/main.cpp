@@ -20,9 +20,11 @@
 #include "console/lancement/ConfigZovivivazud.h"
 #include "console/lancement/ParamLancement.h"
 #include "console/orsa/OrsaClientZovivivazud.h"
+#include "console/orsa/ServicesConsoleDsn.h"
 #include "console/serveur/ServeurQELPaie.h"
 #include "console/service/ServiceCalculQELPaie.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
+#include "dsn/bridge/facade/InternalGestionDsnCom.h"
 #include "dsn/bridge/module/ModuleQelDsn.h"
 #include "dsn/bridge/standin/composant/ComposantDsn.h"
 #include "foundation/log/QELLog.h"
@@ -49,6 +51,11 @@ TImpressionsConsole* Impressions = nullptr;
 TServicesGedConsole ServicesGed;
 TFormesEditionCabinetRapports FormesCabinet;
 
+// The DSN facade and what it reads of the console, from the DSN module's
+// start until the end.
+TServicesConsoleDsn ServicesConsoleDsn;
+std::unique_ptr<TInternalGestionDsnCom> FacadeDsn;
+
 // The end of the process, in the reverse order of the start-up; Boucle
 // says whether the event loop may still run (not from within exit()).
 void Liberer(bool Boucle)
@@ -69,6 +76,11 @@ void Liberer(bool Boucle)
     TFormZovivivazudCabinet::EnregistrerPousserProduction({});
     TFabriqueVueDossier::Enregistrer({});
     TReinitialisationPeriode::SupprimerDocumentsBulletins = {};
+    // The DSN environments still open (their services and connections)
+    // before the server singleton and the bridge.
+    TGestionDsnCom::Enregistrer(nullptr);
+    FacadeDsn.reset();
+    IServicesConsoleDsn::Enregistrer(nullptr);
     TServiceCalculQELPaie::EnregistrerSourceSession({});
     TDialogueOrsaClient::EnregistrerFenetreErreur({});
     TFormesEditionCabinet::Enregistrer(nullptr);
@@ -156,6 +168,11 @@ int main(int argc, char** argv)
         });
         // Each opened file shows in its own view.
         TFabriqueVueDossier::Enregistrer(&TFrameZovivivazudDossier::Creer);
+        // The console reaches the DSN functions through the facade, which
+        // reads the console's folders, bases and accounts.
+        IServicesConsoleDsn::Enregistrer(&ServicesConsoleDsn);
+        FacadeDsn = std::make_unique<TInternalGestionDsnCom>();
+        TGestionDsnCom::Enregistrer(FacadeDsn.get());
         // The window reports the production of its open files at closing.
         TFormZovivivazudCabinet::EnregistrerPousserProduction(&TAvancementProduction::PousserProductionDossier);
         // A period reset also deletes the period's filed payslips.

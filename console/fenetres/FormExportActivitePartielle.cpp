@@ -117,7 +117,7 @@ void TFormExportActivitePartielle::BitBtnOKClick()
                                    TMsgDlgButtons(mbYes) | mbNo)
             != mrYes)
         return;
-    IGestionDsnCom::Instance().AfficherActivitePartielle(r.Lignes, FNomFichier, FSchemaDsn, FCodeDossier, FPeriode,
+    TGestionDsnCom::GetInstance().AfficherActivitePartielle(r.Lignes, FNomFichier, FSchemaDsn, FCodeDossier, FPeriode,
                                                          FAdrId);
 }
 

@@ -11,7 +11,7 @@
 #include "console/fenetres/OrsaClientCabinet.h"
 #include "console/gestion/AvancementProduction.h"
 #include "console/gestion/BasesGestion.h"
-#include "console/gestion/GestionDsnCom.h"
+#include "dsn/bridge/facade/GestionDsnCom.h"
 #include "console/gestion/GestionPeriode.h"
 #include "console/gestion/GrilleSalaries.h"
 #include "console/gestion/ServicesVueDossier.h"
@@ -529,7 +529,7 @@ void TFrameZovivivazudDossier::FermetureFrameDossier()
         rapportProduction()(FCodeDossier, periode);
     else
         TAvancementProduction::TraiterAvancementProduction(FCodeDossier, periode);
-    IGestionDsnCom::Instance().FermerDossier(FAdresseId);
+    TGestionDsnCom::GetInstance().FermerDossier(FAdresseId);
 }
 
 // The employees grid ----------------------------------------------------------

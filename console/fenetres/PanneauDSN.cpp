@@ -7,7 +7,7 @@
 #include "console/fenetres/Proteger.h"
 #include "console/gestion/BasesGestion.h"
 #include "console/gestion/GestionDSD.h"
-#include "console/gestion/GestionDsnCom.h"
+#include "dsn/bridge/facade/GestionDsnCom.h"
 #include "console/gestion/GestionPeriode.h"
 #include "console/gestion/GestionRestauration.h"
 #include "console/gestion/ServicesBulletin.h"
@@ -444,12 +444,12 @@ void TPanneauDSN::ActionOuvrirDSN()
     const QString code = FVue.CodeDossier;
     const qint64 adr = FVue.AdresseId;
     const QString texte = FVue.PeriodeTexte();
-    IGestionDsnCom& dsn = IGestionDsnCom::Instance();
+    TGestionDsnCom& dsn = TGestionDsnCom::GetInstance();
     dsn.MajEtatDsn(schema, code, FVue.Periode(), adr, l.DsnId, TGrilleDSN::EtatFacade(l.Etat));
     dsn.AfficherDsn(schema, code, texte, adr, l.DsnId, [this, schema, code, texte, adr, l] {
         qint64 erreurs = 0;
         qint64 averts = 0;
-        IGestionDsnCom::Instance().ObtenirResultCtrl(schema, code, texte, adr, l.DsnId, erreurs, averts);
+        TGestionDsnCom::GetInstance().ObtenirResultCtrl(schema, code, texte, adr, l.DsnId, erreurs, averts);
         TGestionDSD::MettreAJourResultatCtrl(code, l.Id, erreurs, averts);
         TGestionDSD::AjouterSyntheseVersementsOPS(code, l.Id);
         ChargerGrilleDSN();
@@ -499,7 +499,7 @@ void TPanneauDSN::ActionModifierEtatDecl()
     TGestionDSD::SetEtatDSN(FVue.CodeDossier, l.Id, etat);
     const int facade = etat == dsdeAcceptee ? 40 : etat == dsdeRefusee ? 30 : 0;
     if (facade != 0) {
-        IGestionDsnCom::Instance().MajEtatDsn(Schema(), FVue.CodeDossier, FVue.PeriodeTexte(), FVue.AdresseId, l.DsnId,
+        TGestionDsnCom::GetInstance().MajEtatDsn(Schema(), FVue.CodeDossier, FVue.PeriodeTexte(), FVue.AdresseId, l.DsnId,
                                               facade);
         ObtenirOrsaClientCabinet().DeplacerFichierDsnDansHistoDepot(FVue.CodeDossier, l.DsnId);
     }

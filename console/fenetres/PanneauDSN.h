@@ -2,7 +2,7 @@
 // The DSN panel of a client file's view: the filters (natures, establishment),
 // the grid of the displayed period's DSN tracking rows, its context menu and
 // the button "Générer les DSN ADV". Every command goes through the tracking
-// rules (TGestionDSD), the DSN facade (IGestionDsnCom), the DSN screens
+// rules (TGestionDSD), the DSN facade (TGestionDsnCom), the DSN screens
 // (IEcransDsn) and the client-management facade; the panel only gathers the
 // row's facts and reloads. The view gives what it owns: the file, its
 // address, its four tables, the period shown and its own refreshes.

@@ -10,7 +10,7 @@
 #include "console/fenetres/Proteger.h"
 #include "console/fenetres/TelechargementQuenby.h"
 #include "console/gestion/BasesGestion.h"
-#include "console/gestion/GestionDsnCom.h"
+#include "dsn/bridge/facade/GestionDsnCom.h"
 #include "console/gestion/GestionPeriode.h"
 #include "console/gestion/GestionRestauration.h"
 #include "console/gestion/ServicesBulletin.h"
@@ -321,7 +321,7 @@ void TRubanDossier::RemunerationAnnuelle()
     int mois = 0, annee = 0;
     TGestionPeriode::AnneeMois(Periode(), mois, annee);
     const QString enCours = TGestionAD::PeriodeEnCoursDossier(FVue.AdresseId());
-    IGestionDsnCom::Instance().AfficherRemunerationAnnuelle(ObtenirServeurQELPaie().GetSchemaDsn(FVue.Code()),
+    TGestionDsnCom::GetInstance().AfficherRemunerationAnnuelle(ObtenirServeurQELPaie().GetSchemaDsn(FVue.Code()),
                                                             FVue.Code(), enCours, FVue.AdresseId(), annee);
 }
 

@@ -7,7 +7,7 @@
 // from payroll variable 33. The lines go to the DSN facade, which writes and
 // shows the file.
 
-#include "console/gestion/GestionDsnCom.h"
+#include "dsn/bridge/facade/GestionDsnCom.h"
 #include "foundation/runtime/SysUtils.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "console/gestion/AvancementProduction.h"
 
 #include "console/gestion/BasesGestion.h"
-#include "console/gestion/GestionDsnCom.h"
+#include "dsn/bridge/facade/GestionDsnCom.h"
 #include "console/gestion/GestionPeriode.h"
 #include "console/orsa/OrsaClientZovivivazud.h"
 #include "data/datasets/Field.h"
@@ -199,7 +199,7 @@ void TAvancementProduction::EnvoyerDsnAt()
     const QString siret = dossier->SIRET();
     int nbAt = 0;
     int nbAtAcc = 0;
-    if (!IGestionDsnCom::Instance().CompterDsnAt(ObtenirServeurQELPaie().GetSchemaDsn(FCodeDossier), FCodeDossier,
+    if (!TGestionDsnCom::GetInstance().CompterDsnAt(ObtenirServeurQELPaie().GetSchemaDsn(FCodeDossier), FCodeDossier,
                                                  FPeriode, nbAt, nbAtAcc, StrToInt64(dossier->adrid())))
         return;
     const QString nic = siret.right(5);

@@ -9,7 +9,7 @@
 // The console never builds a declaration: it records requests that the
 // calculation service reads. Every value reaches SQL bound. Returned
 // objects and queries belong to the caller. Boxes go through QelMessageDlg;
-// the DSN itself is reached through IGestionDsnCom.
+// the DSN itself is reached through TGestionDsnCom.
 
 #include "console/gestion/EntDSD.h"
 

@@ -2,7 +2,7 @@
 // devalidation of payslips, and the deletions of DSN with their rows.
 #include "console/gestion/BasesGestion.h"
 #include "console/gestion/GestionDSD.h"
-#include "console/gestion/GestionDsnCom.h"
+#include "dsn/bridge/facade/GestionDsnCom.h"
 #include "console/gestion/GestionPeriode.h"
 #include "console/gestion/ServicesBulletin.h"
 #include "console/serveur/VerrouRestauration.h"
@@ -136,7 +136,7 @@ int TGestionDSD::ControlerDsnsContratPeriode(const QString& CodeDossier, const Q
     for (lignes->First(); !lignes->Eof(); lignes->Next()) {
         if (AdrId != -1) {
             const auto champ = [&](const char* Nom) { return lignes->FieldByName(QLatin1String(Nom))->AsInteger(); };
-            if (IGestionDsnCom::Instance().RecupDeclarationContratParIndex(
+            if (TGestionDsnCom::GetInstance().RecupDeclarationContratParIndex(
                     ObtenirServeurQELPaie().GetSchemaDsn(CodeDossier), CodeDossier, Periode, champ("CTT_ID"), AdrId,
                     champ("DSN_ID")))
                 return 1;
@@ -220,7 +220,7 @@ void TGestionDSD::SupprimerDsn(const QString& CodeDossier, const QString& Period
     TVerrouRestauration::VerifierSansTransaction(base.Base());
     // The DSN first: when the facade fails, the row stays to try again.
     if (IdDsn != 0)
-        IGestionDsnCom::Instance().SupprimerDsn(ObtenirServeurQELPaie().GetSchemaDsn(CodeDossier), CodeDossier, Periode,
+        TGestionDsnCom::GetInstance().SupprimerDsn(ObtenirServeurQELPaie().GetSchemaDsn(CodeDossier), CodeDossier, Periode,
                                                 IdAdr, IdDsn);
     // The event back to "to declare" and the row deleted, all or nothing.
     Ecrire(CodeDossier, [&] {

@@ -2,7 +2,7 @@
 
 #include "console/gestion/BasesGestion.h"
 #include "console/gestion/GestionDSD.h"
-#include "console/gestion/GestionDsnCom.h"
+#include "dsn/bridge/facade/GestionDsnCom.h"
 #include "console/gestion/GrilleSalaries.h"
 #include "data/datasets/Field.h"
 #include "data/tables/QELQuery.h"
@@ -245,7 +245,7 @@ TLigneDSN Ligne(const QString& CodeDossier, const QString& Periode, int AdrId, T
     case dsdnRepriseTravail:
         l.LibEtabSalCtt = LibelleEvenement(E, T, Cache);
         if (E.Etat != dsdeNonDefini && E.Etat != dsdeCalculDemande
-            && !IGestionDsnCom::Instance().VerifierSiDsnAtCorrect(
+            && !TGestionDsnCom::GetInstance().VerifierSiDsnAtCorrect(
                 T.Evenements, AdrId, E.IdDsn, ObtenirServeurQELPaie().GetSchemaDsn(CodeDossier), CodeDossier, Periode))
             informations = QStringLiteral("\r\nDes éléments diffèrent entre la déclaration évènementielle arrêt de "
                                           "travail de la DSN et l'évènement dossier. Veuillez recalculer la DSN ou "

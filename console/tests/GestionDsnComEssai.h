@@ -4,11 +4,11 @@
 // stoppage not correct). A test derives from it and overrides only the
 // calls it records or answers otherwise.
 
-#include "console/gestion/GestionDsnCom.h"
+#include "dsn/bridge/facade/GestionDsnCom.h"
 
 namespace qeltest {
 
-class TGestionDsnComEssai : public IGestionDsnCom
+class TGestionDsnComEssai : public TGestionDsnCom
 {
 public:
     void AfficherDsn(const QString&, const QString&, const QString&, qint64, qint64,

@@ -3,7 +3,7 @@
 // screens and payslip changes only say so in a box, that every call is
 // traced, and that a registered implementation takes over.
 
-#include "console/gestion/GestionDsnCom.h"
+#include "dsn/bridge/facade/GestionDsnCom.h"
 #include "console/gestion/ServicesBulletin.h"
 #include "console/tests/GestionDsnComEssai.h"
 #include "testsupport/MessagesCaptures.h"
@@ -71,7 +71,7 @@ TEST(GestionDsnComSansModule, RepondSansRienTrouverNiSupprimer)
 {
     qeltest::MessagesCaptures messages;
     MarquerTrace();
-    IGestionDsnCom& dsn = IGestionDsnCom::Instance();
+    TGestionDsnCom& dsn = TGestionDsnCom::GetInstance();
 
     dsn.SupprimerDsn("dsn_dos001", "DOS001", "202403", 1000, 12);
     EXPECT_EQ(dsn.RecupDeclarationContratParIndex("dsn_dos001", "DOS001", "202403", 5, 1000, 12), nullptr);
@@ -102,7 +102,7 @@ TEST(GestionDsnComSansModule, RepondSansRienTrouverNiSupprimer)
 TEST(GestionDsnComSansModule, LesEcransDisentQueLeModuleManque)
 {
     qeltest::MessagesCaptures messages;
-    IGestionDsnCom& dsn = IGestionDsnCom::Instance();
+    TGestionDsnCom& dsn = TGestionDsnCom::GetInstance();
     bool ferme = false;
     dsn.AfficherDsn("dsn_dos001", "DOS001", "202403", 1000, 12, [&] { ferme = true; });
     dsn.AfficherActivitePartielle({TLigneActivitePartielle{}}, "/tmp/ap.xml", "paie_dos001", "DOS001", "202403", 1000);
@@ -122,11 +122,11 @@ TEST(GestionDsnComSansModule, EtatsDeDsnAcceptes)
     for (const auto& c : Cas) {
         SCOPED_TRACE(c.Etat);
         if (c.Accepte) {
-            EXPECT_NO_THROW(IGestionDsnCom::Instance().MajEtatDsn("s", "DOS001", "202403", 1, 2, c.Etat));
+            EXPECT_NO_THROW(TGestionDsnCom::GetInstance().MajEtatDsn("s", "DOS001", "202403", 1, 2, c.Etat));
             continue;
         }
         try {
-            IGestionDsnCom::Instance().MajEtatDsn("s", "DOS001", "202403", 1, 2, c.Etat);
+            TGestionDsnCom::GetInstance().MajEtatDsn("s", "DOS001", "202403", 1, 2, c.Etat);
             ADD_FAILURE() << "pas d'exception";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), QString::number(c.Etat) + QString::fromUtf8(" n'est pas un état de DSN correct."));
@@ -137,15 +137,15 @@ TEST(GestionDsnComSansModule, EtatsDeDsnAcceptes)
 TEST(GestionDsnComSansModule, UneFacadeEnregistreePrendLaMain)
 {
     TGestionDsnComDouble facade;
-    IGestionDsnCom::Enregistrer(&facade);
+    TGestionDsnCom::Enregistrer(&facade);
     qint64 e = 0, a = 0;
-    IGestionDsnCom::Instance().ObtenirResultCtrl("s", "DOS001", "202403", 1, 2, e, a);
-    IGestionDsnCom::Instance().SupprimerDsn("s", "DOS001", "202403", 1, 9);
-    IGestionDsnCom::Enregistrer(nullptr);
+    TGestionDsnCom::GetInstance().ObtenirResultCtrl("s", "DOS001", "202403", 1, 2, e, a);
+    TGestionDsnCom::GetInstance().SupprimerDsn("s", "DOS001", "202403", 1, 9);
+    TGestionDsnCom::Enregistrer(nullptr);
     EXPECT_EQ(e, 3);
     EXPECT_EQ(a, 4);
     EXPECT_EQ(facade.Appels, QStringList({"SupprimerDsn 9"}));
-    EXPECT_EQ(IGestionDsnCom::Instance().RecupDeclarationContratParIndex("s", "DOS001", "202403", 1, 1, 1), nullptr);
+    EXPECT_EQ(TGestionDsnCom::GetInstance().RecupDeclarationContratParIndex("s", "DOS001", "202403", 1, 1, 1), nullptr);
 }
 
 TEST(ServicesBulletinSansModule, ChaqueChangementDeBulletinEstRefuse)

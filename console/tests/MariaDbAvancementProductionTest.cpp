@@ -7,7 +7,7 @@
 #include "bridge/runtime/Right.h"
 #include "console/base/InstallationBases.h"
 #include "console/gestion/AvancementProduction.h"
-#include "console/gestion/GestionDsnCom.h"
+#include "dsn/bridge/facade/GestionDsnCom.h"
 #include "console/tests/DemoConsoleMariaDb.h"
 #include "console/tests/GestionDsnComEssai.h"
 #include "testsupport/MessagesCaptures.h"
@@ -56,7 +56,7 @@ protected:
     void TearDown() override
     {
         TRight::DefinirObservateur(nullptr);
-        IGestionDsnCom::Enregistrer(nullptr);
+        TGestionDsnCom::Enregistrer(nullptr);
         DemoConsoleMariaDb::TearDown();
         // The log must not outlive its folder: the next tests would fail
         // writing to it.
@@ -231,7 +231,7 @@ TEST_F(MariaDbAvancementProduction, FevrierBissextileEtPaireArretsDeTravail)
     TGestionDsnComDouble dsn;
     dsn.At = 2;
     dsn.AtAcc = 1;
-    IGestionDsnCom::Enregistrer(&dsn);
+    TGestionDsnCom::Enregistrer(&dsn);
     // An establishment of its own with an end-of-contract DSN and an
     // empty monthly one.
     const QString nic = u"99998"_s;

@@ -701,9 +701,9 @@ public:
     TFacadeActivite()
     {
         DsnAtComptees = false;
-        IGestionDsnCom::Enregistrer(this);
+        TGestionDsnCom::Enregistrer(this);
     }
-    ~TFacadeActivite() override { IGestionDsnCom::Enregistrer(nullptr); }
+    ~TFacadeActivite() override { TGestionDsnCom::Enregistrer(nullptr); }
     void AfficherActivitePartielle(const TListeLigneActivitePartielle& Liste, const QString& NomFichier,
                                    const QString& Schema, const QString& CodeDossier, const QString& Periode,
                                    qint64 AdrId) override

@@ -16,7 +16,7 @@
 #include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/fenetres/ModeleGrilleDSN.h"
 #include "console/fenetres/PanneauDSN.h"
-#include "console/gestion/GestionDsnCom.h"
+#include "dsn/bridge/facade/GestionDsnCom.h"
 #include "console/gestion/GestionRestauration.h"
 #include "console/orsa/EcransDsn.h"
 #include "console/tests/CapturesFenetres.h"
@@ -169,14 +169,14 @@ protected:
         qeltest::RemplirPaieEssai([this](const QString& R) { Paie(R); }, 1001);
         Remplir();
         TFrameZovivivazudDossier::EnregistrerRapportProduction([](const QString&, const QString&) {});
-        IGestionDsnCom::Enregistrer(&Dsn);
+        TGestionDsnCom::Enregistrer(&Dsn);
         TEcransDsn::Enregistrer(&Ecrans);
     }
     void TearDown() override
     {
         TPanneauDSN::EnregistrerChoixFichier({});
         TFrameZovivivazudDossier::EnregistrerRapportProduction({});
-        IGestionDsnCom::Enregistrer(nullptr);
+        TGestionDsnCom::Enregistrer(nullptr);
         TEcransDsn::Enregistrer(nullptr);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<TFormHintFenetre*>(w))
@@ -902,7 +902,7 @@ protected:
         ASSERT_EQ(ObtenirServeurQELPaie().ControlerBaseApresConnexion(), TServeurQELPaie::ecSucces);
         TFrameZovivivazudDossier::EnregistrerRapportProduction([](const QString&, const QString&) {});
         Dsn.DsnAtIncorrecte = -1;
-        IGestionDsnCom::Enregistrer(&Dsn);
+        TGestionDsnCom::Enregistrer(&Dsn);
         TEcransDsn::Enregistrer(&Ecrans);
         Vue.reset(
             static_cast<TFrameZovivivazudDossier*>(TFrameZovivivazudDossier::Creer(u"DOS001"_s, u"Software\\Essai"_s)));
@@ -914,7 +914,7 @@ protected:
         qeltest::AttendreFinVerification();
         TPanneauDSN::EnregistrerChoixFichier({});
         TFrameZovivivazudDossier::EnregistrerRapportProduction({});
-        IGestionDsnCom::Enregistrer(nullptr);
+        TGestionDsnCom::Enregistrer(nullptr);
         TEcransDsn::Enregistrer(nullptr);
         DemoConsoleMariaDb::TearDown();
     }

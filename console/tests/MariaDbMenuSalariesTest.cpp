@@ -9,7 +9,7 @@
 #include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/fenetres/MenuSalaries.h"
 #include "console/fenetres/ModeleGrilleSalaries.h"
-#include "console/gestion/GestionDsnCom.h"
+#include "dsn/bridge/facade/GestionDsnCom.h"
 #include "console/tests/DossierEssaiMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 #include "console/tests/GestionDsnComEssai.h"
@@ -64,14 +64,14 @@ protected:
         Avancement(1001, u"202403"_s, true, 5, 5, 3, 1, 5, 1, 0, 0);
         qeltest::RemplirPaieEssai([this](const QString& R) { Paie(R); }, 1001);
         TFrameZovivivazudDossier::EnregistrerRapportProduction([](const QString&, const QString&) {});
-        IGestionDsnCom::Enregistrer(&Dsn);
+        TGestionDsnCom::Enregistrer(&Dsn);
         Bulletins.PresenceBulletins = true;
     }
     void TearDown() override
     {
         TMenuSalaries::EnregistrerChoixEtablissement({});
         TFrameZovivivazudDossier::EnregistrerRapportProduction({});
-        IGestionDsnCom::Enregistrer(nullptr);
+        TGestionDsnCom::Enregistrer(nullptr);
         FenetresConsoleMariaDb::TearDown();
     }
 

@@ -11,7 +11,7 @@
 #include "console/fenetres/RubanDossier.h"
 #include "console/fenetres/TelechargementQuenby.h"
 #include "console/gestion/BasesGestion.h"
-#include "console/gestion/GestionDsnCom.h"
+#include "dsn/bridge/facade/GestionDsnCom.h"
 #include "console/gestion/ServicesBulletin.h"
 #include "console/orsa/EcransDsn.h"
 #include "console/tests/DossierEssaiMariaDb.h"
@@ -109,14 +109,14 @@ protected:
         Avancement(1001, u"202403"_s, true, 5, 5, 3, 1, 5, 1, 0, 0);
         qeltest::RemplirPaieEssai([this](const QString& R) { Paie(R); }, 1001);
         TFrameZovivivazudDossier::EnregistrerRapportProduction([](const QString&, const QString&) {});
-        IGestionDsnCom::Enregistrer(&Dsn);
+        TGestionDsnCom::Enregistrer(&Dsn);
         TEcransDsn::Enregistrer(&Ecrans);
     }
     void TearDown() override
     {
         TRubanDossier::EnregistrerRestauration({});
         TFrameZovivivazudDossier::EnregistrerRapportProduction({});
-        IGestionDsnCom::Enregistrer(nullptr);
+        TGestionDsnCom::Enregistrer(nullptr);
         TEcransDsn::Enregistrer(nullptr);
         FenetresConsoleMariaDb::TearDown();
     }

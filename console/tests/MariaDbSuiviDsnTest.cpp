@@ -7,7 +7,7 @@
 
 #include "console/gestion/EntDSD.h"
 #include "console/gestion/GestionDSD.h"
-#include "console/gestion/GestionDsnCom.h"
+#include "dsn/bridge/facade/GestionDsnCom.h"
 #include "console/gestion/ServicesBulletin.h"
 #include "console/serveur/VerrouRestauration.h"
 #include "console/tests/BasesConsoleMariaDb.h"
@@ -54,9 +54,9 @@ public:
     {
         DsnAtCorrecte = true;
         DsnAtComptees = false;
-        IGestionDsnCom::Enregistrer(this);
+        TGestionDsnCom::Enregistrer(this);
     }
-    ~TFacadeDsn() override { IGestionDsnCom::Enregistrer(nullptr); }
+    ~TFacadeDsn() override { TGestionDsnCom::Enregistrer(nullptr); }
     TFacadeDsn(const TFacadeDsn&) = delete;
     TFacadeDsn& operator=(const TFacadeDsn&) = delete;
 

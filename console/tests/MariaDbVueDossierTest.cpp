@@ -8,7 +8,7 @@
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/fenetres/ModeleGrilleSalaries.h"
-#include "console/gestion/GestionDsnCom.h"
+#include "dsn/bridge/facade/GestionDsnCom.h"
 #include "console/gestion/ReinitialisationPeriode.h"
 #include "console/gestion/ServicesVueDossier.h"
 #include "console/base/InstallationBases.h"
@@ -57,13 +57,13 @@ protected:
         Remplir();
         TFrameZovivivazudDossier::EnregistrerRapportProduction(
             [this](const QString& Code, const QString& Periode) { Rapports << Code + u'|' + Periode; });
-        IGestionDsnCom::Enregistrer(&Dsn);
+        TGestionDsnCom::Enregistrer(&Dsn);
     }
     void TearDown() override
     {
         TFabriqueVueDossier::Enregistrer({});
         TFrameZovivivazudDossier::EnregistrerRapportProduction({});
-        IGestionDsnCom::Enregistrer(nullptr);
+        TGestionDsnCom::Enregistrer(nullptr);
         FenetresConsoleMariaDb::TearDown();
     }
 

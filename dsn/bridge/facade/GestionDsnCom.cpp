@@ -1,4 +1,4 @@
-#include "console/gestion/GestionDsnCom.h"
+#include "dsn/bridge/facade/GestionDsnCom.h"
 
 #include "foundation/log/QELLog.h"
 #include "foundation/log/QelMessageDlg.h"
@@ -20,11 +20,11 @@ QString Adresse(const QString& CodeDossier, const QString& Periode, qint64 AdrId
 
 void Indisponible()
 {
-    QelMessageDlg::Afficher(IGestionDsnCom::MessageIndisponible, mtInformation, mbOK);
+    QelMessageDlg::Afficher(TGestionDsnCom::MessageIndisponible, mtInformation, mbOK);
 }
 
-// Until the DSN bridge registers its adapter: no DSN data, no screens.
-class TGestionDsnComSansModule : public IGestionDsnCom
+// Until main registers the facade: no DSN data, no screens.
+class TGestionDsnComSansModule : public TGestionDsnCom
 {
 public:
     void AfficherDsn(const QString&, const QString& CodeDossier, const QString& Periode, qint64 AdrId, qint64 DsnId,
@@ -102,16 +102,16 @@ public:
 };
 
 TGestionDsnComSansModule sansModule;
-IGestionDsnCom* enregistree = nullptr;
+TGestionDsnCom* enregistree = nullptr;
 
 } // namespace
 
-IGestionDsnCom& IGestionDsnCom::Instance()
+TGestionDsnCom& TGestionDsnCom::GetInstance()
 {
     return enregistree ? *enregistree : sansModule;
 }
 
-void IGestionDsnCom::Enregistrer(IGestionDsnCom* Facade)
+void TGestionDsnCom::Enregistrer(TGestionDsnCom* Facade)
 {
     enregistree = Facade;
 }

@@ -1,15 +1,17 @@
 #pragma once
-// The DSN facade as the console calls it: the declaration window, the
-// deletion and state of a DSN in the DSN data, its control counts, the
-// declared contracts, the work-stoppage declarations, the partial-activity
-// and annual-remuneration screens, and the file's DSN environment.
+// The DSN facade: the one object through which the console reaches the DSN
+// functions of an open client file (the declaration window, the deletion
+// and state of a DSN in the DSN data, its control counts, the declared
+// contracts, the work-stoppage declarations, the short-time-work and
+// annual-remuneration screens) and drops the file's DSN environment.
 //
-// The DSN bridge registers its adapter at start-up (the caller stays the
-// owner). Until then the headless default answers: nothing found, nothing
-// counted, nothing deleted, and a box saying the DSN module is not available
-// for the three screens. Every call is traced.
+// The program's main registers the facade (TInternalGestionDsnCom; the
+// caller stays the owner). Until then the headless default answers: nothing
+// found, nothing counted, nothing deleted, and a box saying the DSN module is
+// not available for the three screens. Every call is traced.
 
-#include <QList>
+#include "dsn/bridge/facade/LigneActivitePartielle.h"
+
 #include <QString>
 
 #include <functional>
@@ -25,25 +27,10 @@ public:
     virtual ~IDeclarationContratDsn() = default;
 };
 
-// One partial-activity line; the four real numbers are -1 when absent.
-struct TLigneActivitePartielle
-{
-    QString SalCodeNir;
-    QString SalNom;
-    QString SalPrenom;
-    QString SalCsp;
-    double DisTxHoraire = -1;
-    double DisNbheuresAvantMes = -1;
-    double DisDureeContract = -1;
-    double Quotite = -1;
-    QString DisFormeAmenagement;
-};
-using TListeLigneActivitePartielle = QList<TLigneActivitePartielle>;
-
-class IGestionDsnCom
+class TGestionDsnCom
 {
 public:
-    virtual ~IGestionDsnCom() = default;
+    virtual ~TGestionDsnCom() = default;
 
     // Shows the DSN's window modally, runs SurFermetureFenetre when it closes.
     virtual void AfficherDsn(const QString& Schema, const QString& CodeDossier, const QString& Periode, qint64 AdrId,
@@ -79,9 +66,9 @@ public:
                               int& NbDsnAtAcc, qint64 AdrId) = 0;
 
     // The registered facade, else the headless default.
-    static IGestionDsnCom& Instance();
+    static TGestionDsnCom& GetInstance();
     // The caller stays the owner; nullptr goes back to the default.
-    static void Enregistrer(IGestionDsnCom* Facade);
+    static void Enregistrer(TGestionDsnCom* Facade);
 
     static inline const QString MessageIndisponible = QStringLiteral("Le module DSN n'est pas encore disponible.");
     static inline const QString MessageEtatIncorrect = QStringLiteral("%d n'est pas un état de DSN correct.");
