@@ -1,17 +1,16 @@
 #include "reports/output/FormChoixImpression.h"
 
 #include "foundation/files/QELChemin.h"
-#include "foundation/files/QELFichier.h"
 #include "foundation/log/QELLog.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/SysUtils.h"
+#include "reports/output/ChoixSortie.h"
 #include "reports/output/SignOriel.h"
 #include "ui/dialogs/FormHintFenetre.h"
 #include "ui/macro/QELMacro.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,8 +28,6 @@
 
 namespace {
 
-const QString AucuneImprimante = QStringLiteral("Aucune imprimante disponible");
-
 void Avertir(const QString& Texte)
 {
     QelMessageDlg::Afficher(Texte, mtWarning, mbOK);
@@ -46,12 +43,6 @@ void Proteger(const std::function<void()>& Action)
         QELLog::SignalerSansEchec(QStringLiteral("Génération de document : ") + MessageDe(e));
         QelMessageDlg::Afficher(MessageDe(e), mtError, mbOK);
     }
-}
-
-// The folder of a path as typed, without its trailing separator.
-QString DossierDe(const QString& Chemin)
-{
-    return ExtractFileDir(Trim(Chemin));
 }
 
 } // namespace
@@ -235,7 +226,7 @@ void TFormChoixImpression::SetGEDDisponible(bool Valeur)
 
 QString TFormChoixImpression::NomFichierPDF(const QString& NomDocument)
 {
-    return QELFichier::SupprimerCaracteresInterdit(NomDocument);
+    return QELChoixSortie::NomFichierPDF(NomDocument);
 }
 
 QStringList TFormChoixImpression::Imprimantes() const
@@ -293,31 +284,13 @@ void TFormChoixImpression::RestaurerChoix()
 
 void TFormChoixImpression::RemplirImprimantes()
 {
-    FComboImprimantes->clear();
-    FComboImprimantes->setEnabled(true);
-    FCheckImprimer->setEnabled(true);
-    FBoutonConfiguration->setVisible(true);
-    FBadge->setVisible(false);
-    const QStringList imprimantes = Imprimantes();
-    if (imprimantes.isEmpty()) {
-        FCheckImprimer->setEnabled(false);
+    const bool disponibles =
+        QELChoixSortie::RemplirImprimantes(FComboImprimantes, FPrintDialog.Imprimante, Imprimantes());
+    FCheckImprimer->setEnabled(disponibles);
+    if (!disponibles)
         FCheckImprimer->setChecked(false);
-        FComboImprimantes->addItem(AucuneImprimante);
-        FComboImprimantes->setCurrentIndex(0);
-        FComboImprimantes->setEnabled(false);
-        FBoutonConfiguration->setVisible(false);
-        FBadge->setVisible(true);
-        return;
-    }
-    FComboImprimantes->addItems(imprimantes);
-    QString courante = FPrintDialog.Imprimante.printerName();
-    if (!imprimantes.contains(courante)) {
-        courante = QPrinterInfo::defaultPrinterName();
-        if (!imprimantes.contains(courante))
-            courante = imprimantes.first();
-        FPrintDialog.Imprimante.setPrinterName(courante);
-    }
-    FComboImprimantes->setCurrentIndex(int(imprimantes.indexOf(courante)));
+    FBoutonConfiguration->setVisible(disponibles);
+    FBadge->setVisible(!disponibles);
 }
 
 void TFormChoixImpression::Configurer()
@@ -367,41 +340,8 @@ void TFormChoixImpression::CheminPDFModifie()
 
 void TFormChoixImpression::Parcourir()
 {
-    const QString dossier = DossierDe(FEditCheminPDF->text());
-    const QString depart = !dossier.isEmpty() && DirectoryExists(dossier) ? dossier : QELChemin::CheminBureau();
-    QFileDialog dialogue(this, QString(), PathToNative(depart), QStringLiteral("Fichiers pdf (*.pdf)"));
-    dialogue.setAcceptMode(QFileDialog::AcceptSave);
-    dialogue.setDefaultSuffix(QStringLiteral("pdf"));
-    dialogue.selectFile(NomFichierPDF(ExtractFileName(Trim(FEditCheminPDF->text()))));
-    if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
-        return;
-    FEditCheminPDF->setText(dialogue.selectedFiles().first());
-    CheminPDFModifie();
-}
-
-bool TFormChoixImpression::VerifierCheminPDF()
-{
-    const QString chemin = Trim(FEditCheminPDF->text());
-    const QString dossier = DossierDe(chemin);
-    if (dossier.isEmpty()) {
-        Avertir(QStringLiteral("Vous devez renseigner le chemin d'enregistrement du fichier PDF !"));
-        return false;
-    }
-    if (!DirectoryExists(dossier)) {
-        Avertir(QStringLiteral("Le chemin d'enregistrement du fichier PDF n'existe pas !"));
-        return false;
-    }
-    const QString nom = NomFichierPDF(ExtractFileName(chemin));
-    if (nom.isEmpty()) {
-        Avertir(QStringLiteral("Vous devez renseigner le nom du fichier PDF !"));
-        return false;
-    }
-    const QString fichier = IncludeTrailingPathDelimiter(dossier) + nom;
-    if (!QELChemin::CheminEstAccessible(fichier, true)) {
-        Avertir(QStringLiteral("Impossible d'enregistrer le fichier \"%1\" !").arg(fichier));
-        return false;
-    }
-    return true;
+    if (QELChoixSortie::ParcourirPDF(this, FEditCheminPDF))
+        CheminPDFModifie();
 }
 
 bool TFormChoixImpression::Generer()
@@ -438,7 +378,7 @@ bool TFormChoixImpression::Generer()
     if (FCheckMail->isChecked())
         choix.Ajouter(cuiEMail);
     if (FCheckPDF->isChecked()) {
-        if (!MacroEnCours() && !VerifierCheminPDF())
+        if (!MacroEnCours() && !QELChoixSortie::VerifierCheminPDF(FEditCheminPDF->text()))
             return false;
         choix.Ajouter(cuiPDF);
     }
@@ -459,7 +399,7 @@ void TFormChoixImpression::EnregistrerChoix()
         FRegistre->Champ(QStringLiteral("Mail"), false)->SetAsBoolean(FCheckMail->isChecked());
         FRegistre->Champ(QStringLiteral("Pdf"), false)->SetAsBoolean(FCheckPDF->isChecked());
         FRegistre->Champ(QStringLiteral("OuvrirPdf"), false)->SetAsBoolean(FCheckOuvrirPDF->isChecked());
-        FRegistre->Champ(QStringLiteral("CheminPDF"), QString())->SetAsString(DossierDe(FEditCheminPDF->text()));
+        FRegistre->Champ(QStringLiteral("CheminPDF"), QString())->SetAsString(QELChoixSortie::DossierDe(FEditCheminPDF->text()));
         FRegistre->Enregistrer();
     } catch (const std::exception& e) {
         // The document is still made; only the remembered choices are lost.

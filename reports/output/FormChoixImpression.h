@@ -90,7 +90,6 @@ private:
     void NomDocumentModifie();
     void CheminPDFModifie();
     void Parcourir();
-    bool VerifierCheminPDF();
 
     QString FMotDePasse;
     TChoixUtilImpressions FChoixUtilImpression{cuiAucun};

@@ -312,6 +312,16 @@ bool TQELMail::EnvoyerMAPI(const QString& Destinataire, const QString& Sujet, co
     }
 }
 
+bool TQELMail::EnvoyerEditionMAPI(const QString& Destinataire, const QString& Fichier)
+{
+    const QDateTime maintenant = QDateTime::currentDateTime();
+    return EnvoyerMAPI(Destinataire, QStringLiteral("Transfert d'une édition par e-mail"),
+                       QStringLiteral("Edition générée le %1 à %2.")
+                           .arg(maintenant.toString(QStringLiteral("dd/MM/yyyy")),
+                                maintenant.toString(QStringLiteral("HH:mm"))),
+                       Fichier);
+}
+
 bool TQELMail::EnvoyerMAPI(const QString& Destinataire, const QString& Sujet, const QString& Texte,
                            const QString& Fichier)
 {

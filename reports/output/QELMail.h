@@ -68,6 +68,9 @@ public:
                             const QStringList* Fichiers);
     static bool EnvoyerMAPI(const QString& Destinataire, const QString& Sujet, const QString& Texte,
                             const QString& Fichier);
+    // A generated edition to the mail client, with the subject "Transfert
+    // d'une édition par e-mail" and a text giving the date and time.
+    static bool EnvoyerEditionMAPI(const QString& Destinataire, const QString& Fichier);
     // The arguments handed to "xdg-email".
     static QStringList ArgumentsClient(const QString& Destinataire, const QString& Sujet, const QString& Texte,
                                        const QStringList& Fichiers);

@@ -2,14 +2,14 @@
 // keys it sees before its controls.
 #include "reports/preview/FormPrev.h"
 
-#include "foundation/files/QELFichier.h"
-#include "foundation/files/QelGestionFichier.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/Exception.h"
 #include "reports/engine/ImpressionVEQ.h"
 #include "reports/engine/Preview.h"
 #include "reports/engine/PrinterPrevu.h"
 #include "reports/preview/BoutonsPrevisu.h"
+#include "reports/preview/FormChoixEtats.h"
+#include "reports/preview/FormChoixTampon.h"
 #include "reports/preview/GrilleEtiquettes.h"
 #include "ui/buttons/XPBitBtn.h"
 #include "ui/wait/QELProgressBar.h"
@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -34,17 +35,6 @@
 
 using reports::BoutonOutil;
 using reports::LegendesAdaptables;
-
-void TListeEtatsDialogue::Remplir(const QStringList& Libelles)
-{
-    Lignes = Libelles;
-    Coches = QList<bool>(Libelles.size(), false);
-}
-
-void TListeEtatsDialogue::ToutCocher()
-{
-    Coches.fill(true);
-}
 
 TFormPrev::TFormPrev(QWidget* Parent) : TFicheBDD(Parent)
 {
@@ -54,18 +44,24 @@ TFormPrev::TFormPrev(QWidget* Parent) : TFicheBDD(Parent)
     setMinimumSize(670, 420);
     FFeuilleProgression.SetTitre(QStringLiteral("Patientez..."));
     FFeuilleProgression.SetBoutonAnnuler(true);
+    try {
+        FFormChoixEtats = new TFormChoixEtats(this);
+    } catch (const std::exception& E) {
+        throw Exception(QStringLiteral("Erreur lors de l'initialisation de l'imprimante (%1) !").arg(MessageDe(E)));
+    }
     Construire();
     Connecter();
     resize(1000, 760);
+    FFormChoixEtats->SurChoisirTampon = [this](QString& Code) {
+        return FBaseTampons != nullptr && ChoisirTampon(*FBaseTampons, Code, this);
+    };
+    MettreAJourFiligranes();
 }
 
+// The output runs' private folders go with their QTemporaryDir.
 TFormPrev::~TFormPrev()
 {
     FListeImpressionVEQ.ToutSupprimer(true);
-    // The export folder of the PDF outputs is emptied; the folder stays.
-    if (!RepertoireTemporaire().isEmpty())
-        QELFichier::SupprimerFichiers(RepertoireTemporaire() + QStringLiteral("ExportPDF"), QStringLiteral("*.*"),
-                                      false);
 }
 
 // ---- Controls --------------------------------------------------------------------
@@ -158,11 +154,13 @@ QWidget* TFormPrev::ConstruireBarre()
         BoutonOutil(barre, QStringLiteral("ToolButtonTampon"), QStringLiteral("Commun\\Inserer_champ"), QString()),
         QStringLiteral("Filigranes"));
     auto* menuTampon = new QMenu(FToolButtonTampon);
-    menuTampon->addAction(QStringLiteral("Filigrane..."));
-    menuTampon->addAction(QStringLiteral("Retirer filigranes"));
-    menuTampon->addAction(QStringLiteral("Paramétrage..."));
+    menuTampon->addAction(QStringLiteral("Filigrane..."), this, [this] { Action([this] { ChoisirFiligrane(); }); });
+    menuTampon->addAction(QStringLiteral("Retirer filigranes"), this,
+                          [this] { Action([this] { RetirerFiligranes(); }); });
+    menuTampon->addAction(QStringLiteral("Paramétrage..."), this,
+                          [this] { Action([this] { ParametrerFiligranes(); }); });
     FToolButtonTampon->setMenu(menuTampon);
-    FToolButtonTampon->setPopupMode(QToolButton::InstantPopup);
+    FToolButtonTampon->setPopupMode(QToolButton::MenuButtonPopup);
     for (QToolButton* b : {FToolButtonAjuster, FToolButtonZoom, FToolButtonImprimer, FToolButtonInteraction,
                            FToolButtonCommentaires, FToolButtonTampon})
         outils->addWidget(b);
@@ -306,6 +304,7 @@ void TFormPrev::Connecter()
     relier(FToolButtonImprimer, &TFormPrev::CliquerImprimer);
     relier(FToolButtonInteraction, &TFormPrev::Interaction);
     relier(FToolButtonCommentaires, &TFormPrev::Commentaires);
+    relier(FToolButtonTampon, &TFormPrev::ChoisirFiligrane);
     relier(FToolButtonPremier, &TFormPrev::Premier);
     relier(FToolButtonPrecedent, &TFormPrev::Precedent);
     relier(FToolButtonSuivant, &TFormPrev::Suivant);
@@ -392,6 +391,12 @@ void TFormPrev::SetImpression(bool Valeur)
 void TFormPrev::SetSurAppelGED(TPrevAppelGEDEvnt Valeur)
 {
     FSurAppelGED = std::move(Valeur);
+    FFormChoixEtats->SetGEDDisponible(bool(FSurAppelGED));
+}
+
+bool TFormPrev::PaginerSelection() const
+{
+    return FFormChoixEtats->PaginerSelection();
 }
 
 int TFormPrev::IndexEtatParDefaut() const

@@ -4,9 +4,10 @@
 // at a time to a destination, shows the visible recorder's pages in a
 // zoomable page view, numbers the pages across the states, moves through
 // states and pages, and shows a thumbnail of every state once they are
-// paginated. The outputs, watermarks, interaction and comments stand on
-// the hooks below (Imprimer, the buttons' actions) and come with their own
-// classes.
+// paginated. It owns the document generation dialog, whose choices its
+// outputs run (FormPrevSortie.cpp), and puts watermarks from the table
+// TAMPON of BaseTampons on its states (FormPrevTampons.cpp); interaction
+// and comments stand on the buttons' hooks below.
 //
 // Numbering: pagination runs every state on the hidden recorder, which
 // counts the pages; a state's first page is then 1 plus the pages of the
@@ -32,6 +33,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -41,7 +43,10 @@ class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QToolButton;
+class QTemporaryDir;
 class TCChampDynamique;
+class TFormChoixEtats;
+class TQELDataBase;
 class TGrilleEtiquettes;
 class TImpressionVEQ;
 class TModificationFDP;
@@ -75,20 +80,6 @@ using TPrevAppelMailEvnt = std::function<void(const QString& EMail, const QStrin
 using TPrevDefinirMotDePasseEvnt =
     std::function<void(TFormPrev& Moniteur, const QString& Fichier, QString& MotDePasse)>;
 
-// What the window reads of the document dialog: its list of states (one
-// line per caption, ticked when the state takes part) and its box
-// "Paginer en fonction de la sélection".
-struct TListeEtatsDialogue
-{
-    QStringList Lignes;
-    QList<bool> Coches;
-    bool PaginerSelection = false;
-
-    // Every caption, unticked.
-    void Remplir(const QStringList& Libelles);
-    void ToutCocher();
-};
-
 class TFormPrev : public TFicheBDD
 {
     Q_OBJECT
@@ -115,8 +106,11 @@ public:
     int NbEtats() const { return FListeImpressionVEQ.Count(); }
     TImpressionVEQ& Moteur(int NumEtat) const;
     int NumeroEtat() const { return FNumeroEtat; }
-    TListeEtatsDialogue& ListeEtatsDialogue() { return FListeEtatsDialogue; }
-    bool PaginerSelection() const { return FListeEtatsDialogue.PaginerSelection; }
+    // The document generation dialog (its list of states, one line per
+    // caption, ticked when the state takes part; its box "Paginer en
+    // fonction de la sélection").
+    TFormChoixEtats& FormChoixEtats() const { return *FFormChoixEtats; }
+    bool PaginerSelection() const;
     bool PaginationEffectuee() const { return FPaginationEffectuee; }
 
     // ---- Options ----------------------------------------------------------------
@@ -129,7 +123,11 @@ public:
     bool ModeInteraction() const { return FModeInteraction; }
     void SetModeInteraction(bool Valeur) { FModeInteraction = Valeur; }
     bool AutoriserFiligrane() const { return FAutoriserFiligrane; }
-    void SetAutoriserFiligrane(bool Valeur) { FAutoriserFiligrane = Valeur; }
+    void SetAutoriserFiligrane(bool Valeur);
+    // The database holding the table TAMPON, set by whoever creates the
+    // window (not owned); without one the watermark commands are disabled.
+    TQELDataBase* BaseTampons() const { return FBaseTampons; }
+    void SetBaseTampons(TQELDataBase* Base);
     bool DissocierLesDocumentsPDF() const { return FDissocierLesDocumentsPDF; }
     void SetDissocierLesDocumentsPDF(bool Valeur) { FDissocierLesDocumentsPDF = Valeur; }
     bool PositionnementAutomatique() const { return FPositionnementAutomatique; }
@@ -228,8 +226,36 @@ public:
     void Afficher();
     // What Previsualiser prepares before the window is shown.
     void PreparerAffichage();
-    // The outputs of the loaded states (print, PDF, mail, filing).
+    // The outputs of the loaded states, chosen in the document dialog or
+    // automatically, in the order print, filing (automatic, manual),
+    // e-mail, PDF file; the last one's result.
     virtual TResultatImpression Imprimer();
+    // One output (a set of one member).
+    TResultatImpression TraiterChoixImpression(TChoixUtilImpressions Choix, bool Certifier, bool DepuisDialogue);
+    // The shared PDF writer's user password (blanks: none).
+    void AppliquerMotDePassePDF(const QString& MotDePasse);
+    // The private folder of the current output run, with a trailing
+    // separator ("GED.PDF", "defaut.pdf", the mailed file and "ExportPDF"
+    // are written there); empty before the first run. Every run's folder
+    // goes when the window is destroyed.
+    const QString& RepertoireSortie() const { return FRepertoireSortie; }
+    // Empties the "ExportPDF" folders of the earlier runs.
+    void ViderExportsPDF();
+    // The progress text of the current run of the states.
+    const QString& TexteProgression() const { return TexteOrgProgression; }
+
+    // ---- Watermarks -------------------------------------------------------------------
+    // The watermark of that code on state Idx at each of its places (none
+    // for an unknown code or without a database).
+    void DeposerTampon(int Idx, const QString& TamCode, bool Temporaire);
+    // Removes the watermarks of state Idx whose Temporaire is the argument;
+    // true when one was removed.
+    bool RetirerTampons(int Idx, bool Temporaires);
+    // The preview's commands: "Filigrane...", "Retirer filigranes",
+    // "Paramétrage...".
+    void ChoisirFiligrane();
+    void RetirerFiligranes();
+    void ParametrerFiligranes();
     // The print button.
     void CliquerImprimer();
 
@@ -314,6 +340,12 @@ private:
     void AppliquerPlacement();
     void InteractionFondDePage(TImpressionVEQ& Moteur);
     void InteractionOffice(TImpressionVEQ& Moteur, bool Classeur);
+    void MettreAJourFiligranes();
+    // A fresh private folder for an output run.
+    void NouveauRepertoireSortie();
+    // The file and the destination of one output; an empty destination
+    // when nothing runs.
+    QString FichierSortie(TChoixUtilImpressions Choix, bool DepuisDialogue, bool& Destination);
 
     // ---- Fields --------------------------------------------------------------------------
     bool FAfficherProgression = true;
@@ -339,7 +371,19 @@ private:
     TColor FCouleurDeFond = clGray;
     TPrevAppelGEDEvnt FSurAppelGED;
     TListeImpressionVEQ FListeImpressionVEQ;
-    TListeEtatsDialogue FListeEtatsDialogue;
+    TFormChoixEtats* FFormChoixEtats = nullptr;
+    TQELDataBase* FBaseTampons = nullptr;
+    // The output runs' private folders, removed with the window: a mail
+    // program may read its attachment long after the run.
+    std::vector<std::unique_ptr<QTemporaryDir>> FRepertoiresSortie;
+    QString FRepertoireSortie;
+    // The choice set of the run under way came from the dialog.
+    bool FChoixDepuisDialogue = false;
+    // The PDF output under way writes one file per state.
+    bool FUnFichierParEtat = false;
+    // The shared writer's file when the run began: an automatic PDF output
+    // writes there, not over the file an earlier output of the run wrote.
+    QString FFichierPDFInitial;
     TModificationFDP* FFenetreFDP = nullptr;
     TFormMultiEcrans FFormMultiEcrans;
     TFeuilleProgression FFeuilleProgression;

@@ -6,6 +6,7 @@
 #include "foundation/runtime/Exception.h"
 #include "reports/engine/ChargerVEQ.h"
 #include "reports/engine/ImpressionVEQ.h"
+#include "reports/preview/FormChoixEtats.h"
 
 #include <QFileInfo>
 
@@ -71,7 +72,7 @@ bool TFormPrev::ChargerLesEtats()
         }
     if (NbEtats() == 0)
         return false;
-    FListeEtatsDialogue.Remplir(FNomEtats);
+    FFormChoixEtats->RemplirCheckListBox(FNomEtats);
     if (SurApresChargement)
         SurApresChargement(*this);
     return true;

@@ -2,12 +2,12 @@
 // the numbering of pages across the states, showing, and the print button.
 #include "reports/preview/FormPrev.h"
 
-#include "foundation/log/QELLog.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "reports/engine/ChargerVEQ.h"
 #include "reports/engine/ImpressionVEQ.h"
 #include "reports/engine/Preview.h"
 #include "reports/engine/PrinterPrevu.h"
+#include "reports/preview/FormChoixEtats.h"
 #include "reports/preview/GrilleEtiquettes.h"
 #include "reports/printers/ErreurMoteurImpression.h"
 #include "reports/printers/ImprimantesProgramme.h"
@@ -39,7 +39,7 @@ void TFormPrev::MettreAJourBoutonsEtat(TImpressionVEQ& Moteur)
 {
     const TFormatEtat format = Moteur.FormatEtat();
     FToolButtonCommentaires->setEnabled(!Moteur.Header().FichierCom().isEmpty() && EditeurCommentaires::Disponible());
-    FToolButtonTampon->setEnabled((format == feVEQ || format == fePDF) && FAutoriserFiligrane);
+    FToolButtonTampon->setEnabled((format == feVEQ || format == fePDF) && FAutoriserFiligrane && FBaseTampons);
     FToolButtonInteraction->setEnabled(bool(Moteur.SurInteraction) || format == feExcel || format == feWord
                                        || format == feCmt || (Moteur.FDP() && FFenetreFDP && Moteur.Accessible()));
 }
@@ -163,65 +163,12 @@ int TFormPrev::NumeroPage(int Idx) const
 
 TResultatImpression TFormPrev::Paginer(bool AvecProgression)
 {
-    FListeEtatsDialogue.ToutCocher();
+    FFormChoixEtats->ToutCocher();
     const TResultatImpression resultat = ImprimerEtats(diNeant, AvecProgression);
     if (SurApresPagination)
         SurApresPagination(*this);
     FPaginationEffectuee = true;
     return resultat;
-}
-
-TResultatImpression TFormPrev::ImprimerEtats(TDestinationImpression Destination, bool AvecProgression)
-{
-    for (int i = 0; i < NbEtats(); ++i) {
-        Moteur(i).SetDestImp(Destination);
-        Moteur(i).SetBarreDeProgression(Destination == diPrevu ? FQelProgressBar : nullptr);
-    }
-    // Whatever happens, the states go back to the screen.
-    const auto retour = qScopeGuard([this] {
-        for (int i = 0; i < NbEtats(); ++i) {
-            Moteur(i).SetDestImp(diPrevu);
-            Moteur(i).SetBarreDeProgression(FQelProgressBar);
-        }
-    });
-    if (SurAvantImprimerLesEtats)
-        SurAvantImprimerLesEtats(*this, Destination);
-    const bool pagination = Destination == diNeant;
-    const int maximum = pagination ? NbEtats() : FListeImpressionVEQ.NbSelectionnes();
-    // One pass: the copies come with the document dialog.
-    const QString texte = pagination  ? QStringLiteral("Pagination en cours...")
-        : Destination == diImprimante ? QStringLiteral("Impression en cours (%1/%2)...").arg(1).arg(1)
-                                      : QStringLiteral("Génération en cours...");
-    const bool sortie = Destination == diImprimante || Destination == diPDF;
-    if (Destination == diImprimante)
-        QELImprimantes::Imprimante().SetOrientation(QPageLayout::Portrait);
-    const bool annule = Boucler(maximum, texte, AvecProgression, [this, pagination](int N) {
-        if (pagination)
-            AfficherEtat(N - 1, true);
-        else
-            ImprimerEtatSelectionne(N);
-    });
-    TResultatImpression resultat = riDocImprimes;
-    if (annule) {
-        if (sortie)
-            AbandonnerDestination(Destination);
-        resultat = riImpressionAnnulee;
-    } else if (sortie && ImpressionEnCoursDestination(Destination)) {
-        FinDocumentDestination(Destination);
-    }
-    if (SurApresImprimerLesEtats)
-        SurApresImprimerLesEtats(*this, Destination);
-    return resultat;
-}
-
-void TFormPrev::ImprimerEtatSelectionne(int N)
-{
-    int vus = 0;
-    for (int i = 0; i < NbEtats(); ++i)
-        if (FListeImpressionVEQ.ImprimerEtat(i) && ++vus == N) {
-            AfficherEtat(i, true);
-            return;
-        }
 }
 
 void TFormPrev::CalculerEtats()
@@ -243,7 +190,7 @@ void TFormPrev::RafraichirEtats()
 {
     hide();
     RemplirComboEtats();
-    FListeEtatsDialogue.PaginerSelection = false;
+    FFormChoixEtats->SetPaginerSelection(false);
     if (ChargerLesEtats()) {
         CalculerEtats();
         RafraichirApercu();
@@ -260,7 +207,7 @@ void TFormPrev::PreparerAffichage()
     FEstEnRevision = false;
     RemplirComboEtats();
     AfficherNbEtats();
-    FListeEtatsDialogue.PaginerSelection = false;
+    FFormChoixEtats->SetPaginerSelection(false);
     AfficherEtat(0, true);
 }
 
@@ -291,13 +238,6 @@ void TFormPrev::AfficherModal()
     AllerPage(1);
     setWindowModality(Qt::ApplicationModal);
     exec();
-}
-
-TResultatImpression TFormPrev::Imprimer()
-{
-    QELLog::Signaler(QStringLiteral("TFormPrev.Imprimer : aucune sortie disponible pour %1 état(s), rien n'est imprimé")
-                         .arg(NbEtats()));
-    return riRienAImprimer;
 }
 
 void TFormPrev::CliquerImprimer()

@@ -731,12 +731,7 @@ bool TFormPrevisuGen::SortieEMail(bool Certifier)
         FSurMailClick(*this, FAdresseEMailDest, fichier);
         return true;
     }
-    const QDateTime maintenant = QDateTime::currentDateTime();
-    return TQELMail::EnvoyerMAPI(FAdresseEMailDest, QStringLiteral("Transfert d'une édition par e-mail"),
-                                 QStringLiteral("Edition générée le %1 à %2.")
-                                     .arg(maintenant.toString(QStringLiteral("dd/MM/yyyy")),
-                                          maintenant.toString(QStringLiteral("HH:mm"))),
-                                 fichier);
+    return TQELMail::EnvoyerEditionMAPI(FAdresseEMailDest, fichier);
 }
 
 bool TFormPrevisuGen::SortieGED(TChoixUtilImpressions Choix, bool Certifier)

@@ -1,8 +1,5 @@
 #include "reports/preview/Previsualisation.h"
 
-#include "foundation/files/QELFichier.h"
-#include "foundation/files/QelGestionFichier.h"
-
 #include <QScopeGuard>
 
 TCustomPrevisualisation::TCustomPrevisualisation(QObject* AOwner)
@@ -47,9 +44,7 @@ bool TCustomPrevisualisation::ImprimerPDF(bool DissocierLesDocuments)
 {
     TFormPrev& m = *FMoniteur;
     m.SetRepertoirePDF(QStringLiteral("ExportPDF"));
-    if (!RepertoireTemporaire().isEmpty())
-        QELFichier::SupprimerFichiers(RepertoireTemporaire() + QStringLiteral("ExportPDF"), QStringLiteral("*.*"),
-                                      false);
+    m.ViderExportsPDF();
     m.SetChoixAutoImpression({cuiPDF});
     m.SetDissocierLesDocumentsPDF(DissocierLesDocuments);
     // Reset even when the outputs fail, so the next run shows the dialog.

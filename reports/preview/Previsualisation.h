@@ -44,7 +44,8 @@ public:
     void Previsualiser() { Executer(true); }
     bool Imprimer() { return Executer(false); }
     // Every selected state written as PDF into the folder "ExportPDF" of the
-    // temporary folder, emptied first; one file per state when asked.
+    // run's private folder (Moniteur().RepertoireSortie()), the earlier
+    // runs' ones emptied first; one file per state when asked.
     bool ImprimerPDF(bool DissocierLesDocuments);
 
     bool ChargerLesEtats() { return FMoniteur->ChargerLesEtats(); }

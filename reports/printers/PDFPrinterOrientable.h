@@ -26,6 +26,7 @@ public:
     const QString& FileName() const { return FFileName; }
     void SetFileName(const QString& Fichier) { FFileName = Fichier; }
     // A user password for the next document (none by default).
+    const QString& MotDePasse() const { return FMotDePasse; }
     void SetMotDePasse(const QString& MotDePasse) { FMotDePasse = MotDePasse; }
     void SetTitre(const QString& Titre) { FTitre = Titre; }
 

@@ -7,13 +7,15 @@
 #include "reports/preview/Previsualisation.h"
 
 #include "foundation/files/QelGestionFichier.h"
+#include "foundation/platform/QELRegistre.h"
 #include "reports/engine/IQRDemo.h"
 #include "reports/engine/ImpressionVEQ.h"
 #include "reports/engine/Preview.h"
 #include "reports/engine/PrinterPrevu.h"
+#include "reports/preview/FormChoixEtats.h"
 #include "reports/preview/GrilleEtiquettes.h"
 #include "reports/printers/ErreurMoteurImpression.h"
-#include "reports/tests/EssaiMoteurVEQ.h"
+#include "reports/tests/EssaiPrevisualisation.h"
 #include "reports/tests/GabaritVEQ.h"
 #include "reports/tests/OutilsPDF.h"
 #include "reports/tests/SourcePDFEssai.h"
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
@@ -47,64 +50,9 @@ using qeltest::MotPdf;
 // A fixed-layout state whose report has no row, hence no page.
 const QString EtatQRVide = QStringLiteral("*TIQRDemo|0");
 
-class Previsualisation : public qeltest::EssaiMoteurVEQ
+class Previsualisation : public qeltest::EssaiPrevisualisation
 {
 protected:
-    void SetUp() override
-    {
-        EssaiMoteurVEQ::SetUp();
-        TClassesIQR::Enregistrer<TIQRDemo>(TIQRDemo::NomClasse);
-        // Tables A (20 rows: 3 pages) and B (12 rows: 2 pages).
-        QByteArray sql;
-        for (const char* table : {"A", "B"}) {
-            sql += QStringLiteral("CREATE TABLE %1 (CODE VARCHAR(10) PRIMARY KEY);\n").arg(table).toUtf8();
-            for (int i = 1; i <= (table[0] == 'A' ? 20 : 12); ++i)
-                sql += QStringLiteral("INSERT INTO %1 VALUES ('%1%2');\n")
-                           .arg(table)
-                           .arg(i, 2, 10, QLatin1Char('0'))
-                           .toUtf8();
-        }
-        CreerBase(sql,
-                  "#STRUCTURE - VERSION:1\nA;CODE;VARCHAR;10;N;O;\nB;CODE;VARCHAR;10;N;O;\n#INDEX\n"
-                  "A;PrimaryKey;P;CODE;A\nB;PrimaryKey;P;CODE;A\n");
-        EtatA = EcrireEtat(QStringLiteral("A"), QStringLiteral("etat_a.veq"));
-        EtatB = EcrireEtat(QStringLiteral("B"), QStringLiteral("etat_b.veq"));
-    }
-    void TearDown() override
-    {
-        Prev.reset();
-        TClassesIQR::Retirer(TIQRDemo::NomClasse);
-        EssaiMoteurVEQ::TearDown();
-    }
-
-    // A header with "PageG" and "PageL" followed by their numbers, a detail
-    // band of 100 pixels a row (9 rows a page), a footer.
-    QString EcrireEtat(const QString& Table, const QString& Nom)
-    {
-        GabaritVEQ g;
-        g.Header.SetAlias(QStringLiteral("ETATS"));
-        g.Header.SetTable(Table);
-        TCBande& entete = g.Bande(tbHautDePage, 40);
-        g.Texte(entete, 10, 10, QStringLiteral("PageG"));
-        g.Systeme(entete, 200, 10, QStringLiteral("PAGE(G)"));
-        g.Texte(entete, 400, 10, QStringLiteral("PageL"));
-        g.Systeme(entete, 600, 10, QStringLiteral("PAGE(L)"));
-        TCBande& detail = g.Bande(tbDetail, 100);
-        g.Rubrique(detail, 10, 0, QStringLiteral("CODE"));
-        g.Bande(tbBasDePage, 40);
-        g.Ecrire(Chemin(Nom));
-        return Chemin(Nom);
-    }
-
-    TPrevisualisationGenerique& Nouvelle(const QStringList& Etats)
-    {
-        Prev = std::make_unique<TPrevisualisationGenerique>();
-        Prev->SetAfficherProgression(false);
-        for (const QString& e : Etats)
-            Prev->AjouterEtat(QFileInfo(e.section(u';', 0, 0)).fileName(), e);
-        return *Prev;
-    }
-    TFormPrev& F() const { return Prev->Moniteur(); }
     // Loaded, paginated and shown on state 0 without waiting.
     TFormPrev& Afficher(const QStringList& Etats)
     {
@@ -145,10 +93,6 @@ protected:
         }
         return qeltest::MotsParPage(pdf);
     }
-
-    QString EtatA;
-    QString EtatB;
-    std::unique_ptr<TPrevisualisationGenerique> Prev;
 };
 
 TEST_F(Previsualisation, NumerotationDesPagesEntreLesEtats)
@@ -176,7 +120,7 @@ TEST_F(Previsualisation, NumerotationDesPagesEntreLesEtats)
         ASSERT_EQ(Prev->Paginer(false), riDocImprimes);
         if (c.NonSelectionne >= 0)
             F().ListeImpressionVEQ().SetImprimerEtat(c.NonSelectionne, false);
-        F().ListeEtatsDialogue().PaginerSelection = c.PaginerSelection;
+        F().FormChoixEtats().SetPaginerSelection(c.PaginerSelection);
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(Prev->NumeroPage(i), c.NumeroPage.at(size_t(i)));
@@ -347,7 +291,7 @@ TEST_F(Previsualisation, EtatsAChargerEtLeursNoms)
     EXPECT_EQ(F().Moteur(0).FichierDestination(), RepertoireTemporaire() + QStringLiteral("0-etat"));
     // Captions and states in different numbers: the captions become the states.
     EXPECT_EQ(Prev->NomEtats(), Prev->ListeEtats());
-    EXPECT_EQ(F().ListeEtatsDialogue().Lignes, Prev->ListeEtats());
+    EXPECT_EQ(F().FormChoixEtats().Lignes(), Prev->ListeEtats());
     // The alias and table given after the file.
     EXPECT_EQ(F().Moteur(1).Header().Alias(), QStringLiteral("ETATS"));
     EXPECT_EQ(F().Moteur(1).Header().Table(), QStringLiteral("A"));
@@ -370,6 +314,8 @@ TEST_F(Previsualisation, EtatsAChargerEtLeursNoms)
         SCOPED_TRACE(c.Nom);
         Nouvelle(c.Etats);
         Prev->SetRetirerIQRVide(true);
+        // Only the loading is looked at: no output runs.
+        Prev->SetChoixAutoImpression({cuiAucun});
         EXPECT_EQ(Prev->Executer(false), c.Resultat);
         EXPECT_EQ(F().NbEtats(), c.Restants);
         EXPECT_EQ(Prev->NomEtats().size(), c.Restants);
@@ -488,17 +434,29 @@ TEST_F(Previsualisation, BoutonImprimer)
     }
 
     TFormPrev& f = Afficher({EtatA, EtatB});
+    // The document dialog's boxes are remembered in a folder of the test.
+    QELRegistre::DefinirRepertoire(Chemin(QStringLiteral("registre")));
+    const auto oublier = qScopeGuard([] { QELRegistre::DefinirRepertoire(QString()); });
     int clics = 0;
+    int dialogues = 0;
     f.SurClickBoutonImprimer = [&](TFormPrev&, bool& Continuer) {
         ++clics;
         Continuer = clics > 1;
+        // The document dialog, if it shows, is cancelled.
+        QTimer::singleShot(0, &f, [&] {
+            if (f.FormChoixEtats().isVisible()) {
+                ++dialogues;
+                f.FormChoixEtats().Annuler();
+            }
+        });
     };
     f.CliquerImprimer();
     EXPECT_EQ(clics, 1);
-    EXPECT_TRUE(journal.Lignes(QStringLiteral("TFormPrev.Imprimer")).isEmpty());
+    QApplication::processEvents();
+    EXPECT_EQ(dialogues, 0);
     f.CliquerImprimer();
     EXPECT_EQ(clics, 2);
-    EXPECT_EQ(journal.Lignes(QStringLiteral("TFormPrev.Imprimer")).size(), 1);
+    EXPECT_EQ(dialogues, 1);
     EXPECT_TRUE(messages.Messages.isEmpty());
 
     // An automatic choice with no state selected.
