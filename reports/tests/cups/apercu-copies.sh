@@ -11,6 +11,7 @@ if [ "$(id -u)" -ne 0 ] || [ ! -x /usr/lib/cups/backend/cups-pdf ] || ! command 
   exit 77
 fi
 
+PDFS_LABEL=1
 . "$(dirname "$0")/cups-prive.sh"
 
 sortie=$(QT_QPA_PLATFORM=offscreen "$veqtool" preview --sortie IMPRIMER --copies 3 --printer "$queue" '*TIQRDemo|5')
