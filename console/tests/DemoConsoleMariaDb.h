@@ -103,6 +103,17 @@ protected:
         BaseAnnuaire = TPartieAnnuaireDemo::NomBase(o);
     }
 
+    // The demo firm with its payroll bases and document store (in DossierGed),
+    // the collaborator C1 connected to the firm CAB1 and its bases checked.
+    void OuvrirCabinetAvecGed(const QString& DossierGed)
+    {
+        ReglerAnnuaire(ReglagesAnnuaire::ValeurPrefixeBases, Prefixe.toLower());
+        Generer(true, 4, false, DossierGed);
+        ASSERT_TRUE(Facade().Connecter(QStringLiteral("C1"), MdpCollab, AdresseServeur, BaseAnnuaire));
+        Facade().SetCodeCabinetEnCours(QStringLiteral("CAB1"));
+        ASSERT_EQ(ObtenirServeurQELPaie().ControlerBaseApresConnexion(), TServeurQELPaie::ecSucces);
+    }
+
     TOrsaClientZovivivazud& Facade() { return *ObtenirOrsaClient(); }
 
     // The rows of a query run by the mariadb client, tab-separated.

@@ -59,11 +59,9 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(Sortie.isValid());
-        ReglerAnnuaire(ReglagesAnnuaire::ValeurPrefixeBases, Prefixe.toLower());
-        Generer(true, 4, false, Sortie.filePath(u"ged"_s));
-        ASSERT_TRUE(Facade().Connecter(u"C1"_s, MdpCollab, AdresseServeur, BaseAnnuaire));
-        Facade().SetCodeCabinetEnCours(u"CAB1"_s);
-        ASSERT_EQ(ObtenirServeurQELPaie().ControlerBaseApresConnexion(), TServeurQELPaie::ecSucces);
+        OuvrirCabinetAvecGed(Sortie.filePath(u"ged"_s));
+        if (HasFatalFailure())
+            return;
         Quenby = Sortie.filePath(u"quenby"_s);
         ASSERT_TRUE(QDir().mkpath(Quenby));
         ReglerAnnuaire(ReglagesAnnuaire::ValeurDossierQuenby, Quenby);

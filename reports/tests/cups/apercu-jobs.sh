@@ -7,11 +7,6 @@
 set -euo pipefail
 veqtool=$1
 
-if [ "$(id -u)" -ne 0 ] || [ ! -x /usr/lib/cups/backend/cups-pdf ] || ! command -v cupsd >/dev/null; then
-  echo "skipped: needs root, cupsd and printer-driver-cups-pdf"
-  exit 77
-fi
-
 PDFS_LABEL=1
 . "$(dirname "$0")/cups-prive.sh"
 

@@ -1,8 +1,14 @@
 # A private CUPS scheduler (its own folder and socket, nothing of the
-# system's) with one cups-pdf queue, for the printing tests. Sourced after
-# the root and cups-pdf checks; sets dir, queue and CUPS_SERVER and removes
-# everything on exit. PDFS_LABEL=1 names each output file after its job
-# ("job_N-" and the job's title).
+# system's) with one cups-pdf queue, for the printing tests. Sourced; skips
+# the test (77) without root, cupsd or cups-pdf (its backend only runs as
+# root); sets dir, queue and CUPS_SERVER and removes everything on exit.
+# PDFS_LABEL=1 names each output file after its job ("job_N-" and the job's
+# title).
+if [ "$(id -u)" -ne 0 ] || [ ! -x /usr/lib/cups/backend/cups-pdf ] || ! command -v cupsd >/dev/null; then
+  echo "skipped: needs root, cupsd and printer-driver-cups-pdf"
+  exit 77
+fi
+
 dir=$(mktemp -d /tmp/qel-cups.XXXXXX)
 queue="qel_selftest_$$"
 # cups-pdf reads the settings of the queue named in its device URI, and
