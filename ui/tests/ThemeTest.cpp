@@ -2,7 +2,10 @@
 #include "ui/theme/StyleHooks.h"
 #include "ui/tests/ThemeFixture.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -196,3 +199,37 @@ TEST_F(Theme, MenusFontIsASetting)
 }
 
 } // namespace
+
+// Unticked check boxes and radio buttons must stand out from a dark window:
+// the frame of the box reaches a clear lightness step from the background.
+TEST_F(Theme, UntickedIndicatorsStandOutInTheDarkTheme)
+{
+    for (bool sombre : {false, true}) {
+        ObtenirThemeDataModule()->AppliquerTheme(tasPaie, sombre, false);
+        QWidget fenetre;
+        auto* couche = new QVBoxLayout(&fenetre);
+        auto* caseACocher = new QCheckBox(QStringLiteral("Automatique"));
+        auto* radio = new QRadioButton(QStringLiteral("Manuel"));
+        couche->addWidget(caseACocher);
+        couche->addWidget(radio);
+        fenetre.resize(200, 80);
+        fenetre.show();
+        const QImage image = fenetre.grab().toImage();
+        const int fond = fenetre.palette().color(QPalette::Window).lightness();
+        for (QAbstractButton* bouton : std::initializer_list<QAbstractButton*>{caseACocher, radio}) {
+            QStyleOptionButton option;
+            option.initFrom(bouton);
+            const QRect indicateur =
+                bouton->style()
+                    ->subElementRect(qobject_cast<QCheckBox*>(bouton) ? QStyle::SE_CheckBoxIndicator
+                                                                      : QStyle::SE_RadioButtonIndicator,
+                                     &option, bouton)
+                    .translated(bouton->mapTo(&fenetre, QPoint(0, 0)));
+            int ecart = 0;
+            for (int y = indicateur.top(); y <= indicateur.bottom(); ++y)
+                for (int x = indicateur.left(); x <= indicateur.right(); ++x)
+                    ecart = std::max(ecart, std::abs(QColor(image.pixel(x, y)).lightness() - fond));
+            EXPECT_GE(ecart, 45) << (sombre ? "sombre " : "clair ") << bouton->text().toStdString();
+        }
+    }
+}
