@@ -112,7 +112,7 @@ void TFormEditionGroupee::Preparer(TQELPaieDossier& Dossier, TQELPaieDatabase& B
                                    int IdEtabCourant)
 {
     FParams.reset();
-    FParams = TAppelMoteurEdition::Moteur().RecupererParamsPourEtab(Dossier, BaseCPaie, IdEtabCourant, Periode);
+    FParams = IMoteurEdition::Moteur().RecupererParamsPourEtab(Dossier, BaseCPaie, IdEtabCourant, Periode);
     CocherTout(false);
     ActiverControles(true);
     MajValider();
@@ -179,7 +179,7 @@ TMoteurEditions::TEditions TFormEditionGroupee::EditionsCochees() const
 void TFormEditionGroupee::ButtonValiderClick()
 {
     const TMoteurEditions::TEditions editions = EditionsCochees();
-    IMoteurEdition& moteur = TAppelMoteurEdition::Moteur();
+    IMoteurEdition& moteur = IMoteurEdition::Moteur();
     try {
         if (moteur.AfficherParamsEdition(FParams.get(), editions, this)) {
             ActiverControles(false);

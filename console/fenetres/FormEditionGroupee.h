@@ -42,7 +42,7 @@ public:
     void ButtonValiderClick();
     void CocherTout(bool Coche);
 
-    const TParamsEdition* Params() const { return FParams.get(); }
+    const TParamsEditionConsole* Params() const { return FParams.get(); }
     QCheckBox* CheckBoxTabCharges() const { return FMaitreCharges; }
     QCheckBox* CheckBoxReducGene() const { return FMaitreReduc; }
     QCheckBox* CheckBoxChargesDetaille() const { return FChargesDetaille; }
@@ -64,7 +64,7 @@ private:
     void ActiverControles(bool Actifs);
     QList<QCheckBox*> BoitesDe(QCheckBox* Maitre) const;
 
-    std::unique_ptr<TParamsEdition> FParams;
+    std::unique_ptr<TParamsEditionConsole> FParams;
     QGroupBox* FGroupeCharges = nullptr;
     QGroupBox* FGroupeReduc = nullptr;
     QCheckBox* FMaitreCharges = nullptr;

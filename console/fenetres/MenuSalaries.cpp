@@ -596,7 +596,7 @@ void TMenuSalaries::ImprimerContrats(const QStringList& Ids)
     if (!commune)
         throw EQELException(QStringLiteral("TMenuSalaries.ImprimerContrats"),
                             QStringLiteral("Les bases communes ne sont pas ouvertes."));
-    TAppelMoteurEdition::Moteur().AppelEditionContrat(qelgestion::BaseDossier(FVue.Code()), Ids, *commune);
+    IMoteurEdition::Moteur().AppelEditionContrat(qelgestion::BaseDossier(FVue.Code()), Ids, *commune);
 }
 
 void TMenuSalaries::ImprimerContrat()

@@ -146,7 +146,7 @@ public:
         Indisponible("AppelEditionContrat", {Dossier.Code(), IdListCtt.join(u',')});
     }
 
-    void AppelerEditions(const TMoteurEditions::TEditions& Editions, TParamsEdition& Params) override
+    void AppelerEditions(const TMoteurEditions::TEditions& Editions, TParamsEditionConsole& Params) override
     {
         QStringList editions;
         for (TMoteurEditions::TEdition e : Editions)
@@ -154,10 +154,11 @@ public:
         Indisponible("AppelerEditions", {editions.join(u','), N(Params.IdEtab)});
     }
 
-    std::unique_ptr<TParamsEdition> RecupererParamsPourEtab(TQELPaieDossier& Dossier, TQELPaieDatabase& BaseCPaie,
-                                                            int IdEtab, const TPeriode& Periode) override
+    std::unique_ptr<TParamsEditionConsole> RecupererParamsPourEtab(TQELPaieDossier& Dossier,
+                                                                   TQELPaieDatabase& BaseCPaie, int IdEtab,
+                                                                   const TPeriode& Periode) override
     {
-        auto params = std::make_unique<TParamsEdition>();
+        auto params = std::make_unique<TParamsEditionConsole>();
         params->Dossier = &Dossier;
         params->BaseCPaie = &BaseCPaie;
         params->IdEtab = IdEtab;
@@ -167,7 +168,7 @@ public:
 
     // Nothing can be printed: the user is told why instead of seeing the
     // command do nothing.
-    bool AfficherParamsEdition(TParamsEdition* Params, const TMoteurEditions::TEditions&, QWidget*) override
+    bool AfficherParamsEdition(TParamsEditionConsole* Params, const TMoteurEditions::TEditions&, QWidget*) override
     {
         if (!Params)
             throw EQELException(QStringLiteral("TFormParamsEdition.AfficherFeuille()"), MessageParamsAbsents);
@@ -197,12 +198,12 @@ TPeriode IMoteurEdition::ObtenirPeriode(const QString& Periode)
     return UtilsDate::DatePeriode(mois, Periode.left(4).toInt());
 }
 
-void TAppelMoteurEdition::Enregistrer(IMoteurEdition* Moteur)
+void IMoteurEdition::Enregistrer(IMoteurEdition* Moteur)
 {
     enregistre = Moteur;
 }
 
-IMoteurEdition& TAppelMoteurEdition::Moteur()
+IMoteurEdition& IMoteurEdition::Moteur()
 {
     return enregistre ? *enregistre : sansModule;
 }

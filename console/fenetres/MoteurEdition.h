@@ -13,43 +13,25 @@
 // is disabled.
 
 #include "foundation/dates/QELDateHeure.h"
+#include "reports/editions/MoteurEditions.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-#include <set>
 
 class QWidget;
 class TQELPaieDatabase;
 class TQELPaieDossier;
 
-class TMoteurEditions
-{
-public:
-    TMoteurEditions() = delete;
-    // The engine's editions, in its own order; the console only names the
-    // charges tables and the general reduction reports.
-    enum class TEdition
-    {
-        eTabChargesDetaille,
-        eTabChargesGlobal,
-        eTabchargesBordereau,
-        eReducGeneraleDetaillee,
-        eReducGeneraleGlobale,
-    };
-    // A set of editions, walked in the enumeration's order.
-    using TEditions = std::set<TEdition>;
-};
-
 // The parameters of an edition run: where it reads (the file's payroll
 // base, the common payroll base), for which establishment (0: the whole
-// file) and which period. The engine's own parameters derive from it and
-// add the names, codes and folders it prints with.
-class TParamsEdition
+// file) and which period. The report engine's implementation derives from
+// it to carry the engine's own parameters, which its dialog fills.
+class TParamsEditionConsole
 {
 public:
-    virtual ~TParamsEdition() = default;
+    virtual ~TParamsEditionConsole() = default;
 
     TQELPaieDossier* Dossier = nullptr;
     TQELPaieDatabase* BaseCPaie = nullptr;
@@ -119,20 +101,20 @@ public:
                                      TQELPaieDatabase& BaseCPaie) = 0;
 
     // Runs the set with the parameters, filing in document management.
-    virtual void AppelerEditions(const TMoteurEditions::TEditions& Editions, TParamsEdition& Params) = 0;
+    virtual void AppelerEditions(const TMoteurEditions::TEditions& Editions, TParamsEditionConsole& Params) = 0;
 
     // First to last day of the month "YYYYMM"; another text raises.
     virtual TPeriode ObtenirPeriode(const QString& Periode);
 
     // A new parameters object (the caller's) for the file or one
     // establishment (0: the whole file) and the period.
-    virtual std::unique_ptr<TParamsEdition> RecupererParamsPourEtab(TQELPaieDossier& Dossier,
-                                                                    TQELPaieDatabase& BaseCPaie, int IdEtab,
-                                                                    const TPeriode& Periode) = 0;
+    virtual std::unique_ptr<TParamsEditionConsole> RecupererParamsPourEtab(TQELPaieDossier& Dossier,
+                                                                           TQELPaieDatabase& BaseCPaie, int IdEtab,
+                                                                           const TPeriode& Periode) = 0;
 
     // The "Paramétrage des éditions" dialog for the set: True on OK.
     // Without parameters raises "Le paramétrage de l'édition est absent".
-    virtual bool AfficherParamsEdition(TParamsEdition* Params, const TMoteurEditions::TEditions& Editions,
+    virtual bool AfficherParamsEdition(TParamsEditionConsole* Params, const TMoteurEditions::TEditions& Editions,
                                        QWidget* Parent) = 0;
 
     // The file's document-model settings; the entry is enabled only when
@@ -140,17 +122,12 @@ public:
     virtual bool PersonnalisationDocumentsDisponible() const = 0;
     virtual void AfficherPersonnalisationDocumentsDossier(const QString& CodeDossier) = 0;
 
-    static inline const QString MessageIndisponible =
-        QStringLiteral("Le module des éditions n'est pas encore disponible.");
-    static inline const QString MessageParamsAbsents = QStringLiteral("Le paramétrage de l'édition est absent");
-};
-
-class TAppelMoteurEdition
-{
-public:
-    TAppelMoteurEdition() = delete;
     // The caller stays the owner; nullptr goes back to the default.
     static void Enregistrer(IMoteurEdition* Moteur);
     // The registered engine, else the headless default.
     static IMoteurEdition& Moteur();
+
+    static inline const QString MessageIndisponible =
+        QStringLiteral("Le module des éditions n'est pas encore disponible.");
+    static inline const QString MessageParamsAbsents = QStringLiteral("Le paramétrage de l'édition est absent");
 };

@@ -224,9 +224,9 @@ void TRubanDossier::CreerMenuParam()
             [this] { Proteger([this] { ParametrageDocuments(); }); });
     // Offered only once the report engine brings its settings.
     connect(FMenuParam, &QMenu::aboutToShow, this, [this] {
-        FActionParametrageDocuments->setEnabled(TAppelMoteurEdition::Moteur().PersonnalisationDocumentsDisponible());
+        FActionParametrageDocuments->setEnabled(IMoteurEdition::Moteur().PersonnalisationDocumentsDisponible());
     });
-    FActionParametrageDocuments->setEnabled(TAppelMoteurEdition::Moteur().PersonnalisationDocumentsDisponible());
+    FActionParametrageDocuments->setEnabled(IMoteurEdition::Moteur().PersonnalisationDocumentsDisponible());
 }
 
 void TRubanDossier::CreerMenuExportation()
@@ -299,18 +299,18 @@ void TRubanDossier::ActionOuvrirVeronde()
 
 void TRubanDossier::LancerEdition(TEdition Edition, int IdEtab)
 {
-    (TAppelMoteurEdition::Moteur().*Edition)(Dossier(), BaseCPaie(), Periode(), IdEtab);
+    (IMoteurEdition::Moteur().*Edition)(Dossier(), BaseCPaie(), Periode(), IdEtab);
 }
 
 void TRubanDossier::LancerEditionCp(void (IMoteurEdition::*Edition)(TQELPaieDossier&, TQELPaieDatabase&, const QString&,
                                                                     int, int))
 {
-    (TAppelMoteurEdition::Moteur().*Edition)(Dossier(), BaseCPaie(), Periode(), EtabIdCourant(), FVue.AdresseId());
+    (IMoteurEdition::Moteur().*Edition)(Dossier(), BaseCPaie(), Periode(), EtabIdCourant(), FVue.AdresseId());
 }
 
 void TRubanDossier::EditionGroupee()
 {
-    const TPeriode periode = TAppelMoteurEdition::Moteur().ObtenirPeriode(Periode());
+    const TPeriode periode = IMoteurEdition::Moteur().ObtenirPeriode(Periode());
     // Made for the one use.
     TFormEditionGroupee forme(&FVue);
     forme.AfficherFeuille(Dossier(), BaseCPaie(), periode, EtabIdCourant());
@@ -342,7 +342,7 @@ void TRubanDossier::GenererVirements(int ModeGeneration)
 
 void TRubanDossier::ParametrageDocuments()
 {
-    IMoteurEdition& moteur = TAppelMoteurEdition::Moteur();
+    IMoteurEdition& moteur = IMoteurEdition::Moteur();
     if (moteur.PersonnalisationDocumentsDisponible())
         moteur.AfficherPersonnalisationDocumentsDossier(FVue.Code());
 }

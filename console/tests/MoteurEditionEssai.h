@@ -23,8 +23,8 @@ namespace qeltest {
 class TMoteurEditionEssai : public IMoteurEdition
 {
 public:
-    TMoteurEditionEssai() { TAppelMoteurEdition::Enregistrer(this); }
-    ~TMoteurEditionEssai() override { TAppelMoteurEdition::Enregistrer(nullptr); }
+    TMoteurEditionEssai() { IMoteurEdition::Enregistrer(this); }
+    ~TMoteurEditionEssai() override { IMoteurEdition::Enregistrer(nullptr); }
     TMoteurEditionEssai(const TMoteurEditionEssai&) = delete;
     TMoteurEditionEssai& operator=(const TMoteurEditionEssai&) = delete;
 
@@ -41,7 +41,7 @@ public:
     QList<TMoteurEditions::TEditions> EditionsParams;
     QList<TMoteurEditions::TEditions> EditionsLancees;
     // The parameters the last dialog and run were handed.
-    const TParamsEdition* DerniersParams = nullptr;
+    const TParamsEditionConsole* DerniersParams = nullptr;
     bool PersonnalisationDisponible = true;
 
     void AppelEditionTabChargesDetaille(TQELPaieDossier& Dossier, TQELPaieDatabase& BaseCPaie,
@@ -160,18 +160,19 @@ public:
         Appels << QStringLiteral("AppelEditionContrat %1 %2").arg(Dossier.Code(), IdListCtt.join(u','));
     }
 
-    void AppelerEditions(const TMoteurEditions::TEditions& Editions, TParamsEdition& Params) override
+    void AppelerEditions(const TMoteurEditions::TEditions& Editions, TParamsEditionConsole& Params) override
     {
         EditionsLancees << Editions;
         DerniersParams = &Params;
         Appels << QStringLiteral("AppelerEditions %1").arg(Liste(Editions));
     }
 
-    std::unique_ptr<TParamsEdition> RecupererParamsPourEtab(TQELPaieDossier& Dossier, TQELPaieDatabase& BaseCPaie,
-                                                            int IdEtab, const TPeriode& Periode) override
+    std::unique_ptr<TParamsEditionConsole> RecupererParamsPourEtab(TQELPaieDossier& Dossier,
+                                                                   TQELPaieDatabase& BaseCPaie, int IdEtab,
+                                                                   const TPeriode& Periode) override
     {
         Appels << QStringLiteral("RecupererParamsPourEtab %1 %2").arg(Dossier.Code(), N(IdEtab));
-        auto params = std::make_unique<TParamsEdition>();
+        auto params = std::make_unique<TParamsEditionConsole>();
         params->Dossier = &Dossier;
         params->BaseCPaie = &BaseCPaie;
         params->IdEtab = IdEtab;
@@ -179,7 +180,8 @@ public:
         return params;
     }
 
-    bool AfficherParamsEdition(TParamsEdition* Params, const TMoteurEditions::TEditions& Editions, QWidget*) override
+    bool AfficherParamsEdition(TParamsEditionConsole* Params, const TMoteurEditions::TEditions& Editions,
+                               QWidget*) override
     {
         if (!Params)
             throw EQELException(QStringLiteral("TFormParamsEdition.AfficherFeuille()"), MessageParamsAbsents);

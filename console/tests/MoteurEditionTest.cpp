@@ -57,20 +57,20 @@ TEST(MoteurEdition, ThePeriodRunsFromTheFirstToTheLastDayOfTheMonth)
     };
     for (const auto& c : Cas) {
         SCOPED_TRACE(c.Periode);
-        const TPeriode p = TAppelMoteurEdition::Moteur().ObtenirPeriode(QLatin1String(c.Periode));
+        const TPeriode p = IMoteurEdition::Moteur().ObtenirPeriode(QLatin1String(c.Periode));
         EXPECT_EQ(p.Deb, EncodeDate(c.Annee, c.Mois, 1));
         EXPECT_EQ(p.Fin, EncodeDate(c.Annee, c.Mois, c.DernierJour));
     }
     for (const char* mauvaise : {"", "2024", "202400", "202413", "2024AB", "mars 2024"}) {
         SCOPED_TRACE(mauvaise);
-        EXPECT_THROW(TAppelMoteurEdition::Moteur().ObtenirPeriode(QLatin1String(mauvaise)), EQELException);
+        EXPECT_THROW(IMoteurEdition::Moteur().ObtenirPeriode(QLatin1String(mauvaise)), EQELException);
     }
 }
 
 TEST(MoteurEdition, WithoutEngineTheDialogRefusesAndTheDocumentModelsAreOff)
 {
     qeltest::MessagesCaptures messages;
-    IMoteurEdition& m = TAppelMoteurEdition::Moteur();
+    IMoteurEdition& m = IMoteurEdition::Moteur();
     EXPECT_FALSE(m.PersonnalisationDocumentsDisponible());
     try {
         m.AfficherParamsEdition(nullptr, {E::eTabChargesGlobal}, nullptr);
@@ -79,7 +79,7 @@ TEST(MoteurEdition, WithoutEngineTheDialogRefusesAndTheDocumentModelsAreOff)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("Le paramétrage de l'édition est absent")))
             << e.Message().toStdString();
     }
-    TParamsEdition params;
+    TParamsEditionConsole params;
     EXPECT_FALSE(m.AfficherParamsEdition(&params, {E::eTabChargesGlobal}, nullptr));
     EXPECT_EQ(messages.Messages, QStringList{IMoteurEdition::MessageIndisponible});
 }
@@ -88,15 +88,15 @@ TEST(MoteurEdition, ARegisteredEngineTakesOverUntilItLeaves)
 {
     {
         qeltest::TMoteurEditionEssai moteur;
-        EXPECT_EQ(&TAppelMoteurEdition::Moteur(), &moteur);
-        TParamsEdition params;
+        EXPECT_EQ(&IMoteurEdition::Moteur(), &moteur);
+        TParamsEditionConsole params;
         moteur.ReponseParams = true;
-        EXPECT_TRUE(TAppelMoteurEdition::Moteur().AfficherParamsEdition(
+        EXPECT_TRUE(IMoteurEdition::Moteur().AfficherParamsEdition(
             &params, {E::eReducGeneraleGlobale, E::eTabChargesDetaille}, nullptr));
         // A set goes in the enumeration's order, whatever order it was written in.
         EXPECT_EQ(moteur.Appels, QStringList{"AfficherParamsEdition 0,4"});
     }
-    EXPECT_FALSE(TAppelMoteurEdition::Moteur().PersonnalisationDocumentsDisponible());
+    EXPECT_FALSE(IMoteurEdition::Moteur().PersonnalisationDocumentsDisponible());
 }
 
 class MariaDbMoteurEdition : public qeltest::BasesConsoleMariaDb
@@ -108,7 +108,7 @@ TEST_F(MariaDbMoteurEdition, WithoutEngineEveryEditionIsTracedAndSaid)
     ASSERT_EQ(ObtenirServeurQELPaie().ControlerBaseApresConnexion(), TServeurQELPaie::ecSucces);
     TQELPaieDossier& dossier = qelgestion::BaseDossier(QStringLiteral("DOS001"));
     TQELPaieDatabase& commune = *ObtenirServeurQELPaie().BaseCPaieQEL();
-    IMoteurEdition& m = TAppelMoteurEdition::Moteur();
+    IMoteurEdition& m = IMoteurEdition::Moteur();
     qeltest::MessagesCaptures messages;
 
     using TAppel = void (IMoteurEdition::*)(TQELPaieDossier&, TQELPaieDatabase&, const QString&, int);
@@ -168,7 +168,7 @@ TEST_F(MariaDbMoteurEdition, WithoutEngineEveryEditionIsTracedAndSaid)
 
     // The parameters hold what they were made from; a run says so too.
     const TPeriode mars = m.ObtenirPeriode(QStringLiteral("202403"));
-    std::unique_ptr<TParamsEdition> params = m.RecupererParamsPourEtab(dossier, commune, 2, mars);
+    std::unique_ptr<TParamsEditionConsole> params = m.RecupererParamsPourEtab(dossier, commune, 2, mars);
     ASSERT_NE(params, nullptr);
     EXPECT_EQ(params->Dossier, &dossier);
     EXPECT_EQ(params->BaseCPaie, &commune);
