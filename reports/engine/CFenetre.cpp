@@ -60,13 +60,16 @@ protected:
         FFenetre.FondDePageMouseMove(FFenetre.ComposantSous(point), E->modifiers(), point);
     }
 
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* E) override
     {
         QPainter p(this);
-        p.fillRect(rect(), Qt::white);
+        p.fillRect(E->rect(), Qt::white);
         const TListeBandes& bandes = FFenetre.FondDePage();
+        // Only what the region to paint touches (a rubber band repaints
+        // thin strips of a large page).
+        const QRegion zone = E->region();
         const auto peindre = [&](const TCComposant& C) {
-            if (!C.Visible())
+            if (!C.Visible() || (!C.BoundsRect().isEmpty() && !zone.intersects(C.BoundsRect().adjusted(-4, -4, 4, 4))))
                 return;
             p.save();
             p.translate(C.Left(), C.Top());

@@ -32,6 +32,8 @@
 //       The states shown by the preview component (CommandesPrevisualisation.h).
 //   veqtool saisie STATE --alias ... [--page N] --taper "CODE=text;..." --fermer valider|jamais|demander-non
 //       Typing into the data-entry page of a page-background state (CommandesSaisie.h).
+//   veqtool designer [FILE] [--script STEPS] [--shot PNG] [--printer NAME]
+//       The report designer driven through QTest (CommandesConcepteur.h).
 //   veqtool rtf-text|rtf-roundtrip|rtf-pages ...
 //       The rich-text commands (CommandesRTF.h).
 //   veqtool mail ..., veqtool seal PDF [--mdp -]
@@ -60,6 +62,7 @@
 #include "reports/quickrep/RapportDemoQR.h"
 #include "reports/quickrep/TexteExportFilter.h"
 #include "reports/quickrep/XLabel.h"
+#include "reports/veqtool/CommandesConcepteur.h"
 #include "reports/veqtool/CommandesMasque.h"
 #include "reports/veqtool/CommandesPrevisualisation.h"
 #include "reports/veqtool/CommandesRendu.h"
@@ -281,7 +284,7 @@ int Executer(const QStringList& Arguments)
         throw EUsage(QStringLiteral(
             "Usage : veqtool "
             "qr-demo|texte|galerie|pdf-selftest|print-selftest|dump|roundtrip|roundtrip-"
-            "enregistrements|format|draw|surface|surface-demo|render|preview|saisie|mail|seal|masque|rtf-text|rtf-roundtrip|rtf-pages ..."));
+            "enregistrements|format|draw|surface|surface-demo|render|preview|saisie|designer|mail|seal|masque|rtf-text|rtf-roundtrip|rtf-pages ..."));
     const QString commande = Arguments.at(1);
     if (int resultat = 0; CommandesRTF::Executer(Arguments, resultat))
         return resultat;
@@ -315,6 +318,8 @@ int Executer(const QStringList& Arguments)
         return PrevisualisationVEQ(Arguments.mid(2));
     if (commande == QStringLiteral("saisie"))
         return SaisieVEQ(Arguments.mid(2));
+    if (commande == QStringLiteral("designer"))
+        return ConcepteurVEQ(Arguments.mid(2));
     if (commande == QStringLiteral("mail"))
         return EnvoyerMail(Arguments.mid(2));
     if (commande == QStringLiteral("seal"))

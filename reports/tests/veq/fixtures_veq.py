@@ -5,6 +5,7 @@ the older layouts of versions 4 to 12, and damaged or refused files.
 
 Usage: fixtures_veq.py FOLDER
        fixtures_veq.py --journal FILE ALIAS TABLE   (the benchmark's journal)
+       fixtures_veq.py --grand FILE N               (a page of N components)
 
 Writes the files into FOLDER and FOLDER/manifeste.json: one entry a file,
 {"fichier", "v13", "attendu": {"version", "header", "records": [{"type",
@@ -390,10 +391,15 @@ def journal(chemin, alias, table):
     y += 26
     e += [j_bande(y, 40, 3, "Pied"), j_label(380, y + 12, 200, 14, "Total page", 9, True),
           j_somme(620, y + 12, 120, "TOTAL_PAGE")]
-    entete_ = octet(1) + octet(0) + court("Journal des salaires", 64, False) + court("", 64, False) \
+    modele_simple(chemin, "Journal des salaires", alias, table, e)
+
+
+def modele_simple(chemin, nom, alias, table, e):
+    """A current template of access taNormal, without password, in portrait
+    with a grid of 8, holding the records e."""
+    entete_ = octet(0) + octet(0) + court(nom, 64, False) + court("", 64, False) \
         + court("", 64, False) + court("", reste=False) + court(alias, reste=False) + court(table, reste=False) \
         + court("", reste=False) + court("", reste=False) + bytes(42) + octet(0) + struct.pack("<H", 8)
-    entete_ = octet(0) + entete_[1:]  # taNormal
     assert len(entete_) == 1522
     donnees = bytearray(prefixe(13) + entete_)
     for type_, octets, _ in e:
@@ -403,9 +409,34 @@ def journal(chemin, alias, table):
         f.write(donnees)
 
 
+def grand(chemin, n):
+    """A band template whose detail band holds N components in rows of
+    six: labels, merge fields and frames in turn, none touching."""
+    e = [j_bande(0, 60, 1, "Entete"), j_label(10, 10, 300, 24, "Grand modèle", 14, True)]
+    rangees = (n - 1 + 5) // 6
+    y = 60
+    e.append(j_bande(y, 40 + 26 * rangees, 2, "Detail"))
+    for i in range(n - 1):
+        x, yy = 10 + (i % 6) * 122, y + 20 + (i // 6) * 26
+        if i % 3 == 0:
+            e.append(j_label(x, yy, 110, 18, "Libellé %d" % i))
+        elif i % 3 == 1:
+            e.append(j_rubrique(x, yy, 110, "CHAMP%d" % i))
+        else:
+            forme = rect([x, yy, x + 110, yy + 18]) + octet(1) + entier(1) + entier(0) + octet(0) + entier(0) \
+                + octet(0)
+            e.append(("teShape", forme, None))
+    y += 40 + 26 * rangees
+    e.append(j_bande(y, 40, 3, "Pied"))
+    modele_simple(chemin, "Grand modèle", "", "", e)
+
+
 def main():
     if len(sys.argv) == 5 and sys.argv[1] == "--journal":
         journal(sys.argv[2], sys.argv[3], sys.argv[4])
+        return
+    if len(sys.argv) == 4 and sys.argv[1] == "--grand":
+        grand(sys.argv[2], int(sys.argv[3]))
         return
     dossier = sys.argv[1]
     os.makedirs(dossier, exist_ok=True)

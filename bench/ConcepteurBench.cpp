@@ -1,0 +1,153 @@
+// The report designer on a 200-component template written by the file
+// format's fixture script:
+//   BM_Concepteur/n  a fresh process of `veqtool designer FILE --script
+//                    "select-all;drag 16 0;save OUT"`: the window opened
+//                    offscreen, the template loaded, every component taken
+//                    by a rubber band, dragged 16 pixels in 8 mouse moves,
+//                    saved under another name;
+//   BM_Roundtrip/n   beside it, a fresh process of `veqtool roundtrip FILE
+//                    OUT`: the same template loaded into a bare design
+//                    surface and saved;
+// alternately, three rounds (the worst of each is the figure).
+//   BM_Deplacement   in this process: the same template in a designer
+//                    window offscreen, everything selected, dragged back and
+//                    forth; each mouse move timed until its repaint is done
+//                    (the event and the paint it posts): p95 in
+//                    milliseconds.
+#include "bench/MoteurEtatsBanc.h"
+#include "bench/ProcessusBanc.h"
+#include "reports/designer/DialoguesEdition.h"
+#include "reports/designer/FormEdition.h"
+#include "reports/engine/CBande.h"
+#include "testsupport/RepertoireSource.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Composants = 200;
+
+struct Banc
+{
+    Banc()
+    {
+        App = qelbench::DemarrerMoteurEtats("ConcepteurBench");
+        Modele = Dossier.filePath(QStringLiteral("grand.veq"));
+        QProcess p;
+        p.start(QStringLiteral("python3"),
+                {QDir(qeltest::RepertoireSource()).filePath(QStringLiteral("reports/tests/veq/fixtures_veq.py")),
+                 QStringLiteral("--grand"), Modele, QString::number(Composants)});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            qFatal("fixtures_veq.py --grand a échoué");
+    }
+    std::unique_ptr<QApplication> App;
+    QTemporaryDir Dossier;
+    QString Modele;
+};
+
+Banc& LeBanc()
+{
+    static Banc b;
+    return b;
+}
+
+std::string Local(const QString& Chemin)
+{
+    return QFile::encodeName(Chemin).toStdString();
+}
+
+std::string Veqtool()
+{
+    return Local(qeltest::RepertoireConstruction() + QStringLiteral("/reports/veqtool/veqtool"));
+}
+
+void Processus(benchmark::State& State, const std::vector<std::string>& Arguments)
+{
+    for (auto _ : State) {
+        const TFinProcessus fin = ExecuterJusquAuBout(Arguments, std::string(), true);
+        if (!fin.Reussi) {
+            State.SkipWithError("le processus a échoué");
+            return;
+        }
+        State.SetIterationTime(fin.Secondes);
+    }
+}
+
+void BM_Concepteur(benchmark::State& State)
+{
+    Banc& b = LeBanc();
+    Processus(State, {Veqtool(), "designer", Local(b.Modele), "--script",
+                      "select-all;drag 16 0;save " + Local(b.Dossier.filePath(QStringLiteral("sortie-concepteur.veq")))});
+}
+
+void BM_Roundtrip(benchmark::State& State)
+{
+    Banc& b = LeBanc();
+    Processus(State, {Veqtool(), "roundtrip", Local(b.Modele), Local(b.Dossier.filePath(QStringLiteral("sortie.veq")))});
+}
+
+void BM_Deplacement(benchmark::State& State)
+{
+    Banc& b = LeBanc();
+    TDialoguesEditionReponses dialogues;
+    TFormEdition f;
+    f.SetDialogues(&dialogues);
+    f.setWindowState(Qt::WindowNoState);
+    f.resize(1280, 900);
+    f.show();
+    if (!QTest::qWaitForWindowExposed(&f) || !f.OuvrirFichier(b.Modele)) {
+        State.SkipWithError("ouverture impossible");
+        return;
+    }
+    QWidget* c = f.Canevas();
+    const TCBande* detail = f.FondDePage().LComposant(2);
+    const TCBande* pied = f.FondDePage().LComposant(3);
+    const QPoint depart(detail->Left() + 2, detail->Top() + 2);
+    const QPoint fin(pied->Left() + pied->Width() + 10, pied->Top() + pied->Height() + 10);
+    QTest::mousePress(c, Qt::LeftButton, {}, depart);
+    QTest::mouseMove(c, fin);
+    QTest::mouseRelease(c, Qt::LeftButton, {}, fin);
+    State.counters["Selection"] = f.Selecteurs().Count();
+    std::vector<double> durees;
+    int sens = 1;
+    for (auto _ : State) {
+        const QPoint prise = f.Selecteurs().Selecteur()->Bounds().center();
+        QTest::mousePress(c, Qt::LeftButton, {}, prise);
+        for (int i = 1; i <= 8; ++i) {
+            QElapsedTimer t;
+            t.start();
+            QTest::mouseMove(c, prise + QPoint(sens * 2 * i, 0));
+            QApplication::processEvents();
+            durees.push_back(t.nsecsElapsed() / 1e6);
+        }
+        QTest::mouseRelease(c, Qt::LeftButton, {}, prise + QPoint(sens * 16, 0));
+        QApplication::processEvents();
+        sens = -sens;
+    }
+    std::sort(durees.begin(), durees.end());
+    State.counters["DeplacementsMs_p95"] = durees.at(std::min(durees.size() - 1, durees.size() * 95 / 100));
+    State.counters["DeplacementsMs_max"] = durees.back();
+    f.SetEnregistre(true);
+}
+
+} // namespace
+
+BENCHMARK(BM_Concepteur)->Name("BM_Concepteur/1")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Roundtrip)->Name("BM_Roundtrip/1")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Concepteur)->Name("BM_Concepteur/2")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Roundtrip)->Name("BM_Roundtrip/2")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Concepteur)->Name("BM_Concepteur/3")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Roundtrip)->Name("BM_Roundtrip/3")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Deplacement)->Iterations(25)->Unit(benchmark::kMillisecond);

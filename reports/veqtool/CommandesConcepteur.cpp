@@ -1,0 +1,221 @@
+#include "reports/veqtool/CommandesConcepteur.h"
+
+#include "foundation/log/QelMessageDlg.h"
+#include "foundation/runtime/Exception.h"
+#include "reports/designer/ClassesComposants.h"
+#include "reports/designer/DialoguesEdition.h"
+#include "reports/designer/FormEdition.h"
+#include "reports/engine/CBande.h"
+#include "reports/engine/CLabel.h"
+#include "reports/engine/ListeImages.h"
+#include "reports/printers/Imprimante.h"
+#include "reports/printers/ImprimantesProgramme.h"
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QPrinter>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+class EUsageConcepteur : public Exception
+{
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EUsage"); }
+};
+
+// Every box written out and answered as without windows.
+class MessagesConcepteur : public IQelMessageDlg
+{
+public:
+    MessagesConcepteur() : FPrecedente(QelMessageDlg::Implementation()) { QelMessageDlg::EnregistrerImplementation(this); }
+    ~MessagesConcepteur() override { QelMessageDlg::EnregistrerImplementation(FPrecedente); }
+    MessagesConcepteur(const MessagesConcepteur&) = delete;
+    MessagesConcepteur& operator=(const MessagesConcepteur&) = delete;
+
+    int Afficher(const QString& AMessage, TMsgDlgType, TMsgDlgButtons AButtons, int, quint16 Defaut, QObject*) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(AMessage));
+        return QelMessageDlg::ReponseSansFenetre(AButtons, Defaut);
+    }
+
+private:
+    IQelMessageDlg* FPrecedente;
+};
+
+struct CacheImagesConcepteur
+{
+    CacheImagesConcepteur() { TListeImages::Initialiser(); }
+    ~CacheImagesConcepteur() { TListeImages::Finaliser(); }
+};
+
+int Entier(const QString& Texte)
+{
+    bool ok = false;
+    const int n = Texte.toInt(&ok);
+    if (!ok)
+        throw EUsageConcepteur(QStringLiteral("Nombre attendu : ") + Texte);
+    return n;
+}
+
+// A point of band 1 that no component covers and that starts no height
+// drag.
+QPoint PointLibre(TFormEdition& F)
+{
+    TCBande* b = F.FondDePage().NbComposants() > 0 ? F.FondDePage().LComposant(1) : nullptr;
+    if (!b)
+        throw EUsageConcepteur(QStringLiteral("Aucune bande sur la feuille"));
+    for (int y = b->Top() + 1; y < b->Top() + b->Height() - 6; y += 2)
+        for (int x = b->Left() + 1; x < b->Left() + b->Width(); x += 2)
+            if (F.ComposantSous(QPoint(x, y)) == b)
+                return {x, y};
+    throw EUsageConcepteur(QStringLiteral("Aucun point libre sur la bande 1"));
+}
+
+void SelectionnerTout(TFormEdition& F)
+{
+    QWidget* c = F.Canevas();
+    const QPoint depart = PointLibre(F);
+    const TCBande* derniere = F.FondDePage().LComposant(F.FondDePage().NbComposants());
+    const QPoint fin(derniere->Left() + derniere->Width() + 40, derniere->Top() + derniere->Height() + 40);
+    QTest::mousePress(c, Qt::LeftButton, {}, depart);
+    QTest::mouseMove(c, (depart + fin) / 2);
+    QTest::mouseMove(c, fin);
+    QTest::mouseRelease(c, Qt::LeftButton, {}, fin);
+}
+
+void Glisser(TFormEdition& F, int Dx, int Dy)
+{
+    TCSelecteur* s = F.Selecteurs().Selecteur();
+    if (!s)
+        throw EUsageConcepteur(QStringLiteral("Aucune sélection à déplacer"));
+    QWidget* c = F.Canevas();
+    const QPoint depart = s->Bounds().center();
+    QTest::mousePress(c, Qt::LeftButton, {}, depart);
+    for (int i = 1; i <= 8; ++i)
+        QTest::mouseMove(c, depart + QPoint(Dx * i / 8, Dy * i / 8));
+    QTest::mouseRelease(c, Qt::LeftButton, {}, depart + QPoint(Dx, Dy));
+}
+
+void Touche(TFormEdition& F, const QString& Touches)
+{
+    const QKeySequence s = QKeySequence::fromString(Touches);
+    if (s.isEmpty())
+        throw EUsageConcepteur(QStringLiteral("Touche inconnue : ") + Touches);
+    const QKeyCombination k = s[0];
+    QTest::keyClick(&F, k.key(), k.keyboardModifiers());
+}
+
+void Executer(TFormEdition& F, TDialoguesEditionReponses& Dialogues, const QString& Etape)
+{
+    const QStringList m = Etape.split(u' ', Qt::SkipEmptyParts);
+    if (m.isEmpty())
+        return;
+    const QString& nom = m.at(0);
+    const auto args = [&](int N) {
+        if (m.size() != N + 1)
+            throw EUsageConcepteur(QStringLiteral("Étape invalide : ") + Etape);
+    };
+    if (nom == QStringLiteral("select-all")) {
+        args(0);
+        SelectionnerTout(F);
+    } else if (nom == QStringLiteral("click")) {
+        args(2);
+        const QPoint p = F.OriginePage() + QPoint(Entier(m.at(1)), Entier(m.at(2)));
+        QTest::mouseClick(F.Canevas(), Qt::LeftButton, {}, p);
+    } else if (nom == QStringLiteral("drag")) {
+        args(2);
+        Glisser(F, Entier(m.at(1)), Entier(m.at(2)));
+    } else if (nom == QStringLiteral("key")) {
+        if (m.size() < 2)
+            throw EUsageConcepteur(QStringLiteral("Étape invalide : ") + Etape);
+        Touche(F, Etape.section(u' ', 1));
+    } else if (nom == QStringLiteral("save")) {
+        args(1);
+        Dialogues.Fichiers = {m.at(1)};
+        F.EnregistrerSous();
+    } else if (nom == QStringLiteral("preview")) {
+        args(0);
+        F.Apercu();
+    } else if (nom == QStringLiteral("print")) {
+        args(0);
+        F.Imprimer();
+    } else {
+        throw EUsageConcepteur(QStringLiteral("Étape inconnue : ") + nom);
+    }
+    QApplication::processEvents();
+}
+
+void Lister(TFormEdition& F)
+{
+    std::printf("Selection=%d\n", F.Selecteurs().Count());
+    std::printf("Enregistre=%d\n", F.Enregistre() ? 1 : 0);
+    const TListeBandes& bandes = F.FondDePage();
+    for (int i = 1; i <= bandes.NbComposants(); ++i) {
+        const TListeComposants& l = bandes.LComposant(i)->ComposantsEnfants();
+        for (int j = 1; j <= l.NbComposants(); ++j) {
+            const TCComposant& c = *l.LComposant(j);
+            const auto* label = dynamic_cast<const TCLabel*>(&c);
+            std::printf("%s %d %d %d %d %s\n", ClassesComposants::ClasseDe(c)->Nom, c.Left() - TCFenetre::Decalage,
+                        c.Top() - TCFenetre::Decalage, c.Width(), c.Height(),
+                        label ? qPrintable(label->Caption()) : "");
+        }
+    }
+}
+
+} // namespace
+
+int ConcepteurVEQ(const QStringList& Arguments)
+{
+    QString fichier, script, capture, imprimante;
+    for (int i = 0; i < Arguments.size(); ++i) {
+        const QString& a = Arguments.at(i);
+        if (!a.startsWith(QStringLiteral("--"))) {
+            if (!fichier.isEmpty())
+                throw EUsageConcepteur(QStringLiteral("Argument inattendu : ") + a);
+            fichier = a;
+            continue;
+        }
+        if (i + 1 >= Arguments.size())
+            throw EUsageConcepteur(QStringLiteral("Valeur manquante après ") + a);
+        const QString v = Arguments.at(++i);
+        if (a == QStringLiteral("--script"))
+            script = v;
+        else if (a == QStringLiteral("--shot"))
+            capture = v;
+        else if (a == QStringLiteral("--printer"))
+            imprimante = v;
+        else
+            throw EUsageConcepteur(QStringLiteral("Usage : veqtool designer [FICHIER] [--script ETAPES] "
+                                                  "[--shot PNG] [--printer NOM]"));
+    }
+    if (!imprimante.isEmpty()) {
+        QELImprimantes::Imprimante().Printer().setPrinterName(imprimante);
+        if (!QELImprimantes::Imprimante().Printer().isValid())
+            throw EUsageConcepteur(QStringLiteral("Imprimante inconnue : ") + imprimante);
+    }
+    CacheImagesConcepteur cache;
+    MessagesConcepteur messages;
+    TDialoguesEditionReponses dialogues;
+    TFormEdition f;
+    f.SetDialogues(&dialogues);
+    f.setWindowState(Qt::WindowNoState);
+    f.resize(1280, 900);
+    f.show();
+    if (!QTest::qWaitForWindowExposed(&f))
+        throw EUsageConcepteur(QStringLiteral("La fenêtre ne s'affiche pas"));
+    if (!fichier.isEmpty() && !f.OuvrirFichier(fichier))
+        return 2;
+    for (const QString& etape : script.split(u';', Qt::SkipEmptyParts))
+        Executer(f, dialogues, etape.trimmed());
+    QApplication::processEvents();
+    if (!capture.isEmpty() && !f.grab().save(capture))
+        throw EUsageConcepteur(QStringLiteral("Impossible d'écrire ") + capture);
+    Lister(f);
+    // The window closes without asking.
+    f.SetEnregistre(true);
+    return 0;
+}
