@@ -32,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,10 +74,12 @@ std::string Veqtool()
     return Local(qeltest::RepertoireConstruction() + QStringLiteral("/reports/veqtool/veqtool"));
 }
 
-void Processus(benchmark::State& State, const std::vector<std::string>& Arguments)
+// Arguments(n) for the n-th run.
+void Processus(benchmark::State& State, const std::function<std::vector<std::string>(int)>& Arguments)
 {
+    int n = 0;
     for (auto _ : State) {
-        const TFinProcessus fin = ExecuterJusquAuBout(Arguments, std::string(), true);
+        const TFinProcessus fin = ExecuterJusquAuBout(Arguments(++n), std::string(), true);
         if (!fin.Reussi) {
             State.SkipWithError("le processus a échoué");
             return;
@@ -85,17 +88,26 @@ void Processus(benchmark::State& State, const std::vector<std::string>& Argument
     }
 }
 
+// Each run saves to a file of its own, so that no overwrite is asked.
+std::string Sortie(const char* Nom, int N)
+{
+    static int serie = 0;
+    return Local(LeBanc().Dossier.filePath(QStringLiteral("%1-%2-%3.veq").arg(QLatin1String(Nom)).arg(++serie).arg(N)));
+}
+
 void BM_Concepteur(benchmark::State& State)
 {
-    Banc& b = LeBanc();
-    Processus(State, {Veqtool(), "designer", Local(b.Modele), "--script",
-                      "select-all;drag 16 0;save " + Local(b.Dossier.filePath(QStringLiteral("sortie-concepteur.veq")))});
+    Processus(State, [](int N) -> std::vector<std::string> {
+        return {Veqtool(), "designer", Local(LeBanc().Modele), "--script",
+                "select-all;drag 16 0;save " + Sortie("concepteur", N)};
+    });
 }
 
 void BM_Roundtrip(benchmark::State& State)
 {
-    Banc& b = LeBanc();
-    Processus(State, {Veqtool(), "roundtrip", Local(b.Modele), Local(b.Dossier.filePath(QStringLiteral("sortie.veq")))});
+    Processus(State, [](int N) -> std::vector<std::string> {
+        return {Veqtool(), "roundtrip", Local(LeBanc().Modele), Sortie("roundtrip", N)};
+    });
 }
 
 void BM_Deplacement(benchmark::State& State)
@@ -112,9 +124,10 @@ void BM_Deplacement(benchmark::State& State)
         return;
     }
     QWidget* c = f.Canevas();
-    const TCBande* detail = f.FondDePage().LComposant(2);
+    // From the header's free corner over the whole page.
+    const TCBande* entete = f.FondDePage().LComposant(1);
     const TCBande* pied = f.FondDePage().LComposant(3);
-    const QPoint depart(detail->Left() + 2, detail->Top() + 2);
+    const QPoint depart(entete->Left() + 2, entete->Top() + 2);
     const QPoint fin(pied->Left() + pied->Width() + 10, pied->Top() + pied->Height() + 10);
     QTest::mousePress(c, Qt::LeftButton, {}, depart);
     QTest::mouseMove(c, fin);
