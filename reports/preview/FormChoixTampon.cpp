@@ -59,9 +59,15 @@ TFormChoixTampon::TFormChoixTampon(std::vector<TTampon> Tampons, QWidget* Parent
     QPalette p = FGrille->palette();
     p.setColor(QPalette::Base, Qt::white);
     FGrille->setPalette(p);
+    // The view starts a new line as soon as a panel would reach its right
+    // edge, and keeps room for its scroll bar (and, in some styles, a frame
+    // around it): three panels a line need one pixel more than their widths.
     const int cadre = 2 * FGrille->frameWidth();
-    FGrille->setMinimumWidth(Colonnes * LargeurPanel + cadre
-                             + FGrille->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    const int cadreBarre = FGrille->style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, FGrille)
+        ? 2 * FGrille->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, FGrille)
+        : 0;
+    FGrille->setMinimumWidth(Colonnes * LargeurPanel + 1 + cadre + cadreBarre
+                             + FGrille->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FGrille));
     FGrille->setMinimumHeight(2 * HauteurPanel + cadre);
     for (const TTampon& t : FTampons) {
         auto* element = new QListWidgetItem(t.Code, FGrille);

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -528,6 +529,33 @@ TEST_F(Sorties, SansBaseLesFiligranesSontInactifs)
     EXPECT_FALSE(bouton->isEnabled());
     EXPECT_FALSE(choisir->isEnabled());
     F().close();
+}
+
+TEST_F(Sorties, LeChoixDUnFiligraneMontreTroisPanneauxParLigne)
+{
+    // Five watermarks: a full line of three, then two; no room is left for
+    // a fourth panel on the right, in either theme.
+    for (const bool sombre : {false, true}) {
+        SCOPED_TRACE(sombre ? "sombre" : "clair");
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        TFormChoixTampon choix(QELTampons::LireTous(*Tampons));
+        choix.show();
+        QApplication::processEvents();
+        QListWidget& grille = choix.Grille();
+        ASSERT_EQ(grille.count(), 5);
+        const int l = TFormChoixTampon::LargeurPanel;
+        const int h = TFormChoixTampon::HauteurPanel;
+        const QPoint attendus[] = {{0, 0}, {l, 0}, {2 * l, 0}, {0, h}, {l, h}};
+        for (int i = 0; i < grille.count(); ++i) {
+            const QRect r = grille.visualItemRect(grille.item(i));
+            EXPECT_EQ(r.topLeft(), attendus[i]) << i;
+            EXPECT_EQ(r.size(), QSize(l, h)) << i;
+        }
+        const int largeur = grille.viewport()->width();
+        EXPECT_GE(largeur, 3 * l);
+        EXPECT_LT(largeur, 4 * l);
+    }
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
 }
 
 TEST_F(Sorties, Captures)
