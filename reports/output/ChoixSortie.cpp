@@ -2,7 +2,9 @@
 
 #include "foundation/files/QELChemin.h"
 #include "foundation/files/QELFichier.h"
+#include "foundation/log/QELLog.h"
 #include "foundation/log/QelMessageDlg.h"
+#include "foundation/runtime/Exception.h"
 #include "foundation/runtime/SysUtils.h"
 
 #include <QComboBox>
@@ -88,4 +90,15 @@ bool QELChoixSortie::RemplirImprimantes(QComboBox* Liste, QPrinter& Imprimante, 
     }
     Liste->setCurrentIndex(int(Imprimantes.indexOf(courante)));
     return true;
+}
+
+void QELChoixSortie::Proteger(const std::function<void()>& Action)
+{
+    try {
+        Action();
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        QELLog::SignalerSansEchec(QStringLiteral("Génération de document : ") + MessageDe(e));
+        QelMessageDlg::Afficher(MessageDe(e), mtError, mbOK);
+    }
 }

@@ -1,10 +1,13 @@
 #pragma once
 // What the two document dialogs share (the output choice dialog and the
-// preview's document generation dialog): the checks of the PDF path field,
-// the save dialog that fills it, and the list of the system's printers.
+// preview's document generation dialog) below their rows of outputs
+// (PanneauSortie.h): the checks of the PDF path field, the save dialog that
+// fills it, the list of the system's printers, and how their buttons run.
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -37,4 +40,7 @@ public:
     // Without printers: the single entry "Aucune imprimante disponible",
     // selected and disabled, and false.
     static bool RemplirImprimantes(QComboBox* Liste, QPrinter& Imprimante, const QStringList& Imprimantes);
+    // A button's action: nothing may leave a Qt handler, so a failure is
+    // logged and shown here (a silent abort is neither).
+    static void Proteger(const std::function<void()>& Action);
 };

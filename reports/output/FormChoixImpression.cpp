@@ -1,54 +1,18 @@
 #include "reports/output/FormChoixImpression.h"
 
-#include "foundation/files/QELChemin.h"
-#include "foundation/log/QELLog.h"
-#include "foundation/log/QelMessageDlg.h"
-#include "foundation/runtime/SysUtils.h"
 #include "reports/output/ChoixSortie.h"
-#include "reports/output/SignOriel.h"
-#include "ui/dialogs/FormHintFenetre.h"
+#include "reports/output/PanneauSortie.h"
 #include "ui/macro/QELMacro.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QSignalBlocker>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-#include <functional>
-
-namespace {
-
-void Avertir(const QString& Texte)
-{
-    QelMessageDlg::Afficher(Texte, mtWarning, mbOK);
-}
-
-// Nothing may leave a Qt handler: a failure is logged and shown here.
-void Proteger(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-        QELLog::SignalerSansEchec(QStringLiteral("Génération de document : ") + MessageDe(e));
-        QelMessageDlg::Afficher(MessageDe(e), mtError, mbOK);
-    }
-}
-
-} // namespace
-
-TFormChoixImpression::TFormChoixImpression(QWidget* Parent)
-    : TFicheMacro(Parent), FRegistre(std::make_unique<TRegistre>())
+TFormChoixImpression::TFormChoixImpression(QWidget* Parent) : TFicheMacro(Parent)
 {
     setObjectName(QStringLiteral("FormChoixImpression"));
     setWindowTitle(QStringLiteral("Génération de document"));
@@ -58,10 +22,7 @@ TFormChoixImpression::TFormChoixImpression(QWidget* Parent)
     FPrintDialog.AvertirEcrasement = true;
     FPrintDialog.Imprimante.setCollateCopies(true);
     FPrintDialog.Imprimante.setCopyCount(1);
-    FBadge->setVisible(false);
     FCheminEtats.clear();
-    FLabelEmail->clear();
-    SetGEDDisponible(false);
 }
 
 TFormChoixImpression::~TFormChoixImpression() = default;
@@ -77,75 +38,13 @@ void TFormChoixImpression::Construire()
     ligneNom->addWidget(FEditNomDocument, 1);
     principal->addLayout(ligneNom);
 
-    auto* groupeImpression = new QGroupBox(this);
-    auto* impression = new QHBoxLayout(groupeImpression);
-    FCheckImprimer = new QCheckBox(QStringLiteral("Imprimer"), groupeImpression);
-    FCheckImprimer->setObjectName(QStringLiteral("CheckBoxImprimer"));
-    FComboImprimantes = new QComboBox(groupeImpression);
-    FComboImprimantes->setObjectName(QStringLiteral("ComboBoxImprimantes"));
-    FComboImprimantes->setEditable(false);
-    FBoutonConfiguration = new QPushButton(QStringLiteral("Configuration"), groupeImpression);
-    FBoutonConfiguration->setObjectName(QStringLiteral("ButtonConfiguration"));
-    FBadge = new TContexte(groupeImpression);
-    FBadge->setObjectName(QStringLiteral("ContexteImprimante"));
-    FBadge->setToolTip(QStringLiteral("L'impression n'est pas disponible car aucune imprimante n'a été détectée. Veuillez "
-                                      "résoudre ce problème afin d'avoir accès à l'impression de vos documents."));
-    impression->addWidget(FCheckImprimer);
-    impression->addWidget(FComboImprimantes, 1);
-    impression->addWidget(FBoutonConfiguration);
-    impression->addWidget(FBadge);
-    principal->addWidget(groupeImpression);
-
-    auto* groupePDF = new QGroupBox(this);
-    auto* pdf = new QGridLayout(groupePDF);
-    FCheckPDF = new QCheckBox(QStringLiteral("Enregistrer au format PDF"), groupePDF);
-    FCheckPDF->setObjectName(QStringLiteral("CheckBoxPDF"));
-    FLabelCheminPDF = new QLabel(QStringLiteral("Sélectionner les nom et chemin d'enregistrement du fichier"), groupePDF);
-    FEditCheminPDF = new QLineEdit(groupePDF);
-    FEditCheminPDF->setObjectName(QStringLiteral("EditCheminPDF"));
-    FEditCheminPDF->setMinimumWidth(360);
-    FBoutonParcourir = new QToolButton(groupePDF);
-    FBoutonParcourir->setObjectName(QStringLiteral("ButtonParcourir"));
-    FBoutonParcourir->setText(QStringLiteral("..."));
-    FCheckOuvrirPDF = new QCheckBox(QStringLiteral("Ouvrir le fichier après génération"), groupePDF);
-    FCheckOuvrirPDF->setObjectName(QStringLiteral("CheckBoxOuvrirPDF"));
-    pdf->addWidget(FCheckPDF, 0, 0, 1, 2);
-    pdf->addWidget(FLabelCheminPDF, 1, 0, 1, 2);
-    pdf->addWidget(FEditCheminPDF, 2, 0);
-    pdf->addWidget(FBoutonParcourir, 2, 1);
-    pdf->addWidget(FCheckOuvrirPDF, 3, 0, 1, 2);
-    principal->addWidget(groupePDF);
-
-    auto* groupeGED = new QGroupBox(this);
-    auto* ged = new QHBoxLayout(groupeGED);
-    FCheckGED = new QCheckBox(QStringLiteral("Classer le document dans la GED"), groupeGED);
-    FCheckGED->setObjectName(QStringLiteral("CheckBoxGED"));
-    FRadioAuto = new QRadioButton(QStringLiteral("Automatique"), groupeGED);
-    FRadioAuto->setObjectName(QStringLiteral("RadioButtonAuto"));
-    FRadioAuto->setChecked(true);
-    FRadioManuel = new QRadioButton(QStringLiteral("Manuel"), groupeGED);
-    FRadioManuel->setObjectName(QStringLiteral("RadioButtonManuel"));
-    ged->addWidget(FCheckGED, 1);
-    ged->addWidget(FRadioAuto);
-    ged->addWidget(FRadioManuel);
-    principal->addWidget(groupeGED);
-
-    auto* groupeMail = new QGroupBox(this);
-    auto* mail = new QHBoxLayout(groupeMail);
-    FCheckMail = new QCheckBox(QStringLiteral("Envoyer par e-mail"), groupeMail);
-    FCheckMail->setObjectName(QStringLiteral("CheckBoxEMail"));
-    FLabelEmail = new QLabel(groupeMail);
-    FLabelEmail->setObjectName(QStringLiteral("LabelEMail"));
-    mail->addWidget(FCheckMail);
-    mail->addWidget(FLabelEmail, 1);
-    principal->addWidget(groupeMail);
-
-    auto* groupeSceau = new QGroupBox(this);
-    auto* sceau = new QHBoxLayout(groupeSceau);
-    FCheckSceller = new QCheckBox(QStringLiteral("Sceller les documents"), groupeSceau);
-    FCheckSceller->setObjectName(QStringLiteral("CheckBoxCertifier"));
-    sceau->addWidget(FCheckSceller);
-    principal->addWidget(groupeSceau);
+    FPanneau = new TPanneauSortie(
+        {TRangeeSortie::Imprimante, TRangeeSortie::Pdf, TRangeeSortie::Ged, TRangeeSortie::Mail, TRangeeSortie::Sceau},
+        this);
+    FPanneau->layout()->setContentsMargins(0, 0, 0, 0);
+    FPanneau->Imprimante = [this]() -> QPrinter& { return FPrintDialog.Imprimante; };
+    FPanneau->LierNomDocument(FEditNomDocument, TSuiviNom::Frappe);
+    principal->addWidget(FPanneau);
 
     auto* ligneMdp = new QHBoxLayout;
     ligneMdp->addWidget(new QLabel(QStringLiteral("Mot de passe (vide = pas de mot de passe) :"), this));
@@ -166,19 +65,11 @@ void TFormChoixImpression::Construire()
     boutons->addWidget(FBoutonGenerer);
     principal->addLayout(boutons);
 
-    connect(FComboImprimantes, &QComboBox::activated, this, [this](int Index) {
-        if (FComboImprimantes->isEnabled())
-            FPrintDialog.Imprimante.setPrinterName(FComboImprimantes->itemText(Index));
-    });
-    connect(FBoutonConfiguration, &QPushButton::clicked, this, [this] { Proteger([this] { Configurer(); }); });
-    connect(FBoutonParcourir, &QToolButton::clicked, this, [this] { Proteger([this] { Parcourir(); }); });
-    connect(FCheckPDF, &QCheckBox::clicked, this, &TFormChoixImpression::SuivreCasePDF);
-    connect(FCheckOuvrirPDF, &QCheckBox::clicked, this, &TFormChoixImpression::SuivreCasePDF);
-    connect(FEditNomDocument, &QLineEdit::textEdited, this, &TFormChoixImpression::NomDocumentModifie);
-    connect(FEditCheminPDF, &QLineEdit::textEdited, this, &TFormChoixImpression::CheminPDFModifie);
+    connect(FPanneau->BoutonImprimantes(), &QPushButton::clicked, this,
+            [this] { QELChoixSortie::Proteger([this] { Configurer(); }); });
     connect(FBoutonAnnuler, &QPushButton::clicked, this, &TFormChoixImpression::Annuler);
     connect(FBoutonGenerer, &QPushButton::clicked, this, [this] {
-        Proteger([this] {
+        QELChoixSortie::Proteger([this] {
             if (Generer())
                 accept();
         });
@@ -197,31 +88,27 @@ void TFormChoixImpression::SetNomDocument(const QString& Valeur)
 
 void TFormChoixImpression::SetEmailDossier(const QString& Valeur)
 {
-    FLabelEmail->setText(Valeur);
+    FPanneau->SetEmailDossier(Valeur);
 }
 
 bool TFormChoixImpression::Certifier() const
 {
-    return FCheckSceller->isChecked();
+    return FPanneau->Certifier();
 }
 
 QString TFormChoixImpression::CheminNomDuPDF() const
 {
-    return FEditCheminPDF->text();
+    return FPanneau->CheminNomDuPDF();
 }
 
 bool TFormChoixImpression::OuvrirPDF() const
 {
-    return FCheckOuvrirPDF->isChecked();
+    return FPanneau->OuvrirPDF();
 }
 
 void TFormChoixImpression::SetGEDDisponible(bool Valeur)
 {
-    FCheckGED->setEnabled(Valeur);
-    FRadioAuto->setEnabled(Valeur);
-    FRadioManuel->setEnabled(Valeur);
-    if (!Valeur)
-        FCheckGED->setChecked(false);
+    FPanneau->SetGEDDisponible(Valeur);
 }
 
 QString TFormChoixImpression::NomFichierPDF(const QString& NomDocument)
@@ -243,54 +130,11 @@ void TFormChoixImpression::showEvent(QShowEvent* Event)
 void TFormChoixImpression::Preparer()
 {
     FChoixUtilImpression = TChoixUtilImpressions{cuiAucun};
-    FCheckImprimer->setChecked(false);
-    FCheckGED->setChecked(false);
-    FCheckMail->setChecked(false);
-    FCheckPDF->setChecked(false);
-    FCheckSceller->setChecked(false);
-    FRadioAuto->setChecked(true);
-    SuivreCasePDF();
+    FPanneau->Reinitialiser();
+    // The printers first: a remembered "Imprimer" stays unticked without one.
+    FPanneau->RemplirImprimantes(Imprimantes());
     if (!MacroEnCours() && !FCheminEtats.isEmpty())
-        RestaurerChoix();
-    RemplirImprimantes();
-    FCheckSceller->setEnabled(SignatureDisponible());
-}
-
-void TFormChoixImpression::RestaurerChoix()
-{
-    QString dossier;
-    try {
-        FRegistre->SetChemin(FCheminEtats);
-        FRegistre->Charger();
-        FCheckImprimer->setChecked(FRegistre->Champ(QStringLiteral("Imprimer"), false)->AsBoolean());
-        FCheckGED->setChecked(FCheckGED->isEnabled() && FRegistre->Champ(QStringLiteral("Ged"), false)->AsBoolean());
-        FRadioAuto->setChecked(FRegistre->Champ(QStringLiteral("GedAuto"), true)->AsBoolean());
-        FRadioManuel->setChecked(FRegistre->Champ(QStringLiteral("GedManu"), false)->AsBoolean());
-        FCheckMail->setChecked(FRegistre->Champ(QStringLiteral("Mail"), false)->AsBoolean());
-        FCheckPDF->setChecked(FRegistre->Champ(QStringLiteral("Pdf"), false)->AsBoolean());
-        FCheckOuvrirPDF->setChecked(FRegistre->Champ(QStringLiteral("OuvrirPdf"), false)->AsBoolean());
-        dossier = ExcludeTrailingPathDelimiter(
-            FRegistre->Champ(QStringLiteral("CheminPDF"), QELChemin::CheminBureau())->AsString());
-    } catch (const std::exception& e) {
-        QELLog::SignalerSansEchec(QStringLiteral("Choix d'impression illisibles sous \"%1\" : %2")
-                                      .arg(FCheminEtats, MessageDe(e)));
-    }
-    if (dossier.isEmpty())
-        dossier = ExcludeTrailingPathDelimiter(QELChemin::CheminBureau());
-    const QSignalBlocker garde(FEditCheminPDF);
-    FEditCheminPDF->setText(dossier + PathDelim + NomFichierPDF(NomDocument()) + QStringLiteral(".pdf"));
-    SuivreCasePDF();
-}
-
-void TFormChoixImpression::RemplirImprimantes()
-{
-    const bool disponibles =
-        QELChoixSortie::RemplirImprimantes(FComboImprimantes, FPrintDialog.Imprimante, Imprimantes());
-    FCheckImprimer->setEnabled(disponibles);
-    if (!disponibles)
-        FCheckImprimer->setChecked(false);
-    FBoutonConfiguration->setVisible(disponibles);
-    FBadge->setVisible(!disponibles);
+        FPanneau->RestaurerChoix(FCheminEtats, NomDocument());
 }
 
 void TFormChoixImpression::Configurer()
@@ -309,103 +153,24 @@ void TFormChoixImpression::Configurer()
         }
         FPrintDialog.Copies = FPrintDialog.Imprimante.copyCount();
     }
-    const int index = FComboImprimantes->findText(FPrintDialog.Imprimante.printerName());
-    if (index >= 0)
-        FComboImprimantes->setCurrentIndex(index);
-}
-
-void TFormChoixImpression::SuivreCasePDF()
-{
-    const bool pdf = FCheckPDF->isChecked();
-    FEditCheminPDF->setEnabled(pdf);
-    FBoutonParcourir->setEnabled(pdf);
-    FCheckOuvrirPDF->setEnabled(pdf);
-    FLabelCheminPDF->setEnabled(pdf);
-}
-
-void TFormChoixImpression::NomDocumentModifie()
-{
-    const QSignalBlocker garde(FEditCheminPDF);
-    FEditCheminPDF->setText(ExtractFilePath(FEditCheminPDF->text()) + NomFichierPDF(NomDocument())
-                            + QStringLiteral(".pdf"));
-}
-
-void TFormChoixImpression::CheminPDFModifie()
-{
-    const QSignalBlocker garde(FEditNomDocument);
-    const QString nom = ExtractFileName(FEditCheminPDF->text());
-    const QString extension = ExtractFileExt(nom);
-    FEditNomDocument->setText(nom.left(nom.size() - extension.size()));
-}
-
-void TFormChoixImpression::Parcourir()
-{
-    if (QELChoixSortie::ParcourirPDF(this, FEditCheminPDF))
-        CheminPDFModifie();
+    FPanneau->SelectionnerImprimante();
 }
 
 bool TFormChoixImpression::Generer()
 {
     FMotDePasse = FEditMotDePasse->text();
     FChoixUtilImpression = TChoixUtilImpressions();
-    const bool imprimer = FCheckImprimer->isChecked();
-    const bool autres = FCheckGED->isChecked() || FCheckMail->isChecked() || FCheckPDF->isChecked();
-    if (!imprimer && !autres) {
-        Avertir(QStringLiteral("Vous devez au moins sélectionner un choix !"));
-        return false;
-    }
-    if (imprimer && !autres && FCheckSceller->isChecked()) {
-        Avertir(QStringLiteral("L'option \"Certifier/Signer\" est compatible avec les sélections \"Classer dans la GED - "
-                               "Envoyer par e-mail - Enregister au format PDF\" !"));
-        return false;
-    }
-    if (imprimer && autres
-        && QelMessageDlg::Afficher(QStringLiteral("Attention ! Votre sélection inclut l'option \"Imprimer\", êtes-vous "
-                                                  "sûr de vouloir continuer ?"),
-                                   mtConfirmation, mbYesNo)
-            != mrYes)
+    if (!FPanneau->VerifierChoix())
         return false;
     TChoixUtilImpressions choix;
-    if (imprimer)
+    if (FPanneau->CheckBoxImprimer()->isChecked())
         choix.Ajouter(cuiImprimer);
-    if (FCheckGED->isChecked()) {
-        choix.Ajouter(cuiGEDAutreDossier);
-        if (FRadioAuto->isChecked())
-            choix.Ajouter(cuiGEDAuto);
-        if (FRadioManuel->isChecked())
-            choix.Ajouter(cuiGEDManuelle);
-    }
-    if (FCheckMail->isChecked())
-        choix.Ajouter(cuiEMail);
-    if (FCheckPDF->isChecked()) {
-        if (!MacroEnCours() && !QELChoixSortie::VerifierCheminPDF(FEditCheminPDF->text()))
-            return false;
-        choix.Ajouter(cuiPDF);
-    }
+    if (!FPanneau->AjouterChoix(choix, {cuiGEDAutreDossier}))
+        return false;
     FChoixUtilImpression = choix;
     if (!MacroEnCours() && !FCheminEtats.isEmpty())
-        EnregistrerChoix();
+        FPanneau->EnregistrerChoix(FCheminEtats);
     return true;
-}
-
-void TFormChoixImpression::EnregistrerChoix()
-{
-    try {
-        FRegistre->SetChemin(FCheminEtats);
-        FRegistre->Champ(QStringLiteral("Imprimer"), false)->SetAsBoolean(FCheckImprimer->isChecked());
-        FRegistre->Champ(QStringLiteral("Ged"), false)->SetAsBoolean(FCheckGED->isChecked());
-        FRegistre->Champ(QStringLiteral("GedAuto"), false)->SetAsBoolean(FRadioAuto->isChecked());
-        FRegistre->Champ(QStringLiteral("GedManu"), false)->SetAsBoolean(FRadioManuel->isChecked());
-        FRegistre->Champ(QStringLiteral("Mail"), false)->SetAsBoolean(FCheckMail->isChecked());
-        FRegistre->Champ(QStringLiteral("Pdf"), false)->SetAsBoolean(FCheckPDF->isChecked());
-        FRegistre->Champ(QStringLiteral("OuvrirPdf"), false)->SetAsBoolean(FCheckOuvrirPDF->isChecked());
-        FRegistre->Champ(QStringLiteral("CheminPDF"), QString())->SetAsString(QELChoixSortie::DossierDe(FEditCheminPDF->text()));
-        FRegistre->Enregistrer();
-    } catch (const std::exception& e) {
-        // The document is still made; only the remembered choices are lost.
-        QELLog::SignalerSansEchec(QStringLiteral("Choix d'impression non enregistrés sous \"%1\" : %2")
-                                      .arg(FCheminEtats, MessageDe(e)));
-    }
 }
 
 void TFormChoixImpression::Annuler()

@@ -7,23 +7,15 @@
 // (and only there), never while a macro plays; the PDF path checks are
 // skipped during a macro too, whose own line names the file.
 
-#include "foundation/platform/QELRegistre.h"
 #include "ui/forms/FicheMacro.h"
 #include "ui/report/ChoixUtilImpression.h"
 
 #include <QPrinter>
 #include <QString>
 
-#include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
-class QToolButton;
-class TContexte;
+class TPanneauSortie;
 
 // What the owner sets before the print dialog runs and reads after it: the
 // printer and the pages it may choose.
@@ -83,36 +75,14 @@ protected:
 private:
     void Construire();
     void Preparer();
-    void RestaurerChoix();
-    void EnregistrerChoix();
-    void RemplirImprimantes();
-    void SuivreCasePDF();
-    void NomDocumentModifie();
-    void CheminPDFModifie();
-    void Parcourir();
 
     QString FMotDePasse;
     TChoixUtilImpressions FChoixUtilImpression{cuiAucun};
     QString FCheminEtats;
     TDialogueImpression FPrintDialog;
-    std::unique_ptr<TRegistre> FRegistre;
 
+    TPanneauSortie* FPanneau = nullptr;
     QLineEdit* FEditNomDocument = nullptr;
-    QCheckBox* FCheckImprimer = nullptr;
-    QComboBox* FComboImprimantes = nullptr;
-    QPushButton* FBoutonConfiguration = nullptr;
-    TContexte* FBadge = nullptr;
-    QCheckBox* FCheckPDF = nullptr;
-    QLabel* FLabelCheminPDF = nullptr;
-    QLineEdit* FEditCheminPDF = nullptr;
-    QToolButton* FBoutonParcourir = nullptr;
-    QCheckBox* FCheckOuvrirPDF = nullptr;
-    QCheckBox* FCheckGED = nullptr;
-    QRadioButton* FRadioAuto = nullptr;
-    QRadioButton* FRadioManuel = nullptr;
-    QCheckBox* FCheckMail = nullptr;
-    QLabel* FLabelEmail = nullptr;
-    QCheckBox* FCheckSceller = nullptr;
     QLineEdit* FEditMotDePasse = nullptr;
     QPushButton* FBoutonAnnuler = nullptr;
     QPushButton* FBoutonGenerer = nullptr;

@@ -1,22 +1,16 @@
 #include "reports/preview/FormChoixEtats.h"
 
-#include "foundation/files/QELChemin.h"
-#include "foundation/log/QELLog.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/platform/QELRegistre.h"
-#include "foundation/runtime/Exception.h"
 #include "foundation/runtime/SysUtils.h"
 #include "reports/output/ChoixSortie.h"
-#include "reports/output/SignOriel.h"
+#include "reports/output/PanneauSortie.h"
 #include "reports/printers/Imprimante.h"
 #include "reports/printers/ImprimantesProgramme.h"
-#include "ui/dialogs/FormHintFenetre.h"
 #include "ui/macro/QELMacro.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +18,6 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -40,18 +33,6 @@ bool Avertir(const QString& Texte)
     return false;
 }
 
-// Nothing may leave a Qt handler: a failure is logged and shown here.
-void Proteger(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-        QELLog::SignalerSansEchec(QStringLiteral("Génération de document : ") + MessageDe(e));
-        QelMessageDlg::Afficher(MessageDe(e), mtError, mbOK);
-    }
-}
-
 QWidget* Panel(QWidget* Parent, const char* Nom)
 {
     auto* p = new QWidget(Parent);
@@ -61,24 +42,25 @@ QWidget* Panel(QWidget* Parent, const char* Nom)
 
 } // namespace
 
-TFormChoixEtats::TFormChoixEtats(QWidget* Parent) : TFicheMacro(Parent), FRegistre(std::make_unique<TRegistre>())
+TFormChoixEtats::TFormChoixEtats(QWidget* Parent) : TFicheMacro(Parent)
 {
     setObjectName(QStringLiteral("FormChoixEtats"));
     setWindowTitle(QStringLiteral("Génération de document"));
+    FPanelPrincipal =
+        new TPanneauSortie({TRangeeSortie::Mail, TRangeeSortie::Ged, TRangeeSortie::Sceau, TRangeeSortie::Pdf}, this);
+    FPanelPrincipal->setObjectName(QStringLiteral("PanelPrincipal"));
+    FPanelPrincipal->Imprimante = [this]() -> QPrinter& { return Imprimante(); };
     auto* principal = new QVBoxLayout(this);
     principal->setContentsMargins(0, 0, 0, 0);
     principal->setSpacing(0);
     principal->addWidget(ConstruireListe(), 1);
     principal->addWidget(ConstruireImprimer());
-    principal->addWidget(ConstruirePrincipal());
+    principal->addWidget(FPanelPrincipal);
     principal->addWidget(ConstruireNomDoc());
     principal->addWidget(ConstruireOptions());
     principal->addWidget(ConstruireMotDePasse());
     principal->addWidget(ConstruireBoutons());
     resize(520, HauteurAvecListe);
-    FBadge->hide();
-    FLabelMail->clear();
-    SetGEDDisponible(false);
     if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
         Imprimante().setCollateCopies(true);
         Imprimante().setCopyCount(1);
@@ -104,22 +86,8 @@ QWidget* TFormChoixEtats::ConstruireListe()
 QWidget* TFormChoixEtats::ConstruireImprimer()
 {
     FPanelImprimer = Panel(this, "PanelImprimer");
-    auto* g = new QGridLayout(FPanelImprimer);
-    FCheckBoxImprimer = new QCheckBox(QStringLiteral("Imprimer"), FPanelImprimer);
-    FCheckBoxImprimer->setObjectName(QStringLiteral("CheckBoxImprimer"));
-    FComboBoxListPrinters = new QComboBox(FPanelImprimer);
-    FComboBoxListPrinters->setObjectName(QStringLiteral("ComboBoxListPrinters"));
-    FBoutonImprimantes = new QPushButton(QStringLiteral("Configuration"), FPanelImprimer);
-    FBoutonImprimantes->setObjectName(QStringLiteral("XPBitBtnImprimantes"));
-    FBadge = new TContexte(FPanelImprimer);
-    FBadge->setObjectName(QStringLiteral("ContexteImprimante"));
-    FBadge->setToolTip(
-        QStringLiteral("L'impression n'est pas disponible car aucune imprimante n'a été détectée. Veuillez "
-                       "résoudre ce problème afin d'avoir accès à l'impression de vos documents."));
-    g->addWidget(FCheckBoxImprimer, 0, 0);
-    g->addWidget(FComboBoxListPrinters, 0, 1);
-    g->addWidget(FBoutonImprimantes, 0, 2);
-    g->addWidget(FBadge, 0, 3);
+    auto* l = new QVBoxLayout(FPanelImprimer);
+    l->addWidget(FPanelPrincipal->Rangee(TRangeeSortie::Imprimante));
     auto* copies = new QHBoxLayout;
     copies->addWidget(new QLabel(QStringLiteral("Nombre d'éditions pour l'impression"), FPanelImprimer));
     FEditNbCopies = new QLineEdit(QStringLiteral("1"), FPanelImprimer);
@@ -143,76 +111,13 @@ QWidget* TFormChoixEtats::ConstruireImprimer()
     }
     copies->addLayout(fleches);
     copies->addStretch(1);
-    g->addLayout(copies, 1, 0, 1, 4);
-    g->setColumnStretch(1, 1);
+    l->addLayout(copies);
 
-    connect(FComboBoxListPrinters, &QComboBox::activated, this, [this](int Index) {
-        if (FComboBoxListPrinters->isEnabled())
-            Imprimante().setPrinterName(FComboBoxListPrinters->itemText(Index));
-    });
-    connect(FBoutonImprimantes, &QPushButton::clicked, this, [this] { Proteger([this] { Configurer(); }); });
+    connect(FPanelPrincipal->BoutonImprimantes(), &QPushButton::clicked, this,
+            [this] { QELChoixSortie::Proteger([this] { Configurer(); }); });
     connect(FBoutonCopiePlus, &QToolButton::clicked, this, [this] { ChangerCopies(1); });
     connect(FBoutonCopieMoins, &QToolButton::clicked, this, [this] { ChangerCopies(-1); });
     return FPanelImprimer;
-}
-
-QWidget* TFormChoixEtats::ConstruirePrincipal()
-{
-    FPanelPrincipal = Panel(this, "PanelPrincipal");
-    auto* l = new QVBoxLayout(FPanelPrincipal);
-    auto* mail = new QHBoxLayout;
-    FCheckBoxMail = new QCheckBox(QStringLiteral("Envoyer par e-mail"), FPanelPrincipal);
-    FCheckBoxMail->setObjectName(QStringLiteral("CheckBoxMail"));
-    FLabelMail = new QLabel(FPanelPrincipal);
-    FLabelMail->setObjectName(QStringLiteral("LabelMail"));
-    mail->addWidget(FCheckBoxMail);
-    mail->addWidget(FLabelMail, 1);
-    l->addLayout(mail);
-
-    auto* ged = new QHBoxLayout;
-    FCheckBoxGed = new QCheckBox(QStringLiteral("Classer le document dans la GED"), FPanelPrincipal);
-    FCheckBoxGed->setObjectName(QStringLiteral("CheckBoxGed"));
-    FRadioButtonGedAuto = new QRadioButton(QStringLiteral("Automatique"), FPanelPrincipal);
-    FRadioButtonGedAuto->setObjectName(QStringLiteral("RadioButtonGedAuto"));
-    FRadioButtonGedAuto->setChecked(true);
-    FRadioButtonGedManuel = new QRadioButton(QStringLiteral("Manuel"), FPanelPrincipal);
-    FRadioButtonGedManuel->setObjectName(QStringLiteral("RadioButtonGedManuel"));
-    ged->addWidget(FCheckBoxGed, 1);
-    ged->addWidget(FRadioButtonGedAuto);
-    ged->addWidget(FRadioButtonGedManuel);
-    l->addLayout(ged);
-
-    auto* sceau = new QGroupBox(QStringLiteral("Sceller les documents"), FPanelPrincipal);
-    auto* s = new QHBoxLayout(sceau);
-    FCheckBoxCertifier = new QCheckBox(QStringLiteral("Sceller les documents"), sceau);
-    FCheckBoxCertifier->setObjectName(QStringLiteral("CheckBoxCertifier"));
-    s->addWidget(FCheckBoxCertifier);
-    l->addWidget(sceau);
-
-    auto* groupePdf = new QGroupBox(FPanelPrincipal);
-    auto* pdf = new QGridLayout(groupePdf);
-    FCheckBoxPdf = new QCheckBox(QStringLiteral("Enregistrer au format PDF"), groupePdf);
-    FCheckBoxPdf->setObjectName(QStringLiteral("CheckBoxPdf"));
-    FLabelCheminPDF =
-        new QLabel(QStringLiteral("Sélectionner les nom et chemin d'enregistrement du fichier"), groupePdf);
-    FEditCheminNomPDF = new QLineEdit(groupePdf);
-    FEditCheminNomPDF->setObjectName(QStringLiteral("EditCheminNomPDF"));
-    FBoutonCheminPDF = new QToolButton(groupePdf);
-    FBoutonCheminPDF->setObjectName(QStringLiteral("XPBitBtnCheminPDF"));
-    FBoutonCheminPDF->setText(QStringLiteral("..."));
-    FCheckBoxOuvrirPDF = new QCheckBox(QStringLiteral("Ouvrir le fichier après génération"), groupePdf);
-    FCheckBoxOuvrirPDF->setObjectName(QStringLiteral("CheckBoxOuvrirPDF"));
-    pdf->addWidget(FCheckBoxPdf, 0, 0, 1, 2);
-    pdf->addWidget(FLabelCheminPDF, 1, 0, 1, 2);
-    pdf->addWidget(FEditCheminNomPDF, 2, 0);
-    pdf->addWidget(FBoutonCheminPDF, 2, 1);
-    pdf->addWidget(FCheckBoxOuvrirPDF, 3, 0, 1, 2);
-    l->addWidget(groupePdf);
-
-    connect(FCheckBoxPdf, &QCheckBox::toggled, this, &TFormChoixEtats::SuivreCasePDF);
-    connect(FBoutonCheminPDF, &QToolButton::clicked, this, [this] { Proteger([this] { Parcourir(); }); });
-    connect(FEditCheminNomPDF, &QLineEdit::textChanged, this, &TFormChoixEtats::CheminPDFModifie);
-    return FPanelPrincipal;
 }
 
 QWidget* TFormChoixEtats::ConstruireNomDoc()
@@ -223,7 +128,7 @@ QWidget* TFormChoixEtats::ConstruireNomDoc()
     FEditNomDoc = new QLineEdit(FPanelNomDoc);
     FEditNomDoc->setObjectName(QStringLiteral("EditNomDoc"));
     l->addWidget(FEditNomDoc, 1);
-    connect(FEditNomDoc, &QLineEdit::textChanged, this, &TFormChoixEtats::NomDocumentModifie);
+    FPanelPrincipal->LierNomDocument(FEditNomDoc, TSuiviNom::Changement);
     return FPanelNomDoc;
 }
 
@@ -250,7 +155,8 @@ QWidget* TFormChoixEtats::ConstruireOptions()
     l->addStretch(1);
     l->addWidget(FCheckBoxPaginerSelection);
     l->addWidget(FCheckBoxSelTout);
-    connect(FBoutonTampon, &QPushButton::clicked, this, [this] { Proteger([this] { ChoisirTampon(); }); });
+    connect(FBoutonTampon, &QPushButton::clicked, this,
+            [this] { QELChoixSortie::Proteger([this] { ChoisirTampon(); }); });
     connect(FBoutonRAZTampon, &QToolButton::clicked, this, [this] { FLabelTampon->setText(SansTampon); });
     connect(FCheckBoxSelTout, &QCheckBox::clicked, this, [this] {
         if (FSelToutBranche)
@@ -285,7 +191,7 @@ QWidget* TFormChoixEtats::ConstruireBoutons()
     l->addWidget(FBoutonGenerer);
     connect(FBoutonAnnuler, &QPushButton::clicked, this, &TFormChoixEtats::Annuler);
     connect(FBoutonGenerer, &QPushButton::clicked, this, [this] {
-        Proteger([this] {
+        QELChoixSortie::Proteger([this] {
             if (Generer())
                 done(mrOk);
         });
@@ -401,12 +307,12 @@ QString TFormChoixEtats::Tampon() const
 
 void TFormChoixEtats::SetEmailDossier(const QString& Valeur)
 {
-    FLabelMail->setText(Valeur);
+    FPanelPrincipal->SetEmailDossier(Valeur);
 }
 
 bool TFormChoixEtats::Certifier() const
 {
-    return FCheckBoxCertifier->isChecked();
+    return FPanelPrincipal->Certifier();
 }
 
 QString TFormChoixEtats::CleRegistre() const
@@ -426,12 +332,12 @@ void TFormChoixEtats::SetPaginerSelection(bool Valeur)
 
 QString TFormChoixEtats::CheminNomDuPDF() const
 {
-    return FEditCheminNomPDF->text();
+    return FPanelPrincipal->CheminNomDuPDF();
 }
 
 bool TFormChoixEtats::OuvrirPDF() const
 {
-    return FCheckBoxOuvrirPDF->isChecked();
+    return FPanelPrincipal->OuvrirPDF();
 }
 
 QPrinter& TFormChoixEtats::Imprimante()
@@ -445,11 +351,7 @@ QPrinter& TFormChoixEtats::Imprimante()
 
 void TFormChoixEtats::SetGEDDisponible(bool Valeur)
 {
-    FCheckBoxGed->setEnabled(Valeur);
-    FRadioButtonGedAuto->setEnabled(Valeur);
-    FRadioButtonGedManuel->setEnabled(Valeur);
-    if (!Valeur)
-        FCheckBoxGed->setChecked(false);
+    FPanelPrincipal->SetGEDDisponible(Valeur);
 }
 
 void TFormChoixEtats::SetFiligraneAutorise(bool Valeur)
@@ -468,16 +370,12 @@ QStringList TFormChoixEtats::Imprimantes() const
 void TFormChoixEtats::Initialisation(TChoixUtilImpressions Choix)
 {
     FChoixUtilImpression = Choix;
-    for (QCheckBox* c : {FCheckBoxImprimer, FCheckBoxGed, FCheckBoxMail, FCheckBoxPdf, FCheckBoxOuvrirPDF})
-        c->setChecked(false);
-    FCheckBoxCertifier->setChecked(false);
-    FRadioButtonGedAuto->setChecked(true);
-    SuivreCasePDF();
+    FPanelPrincipal->Reinitialiser();
+    FPanelPrincipal->CheckBoxOuvrirPDF()->setChecked(false);
     const bool liste = FCheckListBoxEtats->count() > 1;
     FPanelListeEtats->setVisible(liste);
     FCheckBoxPaginerSelection->setVisible(liste && FPaginer);
     FCheckBoxSelTout->setVisible(liste);
-    FCheckBoxCertifier->setEnabled(SignatureDisponible());
     RemplirImprimantes();
     SuivreSelTout();
     FSelToutBranche = true;
@@ -489,12 +387,7 @@ void TFormChoixEtats::Initialisation(TChoixUtilImpressions Choix)
 
 void TFormChoixEtats::RemplirImprimantes()
 {
-    const bool disponibles = QELChoixSortie::RemplirImprimantes(FComboBoxListPrinters, Imprimante(), Imprimantes());
-    FCheckBoxImprimer->setEnabled(disponibles);
-    if (!disponibles)
-        FCheckBoxImprimer->setChecked(false);
-    FBoutonImprimantes->setVisible(disponibles);
-    FBadge->setVisible(!disponibles);
+    const bool disponibles = FPanelPrincipal->RemplirImprimantes(Imprimantes());
     FEditNbCopies->setEnabled(disponibles);
     FBoutonCopiePlus->setEnabled(disponibles);
     FBoutonCopieMoins->setEnabled(disponibles);
@@ -504,7 +397,10 @@ void TFormChoixEtats::showEvent(QShowEvent* Event)
 {
     Initialisation({});
     if (!MacroEnCours())
-        RestaurerChoix();
+        FPanelPrincipal->RestaurerChoix(CleRegistre(), NomDocument(), [this](TRegistre& R) {
+            if (FCheckBoxPaginerSelection->isVisibleTo(this))
+                FCheckBoxPaginerSelection->setChecked(R.Champ(QStringLiteral("Paginer"), false)->AsBoolean());
+        });
     AjusterHauteur();
     TFicheMacro::showEvent(Event);
 }
@@ -516,69 +412,19 @@ void TFormChoixEtats::AjusterHauteur()
         return;
     }
     int hauteur = 0;
-    for (QWidget* p : {FPanelBoutons, FPanelNomDoc, FPanelImprimer, FPanelPrincipal, FPanelOptions, FPanelMotDePasse})
+    for (QWidget* p : std::initializer_list<QWidget*>{FPanelBoutons, FPanelNomDoc, FPanelImprimer, FPanelPrincipal,
+                                                      FPanelOptions, FPanelMotDePasse})
         hauteur += p->sizeHint().height();
     resize(width(), hauteur);
-}
-
-void TFormChoixEtats::RestaurerChoix()
-{
-    QString dossier;
-    try {
-        FRegistre->SetChemin(CleRegistre());
-        FRegistre->Charger();
-        FCheckBoxImprimer->setChecked(FCheckBoxImprimer->isEnabled()
-                                      && FRegistre->Champ(QStringLiteral("Imprimer"), false)->AsBoolean());
-        // Filing stays unticked where the owner cannot file.
-        FCheckBoxGed->setChecked(FCheckBoxGed->isEnabled()
-                                 && FRegistre->Champ(QStringLiteral("Ged"), false)->AsBoolean());
-        FRadioButtonGedAuto->setChecked(FRegistre->Champ(QStringLiteral("GedAuto"), true)->AsBoolean());
-        FRadioButtonGedManuel->setChecked(FRegistre->Champ(QStringLiteral("GedManu"), false)->AsBoolean());
-        FCheckBoxMail->setChecked(FRegistre->Champ(QStringLiteral("Mail"), false)->AsBoolean());
-        FCheckBoxPdf->setChecked(FRegistre->Champ(QStringLiteral("Pdf"), false)->AsBoolean());
-        FCheckBoxOuvrirPDF->setChecked(FRegistre->Champ(QStringLiteral("OuvrirPdf"), false)->AsBoolean());
-        dossier = ExcludeTrailingPathDelimiter(FRegistre->Champ(QStringLiteral("CheminPDF"), QString())->AsString());
-        if (FCheckBoxPaginerSelection->isVisibleTo(this))
-            FCheckBoxPaginerSelection->setChecked(FRegistre->Champ(QStringLiteral("Paginer"), false)->AsBoolean());
-    } catch (const std::exception& e) {
-        QELLog::SignalerSansEchec(
-            QStringLiteral("Choix de génération illisibles sous \"%1\" : %2").arg(CleRegistre(), MessageDe(e)));
-    }
-    if (dossier.isEmpty())
-        dossier = ExcludeTrailingPathDelimiter(QELChemin::CheminBureau());
-    const QSignalBlocker garde(FEditCheminNomPDF);
-    FEditCheminNomPDF->setText(dossier + PathDelim + QELChoixSortie::NomFichierPDF(NomDocument())
-                               + QStringLiteral(".pdf"));
-    SuivreCasePDF();
-}
-
-void TFormChoixEtats::EnregistrerChoix()
-{
-    try {
-        FRegistre->SetChemin(CleRegistre());
-        FRegistre->Champ(QStringLiteral("Imprimer"), false)->SetAsBoolean(FCheckBoxImprimer->isChecked());
-        FRegistre->Champ(QStringLiteral("Ged"), false)->SetAsBoolean(FCheckBoxGed->isChecked());
-        FRegistre->Champ(QStringLiteral("GedAuto"), false)->SetAsBoolean(FRadioButtonGedAuto->isChecked());
-        FRegistre->Champ(QStringLiteral("GedManu"), false)->SetAsBoolean(FRadioButtonGedManuel->isChecked());
-        FRegistre->Champ(QStringLiteral("Mail"), false)->SetAsBoolean(FCheckBoxMail->isChecked());
-        FRegistre->Champ(QStringLiteral("Pdf"), false)->SetAsBoolean(FCheckBoxPdf->isChecked());
-        FRegistre->Champ(QStringLiteral("OuvrirPdf"), false)->SetAsBoolean(FCheckBoxOuvrirPDF->isChecked());
-        FRegistre->Champ(QStringLiteral("CheminPDF"), QString())
-            ->SetAsString(QELChoixSortie::DossierDe(FEditCheminNomPDF->text()));
-        if (FCheckBoxPaginerSelection->isVisibleTo(this))
-            FRegistre->Champ(QStringLiteral("Paginer"), false)->SetAsBoolean(FCheckBoxPaginerSelection->isChecked());
-        FRegistre->Enregistrer();
-    } catch (const std::exception& e) {
-        // The documents are still made; only the remembered boxes are lost.
-        QELLog::SignalerSansEchec(
-            QStringLiteral("Choix de génération non enregistrés sous \"%1\" : %2").arg(CleRegistre(), MessageDe(e)));
-    }
 }
 
 void TFormChoixEtats::done(int Resultat)
 {
     if (!MacroEnCours())
-        EnregistrerChoix();
+        FPanelPrincipal->EnregistrerChoix(CleRegistre(), [this](TRegistre& R) {
+            if (FCheckBoxPaginerSelection->isVisibleTo(this))
+                R.Champ(QStringLiteral("Paginer"), false)->SetAsBoolean(FCheckBoxPaginerSelection->isChecked());
+        });
     FSelToutBranche = false;
     TFicheMacro::done(Resultat);
 }
@@ -589,21 +435,9 @@ bool TFormChoixEtats::Generer()
     FMotDePasse = FEditMDP->text();
     if (FPanelListeEtats->isVisibleTo(this) && NbSelectionnes() == 0)
         return Avertir(QStringLiteral("Vous n'avez sélectionné aucun état !"));
-    const bool imprimer = FCheckBoxImprimer->isChecked();
-    const bool autres = FCheckBoxGed->isChecked() || FCheckBoxMail->isChecked() || FCheckBoxPdf->isChecked();
-    if (!imprimer && !autres)
-        return Avertir(QStringLiteral("Vous devez au moins sélectionner un choix !"));
-    if (imprimer && !autres && FCheckBoxCertifier->isChecked())
-        return Avertir(
-            QStringLiteral("L'option \"Certifier/Signer\" est compatible avec les sélections \"Classer dans la "
-                           "GED - Envoyer par e-mail - Enregister au format PDF\" !"));
-    if (imprimer && autres
-        && QelMessageDlg::Afficher(QStringLiteral("Attention ! Votre sélection inclut l'option \"Imprimer\", êtes-vous "
-                                                  "sûr de vouloir continuer ?"),
-                                   mtConfirmation, mbYesNo)
-            != mrYes)
+    if (!FPanelPrincipal->VerifierChoix())
         return false;
-    if (imprimer) {
+    if (FPanelPrincipal->CheckBoxImprimer()->isChecked()) {
         if (NbCopies() <= 0) {
             Avertir(QStringLiteral("Vous devez au moins indiquer une copie !"));
             FEditNbCopies->setFocus();
@@ -612,20 +446,7 @@ bool TFormChoixEtats::Generer()
         }
         FChoixUtilImpression.Ajouter(cuiImprimer);
     }
-    if (FCheckBoxGed->isChecked()) {
-        if (FRadioButtonGedAuto->isChecked())
-            FChoixUtilImpression.Ajouter(cuiGEDAuto);
-        if (FRadioButtonGedManuel->isChecked())
-            FChoixUtilImpression.Ajouter(cuiGEDManuelle);
-    }
-    if (FCheckBoxMail->isChecked())
-        FChoixUtilImpression.Ajouter(cuiEMail);
-    if (FCheckBoxPdf->isChecked()) {
-        if (!MacroEnCours() && !QELChoixSortie::VerifierCheminPDF(FEditCheminNomPDF->text()))
-            return false;
-        FChoixUtilImpression.Ajouter(cuiPDF);
-    }
-    return true;
+    return FPanelPrincipal->AjouterChoix(FChoixUtilImpression);
 }
 
 void TFormChoixEtats::Annuler()
@@ -638,41 +459,15 @@ void TFormChoixEtats::Configurer()
 {
     QPrintDialog dialogue(&Imprimante(), this);
     ExecuterDialogueImpression(&dialogue);
-    const int index = FComboBoxListPrinters->findText(Imprimante().printerName());
-    if (index >= 0)
-        FComboBoxListPrinters->setCurrentIndex(index);
+    FPanelPrincipal->SelectionnerImprimante();
 }
 
 void TFormChoixEtats::Parcourir()
 {
-    QELChoixSortie::ParcourirPDF(this, FEditCheminNomPDF);
+    FPanelPrincipal->Parcourir();
 }
 
-// ---- Linked fields -----------------------------------------------------------------------------
-
-void TFormChoixEtats::SuivreCasePDF()
-{
-    const bool pdf = FCheckBoxPdf->isChecked();
-    FEditCheminNomPDF->setEnabled(pdf);
-    FBoutonCheminPDF->setEnabled(pdf);
-    FCheckBoxOuvrirPDF->setEnabled(pdf);
-    FLabelCheminPDF->setEnabled(pdf);
-}
-
-void TFormChoixEtats::NomDocumentModifie()
-{
-    // Each field's handler holds the other's back while it writes.
-    const QSignalBlocker garde(FEditCheminNomPDF);
-    FEditCheminNomPDF->setText(ExtractFilePath(FEditCheminNomPDF->text()) + QELChoixSortie::NomFichierPDF(NomDocument())
-                               + QStringLiteral(".pdf"));
-}
-
-void TFormChoixEtats::CheminPDFModifie()
-{
-    const QSignalBlocker garde(FEditNomDoc);
-    const QString nom = ExtractFileName(FEditCheminNomPDF->text());
-    FEditNomDoc->setText(nom.left(nom.size() - ExtractFileExt(nom).size()));
-}
+// ---- Watermark and copies ----------------------------------------------------------------------
 
 void TFormChoixEtats::ChoisirTampon()
 {

@@ -23,16 +23,13 @@
 #include <memory>
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
-class QRadioButton;
 class QToolButton;
-class TContexte;
-class TRegistre;
+class TPanneauSortie;
 
 class TFormChoixEtats : public TFicheMacro
 {
@@ -115,21 +112,15 @@ protected:
 private:
     QWidget* ConstruireListe();
     QWidget* ConstruireImprimer();
-    QWidget* ConstruirePrincipal();
     QWidget* ConstruireNomDoc();
     QWidget* ConstruireOptions();
     QWidget* ConstruireMotDePasse();
     QWidget* ConstruireBoutons();
     void RemplirImprimantes();
-    void RestaurerChoix();
-    void EnregistrerChoix();
     void AjusterHauteur();
-    void SuivreCasePDF();
     void SuivreSelTout();
     void CliquerSelTout();
     void LigneCochee(QListWidgetItem* Ligne);
-    void NomDocumentModifie();
-    void CheminPDFModifie();
     void ChoisirTampon();
     void ChangerCopies(int Pas);
 
@@ -138,36 +129,20 @@ private:
     QString FMotDePasse;
     bool FPaginer = false;
     bool FSelToutBranche = false;
-    std::unique_ptr<TRegistre> FRegistre;
     // Until the program's printer exists.
     std::unique_ptr<QPrinter> FImprimanteLocale;
 
     QWidget* FPanelListeEtats = nullptr;
     QWidget* FPanelImprimer = nullptr;
-    QWidget* FPanelPrincipal = nullptr;
+    TPanneauSortie* FPanelPrincipal = nullptr;
     QWidget* FPanelNomDoc = nullptr;
     QWidget* FPanelOptions = nullptr;
     QWidget* FPanelMotDePasse = nullptr;
     QWidget* FPanelBoutons = nullptr;
     QListWidget* FCheckListBoxEtats = nullptr;
-    QCheckBox* FCheckBoxImprimer = nullptr;
-    QComboBox* FComboBoxListPrinters = nullptr;
-    QPushButton* FBoutonImprimantes = nullptr;
     QLineEdit* FEditNbCopies = nullptr;
     QToolButton* FBoutonCopiePlus = nullptr;
     QToolButton* FBoutonCopieMoins = nullptr;
-    TContexte* FBadge = nullptr;
-    QCheckBox* FCheckBoxMail = nullptr;
-    QLabel* FLabelMail = nullptr;
-    QCheckBox* FCheckBoxGed = nullptr;
-    QRadioButton* FRadioButtonGedAuto = nullptr;
-    QRadioButton* FRadioButtonGedManuel = nullptr;
-    QCheckBox* FCheckBoxCertifier = nullptr;
-    QCheckBox* FCheckBoxPdf = nullptr;
-    QLabel* FLabelCheminPDF = nullptr;
-    QLineEdit* FEditCheminNomPDF = nullptr;
-    QToolButton* FBoutonCheminPDF = nullptr;
-    QCheckBox* FCheckBoxOuvrirPDF = nullptr;
     QLineEdit* FEditNomDoc = nullptr;
     QLabel* FLabelTampon = nullptr;
     QPushButton* FBoutonTampon = nullptr;

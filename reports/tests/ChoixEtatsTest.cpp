@@ -2,12 +2,10 @@
 // "Générer" as a table (each refusal keeps the dialog open with its
 // warning), a wrong path then corrected, a single state, filing that cannot
 // be restored, macro playback, and its picture light and dark.
-#include "foundation/platform/QELRegistre.h"
 #include "foundation/runtime/SysUtils.h"
-#include "reports/output/SignOriel.h"
 #include "reports/preview/FormChoixEtats.h"
+#include "reports/tests/EssaiDialogueSortie.h"
 #include "testsupport/MessagesCaptures.h"
-#include "ui/macro/QELMacro.h"
 #include "ui/theme/DataModuleTheme.h"
 
 #include <QCheckBox>
@@ -17,48 +15,19 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-class DialogueEssai : public TFormChoixEtats
-{
-public:
-    QStringList FListe{QStringLiteral("Bureau"), QStringLiteral("PDF")};
+using qeltest::Ctrl;
+using DialogueEssai = qeltest::AvecImprimantes<TFormChoixEtats>;
 
-protected:
-    QStringList Imprimantes() const override { return FListe; }
-};
-
-template <class T>
-T* Ctrl(QWidget& Fenetre, const char* Nom)
-{
-    T* c = Fenetre.findChild<T*>(QString::fromLatin1(Nom));
-    EXPECT_NE(c, nullptr) << Nom;
-    return c;
-}
-
-class ChoixEtats : public ::testing::Test
+class ChoixEtats : public qeltest::EssaiDialogueSortie
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Dossier.isValid());
-        QELRegistre::DefinirRepertoire(Dossier.filePath(QStringLiteral("registre")));
-        QELRegistre::Ecrire(HKEY_CURRENT_USER, QELSignOriel::CleClient, QELSignOriel::ValeurRepInstall, Dossier.path());
-    }
-    void TearDown() override
-    {
-        LibererMacro();
-        QELSignOriel::Finaliser();
-        QELRegistre::DefinirRepertoire(QString());
-    }
     // The boxes as a user leaves them.
     static void Cocher(QWidget& F, const char* Case, bool Valeur) { Ctrl<QCheckBox>(F, Case)->setChecked(Valeur); }
-    QString FichierRegistre() const { return QELRegistre::FichierRacine(HKEY_CURRENT_USER); }
-    QTemporaryDir Dossier;
 };
 
 TEST_F(ChoixEtats, GenererSelonLesCases)

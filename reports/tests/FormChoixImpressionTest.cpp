@@ -3,13 +3,11 @@
 // warning), the choices remembered only under CheminEtats and never during
 // a macro, the printer list without any printer, the linked name and path
 // fields, and its picture light and dark.
-#include "foundation/platform/QELRegistre.h"
 #include "foundation/runtime/SysUtils.h"
 #include "reports/output/FormChoixImpression.h"
-#include "reports/output/SignOriel.h"
+#include "reports/tests/EssaiDialogueSortie.h"
 #include "testsupport/MessagesCaptures.h"
 #include "ui/dialogs/FormHintFenetre.h"
-#include "ui/macro/QELMacro.h"
 #include "ui/theme/DataModuleTheme.h"
 
 #include <QCheckBox>
@@ -18,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -26,43 +23,11 @@
 
 namespace {
 
-class ChoixEssai : public TFormChoixImpression
-{
-public:
-    explicit ChoixEssai(QStringList Liste = {QStringLiteral("Bureau"), QStringLiteral("PDF")}) : FListe(std::move(Liste))
-    { }
-    QStringList FListe;
+using qeltest::Ctrl;
+using ChoixEssai = qeltest::AvecImprimantes<TFormChoixImpression>;
+using ChoixImpression = qeltest::EssaiDialogueSortie;
 
-protected:
-    QStringList Imprimantes() const override { return FListe; }
-};
-
-template <class T>
-T* Ctrl(QWidget& Fenetre, const char* Nom)
-{
-    T* c = Fenetre.findChild<T*>(QString::fromLatin1(Nom));
-    EXPECT_NE(c, nullptr) << Nom;
-    return c;
-}
-
-class ChoixImpression : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Dossier.isValid());
-        QELRegistre::DefinirRepertoire(Dossier.filePath(QStringLiteral("registre")));
-        // A signing client is installed: the seal box is offered.
-        QELRegistre::Ecrire(HKEY_CURRENT_USER, QELSignOriel::CleClient, QELSignOriel::ValeurRepInstall, Dossier.path());
-    }
-    void TearDown() override
-    {
-        LibererMacro();
-        QELSignOriel::Finaliser();
-        QELRegistre::DefinirRepertoire(QString());
-    }
-    QTemporaryDir Dossier;
-};
+} // namespace
 
 TEST_F(ChoixImpression, GenererSelonLesCasesCochees)
 {
@@ -112,13 +77,13 @@ TEST_F(ChoixImpression, GenererSelonLesCasesCochees)
         f.SetGEDDisponible(true);
         f.show();
         Ctrl<QCheckBox>(f, "CheckBoxImprimer")->setChecked(c.Imprimer);
-        Ctrl<QCheckBox>(f, "CheckBoxPDF")->setChecked(c.Pdf);
-        Ctrl<QCheckBox>(f, "CheckBoxGED")->setChecked(c.Ged);
-        Ctrl<QRadioButton>(f, c.Manuel ? "RadioButtonManuel" : "RadioButtonAuto")->setChecked(true);
-        Ctrl<QCheckBox>(f, "CheckBoxEMail")->setChecked(c.Mail);
+        Ctrl<QCheckBox>(f, "CheckBoxPdf")->setChecked(c.Pdf);
+        Ctrl<QCheckBox>(f, "CheckBoxGed")->setChecked(c.Ged);
+        Ctrl<QRadioButton>(f, c.Manuel ? "RadioButtonGedManuel" : "RadioButtonGedAuto")->setChecked(true);
+        Ctrl<QCheckBox>(f, "CheckBoxMail")->setChecked(c.Mail);
         ASSERT_TRUE(Ctrl<QCheckBox>(f, "CheckBoxCertifier")->isEnabled());
         Ctrl<QCheckBox>(f, "CheckBoxCertifier")->setChecked(c.Sceller);
-        Ctrl<QLineEdit>(f, "EditCheminPDF")->setText(c.Chemin);
+        Ctrl<QLineEdit>(f, "EditCheminNomPDF")->setText(c.Chemin);
         Ctrl<QLineEdit>(f, "EditMotDePasse")->setText(QStringLiteral("mdp"));
         qeltest::MessagesCaptures messages(c.Reponse);
         QTest::mouseClick(Ctrl<QPushButton>(f, "ButtonGenerer"), Qt::LeftButton);
@@ -137,19 +102,19 @@ TEST_F(ChoixImpression, AnnulerEtAffichageRepartentDeRien)
 {
     ChoixEssai f;
     f.show();
-    Ctrl<QCheckBox>(f, "CheckBoxEMail")->setChecked(true);
+    Ctrl<QCheckBox>(f, "CheckBoxMail")->setChecked(true);
     ASSERT_TRUE(f.Generer());
     EXPECT_TRUE(f.ChoixUtilImpression() == TChoixUtilImpressions{cuiEMail});
     f.hide();
     f.show();
     EXPECT_TRUE(f.ChoixUtilImpression() == TChoixUtilImpressions{cuiAucun});
-    EXPECT_FALSE(Ctrl<QCheckBox>(f, "CheckBoxEMail")->isChecked());
+    EXPECT_FALSE(Ctrl<QCheckBox>(f, "CheckBoxMail")->isChecked());
     // The PDF group follows its box.
-    EXPECT_FALSE(Ctrl<QLineEdit>(f, "EditCheminPDF")->isEnabled());
-    Ctrl<QCheckBox>(f, "CheckBoxPDF")->click();
-    EXPECT_TRUE(Ctrl<QLineEdit>(f, "EditCheminPDF")->isEnabled());
+    EXPECT_FALSE(Ctrl<QLineEdit>(f, "EditCheminNomPDF")->isEnabled());
+    Ctrl<QCheckBox>(f, "CheckBoxPdf")->click();
+    EXPECT_TRUE(Ctrl<QLineEdit>(f, "EditCheminNomPDF")->isEnabled());
     EXPECT_TRUE(Ctrl<QCheckBox>(f, "CheckBoxOuvrirPDF")->isEnabled());
-    Ctrl<QCheckBox>(f, "CheckBoxEMail")->setChecked(true);
+    Ctrl<QCheckBox>(f, "CheckBoxMail")->setChecked(true);
     QTest::mouseClick(Ctrl<QPushButton>(f, "ButtonAnnuler"), Qt::LeftButton);
     EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(f.ChoixUtilImpression() == TChoixUtilImpressions{cuiAucun});
@@ -160,22 +125,22 @@ TEST_F(ChoixImpression, SansImprimanteLImpressionEstIndisponible)
     ChoixEssai f(QStringList{});
     f.show();
     EXPECT_FALSE(Ctrl<QCheckBox>(f, "CheckBoxImprimer")->isEnabled());
-    auto* liste = Ctrl<QComboBox>(f, "ComboBoxImprimantes");
+    auto* liste = Ctrl<QComboBox>(f, "ComboBoxListPrinters");
     EXPECT_FALSE(liste->isEnabled());
     EXPECT_EQ(liste->currentText(), QStringLiteral("Aucune imprimante disponible"));
-    EXPECT_FALSE(Ctrl<QPushButton>(f, "ButtonConfiguration")->isVisible());
+    EXPECT_FALSE(Ctrl<QPushButton>(f, "XPBitBtnImprimantes")->isVisible());
     EXPECT_TRUE(Ctrl<TContexte>(f, "ContexteImprimante")->isVisible());
-    EXPECT_TRUE(Ctrl<QCheckBox>(f, "CheckBoxPDF")->isEnabled());
-    EXPECT_TRUE(Ctrl<QCheckBox>(f, "CheckBoxEMail")->isEnabled());
+    EXPECT_TRUE(Ctrl<QCheckBox>(f, "CheckBoxPdf")->isEnabled());
+    EXPECT_TRUE(Ctrl<QCheckBox>(f, "CheckBoxMail")->isEnabled());
 
     ChoixEssai avec;
     avec.show();
     EXPECT_TRUE(Ctrl<QCheckBox>(avec, "CheckBoxImprimer")->isEnabled());
-    EXPECT_EQ(Ctrl<QComboBox>(avec, "ComboBoxImprimantes")->count(), 2);
+    EXPECT_EQ(Ctrl<QComboBox>(avec, "ComboBoxListPrinters")->count(), 2);
     EXPECT_FALSE(Ctrl<TContexte>(avec, "ContexteImprimante")->isVisible());
     // Without a filing handler the filing choices stay off.
-    EXPECT_FALSE(Ctrl<QCheckBox>(avec, "CheckBoxGED")->isEnabled());
-    EXPECT_FALSE(Ctrl<QRadioButton>(avec, "RadioButtonManuel")->isEnabled());
+    EXPECT_FALSE(Ctrl<QCheckBox>(avec, "CheckBoxGed")->isEnabled());
+    EXPECT_FALSE(Ctrl<QRadioButton>(avec, "RadioButtonGedManuel")->isEnabled());
 }
 
 TEST_F(ChoixImpression, LesChoixSeRetiennentSousCheminEtatsHorsMacro)
@@ -188,10 +153,10 @@ TEST_F(ChoixImpression, LesChoixSeRetiennentSousCheminEtatsHorsMacro)
         f.SetGEDDisponible(true);
         f.SetNomDocument(QStringLiteral("Bulletin"));
         f.show();
-        Ctrl<QCheckBox>(f, "CheckBoxGED")->setChecked(true);
-        Ctrl<QRadioButton>(f, "RadioButtonManuel")->setChecked(true);
-        Ctrl<QCheckBox>(f, "CheckBoxPDF")->setChecked(true);
-        Ctrl<QLineEdit>(f, "EditCheminPDF")->setText(dossierPdf + QStringLiteral("/Bulletin.pdf"));
+        Ctrl<QCheckBox>(f, "CheckBoxGed")->setChecked(true);
+        Ctrl<QRadioButton>(f, "RadioButtonGedManuel")->setChecked(true);
+        Ctrl<QCheckBox>(f, "CheckBoxPdf")->setChecked(true);
+        Ctrl<QLineEdit>(f, "EditCheminNomPDF")->setText(dossierPdf + QStringLiteral("/Bulletin.pdf"));
         ASSERT_TRUE(f.Generer());
     }
     EXPECT_EQ(QELRegistre::LireValeur(HKEY_CURRENT_USER, cle, QStringLiteral("CheminPDF")).toString(), dossierPdf);
@@ -202,9 +167,9 @@ TEST_F(ChoixImpression, LesChoixSeRetiennentSousCheminEtatsHorsMacro)
         f.SetGEDDisponible(true);
         f.SetNomDocument(QStringLiteral("Bulletin: mai"));
         f.show();
-        EXPECT_TRUE(Ctrl<QCheckBox>(f, "CheckBoxGED")->isChecked());
-        EXPECT_TRUE(Ctrl<QRadioButton>(f, "RadioButtonManuel")->isChecked());
-        EXPECT_TRUE(Ctrl<QCheckBox>(f, "CheckBoxPDF")->isChecked());
+        EXPECT_TRUE(Ctrl<QCheckBox>(f, "CheckBoxGed")->isChecked());
+        EXPECT_TRUE(Ctrl<QRadioButton>(f, "RadioButtonGedManuel")->isChecked());
+        EXPECT_TRUE(Ctrl<QCheckBox>(f, "CheckBoxPdf")->isChecked());
         EXPECT_FALSE(Ctrl<QCheckBox>(f, "CheckBoxImprimer")->isChecked());
         EXPECT_EQ(f.CheminNomDuPDF(), dossierPdf + QStringLiteral("/Bulletin mai.pdf"));
     }
@@ -214,11 +179,11 @@ TEST_F(ChoixImpression, LesChoixSeRetiennentSousCheminEtatsHorsMacro)
         ChoixEssai f;
         f.SetCheminEtats(cle);
         f.show();
-        EXPECT_FALSE(Ctrl<QCheckBox>(f, "CheckBoxPDF")->isChecked());
-        Ctrl<QCheckBox>(f, "CheckBoxEMail")->setChecked(true);
+        EXPECT_FALSE(Ctrl<QCheckBox>(f, "CheckBoxPdf")->isChecked());
+        Ctrl<QCheckBox>(f, "CheckBoxMail")->setChecked(true);
         // The path is not checked either: the macro's own line names the file.
-        Ctrl<QCheckBox>(f, "CheckBoxPDF")->setChecked(true);
-        Ctrl<QLineEdit>(f, "EditCheminPDF")->setText(QStringLiteral("nulle part"));
+        Ctrl<QCheckBox>(f, "CheckBoxPdf")->setChecked(true);
+        Ctrl<QLineEdit>(f, "EditCheminNomPDF")->setText(QStringLiteral("nulle part"));
         ASSERT_TRUE(f.Generer());
         EXPECT_TRUE(f.ChoixUtilImpression() == (TChoixUtilImpressions{cuiEMail, cuiPDF}));
     }
@@ -228,7 +193,7 @@ TEST_F(ChoixImpression, LesChoixSeRetiennentSousCheminEtatsHorsMacro)
     {
         ChoixEssai f;
         f.show();
-        Ctrl<QCheckBox>(f, "CheckBoxEMail")->setChecked(true);
+        Ctrl<QCheckBox>(f, "CheckBoxMail")->setChecked(true);
         ASSERT_TRUE(f.Generer());
     }
     EXPECT_TRUE(QELRegistre::NomsValeurs(HKEY_CURRENT_USER, TRegistre::CheminDefaut).isEmpty());
@@ -241,8 +206,8 @@ TEST_F(ChoixImpression, NomEtCheminSeSuivent)
     f.SetNomDocument(QStringLiteral("Etat"));
     f.show();
     auto* nom = Ctrl<QLineEdit>(f, "EditNomDocument");
-    auto* chemin = Ctrl<QLineEdit>(f, "EditCheminPDF");
-    Ctrl<QCheckBox>(f, "CheckBoxPDF")->click();
+    auto* chemin = Ctrl<QLineEdit>(f, "EditCheminNomPDF");
+    Ctrl<QCheckBox>(f, "CheckBoxPdf")->click();
     const QString dossier = ExtractFileDir(chemin->text());
     nom->clear();
     QTest::keyClicks(nom, QStringLiteral("Paie/Mai"));
@@ -261,8 +226,8 @@ TEST_F(ChoixImpression, Captures)
         f.SetNomDocument(QStringLiteral("Bulletins de mai"));
         f.SetEmailDossier(QStringLiteral("paie@cabinet.fr"));
         f.show();
-        Ctrl<QCheckBox>(f, "CheckBoxPDF")->click();
-        Ctrl<QLineEdit>(f, "EditCheminPDF")->setText(QStringLiteral("/home/paie/Bureau/Bulletins de mai.pdf"));
+        Ctrl<QCheckBox>(f, "CheckBoxPdf")->click();
+        Ctrl<QLineEdit>(f, "EditCheminNomPDF")->setText(QStringLiteral("/home/paie/Bureau/Bulletins de mai.pdf"));
         const QString dossier = qEnvironmentVariable("QEL_CAPTURES", Dossier.path());
         const QImage image = f.grab().toImage();
         EXPECT_TRUE(image.save(dossier + (sombre ? QStringLiteral("/choix-impression-sombre.png")
@@ -270,5 +235,3 @@ TEST_F(ChoixImpression, Captures)
     }
     TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
 }
-
-} // namespace

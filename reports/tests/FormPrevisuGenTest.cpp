@@ -274,8 +274,8 @@ TEST_F(PrevisuGen, ImprimerParLeDialogueEcritLePdfChoisiEtRendLeTitre)
     F.show();
     const QString pdf = Dossier.filePath(QStringLiteral("choisi.pdf"));
     F.Repondre = [&](TFormChoixImpression& D) {
-        D.findChild<QCheckBox*>(QStringLiteral("CheckBoxPDF"))->setChecked(true);
-        D.findChild<QLineEdit*>(QStringLiteral("EditCheminPDF"))->setText(pdf);
+        D.findChild<QCheckBox*>(QStringLiteral("CheckBoxPdf"))->setChecked(true);
+        D.findChild<QLineEdit*>(QStringLiteral("EditCheminNomPDF"))->setText(pdf);
         D.SetNomDocument(QStringLiteral("Nom choisi"));
     };
     qeltest::MessagesCaptures messages(mrNo);
@@ -542,7 +542,7 @@ TEST_F(PrevisuKit, LaFicheDonneSonRapportTexteALaFenetre)
         EXPECT_EQ(fenetre->NbPages(), 1);
         EXPECT_EQ(bool(fenetre->SurGEDClick()), avecGestionnaires);
         EXPECT_EQ(bool(fenetre->SurMailClick()), avecGestionnaires);
-        EXPECT_EQ(fenetre->FormChoixImpression()->findChild<QCheckBox*>(QStringLiteral("CheckBoxGED"))->isEnabled(),
+        EXPECT_EQ(fenetre->FormChoixImpression()->findChild<QCheckBox*>(QStringLiteral("CheckBoxGed"))->isEnabled(),
                   avecGestionnaires);
         const QString pdf = Dossier.filePath(QStringLiteral("fiche.pdf"));
         ASSERT_TRUE(fenetre->ExportQuickRepFichierPDF(QString(), pdf, false, false));
