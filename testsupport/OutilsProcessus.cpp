@@ -1,6 +1,8 @@
 #include "testsupport/OutilsProcessus.h"
 
 #include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -28,6 +30,28 @@ QByteArray ExecuterCommande(const QString& Programme, const QStringList& Argumen
         throw std::runtime_error(Programme.toStdString() + " " + Arguments.join(u' ').toStdString()
                                  + " failed: " + p.readAllStandardError().toStdString());
     return p.readAllStandardOutput();
+}
+
+QList<QStringList> LireCSVAvecPython(const QString& Fichier)
+{
+    const char* script = R"(
+import csv, json, sys
+data = open(sys.argv[1], 'rb').read()
+enc = 'utf-8-sig' if data.startswith(b'\xef\xbb\xbf') else 'cp1252'
+rows = list(csv.reader(data.decode(enc).splitlines(keepends=True), delimiter=';'))
+assert data.endswith(b'\r\n') or not data
+print(json.dumps(rows))
+)";
+    const QByteArray sortie =
+        ExecuterCommande(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script), Fichier});
+    QList<QStringList> lignes;
+    for (const QJsonValue& l : QJsonDocument::fromJson(sortie).array()) {
+        QStringList cellules;
+        for (const QJsonValue& c : l.toArray())
+            cellules << c.toString();
+        lignes << cellules;
+    }
+    return lignes;
 }
 
 CertificatTest CreerCertificatAutoSigne(const QString& Dossier)

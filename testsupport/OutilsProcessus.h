@@ -3,6 +3,7 @@
 // (openssl, python3).
 
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -14,6 +15,11 @@ namespace qeltest {
 // input and returns its standard output; raises std::runtime_error when
 // it cannot start, times out or exits with a non-zero code.
 QByteArray ExecuterCommande(const QString& Programme, const QStringList& Arguments, const QByteArray& Entree = {});
+
+// A ";" CSV file read back by Python's own csv module, cell by cell: the
+// code page comes from its mark (UTF-8 with one, else Windows-1252), as a
+// spreadsheet program decides it; every line must end with CR LF.
+QList<QStringList> LireCSVAvecPython(const QString& Fichier);
 
 // A self-signed certificate for 127.0.0.1 and its RSA key, made in Dossier
 // by the openssl command line as "cert.pem" and "cle.pem": its own CA is

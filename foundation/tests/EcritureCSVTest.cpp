@@ -11,32 +11,9 @@
 #include <gtest/gtest.h>
 
 using qeltest::ExecuterCommande;
+using qeltest::LireCSVAvecPython;
 
 namespace {
-
-// Python's own csv module reads the file back: the file's code page comes
-// from its mark, as a spreadsheet program decides it.
-QList<QStringList> LireAvecPython(const QString& Fichier)
-{
-    const char* script = R"(
-import csv, json, sys
-data = open(sys.argv[1], 'rb').read()
-enc = 'utf-8-sig' if data.startswith(b'\xef\xbb\xbf') else 'cp1252'
-rows = list(csv.reader(data.decode(enc).splitlines(keepends=True), delimiter=';'))
-assert data.endswith(b'\r\n') or not data
-print(json.dumps(rows))
-)";
-    const QByteArray sortie =
-        ExecuterCommande(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script), Fichier});
-    QList<QStringList> lignes;
-    for (const QJsonValue& l : QJsonDocument::fromJson(sortie).array()) {
-        QStringList cellules;
-        for (const QJsonValue& c : l.toArray())
-            cellules << c.toString();
-        lignes << cellules;
-    }
-    return lignes;
-}
 
 struct CasCSV
 {
@@ -66,7 +43,7 @@ TEST(EcritureCSV, PythonReadsBackEveryCellInItsColumn)
         SCOPED_TRACE(c.Nom);
         const QString fichier = dossier.filePath(QStringLiteral("export.csv"));
         EXPECT_EQ(TEcritureCSV::Ecrire(fichier, c.Lignes), c.Codage);
-        EXPECT_EQ(LireAvecPython(fichier), c.Lignes);
+        EXPECT_EQ(LireCSVAvecPython(fichier), c.Lignes);
         if (c.Codage == TCodageCSV::Windows1252) {
             // iconv takes the bytes as clean Windows-1252.
             EXPECT_NO_THROW(ExecuterCommande(QStringLiteral("iconv"),

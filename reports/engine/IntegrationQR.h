@@ -53,6 +53,7 @@ public:
     void Executer();
 
     const QString& Libelle() const { return FLibelle; }
+    void SetLibelle(const QString& Lib) { FLibelle = Lib; }
     const QString& Param() const { return FParam; }
     void SetParam(const QString& P) { FParam = P; }
     TQELCreerFiches& CreerFiches() { return *FCreerFiches; }

@@ -61,7 +61,7 @@ QString TQRTexteDonnee::Valeur(TQuickRep& Rapport)
         return Texte(Rapport);
     if (Rapport.DataSet() == nullptr || Champ.isEmpty())
         return QString();
-    return Rapport.DataSet()->FieldByName(Champ)->AsString();
+    return Rapport.DataSet()->FieldByName(Champ)->DisplayText();
 }
 
 TQRMemo::TQRMemo(const QRectF& Zone, const QStringList& Lignes) : TQRTexteControle(Zone), Contenu(Lignes)

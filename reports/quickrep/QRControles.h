@@ -87,7 +87,7 @@ public:
     QString Valeur(TQuickRep&) override { return Caption; }
 };
 
-// The value of a field of the current row, or what Texte computes from it.
+// The display text of a field of the current row, or what Texte computes from it.
 class TQRTexteDonnee : public TQRTexteControle
 {
 public:
