@@ -18,6 +18,7 @@
 
 #include "dsn/model/service/ServiceQelPaieAbstrait.h"
 #include "foundation/runtime/Exception.h"
+#include "foundation/runtime/SysUtils.h"
 #include "testsupport/dsn/LiensDsn.h"
 
 #include <gtest/gtest.h>
@@ -552,6 +553,29 @@ TYPED_TEST_P(ConformiteService, ValidationsSansIdEnMemoire)
     EXPECT_EQ(validations.Items(1)->Id(), 0);
 }
 
+// The headers of a year are those of its twelve months and of December of
+// the year before (the fiscal offsets of the annual reports need it).
+TYPED_TEST_P(ConformiteService, DsnsDeLAnneeAvecDecembrePrecedent)
+{
+    const struct
+    {
+        int Annee, Mois;
+        bool Gardee;
+    } Cas[] = {{2023, 11, false}, {2023, 12, true}, {2024, 1, true},
+               {2024, 6, true},   {2024, 12, true}, {2025, 1, false}};
+    std::set<qint64> attendues;
+    for (const auto& c : Cas) {
+        TDsnDossier dsn;
+        dsn.SetNature(QStringLiteral("01"));
+        dsn.SetDateMois(EncodeDate(c.Annee, c.Mois, c.Mois == 12 ? 31 : 1));
+        this->S->AjouterDsnDossier(dsn);
+        if (c.Gardee)
+            attendues.insert(dsn.Id());
+    }
+    EXPECT_EQ(conformite::EnsembleIds(*this->S->RecupDsnDossiersAnnee(2024)), attendues);
+    EXPECT_EQ(this->S->RecupDsnDossiersAnnee(2026)->Count(), 0);
+}
+
 TYPED_TEST_P(ConformiteService, ControleSansFichier)
 {
     try {
@@ -564,4 +588,4 @@ TYPED_TEST_P(ConformiteService, ControleSansFichier)
 
 REGISTER_TYPED_TEST_SUITE_P(ConformiteService, LecturesQuiNeDonnentRien, LecturesParCode,
                             MillesimesDeLEtablissementSeulement, HistoriquesArretesAuPremierEchec,
-                            ValidationsSansIdEnMemoire, ControleSansFichier);
+                            ValidationsSansIdEnMemoire, DsnsDeLAnneeAvecDecembrePrecedent, ControleSansFichier);

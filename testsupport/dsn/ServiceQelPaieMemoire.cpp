@@ -12,13 +12,6 @@
 
 namespace {
 
-int AnneeDe(TDateTime D)
-{
-    int a = 0, m = 0, j = 0;
-    DecodeDate(D, a, m, j);
-    return a;
-}
-
 int MoisDe(TDateTime D)
 {
     int a = 0, m = 0, j = 0;
@@ -285,7 +278,11 @@ void TServiceQelPaieMemoire::SauverDsnControles(const TQelListe<TDsnControle>& L
 
 std::unique_ptr<TListeEntiteQelPaie<TDsnDossier>> TServiceQelPaieMemoire::RecupDsnDossiersAnnee(qint32 Annee)
 {
-    return ListeSi<TDsnDossier>([Annee](const TDsnDossier& D) { return AnneeDe(D.DateMois()) == Annee; });
+    // As the component: the twelve months and December of the year before.
+    return ListeSi<TDsnDossier>([Annee](const TDsnDossier& D) {
+        const int mois = MoisDe(D.DateMois());
+        return mois >= Annee * 12 && mois <= Annee * 12 + 12;
+    });
 }
 
 std::unique_ptr<TListeEntiteQelPaie<TDsnDossier>> TServiceQelPaieMemoire::RecupDsnDossierAGenerer()

@@ -243,15 +243,18 @@ bool TInternalGestionDsnCom::VerifierSiDsnAtCorrect(TQELDataSet* EnregEvt, qint6
     if (!liste || liste->Count() == 0)
         return true;
     const TDeclarationArretTravail& d = *liste->Items(liste->Count() - 1);
-    if (CodeEvtDepuisMotifArret(Motif(d)) != EnregEvt->FieldByName(QStringLiteral("ET_CODE"))->AsInteger())
+    // An event whose code or dates are not filled in (no code yet, a
+    // stoppage without its end) differs from the declaration: the console
+    // warns on its row rather than failing to open the file.
+    bool codeLu = false;
+    const int code = EnregEvt->FieldByName(QStringLiteral("ET_CODE"))->AsString().trimmed().toInt(&codeLu);
+    if (CodeEvtDepuisMotifArret(Motif(d)) != code || !codeLu)
         return false;
-    const auto dateEvt = [EnregEvt](const char* Champ) {
-        return QELDateHeure::ConvertirChaineBaseEnChaineDate(
-            EnregEvt->FieldByName(QLatin1StringView(Champ))->AsString());
+    const auto memeDate = [EnregEvt](const char* Champ, TDateTime Declaree) {
+        const QString texte = EnregEvt->FieldByName(QLatin1StringView(Champ))->AsString();
+        return texte.size() == 8 && QELDateHeure::ConvertirChaineBaseEnChaineDate(texte) == DateToStr(Declaree);
     };
-    if (dateEvt("EVTS_DATE_DERNIER_JOUR_TRAVAIL") != DateToStr(d.DateDjtp()))
-        return false;
-    return dateEvt("EVTS_DATE_FIN") == DateToStr(d.DateFinPrev());
+    return memeDate("EVTS_DATE_DERNIER_JOUR_TRAVAIL", d.DateDjtp()) && memeDate("EVTS_DATE_FIN", d.DateFinPrev());
 }
 
 bool TInternalGestionDsnCom::CompterDsnAt(const QString& Schema, const QString& CodeDossier, const QString& Periode,

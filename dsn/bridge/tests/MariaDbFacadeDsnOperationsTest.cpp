@@ -6,6 +6,7 @@
 // remuneration reports of a year against the test's own selection of the
 // year's declarations.
 
+#include "data/engines/mysql/QELStructureBase.h"
 #include "dsn/bridge/tests/FacadeDsnEssai.h"
 #include "dsn/model/valeurs/DatesDsn.h"
 #include "foundation/runtime/Exception.h"
@@ -198,7 +199,9 @@ TEST_F(MariaDbFacadeDsnOperations, MotifsEtCodesDEvenement)
 }
 
 // The DSN's last stoppage declaration against the file's event: its event
-// code, then its last day worked, then its planned end.
+// code, then its last day worked, then its planned end. An event whose code
+// or dates are not filled in differs (the console then warns on its row);
+// a declaration whose motive cannot be read raises.
 TEST_F(MariaDbFacadeDsnOperations, ArretComparEAvecLEvenement)
 {
     struct TArret
@@ -211,20 +214,27 @@ TEST_F(MariaDbFacadeDsnOperations, ArretComparEAvecLEvenement)
     {
         const char* Nom;
         QList<TArret> Arrets;
-        int CodeEvt;
+        const char* CodeEvt;
         const char* Djtp;
         const char* Fin;
         int Attendu; // 1 true, 0 false, -1 raises
     } Cas[] = {
-        {"aucune déclaration", {}, 9, "20240305", "20240320", 1},
-        {"motif 1, événement 4, mêmes dates", {{"01", "20240305", "20240320"}}, 4, "20240305", "20240320", 1},
-        {"motif 1, événement 9", {{"01", "20240305", "20240320"}}, 9, "20240305", "20240320", 0},
-        {"dernier jour travaillé différent", {{"01", "20240305", "20240320"}}, 4, "20240306", "20240320", 0},
-        {"fin prévue différente", {{"01", "20240305", "20240320"}}, 4, "20240305", "20240321", 0},
+        {"aucune déclaration", {}, "9", "20240305", "20240320", 1},
+        {"motif 1, événement 4, mêmes dates", {{"01", "20240305", "20240320"}}, "4", "20240305", "20240320", 1},
+        {"motif 1, événement 9", {{"01", "20240305", "20240320"}}, "9", "20240305", "20240320", 0},
+        {"dernier jour travaillé différent", {{"01", "20240305", "20240320"}}, "4", "20240306", "20240320", 0},
+        {"fin prévue différente", {{"01", "20240305", "20240320"}}, "4", "20240305", "20240321", 0},
         {"la dernière déclaration compte",
-         {{"01", "20240305", "20240320"}, {"04", "20240310", "20240331"}}, 11, "20240310", "20240331", 1},
-        {"motif inconnu", {{"08", "20240305", "20240320"}}, 4, "20240305", "20240320", -1},
-        {"motif qui n'est pas un nombre", {{"AT", "20240305", "20240320"}}, 4, "20240305", "20240320", -1},
+         {{"01", "20240305", "20240320"}, {"04", "20240310", "20240331"}},
+         "11",
+         "20240310",
+         "20240331",
+         1},
+        {"événement sans code", {{"01", "20240305", "20240320"}}, "", "20240305", "20240320", 0},
+        {"événement sans dernier jour travaillé", {{"01", "20240305", "20240320"}}, "4", "", "20240320", 0},
+        {"événement sans fin", {{"01", "20240305", "20240320"}}, "4", "20240305", "", 0},
+        {"motif inconnu", {{"08", "20240305", "20240320"}}, "4", "20240305", "20240320", -1},
+        {"motif qui n'est pas un nombre", {{"AT", "20240305", "20240320"}}, "4", "20240305", "20240320", -1},
     };
     qint64 adr = 60;
     for (const auto& c : Cas) {
@@ -235,9 +245,8 @@ TEST_F(MariaDbFacadeDsnOperations, ArretComparEAvecLEvenement)
             AjouterArret(adr, dsn, QString::fromLatin1(a.Motif), QString::fromLatin1(a.Djtp),
                          QString::fromLatin1(a.FinPrev));
         const auto evt = E.Commune->OuvrirLecture(
-            QStringLiteral("SELECT %1 AS ET_CODE, '%2' AS EVTS_DATE_DERNIER_JOUR_TRAVAIL, '%3' AS EVTS_DATE_FIN")
-                .arg(c.CodeEvt)
-                .arg(QLatin1StringView(c.Djtp), QLatin1StringView(c.Fin)));
+            QStringLiteral("SELECT '%1' AS ET_CODE, '%2' AS EVTS_DATE_DERNIER_JOUR_TRAVAIL, '%3' AS EVTS_DATE_FIN")
+                .arg(QLatin1StringView(c.CodeEvt), QLatin1StringView(c.Djtp), QLatin1StringView(c.Fin)));
         const auto verifier = [&] {
             return E.Facade->VerifierSiDsnAtCorrect(evt.get(), adr, dsn, E.Schema(adr), TFacadeDsnEssai::CodeDossier,
                                                     "202403");
@@ -246,6 +255,37 @@ TEST_F(MariaDbFacadeDsnOperations, ArretComparEAvecLEvenement)
             EXPECT_THROW(verifier(), Exception);
         else
             EXPECT_EQ(verifier(), c.Attendu == 1);
+    }
+}
+
+// The console hands the facade its events table, positioned on the row's
+// event: the payroll base's EVENEMENTS as its structure file makes it
+// carries the event code the comparison reads.
+TEST_F(MariaDbFacadeDsnOperations, ArretComparEAvecLaTableDesEvenementsDuDossier)
+{
+    const QString paie = E.Bases.Serveur.CreateScratchDatabase(QStringLiteral("paie"));
+    const auto supprimer = qScopeGuard([&] { E.Bases.Serveur.DropDatabase(paie); });
+    QELStructureBase::CreerOuCompleterFichier(E.Bases.Cnx, paie, TBasesServiceCT::FichierBase("DB_PAIE.STRUCT"));
+    E.Bases.Sql(paie,
+                QStringLiteral("INSERT INTO EVENEMENTS (EVTS_ID, CTT_ID, ET_CODE, "
+                               "EVTS_DATE_DERNIER_JOUR_TRAVAIL, EVTS_DATE_FIN) VALUES (1, 5, '4', '20240305', "
+                               "'20240320'), (2, 5, '9', '20240305', '20240320'), (3, 5, '', '20240305', '')"));
+    const qint64 dsn = E.AjouterDsn(12, QStringLiteral("20240301"));
+    AjouterArret(12, dsn, QStringLiteral("01"));
+    const auto base = E.OuvrirBase(paie);
+    const struct
+    {
+        int Evenement;
+        bool Attendu;
+    } Cas[] = {{1, true}, {2, false}, {3, false}};
+    for (const auto& c : Cas) {
+        SCOPED_TRACE(c.Evenement);
+        const auto evenement =
+            base->OuvrirLecture(QStringLiteral("SELECT * FROM EVENEMENTS WHERE EVTS_ID = %1").arg(c.Evenement));
+        ASSERT_FALSE(evenement->Eof());
+        EXPECT_EQ(E.Facade->VerifierSiDsnAtCorrect(evenement.get(), 12, dsn, E.Schema(12), TFacadeDsnEssai::CodeDossier,
+                                                   "202403"),
+                  c.Attendu);
     }
 }
 
@@ -275,11 +315,14 @@ TEST_F(MariaDbFacadeDsnOperations, LignesDActivitePartielle)
     EXPECT_EQ(E.Facade->Environnement(12)->ActPartListe()[0].SalCodeNir, lignes[2].SalCodeNir);
 }
 
-// dfConstant 2024 keeps, among the headers the service answers for 2024,
-// the unlinked monthly declarations of the establishment from January to
-// November; a linked chain reports the employees of its last declaration,
-// and an employee declared in several of them gets one report.
-TEST_F(MariaDbFacadeDsnOperations, RemunerationsAnnuellesDecalageConstant)
+// The headers the service answers for 2024 run from December 2023 to
+// December 2024; by the establishment's fiscal offset the reports keep the
+// unlinked monthly declarations of the establishment of December 2023 and
+// January to November (dfConstant), of those thirteen months (dfAbandon and
+// dfSans) or of January to November (dfAdoption). A linked chain reports
+// the employees of its last declaration, and an employee declared in
+// several of them gets one report.
+TEST_F(MariaDbFacadeDsnOperations, RemunerationsAnnuellesSelonLeDecalageFiscal)
 {
     TPrevisualisationDsnEnregistreuse* apercu = nullptr;
     EnregistrerPrevisualisationDsn([&] {
@@ -290,6 +333,7 @@ TEST_F(MariaDbFacadeDsnOperations, RemunerationsAnnuellesDecalageConstant)
     const auto oublier = qScopeGuard([] { EnregistrerPrevisualisationDsn({}); });
 
     E.Environnement(12);
+    // December 2023 to January 2025.
     const TDeclarationDsnConstruite d = E.Bases.Construire(E.Schema(12), TOptionsDeclarationDsn{7, 13, 14, 2023, 12});
     ASSERT_EQ(d.DsnIds.size(), 14);
     const auto sql = [&](const QString& R) { return E.Sql(12, R); };
@@ -298,11 +342,12 @@ TEST_F(MariaDbFacadeDsnOperations, RemunerationsAnnuellesDecalageConstant)
         sql(QStringLiteral("SELECT DISTINCT SAL_ID FROM DECLARATION_SALARIE ORDER BY SAL_ID"));
     ASSERT_EQ(dsns.size(), 14);
     ASSERT_GE(salaries.size(), 13);
-    // Each declaration declares one employee of its own; January's is also
-    // declared in February.
+    // Each declaration declares one employee of its own (January 2025 that
+    // of December 2023); January's is also declared in February.
     for (int i = 0; i < dsns.size(); ++i)
         sql(QStringLiteral("DELETE FROM DECLARATION_SALARIE WHERE DSN_ID = %1 AND SAL_ID NOT IN (%2, %3)")
                 .arg(dsns[i], salaries[i % 13], i == 2 ? salaries[1] : salaries[i % 13]));
+    const QString salarieDecembre = salaries[0];
     // None linked but August, which replaces April; May is not a monthly
     // declaration.
     sql(QStringLiteral("UPDATE DSN SET DSN_DSN_LIEE_ID = 0"));
@@ -310,42 +355,70 @@ TEST_F(MariaDbFacadeDsnOperations, RemunerationsAnnuellesDecalageConstant)
     sql(QStringLiteral("UPDATE DSN SET DSN_DSN_LIEE_ID = %1 WHERE DSN_ID = %2").arg(dsns[4], dsns[8]));
     sql(QStringLiteral("DELETE FROM ETABLISSEMENT_MILLESIME WHERE ETMI_I_ANNEE = 2024"));
     sql(QStringLiteral("INSERT INTO ETABLISSEMENT_MILLESIME (ETMI_I_ANNEE, ETMI_I_DECAL_FISCAL, ETA_ID) "
-                       "VALUES (2024, 1, %1)")
+                       "VALUES (2024, 0, %1)")
             .arg(d.EtablissementId));
 
-    E.Facade->AfficherRemunerationAnnuelle(E.Schema(12), TFacadeDsnEssai::CodeDossier, "202412", 12, 2024);
+    using TDecalage = TEtablissementMillesime::TDecalageFiscal;
+    const struct
+    {
+        const char* Nom;
+        TDecalage Decalage;
+        const char* Premier; // months kept, "YYYYMM"
+        const char* Dernier;
+        int Salaries;
+        bool DecembrePrecedent;
+    } Cas[] = {
+        {"dfSans", TDecalage::dfSans, "202312", "202412", 11, true},
+        {"dfConstant", TDecalage::dfConstant, "202312", "202411", 10, true},
+        {"dfAbandon", TDecalage::dfAbandon, "202312", "202412", 11, true},
+        {"dfAdoption", TDecalage::dfAdoption, "202401", "202411", 9, false},
+    };
+    for (const auto& c : Cas) {
+        SCOPED_TRACE(c.Nom);
+        sql(QStringLiteral("UPDATE ETABLISSEMENT_MILLESIME SET ETMI_I_DECAL_FISCAL = %1 WHERE ETMI_I_ANNEE = 2024")
+                .arg(static_cast<int>(c.Decalage)));
+        const qsizetype executionsAvant = apercu ? apercu->Executions().size() : 0;
 
-    // The test's own selection: the year's unlinked monthly declarations of
-    // the establishment up to November, each followed along its links.
-    QStringList retenues =
-        sql(QStringLiteral("SELECT DSN_ID FROM DSN WHERE DSN_DATE_MOIS LIKE '2024%' AND DSN_DSN_LIEE_ID = 0 AND "
-                           "ETA_ID = %1 AND DSN_NATURE = '01' AND SUBSTRING(DSN_DATE_MOIS, 5, 2) <= '11'")
-                .arg(d.EtablissementId));
-    for (QString& id : retenues)
-        for (QStringList suivante; !(suivante = sql(QStringLiteral("SELECT DSN_ID FROM DSN WHERE DSN_DSN_LIEE_ID = "
-                                                                    "%1 AND DSN_DATE_MOIS LIKE '2024%'")
-                                                         .arg(id)))
-                                        .isEmpty();)
-            id = suivante[0];
-    const QStringList attendus = sql(
-        QStringLiteral("SELECT DISTINCT SAL_ID FROM DECLARATION_SALARIE WHERE DSN_ID IN (%1) ORDER BY SAL_ID")
-            .arg(retenues.join(u',')));
-    ASSERT_EQ(attendus.size(), 9) << "janvier à novembre, sans mai ni août, avril remplacée par août";
+        E.Facade->AfficherRemunerationAnnuelle(E.Schema(12), TFacadeDsnEssai::CodeDossier, "202412", 12, 2024);
 
-    ASSERT_NE(apercu, nullptr);
-    ASSERT_EQ(apercu->Executions().size(), 1);
-    const auto& execution = apercu->Executions()[0];
-    EXPECT_TRUE(execution.AvecRappels);
-    EXPECT_TRUE(execution.EclaterDansGed);
-    QStringList vus;
-    for (const auto& etat : execution.Etats) {
-        EXPECT_EQ(etat.TypeEdition, 1);
-        EXPECT_TRUE(etat.Libelle.startsWith(QStringLiteral("Rémunérations annuelles 2024 "))) << etat.Libelle.toStdString();
-        EXPECT_TRUE(etat.Criteres.startsWith(QStringLiteral("ETA_ID=%1;SAL_ID=").arg(d.EtablissementId)));
-        vus << etat.Criteres.section(QStringLiteral("SAL_ID="), 1);
+        // The test's own selection: the unlinked monthly declarations of the
+        // establishment in the offset's months, each followed along its
+        // links among the thirteen months.
+        const QString annee = QStringLiteral("LEFT(DSN_DATE_MOIS, 6) BETWEEN '202312' AND '202412'");
+        QStringList retenues = sql(QStringLiteral("SELECT DSN_ID FROM DSN WHERE LEFT(DSN_DATE_MOIS, 6) BETWEEN '%1' "
+                                                  "AND '%2' AND DSN_DSN_LIEE_ID = 0 AND ETA_ID = %3 AND "
+                                                  "DSN_NATURE = '01'")
+                                       .arg(QLatin1StringView(c.Premier), QLatin1StringView(c.Dernier))
+                                       .arg(d.EtablissementId));
+        for (QString& id : retenues)
+            for (QStringList suivante;
+                 !(suivante =
+                       sql(QStringLiteral("SELECT DSN_ID FROM DSN WHERE DSN_DSN_LIEE_ID = %1 AND %2").arg(id, annee)))
+                      .isEmpty();)
+                id = suivante[0];
+        const QStringList attendus =
+            sql(QStringLiteral("SELECT DISTINCT SAL_ID FROM DECLARATION_SALARIE WHERE DSN_ID IN (%1) ORDER BY SAL_ID")
+                    .arg(retenues.join(u',')));
+        ASSERT_EQ(attendus.size(), c.Salaries) << "sans mai ni août, avril remplacée par août";
+        EXPECT_EQ(attendus.contains(salarieDecembre), c.DecembrePrecedent);
+
+        ASSERT_NE(apercu, nullptr);
+        ASSERT_EQ(apercu->Executions().size(), executionsAvant + 1);
+        const auto& execution = apercu->Executions().back();
+        EXPECT_TRUE(execution.AvecRappels);
+        EXPECT_TRUE(execution.EclaterDansGed);
+        QStringList vus;
+        for (const auto& etat : execution.Etats) {
+            EXPECT_EQ(etat.TypeEdition, 1);
+            EXPECT_TRUE(etat.Libelle.startsWith(QStringLiteral("Rémunérations annuelles 2024 ")))
+                << etat.Libelle.toStdString();
+            EXPECT_TRUE(etat.Criteres.startsWith(QStringLiteral("ETA_ID=%1;SAL_ID=").arg(d.EtablissementId)));
+            vus << etat.Criteres.section(QStringLiteral("SAL_ID="), 1);
+        }
+        std::sort(vus.begin(), vus.end(),
+                  [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
+        EXPECT_EQ(vus, attendus);
     }
-    std::sort(vus.begin(), vus.end(), [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
-    EXPECT_EQ(vus, attendus);
 }
 
 TEST_F(MariaDbFacadeDsnOperations, RemunerationsAnnuellesSansDeclaration)

@@ -12,29 +12,13 @@
 
 namespace {
 
-class MariaDbServiceQelPaieCT : public ::testing::Test
+class MariaDbServiceQelPaieCT : public TEssaiServiceCT
 {
 protected:
-    void SetUp() override
-    {
-        TBasesServiceCT::EnregistrerComposant();
-        ASSERT_TRUE(Bases.Preparer()) << "serveur MariaDB privé absent (QEL_MARIADB_ENV)";
-        ObjetsAvant = TRight::NombreObjetsLies();
-    }
-    void TearDown() override
-    {
-        TRight::DefinirObservateur({});
-        EXPECT_EQ(TRight::NombreObjetsLies(), ObjetsAvant) << "un objet du composant reste lié";
-        TBasesServiceCT::OublierComposant();
-    }
-
     static qint64 AjouterDsn(TServiceQelPaieAbstrait& S, const QString& Mois)
     {
         return TBasesServiceCT::AjouterDsn(S, Mois);
     }
-
-    TBasesServiceCT Bases;
-    int ObjetsAvant = 0;
 };
 
 } // namespace

@@ -15,21 +15,9 @@
 
 namespace {
 
-class MariaDbTravauxDsnCT : public ::testing::Test
+class MariaDbTravauxDsnCT : public TEssaiServiceCT
 {
 protected:
-    void SetUp() override
-    {
-        TBasesServiceCT::EnregistrerComposant();
-        ASSERT_TRUE(Bases.Preparer()) << "serveur MariaDB privé absent (QEL_MARIADB_ENV)";
-        ObjetsAvant = TRight::NombreObjetsLies();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(TRight::NombreObjetsLies(), ObjetsAvant) << "un objet du composant reste lié";
-        TBasesServiceCT::OublierComposant();
-    }
-
     // The row count of every table of the DSN base.
     std::map<QString, qint64> Comptes(const QString& Base)
     {
@@ -42,9 +30,6 @@ protected:
             comptes[t] = Bases.Sql(Base, QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(t)).value(0).toLongLong();
         return comptes;
     }
-
-    TBasesServiceCT Bases;
-    int ObjetsAvant = 0;
 };
 
 } // namespace

@@ -145,3 +145,26 @@ public:
 private:
     QStringList FBasesDsn;
 };
+
+// A test on bridge data services over the private server (required): the
+// component registered afresh, the bases ready, and at the end no component
+// object left linked and no call observer left behind.
+class TEssaiServiceCT : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TBasesServiceCT::EnregistrerComposant();
+        ASSERT_TRUE(Bases.Preparer()) << "serveur MariaDB privé absent (QEL_MARIADB_ENV)";
+        ObjetsAvant = TRight::NombreObjetsLies();
+    }
+    void TearDown() override
+    {
+        TRight::DefinirObservateur({});
+        EXPECT_EQ(TRight::NombreObjetsLies(), ObjetsAvant) << "un objet du composant reste lié";
+        TBasesServiceCT::OublierComposant();
+    }
+
+    TBasesServiceCT Bases;
+    int ObjetsAvant = 0;
+};

@@ -295,8 +295,14 @@ void TAccesDonneesDsn::OuvrirDsnsAnnee(const QString& NomEnsemble, qint32 Annee)
     const std::lock_guard verrou(FVerrou);
     PreparerThread();
     const TTableDsn& dsn = *TablesBaseDsn::Table(u"Dsn");
-    FEnsembles[NomEnsemble] =
-        Lire(dsn, Nom(dsn.Colonne(u"DateMois")->Nom) + QStringLiteral(" LIKE '%1%'").arg(QString::number(Annee)));
+    // December of the year before belongs to the year of an establishment
+    // with a fiscal offset: the program keeps the months its offset takes.
+    const auto mois = [](qint32 A, int M) {
+        return QStringLiteral("'%1%2'").arg(A, 4, 10, QChar(u'0')).arg(M, 2, 10, QChar(u'0'));
+    };
+    FEnsembles[NomEnsemble] = Lire(dsn,
+                                   QStringLiteral("LEFT(%1, 6) BETWEEN %2 AND %3")
+                                       .arg(Nom(dsn.Colonne(u"DateMois")->Nom), mois(Annee - 1, 12), mois(Annee, 12)));
 }
 
 QString TAccesDonneesDsn::ConditionDsnContrat(qint64 ContratId, const QStringList& Natures) const

@@ -70,7 +70,8 @@ public:
     // The same records, answered rather than kept as a set.
     std::vector<TEntite> LirePar(const TTableDsn& Table, const TCles& Cles);
     std::vector<TEntite> LireParDsn(const TTableDsn& Table, qint64 DsnId);
-    // The DSNs of a year, of their month's text "YYYY".
+    // The DSNs of a year: those of its twelve months and of December of the
+    // year before, by their month's text "YYYYMM".
     void OuvrirDsnsAnnee(const QString& Nom, qint32 Annee);
     // The end-of-contract DSNs (natures 02 and 07) declaring the contract.
     void OuvrirDsnsFinContrat(const QString& Nom, qint64 ContratId);
