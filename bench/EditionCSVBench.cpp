@@ -72,7 +72,7 @@ struct Banc
 
     Banc()
     {
-        Fichier = Dossier.filePath(QStringLiteral("dossier.sqlite"));
+        Fichier = Dossier.filePath(QStringLiteral("dossier.db"));
         try {
             qeltest::ExecuterCommande(QStringLiteral("sqlite3"), {Fichier},
                                       QString::fromUtf8(ScriptBase)
