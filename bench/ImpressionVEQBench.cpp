@@ -8,8 +8,10 @@
 //                     breaks, the rows read beforehand) drawn straight into
 //                     a QPdfWriter;
 //   BM_EtatCache      the hidden recorder's pass (page count, label picture).
-// They run alternately in the same process; PicMemoireMo is the process's
-// peak resident size after the run.
+// They run alternately in the same process, after one untimed run of each
+// (fonts, shaping and the writers' first-use costs paid alike);
+// PicMemoireMo is the process's peak resident size after the run.
+#include "bench/BancUnique.h"
 #include "bench/JournalBanc.h"
 #include "reports/engine/ImpressionVEQ.h"
 #include "reports/engine/PrinterPrevu.h"
@@ -33,9 +35,51 @@
 
 namespace {
 
+// The journal under this program's name, made once and dropped at the end
+// of main, before the statics the application's clean-up uses.
+struct TJournal : qelbench::JournalBanc
+{
+    TJournal() : JournalBanc("ImpressionVEQBench") { }
+};
+
+// One run of the engine; its page count.
+int ImprimerEtat(qelbench::JournalBanc& B, TDestinationImpression Destination)
+{
+    TImpressionVEQ etat;
+    etat.SetFichierSource(B.Etat);
+    etat.Charger();
+    etat.InitialiserSourceDeDonnees();
+    etat.SetDestImp(Destination);
+    QELImprimantes::PDFPartage().SetFileName(B.Dossier.filePath(QStringLiteral("journal.pdf")));
+    etat.Imprimer();
+    return etat.NbPagesReel();
+}
+
+// The same pages drawn by hand; their count.
+int DessinerDirect(qelbench::JournalBanc& B)
+{
+    QPdfWriter pdf(B.Dossier.filePath(QStringLiteral("direct.pdf")));
+    pdf.setResolution(96);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter p(&pdf);
+    qelbench::JournalDirect j(p, [&pdf] { pdf.newPage(); });
+    const int pages = j.Dessiner(B.Donnees);
+    p.end();
+    return pages;
+}
+
+// The set-up, then each side run once untimed: the first run in a process
+// pays for the fonts and the writers' first use.
 qelbench::JournalBanc& LeBanc()
 {
-    static qelbench::JournalBanc b("ImpressionVEQBench");
+    static bool prechauffe = false;
+    qelbench::JournalBanc& b = TBancUnique<TJournal>::Obtenir();
+    if (!prechauffe) {
+        prechauffe = true;
+        ImprimerEtat(b, diPDF);
+        DessinerDirect(b);
+        ImprimerEtat(b, diNeant);
+    }
     return b;
 }
 
@@ -50,16 +94,8 @@ void Imprimer(benchmark::State& State, TDestinationImpression Destination)
 {
     qelbench::JournalBanc& b = LeBanc();
     int pages = 0;
-    for (auto _ : State) {
-        TImpressionVEQ etat;
-        etat.SetFichierSource(b.Etat);
-        etat.Charger();
-        etat.InitialiserSourceDeDonnees();
-        etat.SetDestImp(Destination);
-        QELImprimantes::PDFPartage().SetFileName(b.Dossier.filePath(QStringLiteral("journal.pdf")));
-        etat.Imprimer();
-        pages = etat.NbPagesReel();
-    }
+    for (auto _ : State)
+        pages = ImprimerEtat(b, Destination);
     State.counters["Pages"] = pages;
     State.counters["PicMemoireMo"] = PicMemoireMo();
 }
@@ -78,15 +114,8 @@ void BM_QPainterDirect(benchmark::State& State)
 {
     qelbench::JournalBanc& b = LeBanc();
     int pages = 0;
-    for (auto _ : State) {
-        QPdfWriter pdf(b.Dossier.filePath(QStringLiteral("direct.pdf")));
-        pdf.setResolution(96);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        QPainter p(&pdf);
-        qelbench::JournalDirect j(p, [&pdf] { pdf.newPage(); });
-        pages = j.Dessiner(b.Donnees);
-        p.end();
-    }
+    for (auto _ : State)
+        pages = DessinerDirect(b);
     State.counters["Pages"] = pages;
 }
 
@@ -102,3 +131,8 @@ BENCHMARK(BM_EtatCache)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EtatPDF)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QPainterDirect)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EtatCache)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    return ExecuterBancs<TJournal>(argc, argv);
+}

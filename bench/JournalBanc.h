@@ -102,6 +102,14 @@ struct JournalBanc
         Base->CreerMoteur(ChoisirClasseMoteur(Fichier), Fichier);
         Base->Open();
     }
+    // The base and the engine's objects go while the application exists.
+    ~JournalBanc()
+    {
+        Base.reset();
+        ArreterMoteurEtats();
+    }
+    JournalBanc(const JournalBanc&) = delete;
+    JournalBanc& operator=(const JournalBanc&) = delete;
 
     std::unique_ptr<QApplication> App;
     QTemporaryDir Dossier;

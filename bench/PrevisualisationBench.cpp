@@ -13,6 +13,7 @@
 //                        drawn at 150 % into a QImage: p95 in milliseconds;
 //   BM_Pdftoppm          `pdftoppm -r 144 -f n -l n` on the engine's PDF of
 //                        the journal, the same pages, one process each: p95.
+#include "bench/BancUnique.h"
 #include "bench/JournalBanc.h"
 #include "bench/ProcessusBanc.h"
 #include "reports/engine/ImpressionVEQ.h"
@@ -42,10 +43,17 @@ namespace {
 
 constexpr int PagesVisitees = 40;
 
+// The journal under this program's name, made once and dropped at the end
+// of main, before the statics the application's clean-up uses (a crash at
+// exit otherwise).
+struct TJournal : qelbench::JournalBanc
+{
+    TJournal() : JournalBanc("PrevisualisationBench") { }
+};
+
 qelbench::JournalBanc& LeBanc()
 {
-    static qelbench::JournalBanc b("PrevisualisationBench");
-    return b;
+    return TBancUnique<TJournal>::Obtenir();
 }
 
 std::string Local(const QString& Chemin)
@@ -233,8 +241,5 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--direct") == 0)
         return Direct(argv[2]);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ExecuterBancs<TJournal>(argc, argv);
 }
