@@ -13,7 +13,7 @@
 //                    window offscreen, everything selected, dragged back and
 //                    forth; each mouse move timed until its repaint is done
 //                    (the event and the paint it posts): p95 in
-//                    milliseconds.
+//                    milliseconds, wall and this thread's processor time.
 #include "bench/MoteurEtatsBanc.h"
 #include "bench/ProcessusBanc.h"
 #include "reports/designer/DialoguesEdition.h"
@@ -30,6 +30,7 @@
 #include <QTest>
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <functional>
@@ -133,7 +134,14 @@ void BM_Deplacement(benchmark::State& State)
     QTest::mouseMove(c, fin);
     QTest::mouseRelease(c, Qt::LeftButton, {}, fin);
     State.counters["Selection"] = f.Selecteurs().Count();
-    std::vector<double> durees;
+    // Wall time, and this thread's processor time (the work itself, apart
+    // from the machine's load).
+    std::vector<double> durees, processeur;
+    const auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
     int sens = 1;
     for (auto _ : State) {
         const QPoint prise = f.Selecteurs().Selecteur()->Bounds().center();
@@ -141,17 +149,23 @@ void BM_Deplacement(benchmark::State& State)
         for (int i = 1; i <= 8; ++i) {
             QElapsedTimer t;
             t.start();
+            const double c0 = cpu();
             QTest::mouseMove(c, prise + QPoint(sens * 2 * i, 0));
             QApplication::processEvents();
             durees.push_back(t.nsecsElapsed() / 1e6);
+            processeur.push_back(cpu() - c0);
         }
         QTest::mouseRelease(c, Qt::LeftButton, {}, prise + QPoint(sens * 16, 0));
         QApplication::processEvents();
         sens = -sens;
     }
-    std::sort(durees.begin(), durees.end());
-    State.counters["DeplacementsMs_p95"] = durees.at(std::min(durees.size() - 1, durees.size() * 95 / 100));
-    State.counters["DeplacementsMs_max"] = durees.back();
+    const auto p95 = [](std::vector<double> V) {
+        std::sort(V.begin(), V.end());
+        return V.at(std::min(V.size() - 1, V.size() * 95 / 100));
+    };
+    State.counters["DeplacementsMs_p95"] = p95(durees);
+    State.counters["DeplacementsMs_max"] = *std::max_element(durees.begin(), durees.end());
+    State.counters["DeplacementsCpuMs_p95"] = p95(processeur);
     f.SetEnregistre(true);
 }
 

@@ -62,10 +62,10 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* E) override
     {
         QPainter p(this);
-        FFenetre.PeindreCalque(p);
+        FFenetre.PeindreCalque(p, E->rect());
     }
 
 private:
@@ -859,8 +859,12 @@ void TFormEdition::FormActivate()
     MAJRupture();
 }
 
-void TFormEdition::PeindreCalque(QPainter& P) const
+void TFormEdition::PeindreCalque(QPainter& P, const QRect& Zone) const
 {
+    if (!FInstantane.isNull()) {
+        P.fillRect(Zone, Qt::white);
+        P.drawPixmap(Zone, FInstantane, Zone.translated(-FInstantaneOrigine));
+    }
     FSelecteurs.Peindre(P);
     // The rubber bands: 2 pixels, black.
     QPen pen(Qt::black, 2);
@@ -876,8 +880,37 @@ void TFormEdition::PeindreCalque(QPainter& P) const
         bande(s->DepAncRect());
 }
 
+void TFormEdition::CommencerGlissement()
+{
+    // The visible part of the canvas as it is now, without the overlay.
+    if (!FInstantane.isNull())
+        return;
+    const QRect vue(-Canevas()->pos(), viewport()->size());
+    FInstantane = QPixmap(vue.size());
+    FInstantaneOrigine = vue.topLeft();
+    Canevas()->render(&FInstantane, QPoint(), QRegion(vue), QWidget::DrawWindowBackground);
+    FCalque->setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
+
+void TFormEdition::FinirGlissement()
+{
+    if (FInstantane.isNull())
+        return;
+    FInstantane = QPixmap();
+    FCalque->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    Canevas()->update();
+}
+
 void TFormEdition::RedessinerBande(const QRect& Ancien, const QRect& Nouveau)
 {
+    // Over the canvas's picture a whole rectangle costs no more than its
+    // outline, and a few large rectangles merge faster than many strips.
+    if (!FInstantane.isNull()) {
+        const QRect r = Ancien.isEmpty() ? Nouveau : Nouveau.isEmpty() ? Ancien : Ancien.united(Nouveau);
+        if (!r.isEmpty())
+            FCalque->update(r.adjusted(-2, -2, 2, 2));
+        return;
+    }
     // Only the outlines: the rest of the canvas is not painted again.
     const auto contour = [this](const QRect& R) {
         if (R.isEmpty())

@@ -29,6 +29,7 @@
 #include "reports/engine/ListeCopierColler.h"
 
 #include <QKeySequence>
+#include <QPixmap>
 #include <QPointer>
 
 #include <functional>
@@ -118,6 +119,8 @@ public:
     // A rubber band moved from Ancien to Nouveau (canvas coordinates).
     void RedessinerBande(const QRect& Ancien, const QRect& Nouveau);
     void SetCurseur(Qt::CursorShape C);
+    void CommencerGlissement();
+    void FinirGlissement();
 
     // ---- Window -----------------------------------------------------------
     void SelectionAssistant(bool PrevoirAnnuler);
@@ -221,8 +224,8 @@ public:
     bool ModelePresent() const { return !NomFichier().isEmpty(); }
     static QString SansTitre() { return QStringLiteral("SANSTITRE.VEQ"); }
 
-    // The overlay's painting.
-    void PeindreCalque(QPainter& P) const;
+    // The overlay's painting of that zone.
+    void PeindreCalque(QPainter& P, const QRect& Zone) const;
     // The canvas's mouse, handles first.
     bool SourisCanevas(QEvent* E);
 
@@ -257,6 +260,11 @@ private:
     TCSelecteurs FSelecteurs{*this};
     QString FChemin;
     QPointer<QWidget> FApercu;
+    // During a drag the overlay shows a picture of the visible canvas taken
+    // when the button went down: a move repaints the rubber bands' outlines
+    // from it, never the components below.
+    QPixmap FInstantane;
+    QPoint FInstantaneOrigine;
     TOptionsEdition FOptions;
     std::unique_ptr<IDialoguesEdition> FDialoguesQt;
     IDialoguesEdition* FDialogues = nullptr;

@@ -102,12 +102,16 @@ bool TFormEdition::SourisCanevas(QEvent* E)
         if (TCSelecteur* s = FTypeCreationComposant ? nullptr : FSelecteurs.SelecteurSous(p)) {
             s->MouseDownProc(true, m->button(), m->modifiers(), dans(s));
             FCapture = s->Vivant() && s->BoutonGauche() ? s : nullptr;
+            if (FCapture)
+                CommencerGlissement();
             return true;
         }
         TCComposant* c = ComposantSous(p);
         if (auto* b = dynamic_cast<TCBande*>(c)) {
             FBandeCapture = m->button() == Qt::LeftButton ? b : nullptr;
             BandeMouseDown(b, m->button(), m->modifiers(), p);
+            if (Englobe_ != teAucun)
+                CommencerGlissement();
         } else if (c) {
             const bool creation = FTypeCreationComposant != nullptr;
             CreationComposantMouseDown(c, m->button(), m->modifiers(), p);
@@ -117,6 +121,8 @@ bool TFormEdition::SourisCanevas(QEvent* E)
                 if (TCSelecteur* s = FSelecteurs.SelecteurSous(p)) {
                     s->MouseDownProc(true, Qt::LeftButton, m->modifiers(), dans(s));
                     FCapture = s->Vivant() && s->BoutonGauche() ? s : nullptr;
+                    if (FCapture)
+                        CommencerGlissement();
                 }
         }
         return true;
@@ -140,6 +146,7 @@ bool TFormEdition::SourisCanevas(QEvent* E)
             FBandeCapture = nullptr;
             BandeMouseUp(b, m->button(), m->modifiers(), p);
         }
+        FinirGlissement();
         return true;
     default: return false;
     }
@@ -443,6 +450,7 @@ void TFormEdition::Touche(int T)
             FCapture = nullptr;
             s->MouseUpProc(true, Qt::LeftButton, FDernierPoint - s->Bounds().topLeft());
         }
+        FinirGlissement();
         ViderSelection();
         return;
     case Qt::Key_Left:
