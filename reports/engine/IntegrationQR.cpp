@@ -7,6 +7,7 @@
 
 #include <QMutex>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -135,4 +136,10 @@ std::unique_ptr<TIntegrationQR> TClassesIQR::Creer(const QString& NomClasse, con
         createur = it->second;
     }
     return createur(Lib);
+}
+
+void TListeIntegrationQR::LibererDepuis(int Index)
+{
+    while (Count() > std::max(Index, 0))
+        FListe.pop_back();
 }

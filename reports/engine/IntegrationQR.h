@@ -85,6 +85,9 @@ public:
     // Its label, or empty.
     QString LibelleIQR(const QString& NomClasse) const;
     bool Contient(const TIntegrationQR* IntegrationQR) const;
+    // Frees the registrations after the first Index (those a run added),
+    // the last added first.
+    void LibererDepuis(int Index);
 
 private:
     std::vector<std::unique_ptr<TIntegrationQR>> FListe;

@@ -1,5 +1,10 @@
-// The edition engine's catalogue: the captions of a set of editions.
+// The edition engine's catalogue: captions of a set, member names, and the
+// registry message of an edition without generator.
 #include "reports/editions/MoteurEditions.h"
+
+#include "reports/editions/GenererEditionGen.h"
+
+#include "foundation/runtime/QELException.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +52,19 @@ TEST(MoteurEditionsCatalogue, EditionToStringCpSeulementPourUnMembre)
         SCOPED_TRACE(c.Nom);
         EXPECT_EQ(TMoteurEditions::EditionToStringCp(c.Editions), QString::fromUtf8(c.Attendu));
     }
+}
+
+TEST(MoteurEditionsCatalogue, UneEditionSansGenerateurNomméeCommeLEnumeration)
+{
+    TMoteurEditions::ViderRegistres();
+    try {
+        TMoteurEditions::GetClassEdition(E::eTabchargesBordereau);
+        ADD_FAILURE() << "EQELException attendue";
+    } catch (const EQELException& e) {
+        EXPECT_EQ(e.Fonction(), QStringLiteral("TMoteurEditions.GetClassEdition()"));
+        EXPECT_EQ(e.Details(), QStringLiteral("L'édition eTabchargesBordereau n'a pas de classe associée !"));
+    }
+    EXPECT_THROW(TMoteurEditions::GetClassEdition(ECp::eProvisionCp), EQELException);
 }
 
 } // namespace

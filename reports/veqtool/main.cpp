@@ -40,6 +40,8 @@
 //       Mail and sealing (CommandesSortie.h).
 //   veqtool masque MASQUE --periode AAAAMM-AAAAMM ...
 //       A document's title from its mask (CommandesMasque.h).
+//   veqtool edition --dossier FILE.sqlite|mariadb:BASE --periode AAAAMM-AAAAMM ... demo...
+//       Demo editions through the edition engine (CommandesEdition.h).
 #include "data/bdd/QELBdd.h"
 #include "data/database/QELDataBase.h"
 #include "data/datasets/DataSet.h"
@@ -63,6 +65,7 @@
 #include "reports/quickrep/TexteExportFilter.h"
 #include "reports/quickrep/XLabel.h"
 #include "reports/veqtool/CommandesConcepteur.h"
+#include "reports/veqtool/CommandesEdition.h"
 #include "reports/veqtool/CommandesMasque.h"
 #include "reports/veqtool/CommandesPrevisualisation.h"
 #include "reports/veqtool/CommandesRendu.h"
@@ -284,7 +287,7 @@ int Executer(const QStringList& Arguments)
         throw EUsage(QStringLiteral(
             "Usage : veqtool "
             "qr-demo|texte|galerie|pdf-selftest|print-selftest|dump|roundtrip|roundtrip-"
-            "enregistrements|format|draw|surface|surface-demo|render|preview|saisie|designer|mail|seal|masque|rtf-text|rtf-roundtrip|rtf-pages ..."));
+            "enregistrements|format|draw|surface|surface-demo|render|preview|saisie|designer|mail|seal|masque|edition|rtf-text|rtf-roundtrip|rtf-pages ..."));
     const QString commande = Arguments.at(1);
     if (int resultat = 0; CommandesRTF::Executer(Arguments, resultat))
         return resultat;
@@ -328,6 +331,8 @@ int Executer(const QStringList& Arguments)
         return ApercuImprimer(Arguments.mid(2));
     if (commande == QStringLiteral("masque"))
         return TitreMasque(Arguments.mid(2));
+    if (commande == QStringLiteral("edition"))
+        return EditionDemo(Arguments.mid(2));
     throw EUsage(QStringLiteral("Commande inconnue : ") + commande);
 }
 
