@@ -42,9 +42,14 @@ void TCChampDynamique::SetEnDecimal(double D)
     SetEnChaine(FloatToStr(D));
 }
 
+bool TCChampDynamique::EstListeChoix() const
+{
+    return FTypeChamp == tcPersonnalise && FFormatPerso.startsWith(u'@') && FFormatPerso.contains(u';');
+}
+
 QString TCChampDynamique::EnChaineFormatee() const
 {
-    if (FTypeChamp == tcAlphaNum)
+    if (FTypeChamp == tcAlphaNum || EstListeChoix())
         return FValeur;
     try {
         // The formatter numbers its formats as the templates do.

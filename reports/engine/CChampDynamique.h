@@ -43,9 +43,15 @@ public:
     TTypeChamp TypeChampOrg() const { return FTypeChampOrg; }
     TNiveauTab NiveauTab() const { return FNiveauTab; }
     void SetNiveauTab(TNiveauTab N) { FNiveauTab = N; }
-    // At most 32 characters; "@..." also makes a choice-list field.
+    // At most 32 characters: a display mask, or "@BASE;TABLE;FIELD", the
+    // table of possible values of a choice-list field.
     QString FormatPerso() const { return FFormatPerso; }
     void SetFormatPerso(const QString& F) { FFormatPerso = F.left(32); }
+    // A custom format whose mask names the base, table and field of the
+    // possible values ("@" and items separated by ";"): the value shows as
+    // it stands. A display mask never names items, and the formatter would
+    // read one such as "@etats;villes;nom" as a date mask.
+    bool EstListeChoix() const;
     QString Valeur() const { return FValeur; }
 
     // The raw value; writing it shows the formatted one.

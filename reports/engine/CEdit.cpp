@@ -25,14 +25,11 @@
 
 namespace {
 
+// A choice list's mask, "@etats;villes;nom", holds the letters of a date
+// mask: it is a choice list first.
 bool EstDate(const TCRubrique& F)
 {
-    return QELFormater::EstFormatDate(static_cast<TQELTypeChamp>(F.TypeChamp()), F.FormatPerso());
-}
-
-bool EstChoix(const TCRubrique& F)
-{
-    return F.TypeChamp() == tcPersonnalise && F.FormatPerso().startsWith(u'@');
+    return !F.EstListeChoix() && QELFormater::EstFormatDate(static_cast<TQELTypeChamp>(F.TypeChamp()), F.FormatPerso());
 }
 
 // The formats the calculator's result goes into.
@@ -88,7 +85,7 @@ void TCEdit::SetFils(TCRubrique* F)
     setGeometry(F->BoundsRect().adjusted(-TCCase::Marge, -TCCase::Marge, TCCase::Marge, TCCase::Marge));
     setFont(F->Font());
     setMaxLength(F->TailleChamp() > 0 ? F->TailleChamp() : 32767);
-    if (EstChoix(*F))
+    if (F->EstListeChoix())
         setToolTip(QStringLiteral("Pour accéder à la liste des choix possible appuyer sur la barre d'espacement"));
 }
 
@@ -96,7 +93,7 @@ TCEdit::TGenre TCEdit::Genre() const
 {
     if (!FFils || FFils->TypeChamp() == tcAlphaNum)
         return geTexte;
-    if (EstChoix(*FFils))
+    if (FFils->EstListeChoix())
         return geChoix;
     return EstDate(*FFils) ? geDate : geNombre;
 }
@@ -281,7 +278,7 @@ void TCEdit::Convertir()
         switch (f.TypeChamp()) {
         case tcAlphaNum: f.SetEnChaine(t); break;
         case tcPersonnalise:
-            if (QELFormater::EstFormatDatePerso(f.FormatPerso()))
+            if (EstDate(f))
                 f.SetEnDecimal(t.isEmpty() ? 0 : StrToDate(t));
             else
                 f.SetEnChaine(t);

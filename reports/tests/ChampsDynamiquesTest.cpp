@@ -75,6 +75,11 @@ TEST(ChampsDynamiques, ValeursEtAffichage)
         {"point décimal refusé par le format", tcMonnetaire, {}, chaine("1.5"), "1.5", "#VALEUR"},
         {"masque appliqué", tcPersonnalise, "@xx xx xx", chaine("ABCDEF"), "ABCDEF", "@AB CD EF"},
         {"erreur de masque", tcPersonnalise, "@jj/mm/aaaa", chaine("31/02/2024"), "31/02/2024", "#VALEUR"},
+        {"masque de date", tcPersonnalise, "@jj/mm/aaaa", chaine("45356"), "45356", "@05/03/2024"},
+        // The table of a choice list, whatever letters its names hold.
+        {"liste de choix", tcPersonnalise, "@ETATS;VILLES;NOM", chaine("Lyon"), "Lyon", "Lyon"},
+        {"liste de choix en minuscules", tcPersonnalise, "@etats;villes;nom", chaine("Lyon"), "Lyon", "Lyon"},
+        {"liste de choix vide", tcPersonnalise, "@paie;motifs;code", chaine(""), "", ""},
         {"date", tcDate2, {}, chaine("45356"), "45356", "05/03/2024"},
     };
     for (const TCas& c : cas) {
