@@ -1,17 +1,23 @@
 // The data-entry page over a page-background state: entry cells by display
 // type and key, the values they commit, propagation and recalculation,
 // the closing's write-back, the choice list and its names checked against
-// the base, the calculator's failures; veqtool saisie on SQLite.
+// the base, the calculator's failures; veqtool saisie. The write-backs and
+// the choice list's names run again on the private MariaDB server, its rows
+// read with the mariadb client and its statements in the general log.
 #include "reports/tests/EssaiSaisie.h"
 
 #include "reports/printers/ErreurMoteurImpression.h"
 #include "reports/tests/OutilsPDF.h"
+#include "data/engines/mysql/QELMoteurMySQL.h"
+#include "testsupport/ClientMariaDb.h"
+#include "testsupport/MariaDbTestServer.h"
 #include "testsupport/MessagesCaptures.h"
 #include "ui/fiches/ChoixEnreg.h"
 #include "ui/theme/DataModuleTheme.h"
 
 #include <QLocale>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <clocale>
@@ -20,8 +26,52 @@ namespace {
 
 using qeltest::EssaiSaisie;
 
+// The base the page writes back to, as its own client reads it: sqlite3
+// here, the mariadb client in MariaDbSaisie.
 class Saisie : public EssaiSaisie
-{ };
+{
+protected:
+    // The rows of a statement, one a line, "|" between columns.
+    virtual QString Lignes(const QString& Requete) { return Sqlite(Requete); }
+    // veqtool's alias of the base "ETATS".
+    virtual QStringList Alias() const { return {QStringLiteral("--alias"), QStringLiteral("ETATS=") + FichierBase()}; }
+
+    // The employee as both clients print it: amount in cents, date serial.
+    QString LigneSal()
+    {
+        return Lignes(QStringLiteral("SELECT NOM, CAST(MONTANT * 100 AS INTEGER), "
+                                     "CAST(DATE_E AS INTEGER) FROM SAL"));
+    }
+    void RemettreSal() { Lignes(QStringLiteral("UPDATE SAL SET NOM = 'Martin', MONTANT = 100, DATE_E = 45658")); }
+
+    // Types Lettre on the selected choice-list field; the picker that opens
+    // is given Recherche and confirmed. Its title and first search text.
+    std::pair<QString, QString> Choisir(const QString& Lettre, const QString& Recherche)
+    {
+        QString titre, recherche;
+        QTimer::singleShot(0, [&] {
+            auto* choix = qobject_cast<TFormChoixEnreg*>(QApplication::activeModalWidget());
+            if (!choix) {
+                ADD_FAILURE() << "pas de sélecteur";
+                return;
+            }
+            titre = choix->windowTitle();
+            recherche = choix->EditIdent->text();
+            // The operator goes on typing, then confirms.
+            choix->EditIdent->setText(Recherche);
+            QApplication::processEvents();
+            choix->BitBtnOKClick();
+        });
+        Taper(Lettre);
+        return {titre, recherche};
+    }
+
+    void VerifierFermetures();
+    void VerifierCleManquante();
+    void VerifierNomsInconnus();
+    void VerifierVeqtool();
+    qeltest::Sortie Saisir(const QStringList& Arguments, const QString& Locale = QString());
+};
 
 struct TCasCellule
 {
@@ -196,7 +246,7 @@ TEST_F(Saisie, PageSansChampModifiable)
 
 // ---- Closing --------------------------------------------------------------------------------
 
-TEST_F(Saisie, FermetureSelonFermeOp)
+void Saisie::VerifierFermetures()
 {
     const QString etat = EcrireEtat(QStringLiteral("saisie.veq"));
     struct TCas
@@ -208,16 +258,17 @@ TEST_F(Saisie, FermetureSelonFermeOp)
         bool Enregistre;
         QString Ligne;
     };
+    const QString ecrite = QStringLiteral("Durand|1250|45728"), intacte = QStringLiteral("Martin|10000|45658");
     const QList<TCas> cas = {
-        {"valider écrit sans demander", foValider, mrCancel, true, true, QStringLiteral("Durand|12.5|45728.0")},
-        {"jamais n'écrit pas", foJamaisValider, mrYes, true, false, QStringLiteral("Martin|100.0|45658.0")},
-        {"demander, oui", foDemander, mrYes, true, true, QStringLiteral("Durand|12.5|45728.0")},
-        {"demander, non", foDemander, mrNo, true, false, QStringLiteral("Martin|100.0|45658.0")},
-        {"demander, annuler garde la page", foDemander, mrCancel, false, false, QStringLiteral("Martin|100.0|45658.0")},
+        {"valider écrit sans demander", foValider, mrCancel, true, true, ecrite},
+        {"jamais n'écrit pas", foJamaisValider, mrYes, true, false, intacte},
+        {"demander, oui", foDemander, mrYes, true, true, ecrite},
+        {"demander, non", foDemander, mrNo, true, false, intacte},
+        {"demander, annuler garde la page", foDemander, mrCancel, false, false, intacte},
     };
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.Nom);
-        Sqlite(QStringLiteral("UPDATE SAL SET NOM = 'Martin', MONTANT = 100, DATE_E = 45658"));
+        RemettreSal();
         Ouvrir(etat);
         Fenetre->SetFermeOp(c.Op);
         qeltest::MessagesCaptures messages(c.Reponse);
@@ -230,7 +281,7 @@ TEST_F(Saisie, FermetureSelonFermeOp)
         EXPECT_EQ(F().Fermer(), c.Ferme);
         EXPECT_EQ(F().isVisible(), !c.Ferme);
         EXPECT_EQ(F().Enregistre(), c.Enregistre);
-        EXPECT_EQ(Sqlite(QStringLiteral("SELECT NOM, MONTANT, DATE_E FROM SAL")), c.Ligne);
+        EXPECT_EQ(LigneSal(), c.Ligne);
         EXPECT_EQ(messages.Messages.size(), c.Op == foDemander ? 1 : 0);
         if (c.Op == foDemander) {
             EXPECT_EQ(messages.Messages.value(0), QStringLiteral("Voulez-vous valider les modifications ?"));
@@ -238,7 +289,7 @@ TEST_F(Saisie, FermetureSelonFermeOp)
     }
 }
 
-TEST_F(Saisie, CleManquanteSortDeLaFermeture)
+void Saisie::VerifierCleManquante()
 {
     Ouvrir(EcrireEtat(QStringLiteral("saisie.veq")));
     Fenetre->SetFermeOp(foValider);
@@ -260,39 +311,50 @@ TEST_F(Saisie, CleManquanteSortDeLaFermeture)
     ASSERT_EQ(messages.Messages.size(), 1);
     EXPECT_TRUE(messages.Messages.at(0).contains(QStringLiteral("Clé de fusion non trouvée")));
     EXPECT_TRUE(F().isVisible());
-    EXPECT_EQ(Sqlite(QStringLiteral("SELECT NOM FROM SAL")), QStringLiteral("Martin"));
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT NOM FROM SAL")), QStringLiteral("Martin"));
+}
+
+TEST_F(Saisie, FermetureSelonFermeOp)
+{
+    VerifierFermetures();
+}
+
+TEST_F(Saisie, CleManquanteSortDeLaFermeture)
+{
+    VerifierCleManquante();
 }
 
 // ---- The choice list ----------------------------------------------------------------------------
 
 TEST_F(Saisie, ListeDeChoixOuvreLeSelecteur)
 {
-    Ouvrir(EcrireEtat(QStringLiteral("saisie.veq")));
-    F().ChangerSelection(&Champ(QStringLiteral("VILLE")), false);
-    QString titre, recherche;
-    QTimer::singleShot(0, [&] {
-        auto* choix = qobject_cast<TFormChoixEnreg*>(QApplication::activeModalWidget());
-        if (!choix) {
-            ADD_FAILURE() << "pas de sélecteur";
-            return;
-        }
-        titre = choix->windowTitle();
-        recherche = choix->EditIdent->text();
-        // The operator goes on typing, then confirms.
-        choix->EditIdent->setText(QStringLiteral("Par"));
-        QApplication::processEvents();
-        choix->BitBtnOKClick();
-    });
-    // The letter opens the list searching from it, and is not typed.
-    Taper(QStringLiteral("P"));
-    EXPECT_EQ(titre, QStringLiteral("Choix possibles"));
-    EXPECT_EQ(recherche, QStringLiteral("P"));
-    // The record picked is committed.
-    EXPECT_FALSE(EnEdition());
-    EXPECT_EQ(Champ(QStringLiteral("VILLE")).EnChaine(), QStringLiteral("Paris"));
+    // The designer writes masks in lower case: "@etats;villes;nom" holds
+    // the letters of a date mask.
+    for (const QString& masque : {QStringLiteral("@ETATS;VILLES;NOM"), QStringLiteral("@etats;villes;nom")}) {
+        SCOPED_TRACE(masque.toStdString());
+        Ouvrir(EcrireEtat(QStringLiteral("choix.veq"), masque));
+        qeltest::MessagesCaptures messages;
+        TCRubrique& ville = Champ(QStringLiteral("VILLE"));
+        // The page and the edit show the value as it stands.
+        EXPECT_EQ(ville.Caption(), QStringLiteral("Lyon"));
+        F().ChangerSelection(&ville, false);
+        Taper(QStringLiteral("{F2}"));
+        ASSERT_TRUE(EnEdition());
+        EXPECT_EQ(Edit()->text(), QStringLiteral("Lyon"));
+        Taper(QStringLiteral("{Esc}"));
+        // The letter opens the list searching from it, and is not typed.
+        const auto [titre, recherche] = Choisir(QStringLiteral("P"), QStringLiteral("Par"));
+        EXPECT_EQ(titre, QStringLiteral("Choix possibles"));
+        EXPECT_EQ(recherche, QStringLiteral("P"));
+        // The record picked is committed as it stands, and shown so.
+        EXPECT_FALSE(EnEdition());
+        EXPECT_EQ(ville.EnChaine(), QStringLiteral("Paris"));
+        EXPECT_EQ(ville.Caption(), QStringLiteral("Paris"));
+        EXPECT_TRUE(messages.Messages.isEmpty()) << messages.Messages.join(u'\n').toStdString();
+    }
 }
 
-TEST_F(Saisie, ListeDeChoixAuxNomsInconnus)
+void Saisie::VerifierNomsInconnus()
 {
     for (const QString& masque : {QStringLiteral("@ETATS;T; DROP TABLE U;NOM"), QStringLiteral("@ETATS;VILLES;NOM2"),
                                   QStringLiteral("@AUTRE;VILLES;NOM"), QStringLiteral("@ETATS;VILLES")}) {
@@ -306,8 +368,13 @@ TEST_F(Saisie, ListeDeChoixAuxNomsInconnus)
         EXPECT_TRUE(messages.Messages.at(0).startsWith(QStringLiteral("La liste de choix du champ VILLE")));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(Edit()->text(), QStringLiteral("Lyon"));
-        EXPECT_EQ(Sqlite(QStringLiteral("SELECT COUNT(*) FROM U")), QStringLiteral("1"));
+        EXPECT_EQ(Lignes(QStringLiteral("SELECT COUNT(*) FROM U")), QStringLiteral("1"));
     }
+}
+
+TEST_F(Saisie, ListeDeChoixAuxNomsInconnus)
+{
+    VerifierNomsInconnus();
 }
 
 TEST_F(Saisie, FormuleDeCalculatriceFausse)
@@ -332,37 +399,32 @@ TEST_F(Saisie, FormuleDeCalculatriceFausse)
 
 // ---- veqtool saisie ---------------------------------------------------------------------------------
 
-class SaisieVeqtool : public EssaiSaisie
+qeltest::Sortie Saisie::Saisir(const QStringList& Arguments, const QString& Locale)
 {
-protected:
-    qeltest::Sortie Saisir(const QStringList& Arguments, const QString& Locale = QString())
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        if (!Locale.isEmpty()) {
-            env.insert(QStringLiteral("LC_ALL"), Locale);
-            env.insert(QStringLiteral("LANG"), Locale);
-        }
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(qeltest::Veqtool(), QStringList{QStringLiteral("saisie")} + Arguments);
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished();
-            return {};
-        }
-        return {p.exitCode(), p.readAll()};
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!Locale.isEmpty()) {
+        env.insert(QStringLiteral("LC_ALL"), Locale);
+        env.insert(QStringLiteral("LANG"), Locale);
     }
-    QStringList Alias() const { return {QStringLiteral("--alias"), QStringLiteral("ETATS=") + FichierBase()}; }
-};
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(qeltest::Veqtool(), QStringList{QStringLiteral("saisie")} + Arguments);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitCode(), p.readAll()};
+}
 
-TEST_F(SaisieVeqtool, EcritLesValeursTapees)
+void Saisie::VerifierVeqtool()
 {
     const QString etat = EcrireEtat(QStringLiteral("saisie.veq"));
     for (const QString& locale : {QString(), QStringLiteral("de_DE.UTF-8"), QStringLiteral("C")}) {
         SCOPED_TRACE(locale.toStdString());
-        Sqlite(QStringLiteral("UPDATE SAL SET NOM = 'Martin', MONTANT = 100, DATE_E = 45658"));
+        RemettreSal();
         const qeltest::Sortie s = Saisir(QStringList{etat} + Alias()
                                              + QStringList{QStringLiteral("--taper"),
                                                            QStringLiteral("NOM=Durand;MONTANT=12.5;DATE_E=12032025"),
@@ -373,8 +435,7 @@ TEST_F(SaisieVeqtool, EcritLesValeursTapees)
         EXPECT_TRUE(s.Texte.contains("MONTANT=12,5\n")) << s.Texte.constData();
         EXPECT_TRUE(s.Texte.contains("DATE_E=45728\n")) << s.Texte.constData();
         EXPECT_TRUE(s.Texte.contains("Enregistre=1\n"));
-        EXPECT_EQ(Sqlite(QStringLiteral("SELECT NOM, MONTANT, DATE_E FROM SAL")),
-                  QStringLiteral("Durand|12.5|45728.0"));
+        EXPECT_EQ(LigneSal(), QStringLiteral("Durand|1250|45728"));
     }
     for (const QString& fermer : {QStringLiteral("jamais"), QStringLiteral("demander-non")}) {
         SCOPED_TRACE(fermer.toStdString());
@@ -384,8 +445,13 @@ TEST_F(SaisieVeqtool, EcritLesValeursTapees)
         ASSERT_EQ(s.Code, 0) << s.Texte.constData();
         EXPECT_TRUE(s.Texte.contains("NOM=Petit\n"));
         EXPECT_TRUE(s.Texte.contains("Enregistre=0\n"));
-        EXPECT_EQ(Sqlite(QStringLiteral("SELECT NOM FROM SAL")), QStringLiteral("Durand"));
+        EXPECT_EQ(Lignes(QStringLiteral("SELECT NOM FROM SAL")), QStringLiteral("Durand"));
     }
+}
+
+TEST_F(Saisie, VeqtoolEcritLesValeursTapees)
+{
+    VerifierVeqtool();
 }
 
 TEST_F(Saisie, Captures)
@@ -404,6 +470,95 @@ TEST_F(Saisie, Captures)
         EXPECT_TRUE(F().grab().toImage().save(nom));
     }
     TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
+}
+
+// ---- The same on the private MariaDB server ------------------------------------------------------
+
+class MariaDbSaisie : public Saisie
+{
+protected:
+    void SetUp() override
+    {
+        Saisie::SetUp();
+        Serveur = qeltest::MariaDbServer::FromEnvironment();
+        ASSERT_TRUE(Serveur.Valid()) << "serveur MariaDB privé absent (QEL_MARIADB_ENV)";
+        NomBase = Serveur.CreateScratchDatabase(QStringLiteral("qelsaisie"));
+        qeltest::SortieClientMariaDb(Serveur, NomBase, {QStringLiteral("-e"), QString::fromUtf8(qeltest::SqlSaisie)});
+        // The base "ETATS" on the server now, its structure file beside the
+        // states as for the SQLite file.
+        TQELMoteurMySQL::EnregistrerClasse();
+        Base = std::make_unique<TQELDataBase>();
+        Base->SetDatabaseName(QStringLiteral("ETATS"));
+        Base->SetRepertoireStructure(Dossier.path());
+        Base->CreerMoteur(QELClassesMoteur::Classe(gmMySQL), Serveur.Host + u':' + QString::number(Serveur.Port),
+                          Serveur.Password, NomBase, QString(), Serveur.User);
+        Base->Open();
+    }
+    void TearDown() override
+    {
+        Saisie::TearDown();
+        if (!NomBase.isEmpty())
+            Serveur.DropDatabase(NomBase);
+    }
+    QString Lignes(const QString& Requete) override
+    {
+        return qeltest::LignesSqlMariaDb(Serveur, NomBase, Requete).join(u'\n');
+    }
+    QStringList Alias() const override
+    {
+        return {QStringLiteral("--alias"), QStringLiteral("ETATS=mariadb:") + NomBase};
+    }
+    // The statements on the server's general log since Depuis (the
+    // server's NOW(6)), those holding Motif.
+    int NbRequetes(const QString& Depuis, const QString& Motif) const
+    {
+        return qeltest::LignesClientMariaDb(
+                   Serveur,
+                   QStringLiteral("SELECT COUNT(*) FROM mysql.general_log WHERE command_type = 'Query' AND "
+                                  "event_time >= '%1' AND CONVERT(argument USING utf8mb4) LIKE '%%2%' AND "
+                                  "CONVERT(argument USING utf8mb4) NOT LIKE '%general_log%'")
+                       .arg(Depuis, Motif))
+            .value(0)
+            .toInt();
+    }
+
+    qeltest::MariaDbServer Serveur;
+    QString NomBase;
+};
+
+TEST_F(MariaDbSaisie, FermetureSelonFermeOp)
+{
+    VerifierFermetures();
+}
+
+TEST_F(MariaDbSaisie, CleManquanteSortDeLaFermeture)
+{
+    VerifierCleManquante();
+}
+
+TEST_F(MariaDbSaisie, VeqtoolEcritLesValeursTapees)
+{
+    VerifierVeqtool();
+}
+
+// The names of a choice list reach no statement unless the base has them.
+TEST_F(MariaDbSaisie, ListeDeChoixAuxNomsInconnus)
+{
+    const auto client = [this](const QString& Sql) {
+        qeltest::SortieClientMariaDb(Serveur, NomBase, {QStringLiteral("-e"), Sql});
+    };
+    client(QStringLiteral("SET GLOBAL log_output = 'TABLE'; SET GLOBAL general_log = 'ON'"));
+    const auto journal = qScopeGuard([&] { client(QStringLiteral("SET GLOBAL general_log = 'OFF'")); });
+    const QString debut = qeltest::LignesClientMariaDb(Serveur, QStringLiteral("SELECT NOW(6)")).value(0);
+    VerifierNomsInconnus();
+    EXPECT_EQ(NbRequetes(debut, QStringLiteral("DROP TABLE U")), 0);
+    EXPECT_EQ(NbRequetes(debut, QStringLiteral("NOM2")), 0);
+    // A known list is read from the server: the log was on.
+    Ouvrir(EcrireEtat(QStringLiteral("choix.veq")));
+    F().ChangerSelection(&Champ(QStringLiteral("VILLE")), false);
+    Choisir(QStringLiteral("N"), QStringLiteral("Nan"));
+    EXPECT_EQ(Champ(QStringLiteral("VILLE")).EnChaine(), QStringLiteral("Nantes"));
+    EXPECT_GE(NbRequetes(debut, QStringLiteral("VILLES")), 1);
 }
 
 } // namespace

@@ -146,7 +146,7 @@ ServeurMariaDB LireServeur()
 
 } // namespace
 
-std::unique_ptr<TQELDataBase> OuvrirAliasRendu(const QString& Alias)
+std::unique_ptr<TQELDataBase> OuvrirAliasRendu(const QString& Alias, const QString& RepertoireStructure)
 {
     const qsizetype eq = Alias.indexOf(u'=');
     if (eq <= 0 || eq == Alias.size() - 1)
@@ -158,6 +158,8 @@ std::unique_ptr<TQELDataBase> OuvrirAliasRendu(const QString& Alias)
     if (cible.startsWith(QStringLiteral("mariadb:"))) {
         const ServeurMariaDB s = LireServeur();
         TQELMoteurMySQL::EnregistrerClasse();
+        if (!RepertoireStructure.isEmpty())
+            base->SetRepertoireStructure(RepertoireStructure);
         base->CreerMoteur(QELClassesMoteur::Classe(gmMySQL), s.Hote + u':' + s.Port, s.MotDePasse, cible.mid(8),
                           QString(), s.Utilisateur);
     } else {

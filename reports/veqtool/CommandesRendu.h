@@ -34,7 +34,9 @@ class TQELDataBase;
 int RenduVEQ(const QStringList& Arguments);
 
 // An alias "NAME=FILE.sqlite" or "NAME=mariadb:BASE" opened as render does.
-std::unique_ptr<TQELDataBase> OuvrirAliasRendu(const QString& Alias);
+// A MariaDB base looks for its structure file in RepertoireStructure when
+// one is given (an SQLite file's is beside it).
+std::unique_ptr<TQELDataBase> OuvrirAliasRendu(const QString& Alias, const QString& RepertoireStructure = {});
 
 // The engine's picture cache, for as long as a command runs.
 struct CacheImagesRendu

@@ -37,6 +37,7 @@ struct OptionsSaisie
     TFermeOp Fermeture = foValider;
     int Reponse = mrYes;
     QString Capture;
+    QString Structure;
 };
 
 OptionsSaisie LireOptionsSaisie(const QStringList& Arguments)
@@ -81,15 +82,18 @@ OptionsSaisie LireOptionsSaisie(const QStringList& Arguments)
                 throw EUsageSaisie(QStringLiteral("Fermeture inconnue : ") + v);
         } else if (a == QStringLiteral("--shot")) {
             o.Capture = v;
-
+        } else if (a == QStringLiteral("--structure")) {
+            o.Structure = v;
         } else {
             throw EUsageSaisie(QStringLiteral("Option inconnue : ") + a);
         }
     }
+    if (o.Structure.isEmpty() && !o.Etat.isEmpty())
+        o.Structure = QFileInfo(o.Etat).absolutePath();
     if (o.Etat.isEmpty() || !fermer)
         throw EUsageSaisie(QStringLiteral("Usage : veqtool saisie ETAT --alias NOM=FICHIER.sqlite|NOM=mariadb:BASE "
                                           "[--page N] --taper \"CODE=texte;...\" "
-                                          "--fermer valider|jamais|demander-non [--shot PNG]"));
+                                          "--fermer valider|jamais|demander-non [--shot PNG] [--structure DOSSIER]"));
     return o;
 }
 
@@ -168,7 +172,7 @@ int SaisieVEQ(const QStringList& Arguments)
     CacheImagesRendu cache;
     std::vector<std::unique_ptr<TQELDataBase>> bases;
     for (const QString& a : o.Alias)
-        bases.push_back(OuvrirAliasRendu(a));
+        bases.push_back(OuvrirAliasRendu(a, o.Structure));
     MessagesSaisie messages(o.Reponse);
     TImpressionVEQ etat;
     etat.SetFichierSource(QFileInfo(o.Etat).absoluteFilePath());

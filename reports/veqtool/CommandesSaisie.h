@@ -2,7 +2,7 @@
 // veqtool's command over the data-entry page:
 //   veqtool saisie STATE --alias NAME=FILE.sqlite|NAME=mariadb:BASE [--page N]
 //                  --taper "CODE=text;CODE=text" --fermer valider|jamais|demander-non
-//                  [--shot PNG]
+//                  [--shot PNG] [--structure DIR]
 //       The page-background state run to its page files and page N (1 by
 //       default) loaded into the real entry page, offscreen: each field of
 //       that code is selected and the text typed on it key by key (the
@@ -12,6 +12,9 @@
 //       selectable field "CODE=value" and "Enregistre=1|0"; every message
 //       shown goes to the error output as "message: text". --shot writes
 //       the page with the last cell still open as a picture.
+//       Writing back reads the table's key from the base's structure file
+//       "DB_<NAME>.STRUCT": beside the SQLite file, and for a MariaDB base
+//       in the folder --structure names, by default the state's own.
 
 #include <QStringList>
 
