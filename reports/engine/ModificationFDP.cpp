@@ -3,16 +3,40 @@
 #include "data/tables/QELTable.h"
 #include "reports/engine/CCalcul.h"
 #include "reports/engine/CChampDynamique.h"
+#include "reports/engine/MSWheel.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
-#include <QWheelEvent>
 
 // ---- The page-background page -----------------------------------------------------------------
 
 TFormModificationFDP::TFormModificationFDP(QWidget* Parent) : TCModification(Parent)
 { }
+
+TFormModificationFDP::~TFormModificationFDP() = default;
+
+void TFormModificationFDP::FormShow()
+{
+    TCModification::FormShow();
+    if (FMSWheel)
+        return;
+    // The wheel reaches the page through its viewport; a notch up moves
+    // the page down under it.
+    FMSWheel = std::make_unique<TMSWheel>(*viewport());
+    FMSWheel->setObjectName(QStringLiteral("MSWheel"));
+    FMSWheel->SurMolette = [this](int Delta) {
+        QScrollBar* v = verticalScrollBar();
+        v->setValue(v->value() - Delta);
+    };
+}
+
+void TFormModificationFDP::closeEvent(QCloseEvent* E)
+{
+    TCModification::closeEvent(E);
+    if (E->isAccepted())
+        FMSWheel.reset();
+}
 
 void TFormModificationFDP::EnregistrerModifications()
 {
@@ -44,13 +68,6 @@ void TFormModificationFDP::EnregistrerModifications()
         throw;
     }
     oublier();
-}
-
-void TFormModificationFDP::wheelEvent(QWheelEvent* E)
-{
-    QScrollBar* v = verticalScrollBar();
-    v->setValue(v->value() - E->angleDelta().y());
-    E->accept();
 }
 
 // ---- The components a host holds ------------------------------------------------------------

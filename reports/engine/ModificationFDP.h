@@ -3,7 +3,9 @@
 // TModificationFDP keep and configure a data-entry page and show it;
 // TFormModificationFDP is that page for a page-background template, which
 // writes its changes back through a table of the template's base (alias
-// and table of its header, on the key index) and scrolls with the wheel.
+// and table of its header, on the key index) and scrolls with the wheel
+// while it shows: its wheel component ("MSWheel") is made when the page
+// shows and goes when it closes.
 
 #include "reports/engine/CModification.h"
 
@@ -11,17 +13,27 @@
 
 #include <memory>
 
+class TMSWheel;
+
 class TFormModificationFDP : public TCModification
 {
 public:
     explicit TFormModificationFDP(QWidget* Parent = nullptr);
+    ~TFormModificationFDP() override;
 
     // Each field and dynamic calculation writes its value into the record
     // of its key (or the current one) when it differs; errors are raised.
     void EnregistrerModifications() override;
+    void FormShow() override;
+
+    // The wheel component; none while the page is not shown.
+    TMSWheel* MSWheel() const { return FMSWheel.get(); }
 
 protected:
-    void wheelEvent(QWheelEvent* E) override;
+    void closeEvent(QCloseEvent* E) override;
+
+private:
+    std::unique_ptr<TMSWheel> FMSWheel;
 };
 
 class TModification : public QObject

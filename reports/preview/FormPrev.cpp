@@ -71,7 +71,8 @@ void TFormPrev::Construire()
     auto* principal = new QVBoxLayout(this);
     principal->setContentsMargins(0, 0, 0, 0);
     principal->setSpacing(0);
-    principal->addWidget(ConstruireBarre());
+    FPanelOutils = ConstruireBarre();
+    principal->addWidget(FPanelOutils);
     principal->addWidget(ConstruireBarreEtats());
 
     FSplitter = new QSplitter(Qt::Horizontal, this);
@@ -376,6 +377,16 @@ void TFormPrev::SetCouleurDeFond(TColor Valeur)
     FPreview->viewport()->setPalette(p);
     FPreview->widget()->setPalette(p);
     FPreview->widget()->setAutoFillBackground(true);
+}
+
+bool TFormPrev::PanneauCommandesVisible() const
+{
+    return !FPanelOutils->isHidden();
+}
+
+void TFormPrev::SetPanneauCommandesVisible(bool Visible)
+{
+    FPanelOutils->setVisible(Visible);
 }
 
 bool TFormPrev::Impression() const

@@ -155,6 +155,11 @@ public:
     // The print button.
     bool Impression() const;
     void SetImpression(bool Valeur);
+    // The tool bar of commands. A caller that shows the window as a mere
+    // view hides it; interaction and comments then do nothing, from their
+    // keys as from anywhere else.
+    bool PanneauCommandesVisible() const;
+    void SetPanneauCommandesVisible(bool Visible);
     int Zoom() const;
     // -1 fits the page width.
     void SetZoom(int Valeur);
@@ -306,10 +311,12 @@ protected:
     virtual void AfficherModal();
     // F2: the engine's own handler, else by format: typing into a
     // page-background state's page, or its workbook or document opened in
-    // LibreOffice; then ApresInteraction (FormPrevInteraction.cpp).
+    // LibreOffice; then ApresInteraction (FormPrevInteraction.cpp). Nothing
+    // while the command panel is hidden.
     virtual void Interaction();
     // F3: the state's comment document in the rich-text editor; reprinted
-    // only when the editor saved a modification.
+    // only when the editor saved a modification. Nothing while the command
+    // panel is hidden.
     virtual void Commentaires();
 
     void showEvent(QShowEvent* Event) override;
@@ -397,6 +404,7 @@ private:
     QToolButton* FToolButtonZoom = nullptr;
     QToolButton* FToolButtonImprimer = nullptr;
     QToolButton* FToolButtonFermer = nullptr;
+    QWidget* FPanelOutils = nullptr;
     QToolButton* FToolButtonInteraction = nullptr;
     QToolButton* FToolButtonCommentaires = nullptr;
     QToolButton* FToolButtonTampon = nullptr;

@@ -28,7 +28,7 @@
 
 void TFormPrev::Interaction()
 {
-    if (NbEtats() == 0)
+    if (NbEtats() == 0 || !PanneauCommandesVisible())
         return;
     const auto barre = qScopeGuard([this] { FQelProgressBar->SetMax(0); });
     TImpressionVEQ& moteur = Moteur(FNumeroEtat);
@@ -125,7 +125,7 @@ void TFormPrev::ApresInteraction()
 
 void TFormPrev::Commentaires()
 {
-    if (NbEtats() == 0)
+    if (NbEtats() == 0 || !PanneauCommandesVisible())
         return;
     TImpressionVEQ& moteur = Moteur(FNumeroEtat);
     QString rep = moteur.Header().CheminCom();

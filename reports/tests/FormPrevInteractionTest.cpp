@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 
 #include <functional>
@@ -92,13 +93,27 @@ protected:
         }
         return qeltest::PagesTexte(pdf).value(0);
     }
-    // The folders the entry left in the temporary folder.
-    static QStringList DossiersSaisie()
+    // A band state over SAL naming the comment file "lettre.cmt" of the
+    // test's folder, which holds it and "autre.cmt".
+    QString EcrireEtatCommente()
     {
-        const QString temp = RepertoireTemporaire().isEmpty() ? QDir::tempPath() : RepertoireTemporaire();
-        return QDir(temp).entryList({QStringLiteral("saisie-*")}, QDir::Dirs);
+        GabaritVEQ g;
+        g.Header.SetAlias(QStringLiteral("ETATS"));
+        g.Header.SetTable(QStringLiteral("SAL"));
+        g.Header.SetCheminCom(Dossier.path());
+        g.Header.SetFichierCom(QStringLiteral("lettre.cmt"));
+        g.Bande(tbHautDePage, 40);
+        TCBande& detail = g.Bande(tbDetail, 40);
+        g.Rubrique(detail, 10, 0, QStringLiteral("NOM"));
+        g.Bande(tbBasDePage, 40);
+        g.Ecrire(Chemin(QStringLiteral("bande.veq")));
+        for (const char* nom : {"lettre.cmt", "autre.cmt"}) {
+            QFile f(Chemin(QString::fromLatin1(nom)));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("{\\rtf1\\ansi Texte de la lettre.\\par}");
+        }
+        return Chemin(QStringLiteral("bande.veq"));
     }
-
     std::unique_ptr<PrevEssai> Prev;
 };
 
@@ -106,14 +121,17 @@ TEST_F(InteractionPrev, SaisieEcritEtReimprime)
 {
     const QString etat = EcrireEtat(QStringLiteral("fdp.veq"));
     FormPrevEssai& f = Afficher({etat});
-    const QStringList avant = DossiersSaisie();
     EXPECT_FALSE(TextePage().contains(QStringLiteral("Durand")));
     int apres = 0;
     f.SurApresInteraction = [&](TFormPrev&, int NumEtat) {
         EXPECT_EQ(NumEtat, 0);
         ++apres;
     };
-    PendantSaisie([this](TFormModificationFDP& Page) {
+    // The entry's page file, there while the page shows.
+    QString page;
+    PendantSaisie([&](TFormModificationFDP& Page) {
+        page = f.Moteur(0).FichierDestination() + QStringLiteral(".veq1");
+        EXPECT_TRUE(QFile::exists(page)) << page.toStdString();
         Page.ChangerSelection(&ChampPage(QStringLiteral("NOM")), false);
         Taper(QStringLiteral("Durand{Enter}{Esc}"));
     });
@@ -122,7 +140,8 @@ TEST_F(InteractionPrev, SaisieEcritEtReimprime)
     EXPECT_TRUE(Fenetre->Enregistre());
     EXPECT_EQ(Sqlite(QStringLiteral("SELECT NOM FROM SAL")), QStringLiteral("Durand"));
     EXPECT_TRUE(TextePage().contains(QStringLiteral("Durand")));
-    EXPECT_EQ(DossiersSaisie(), avant);
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_FALSE(QFile::exists(page));
     EXPECT_EQ(f.ProgressBar().Max(), 0);
 }
 
@@ -224,25 +243,8 @@ public:
 
 TEST_F(InteractionPrev, CommentairesSelonLeGestionnaire)
 {
-    // A band state naming a comment file.
-    GabaritVEQ g;
-    g.Header.SetAlias(QStringLiteral("ETATS"));
-    g.Header.SetTable(QStringLiteral("SAL"));
-    g.Header.SetCheminCom(Dossier.path());
-    g.Header.SetFichierCom(QStringLiteral("lettre.cmt"));
-    g.Bande(tbHautDePage, 40);
-    TCBande& detail = g.Bande(tbDetail, 40);
-    g.Rubrique(detail, 10, 0, QStringLiteral("NOM"));
-    g.Bande(tbBasDePage, 40);
-    g.Ecrire(Chemin(QStringLiteral("bande.veq")));
-    for (const char* nom : {"lettre.cmt", "autre.cmt"}) {
-        QFile f(Chemin(QString::fromLatin1(nom)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{\\rtf1\\ansi Texte de la lettre.\\par}");
-    }
-
     EditeurEssai editeur;
-    FormPrevEssai& f = Afficher({Chemin(QStringLiteral("bande.veq"))});
+    FormPrevEssai& f = Afficher({EcrireEtatCommente()});
     int reimpressions = 0;
     f.SurAvantImprimerEtat = [&](TFormPrev&) { ++reimpressions; };
     f.SurAvantModifCommentaire = [](TFormPrev&, QString&, QString& Fichier) { Fichier = QStringLiteral("autre.cmt"); };
@@ -271,6 +273,38 @@ TEST_F(InteractionPrev, CommentairesSansEditeur)
 {
     EXPECT_FALSE(EditeurCommentaires::Disponible());
     EXPECT_FALSE(EditeurCommentaires::Editer(Chemin(QStringLiteral("lettre.cmt")), std::nullopt, nullptr));
+}
+
+// A window shown as a mere view: F2 and F3 do nothing, whoever asks.
+TEST_F(InteractionPrev, PanneauDeCommandesCache)
+{
+    EditeurEssai editeur;
+    FormPrevEssai& f = Afficher({EcrireEtatCommente()});
+    int interactions = 0;
+    f.Moteur(0).SurInteraction = [&](TImpressionVEQ&) { ++interactions; };
+    f.AfficherEtat(0, true);
+    for (const char* bouton : {"ToolButtonInteraction", "ToolButtonCommentaires"}) {
+        auto* b = f.findChild<QToolButton*>(QString::fromLatin1(bouton));
+        ASSERT_NE(b, nullptr) << bouton;
+        EXPECT_TRUE(b->isEnabled()) << bouton;
+    }
+    const auto touches = [&f] {
+        QTest::keyClick(&f, Qt::Key_F2);
+        QTest::keyClick(&f, Qt::Key_F3);
+    };
+    ASSERT_TRUE(f.PanneauCommandesVisible());
+    f.SetPanneauCommandesVisible(false);
+    EXPECT_FALSE(f.PanneauCommandesVisible());
+    touches();
+    f.Interaction();
+    f.Commentaires();
+    EXPECT_EQ(interactions, 0);
+    EXPECT_TRUE(editeur.Documents.isEmpty());
+    // Shown again, the keys act.
+    f.SetPanneauCommandesVisible(true);
+    touches();
+    EXPECT_EQ(interactions, 1);
+    EXPECT_EQ(editeur.Documents, QStringList{Chemin(QStringLiteral("lettre.cmt"))});
 }
 
 // ---- LibreOffice awaited --------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // read with the mariadb client and its statements in the general log.
 #include "reports/tests/EssaiSaisie.h"
 
+#include "reports/engine/MSWheel.h"
 #include "reports/printers/ErreurMoteurImpression.h"
 #include "reports/tests/OutilsPDF.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
@@ -18,7 +19,9 @@
 #include <QLocale>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <clocale>
 
@@ -230,6 +233,34 @@ TEST_F(Saisie, ZoomBorne)
     ASSERT_TRUE(EnEdition());
     const QRect champ = F().Selecteur()->Contenu()->BoundsRect();
     EXPECT_EQ(Edit()->geometry(), champ.adjusted(-TCCase::Marge, -TCCase::Marge, TCCase::Marge, TCCase::Marge));
+}
+
+TEST_F(Saisie, MoletteFaitDefilerLaPage)
+{
+    Ouvrir(EcrireEtat(QStringLiteral("saisie.veq")));
+    ASSERT_NE(F().MSWheel(), nullptr);
+    EXPECT_EQ(F().MSWheel()->objectName(), QStringLiteral("MSWheel"));
+    QScrollBar* v = F().verticalScrollBar();
+    ASSERT_GT(v->maximum(), 320);
+    v->setValue(200);
+    // Where the wheel reaches the page (what it turns over passes it on).
+    const auto tourner = [this](int Delta) {
+        QWheelEvent roue(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(F().viewport(), &roue);
+    };
+    // A notch towards the operator brings the lower part of the page up.
+    tourner(-120);
+    EXPECT_EQ(v->value(), 320);
+    // With a cell open as well.
+    Taper(QStringLiteral("{F2}"));
+    ASSERT_TRUE(EnEdition());
+    tourner(240);
+    EXPECT_EQ(v->value(), 80);
+    Taper(QStringLiteral("{Esc}"));
+    // The component goes with the closing.
+    EXPECT_TRUE(F().Fermer());
+    EXPECT_EQ(F().MSWheel(), nullptr);
 }
 
 TEST_F(Saisie, PageSansChampModifiable)
