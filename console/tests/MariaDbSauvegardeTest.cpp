@@ -3,6 +3,7 @@
 // outside: unzip lists and extracts the members, gunzip and the mariadb
 // client load the dumps into fresh bases compared with CHECKSUM TABLE, 7z
 // tells which entries are encrypted.
+#include "clientbridge/tests/EchangeZovozIvu.h"
 #include "clientbridge/wrappers/ZovozIvu.h"
 #include "console/base/InstallationBases.h"
 #include "console/fenetres/FormRestaure.h"
@@ -675,6 +676,9 @@ protected:
     bool AvecGed() const override { return true; }
     void SetUp() override
     {
+        // The copies sent to the assistance have fixed names in the temporary
+        // folder: this process's own, as the suite's tests run side by side.
+        qeltest::TemporaireProcessus();
         MariaDbSauvegarde::SetUp();
         if (HasFatalFailure())
             return;
