@@ -150,23 +150,39 @@ QString TCLabel::CouperEnLignes(int W, const QString& T) const
     return lignes.join(QStringLiteral("\r\n"));
 }
 
-QStringList TCLabel::LignesImprimees(int W) const
+std::vector<TCLabel::TLigneImprimee> TCLabel::LignesMesurees(int W) const
 {
     QString t = FCaption;
     if (!FAutoSize && FRetourALaLigne && !t.isEmpty())
         t = CouperEnLignes(W, t);
-    QStringList lignes = t.split(QStringLiteral("\r\n"));
-    for (QString& ligne : lignes) {
+    std::vector<TLigneImprimee> lignes;
+    for (QString& ligne : t.split(QStringLiteral("\r\n"))) {
         if (ligne.isEmpty()) {
-            ligne = QStringLiteral(" ");
+            lignes.push_back({QStringLiteral(" "), -1});
+            continue;
+        }
+        // An auto-sized label is never cut: its lines are measured only
+        // where the alignment needs it.
+        if (FAutoSize) {
+            lignes.push_back({std::move(ligne), -1});
             continue;
         }
         const double largeur = LargeurTexte(ligne);
-        if (!FAutoSize && largeur > W) {
-            const int n = std::max(1, ArrondiPair(W / (largeur / ligne.size())) - 1);
-            ligne = FAlignment == taRightJustify ? ligne.right(n) : ligne.left(n);
+        if (largeur <= W) {
+            lignes.push_back({std::move(ligne), largeur});
+            continue;
         }
+        const int n = std::max(1, ArrondiPair(W / (largeur / ligne.size())) - 1);
+        lignes.push_back({FAlignment == taRightJustify ? ligne.right(n) : ligne.left(n), -1});
     }
+    return lignes;
+}
+
+QStringList TCLabel::LignesImprimees(int W) const
+{
+    QStringList lignes;
+    for (TLigneImprimee& l : LignesMesurees(W))
+        lignes << std::move(l.Texte);
     return lignes;
 }
 
@@ -228,30 +244,49 @@ void TCLabel::ImprimerSur(QPainter& C, const QRect& R, TDestinationImpression D,
     const int Hz = ArrondiPair((R.bottom() - R.top()) / Sy);
     if (D == diImprimante && FAutoSize)
         AjusterPolice(W);
-    const QStringList lignes = LignesImprimees(W);
+    const std::vector<TLigneImprimee> lignes = LignesMesurees(W);
     const QFontMetricsF m(FFont);
     // The height of "Tj": the font's whole cell.
     const double h = m.height();
-    C.save();
-    C.translate(R.left(), R.top());
-    C.scale(Sx, Sy);
-    C.setRenderHint(QPainter::TextAntialiasing, true);
+    // Scaled (the printer), the label draws in design pixels under a
+    // transform of its own. Unscaled, it draws at its place and puts the
+    // painter's font, pen and hint back by hand: no transform and no
+    // restored state reach the engine, so the recorded pages and the PDF's
+    // pages hold only what the label draws.
+    const bool echelle = Sx != 1.0 || Sy != 1.0;
+    const QPointF origine = echelle ? QPointF() : QPointF(R.topLeft());
+    const QFont police = C.font();
+    const QPen crayon = C.pen();
+    const bool lisse = C.testRenderHint(QPainter::TextAntialiasing);
+    if (echelle) {
+        C.save();
+        C.translate(R.left(), R.top());
+        C.scale(Sx, Sy);
+    }
+    if (!lisse)
+        C.setRenderHint(QPainter::TextAntialiasing, true);
     C.setFont(FFont);
     C.setPen(FFontColor);
     if (!FTransparent)
-        C.fillRect(QRectF(0, 0, W, Hz), Color());
+        C.fillRect(QRectF(origine, QSizeF(W, Hz)), Color());
     double y = -h;
-    for (const QString& ligne : lignes) {
+    for (const TLigneImprimee& ligne : lignes) {
         y += h;
         double x = 0;
-        const double largeur = LargeurTexte(ligne);
-        if (FAlignment == taRightJustify)
-            x = W - largeur;
-        else if (FAlignment == taCenter)
-            x = W / 2 - largeur / 2;
-        C.drawText(QPointF(x, y + m.ascent()), ligne);
+        if (FAlignment == taRightJustify || FAlignment == taCenter) {
+            const double largeur = ligne.Largeur >= 0 ? ligne.Largeur : LargeurTexte(ligne.Texte);
+            x = FAlignment == taRightJustify ? W - largeur : W / 2 - largeur / 2;
+        }
+        C.drawText(origine + QPointF(x, y + m.ascent()), ligne.Texte);
     }
-    C.restore();
+    if (echelle) {
+        C.restore();
+        return;
+    }
+    C.setFont(police);
+    C.setPen(crayon);
+    if (!lisse)
+        C.setRenderHint(QPainter::TextAntialiasing, false);
 }
 
 void TCLabel::Paint(QPainter& P) const

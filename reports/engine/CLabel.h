@@ -9,6 +9,8 @@
 #include <QFont>
 #include <QStringList>
 
+#include <vector>
+
 // The record new labels take their caption, size, transparency, alignment,
 // anchor, colour and font from (the designer may change it).
 TEnregLabel& EnregLabelDefaut();
@@ -59,6 +61,16 @@ public:
     void AjusterPolice(int W);
 
 protected:
+    // A line as printed, with its width when it was measured (-1 if not).
+    struct TLigneImprimee
+    {
+        QString Texte;
+        double Largeur = -1;
+    };
+    // LignesImprimees with the widths measured on the way (each line is
+    // shaped once for its cut, not again for its alignment).
+    std::vector<TLigneImprimee> LignesMesurees(int W) const;
+
     bool FDessinerTexte = true;
     // Width in design pixels of a text in the label's font.
     double LargeurTexte(const QString& T) const;
