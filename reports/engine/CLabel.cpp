@@ -110,7 +110,19 @@ void TCLabel::Coller(const TEnregVEQ& Enreg)
 
 double TCLabel::LargeurTexte(const QString& T) const
 {
-    return QFontMetricsF(FFont).horizontalAdvance(T);
+    if (FPoliceLargeurs != FFont) {
+        FLargeurs.clear();
+        FPoliceLargeurs = FFont;
+    }
+    if (const auto l = FLargeurs.constFind(T); l != FLargeurs.cend())
+        return *l;
+    // A field's values may all differ: the memory stays small.
+    constexpr qsizetype LargeursGardees = 256;
+    if (FLargeurs.size() >= LargeursGardees)
+        FLargeurs.clear();
+    const double largeur = QFontMetricsF(FFont).horizontalAdvance(T);
+    FLargeurs.insert(T, largeur);
+    return largeur;
 }
 
 QString TCLabel::CouperEnLignes(int W, const QString& T) const

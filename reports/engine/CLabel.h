@@ -7,6 +7,7 @@
 #include "reports/engine/CComposant.h"
 
 #include <QFont>
+#include <QHash>
 #include <QStringList>
 
 #include <vector>
@@ -78,6 +79,10 @@ protected:
 private:
     QString FCaption;
     QFont FFont;
+    // The widths measured in FPoliceLargeurs: a column's captions and codes
+    // come back line after line, each shaped once.
+    mutable QHash<QString, double> FLargeurs;
+    mutable QFont FPoliceLargeurs;
     QColor FFontColor = Qt::black;
     TAlignment FAlignment = taLeftJustify;
     bool FAutoSize = false;
