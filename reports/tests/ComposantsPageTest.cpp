@@ -225,6 +225,49 @@ TEST(ComposantsLabel, OpaqueTransparentEtInvisible)
     }
 }
 
+// Unscaled, a label draws at its place and puts the painter's state back by
+// hand; scaled, under its own transform. Either way the next drawing finds
+// the painter as the label found it.
+TEST(ComposantsLabel, RendLePeintreTelQuIlLATrouve)
+{
+    for (const double echelle : {1.0, 2.0}) {
+        SCOPED_TRACE(echelle);
+        QImage image = PageBlanche(300, 200);
+        QPainter p(&image);
+        p.translate(3, 4);
+        QFont police(QStringLiteral("Liberation Serif"));
+        police.setPixelSize(20);
+        p.setFont(police);
+        const QPen crayon(Qt::blue, 3);
+        p.setPen(crayon);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        const QFont avant = p.font();
+        const QTransform repere = p.transform();
+        TCLabel l;
+        l.SetFont(PoliceMono());
+        l.SetFontColor(Qt::red);
+        l.SetTransparent(false);
+        l.SetColor(Qt::yellow);
+        l.SetAlignment(taRightJustify);
+        l.SetCaption(QStringLiteral("Net\r\nà payer"));
+        const QRect r(QPoint(qRound(10 * echelle), qRound(10 * echelle)),
+                      QPoint(qRound(69 * echelle), qRound(39 * echelle)));
+        l.ImprimerSur(p, r, diPrevu, echelle, echelle);
+        EXPECT_EQ(p.font(), avant);
+        EXPECT_EQ(p.pen(), crayon);
+        EXPECT_FALSE(p.testRenderHint(QPainter::TextAntialiasing));
+        EXPECT_EQ(p.transform(), repere);
+        p.end();
+        // The opaque box (59 x 29 design pixels) at its place, moved only by
+        // the painter's own transform.
+        const QPoint origine = r.topLeft() + QPoint(3, 4);
+        const QPoint loin(qRound(59 * echelle), qRound(29 * echelle));
+        EXPECT_EQ(image.pixel(origine + loin - QPoint(1, 1)), QColor(Qt::yellow).rgb());
+        EXPECT_EQ(image.pixel(origine + loin), QColor(Qt::white).rgb());
+        EXPECT_EQ(image.pixel(origine - QPoint(1, 1)), QColor(Qt::white).rgb());
+    }
+}
+
 TEST(ComposantsXLabel, AnglesEtBoite)
 {
     const std::pair<int, int> cas[] = {{370, 10}, {-190, 170}, {-180, 180}, {180, 180}, {-90, -90}, {-540, 180}};
