@@ -1,5 +1,7 @@
 #include "reports/engine/PrinterPrevu.h"
 
+#include "reports/engine/PeripheriqueNeant.h"
+
 #include "foundation/log/QelMessageDlg.h"
 #include "reports/printers/Arrondis.h"
 #include "reports/printers/ErreurMoteurImpression.h"
@@ -72,8 +74,16 @@ void TPrinterPrevu::SetOrientation(QPageLayout::Orientation O)
 
 void TPrinterPrevu::NouvelleFeuille()
 {
-    FMetaFile = std::make_unique<QPicture>();
-    FEnregistreur = std::make_unique<QPainter>(FMetaFile.get());
+    if (FPremierePageSeulement && !FMetaList.empty()) {
+        // Closing a recorded page checksums and copies it: a page nobody
+        // will look at costs only its drawing calls.
+        if (!FNeant)
+            FNeant = std::make_unique<TPeripheriqueNeant>();
+        FEnregistreur = std::make_unique<QPainter>(FNeant.get());
+    } else {
+        FMetaFile = std::make_unique<QPicture>();
+        FEnregistreur = std::make_unique<QPainter>(FMetaFile.get());
+    }
     FCanvas = FEnregistreur.get();
 }
 
@@ -167,6 +177,8 @@ void TPrinterPrevu::SetPageNumber(int N)
             ChargerPageVisualisateur(N);
         else if (N <= static_cast<int>(FMetaList.size()))
             FPage = FMetaList[N - 1].get();
+        else if (FPremierePageSeulement)
+            FPage = nullptr;
     }
     if (SurChangementDePage)
         AppelerChangementDePage();
@@ -310,6 +322,7 @@ void TPrinterPrevu::Initialiser()
     Finaliser();
     Prevus().Visible = std::make_unique<TPrinterPrevu>();
     Prevus().Cache = std::make_unique<TPrinterPrevu>();
+    Prevus().Cache->SetPremierePageSeulement(true);
 }
 
 void TPrinterPrevu::Finaliser()

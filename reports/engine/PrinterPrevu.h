@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class QPaintDevice;
 class QPainter;
 class QPdfDocument;
 class QRectF;
@@ -92,6 +93,12 @@ public:
     // The screen's ratio of physical to logical pixels (1 without a screen).
     static qreal RatioAffichage();
 
+    // Keeps only the first page of each document: the later ones are drawn
+    // on nothing. Their count is kept (the hidden recorder counts pages and
+    // shows only the first one, on the label picture).
+    void SetPremierePageSeulement(bool Valeur) { FPremierePageSeulement = Valeur; }
+    bool PremierePageSeulement() const { return FPremierePageSeulement; }
+
     // The two process-wide recorders.
     static void Initialiser();
     static void Finaliser();
@@ -106,6 +113,8 @@ private:
     QByteArray PageEnSvg(const QPicture& Image) const;
 
     std::unique_ptr<QPainter> FEnregistreur;
+    std::unique_ptr<QPaintDevice> FNeant;
+    bool FPremierePageSeulement = false;
     QPainter* FCanvas = nullptr;
     int FLeftWaste = 0;
     int FTopWaste = 0;

@@ -138,6 +138,50 @@ TEST(PrinterPrevuTest, CycleDuDocument)
     EXPECT_EQ(prevu.Page(), nullptr);
 }
 
+// The hidden recorder keeps its first page, drawn as the visible one draws
+// it, and only counts the others; the next document records its first page
+// again.
+TEST(PrinterPrevuTest, PremierePageSeulement)
+{
+    TPrinterPrevu::Initialiser();
+    EXPECT_TRUE(TPrinterPrevu::Cache().PremierePageSeulement());
+    EXPECT_FALSE(TPrinterPrevu::Visible().PremierePageSeulement());
+    TPrinterPrevu::Finaliser();
+
+    TPrinterPrevu complet;
+    TPrinterPrevu premiere;
+    premiere.SetPremierePageSeulement(true);
+    for (int document = 1; document <= 2; ++document) {
+        SCOPED_TRACE(document);
+        Enregistrer(complet, 3);
+        Enregistrer(premiere, 3);
+        EXPECT_EQ(premiere.PageCount(), 3);
+        ASSERT_NE(premiere.Page(), nullptr);
+        ASSERT_NE(complet.Page(), nullptr);
+        const QSize taille(complet.LargeurPage(), complet.HauteurPage());
+        QImage attendu = PageBlanche(taille);
+        QImage obtenu = PageBlanche(taille);
+        {
+            QPainter p(&attendu);
+            complet.DessinerPage(p, QRectF(QPointF(), taille));
+        }
+        {
+            QPainter p(&obtenu);
+            premiere.DessinerPage(p, QRectF(QPointF(), taille));
+        }
+        EXPECT_EQ(obtenu, attendu);
+        EXPECT_NE(obtenu, PageBlanche(taille));
+        // A page drawn on nothing is no page: it shows nothing, never page 1.
+        premiere.SetPageNumber(2);
+        EXPECT_EQ(premiere.PageNumber(), 2);
+        EXPECT_EQ(premiere.Page(), nullptr);
+        premiere.SetPageNumber(1);
+        EXPECT_NE(premiere.Page(), nullptr);
+        complet.CleanUp();
+        premiere.CleanUp();
+    }
+}
+
 TEST(PrinterPrevuTest, EtatEnSvg)
 {
     QTemporaryDir dossier;
