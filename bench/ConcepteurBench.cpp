@@ -14,6 +14,7 @@
 //                    forth; each mouse move timed until its repaint is done
 //                    (the event and the paint it posts): p95 in
 //                    milliseconds, wall and this thread's processor time.
+#include "bench/BancUnique.h"
 #include "bench/MoteurEtatsBanc.h"
 #include "bench/ProcessusBanc.h"
 #include "reports/designer/DialoguesEdition.h"
@@ -59,10 +60,11 @@ struct Banc
     QString Modele;
 };
 
+// Dropped at the end of main, with its application, before the statics
+// the application's clean-up uses (a crash at exit otherwise).
 Banc& LeBanc()
 {
-    static Banc b;
-    return b;
+    return TBancUnique<Banc>::Obtenir();
 }
 
 std::string Local(const QString& Chemin)
@@ -178,3 +180,8 @@ BENCHMARK(BM_Roundtrip)->Name("BM_Roundtrip/2")->Iterations(3)->UseManualTime()-
 BENCHMARK(BM_Concepteur)->Name("BM_Concepteur/3")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Roundtrip)->Name("BM_Roundtrip/3")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Deplacement)->Iterations(25)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    return ExecuterBancs<Banc>(argc, argv);
+}
