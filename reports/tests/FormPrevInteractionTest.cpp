@@ -12,6 +12,7 @@
 #include "reports/preview/Previsualisation.h"
 #include "reports/printers/ErreurMoteurImpression.h"
 #include "reports/richtext/EditeurCommentaires.h"
+#include "reports/tests/OutilsOffice.h"
 #include "reports/tests/OutilsPDF.h"
 #include "testsupport/MessagesCaptures.h"
 
@@ -387,6 +388,84 @@ TEST_F(OuvertureOfficeEssai, FinDeLibreOffice)
         EXPECT_EQ(e.CodeErreur(), ceInteractionImpossible);
         EXPECT_TRUE(e.Message().contains(QStringLiteral("/tmp/paie.xlsx")));
     }
+}
+
+// ---- With the real LibreOffice ----------------------------------------------------------------------
+
+class OfficeInteractionPrev : public InteractionPrev
+{
+protected:
+    void SetUp() override
+    {
+        if (!qeltest::LibreOfficePresent())
+            GTEST_SKIP() << "LibreOffice absent";
+        InteractionPrev::SetUp();
+    }
+    // The LibreOffice programs running on the interaction's own profile.
+    static int OfficesOuverts()
+    {
+        int n = 0;
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile ligne(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (!ligne.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray l = ligne.readAll();
+            n += l.contains("soffice.bin") && l.contains("ProfilLibreOfficeInteraction") ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+// F2 on a workbook: LibreOffice opens it for editing (its lock file shows
+// it) while the window waits; the workbook saved meanwhile, Cancel ends
+// LibreOffice (a LibreOffice without a screen may end first by itself),
+// and the preview shows the workbook as it now stands.
+TEST_F(OfficeInteractionPrev, ClasseurOuvertPuisAnnule)
+{
+    const QStringList classeurs =
+        qeltest::FabriquerClasseurs(Dossier,
+                                    {{QStringLiteral("classeur-interaction"), "Nom,Brut\nMartin,2450\n"},
+                                     {QStringLiteral("modifie"), "Nom,Brut\nDurand,3120\n"}});
+    const QString classeur = classeurs.value(0), modifie = classeurs.value(1);
+    FormPrevEssai& f = Afficher({classeur});
+    // The workbook shows as the PDF LibreOffice makes of it.
+    const auto texte = [&f] { return qeltest::PagesTexte(f.Moteur(0).FichierExcelEnPdf()).join(u'\f'); };
+    ASSERT_TRUE(texte().contains(QStringLiteral("Martin"))) << qPrintable(texte());
+    int apres = 0;
+    f.SurApresInteraction = [&](TFormPrev&, int) { ++apres; };
+    const QString verrou = Chemin(QStringLiteral(".~lock.classeur-interaction.xlsx#"));
+    bool ouvert = false, attendu = false;
+    QElapsedTimer chrono;
+    chrono.start();
+    QTimer guetter;
+    QObject::connect(&guetter, &QTimer::timeout, [&] {
+        auto* attente = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        attendu = attendu || (attente && attente->objectName() == QStringLiteral("AttenteOffice"));
+        if (!ouvert && QFile::exists(verrou)) {
+            ouvert = true;
+            // What the user saves in LibreOffice.
+            QFile::remove(classeur);
+            QFile::copy(modifie, classeur);
+        }
+        // A first start makes the profile: a minute and a half at most.
+        if (!ouvert && chrono.elapsed() < 90000)
+            return;
+        if (attente && attente->objectName() == QStringLiteral("AttenteOffice")) {
+            guetter.stop();
+            attente->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        }
+    });
+    guetter.start(50);
+    f.Interaction();
+    guetter.stop();
+    EXPECT_TRUE(attendu);
+    EXPECT_TRUE(ouvert) << "LibreOffice n'a pas ouvert le classeur";
+    EXPECT_TRUE(QTest::qWaitFor([] { return OfficesOuverts() == 0; }, 5000)) << "LibreOffice toujours ouvert";
+    EXPECT_EQ(apres, 1);
+    const QString apresInteraction = texte();
+    EXPECT_TRUE(apresInteraction.contains(QStringLiteral("Durand"))
+                && apresInteraction.contains(QStringLiteral("3120")))
+        << qPrintable(apresInteraction);
 }
 
 } // namespace

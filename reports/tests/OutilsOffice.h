@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace qeltest {
 
 inline QString EcrireFichier(const QTemporaryDir& Dossier, const QString& Nom, const QByteArray& Octets)
@@ -27,29 +29,42 @@ inline bool LibreOfficePresent()
     return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
 }
 
-// Source converted by LibreOffice with those filter options into the folder.
-inline void FabriquerOffice(const QTemporaryDir& Dossier, const QString& Source, const QStringList& Filtre)
+// The sources converted by one run of LibreOffice with those filter options
+// into the folder.
+inline void FabriquerOffice(const QTemporaryDir& Dossier, const QStringList& Sources, const QStringList& Filtre)
 {
-    const Sortie s = Lancer(
-        QStandardPaths::findExecutable(QStringLiteral("soffice")),
-        QStringList{QStringLiteral("-env:UserInstallation=file://") + Dossier.filePath(QStringLiteral("profil")),
-                    QStringLiteral("--headless"), QStringLiteral("--norestore")} +
-            Filtre + QStringList{QStringLiteral("--outdir"), Dossier.path(), Source});
+    const Sortie s =
+        Lancer(QStandardPaths::findExecutable(QStringLiteral("soffice")),
+               QStringList{QStringLiteral("-env:UserInstallation=file://") + Dossier.filePath(QStringLiteral("profil")),
+                           QStringLiteral("--headless"), QStringLiteral("--norestore")}
+                   + Filtre + QStringList{QStringLiteral("--outdir"), Dossier.path()} + Sources);
     EXPECT_EQ(s.Code, 0) << s.Texte.toStdString();
 }
 
-// Nom.xlsx made from that CSV (comma-separated, UTF-8).
+// Nom.xlsx made from each (Nom, CSV) (comma-separated, UTF-8), in one run.
+inline QStringList FabriquerClasseurs(const QTemporaryDir& Dossier,
+                                      const QList<std::pair<QString, QByteArray>>& Classeurs)
+{
+    QStringList sources, classeurs;
+    for (const auto& [nom, csv] : Classeurs) {
+        sources << EcrireFichier(Dossier, nom + QStringLiteral(".csv"), csv);
+        classeurs << Dossier.filePath(nom + QStringLiteral(".xlsx"));
+    }
+    FabriquerOffice(
+        Dossier, sources,
+        {QStringLiteral("--infilter=CSV:44,34,76"), QStringLiteral("--convert-to"), QStringLiteral("xlsx")});
+    return classeurs;
+}
+
 inline QString FabriquerClasseur(const QTemporaryDir& Dossier, const QString& Nom, const QByteArray& Csv)
 {
-    FabriquerOffice(Dossier, EcrireFichier(Dossier, Nom + QStringLiteral(".csv"), Csv),
-                    {QStringLiteral("--infilter=CSV:44,34,76"), QStringLiteral("--convert-to"), QStringLiteral("xlsx")});
-    return Dossier.filePath(Nom + QStringLiteral(".xlsx"));
+    return FabriquerClasseurs(Dossier, {{Nom, Csv}}).value(0);
 }
 
 // Nom.docx made from that text.
 inline QString FabriquerDocumentWord(const QTemporaryDir& Dossier, const QString& Nom, const QByteArray& Texte)
 {
-    FabriquerOffice(Dossier, EcrireFichier(Dossier, Nom + QStringLiteral(".txt"), Texte),
+    FabriquerOffice(Dossier, {EcrireFichier(Dossier, Nom + QStringLiteral(".txt"), Texte)},
                     {QStringLiteral("--convert-to"), QStringLiteral("docx")});
     return Dossier.filePath(Nom + QStringLiteral(".docx"));
 }
