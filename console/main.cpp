@@ -14,6 +14,7 @@
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/FormesEditionCabinetRapports.h"
 #include "console/fenetres/FrameZovivivazudDossier.h"
+#include "console/fenetres/MoteurEditionRapports.h"
 #include "console/gestion/AvancementProduction.h"
 #include "console/gestion/ReinitialisationPeriode.h"
 #include "console/gestion/ServicesGedConsole.h"
@@ -50,6 +51,9 @@ TImpressionsConsole* Impressions = nullptr;
 // window's forms.
 TServicesGedConsole ServicesGed;
 TFormesEditionCabinetRapports FormesCabinet;
+// The client file's editions run in the report engine's edition engine. No
+// generator is registered yet: each edition says it has no class.
+TMoteurEditionRapports MoteurEditions;
 
 // The DSN facade and what it reads of the console, from the DSN module's
 // start until the end.
@@ -84,6 +88,7 @@ void Liberer(bool Boucle)
     TServiceCalculQELPaie::EnregistrerSourceSession({});
     TDialogueOrsaClient::EnregistrerFenetreErreur({});
     TFormesEditionCabinet::Enregistrer(nullptr);
+    IMoteurEdition::Enregistrer(nullptr);
     TServicesGedEdition::Enregistrer(nullptr);
     TServeurQELPaie::Liberer();
     LibererConfigZovivivazud();
@@ -158,6 +163,7 @@ int main(int argc, char** argv)
         // facade; the firm window opens the report engine's forms.
         TServicesGedEdition::Enregistrer(&ServicesGed);
         TFormesEditionCabinet::Enregistrer(&FormesCabinet);
+        IMoteurEdition::Enregistrer(&MoteurEditions);
         // The window opens the tab of the "DOSSIER=" file when it exists.
         // Once it exists, everything the loop uses is made: an exit() from
         // within the loop then releases in this order first.

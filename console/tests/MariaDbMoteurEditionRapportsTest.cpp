@@ -1,0 +1,130 @@
+// The client file's editions through the report engine's edition engine on
+// the demo firm, as main registers it: an "Éditions" entry of DOS001's tab
+// opens the parameters dialog, then the engine says that the edition has
+// no generator; with the demo generator registered, the preview is titled
+// from the firm's title mask.
+#include "console/fenetres/FormZovivivazudCabinet.h"
+#include "console/fenetres/FrameZovivivazudDossier.h"
+#include "console/fenetres/MoteurEditionRapports.h"
+#include "console/fenetres/RubanDossier.h"
+#include "console/tests/DemoConsoleMariaDb.h"
+#include "console/tests/FenetresConsoleMariaDb.h"
+#include "reports/editions/FormParamsEdition.h"
+#include "reports/editions/GenererEditionDemo.h"
+#include "reports/editions/MoteurEditions.h"
+#include "reports/engine/IntegrationQR.h"
+#include "reports/engine/PrinterPrevu.h"
+#include "reports/preview/Previsualisation.h"
+#include "reports/printers/ImprimantesProgramme.h"
+#include "testsupport/MessagesCaptures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class MariaDbMoteurEditionRapports : public qeltest::DemoConsoleMariaDb
+{
+protected:
+    void SetUp() override
+    {
+        DemoConsoleMariaDb::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(Ged.isValid());
+        OuvrirCabinetAvecGed(Ged.path());
+        if (HasFatalFailure())
+            return;
+        QELImprimantes::Initialiser();
+        TPrinterPrevu::Initialiser();
+        TListeIntegrationQR::Initialiser();
+        IMoteurEdition::Enregistrer(&Moteur);
+        TFabriqueVueDossier::Enregistrer(&TFrameZovivivazudDossier::Creer);
+        TFrameZovivivazudDossier::EnregistrerRapportProduction([](const QString&, const QString&) {});
+    }
+    void TearDown() override
+    {
+        qeltest::AttendreFinVerification();
+        TFabriqueVueDossier::Enregistrer({});
+        TFrameZovivivazudDossier::EnregistrerRapportProduction({});
+        IMoteurEdition::Enregistrer(nullptr);
+        TMoteurEditions::SurPrevisualiser = {};
+        TMoteurEditions::ViderRegistres();
+        TListeIntegrationQR::Finaliser();
+        TPrinterPrevu::Finaliser();
+        QELImprimantes::Finaliser();
+        DemoConsoleMariaDb::TearDown();
+    }
+
+    // The entry of the tab's "Éditions" menu, its parameters dialog
+    // answered with "&Valider"; the dialog's caption.
+    QString Lancer(TFormZovivivazudCabinet& F, const QString& Entree)
+    {
+        auto* vue = qobject_cast<TFrameZovivivazudDossier*>(F.Vue(1));
+        EXPECT_NE(vue, nullptr);
+        if (!vue)
+            return {};
+        QAction* action = nullptr;
+        for (QAction* a : vue->RubanDossier()->MenuEditions()->actions())
+            if (a->text() == Entree)
+                action = a;
+        EXPECT_NE(action, nullptr) << qPrintable(Entree);
+        if (!action)
+            return {};
+        QString titre;
+        QTimer::singleShot(0, [&titre] {
+            auto* d = qobject_cast<TFormParamsEdition*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            titre = d->windowTitle();
+            d->ButtonValider()->click();
+        });
+        action->trigger();
+        return titre;
+    }
+
+    QTemporaryDir Ged;
+    TMoteurEditionRapports Moteur;
+};
+
+TEST_F(MariaDbMoteurEditionRapports, SansGenerateurLEditionLeDit)
+{
+    TFormZovivivazudCabinet f(u"DOS001"_s);
+    ASSERT_EQ(f.NbVues(), 2);
+    qeltest::MessagesCaptures messages;
+    EXPECT_EQ(Lancer(f, u"Fiche individuelle..."_s), u"Fiche Individuelle"_s);
+    ASSERT_EQ(messages.Messages.size(), 1);
+    EXPECT_TRUE(messages.Messages[0].contains(u"L'édition eFicheIndiv n'a pas de classe associée !"_s))
+        << qPrintable(messages.Messages[0]);
+    f.close();
+}
+
+TEST_F(MariaDbMoteurEditionRapports, AvecLeGenerateurDemoLApercuPrendLeTitreDuMasque)
+{
+    Sql(u"INSERT INTO `%1`.PLAN_CLASSEMENT (PLANC_CODE, PLANC_LIBELLE, PLANC_MASQUE) VALUES ('EDITION_DEMO', "
+        "'Démo', '[TITRE] du dossier [CODE_DOSSIER]')"_s.arg((Prefixe + u"c_zovivivazud_paie"_s).toLower()));
+    TMoteurEditions::Enregistrer(TMoteurEditions::TEdition::eJournalSalaire,
+                                 [] { return std::make_unique<TGenererEditionDemo>(); });
+    QString titre;
+    QStringList etats;
+    TMoteurEditions::SurPrevisualiser = [&](TPrevisualisationGenerique& P) {
+        titre = P.TitreEtat();
+        etats = P.ListeEtats();
+    };
+    TFormZovivivazudCabinet f(u"DOS001"_s);
+    ASSERT_EQ(f.NbVues(), 2);
+    qeltest::MessagesCaptures messages;
+    EXPECT_EQ(Lancer(f, u"Journal des salaires..."_s), u"Journal Salaire"_s);
+    EXPECT_TRUE(messages.Messages.isEmpty()) << qPrintable(messages.Messages.join(u'\n'));
+    EXPECT_EQ(titre, u"Contrats et établissements du dossier DOS001"_s);
+    EXPECT_EQ(etats, QStringList{u"*TIQREditionDemo"_s});
+    f.close();
+}
+
+} // namespace
