@@ -175,11 +175,22 @@ void TPanneauSortie::SelectionnerImprimante()
 
 void TPanneauSortie::SetGEDDisponible(bool Valeur)
 {
-    FCheckBoxGed->setEnabled(Valeur);
-    FRadioButtonGedAuto->setEnabled(Valeur);
-    FRadioButtonGedManuel->setEnabled(Valeur);
-    if (!Valeur)
+    SetChoixGedPermis(Valeur, Valeur, Valeur);
+}
+
+void TPanneauSortie::SetChoixGedPermis(bool Ged, bool Automatique, bool Manuel)
+{
+    FCheckBoxGed->setEnabled(Ged);
+    FRadioButtonGedAuto->setEnabled(Automatique);
+    FRadioButtonGedManuel->setEnabled(Manuel);
+    if (!Ged) {
         FCheckBoxGed->setChecked(false);
+        return;
+    }
+    if (!FRadioButtonGedAuto->isEnabled() && FRadioButtonGedAuto->isChecked())
+        FRadioButtonGedManuel->setChecked(true);
+    if (!FRadioButtonGedManuel->isEnabled() && FRadioButtonGedManuel->isChecked())
+        FRadioButtonGedAuto->setChecked(true);
 }
 
 void TPanneauSortie::SetEmailDossier(const QString& Valeur)
@@ -302,8 +313,10 @@ void TPanneauSortie::RestaurerChoix(const QString& Cle, const QString& NomDocume
         FCheckBoxImprimer->setChecked(FCheckBoxImprimer->isEnabled()
                                       && r.Champ(QStringLiteral("Imprimer"), false)->AsBoolean());
         FCheckBoxGed->setChecked(FCheckBoxGed->isEnabled() && r.Champ(QStringLiteral("Ged"), false)->AsBoolean());
-        FRadioButtonGedAuto->setChecked(r.Champ(QStringLiteral("GedAuto"), true)->AsBoolean());
-        FRadioButtonGedManuel->setChecked(r.Champ(QStringLiteral("GedManu"), false)->AsBoolean());
+        if (FRadioButtonGedAuto->isEnabled() && r.Champ(QStringLiteral("GedAuto"), true)->AsBoolean())
+            FRadioButtonGedAuto->setChecked(true);
+        if (FRadioButtonGedManuel->isEnabled() && r.Champ(QStringLiteral("GedManu"), false)->AsBoolean())
+            FRadioButtonGedManuel->setChecked(true);
         FCheckBoxMail->setChecked(r.Champ(QStringLiteral("Mail"), false)->AsBoolean());
         FCheckBoxPdf->setChecked(r.Champ(QStringLiteral("Pdf"), false)->AsBoolean());
         FCheckBoxOuvrirPDF->setChecked(r.Champ(QStringLiteral("OuvrirPdf"), false)->AsBoolean());

@@ -83,6 +83,10 @@ public:
     // Filing is offered only when the owner can file; a box not offered is
     // unticked.
     void SetGEDDisponible(bool Valeur);
+    // The filing box and each way of filing offered on its own; a box not
+    // offered is unticked, and so is a way not offered while the other one
+    // is (which then takes the tick).
+    void SetChoixGedPermis(bool Ged, bool Automatique, bool Manuel);
     void SetEmailDossier(const QString& Valeur);
     bool Certifier() const;
     QString CheminNomDuPDF() const;

@@ -354,6 +354,11 @@ void TFormChoixEtats::SetGEDDisponible(bool Valeur)
     FPanelPrincipal->SetGEDDisponible(Valeur);
 }
 
+void TFormChoixEtats::SetChoixGedPermis(bool Ged, bool Automatique, bool Manuel)
+{
+    FPanelPrincipal->SetChoixGedPermis(Ged, Automatique, Manuel);
+}
+
 void TFormChoixEtats::SetFiligraneAutorise(bool Valeur)
 {
     FBoutonTampon->setEnabled(Valeur);

@@ -12,6 +12,7 @@
 // while a macro plays (whose own line then names the PDF file, so its path
 // is not checked either).
 
+#include "clientbridge/classement/UtilitaireGed.h"
 #include "ui/forms/FicheMacro.h"
 #include "ui/report/ChoixUtilImpression.h"
 
@@ -31,7 +32,7 @@ class QPushButton;
 class QToolButton;
 class TPanneauSortie;
 
-class TFormChoixEtats : public TFicheMacro
+class TFormChoixEtats : public TFicheMacro, public INomDocumentEdition
 {
     Q_OBJECT
 public:
@@ -68,7 +69,9 @@ public:
 
     // ---- What the caller reads and sets ----------------------------------------------
     TChoixUtilImpressions ChoixUtilImpression() const { return FChoixUtilImpression; }
-    QString NomDocument() const;
+    // The document-name field; filing in document management titles the
+    // document with it.
+    QString NomDocument() const override;
     void SetNomDocument(const QString& Valeur);
     // The copies field as a number (0 when it is not one).
     int NbCopies() const;
@@ -95,6 +98,9 @@ public:
     QPrinter& Imprimante();
     // Filing is offered only when the owner can file.
     void SetGEDDisponible(bool Valeur);
+    // Filing and each of its two ways offered on their own (what the
+    // owner's callbacks allow); a choice not offered is unticked.
+    void SetChoixGedPermis(bool Ged, bool Automatique, bool Manuel);
     // The watermark buttons (the owner allows watermarks).
     void SetFiligraneAutorise(bool Valeur);
 

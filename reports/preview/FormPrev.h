@@ -237,6 +237,13 @@ public:
     virtual TResultatImpression Imprimer();
     // One output (a set of one member).
     TResultatImpression TraiterChoixImpression(TChoixUtilImpressions Choix, bool Certifier, bool DepuisDialogue);
+    // Every selected state as a PDF file of its own in the folder
+    // "ExportPDF" of the current run (a new run's when there is none), the
+    // states as they are loaded and selected: Fichiers holds each loaded
+    // state's file, empty for the states left out. False when the documents
+    // were not all made. The shared PDF writer's file and password are
+    // given back as they were.
+    bool ExporterPDFParEtat(QStringList& Fichiers);
     // The shared PDF writer's user password (blanks: none).
     void AppliquerMotDePassePDF(const QString& MotDePasse);
     // The private folder of the current output run, with a trailing
@@ -353,6 +360,8 @@ private:
     // The file and the destination of one output; an empty destination
     // when nothing runs.
     QString FichierSortie(TChoixUtilImpressions Choix, bool DepuisDialogue, bool& Destination);
+    // The own PDF file of state Etat, the N-th selected one.
+    QString FichierPDFEtat(int N, int Etat) const;
 
     // ---- Fields --------------------------------------------------------------------------
     bool FAfficherProgression = true;

@@ -295,8 +295,7 @@ void TFormPrev::ImprimerEtatSelectionne(int N)
         const QString dossier = FRepertoireSortie + FRepertoirePDF;
         if (N == 1 && !QDir().mkpath(dossier))
             throw EMoteurImpression(ceEcritureImpossible, dossier);
-        const QString libelle = FNomEtats.value(etat).section(u'/', -1).section(u'\\', -1);
-        const QString fichier = IncludeTrailingPathDelimiter(dossier) + QStringLiteral("%1-%2.pdf").arg(N).arg(libelle);
+        const QString fichier = FichierPDFEtat(N, etat);
         QString motDePasse = FFormChoixEtats->MotDePasse();
         if (SurDefinirMotDePasse)
             SurDefinirMotDePasse(*this, ExtractFileName(fichier), motDePasse);
@@ -306,4 +305,30 @@ void TFormPrev::ImprimerEtatSelectionne(int N)
     AfficherEtat(etat, true);
     if (unParEtat && ImpressionEnCoursDestination(diPDF))
         FinDocumentDestination(diPDF);
+}
+
+QString TFormPrev::FichierPDFEtat(int N, int Etat) const
+{
+    const QString libelle = FNomEtats.value(Etat).section(u'/', -1).section(u'\\', -1);
+    return IncludeTrailingPathDelimiter(FRepertoireSortie + FRepertoirePDF) + QStringLiteral("%1-%2.pdf").arg(N).arg(libelle);
+}
+
+bool TFormPrev::ExporterPDFParEtat(QStringList& Fichiers)
+{
+    TWPPDFPrinterOrientable& pdf = QELImprimantes::PDFPartage();
+    const auto restaurer = qScopeGuard([&pdf, fichier = pdf.FileName(), motDePasse = pdf.MotDePasse()] {
+        pdf.SetMotDePasse(motDePasse);
+        pdf.SetFileName(fichier);
+    });
+    if (FRepertoireSortie.isEmpty())
+        NouveauRepertoireSortie();
+    FRepertoirePDF = ExportPDF;
+    ViderExportsPDF();
+    FUnFichierParEtat = true;
+    const auto unSeul = qScopeGuard([this] { FUnFichierParEtat = false; });
+    const bool faits = ImprimerEtats(diPDF, FAfficherProgression) == riDocImprimes;
+    Fichiers.clear();
+    for (int i = 0, n = 0; i < NbEtats(); ++i)
+        Fichiers << (FListeImpressionVEQ.ImprimerEtat(i) ? FichierPDFEtat(++n, i) : QString());
+    return faits;
 }

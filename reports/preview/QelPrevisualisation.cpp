@@ -1,7 +1,11 @@
 #include "reports/preview/QelPrevisualisation.h"
 
+#include "foundation/log/QELLog.h"
 #include "foundation/runtime/SysUtils.h"
 #include "reports/output/QELMail.h"
+#include "reports/output/SignOriel.h"
+#include "reports/pdf/QELPDF.h"
+#include "reports/preview/FormChoixEtats.h"
 #include "ui/dialogs/FormErreurs.h"
 
 #include <QScopeGuard>
@@ -30,6 +34,9 @@ TQelPrevisualisation::TQelPrevisualisation(QObject* AOwner) : TPrevisualisationG
         [this](const QString& Fichier, TChoixUtilImpressions Choix, bool Certifie, bool AfficherMessage) {
             ArchiverDansGed(Fichier, Choix, Certifie, AfficherMessage);
         });
+    TFormChoixEtats& dialogue = Moniteur().FormChoixEtats();
+    dialogue.SurAfficher = [this] { AppliquerChoixGed(); };
+    NomDocumentDialogue = [nom = static_cast<const INomDocumentEdition*>(&dialogue)] { return nom->NomDocument(); };
 }
 
 TQelPrevisualisation::~TQelPrevisualisation() = default;
@@ -69,6 +76,7 @@ bool TQelPrevisualisation::Executer(bool Afficher, bool EclaterDansGed, TSurArch
     });
     Moniteur().SetDissocierLesDocumentsPDF(EclaterDansGed);
     SetTitreEtat(NomEtats().isEmpty() ? QString() : NomEtats().first());
+    Moniteur().FormChoixEtats().SetCheminEtats(FCleRegistre);
     SetAutoriserFiligrane(false);
     return TPrevisualisationGenerique::Executer(Afficher);
 }
@@ -81,6 +89,23 @@ TChoixGedPermis TQelPrevisualisation::ActiverChoixGed() const
     SurAutoriserGed(permis.Automatique, permis.Manuel);
     permis.Ged = permis.Automatique || permis.Manuel;
     return permis;
+}
+
+void TQelPrevisualisation::AppliquerChoixGed()
+{
+    const TChoixGedPermis permis = ActiverChoixGed();
+    Moniteur().FormChoixEtats().SetChoixGedPermis(permis.Ged, permis.Automatique, permis.Manuel);
+}
+
+bool TQelPrevisualisation::ScellerEtat(const QString& Fichier)
+{
+    try {
+        return ScellerDocumentPDF(Fichier, QELPDF::MotDePasseProprietaire(),
+                                  Moniteur().FormChoixEtats().MotDePasse().trimmed());
+    } catch (const std::exception& e) {
+        QELLog::SignalerSansEchec(QStringLiteral("Scellement de \"%1\" : %2").arg(Fichier, MessageDe(e)));
+        return false;
+    }
 }
 
 QString TQelPrevisualisation::Noeud(int TypeEdition, bool Automatique) const
@@ -97,16 +122,17 @@ void TQelPrevisualisation::ArchiverParEtat(TChoixUtilImpressions Choix, bool Cer
     std::vector<bool> choisis;
     for (int i = 0; i < m.NbEtats(); ++i)
         choisis.push_back(m.ListeImpressionVEQ().ImprimerEtat(i));
-    if (!ImprimerPDFParEtat()) {
+    QStringList fichiers;
+    if (!ImprimerPDFParEtat(fichiers)) {
         Erreurs << ErreurImpressionPDF;
         return;
     }
     const bool automatique = Choix.Contient(cuiGEDAuto);
     std::map<int, QString> noeuds;
-    const int nombre = std::min<int>({static_cast<int>(choisis.size()), static_cast<int>(ListeEtats().size()),
+    const int nombre = std::min<int>({static_cast<int>(choisis.size()), static_cast<int>(fichiers.size()),
                                       static_cast<int>(FListeTypeEdition.size())});
     for (int i = 0; i < nombre; ++i) {
-        if (!choisis[i])
+        if (!choisis[i] || fichiers.at(i).isEmpty())
             continue;
         const int type = FListeTypeEdition.at(i);
         auto it = noeuds.find(type);
@@ -120,8 +146,11 @@ void TQelPrevisualisation::ArchiverParEtat(TChoixUtilImpressions Choix, bool Cer
         }
         if (*id <= 0)
             continue;
+        // The run sealed its document; each state's own file is sealed
+        // too before it is filed as such.
+        const bool certifie = Certifie && ScellerEtat(fichiers.at(i));
         QString erreur;
-        SurArchivageGED(QString::number(*id), ListeEtats().at(i), libelle, Certifie, FListeCriteres.value(i), erreur);
+        SurArchivageGED(QString::number(*id), fichiers.at(i), libelle, certifie, FListeCriteres.value(i), erreur);
         if (!erreur.isEmpty())
             Erreurs << libelle << erreur << QString();
     }

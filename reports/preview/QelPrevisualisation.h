@@ -3,8 +3,10 @@
 // management: each queued state carries an edition type and a criteria
 // text, and three callbacks of the caller say whether filing is allowed,
 // give the document-management node of an edition type, and store a file
-// there. Filing is one document (the PDF the output pipeline wrote) or state
-// by state; a node of 0 or less files nothing. Filing problems never raise:
+// there. The document dialog offers filing as the callbacks allow it, and
+// remembers its boxes under CleRegistre. Filing is one document (the PDF
+// the output pipeline wrote) or state by state (each selected state's own
+// PDF); a node of 0 or less files nothing. Filing problems never raise:
 // they are gathered and shown in the check-list window. Mail goes through
 // the mail client.
 //
@@ -68,7 +70,8 @@ public:
                   TSurAutoriserGed AutoriserGed);
 
     // What the document dialog offers once initialised: nothing without
-    // the three callbacks.
+    // the three callbacks. The dialog applies it at the end of each
+    // initialisation.
     TChoixGedPermis ActiverChoixGed() const;
 
     // The document-management handler of the output pipeline, after it
@@ -77,17 +80,25 @@ public:
     // The file through the mail client, with the edition's date and time.
     void EnvoyerEditionParMail(const QString& Destinataire, const QString& Fichier);
 
-    // The document name typed in the document dialog, empty when none.
+    // The document name typed in the document dialog, empty when none
+    // (the window's dialog unless a caller sets another).
     std::function<QString()> NomDocumentDialogue;
 
 protected:
-    // One PDF per selected state, without dialog; false on failure.
-    virtual bool ImprimerPDFParEtat() { return ImprimerPDF(true); }
+    // One PDF per selected state, without dialog: Fichiers holds each
+    // loaded state's file (empty for the states left out); false on
+    // failure. The states are not loaded again, so that the selection
+    // made in the dialog holds.
+    virtual bool ImprimerPDFParEtat(QStringList& Fichiers) { return Moniteur().ExporterPDFParEtat(Fichiers); }
+    // Seals a state's own file as the run sealed its document; false when
+    // the seal failed (logged).
+    virtual bool ScellerEtat(const QString& Fichier);
 
 private:
     bool CallbacksPresents() const { return SurArchivageGED && SurRecupKemoGedId && SurAutoriserGed; }
     // The node of a type as text; the caller reads it.
     QString Noeud(int TypeEdition, bool Automatique) const;
+    void AppliquerChoixGed();
     void ArchiverParEtat(TChoixUtilImpressions Choix, bool Certifie, QStringList& Erreurs);
     void ArchiverDocument(const QString& Fichier, TChoixUtilImpressions Choix, bool Certifie, QStringList& Erreurs);
 

@@ -7,11 +7,14 @@
 
 #include "reports/engine/IQRDemo.h"
 #include "reports/engine/IntegrationQR.h"
+#include "reports/preview/FormChoixEtats.h"
 #include "reports/tests/EssaiMoteurVEQ.h"
 #include "ui/dialogs/FormErreurs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -20,23 +23,34 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The PDF of each selected state is the output pipeline's: here the
-// selection it would print is noted instead.
+// The PDF of each selected state is the output pipeline's (its own tests
+// write them): here the selection it would print is noted and each state
+// gets a file named after its rank; sealing is noted too.
 class TPrevisualisationEssai : public TQelPrevisualisation
 {
 public:
     QList<QStringList> Imprimes;
+    QStringList Scelles;
     bool ReussirPDF = true;
 
 protected:
-    bool ImprimerPDFParEtat() override
+    bool ImprimerPDFParEtat(QStringList& Fichiers) override
     {
         QStringList choisis;
-        for (int i = 0; i < Moniteur().NbEtats(); ++i)
-            if (Moniteur().ListeImpressionVEQ().ImprimerEtat(i))
+        Fichiers.clear();
+        for (int i = 0; i < Moniteur().NbEtats(); ++i) {
+            const bool choisi = Moniteur().ListeImpressionVEQ().ImprimerEtat(i);
+            if (choisi)
                 choisis << NomEtats().value(i);
+            Fichiers << (choisi ? u"/tmp/%1.pdf"_s.arg(i + 1) : QString());
+        }
         Imprimes << choisis;
         return ReussirPDF;
+    }
+    bool ScellerEtat(const QString& Fichier) override
+    {
+        Scelles << Fichier;
+        return true;
     }
 };
 
@@ -104,9 +118,10 @@ TEST_F(QelPrevisualisation, EtatParEtatLeNoeudUneFoisParType)
     EXPECT_EQ(Archiver(u"GED.PDF"_s, {cuiGEDAuto}), QStringList());
     EXPECT_EQ(Prev->Imprimes, QList<QStringList>({{u"Journal A"_s, u"Journal B"_s}}));
     EXPECT_EQ(Noeuds, QStringList({u"5|1"_s}));
-    EXPECT_EQ(
-        Classes,
-        QStringList({u"900|*TIQRDemo|2|Journal A|certifié|ETAB=1"_s, u"900|*TIQRDemo|3|Journal B|certifié|ETAB=2"_s}));
+    // Each state's own file, sealed as the run's document was.
+    EXPECT_EQ(Classes,
+              QStringList({u"900|/tmp/1.pdf|Journal A|certifié|ETAB=1"_s, u"900|/tmp/2.pdf|Journal B|certifié|ETAB=2"_s}));
+    EXPECT_EQ(Prev->Scelles, QStringList({u"/tmp/1.pdf"_s, u"/tmp/2.pdf"_s}));
 }
 
 TEST_F(QelPrevisualisation, EtatParEtatLesProblemesDeviennentDesLignes)
@@ -143,6 +158,11 @@ TEST_F(QelPrevisualisation, UnDocument)
         QStringList Classes;
         QStringList Lignes;
     };
+    // By default the name typed in the window's document dialog.
+    Prev->Moniteur().FormChoixEtats().SetNomDocument(u"Journal du dialogue"_s);
+    Reponses = {{5, u"41"_s}};
+    EXPECT_EQ(Archiver(u"/tmp/GED.PDF"_s, {cuiGEDAuto}), QStringList());
+    EXPECT_EQ(Classes, QStringList({u"41|/tmp/GED.PDF|Journal du dialogue|certifié|"_s}));
     const TCas cas[] = {
         {"critères différents : aucun", u"42"_s, QString(), {u"42|/tmp/GED.PDF|Journal A|certifié|"_s}, {}},
         {"nom du dialogue", u" 43 "_s, u"Mon journal"_s, {u"43|/tmp/GED.PDF|Mon journal|certifié|"_s}, {}},
@@ -174,14 +194,32 @@ TEST_F(QelPrevisualisation, UnDocument)
 
 TEST_F(QelPrevisualisation, SansLesTroisCallbacksPasDeGED)
 {
+    // What the document dialog offers once initialised, and what it ticks.
+    TFormChoixEtats& dialogue = Prev->Moniteur().FormChoixEtats();
+    const auto offert = [&dialogue] {
+        dialogue.Initialisation({});
+        TChoixGedPermis p;
+        p.Ged = dialogue.findChild<QCheckBox*>(u"CheckBoxGed"_s)->isEnabled();
+        p.Automatique = dialogue.findChild<QRadioButton*>(u"RadioButtonGedAuto"_s)->isEnabled();
+        p.Manuel = dialogue.findChild<QRadioButton*>(u"RadioButtonGedManuel"_s)->isEnabled();
+        return p;
+    };
+    const auto coche = [&dialogue](const char* Nom) { return dialogue.findChild<QRadioButton*>(Nom)->isChecked(); };
     EXPECT_EQ(Prev->ActiverChoixGed(), (TChoixGedPermis{true, true, false}));
+    EXPECT_EQ(offert(), (TChoixGedPermis{true, true, false}));
     Prev->SurAutoriserGed = [](bool&, bool& Manuel) { Manuel = true; };
     EXPECT_EQ(Prev->ActiverChoixGed(), (TChoixGedPermis{true, false, true}));
+    EXPECT_EQ(offert(), (TChoixGedPermis{true, false, true}));
+    EXPECT_FALSE(coche("RadioButtonGedAuto"));
+    EXPECT_TRUE(coche("RadioButtonGedManuel"));
     Prev->SurAutoriserGed = [](bool&, bool&) {};
     EXPECT_EQ(Prev->ActiverChoixGed(), (TChoixGedPermis{}));
+    EXPECT_EQ(offert(), (TChoixGedPermis{}));
     Prev->SurArchivageGED = {};
     Prev->SurAutoriserGed = [](bool& Auto, bool& Manuel) { Auto = Manuel = true; };
     EXPECT_EQ(Prev->ActiverChoixGed(), (TChoixGedPermis{}));
+    EXPECT_EQ(offert(), (TChoixGedPermis{}));
+    EXPECT_FALSE(dialogue.findChild<QCheckBox*>(u"CheckBoxGed"_s)->isChecked());
     EXPECT_EQ(Archiver(u"/tmp/GED.PDF"_s, {cuiGEDAuto}), QStringList());
     EXPECT_TRUE(Noeuds.isEmpty());
 }
@@ -192,6 +230,7 @@ TEST_F(QelPrevisualisation, LesCallbacksDUnExecuterNeDurentQueLui)
     EXPECT_TRUE(Prev->ListeCriteres().isEmpty());
     EXPECT_TRUE(Prev->ListeTypeEdition().isEmpty());
     bool appele = false;
+    Prev->SetCleRegistre(u"Software\\Telmaro\\Global\\Fenetres\\ChoixEtats"_s);
     // Nothing queued: nothing to show, and the stored callbacks are back.
     EXPECT_FALSE(Prev->Executer(false, true, {}, {}, [&](bool&, bool&) { appele = true; }));
     ASSERT_TRUE(Prev->SurAutoriserGed);
@@ -201,4 +240,6 @@ TEST_F(QelPrevisualisation, LesCallbacksDUnExecuterNeDurentQueLui)
     EXPECT_FALSE(appele);
     EXPECT_TRUE(Prev->Moniteur().DissocierLesDocumentsPDF());
     EXPECT_FALSE(Prev->Moniteur().AutoriserFiligrane());
+    // The document dialog remembers its boxes under the component's key.
+    EXPECT_EQ(Prev->Moniteur().FormChoixEtats().CleRegistre(), u"Software\\Telmaro\\Global\\Fenetres\\ChoixEtats"_s);
 }
