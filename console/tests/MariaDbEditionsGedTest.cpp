@@ -1,8 +1,9 @@
 // What the report engine does through the console on the demo firm: an
 // edition filed in the stand-in's document store under its plan's node (or
-// by hand in the component's window without one), the classification plans
-// editor asking the document program's stand-in for a node, and the firm
-// window's entries.
+// by hand in the component's window without one), a preview of filed
+// reports storing each state's own PDF, the classification plans editor
+// asking the document program's stand-in for a node, and the firm window's
+// entries.
 #include "clientbridge/standin/dialogues/DialogueClassementGed.h"
 #include "clientbridge/standin/securite/ReglagesAnnuaire.h"
 #include "clientbridge/tests/EchangeZovozIvu.h"
@@ -14,19 +15,29 @@
 #include "console/tests/ProgrammeDocumentaireEssai.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 #include "foundation/platform/QELRegistre.h"
+#include "reports/engine/IQRDemo.h"
+#include "reports/engine/IntegrationQR.h"
+#include "reports/engine/ListeImages.h"
+#include "reports/engine/PrinterPrevu.h"
 #include "reports/output/AppelGedEdition.h"
 #include "reports/output/FormChoixMasqueDocument.h"
 #include "reports/output/FormParamPlanClassementFonction.h"
+#include "reports/preview/FormChoixEtats.h"
+#include "reports/preview/QelPrevisualisation.h"
+#include "reports/printers/ImprimantesProgramme.h"
 #include "testsupport/MessagesCaptures.h"
 #include "testsupport/RepertoireSource.h"
+#include "ui/dialogs/FormErreurs.h"
 #include "ui/forms/CreerFiches.h"
 #include "ui/theme/DataModuleTheme.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableWidget>
@@ -188,6 +199,109 @@ TEST_F(MariaDbEditionsGed, LaFenetreCabinetOuvreLEditeurDesPlans)
               QStringList({u"BUL|Paie\\Bulletins de paie"_s, u"CTT|Paie\\Contrats de travail"_s,
                            u"DSN|Paie\\Déclarations sociales"_s, u"EDI|Paie\\Éditions de paie"_s, u"JNL|"_s}));
     f.close();
+}
+
+// A preview of filed reports over three fixed-layout states of one edition
+// type, its document dialog driven as a user does, each state filed on its
+// own in the stand-in's store.
+TEST_F(MariaDbEditionsGed, LaPrevisualisationClasseChaqueEtatSousSonNoeud)
+{
+    Sql(u"INSERT INTO `%1`.GED_NOEUD (KEMOGED_ID, SOC_CODE, PARENT, LIBELLE, DEFAUT, SPECIAL) "
+        "VALUES (1234, 'CAB1', 101, 'Editions', 0, 0)"_s.arg(BaseAnnuaire));
+    QELImprimantes::Initialiser();
+    TPrinterPrevu::Initialiser();
+    TListeImages::Initialiser();
+    TClassesIQR::Enregistrer<TIQRDemo>(TIQRDemo::NomClasse);
+    const auto arret = qScopeGuard([] {
+        TClassesIQR::Retirer(TIQRDemo::NomClasse);
+        TListeImages::Finaliser();
+        TPrinterPrevu::Finaliser();
+        QELImprimantes::Finaliser();
+    });
+    TQelPrevisualisation prev;
+    prev.SetAfficherProgression(false);
+    prev.SetCleRegistre(u"Software\\Telmaro\\Global\\Fenetres\\ChoixEtats"_s);
+    prev.AjouterEtat(u"Journal A"_s, u"*TIQRDemo|2"_s, 5, u"ETAB=1"_s);
+    prev.AjouterEtat(u"Journal B"_s, u"*TIQRDemo|3"_s, 5, u"ETAB=2"_s);
+    prev.AjouterEtat(u"Journal C"_s, u"*TIQRDemo|1"_s, 5, u"ETAB=3"_s);
+
+    int demandes = 0;
+    QString noeud = u"1234"_s;
+    QStringList fichiers;
+    const TSurAutoriserGed autoriser = [](bool& Automatique, bool&) { Automatique = true; };
+    const TSurRecupKemoGedId recuperer = [&](int, bool, QString& Noeud) {
+        ++demandes;
+        Noeud = noeud;
+    };
+    const TSurArchivageGED archiver = [&](const QString& Noeud, const QString& Fichier, const QString& Libelle,
+                                          bool, const QString& Criteres, QString& Erreur) {
+        QFile f(Fichier);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << Fichier.toStdString();
+        EXPECT_TRUE(f.read(5) == "%PDF-") << Fichier.toStdString();
+        fichiers << QFileInfo(Fichier).fileName();
+        if (Services.FichierDansGED(u"DOS001"_s, Fichier, Noeud, Libelle, TUtilitaireGed::OriginePaie, u"202503"_s,
+                                    Criteres)
+            == TServicesGedEdition::AucunDocument)
+            Erreur = u"Non classé"_s;
+    };
+    // The outputs of a run, the dialog set by Choisir once it shows; the
+    // check-list window, when one shows, is noted and closed.
+    bool listeErreurs = false;
+    const auto executer = [&](TSurArchivageGED A, TSurRecupKemoGedId R, TSurAutoriserGed Au,
+                              const std::function<void(TFormChoixEtats&)>& Choisir) {
+        listeErreurs = false;
+        bool vu = false;
+        QTimer pilote;
+        QObject::connect(&pilote, &QTimer::timeout, [&] {
+            TFormChoixEtats& d = prev.Moniteur().FormChoixEtats();
+            if (!vu && d.isVisible()) {
+                vu = true;
+                Choisir(d);
+            }
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TFormErreurs*>(w); f && f->isVisible()) {
+                    listeErreurs = true;
+                    f->reject();
+                }
+        });
+        pilote.start(5);
+        EXPECT_TRUE(prev.Executer(false, true, std::move(A), std::move(R), std::move(Au)));
+        EXPECT_TRUE(vu);
+    };
+    const auto classerSansC = [](TFormChoixEtats& D) {
+        D.SetCoche(2, false);
+        auto* ged = D.findChild<QCheckBox*>(u"CheckBoxGed"_s);
+        EXPECT_TRUE(ged->isEnabled());
+        ged->setChecked(true);
+        D.findChild<QPushButton*>(u"ButtonGenerer"_s)->click();
+    };
+
+    // Two states of the type filed each in its own PDF, the node asked once;
+    // the unticked state neither written nor filed.
+    executer(archiver, recuperer, autoriser, classerSansC);
+    EXPECT_EQ(demandes, 1);
+    EXPECT_EQ(fichiers, QStringList({u"1-Journal A.pdf"_s, u"2-Journal B.pdf"_s}));
+    EXPECT_EQ(QDir(prev.Moniteur().RepertoireSortie() + u"ExportPDF"_s).entryList(QDir::Files, QDir::Name),
+              QStringList({u"1-Journal A.pdf"_s, u"2-Journal B.pdf"_s}));
+    EXPECT_EQ(Classes(), QStringList({u"Journal A|1234"_s, u"Journal B|1234"_s}));
+    EXPECT_EQ(Sql(u"SELECT COUNT(DISTINCT FICHIER) FROM `%1`.GED_DOCUMENT WHERE DOC_NOM LIKE 'Journal%'"_s.arg(
+                  BaseAnnuaire)),
+              QStringList({u"2"_s}));
+    EXPECT_FALSE(listeErreurs);
+
+    // A node of 0 files nothing and says nothing.
+    noeud = u"0"_s;
+    fichiers.clear();
+    executer(archiver, recuperer, autoriser, classerSansC);
+    EXPECT_TRUE(fichiers.isEmpty());
+    EXPECT_EQ(Classes().size(), 2);
+    EXPECT_FALSE(listeErreurs);
+
+    // Without the callbacks filing is not offered.
+    executer({}, {}, {}, [](TFormChoixEtats& D) {
+        EXPECT_FALSE(D.findChild<QCheckBox*>(u"CheckBoxGed"_s)->isEnabled());
+        D.Annuler();
+    });
 }
 
 // The editor and its mask dialog on the demo firm, light and dark, for
