@@ -71,7 +71,9 @@ void EcrireCommune(TQELConnexionMySQL& Cnx, const QString& Base, const std::vect
 }
 
 // The functions of the classification plans: code, label, title mask and
-// the firm's node with its path.
+// the firm's node with its path. The masks use the codes the mask dialog
+// offers: the client file and the period come from the edition, the
+// employee's from the payslip or the contract that adds them.
 struct TPlanDemo
 {
     const char* Code;
@@ -82,11 +84,14 @@ struct TPlanDemo
 };
 
 const TPlanDemo PlansDemo[] = {
-    {"BUL", "Bulletins de paie", "Bulletin_[PERIODE]_[MATRICULE]", TPartieGedDemo::NoeudBulletins,
+    {"BUL", "Bulletins de paie", "Bulletin_[DATE_DEB]_[SAL_MATRICULE]", TPartieGedDemo::NoeudBulletins,
      "Paie\\Bulletins de paie"},
-    {"CTT", "Contrats de travail", "Contrat_[MATRICULE]", TPartieGedDemo::NoeudContrats, "Paie\\Contrats de travail"},
-    {"DSN", "Déclarations sociales", "DSN_[PERIODE]", TPartieGedDemo::NoeudDsn, "Paie\\Déclarations sociales"},
-    {"EDI", "Éditions de paie", "[ETAT]_[PERIODE]", TPartieGedDemo::NoeudEditions, "Paie\\Éditions de paie"},
+    {"CTT", "Contrats de travail", "Contrat_[SAL_MATRICULE]", TPartieGedDemo::NoeudContrats,
+     "Paie\\Contrats de travail"},
+    {"DSN", "Déclarations sociales", "DSN_[CODE_DOSSIER]_[DATE_DEB]", TPartieGedDemo::NoeudDsn,
+     "Paie\\Déclarations sociales"},
+    {"EDI", "Éditions de paie", "Edition_[CODE_DOSSIER]_[DATE_DEB]_[DATE_FIN]", TPartieGedDemo::NoeudEditions,
+     "Paie\\Éditions de paie"},
 };
 
 void EcrirePlanClassement(TQELConnexionMySQL& Cnx, const QString& Base)

@@ -1,9 +1,9 @@
 // The document-store part of the demo on the private server: each firm's
 // plan with the payroll link's marked nodes, PLAN_CLASSEMENT pointing at
-// nodes of every plan, a file for every document (PDFs that qpdf checks),
-// and the console's searches run through the document-store wrapper over
-// the stand-in: payslips of a period, a DSN's return reports and its file,
-// deletion by filter.
+// nodes of every plan with masks that titles fill, a file for every
+// document (PDFs that qpdf checks), and the console's searches run through
+// the document-store wrapper over the stand-in: payslips of a period, a
+// DSN's return reports and its file, deletion by filter.
 #include "clientbridge/standin/annuaire/NoeudsGed.h"
 #include "clientbridge/standin/tests/AnnuaireEssai.h"
 #include "clientbridge/wrappers/RecupQELGedBase.h"
@@ -11,6 +11,10 @@
 #include "demo/generateur/PartieAnnuaireDemo.h"
 #include "demo/generateur/PartieGedDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
+#include "foundation/runtime/SysUtils.h"
+#include "reports/editions/MasqueDocument.h"
+#include "reports/editions/ParamsEditionGen.h"
+#include "reports/output/FormChoixMasqueDocument.h"
 #include "testsupport/ClientMariaDb.h"
 #include "testsupport/RepertoireSource.h"
 
@@ -19,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -110,6 +115,38 @@ TEST_F(MariaDbGedDemo, PlansEtFichiers)
         }
     }
     EXPECT_GE(pdf, 4);
+}
+
+TEST_F(MariaDbGedDemo, LesMasquesDonnentDesTitresRemplis)
+{
+    // Every code the masks name, in the firm's rows and the reference ones,
+    // is one the mask dialog offers; with what an edition of DOS001 for
+    // March 2025 and a payslip's employee give, no placeholder is left.
+    QStringList offerts;
+    for (const TEnregCodeMasque& c : TFormChoixMasqueDocument::CodesMasque)
+        offerts << QString::fromUtf8(c.Code);
+    const QStringList lignes =
+        Sql(u"SELECT PLANC_CODE, PLANC_MASQUE FROM `%1c_zovivivazud_paie`.PLAN_CLASSEMENT UNION ALL "
+            "SELECT PLANC_CODE, PLANC_MASQUE FROM `%1c_paieqel`.PLAN_CLASSEMENT"_s.arg(Prefixe));
+    ASSERT_EQ(lignes.size(), 9);
+    TInfosEdition infos;
+    infos.Dossier.Code = u"DOS001"_s;
+    const TParamsEditionGen params(nullptr, nullptr, nullptr, infos,
+                                   TPeriode{EncodeDate(2025, 3, 1), EncodeDate(2025, 3, 1)});
+    static const QRegularExpression code(u"\\[[^\\]]*\\]"_s);
+    for (const QString& ligne : lignes) {
+        const QString plan = ligne.section(u'\t', 0, 0);
+        const QString masque = ligne.section(u'\t', 1);
+        SCOPED_TRACE(ligne.toStdString());
+        EXPECT_FALSE(masque.isEmpty());
+        for (const QRegularExpressionMatch& m : code.globalMatch(masque))
+            EXPECT_TRUE(offerts.contains(m.captured())) << m.captured().toStdString();
+        TMasqueDocument titre(params);
+        titre.AjouterCodeValeur(u"SAL_MATRICULE"_s, u"S0042"_s);
+        const QString rempli = titre.DevelopperMasque(masque, plan);
+        EXPECT_FALSE(rempli.contains(u'[')) << rempli.toStdString();
+        EXPECT_TRUE(rempli.contains(u"3/2025"_s) || rempli.contains(u"S0042"_s)) << rempli.toStdString();
+    }
 }
 
 TEST_F(MariaDbGedDemo, RecherchesDeLaConsole)
