@@ -2,7 +2,9 @@
 // the demo firm, as main registers it: an "Éditions" entry of DOS001's tab
 // opens the parameters dialog, then the engine says that the edition has
 // no generator; with the demo generator registered, the preview is titled
-// from the firm's title mask.
+// from the firm's title mask and reads its watermarks from the file's
+// payroll base.
+#include "console/base/InstallationBases.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/fenetres/MoteurEditionRapports.h"
@@ -12,6 +14,8 @@
 #include "reports/editions/FormParamsEdition.h"
 #include "reports/editions/GenererEditionDemo.h"
 #include "reports/editions/MoteurEditions.h"
+#include "reports/engine/CXLabel.h"
+#include "reports/engine/ImpressionVEQ.h"
 #include "reports/engine/IntegrationQR.h"
 #include "reports/engine/PrinterPrevu.h"
 #include "reports/preview/Previsualisation.h"
@@ -124,6 +128,34 @@ TEST_F(MariaDbMoteurEditionRapports, AvecLeGenerateurDemoLApercuPrendLeTitreDuMa
     EXPECT_TRUE(messages.Messages.isEmpty()) << qPrintable(messages.Messages.join(u'\n'));
     EXPECT_EQ(titre, u"Contrats et établissements du dossier DOS001"_s);
     EXPECT_EQ(etats, QStringList{u"*TIQREditionDemo"_s});
+    f.close();
+}
+
+TEST_F(MariaDbMoteurEditionRapports, LApercuPrendSesFiligranesDansLaBaseDuDossier)
+{
+    // A watermark only DOS001's payroll base holds: the supervisor and the
+    // common bases have none of that code.
+    const QString paie = (Prefixe + TInstallationBases::NomBaseDossier(u"DOS001"_s)).toLower();
+    Sql(u"INSERT INTO `%1`.TAMPON (TAM_CODE, TAM_LIB, TAM_ANGLE, TAM_FONTE, TAM_COULEUR, TAM_STYLE, TAM_TAILLE, "
+        "TAM_HG, TAM_HD, TAM_BG, TAM_BD, TAM_MILIEU, TAM_RELIEF, TAM_ARR_PLAN) VALUES ('COPIE', 'Copie du dossier', "
+        "'45', 'Arial', '255', 'B', '40', '0', '0', '0', '0', '1', '0', '0')"_s.arg(paie));
+    TMoteurEditions::Enregistrer(TMoteurEditions::TEdition::eJournalSalaire,
+                                 [] { return std::make_unique<TGenererEditionDemo>(); });
+    QStringList tampons;
+    TMoteurEditions::SurPrevisualiser = [&](TPrevisualisationGenerique& P) {
+        ASSERT_TRUE(P.ChargerLesEtats());
+        P.Moniteur().DeposerTampon(0, u"COPIE"_s, true);
+        TListeComposants& composants = P.LDescEtats(0).Composants();
+        for (int i = 1; i <= composants.NbComposants(); ++i)
+            if (auto* t = dynamic_cast<TCTampon*>(composants.LComposant(i)))
+                tampons << t->Caption();
+    };
+    TFormZovivivazudCabinet f(u"DOS001"_s);
+    ASSERT_EQ(f.NbVues(), 2);
+    qeltest::MessagesCaptures messages;
+    EXPECT_EQ(Lancer(f, u"Journal des salaires..."_s), u"Journal Salaire"_s);
+    EXPECT_TRUE(messages.Messages.isEmpty()) << qPrintable(messages.Messages.join(u'\n'));
+    EXPECT_EQ(tampons, QStringList{u"Copie du dossier"_s});
     f.close();
 }
 

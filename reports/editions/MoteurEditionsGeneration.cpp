@@ -34,10 +34,13 @@ private:
     const TFormChoixEtats& FDialogue;
 };
 
-// The preview of a run: no watermark, and no watermark button either.
-std::unique_ptr<TPrevisualisationGenerique> CreerPrevisualisation()
+// The preview of a run: no watermark button; the watermarks a caller puts
+// on its states are read, like every preview of the client file, from the
+// file's payroll base.
+std::unique_ptr<TPrevisualisationGenerique> CreerPrevisualisation(TQELDataBase* BaseDossier)
 {
     auto prev = std::make_unique<TPrevisualisationGenerique>();
+    prev->Moniteur().SetBaseTampons(BaseDossier);
     prev->SetAutoriserFiligrane(false);
     if (auto* bouton = prev->Moniteur().findChild<QToolButton*>(QStringLiteral("ToolButtonTampon")))
         bouton->hide();
@@ -132,7 +135,7 @@ void TMoteurEditions::Generer(const std::vector<std::function<std::unique_ptr<TG
 {
     TListeIntegrationQR& liste = TListeIntegrationQR::Instance();
     const int avant = liste.Count();
-    std::unique_ptr<TPrevisualisationGenerique> prev = CreerPrevisualisation();
+    std::unique_ptr<TPrevisualisationGenerique> prev = CreerPrevisualisation(Params.BaseDossier());
     // Whatever happens, the run's states and registrations (with their
     // report forms) go with the preview.
     const auto liberer = qScopeGuard([&] {
