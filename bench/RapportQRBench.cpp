@@ -6,6 +6,7 @@
 // (the report runs first, so the baseline does not count).
 #include "reports/pdf/QELPDF.h"
 #include "reports/quickrep/QuickRep.h"
+#include "reports/quickrep/RapportDemoQR.h"
 
 #include <QApplication>
 #include <QDir>
@@ -78,12 +79,7 @@ void Construire(TQuickRep& R)
     auto& total = pied.Ajouter<TQRExpression>(
         QRectF(0, 2, l, 15), [](TQuickRep& Q) { return Montant(Q.Ligne()); }, aqSomme);
     total.Police = PoliceArial(10, true);
-    TQRBande& piedPage = R.AjouterBande(rbPiedPage, 20);
-    piedPage.Ajouter<TQRForme>(QRectF(0, 0, l, 4), fqLigneHorizontale);
-    auto& page =
-        piedPage.Ajouter<TQRDonneeSysteme>(QRectF(l - 200, 4, 200, 15), dsPageSurNombre, QStringLiteral("Page "));
-    page.Police = PoliceArial(9);
-    page.Alignement = Qt::AlignRight;
+    AjouterPiedPageNumerote(R, l);
 }
 
 double PicMemoireMo()

@@ -1,7 +1,5 @@
 #include "reports/editions/FormFiltreEdition.h"
 
-#include "foundation/log/QelMessageDlg.h"
-#include "foundation/runtime/QELException.h"
 #include "reports/editions/FormTriEdition.h"
 #include "reports/editions/ParamsEditionCp.h"
 #include "reports/editions/ParamsEditionGen.h"
@@ -39,7 +37,7 @@ bool EtablissementsSeuls(const TMoteurEditions::TEditions& Editions)
 
 } // namespace
 
-TFormFiltreEdition::TFormFiltreEdition(QWidget* Parent) : TQELForm(Parent)
+TFormFiltreEdition::TFormFiltreEdition(QWidget* Parent) : TFormTrisFiltresBase(Parent)
 {
     setObjectName(QStringLiteral("FormFiltreEdition"));
     setWindowTitle(QStringLiteral("Filtrer"));
@@ -50,42 +48,16 @@ TFormFiltreEdition::TFormFiltreEdition(QWidget* Parent) : TQELForm(Parent)
     FCategories = Liste(this, listes, QStringLiteral("Catégories"), QStringLiteral("CheckListBoxCategories"));
     FServices = Liste(this, listes, QStringLiteral("Services"), QStringLiteral("CheckListBoxServices"));
     principal->addLayout(listes, 1);
-    auto* boutons = new QHBoxLayout;
     FTrier = new QPushButton(QStringLiteral("Trier..."), this);
     FTrier->setObjectName(QStringLiteral("ButtonTrier"));
-    boutons->addWidget(FTrier);
-    boutons->addStretch(1);
-    FValider = new QPushButton(QStringLiteral("&Valider"), this);
-    FValider->setObjectName(QStringLiteral("ButtonValider"));
-    FValider->setDefault(true);
-    FAnnuler = new QPushButton(QStringLiteral("&Annuler"), this);
-    FAnnuler->setObjectName(QStringLiteral("ButtonAnnuler"));
-    boutons->addWidget(FValider);
-    boutons->addWidget(FAnnuler);
-    principal->addLayout(boutons);
-    connect(FValider, &QPushButton::clicked, this, [this] {
-        try {
-            Valider();
-            accept();
-        } catch (const std::exception& e) {
-            QelMessageDlg::Afficher(MessageDe(e), mtError, mbOK);
-        }
-    });
-    connect(FAnnuler, &QPushButton::clicked, this, &QDialog::reject);
-    connect(FTrier, &QPushButton::clicked, this, [this] {
-        try {
-            Trier();
-        } catch (const std::exception& e) {
-            QelMessageDlg::Afficher(MessageDe(e), mtError, mbOK);
-        }
-    });
+    LigneBoutons()->insertWidget(0, FTrier);
+    principal->addLayout(LigneBoutons());
+    connect(FTrier, &QPushButton::clicked, this, [this] { Action([this] { Trier(); }); });
 }
 
 void TFormFiltreEdition::Preparer(TParamsEditionGen* Params, const TMoteurEditions::TEditions& Editions)
 {
-    if (!Params)
-        throw EQELException(QStringLiteral("TFormFiltreEdition.AfficherFeuille()"),
-                            QStringLiteral("Le paramétrage de l'édition est absent"));
+    ExigerParams(Params, QStringLiteral("TFormFiltreEdition"));
     FParams = Params;
     FParamsCp = nullptr;
     FEditions = Editions;
@@ -101,18 +73,6 @@ void TFormFiltreEdition::PreparerCp(TParamsEditionCp* ParamsCp)
 {
     Preparer(ParamsCp, {});
     FParamsCp = ParamsCp;
-}
-
-bool TFormFiltreEdition::AfficherFeuille(TParamsEditionGen* Params, const TMoteurEditions::TEditions& Editions)
-{
-    Preparer(Params, Editions);
-    return exec() == QDialog::Accepted;
-}
-
-bool TFormFiltreEdition::AfficherFeuilleCp(TParamsEditionCp* ParamsCp)
-{
-    PreparerCp(ParamsCp);
-    return exec() == QDialog::Accepted;
 }
 
 void TFormFiltreEdition::Trier()

@@ -6,26 +6,19 @@
 // "&Valider" takes the ticks back into the parameters; "&Annuler" leaves
 // the selections as they were (a sort already confirmed stays).
 
-#include "reports/editions/MoteurEditions.h"
-#include "ui/forms/QELFormAbstraite.h"
+#include "reports/editions/FormTrisFiltresBase.h"
 
-class QPushButton;
-class TParamsEditionCp;
-class TParamsEditionGen;
 class TQELCheckBoxList;
 
-class TFormFiltreEdition : public TQELForm
+class TFormFiltreEdition : public TFormTrisFiltresBase
 {
     Q_OBJECT
 public:
     explicit TFormFiltreEdition(QWidget* Parent = nullptr);
 
-    bool AfficherFeuille(TParamsEditionGen* Params, const TMoteurEditions::TEditions& Editions);
-    bool AfficherFeuilleCp(TParamsEditionCp* ParamsCp);
-    // The same without showing (tests, and the two above).
-    void Preparer(TParamsEditionGen* Params, const TMoteurEditions::TEditions& Editions);
-    void PreparerCp(TParamsEditionCp* ParamsCp);
-    void Valider();
+    void Preparer(TParamsEditionGen* Params, const TMoteurEditions::TEditions& Editions) override;
+    void PreparerCp(TParamsEditionCp* ParamsCp) override;
+    void Valider() override;
     // "Trier...": the sort dialog over the same parameters.
     void Trier();
 
@@ -41,7 +34,5 @@ private:
     TQELCheckBoxList* FEtabs = nullptr;
     TQELCheckBoxList* FCategories = nullptr;
     TQELCheckBoxList* FServices = nullptr;
-    QPushButton* FValider = nullptr;
-    QPushButton* FAnnuler = nullptr;
     QPushButton* FTrier = nullptr;
 };

@@ -1,12 +1,9 @@
 #include "reports/editions/FormTriEdition.h"
 
-#include "foundation/runtime/QELException.h"
 #include "reports/editions/GroupeRadio.h"
-#include "reports/editions/ParamsEditionCp.h"
 #include "reports/editions/ParamsEditionGen.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,7 +19,7 @@ bool AvecTableauxCharges(const TMoteurEditions::TEditions& Editions)
 
 } // namespace
 
-TFormTriEdition::TFormTriEdition(QWidget* Parent) : TQELForm(Parent)
+TFormTriEdition::TFormTriEdition(QWidget* Parent) : TFormTrisFiltresBase(Parent)
 {
     setObjectName(QStringLiteral("FormTriEdition"));
     setWindowTitle(QStringLiteral("Trier"));
@@ -37,28 +34,12 @@ TFormTriEdition::TFormTriEdition(QWidget* Parent) : TQELForm(Parent)
     groupes->addWidget(FCritere);
     groupes->addWidget(FOrdre);
     principal->addLayout(groupes);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch(1);
-    FValider = new QPushButton(QStringLiteral("&Valider"), this);
-    FValider->setObjectName(QStringLiteral("ButtonValider"));
-    FValider->setDefault(true);
-    FAnnuler = new QPushButton(QStringLiteral("&Annuler"), this);
-    FAnnuler->setObjectName(QStringLiteral("ButtonAnnuler"));
-    boutons->addWidget(FValider);
-    boutons->addWidget(FAnnuler);
-    principal->addLayout(boutons);
-    connect(FValider, &QPushButton::clicked, this, [this] {
-        Valider();
-        accept();
-    });
-    connect(FAnnuler, &QPushButton::clicked, this, &QDialog::reject);
+    principal->addLayout(LigneBoutons());
 }
 
 void TFormTriEdition::Preparer(TParamsEditionGen* Params, const TMoteurEditions::TEditions& Editions)
 {
-    if (!Params)
-        throw EQELException(QStringLiteral("TFormTriEdition.AfficherFeuille()"),
-                            QStringLiteral("Le paramétrage de l'édition est absent"));
+    ExigerParams(Params, QStringLiteral("TFormTriEdition"));
     FParams = Params;
     FCritere->SetItems(TParamsEditionGen::LibellesCriteresTri());
     if (AvecTableauxCharges(Editions)) {
@@ -70,27 +51,10 @@ void TFormTriEdition::Preparer(TParamsEditionGen* Params, const TMoteurEditions:
     Selectionner();
 }
 
-void TFormTriEdition::PreparerCp(TParamsEditionCp* ParamsCp)
-{
-    Preparer(ParamsCp, {});
-}
-
 void TFormTriEdition::Selectionner()
 {
     FCritere->SetItemIndex(FParams->CritereTri());
     FOrdre->SetItemIndex(FParams->OrdreTri());
-}
-
-bool TFormTriEdition::AfficherFeuille(TParamsEditionGen* Params, const TMoteurEditions::TEditions& Editions)
-{
-    Preparer(Params, Editions);
-    return exec() == QDialog::Accepted;
-}
-
-bool TFormTriEdition::AfficherFeuilleCp(TParamsEditionCp* ParamsCp)
-{
-    PreparerCp(ParamsCp);
-    return exec() == QDialog::Accepted;
 }
 
 void TFormTriEdition::Valider()

@@ -4,31 +4,21 @@
 // "Établissement", and a stored category or service criterion becomes
 // "(Aucun)". "&Valider" writes the choice into the parameters at once.
 
-#include "reports/editions/MoteurEditions.h"
-#include "ui/forms/QELFormAbstraite.h"
+#include "reports/editions/FormTrisFiltresBase.h"
 
-class QPushButton;
 class TGroupeRadio;
-class TParamsEditionGen;
-class TParamsEditionCp;
 
-class TFormTriEdition : public TQELForm
+class TFormTriEdition : public TFormTrisFiltresBase
 {
     Q_OBJECT
 public:
     explicit TFormTriEdition(QWidget* Parent = nullptr);
 
-    // Preparer, then shown modally; true on OK.
-    bool AfficherFeuille(TParamsEditionGen* Params, const TMoteurEditions::TEditions& Editions);
-    bool AfficherFeuilleCp(TParamsEditionCp* ParamsCp);
-    // The same without showing (tests, and AfficherFeuille).
-    void Preparer(TParamsEditionGen* Params, const TMoteurEditions::TEditions& Editions);
-    void PreparerCp(TParamsEditionCp* ParamsCp);
-    void Valider();
+    void Preparer(TParamsEditionGen* Params, const TMoteurEditions::TEditions& Editions) override;
+    void Valider() override;
 
     TGroupeRadio* RadioGroupCritere() const { return FCritere; }
     TGroupeRadio* RadioGroupOrdre() const { return FOrdre; }
-    QPushButton* ButtonValider() const { return FValider; }
 
 private:
     void Selectionner();
@@ -36,6 +26,4 @@ private:
     TParamsEditionGen* FParams = nullptr;
     TGroupeRadio* FCritere = nullptr;
     TGroupeRadio* FOrdre = nullptr;
-    QPushButton* FValider = nullptr;
-    QPushButton* FAnnuler = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "foundation/dates/QELDateHeure.h"
 #include "foundation/runtime/SysUtils.h"
 #include "reports/quickrep/QRControles.h"
+#include "reports/quickrep/RapportDemoQR.h"
 
 #include <QHash>
 
@@ -217,12 +218,7 @@ void TFormEditionDemo::ConstruireRapport()
     nombre.Police = PoliceArial(9, true);
     nombre.OnPrint = [](TQRTexteControle&, QString& Texte) { Texte = QStringLiteral("Contrats : ") + Texte; };
 
-    TQRBande& piedPage = r.AjouterBande(rbPiedPage, 20);
-    piedPage.Ajouter<TQRForme>(QRectF(0, 0, largeur, 4), fqLigneHorizontale);
-    auto& page =
-        piedPage.Ajouter<TQRDonneeSysteme>(QRectF(largeur - 200, 4, 200, 15), dsPageSurNombre, QStringLiteral("Page "));
-    page.Police = PoliceArial(9);
-    page.Alignement = Qt::AlignRight;
+    AjouterPiedPageNumerote(r, largeur);
 }
 
 TIQREditionDemo::TIQREditionDemo(const TVarianteEditionDemo& Variante)

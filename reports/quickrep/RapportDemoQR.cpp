@@ -61,10 +61,15 @@ void ConstruireRapportDemo(TQuickRep& R, const QString& Table, const QString& Gr
         resume.Ajouter<TQRMemo>(QRectF(0, 42, l, 14), Memo).Police = PoliceArial(9);
     }
 
+    AjouterPiedPageNumerote(R, l);
+}
+
+void AjouterPiedPageNumerote(TQuickRep& R, qreal Largeur)
+{
     TQRBande& piedPage = R.AjouterBande(rbPiedPage, 20);
-    piedPage.Ajouter<TQRForme>(QRectF(0, 0, l, 4), fqLigneHorizontale);
-    auto& page =
-        piedPage.Ajouter<TQRDonneeSysteme>(QRectF(l - 200, 4, 200, 15), dsPageSurNombre, QStringLiteral("Page "));
+    piedPage.Ajouter<TQRForme>(QRectF(0, 0, Largeur, 4), fqLigneHorizontale);
+    auto& page = piedPage.Ajouter<TQRDonneeSysteme>(QRectF(Largeur - 200, 4, 200, 15), dsPageSurNombre,
+                                                     QStringLiteral("Page "));
     page.Police = PoliceArial(9);
     page.Alignement = Qt::AlignRight;
 }

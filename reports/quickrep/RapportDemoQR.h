@@ -6,9 +6,13 @@
 // Titled "Démonstration : " followed by Table.
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 
 class TQuickRep;
 
 void ConstruireRapportDemo(TQuickRep& R, const QString& Table, const QString& Groupe, const QString& Valeur,
                            const QStringList& Memo = {});
+// The footer of the demo reports: a rule across Largeur, then "Page n/N" on
+// its right.
+void AjouterPiedPageNumerote(TQuickRep& R, qreal Largeur);
