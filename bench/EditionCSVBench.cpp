@@ -1,8 +1,12 @@
 // The demo edition's CSV export over 100,000 contracts of an SQLite client
 // file (parameters made once; the generator loads its table through the data
 // layer, then writes the file through the program's CSV writer), beside the
-// sqlite3 command-line client writing the same rows and columns with
-// -csv -separator ';' (process start included), in alternating rounds.
+// sqlite3 command-line client writing the same file: the same rows, columns
+// and header, each cell quoted only when it holds ";", a quote or a line
+// break, CR LF after each line, through iconv into Windows-1252, under a
+// temporary name then renamed (both processes' start included), in
+// alternating rounds. The baseline's file must be byte for byte the
+// edition's ("identique" 1).
 //   build/bench/EditionCSVBench
 #include "bench/BancUnique.h"
 #include "bench/MoteurEtatsBanc.h"
@@ -21,7 +25,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <iterator>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -47,18 +53,49 @@ INSERT INTO CONTRAT SELECT i, i, 1 + i % 5, 1 + i % 4, printf('%02d', 1 + i % 3)
   151.67 + i % 20 FROM n;
 )";
 
-// The same rows and columns as the edition's file, in its order.
-const char* const RequeteClient =
-    "SELECT E.ETAB_MATRICULE, S.SAL_MATRICULE, COALESCE(NULLIF(TRIM(S.SAL_NOM), ''), S.SAL_NOM_NAISSANCE), "
-    "S.SAL_PRENOM, CE.CE_LIBELLE, SE.SER_CODE_SERV || CASE WHEN SE.SER_CODE_EQUIPE = '' THEN '' ELSE ' - ' || "
-    "SE.SER_CODE_EQUIPE END, substr(C.CTT_DATE_ENTREE, 7, 2) || '/' || substr(C.CTT_DATE_ENTREE, 5, 2) || '/' || "
-    "substr(C.CTT_DATE_ENTREE, 1, 4), CASE WHEN C.CTT_DATE_SORTIE = '' THEN '' ELSE substr(C.CTT_DATE_SORTIE, 7, 2) "
-    "|| '/' || substr(C.CTT_DATE_SORTIE, 5, 2) || '/' || substr(C.CTT_DATE_SORTIE, 1, 4) END, "
-    "replace(C.CTT_R_NB_HEURES, '.', ','), C.CTT_ID, C.ETAB_ID FROM CONTRAT AS C INNER JOIN SALARIE AS S ON "
-    "C.SAL_ID = S.SAL_ID LEFT JOIN ETABLISSEMENT AS E ON E.ETAB_ID = C.ETAB_ID LEFT JOIN CATEG_EMPLOI AS CE ON "
-    "CE.CE_CODE = C.CTT_CATEGORIE_QUALIF LEFT JOIN SERVICE AS SE ON SE.SER_ID = C.SER_ID WHERE C.CTT_DATE_ENTREE "
-    "< '20260101' AND (C.CTT_DATE_SORTIE IS NULL OR C.CTT_DATE_SORTIE = '' OR C.CTT_DATE_SORTIE >= '20250101') "
-    "ORDER BY S.SAL_MATRICULE, C.CTT_ID";
+// The edition's columns, in its order, with its labels (the hidden
+// technical columns under their field names), then the edition's sort.
+const std::pair<const char*, const char*> Colonnes[] = {
+    {"E.ETAB_MATRICULE", "Établissement"},
+    {"S.SAL_MATRICULE", "Matricule"},
+    {"COALESCE(NULLIF(TRIM(S.SAL_NOM), ''), S.SAL_NOM_NAISSANCE)", "Nom"},
+    {"S.SAL_PRENOM", "Prénom"},
+    {"CE.CE_LIBELLE", "Catégorie"},
+    {"SE.SER_CODE_SERV || CASE WHEN SE.SER_CODE_EQUIPE = '' THEN '' ELSE ' - ' || SE.SER_CODE_EQUIPE END", "Service"},
+    {"substr(C.CTT_DATE_ENTREE, 7, 2) || '/' || substr(C.CTT_DATE_ENTREE, 5, 2) || '/' || "
+     "substr(C.CTT_DATE_ENTREE, 1, 4)",
+     "Entrée"},
+    {"CASE WHEN C.CTT_DATE_SORTIE = '' THEN '' ELSE substr(C.CTT_DATE_SORTIE, 7, 2) || '/' || "
+     "substr(C.CTT_DATE_SORTIE, 5, 2) || '/' || substr(C.CTT_DATE_SORTIE, 1, 4) END",
+     "Sortie"},
+    {"replace(C.CTT_R_NB_HEURES, '.', ',')", "Heures"},
+    {"C.CTT_ID", "CTT_ID"},
+    {"C.ETAB_ID", "ETAB_ID"},
+};
+
+const char* const SourceClient =
+    "FROM CONTRAT AS C INNER JOIN SALARIE AS S ON C.SAL_ID = S.SAL_ID LEFT JOIN ETABLISSEMENT AS E ON E.ETAB_ID = "
+    "C.ETAB_ID LEFT JOIN CATEG_EMPLOI AS CE ON CE.CE_CODE = C.CTT_CATEGORIE_QUALIF LEFT JOIN SERVICE AS SE ON "
+    "SE.SER_ID = C.SER_ID WHERE C.CTT_DATE_ENTREE < '20260101' AND (C.CTT_DATE_SORTIE IS NULL OR C.CTT_DATE_SORTIE "
+    "= '' OR C.CTT_DATE_SORTIE >= '20250101')";
+
+// The edition's file as one statement: every cell checked and quoted as the
+// program's CSV writer does, under the edition's header.
+QString RequeteClient()
+{
+    QStringList interieur, exterieur;
+    for (size_t i = 0; i < std::size(Colonnes); ++i) {
+        const QString c = QStringLiteral("c%1").arg(i);
+        interieur << QString::fromUtf8(Colonnes[i].first) + QStringLiteral(" AS ") + c;
+        exterieur << QStringLiteral("CASE WHEN instr(%1, ';') OR instr(%1, '\"') OR instr(%1, char(10)) OR "
+                                    "instr(%1, char(13)) THEN '\"' || replace(%1, '\"', '\"\"') || '\"' ELSE %1 "
+                                    "END AS \"%2\"")
+                         .arg(c, QString::fromUtf8(Colonnes[i].second));
+    }
+    return QStringLiteral("SELECT %1 FROM (SELECT %2, S.SAL_MATRICULE AS cle, C.CTT_ID AS id %3) ORDER BY cle, id")
+        .arg(exterieur.join(QStringLiteral(", ")), interieur.join(QStringLiteral(", ")),
+             QString::fromLatin1(SourceClient));
+}
 
 struct Banc
 {
@@ -69,6 +106,9 @@ struct Banc
     std::unique_ptr<TQELDataBase> Base;
     std::unique_ptr<TParamsEdition> Params;
     qint64 Octets = 0;
+
+    // The edition's last file.
+    QString Edition() const { return Dossier.filePath(QStringLiteral("client/edition.csv")); }
 
     Banc()
     {
@@ -119,7 +159,9 @@ void ExportCSVEdition(benchmark::State& Etat)
         Etat.PauseTiming();
         lignes = g.SourceDonnees()->RecordCount();
         b.Octets = QFile(fichier).size();
-        QFile::remove(fichier);
+        // Kept for the baseline's comparison; the next export takes its name again.
+        QFile::remove(b.Edition());
+        QFile::rename(fichier, b.Edition());
         TListeIntegrationQR::Finaliser();
         TListeIntegrationQR::Initialiser();
         Etat.ResumeTiming();
@@ -134,20 +176,29 @@ void ClientSqlite3(benchmark::State& Etat)
         return;
     Banc& b = LeBanc::Obtenir();
     const QString sortie = b.Dossier.filePath(QStringLiteral("client/sqlite3.csv"));
-    qint64 octets = 0;
+    const QString temporaire = sortie + QStringLiteral(".tmp");
+    const QString requete = RequeteClient();
     for (auto _ : Etat) {
-        QProcess p;
-        p.setStandardOutputFile(sortie);
-        p.start(QStringLiteral("sqlite3"),
-                {QStringLiteral("-csv"), QStringLiteral("-header"), QStringLiteral("-separator"), QStringLiteral(";"),
-                 b.Fichier, QString::fromLatin1(RequeteClient)});
-        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-            Etat.SkipWithError("sqlite3 a échoué");
+        QProcess client, codage;
+        client.setStandardOutputProcess(&codage);
+        codage.setStandardOutputFile(temporaire);
+        client.start(QStringLiteral("sqlite3"),
+                     {QStringLiteral("-list"), QStringLiteral("-header"), QStringLiteral("-separator"),
+                      QStringLiteral(";"), QStringLiteral("-newline"), QStringLiteral("\r\n"), b.Fichier, requete});
+        codage.start(QStringLiteral("iconv"),
+                     {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), QStringLiteral("CP1252")});
+        if (!client.waitForFinished(120000) || client.exitCode() != 0 || !codage.waitForFinished(120000)
+            || codage.exitCode() != 0) {
+            Etat.SkipWithError("sqlite3 | iconv a échoué");
             return;
         }
-        octets = QFile(sortie).size();
+        QFile::remove(sortie);
+        QFile::rename(temporaire, sortie);
     }
-    Etat.counters["octets"] = double(octets);
+    QFile client(sortie), edition(b.Edition());
+    const bool lus = client.open(QIODevice::ReadOnly) && edition.open(QIODevice::ReadOnly);
+    Etat.counters["octets"] = double(client.size());
+    Etat.counters["identique"] = lus && client.readAll() == edition.readAll() ? 1 : 0;
 }
 
 } // namespace
