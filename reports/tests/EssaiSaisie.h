@@ -65,7 +65,9 @@ protected:
     //   MONTANT, PRIME       amount and number, editable
     //   DATE_E, VILLE        date, choice list (MasqueVille), editable
     //   CODE, NOM            selectable only; shown only (NOM's twin)
-    //   DOUBLE, CUMUL        [MONTANT] * 2, and [MONTANT] accumulated
+    //   DOUBLE, TOTAL        [MONTANT] * 2, and [MONTANT] + [PRIME]
+    // (a page-background state prints no detail band: a total on it is a
+    // plain calculation, an accumulating one would stay at 0)
     QString EcrireEtat(const QString& Nom, const QString& MasqueVille = QStringLiteral("@ETATS;VILLES;NOM"),
                        bool Editable = true)
     {
@@ -89,7 +91,7 @@ protected:
         champ(100, 250, QStringLiteral("CODE"), tcAlphaNum, Editable ? ntInter : ntDispo);
         champ(300, 250, QStringLiteral("NOM"), tcAlphaNum, ntDispo);
         g.Calcul(fdp, 100, 300, QStringLiteral("DOUBLE"), QStringLiteral("[MONTANT] * 2"), tcAucun);
-        g.Calcul(fdp, 300, 300, QStringLiteral("CUMUL"), QStringLiteral("[MONTANT]"), tcSomme);
+        g.Calcul(fdp, 300, 300, QStringLiteral("TOTAL"), QStringLiteral("[MONTANT] + [PRIME]"), tcAucun);
         g.Ecrire(Chemin(Nom));
         return Chemin(Nom);
     }

@@ -198,13 +198,12 @@ TEST_F(Saisie, PropagationRecalculEtConversion)
         }
     EXPECT_EQ(jumeaux, 2);
 
-    // The plain calculation of the band is computed again; the total is
-    // corrected by the change alone (100 -> 150).
-    const double cumul = Calcul(QStringLiteral("CUMUL")).EnDecimal();
+    // The plain calculations of the band are computed again (100 -> 150).
+    EXPECT_DOUBLE_EQ(Calcul(QStringLiteral("TOTAL")).EnDecimal(), 120);
     F().ChangerSelection(&Champ(QStringLiteral("MONTANT")), false);
     Taper(QStringLiteral("150{Enter}"));
     EXPECT_DOUBLE_EQ(Calcul(QStringLiteral("DOUBLE")).EnDecimal(), 300);
-    EXPECT_DOUBLE_EQ(Calcul(QStringLiteral("CUMUL")).EnDecimal(), cumul + 50);
+    EXPECT_DOUBLE_EQ(Calcul(QStringLiteral("TOTAL")).EnDecimal(), 170);
 
     // A date that does not convert: the message, the old value back.
     qeltest::MessagesCaptures messages;
@@ -212,6 +211,36 @@ TEST_F(Saisie, PropagationRecalculEtConversion)
     Taper(QStringLiteral("9999{Enter}"));
     EXPECT_EQ(messages.Messages, QStringList{QStringLiteral("Erreur de conversion (99/99/) !")});
     EXPECT_EQ(Champ(QStringLiteral("DATE_E")).EnChaine(), QStringLiteral("45658"));
+}
+
+// A page of a band state (two employees): its footer's total, accumulated
+// over the page's rows, is corrected by a changed amount alone; the other
+// row's field of the same code takes the value typed, as every twin does.
+TEST_F(Saisie, TotalDePageCorrigeParLeChangement)
+{
+    Lignes(QStringLiteral("INSERT INTO SAL VALUES ('S2', 'Petit', 'Paul', 250, 0, 45658, 'Nantes')"));
+    qeltest::GabaritVEQ g;
+    g.Header.SetAlias(QStringLiteral("ETATS"));
+    g.Header.SetTable(QStringLiteral("SAL"));
+    g.Bande(tbHautDePage, 40);
+    TCBande& detail = g.Bande(tbDetail, 40);
+    TCBande& pied = g.Bande(tbBasDePage, 60);
+    g.Rubrique(detail, 100, 10, QStringLiteral("NOM")).SetNiveauTab(ntDispo);
+    TCRubrique& montant = g.Rubrique(detail, 300, 10, QStringLiteral("MONTANT"));
+    montant.SetTypeChamp(tcMonnetaire);
+    montant.SetNiveauTab(ntModif);
+    g.Calcul(pied, 300, 10, QStringLiteral("CUMUL"), QStringLiteral("[MONTANT]"), tcSomme);
+    g.Ecrire(Chemin(QStringLiteral("bandes.veq")));
+    Ouvrir(Chemin(QStringLiteral("bandes.veq")));
+    ASSERT_EQ(F().ListeRubriques().NbComposants(), 2);
+    EXPECT_DOUBLE_EQ(Calcul(QStringLiteral("CUMUL")).EnDecimal(), 350);
+    // Martin's row, 100 -> 150: 350 - 100 + 150.
+    F().ChangerSelection(&Champ(QStringLiteral("MONTANT")), false);
+    Taper(QStringLiteral("150{Enter}"));
+    EXPECT_DOUBLE_EQ(Calcul(QStringLiteral("CUMUL")).EnDecimal(), 400);
+    // Again from there, 150 -> 120.
+    Taper(QStringLiteral("120{Enter}"));
+    EXPECT_DOUBLE_EQ(Calcul(QStringLiteral("CUMUL")).EnDecimal(), 370);
 }
 
 TEST_F(Saisie, ZoomBorne)
