@@ -12,6 +12,7 @@
 
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
@@ -42,6 +43,7 @@ int Multiplier(int V, int Numerateur, int Denominateur)
 TCModification::TCModification(QWidget* Parent) : TCFenetre(Parent)
 {
     MAJTitre();
+    Canevas()->installEventFilter(this);
 }
 
 TCModification::~TCModification()
@@ -235,11 +237,21 @@ bool TCModification::event(QEvent* E)
             return true;
         }
     }
-    if (E->type() == QEvent::MouseButtonDblClick && FSelecteur) {
-        FSelecteur->DblClick();
-        return true;
-    }
     return TCFenetre::event(E);
+}
+
+bool TCModification::eventFilter(QObject* O, QEvent* E)
+{
+    // A double click on the selected cell is the cell's: the canvas would
+    // take it for one more press.
+    if (O == Canevas() && E->type() == QEvent::MouseButtonDblClick && FSelecteur) {
+        const auto* m = static_cast<QMouseEvent*>(E);
+        if (m->button() == Qt::LeftButton && FSelecteur->Bounds().contains(m->position().toPoint())) {
+            Proteger([this] { FSelecteur->DblClick(); });
+            return true;
+        }
+    }
+    return TCFenetre::eventFilter(O, E);
 }
 
 void TCModification::Proteger(const std::function<void()>& Travail)

@@ -135,6 +135,8 @@ public:
 
 protected:
     bool event(QEvent* E) override;
+    // The canvas's double clicks on the selected cell.
+    bool eventFilter(QObject* O, QEvent* E) override;
     void keyPressEvent(QKeyEvent* E) override;
     void closeEvent(QCloseEvent* E) override;
     void PeindreSurCanevas(QPainter& P) const override;

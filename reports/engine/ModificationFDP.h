@@ -11,7 +11,9 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 class TMSWheel;
 
@@ -59,6 +61,31 @@ public:
     ~TModificationFDP() override;
 
     TFormModificationFDP& Feuille() const override { return *FFeuille; }
+
+    // The page's events, held here for the host: each reads and writes the
+    // page's own.
+    TCaseEvnt SurCaseDblClick() const { return FFeuille->SurCaseDblClick; }
+    void SetSurCaseDblClick(TCaseEvnt E) { FFeuille->SurCaseDblClick = std::move(E); }
+    TCaseKeyPressEvnt SurCaseKeyPress() const { return FFeuille->SurCaseKeyPress; }
+    void SetSurCaseKeyPress(TCaseKeyPressEvnt E) { FFeuille->SurCaseKeyPress = std::move(E); }
+    TCaseMouseDownEvnt SurCaseMouseDown() const { return FFeuille->SurCaseMouseDown; }
+    void SetSurCaseMouseDown(TCaseMouseDownEvnt E) { FFeuille->SurCaseMouseDown = std::move(E); }
+    TCaseKeyDownEvnt SurCaseKeyDown() const { return FFeuille->SurCaseKeyDown; }
+    void SetSurCaseKeyDown(TCaseKeyDownEvnt E) { FFeuille->SurCaseKeyDown = std::move(E); }
+    TNotifyEvent SurFormShow() const { return FFeuille->SurFormShow; }
+    void SetSurFormShow(TNotifyEvent E) { FFeuille->SurFormShow = std::move(E); }
+    TCloseEvent SurFormClose() const { return FFeuille->SurFormClose; }
+    void SetSurFormClose(TCloseEvent E) { FFeuille->SurFormClose = std::move(E); }
+    TModificationEvnt SurRafraichissement() const { return FFeuille->SurRafraichissement; }
+    void SetSurRafraichissement(TModificationEvnt E) { FFeuille->SurRafraichissement = std::move(E); }
+    TSurAffilierRubriqueEvnt SurAffilierRubrique() const { return FFeuille->SurAffilierRubrique; }
+    void SetSurAffilierRubrique(TSurAffilierRubriqueEvnt E) { FFeuille->SurAffilierRubrique = std::move(E); }
+    TCEditEvnt SurCaseValider() const { return FFeuille->SurCaseValider; }
+    void SetSurCaseValider(TCEditEvnt E) { FFeuille->SurCaseValider = std::move(E); }
+    TCEditHintEvnt SurEditHint() const { return FFeuille->SurEditHint; }
+    void SetSurEditHint(TCEditHintEvnt E) { FFeuille->SurEditHint = std::move(E); }
+    std::function<void(TCBouton&)> SurClickBoutons() const { return FFeuille->SurClickBoutons; }
+    void SetSurClickBoutons(std::function<void(TCBouton&)> E) { FFeuille->SurClickBoutons = std::move(E); }
 
     // Writing True never writes back; False asks.
     bool JamaisValider() const { return FFeuille->FermeOp() == foJamaisValider; }

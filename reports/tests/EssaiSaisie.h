@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace qeltest {
@@ -97,14 +98,17 @@ protected:
     }
 
     // The state's page 1 in a new entry page, shown at the page's own
-    // scale (its viewport as wide as the page and its margins).
-    TFormModificationFDP& Ouvrir(const QString& Etat)
+    // scale (its viewport as wide as the page and its margins). Hote sets
+    // up the component first, as its host would.
+    TFormModificationFDP& Ouvrir(const QString& Etat, const std::function<void(TModificationFDP&)>& Hote = {})
     {
         Moteur = std::make_unique<TImpressionVEQ>();
         Moteur->SetFichierSource(Etat);
         Moteur->Charger();
         Moteur->InitialiserSourceDeDonnees();
         Fenetre = std::make_unique<TModificationFDP>();
+        if (Hote)
+            Hote(*Fenetre);
         TFormModificationFDP& f = Fenetre->Feuille();
         f.resize(TCModification::LargeurPageMarges + 2 * f.frameWidth(), 700);
         TSaisieFondDePage::Executer(*Moteur, *Fenetre, 1, nullptr, [](TFormModificationFDP&) {});

@@ -16,6 +16,7 @@
 #include "ui/fiches/ChoixEnreg.h"
 #include "ui/theme/DataModuleTheme.h"
 
+#include <QLabel>
 #include <QLocale>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <clocale>
 
 namespace {
@@ -302,6 +304,67 @@ TEST_F(Saisie, PageSansChampModifiable)
     EXPECT_EQ(F().Selecteur(), nullptr);
     EXPECT_FALSE(F().EtatModifie());
     EXPECT_TRUE(F().Fermer());
+}
+
+// The host's events, set on the component that holds the page.
+TEST_F(Saisie, EvenementsDuHote)
+{
+    QStringList vus;
+    TCCase* doubleClic = nullptr;
+    QList<Qt::MouseButton> clics;
+    Ouvrir(EcrireEtat(QStringLiteral("saisie.veq")), [&](TModificationFDP& M) {
+        M.SetFermeOp(foValider);
+        M.SetSurAffilierRubrique([&](TCModification&, TCRubrique& R) { vus << R.Code(); });
+        M.SetSurFormShow([&](QObject*) { vus << QStringLiteral("montrée"); });
+        M.SetSurCaseKeyPress([](TCCase*, QChar& C) { C = C.toUpper(); });
+        M.SetSurCaseKeyDown([](TCCase*, int& Cle, Qt::KeyboardModifiers) {
+            if (Cle == Qt::Key_F12)
+                Cle = 0;
+        });
+        M.SetSurCaseValider([&](TCRubrique& R, const QString& Ancienne) { vus << R.Code() + u'<' + Ancienne; });
+        M.SetSurEditHint([](TCRubrique& R) {
+            return R.Code() == QStringLiteral("PRENOM") ? QStringLiteral("Prénom usuel") : QString();
+        });
+        M.SetSurCaseDblClick([&](TCCase& C) { doubleClic = &C; });
+        M.SetSurCaseMouseDown([&](TCCase&, Qt::MouseButton B, Qt::KeyboardModifiers, int, int) { clics << B; });
+        M.SetSurRafraichissement([&](TCModification&) { vus << QStringLiteral("écrite"); });
+        M.SetSurFormClose([&](TCModification& F, bool&) { vus << QStringLiteral("fermée %1").arg(F.Enregistre()); });
+    });
+    EXPECT_EQ(vus, QStringList({QStringLiteral("NOM"), QStringLiteral("PRENOM"), QStringLiteral("MONTANT"),
+                                QStringLiteral("PRIME"), QStringLiteral("DATE_E"), QStringLiteral("VILLE"),
+                                QStringLiteral("CODE"), QStringLiteral("NOM"), QStringLiteral("montrée")}));
+    vus.clear();
+    // The character typed on the page goes through the host first.
+    Taper(QStringLiteral("durand{Enter}"));
+    EXPECT_EQ(Champ(QStringLiteral("NOM")).EnChaine(), QStringLiteral("Durand"));
+    // A key the host takes away does nothing.
+    Taper(QStringLiteral("{F12}"));
+    EXPECT_FALSE(EnEdition());
+    // The hint of a cell, shown above its edit while it is open.
+    F().ChangerSelection(&Champ(QStringLiteral("PRENOM")), false);
+    EXPECT_EQ(F().Selecteur()->Hint(), QStringLiteral("Prénom usuel"));
+    Taper(QStringLiteral("{F2}"));
+    const auto bulles = F().Canevas()->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(bulles.cbegin(), bulles.cend(), [](const QLabel* L) {
+        return L->isVisible() && L->text() == QStringLiteral("Prénom usuel");
+    }));
+    Taper(QStringLiteral("{Esc}"));
+    // The mouse on the selected cell: a click and a double click go to the
+    // host, which takes the double click's editing away.
+    const QPoint centre = F().Selecteur()->Bounds().center();
+    QTest::mouseClick(F().Canevas(), Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_EQ(clics, QList<Qt::MouseButton>{Qt::LeftButton});
+    QTest::mouseDClick(F().Canevas(), Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_EQ(doubleClic, F().Selecteur());
+    EXPECT_FALSE(EnEdition());
+    // Without the host's handler the double click opens the cell.
+    Fenetre->SetSurCaseDblClick({});
+    QTest::mouseDClick(F().Canevas(), Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_TRUE(EnEdition());
+    Taper(QStringLiteral("{Esc}"));
+    EXPECT_TRUE(F().Fermer());
+    EXPECT_EQ(vus, QStringList({QStringLiteral("NOM<Martin"), QStringLiteral("écrite"), QStringLiteral("fermée 1")}));
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT NOM FROM SAL")), QStringLiteral("Durand"));
 }
 
 // ---- Closing --------------------------------------------------------------------------------
