@@ -114,7 +114,8 @@ QWidget* TPanneauSortie::ConstruireGed()
 
 QWidget* TPanneauSortie::ConstruireSceau()
 {
-    auto* groupe = new QGroupBox(QStringLiteral("Sceller les documents"), this);
+    // The box names the group: a title would only repeat its caption.
+    auto* groupe = new QGroupBox(this);
     auto* l = new QHBoxLayout(groupe);
     FCheckBoxCertifier = Controle(new QCheckBox(QStringLiteral("Sceller les documents"), groupe), "CheckBoxCertifier");
     l->addWidget(FCheckBoxCertifier);
