@@ -2,6 +2,7 @@
 
 #include "console/base/InstallationBases.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
+#include "dsn/bridge/facade/InternalGestionDsnCom.h"
 #include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
 #include "dsn/model/familles/Familles.h"
 #include "foundation/runtime/QELException.h"
@@ -323,6 +324,11 @@ int TDeclarationsDsnDemo::EtatDsn(int EtatSuivi)
     case 120: return 40;
     default: return 10;
     }
+}
+
+QString TDeclarationsDsnDemo::CodeEvenementArret()
+{
+    return QString::number(TInternalGestionDsnCom::CodeEvtDepuisMotifArret(1));
 }
 
 TDossierDsnConstruit TDeclarationsDsnDemo::Construire(TContexteDemo& C, const TDossierDemo& D,

@@ -44,4 +44,8 @@ public:
     static const std::vector<TOrganismePaieDsn>& Organismes();
     // The header state of a tracking state.
     static int EtatDsn(int EtatSuivi);
+    // The payroll event code of the demo's work stoppages, which the
+    // builder declares as sickness (motive "01"): the console compares a
+    // declared stoppage with its event by that code and both dates.
+    static QString CodeEvenementArret();
 };

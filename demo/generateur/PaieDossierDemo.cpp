@@ -315,7 +315,7 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
             if (presents.empty())
                 continue;
             const TContratDemo* c = presents[static_cast<size_t>(k) % presents.size()];
-            TEvenementDemo ev{static_cast<int>(R.Evenements.size()) + 1, c->Id, Jour(p, 20)};
+            TEvenementDemo ev{static_cast<int>(R.Evenements.size()) + 1, c->Id, Jour(p, 20), Jour(p, 1)};
             R.Evenements.push_back(ev);
             dsn(p, c->EtabId, c->Id, QStringLiteral("04"), autre.Etat).EvtsId = ev.Id;
         }

@@ -88,6 +88,7 @@ struct TEvenementDemo
     int Id = 0;
     int CttId = 0;
     QString DateFin;
+    QString DernierJour;
 };
 
 struct TAvancementDemo

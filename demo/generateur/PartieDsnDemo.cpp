@@ -126,9 +126,11 @@ void EcrirePaie(TQELConnexionMySQL& Cnx, const QString& Paie, const QString& Com
     const QString avant = Periodes.size() > 1 ? Periodes[Periodes.size() - 2] : ouverte;
     {
         TInsertionsDemo e(Cnx, Paie, QStringLiteral("EVENEMENTS"),
-                          {"EVTS_ID", "CTT_ID", "EVTS_DATE_DERNIER_JOUR_TRAVAIL", "EVTS_DATE_FIN", "EVTS_I_ETAT"});
-        e.Ajouter({evt, ctt, Jour(avant, 9), Jour(avant, 20), 4});
-        e.Ajouter({evt + 1, ctt, Jour(ouverte, 14), QString(), 2});
+                          {"EVTS_ID", "CTT_ID", "ET_CODE", "EVTS_DATE_DERNIER_JOUR_TRAVAIL", "EVTS_DATE_FIN",
+                           "EVTS_I_ETAT"});
+        const QString code = TDeclarationsDsnDemo::CodeEvenementArret();
+        e.Ajouter({evt, ctt, code, Jour(avant, 9), Jour(avant, 20), 4});
+        e.Ajouter({evt + 1, ctt, code, Jour(ouverte, 14), QString(), 2});
     }
     int dsd = Max(Cnx, Paie, QStringLiteral("DONNEES_ZOVIVIVAZUD_DSN"), QStringLiteral("DSD_ID"));
     int dsn = Max(Cnx, Paie, QStringLiteral("DONNEES_ZOVIVIVAZUD_DSN"), QStringLiteral("DSN_ID"));

@@ -2,6 +2,7 @@
 
 #include "console/base/InstallationBases.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
+#include "demo/generateur/DeclarationsDsnDemo.h"
 #include "demo/generateur/InsertionsDemo.h"
 #include "demo/generateur/PaieDossierDemo.h"
 #include "demo/generateur/PartieGedDemo.h"
@@ -176,9 +177,10 @@ void EcrirePaie(TQELConnexionMySQL& Cnx, const QString& Base, const TDossierDemo
     }
     {
         TInsertionsDemo evt(Cnx, Base, QStringLiteral("EVENEMENTS"),
-                            {"EVTS_ID", "CTT_ID", "EVTS_DATE_FIN", "EVTS_I_ETAT"});
+                            {"EVTS_ID", "CTT_ID", "ET_CODE", "EVTS_DATE_DERNIER_JOUR_TRAVAIL", "EVTS_DATE_FIN",
+                             "EVTS_I_ETAT"});
         for (const TEvenementDemo& e : P.Evenements)
-            evt.Ajouter({e.Id, e.CttId, e.DateFin, 1});
+            evt.Ajouter({e.Id, e.CttId, TDeclarationsDsnDemo::CodeEvenementArret(), e.DernierJour, e.DateFin, 1});
         TInsertionsDemo dsd(Cnx, Base, QStringLiteral("DONNEES_ZOVIVIVAZUD_DSN"),
                             {"DSD_ID", "ETAB_ID", "CTT_ID", "EVTS_ID", "DSN_ID", "DSD_I_ETAT", "DSD_PERIODE",
                              "DSD_NATURE", "DSD_CHAMP", "DSD_TYPE", "DSN_LIEE_ID", "DSD_MEMO_COMMENTAIRE", "DSD_DEPOT",

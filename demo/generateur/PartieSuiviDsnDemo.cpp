@@ -59,7 +59,8 @@ public:
                    u"DSD_DERNIER_SIRET_CONNU"_s}),
           FEvenements(
               Cnx, Paie, u"EVENEMENTS"_s,
-              {u"EVTS_ID"_s, u"CTT_ID"_s, u"EVTS_DATE_DERNIER_JOUR_TRAVAIL"_s, u"EVTS_DATE_FIN"_s, u"EVTS_I_ETAT"_s}),
+              {u"EVTS_ID"_s, u"CTT_ID"_s, u"ET_CODE"_s, u"EVTS_DATE_DERNIER_JOUR_TRAVAIL"_s, u"EVTS_DATE_FIN"_s,
+               u"EVTS_I_ETAT"_s}),
           FDsd(Max(Cnx, Paie, u"DONNEES_ZOVIVIVAZUD_DSN"_s, u"DSD_ID"_s)),
           FDsn(Max(Cnx, Paie, u"DONNEES_ZOVIVIVAZUD_DSN"_s, u"DSN_ID"_s)),
           FEvt(Max(Cnx, Paie, u"EVENEMENTS"_s, u"EVTS_ID"_s))
@@ -74,7 +75,8 @@ public:
             evt = ++FEvt;
             // Stopped on the 9th, back on the 23rd; declared once its DSN
             // exists.
-            FEvenements.Ajouter({evt, C.Id, Jour(Periode, 9), Jour(Periode, 23), R.Etat >= 30 ? 3 : 2});
+            FEvenements.Ajouter({evt, C.Id, TDeclarationsDsnDemo::CodeEvenementArret(), Jour(Periode, 9),
+                                 Jour(Periode, 23), R.Etat >= 30 ? 3 : 2});
         }
         const int dsn = R.Etat >= 30 ? ++FDsn : 0;
         QString commentaire;

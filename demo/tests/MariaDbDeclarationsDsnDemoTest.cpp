@@ -224,6 +224,40 @@ TEST_F(MariaDbDeclarationsDsnDemo, LesDeclarationsTiennentEnsemble)
               QStringList());
 }
 
+// A checked work-stoppage or return row whose event differs from its DSN's
+// last stoppage declaration (the event code of the declared motive, the
+// last day worked, the expected end) is flagged in the console: the demo's
+// rows match.
+TEST_F(MariaDbDeclarationsDsnDemo, LesEvenementsSuiventLeursArretsDeclares)
+{
+    const QString p = Generer(1);
+    const QString paie = p + "paie_dos001", dsn = p + "dsn_dos001";
+    const QString lignes = QStringLiteral(
+        "FROM `%1`.donnees_zovivivazud_dsn t WHERE t.DSD_NATURE IN ('04', '05') AND t.DSD_I_ETAT NOT IN (0, 10) AND "
+        "t.DSN_ID > 0").arg(paie);
+    const QStringList comparees = Lignes(
+        QStringLiteral("SELECT t.DSN_ID, a.DAT_MOTIF_DEB, e.ET_CODE, e.EVTS_DATE_DERNIER_JOUR_TRAVAIL, "
+                       "LEFT(a.DAT_DATE_DJTP, 8), e.EVTS_DATE_FIN, LEFT(a.DAT_DATE_FIN_PREV, 8) FROM "
+                       "`%1`.donnees_zovivivazud_dsn t JOIN `%1`.EVENEMENTS e ON e.EVTS_ID = t.EVTS_ID JOIN "
+                       "`%2`.DECLARATION_ARRET_TRAVAIL a ON a.DAT_ID = (SELECT MAX(x.DAT_ID) FROM "
+                       "`%2`.DECLARATION_ARRET_TRAVAIL x WHERE x.DSN_ID = t.DSN_ID) WHERE t.DSD_NATURE IN ('04', '05') "
+                       "AND t.DSD_I_ETAT NOT IN (0, 10) AND t.DSN_ID > 0")
+            .arg(paie, dsn));
+    // Every such row has its declaration, those of both parts among them.
+    EXPECT_EQ(QString::number(comparees.size()), Valeur(QStringLiteral("SELECT COUNT(*) ") + lignes));
+    ASSERT_GE(comparees.size(), 8);
+    for (const QString& l : comparees) {
+        SCOPED_TRACE(l.toStdString());
+        const QStringList c = l.split(u'|');
+        EXPECT_EQ(c[1], "01");
+        EXPECT_EQ(c[2], "4");
+        EXPECT_EQ(c[3].size(), 8);
+        EXPECT_EQ(c[3], c[4]);
+        EXPECT_EQ(c[5].size(), 8);
+        EXPECT_EQ(c[5], c[6]);
+    }
+}
+
 // The same seed gives the same DSN bases, those of the further files too.
 TEST_F(MariaDbDeclarationsDsnDemo, MemeGraineMemesDeclarations)
 {
