@@ -4,12 +4,18 @@
 // document to a QPdfWriter; the two alternate in the same process. Then the
 // text flowed into 100 and 300 zones: the cost should grow with the zones,
 // about 3 times (the layout is made once, whatever the number of zones).
+// Last, a model of a million RTF characters opened in the rich-text editor
+// (read, laid out, first painted offscreen) beside veqtool rtf-text's work
+// on the same file (read, then its plain text): at most twice as long.
 #include "reports/richtext/EcrivainRTF.h"
+#include "reports/richtext/FormEditeurRTFEtendu.h"
 #include "reports/richtext/LecteurRTF.h"
 #include "reports/richtext/TexteRiche.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -125,8 +131,64 @@ void BM_TexteRicheZones(benchmark::State& State)
     State.counters["Zones"] = dessinees;
 }
 
+// A model of a million RTF characters (a little under), in a file.
+const QString& Modele1M()
+{
+    static QTemporaryDir dossier;
+    static const QString chemin = [] {
+        int pages = 100;
+        while (Commentaire(pages + 5).size() < 1000000)
+            pages += 5;
+        const QString fichier = dossier.filePath(QStringLiteral("modele.cmt"));
+        QFile f(fichier);
+        if (!f.open(QIODevice::WriteOnly) || f.write(Commentaire(pages).toLatin1()) < 0)
+            qFatal("modele.cmt");
+        return fichier;
+    }();
+    return chemin;
+}
+
+void BM_EditeurOuvrirModele(benchmark::State& State)
+{
+    Application();
+    const QString& modele = Modele1M();
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto editeur = std::make_unique<TFormEditeurRTFEtendu>();
+        State.ResumeTiming();
+        editeur->SetDocument(modele);
+        editeur->show();
+        const QImage image = editeur->grab().toImage();
+        benchmark::DoNotOptimize(image.constBits());
+        State.PauseTiming();
+        editeur->hide();
+        editeur.reset();
+        State.ResumeTiming();
+    }
+    State.counters["Caracteres"] = double(QFileInfo(modele).size());
+}
+
+// What veqtool rtf-text does with the file.
+void BM_RtfTexte(benchmark::State& State)
+{
+    Application();
+    const QString& modele = Modele1M();
+    for (auto _ : State) {
+        TTexteRiche texte;
+        texte.ChargerFichier(modele);
+        const QByteArray sortie = texte.Document().toPlainText().toUtf8();
+        benchmark::DoNotOptimize(sortie.constData());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_EditeurOuvrirModele)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RtfTexte)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditeurOuvrirModele)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RtfTexte)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditeurOuvrirModele)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RtfTexte)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TexteRichePagesPleines)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentPrint)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TexteRichePagesPleines)->Iterations(1)->Unit(benchmark::kMillisecond);

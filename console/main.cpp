@@ -35,6 +35,7 @@
 #include "reports/pdf/QELPDF.h"
 #include "reports/preview/FormPrevisuGen.h"
 #include "reports/printers/ImprimantesProgramme.h"
+#include "reports/richtext/EditeurCommentairesRTF.h"
 #include "ui/app/Demarrage.h"
 #include "ui/app/KitUI.h"
 #include "ui/fiches/FormMessageQELOrsaClientCom.h"
@@ -54,6 +55,8 @@ TFormesEditionCabinetRapports FormesCabinet;
 // The client file's editions run in the report engine's edition engine. No
 // generator is registered yet: each edition says it has no class.
 TMoteurEditionRapports MoteurEditions;
+// The preview's comments (F3) open in the rich-text editor.
+TEditeurCommentairesRTF EditeurCommentairesRTF;
 
 // The DSN facade and what it reads of the console, from the DSN module's
 // start until the end.
@@ -98,6 +101,7 @@ void Liberer(bool Boucle)
         Impressions = nullptr;
     }
     reports::TFormPrevisuGen::Desenregistrer();
+    EditeurCommentaires::Enregistrer(nullptr);
     QELSignOriel::Finaliser();
     TListeIntegrationQR::Finaliser();
     TPrinterPrevu::Finaliser();
@@ -140,6 +144,7 @@ int main(int argc, char** argv)
     // Reports, the kit's text reports and its forms' previews show in the
     // report engine's preview window.
     reports::TFormPrevisuGen::Enregistrer();
+    EditeurCommentaires::Enregistrer(&EditeurCommentairesRTF);
     QApplication::setApplicationName(TDemarrageConsole::TitreApplication);
     QApplication::setApplicationDisplayName(TDemarrageConsole::TitreApplication);
     ObtenirThemeDataModule()->AppliquerTheme(tasPaie);

@@ -51,30 +51,44 @@ void TTexteRiche::Vider()
     FDocument.clear();
 }
 
-void TTexteRiche::ChargerFichier(const QString& Chemin)
+void TTexteRiche::LireFichier(QTextDocument& Document, const QString& Chemin)
 {
     TOptionsLectureSure options;
     options.TailleMax = TailleFichierMax;
-    const QByteArray octets = LectureSure::Lire(Chemin, options);
-    ChargerTexte(AnsiDecoder(octets));
+    LireTexte(Document, AnsiDecoder(LectureSure::Lire(Chemin, options)));
+}
+
+void TTexteRiche::LireTexte(QTextDocument& Document, const QString& Texte)
+{
+    if (Texte.startsWith(QStringLiteral("{\\rtf")))
+        TLecteurRTF::Lire(Document, Texte);
+    else
+        Document.setPlainText(Texte);
+}
+
+void TTexteRiche::ChargerFichier(const QString& Chemin)
+{
+    LireFichier(FDocument, Chemin);
+    AppliquerPageDuTexte();
 }
 
 void TTexteRiche::ChargerTexte(const QString& Texte)
 {
-    if (Texte.startsWith(QStringLiteral("{\\rtf"))) {
-        TLecteurRTF::Lire(FDocument, Texte);
-        // The page the text asks for, where it gives one.
-        FormatRTF::TPageRTF page = FormatRTF::Page(FDocument);
-        if (page.Largeur > 0 && page.Hauteur > 0) {
-            // RTF's own margins where the text gives none.
-            page.MargeGauche = page.MargeGauche > 0 ? page.MargeGauche : 1800;
-            page.MargeDroite = page.MargeDroite > 0 ? page.MargeDroite : 1800;
-            page.MargeHaut = page.MargeHaut > 0 ? page.MargeHaut : 1440;
-            page.MargeBas = page.MargeBas > 0 ? page.MargeBas : 1440;
-            SetPage(page);
-        }
-    } else {
-        FDocument.setPlainText(Texte);
+    LireTexte(FDocument, Texte);
+    AppliquerPageDuTexte();
+}
+
+void TTexteRiche::AppliquerPageDuTexte()
+{
+    // The page the text asks for, where it gives one.
+    FormatRTF::TPageRTF page = FormatRTF::Page(FDocument);
+    if (page.Largeur > 0 && page.Hauteur > 0) {
+        // RTF's own margins where the text gives none.
+        page.MargeGauche = page.MargeGauche > 0 ? page.MargeGauche : 1800;
+        page.MargeDroite = page.MargeDroite > 0 ? page.MargeDroite : 1800;
+        page.MargeHaut = page.MargeHaut > 0 ? page.MargeHaut : 1440;
+        page.MargeBas = page.MargeBas > 0 ? page.MargeBas : 1440;
+        SetPage(page);
     }
 }
 
@@ -85,24 +99,29 @@ QString TTexteRiche::RTF() const
 
 void TTexteRiche::EnregistrerFichier(const QString& Chemin) const
 {
+    EcrireFichier(FDocument, Chemin);
+}
+
+void TTexteRiche::EcrireFichier(const QTextDocument& Document, const QString& Chemin)
+{
     QSaveFile f(Chemin);
-    if (!f.open(QIODevice::WriteOnly) || f.write(RTF().toLatin1()) < 0 || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(TEcrivainRTF::Ecrire(Document).toLatin1()) < 0 || !f.commit())
         throw ERichText(
             QStringLiteral("Impossible d'enregistrer le texte dans \"%1\" : %2").arg(Chemin, f.errorString()));
 }
 
-void TTexteRiche::AppliquerPolice(const QString& Nom, double Points, const QColor& Couleur)
+void TTexteRiche::AppliquerPolice(QTextDocument& Document, const QString& Nom, double Points, const QColor& Couleur)
 {
     QTextCharFormat f;
     f.setFontFamilies(QStringList{Nom});
     if (Points > 0)
         f.setFontPointSize(Points);
     f.setForeground(Couleur);
-    QTextCursor c(&FDocument);
+    QTextCursor c(&Document);
     c.select(QTextCursor::Document);
     c.mergeCharFormat(f);
     // Empty paragraphs take it too: their height follows their mark's font.
-    for (QTextBlock b = FDocument.begin(); b.isValid(); b = b.next()) {
+    for (QTextBlock b = Document.begin(); b.isValid(); b = b.next()) {
         QTextCursor bloc(b);
         bloc.mergeBlockCharFormat(f);
     }

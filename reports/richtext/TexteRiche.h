@@ -45,12 +45,22 @@ public:
     void ChargerFichier(const QString& Chemin);
     // RTF when it begins "{\rtf", else plain text.
     void ChargerTexte(const QString& Texte);
+    // The same reading and writing for a document of someone else's (the
+    // rich-text editor's): a file read into Document (emptied first), and
+    // Document written to a temporary name, then renamed.
+    static void LireFichier(QTextDocument& Document, const QString& Chemin);
+    static void LireTexte(QTextDocument& Document, const QString& Texte);
+    static void EcrireFichier(const QTextDocument& Document, const QString& Chemin);
     QString RTF() const;
     // Written to a temporary name, then renamed; ERichText on failure.
     void EnregistrerFichier(const QString& Chemin) const;
 
     // Font name, size (points) and colour over the whole text.
-    void AppliquerPolice(const QString& Nom, double Points, const QColor& Couleur);
+    void AppliquerPolice(const QString& Nom, double Points, const QColor& Couleur)
+    {
+        AppliquerPolice(FDocument, Nom, Points, Couleur);
+    }
+    static void AppliquerPolice(QTextDocument& Document, const QString& Nom, double Points, const QColor& Couleur);
     // Each "[...]" in order, from the start: Valeur gets the code between
     // the brackets; its answer, without any "[" or "]", replaces the field
     // in the field's format, and the search goes on after it. Answers the
@@ -93,6 +103,7 @@ private:
         const class QTextFrame* Cadre = nullptr;
     };
 
+    void AppliquerPageDuTexte();
     double LargeurTexte() const;
     const std::vector<TLigne>& Lignes();
     void AjouterCadre(const class QTextFrame* Cadre);

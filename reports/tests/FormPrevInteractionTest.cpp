@@ -12,6 +12,9 @@
 #include "reports/preview/Previsualisation.h"
 #include "reports/printers/ErreurMoteurImpression.h"
 #include "reports/richtext/EditeurCommentaires.h"
+#include "reports/richtext/EditeurCommentairesRTF.h"
+#include "reports/richtext/FormEditeurRTFEtendu.h"
+#include "reports/richtext/RichTextEdit.h"
 #include "reports/tests/OutilsOffice.h"
 #include "reports/tests/OutilsPDF.h"
 #include "testsupport/MessagesCaptures.h"
@@ -23,8 +26,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
-#include <QToolButton>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -268,6 +272,57 @@ TEST_F(InteractionPrev, CommentairesSelonLeGestionnaire)
         EXPECT_EQ(e.CodeErreur(), ceErreurCommentaires);
         EXPECT_TRUE(e.Message().contains(QStringLiteral("autre.cmt")));
     }
+}
+
+// F3 with the program's editor: the comment file opens in it, a line typed
+// and saved at closing is in the file and on the reprinted page.
+TEST_F(InteractionPrev, CommentairesDansLEditeur)
+{
+    GabaritVEQ g;
+    g.Header.SetAlias(QStringLiteral("ETATS"));
+    g.Header.SetTable(QStringLiteral("SAL"));
+    g.Header.SetCheminCom(Dossier.path());
+    g.Header.SetFichierCom(QStringLiteral("lettre.cmt"));
+    g.Bande(tbHautDePage, 40);
+    TCBande& detail = g.Bande(tbDetail, 40);
+    g.Rubrique(detail, 10, 0, QStringLiteral("NOM"));
+    g.Bande(tbBasDePage, 40);
+    g.Ecrire(Chemin(QStringLiteral("bande.veq")));
+    {
+        QFile f(Chemin(QStringLiteral("lettre.cmt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1\\ansi Texte de la lettre.\\par}");
+    }
+    TEditeurCommentairesRTF editeur;
+    EditeurCommentaires::Enregistrer(&editeur);
+    const auto retirer = qScopeGuard([] { EditeurCommentaires::Enregistrer(nullptr); });
+    FormPrevEssai& f = Afficher({Chemin(QStringLiteral("bande.veq"))});
+    EXPECT_TRUE(f.findChild<QToolButton*>(QStringLiteral("ToolButtonCommentaires"))->isEnabled());
+    EXPECT_FALSE(TextePage().contains(QStringLiteral("Ajout")));
+    int reimpressions = 0;
+    f.SurAvantImprimerEtat = [&](TFormPrev&) { ++reimpressions; };
+    qeltest::MessagesCaptures messages(mrYes);
+    QString titre;
+    QTimer attente;
+    QObject::connect(&attente, &QTimer::timeout, [&] {
+        auto* e = qobject_cast<TFormEditeurRTFEtendu*>(QApplication::activeModalWidget());
+        if (!e)
+            return;
+        attente.stop();
+        titre = e->windowTitle();
+        e->RichText()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(e->RichText(), QStringLiteral(" Ajout du collaborateur."));
+        e->close();
+    });
+    attente.start(10);
+    f.Commentaires();
+    EXPECT_EQ(titre, QStringLiteral("Editeur de texte formaté lettre.cmt"));
+    EXPECT_EQ(messages.Messages, QStringList{TFormEditeurRTFEtendu::MessageEnregistrer});
+    EXPECT_EQ(reimpressions, 1);
+    QFile lu(Chemin(QStringLiteral("lettre.cmt")));
+    ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(lu.readAll().contains("Ajout du collaborateur.")) << "fichier non enregistré";
+    EXPECT_TRUE(TextePage().contains(QStringLiteral("Ajout du collaborateur."))) << TextePage().toStdString();
 }
 
 TEST_F(InteractionPrev, CommentairesSansEditeur)

@@ -3,6 +3,7 @@
 #include "foundation/runtime/Exception.h"
 #include "reports/pdf/DocumentPDF.h"
 #include "reports/pdf/QELPDF.h"
+#include "reports/richtext/FormEditeurRTFEtendu.h"
 #include "reports/richtext/LecteurRTF.h"
 #include "reports/richtext/TexteRiche.h"
 
@@ -10,7 +11,9 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPixmap>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -74,6 +77,24 @@ int Pages(const QString& Entree, const QString& Zone, const QString& Sortie)
     return 0;
 }
 
+int Editeur(const QStringList& A)
+{
+    TFormEditeurRTFEtendu editeur;
+    editeur.SetDocument(QFileInfo(A.at(2)).absoluteFilePath());
+    const int shot = A.indexOf(QStringLiteral("--shot"));
+    if (shot > 0 && shot + 1 < A.size()) {
+        const QString image = A.at(shot + 1);
+        QTimer::singleShot(0, &editeur, [&editeur, image] {
+            if (!editeur.grab().save(image))
+                std::fprintf(stderr, "Impossible d'écrire %s\n", qPrintable(image));
+            editeur.close();
+        });
+    }
+    editeur.exec();
+    std::printf("DocModifie=%d\n", editeur.DocModifie() ? 1 : 0);
+    return 0;
+}
+
 QString OptionSortie(const QStringList& A, int Debut, const QString& Nom)
 {
     for (int i = Debut; i + 1 < A.size(); ++i) {
@@ -101,6 +122,10 @@ bool Executer(const QStringList& Arguments, int& Resultat)
     if (commande == QStringLiteral("rtf-pages") && Arguments.size() >= 3) {
         Resultat = Pages(Arguments.at(2), OptionSortie(Arguments, 3, QStringLiteral("--zone")),
                          OptionSortie(Arguments, 3, QStringLiteral("--out")));
+        return true;
+    }
+    if (commande == QStringLiteral("editeur") && Arguments.size() >= 3) {
+        Resultat = Editeur(Arguments);
         return true;
     }
     return false;

@@ -8,6 +8,10 @@
 //       The text flowed zone after zone, one zone (W × H pixels at 96 per
 //       inch, inside a 12-pixel margin, as a comment zone prints) a page;
 //       prints the number of zones.
+//   veqtool editeur FILE.cmt [--shot PNG]
+//       The rich-text editor on the file, shown modally; prints
+//       "DocModifie=0|1" once it is closed. --shot writes the window's
+//       picture once it shows, and closes it.
 
 #include <QStringList>
 

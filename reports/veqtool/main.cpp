@@ -34,7 +34,7 @@
 //       Typing into the data-entry page of a page-background state (CommandesSaisie.h).
 //   veqtool designer [FILE] [--script STEPS] [--shot PNG] [--printer NAME]
 //       The report designer driven through QTest (CommandesConcepteur.h).
-//   veqtool rtf-text|rtf-roundtrip|rtf-pages ...
+//   veqtool rtf-text|rtf-roundtrip|rtf-pages|editeur ...
 //       The rich-text commands (CommandesRTF.h).
 //   veqtool mail ..., veqtool seal PDF [--mdp -]
 //       Mail and sealing (CommandesSortie.h).
@@ -64,6 +64,7 @@
 #include "reports/quickrep/RapportDemoQR.h"
 #include "reports/quickrep/TexteExportFilter.h"
 #include "reports/quickrep/XLabel.h"
+#include "reports/richtext/EditeurCommentairesRTF.h"
 #include "reports/veqtool/CommandesConcepteur.h"
 #include "reports/veqtool/CommandesEdition.h"
 #include "reports/veqtool/CommandesMasque.h"
@@ -74,6 +75,7 @@
 #include "reports/veqtool/CommandesVEQ.h"
 #include "reports/veqtool/CommandesRTF.h"
 #include "reports/veqtool/CommandesSortie.h"
+#include "ui/forms/CreerFiches.h"
 #include "ui/theme/DataModuleTheme.h"
 
 #include <QApplication>
@@ -287,7 +289,7 @@ int Executer(const QStringList& Arguments)
         throw EUsage(QStringLiteral(
             "Usage : veqtool "
             "qr-demo|texte|galerie|pdf-selftest|print-selftest|dump|roundtrip|roundtrip-"
-            "enregistrements|format|draw|surface|surface-demo|render|preview|saisie|designer|mail|seal|masque|edition|rtf-text|rtf-roundtrip|rtf-pages ..."));
+            "enregistrements|format|draw|surface|surface-demo|render|preview|saisie|designer|mail|seal|masque|edition|rtf-text|rtf-roundtrip|rtf-pages|editeur ..."));
     const QString commande = Arguments.at(1);
     if (int resultat = 0; CommandesRTF::Executer(Arguments, resultat))
         return resultat;
@@ -351,6 +353,9 @@ int main(int argc, char** argv)
     // "*TIQRDemo|N" states: the demo report over N rows.
     TListeIntegrationQR::Initialiser();
     TClassesIQR::Enregistrer<TIQRDemo>(TIQRDemo::NomClasse);
+    // The preview's comments (F3) in the rich-text editor.
+    TEditeurCommentairesRTF editeurCommentaires;
+    EditeurCommentaires::Enregistrer(&editeurCommentaires);
     int resultat = 1;
     try {
         resultat = Executer(app.arguments());
@@ -358,6 +363,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(MessageDe(e)));
         resultat = 1;
     }
+    // The dialogs made once (the editor's) while the application is there.
+    LibererCreateurFiches();
+    EditeurCommentaires::Enregistrer(nullptr);
     TClassesIQR::Retirer(TIQRDemo::NomClasse);
     TListeIntegrationQR::Finaliser();
     TPrinterPrevu::Finaliser();

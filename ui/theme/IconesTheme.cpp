@@ -97,6 +97,17 @@ constexpr TIcone TableIcones[] = {
     {"Informations_du_dossier", "document-properties"},
     {"Sablier", "chronometer"},
     {"MiseAJour", "state-sync"},
+    // The rich-text editor's tool bars
+    {"RTF\\Enregistrer", "document-save"},
+    {"RTF\\Annuler", "edit-undo"},
+    {"RTF\\Gras", "format-text-bold"},
+    {"RTF\\Italique", "format-text-italic"},
+    {"RTF\\Souligne", "format-text-underline"},
+    {"RTF\\Gauche", "format-justify-left"},
+    {"RTF\\Centre", "format-justify-center"},
+    {"RTF\\Droite", "format-justify-right"},
+    {"RTF\\Justifie", "format-justify-fill"},
+    {"RTF\\Tableau", "insert-table"},
     // Application logos: the program's own drawings
     {"LogoApp\\DAREZE", ""},
     {"LogoApp\\PAIE", ""},
