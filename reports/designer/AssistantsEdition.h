@@ -40,6 +40,8 @@ struct TCrochetsEdition
     // change it); a dynamic field about to be deleted.
     std::function<void(TCComposant&)> AvantImprimerChampDyn;
     std::function<void(TCComposant&)> ChampDynSupprime;
+    // A designer window made (the plug-in's pop-up commands).
+    std::function<void(TFormEdition&)> FenetreCreee;
 };
 
 // The process-wide hooks.

@@ -124,6 +124,8 @@ TFormEdition::TFormEdition(QWidget* Parent) : TCFenetre(Parent)
     RelireOptions();
     SetTailleGrille(8);
     MAJFenetre();
+    if (CrochetsEdition().FenetreCreee)
+        CrochetsEdition().FenetreCreee(*this);
 }
 
 TFormEdition::~TFormEdition()

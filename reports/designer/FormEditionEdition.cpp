@@ -103,7 +103,7 @@ void TFormEdition::EffacerContenus(bool Focaliser)
     FSelecteurs.DetruireSelecteurs();
     for (auto it = liste.rbegin(); it != liste.rend(); ++it) {
         TCComposant* c = *it;
-        if (dynamic_cast<TCDyna*>(c) && CrochetsEdition().ChampDynSupprime)
+        if (dynamic_cast<TCChampDynamique*>(c) && CrochetsEdition().ChampDynSupprime)
             CrochetsEdition().ChampDynSupprime(*c);
         if (TListeComposants* l = ListeDe(*c))
             if (const int i = l->RechercherComposant(c); i >= 1)

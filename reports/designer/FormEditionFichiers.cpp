@@ -393,7 +393,7 @@ void TFormEdition::TransfererFeuille(TDestinationImpression DestImp)
         const QRect r = RectFenetreVersPage(c.BoundsRect());
         copie->SetBounds(r.left(), r.top(), r.width(), r.height());
         copie->SetModeConception(true);
-        if (dynamic_cast<TCDyna*>(copie.get()) && CrochetsEdition().AvantImprimerChampDyn)
+        if (dynamic_cast<TCChampDynamique*>(copie.get()) && CrochetsEdition().AvantImprimerChampDyn)
             CrochetsEdition().AvantImprimerChampDyn(*copie);
         QRect imprime;
         copie->Imprime(DestImp, imprime);

@@ -79,6 +79,7 @@ bool TFormEdition::eventFilter(QObject* Objet, QEvent* E)
         switch (E->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove: {
             bool traite = true;
             Proteger([&] { traite = SourisCanevas(E); });
@@ -147,6 +148,14 @@ bool TFormEdition::SourisCanevas(QEvent* E)
             BandeMouseUp(b, m->button(), m->modifiers(), p);
         }
         FinirGlissement();
+        return true;
+    case QEvent::MouseButtonDblClick:
+        // A double click on the selection opens the main component's wizard.
+        if (m->button() != Qt::LeftButton || FTypeCreationComposant || !FSelecteurs.SelecteurSous(p))
+            return true;
+        FCapture = nullptr;
+        FinirGlissement();
+        SelectionAssistant(true);
         return true;
     default: return false;
     }

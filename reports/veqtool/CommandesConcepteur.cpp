@@ -2,17 +2,24 @@
 
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/Exception.h"
+#include "reports/designer/AssistantsConcepteur.h"
+#include "reports/designer/AssistantsEdition.h"
 #include "reports/designer/ClassesComposants.h"
 #include "reports/designer/DialoguesEdition.h"
 #include "reports/designer/FormEdition.h"
+#include "reports/designer/LienDLL.h"
 #include "reports/engine/CBande.h"
 #include "reports/engine/CLabel.h"
 #include "reports/engine/ListeImages.h"
 #include "reports/printers/Imprimante.h"
 #include "reports/printers/ImprimantesProgramme.h"
+#include "ui/forms/CreerFiches.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QKeySequence>
+#include <QTimer>
 #include <QPrinter>
 #include <QTest>
 
@@ -166,13 +173,106 @@ void Lister(TFormEdition& F)
     }
 }
 
+// The plug-in library for the run; unloaded (TerminerDLL first) at its end.
+struct BibliothequeConcepteur
+{
+    explicit BibliothequeConcepteur(const QStringList& Arguments) { LienDLL::ChargerDLLEditeur(Arguments); }
+    ~BibliothequeConcepteur() { LienDLL::LibererDLLEditeur(); }
+    BibliothequeConcepteur(const BibliothequeConcepteur&) = delete;
+    BibliothequeConcepteur& operator=(const BibliothequeConcepteur&) = delete;
+};
+
+struct AssistantsVeqtool
+{
+    AssistantsVeqtool() { AssistantsConcepteur::Enregistrer(); }
+    ~AssistantsVeqtool()
+    {
+        AssistantsConcepteur::Retirer();
+        LibererCreateurFiches();
+    }
+};
+
+// The first component of the template of that class ("TCLabel"...).
+TCComposant* Premier(TFormEdition& F, const char* Classe)
+{
+    TCComposant* r = nullptr;
+    F.PourChaqueComposant([&](TCComposant* C) {
+        if (!r && QLatin1String(ClassesComposants::ClasseDe(*C)->Nom) == QLatin1String(Classe))
+            r = C;
+    });
+    return r;
+}
+
+// Every wizard and tool window opened on the template's first component of
+// its class (or on the template) and saved as <name>.png into Dossier.
+void CapturerAssistants(TFormEdition& F, const QString& Dossier)
+{
+    const struct
+    {
+        const char* Nom;
+        const char* Classe; // none: the template
+    } fenetres[] = {
+        {"TFormAssistantCalcul", "TCCalcul"},       {"TFormAssistantCalculDyna", "TCCalculDyna"},
+        {"TFormAssistantChamps", "TCRubrique"},     {"TFormAssistantSysteme", "TCSysteme"},
+        {"TFormAssistantLabel", "TCLabel"},         {"TFormAssistantXLabel", "TCXLabel"},
+        {"TFormAssistantShape", "TCShape"},         {"TFormAssistantGraph", "TCChart"},
+        {"TFormAssistantComposant", "TCLabel"},     {"TFormAssistantMiseEnForme", "TCLabel"},
+        {"TFormAssistantTypeDeDonnees", "TCRubrique"}, {"TFormAssistantEtat", nullptr},
+        {"TFormAssistantCommentaires", nullptr},   {"TFormAssistantTabulations", nullptr},
+        {"TFormAssistantGrille", nullptr},         {"TFormAssistantDyna", "TCDyna"},
+        {"TFormAssistantBouton", "TCBouton"},       {"TFormOptions", nullptr},
+        {"TFormRechercherRemplacer", nullptr},     {"TFormSelectionType", nullptr},
+        {"TFormStyle", "TCLabel"},                  {"TFormBoiteOutils", nullptr},
+        {"TFormAlignement", nullptr},
+    };
+    QDir().mkpath(Dossier);
+    const auto capturer = [&](const QString& Nom) {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w)
+            w = AssistantsConcepteur::Fiche(Nom);
+        if (!w)
+            return;
+        QApplication::processEvents();
+        w->grab().save(QDir(Dossier).filePath(Nom + QStringLiteral(".png")));
+        w->hide();
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->reject();
+    };
+    for (const auto& f : fenetres) {
+        const QString nom = QLatin1String(f.Nom);
+        TCComposant* c = f.Classe ? Premier(F, f.Classe) : nullptr;
+        if (f.Classe && !c) {
+            std::fprintf(stderr, "%s : aucun %s dans le modèle\n", f.Nom, f.Classe);
+            continue;
+        }
+        if (c)
+            F.ChangerSelection(c, false);
+        QTimer::singleShot(0, &F, [&capturer, nom] { capturer(nom); });
+        AssistantsEdition::Ouvrir(nom, F, c);
+        QApplication::processEvents();
+        // A modeless window is still up: taken now.
+        if (QWidget* w = AssistantsConcepteur::Fiche(nom); w && w->isVisible())
+            capturer(nom);
+    }
+    F.ViderSelection();
+    // The orientation of a new template.
+    QTimer::singleShot(0, &F, [&capturer] { capturer(QStringLiteral("TFormOrientation")); });
+    CrochetsEdition().Orientation(F);
+}
+
 } // namespace
 
 int ConcepteurVEQ(const QStringList& Arguments)
 {
-    QString fichier, script, capture, imprimante;
+    QString fichier, script, capture, imprimante, assistants;
+    QStringList greffons;
     for (int i = 0; i < Arguments.size(); ++i) {
         const QString& a = Arguments.at(i);
+        // "/DLL:path", the switch in any case; only the first is tried.
+        if (LienDLL::CheminBibliotheque({a})) {
+            greffons << a;
+            continue;
+        }
         if (!a.startsWith(QStringLiteral("--"))) {
             if (!fichier.isEmpty())
                 throw EUsageConcepteur(QStringLiteral("Argument inattendu : ") + a);
@@ -188,9 +288,12 @@ int ConcepteurVEQ(const QStringList& Arguments)
             capture = v;
         else if (a == QStringLiteral("--printer"))
             imprimante = v;
+        else if (a == QStringLiteral("--wizards"))
+            assistants = v;
         else
-            throw EUsageConcepteur(QStringLiteral("Usage : veqtool designer [FICHIER] [--script ETAPES] "
-                                                  "[--shot PNG] [--printer NOM]"));
+            throw EUsageConcepteur(QStringLiteral("Usage : veqtool designer [FICHIER] [/DLL:BIBLIOTHEQUE] "
+                                                  "[--script ETAPES] [--shot PNG] [--printer NOM] "
+                                                  "[--wizards DOSSIER]"));
     }
     if (!imprimante.isEmpty()) {
         QELImprimantes::Imprimante().Printer().setPrinterName(imprimante);
@@ -199,6 +302,8 @@ int ConcepteurVEQ(const QStringList& Arguments)
     }
     CacheImagesConcepteur cache;
     MessagesConcepteur messages;
+    AssistantsVeqtool assistantsVeqtool;
+    BibliothequeConcepteur bibliotheque(greffons);
     TDialoguesEditionReponses dialogues;
     TFormEdition f;
     f.SetDialogues(&dialogues);
@@ -212,6 +317,8 @@ int ConcepteurVEQ(const QStringList& Arguments)
     for (const QString& etape : script.split(u';', Qt::SkipEmptyParts))
         Executer(f, dialogues, etape.trimmed());
     QApplication::processEvents();
+    if (!assistants.isEmpty())
+        CapturerAssistants(f, assistants);
     if (!capture.isEmpty() && !f.grab().save(capture))
         throw EUsageConcepteur(QStringLiteral("Impossible d'écrire ") + capture);
     Lister(f);

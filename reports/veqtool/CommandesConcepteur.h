@@ -1,8 +1,10 @@
 #pragma once
 // veqtool's command over the report designer:
-//   veqtool designer [FILE] [--script STEPS] [--shot PNG] [--printer NAME]
-//       The designer window (on screen when there is one, else offscreen)
-//       with FILE opened, then the steps, separated by ";", run through
+//   veqtool designer [FILE] [/DLL:LIBRARY] [--script STEPS] [--shot PNG] [--printer NAME]
+//                    [--wizards DIR]
+//       The designer window (on screen when there is one, else offscreen),
+//       its wizards registered and the plug-in library of the first "/DLL:"
+//       switch (any case) loaded, with FILE opened, then the steps, separated by ";", run through
 //       QTest on the real widgets:
 //         select-all      a rubber band from a free corner of band 1 over
 //                         the whole page
@@ -15,7 +17,9 @@
 //       Prints "Selection=n", "Enregistre=0|1" and each component of the
 //       sheet "TYPE x y w h text" (page coordinates); every message shown
 //       goes to the error output as "message: text". --shot writes the
-//       window as a picture after the steps.
+//       window as a picture after the steps; --wizards opens every wizard
+//       and tool window on the first component of its class and writes each
+//       as DIR/<name>.png.
 
 #include <QStringList>
 

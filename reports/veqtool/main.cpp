@@ -32,8 +32,9 @@
 //       The states shown by the preview component (CommandesPrevisualisation.h).
 //   veqtool saisie STATE --alias ... [--page N] --taper "CODE=text;..." --fermer valider|jamais|demander-non
 //       Typing into the data-entry page of a page-background state (CommandesSaisie.h).
-//   veqtool designer [FILE] [--script STEPS] [--shot PNG] [--printer NAME]
-//       The report designer driven through QTest (CommandesConcepteur.h).
+//   veqtool designer [FILE] [/DLL:LIBRARY] [--script STEPS] [--shot PNG] [--printer NAME] [--wizards DIR]
+//       The report designer driven through QTest (CommandesConcepteur.h), with
+//       its plug-in library; --wizards saves every wizard and tool window.
 //   veqtool rtf-text|rtf-roundtrip|rtf-pages|editeur ...
 //       The rich-text commands (CommandesRTF.h).
 //   veqtool mail ..., veqtool seal PDF [--mdp -]
