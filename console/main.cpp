@@ -18,6 +18,7 @@
 #include "console/gestion/AvancementProduction.h"
 #include "console/gestion/ReinitialisationPeriode.h"
 #include "console/gestion/ServicesGedConsole.h"
+#include "console/gestion/ServicesModelesConsole.h"
 #include "console/lancement/ConfigZovivivazud.h"
 #include "console/lancement/ParamLancement.h"
 #include "console/orsa/OrsaClientZovivivazud.h"
@@ -51,6 +52,7 @@ TImpressionsConsole* Impressions = nullptr;
 // What the report engine asks of the console: bases, filing, the firm
 // window's forms.
 TServicesGedConsole ServicesGed;
+TServicesModelesConsole ServicesModeles;
 TFormesEditionCabinetRapports FormesCabinet;
 // The client file's editions run in the report engine's edition engine. No
 // generator is registered yet: each edition says it has no class.
@@ -93,6 +95,7 @@ void Liberer(bool Boucle)
     TFormesEditionCabinet::Enregistrer(nullptr);
     IMoteurEdition::Enregistrer(nullptr);
     TServicesGedEdition::Enregistrer(nullptr);
+    TServicesModelesDocuments::Enregistrer(nullptr);
     TServeurQELPaie::Liberer();
     LibererConfigZovivivazud();
     TDemarrageConsole::Terminer();
@@ -167,6 +170,7 @@ int main(int argc, char** argv)
         // Editions are titled and filed through the server's bases and the
         // facade; the firm window opens the report engine's forms.
         TServicesGedEdition::Enregistrer(&ServicesGed);
+        TServicesModelesDocuments::Enregistrer(&ServicesModeles);
         TFormesEditionCabinet::Enregistrer(&FormesCabinet);
         IMoteurEdition::Enregistrer(&MoteurEditions);
         // The window opens the tab of the "DOSSIER=" file when it exists.

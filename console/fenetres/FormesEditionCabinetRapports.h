@@ -1,8 +1,7 @@
 #pragma once
 // The firm window's report-engine forms: the classification plans and title
-// masks editor, created once through the form factory and shown modally.
-// The firm's document models are not offered yet: that entry stays
-// disabled.
+// masks editor and the firm's document model settings, each created once
+// through the form factory and shown modally.
 
 #include "console/fenetres/FormesEditionCabinet.h"
 
@@ -12,9 +11,9 @@ class TFormesEditionCabinetRapports : public IFormesEditionCabinet
 {
 public:
     bool PlanClassementDisponible() const override { return true; }
-    bool PersonnalisationDocumentsDisponible() const override { return false; }
+    bool PersonnalisationDocumentsDisponible() const override { return true; }
     void AfficherPlanClassement() override;
-    void AfficherPersonnalisationDocumentsCabinet() override { }
+    void AfficherPersonnalisationDocumentsCabinet() override;
 
 private:
     // The factory keeps this variable's address until the end of the

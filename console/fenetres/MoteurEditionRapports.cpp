@@ -9,6 +9,7 @@
 #include "reports/editions/AppelMoteurEdition.h"
 #include "reports/editions/FormParamsEdition.h"
 #include "reports/editions/ParamsEditionGen.h"
+#include "reports/modeles/FormOutilPersonnalisationDocumentsDossier.h"
 
 using E = TMoteurEditions::TEdition;
 using ECp = TMoteurEditions::TEditionCp;
@@ -225,7 +226,7 @@ bool TMoteurEditionRapports::AfficherParamsEdition(TParamsEditionConsole* Params
     return dialogue.AfficherFeuille(&params, Editions);
 }
 
-void TMoteurEditionRapports::AfficherPersonnalisationDocumentsDossier(const QString&)
+void TMoteurEditionRapports::AfficherPersonnalisationDocumentsDossier(const QString& CodeDossier)
 {
-    QelMessageDlg::Afficher(MessageIndisponible, mtInformation, mbOK);
+    TFormOutilPersonnalisationDocumentsDossier::Fiche().AfficherFeuilleDossier(CodeDossier);
 }

@@ -4,7 +4,7 @@
 // read from the server singleton (bases), the configuration (folders) and
 // the client-management facade (firm and names). The parameters object the
 // console holds carries the engine's own, which the engine's dialog fills.
-// The document-model settings are not offered yet.
+// The document-model settings open the client file's settings window.
 
 #include "console/fenetres/MoteurEdition.h"
 
@@ -85,7 +85,7 @@ public:
                                                                    const TPeriode& Periode) override;
     bool AfficherParamsEdition(TParamsEditionConsole* Params, const TMoteurEditions::TEditions& Editions,
                                QWidget* Parent) override;
-    bool PersonnalisationDocumentsDisponible() const override { return false; }
+    bool PersonnalisationDocumentsDisponible() const override { return true; }
     void AfficherPersonnalisationDocumentsDossier(const QString& CodeDossier) override;
 
 private:

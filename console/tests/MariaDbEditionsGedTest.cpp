@@ -182,7 +182,7 @@ TEST_F(MariaDbEditionsGed, LaFenetreCabinetOuvreLEditeurDesPlans)
     QAction* documents = f.findChild<QAction*>(u"PersonnalisationDesDocuments"_s);
     ASSERT_TRUE(plan && documents);
     EXPECT_TRUE(plan->isEnabled());
-    EXPECT_FALSE(documents->isEnabled());
+    EXPECT_TRUE(documents->isEnabled());
     QStringList fonctions;
     QTimer::singleShot(0, [&] {
         auto* editeur = qobject_cast<TFormParamPlanClassementFonction*>(QApplication::activeModalWidget());
