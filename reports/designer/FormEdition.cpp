@@ -75,6 +75,31 @@ private:
 constexpr int EpaisseurRegle = 20;
 constexpr int CouleurRegles = 15921906; // 0x00F2F2F2
 
+// The status texts of the grid: the steps in inches by name, any other size
+// in millimetres.
+QString TexteGrille(int Taille, bool Active)
+{
+    QString texte;
+    switch (Taille) {
+    case 5: texte = QStringLiteral("1/20 de pouce"); break;
+    case 6: texte = QStringLiteral("1/16 de pouce"); break;
+    case 8: texte = QStringLiteral("1/12 de pouce"); break;
+    case 10: texte = QStringLiteral("1/10 de pouce"); break;
+    case 12: texte = QStringLiteral("1/8 de pouce"); break;
+    case 16: texte = QStringLiteral("1/6 de pouce"); break;
+    default: {
+        const double mm = Taille * 25.4 / ResolutionEcranX();
+        const double arrondi = std::nearbyint(mm);
+        // Under half a millimetre a whole number would read "0 mms" (the
+        // one-pixel grid of a new template): one decimal instead.
+        texte = (arrondi == 0 && Taille > 0 ? QString::number(mm, 'f', 1).replace(u'.', u',')
+                                             : QString::number(arrondi, 'f', 0))
+                + QStringLiteral(" mms");
+    }
+    }
+    return texte + (Active ? QStringLiteral(" (activée)") : QStringLiteral(" (désactivée)"));
+}
+
 const char* const AdresseAide = "https://aide.vorne-selka.fr/%s/editeur/index.html";
 
 } // namespace
@@ -518,7 +543,9 @@ void TFormEdition::CreerRuban()
     groupe({"&Couleurs", "&Fontes"});
 
     nouvelle("    Fichier    ");
-    FGroupesCaches << groupe({">Nouveau", "&Ouvrir", "&Fermer"});
+    // Without a template this tab is the only one: creating and opening stay
+    // on it, closing shows with a template only.
+    groupe({">Nouveau", "&Ouvrir", "&Fermer"});
     FGroupesModele << groupe({"Enregistrer"});
     FGroupesCaches << groupe({"Enregistrer &sous"});
     FGroupesModele << groupe({"&Exportation des textes", "Exporter les rubriques sélectionnées"});
@@ -557,8 +584,10 @@ void TFormEdition::CreerRuban()
 
     for (TQELMenuConteneur* g : FGroupesCaches)
         g->hide();
-    for (const char* l : {"&Fond de page", "&Etat de détail", "&Base de données", "&Liste des champs modifiables",
-                          "Co&mmentaires", "&Informations sur le document", "Enregistrer &sous", "&A propos"})
+    // The two kinds of new template stay visible: they are the "Nouveau"
+    // drop-down's only items.
+    for (const char* l : {"&Base de données", "&Liste des champs modifiables", "Co&mmentaires",
+                          "&Informations sur le document", "Enregistrer &sous", "&A propos"})
         Action(QString::fromUtf8(l))->setVisible(false);
     FRuban->SetPageActive(OngletAccueil);
     connect(FRuban->Onglets(), &QTabBar::currentChanged, this, [this] { MAJRuban(); });
@@ -598,11 +627,22 @@ void TFormEdition::CreerDisposition()
 
     FStatut = new QStatusBar(this);
     FStatut->setSizeGripEnabled(false);
+    // Each panel is at least wide enough for its longest text in the
+    // window's font: the positions and sizes, the grid's inch steps.
+    const QStringList plusLongs[4] = {{QStringLiteral("(-88,88; -88,88)")},
+                                      {QStringLiteral("(88,88; 88,88)")},
+                                      {TexteGrille(5, false), TexteGrille(6, false), TexteGrille(8, false),
+                                       TexteGrille(10, false), TexteGrille(12, false), TexteGrille(16, false)},
+                                      {}};
     const int largeurs[4] = {80, 72, 152, 256};
     for (int i = 0; i < 4; ++i) {
-        FPanneaux[i] = new QLabel(FStatut);
-        FPanneaux[i]->setFixedWidth(largeurs[i]);
-        FStatut->addWidget(FPanneaux[i]);
+        auto* p = new QLabel(FStatut);
+        int largeur = largeurs[i];
+        for (const QString& t : plusLongs[i])
+            largeur = std::max(largeur, p->fontMetrics().horizontalAdvance(t) + 2 * p->margin() + 8);
+        p->setFixedWidth(largeur);
+        FStatut->addWidget(p);
+        FPanneaux[i] = p;
     }
     Placer();
 }
@@ -704,22 +744,8 @@ void TFormEdition::SetTailleGrille(int T)
 
 void TFormEdition::MAJStatutGrille()
 {
-    if (!FPanneaux[2])
-        return;
-    const int t = TailleGrille();
-    QString texte;
-    switch (t) {
-    case 5: texte = QStringLiteral("1/20 de pouce"); break;
-    case 6: texte = QStringLiteral("1/16 de pouce"); break;
-    case 8: texte = QStringLiteral("1/12 de pouce"); break;
-    case 10: texte = QStringLiteral("1/10 de pouce"); break;
-    case 12: texte = QStringLiteral("1/8 de pouce"); break;
-    case 16: texte = QStringLiteral("1/6 de pouce"); break;
-    default:
-        texte = QString::number(static_cast<int>(std::nearbyint(t * 25.4 / ResolutionEcranX()))) + QStringLiteral(" mms");
-    }
-    texte += FGrilleMagnetiqueActive ? QStringLiteral(" (activée)") : QStringLiteral(" (désactivée)");
-    FPanneaux[2]->setText(texte);
+    if (FPanneaux[2])
+        FPanneaux[2]->setText(TexteGrille(TailleGrille(), FGrilleMagnetiqueActive));
 }
 
 // ---- Ribbon state ---------------------------------------------------------------------------
@@ -764,6 +790,9 @@ void TFormEdition::MAJFenetre()
         FRuban->Onglets()->setTabVisible(i, present);
     for (TQELMenuConteneur* g : FGroupesModele)
         g->setVisible(present);
+    Action(QStringLiteral("&Fermer"))->setVisible(present);
+    MAJSeparateurs();
+    MAJStatutGrille();
     if (present) {
         InitialiserTimer();
         FRuban->SetPageActive(OngletAccueil);
@@ -775,6 +804,34 @@ void TFormEdition::MAJFenetre()
     }
     MAJRuban();
     Placer();
+}
+
+void TFormEdition::MAJSeparateurs()
+{
+    // A separator shows only between two groups that show a button: hidden
+    // groups and buttons leave no empty gap behind them.
+    const auto garni = [](const TQELMenuConteneur* G) {
+        if (G->isHidden())
+            return false;
+        const QList<QWidget*> enfants = G->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        return std::any_of(enfants.cbegin(), enfants.cend(), [](const QWidget* W) { return !W->isHidden(); });
+    };
+    for (int i = 0; i < FRuban->Onglets()->count(); ++i) {
+        TQELMenuSeparateur* enAttente = nullptr;
+        bool avant = false;
+        for (QObject* o : FRuban->ConteneurPage(i)->children()) {
+            if (auto* s = qobject_cast<TQELMenuSeparateur*>(o)) {
+                s->hide();
+                if (avant)
+                    enAttente = s;
+            } else if (auto* g = qobject_cast<TQELMenuConteneur*>(o); g && garni(g)) {
+                if (enAttente)
+                    enAttente->show();
+                enAttente = nullptr;
+                avant = true;
+            }
+        }
+    }
 }
 
 // ---- Wizards --------------------------------------------------------------------------------

@@ -246,6 +246,7 @@ private:
     void Placer();
     void MAJRegles();
     void MAJStatutGrille();
+    void MAJSeparateurs();
     void OuvrirAssistantClasse(TCComposant& C);
     void InformationsModele();
     void RecreerListe(const TListeCopierColler& Liste, int Decalage, bool Borner);

@@ -14,6 +14,7 @@
 #include "reports/printers/Imprimante.h"
 #include "reports/printers/ImprimantesProgramme.h"
 #include "ui/forms/CreerFiches.h"
+#include "ui/theme/DataModuleTheme.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -264,7 +265,7 @@ void CapturerAssistants(TFormEdition& F, const QString& Dossier)
 
 int ConcepteurVEQ(const QStringList& Arguments)
 {
-    QString fichier, script, capture, imprimante, assistants;
+    QString fichier, script, capture, imprimante, assistants, theme;
     QStringList greffons;
     for (int i = 0; i < Arguments.size(); ++i) {
         const QString& a = Arguments.at(i);
@@ -290,11 +291,15 @@ int ConcepteurVEQ(const QStringList& Arguments)
             imprimante = v;
         else if (a == QStringLiteral("--wizards"))
             assistants = v;
+        else if (a == QStringLiteral("--theme") && (v == QStringLiteral("clair") || v == QStringLiteral("sombre")))
+            theme = v;
         else
             throw EUsageConcepteur(QStringLiteral("Usage : veqtool designer [FICHIER] [/DLL:BIBLIOTHEQUE] "
                                                   "[--script ETAPES] [--shot PNG] [--printer NOM] "
-                                                  "[--wizards DOSSIER]"));
+                                                  "[--wizards DOSSIER] [--theme clair|sombre]"));
     }
+    if (!theme.isEmpty())
+        ObtenirThemeDataModule()->AppliquerTheme(tasPaie, theme == QStringLiteral("sombre"), false);
     if (!imprimante.isEmpty()) {
         QELImprimantes::Imprimante().Printer().setPrinterName(imprimante);
         if (!QELImprimantes::Imprimante().Printer().isValid())

@@ -1,7 +1,7 @@
 #pragma once
 // veqtool's command over the report designer:
 //   veqtool designer [FILE] [/DLL:LIBRARY] [--script STEPS] [--shot PNG] [--printer NAME]
-//                    [--wizards DIR]
+//                    [--wizards DIR] [--theme clair|sombre]
 //       The designer window (on screen when there is one, else offscreen),
 //       its wizards registered and the plug-in library of the first "/DLL:"
 //       switch (any case) loaded, with FILE opened, then the steps, separated by ";", run through
@@ -19,7 +19,7 @@
 //       goes to the error output as "message: text". --shot writes the
 //       window as a picture after the steps; --wizards opens every wizard
 //       and tool window on the first component of its class and writes each
-//       as DIR/<name>.png.
+//       as DIR/<name>.png; --theme clair|sombre the theme they are in.
 
 #include <QStringList>
 

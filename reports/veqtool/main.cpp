@@ -33,6 +33,7 @@
 //   veqtool saisie STATE --alias ... [--page N] --taper "CODE=text;..." --fermer valider|jamais|demander-non
 //       Typing into the data-entry page of a page-background state (CommandesSaisie.h).
 //   veqtool designer [FILE] [/DLL:LIBRARY] [--script STEPS] [--shot PNG] [--printer NAME] [--wizards DIR]
+//                    [--theme clair|sombre]
 //       The report designer driven through QTest (CommandesConcepteur.h), with
 //       its plug-in library; --wizards saves every wizard and tool window.
 //   veqtool rtf-text|rtf-roundtrip|rtf-pages|editeur ...
