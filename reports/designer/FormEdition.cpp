@@ -569,7 +569,7 @@ void TFormEdition::CreerRuban()
     groupe({">Bandes", ">Libellés", ">Champs", ">Figures géométriques", ">Autres"});
 
     nouvelle("    Outils    ");
-    groupe({"&Assistant", "&Assistant dimensions", "Bandes de ruptures"});
+    FGroupeSelection = groupe({"&Assistant", "&Assistant dimensions", "Bandes de ruptures"});
     groupe({"&Mise en forme"});
     groupe({"&Type de données"});
     groupe({"&Couleurs", "&Fontes", "Fonte par défaut", "&Couleur de bande"});
@@ -774,6 +774,8 @@ void TFormEdition::MAJRuban()
     activer("&Type de données", dynamic_cast<TCDyna*>(c) != nullptr);
     if (plusieursBandes)
         activer("Bandes de ruptures", b && b->TypeBande() == tbDebutRupture);
+    if (FGroupeSelection)
+        FGroupeSelection->setEnabled(selection || (b && b->TypeBande() != tbFDP));
     for (const char* l : {"Co&pier", "&Couper", "&Supprimer"})
         activer(l, selection);
 }

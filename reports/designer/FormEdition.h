@@ -44,6 +44,7 @@ class QStatusBar;
 class QTimer;
 class TQELMenuConteneur;
 class TQELMenuRuban;
+class TPrevisualisationGenerique;
 class TRegle;
 
 enum TTypeEnglobe
@@ -212,6 +213,8 @@ public:
     bool ExporterRubriques();
     void TransfererFeuille(TDestinationImpression DestImp);
     void Apercu();
+    // The preview the test print shows in; none before the first one.
+    TPrevisualisationGenerique* Previsualisation() const;
     void Imprimer();
     // The file the template was read from or last saved to (the name
     // shown is upper-cased); empty for an untitled template.
@@ -260,7 +263,7 @@ private:
 
     TCSelecteurs FSelecteurs{*this};
     QString FChemin;
-    QPointer<QWidget> FApercu;
+    QPointer<TPrevisualisationGenerique> FPrevisualisation;
     // During a drag the overlay shows a picture of the visible canvas taken
     // when the button went down: a move repaints the rubber bands' outlines
     // from it, never the components below.
@@ -286,6 +289,8 @@ private:
     TQELMenuRuban* FRuban = nullptr;
     QList<TQELMenuConteneur*> FGroupesModele;
     QList<TQELMenuConteneur*> FGroupesCaches;
+    // The tools tab's group of commands on the selection.
+    TQELMenuConteneur* FGroupeSelection = nullptr;
     TRegle* FRegleX = nullptr;
     TRegle* FRegleY = nullptr;
     QWidget* FCadreRegleX = nullptr;

@@ -17,21 +17,20 @@
 #include "reports/engine/CChampDynamique.h"
 #include "reports/engine/CLabelCourt.h"
 #include "reports/engine/CXLabel.h"
-#include "reports/engine/Preview.h"
 #include "reports/engine/PrinterPrevu.h"
 #include "reports/engine/UtilitairesEditeur.h"
+#include "reports/preview/Previsualisation.h"
 #include "reports/printers/ErreurMoteurImpression.h"
+#include "ui/wait/FeuilleProgression.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCryptographicHash>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QScopeGuard>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -113,7 +112,17 @@ bool TFormEdition::Ouvrir()
     const QString f = Dialogues().FichierOuvrir(this, dossier, QStringLiteral("Tous (*)"));
     if (f.isEmpty())
         return false;
-    return OuvrirFichier(f);
+    // One step, one file; the sheet shows a failure itself.
+    bool ouvert = false;
+    TFeuilleProgression feuille;
+    feuille.SetTexte(QStringLiteral("Ouverture des fichiers..."));
+    feuille.SetValeurMaxi(1);
+    feuille.SurIncrementationValeur = [&](TFeuilleProgression*) { ouvert = OuvrirFichier(f); };
+    feuille.Executer();
+    // A file that failed to load leaves a blank sheet.
+    if (!ouvert)
+        MAJFenetre();
+    return ouvert;
 }
 
 QString TFormEdition::FichierRecuperation(const QString& Chemin)
@@ -402,24 +411,22 @@ void TFormEdition::TransfererFeuille(TDestinationImpression DestImp)
 
 void TFormEdition::Apercu()
 {
-    TransfererFeuille(diPrevu);
-    if (!FApercu) {
-        auto* d = new QDialog(this);
-        d->setObjectName(QStringLiteral("Apercu"));
-        d->setWindowTitle(QStringLiteral("Aperçu avant impression"));
-        auto* l = new QVBoxLayout(d);
-        l->setContentsMargins(0, 0, 0, 0);
-        auto* vue = new TPreview(d);
-        vue->setObjectName(QStringLiteral("Previsualisation"));
-        l->addWidget(vue);
-        FApercu = d;
+    // The preview shows the recorder's pages as the test print leaves them:
+    // no state of its own, no commands.
+    if (!FPrevisualisation) {
+        FPrevisualisation = new TPrevisualisationGenerique(this);
+        FPrevisualisation->Moniteur().SetPanneauCommandesVisible(false);
     }
-    auto* vue = FApercu->findChild<TPreview*>();
-    vue->SetPageNumber(1);
-    vue->ZoomToWidth();
-    vue->Repaint();
-    FApercu->setWindowState(Qt::WindowMaximized);
-    FApercu->show();
+    TransfererFeuille(diPrevu);
+    // Maximised once shown: showing restores the window's stored place.
+    FPrevisualisation->Afficher();
+    FPrevisualisation->SetWindowState(Qt::WindowMaximized);
+    FPrevisualisation->SetZoom(-1);
+}
+
+TPrevisualisationGenerique* TFormEdition::Previsualisation() const
+{
+    return FPrevisualisation;
 }
 
 void TFormEdition::Imprimer()

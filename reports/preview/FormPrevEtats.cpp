@@ -208,7 +208,13 @@ void TFormPrev::PreparerAffichage()
     RemplirComboEtats();
     AfficherNbEtats();
     FFormChoixEtats->SetPaginerSelection(false);
-    AfficherEtat(0, true);
+    if (NbEtats() > 0) {
+        AfficherEtat(0, true);
+        return;
+    }
+    // Nothing queued: the pages a caller drew on the visible recorder itself
+    // (the designer's test print) show as they stand.
+    FStaticTextNbPages->setText(QStringLiteral("/ %1").arg(TPrinterPrevu::Visible().PageCount()));
 }
 
 void TFormPrev::Previsualiser()

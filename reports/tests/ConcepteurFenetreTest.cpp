@@ -1,10 +1,17 @@
 // The designer window: the ribbon's buttons with and without a template,
-// the status bar's grid texts and their room.
+// the tools tab's selection group, the status bar's grid texts and their
+// room, opening under the progress sheet, the test print's preview.
+#include "reports/designer/ClassesComposants.h"
+#include "reports/engine/CBande.h"
+#include "reports/engine/PrinterPrevu.h"
 #include "reports/engine/UtilitairesEditeur.h"
+#include "reports/preview/Previsualisation.h"
 #include "reports/tests/EssaiConcepteur.h"
 #include "ui/menus/QELMenuBouton.h"
 #include "ui/menus/QELMenuRuban.h"
+#include "ui/wait/FeuilleProgression.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -163,6 +170,84 @@ TEST_F(ConcepteurFenetre, LesTextesDeLaGrilleTiennentDansLeurPanneau)
         SCOPED_TRACE(i);
         EXPECT_LE(panneaux.at(i)->fontMetrics().horizontalAdvance(plusLongs[i]), panneaux.at(i)->contentsRect().width());
     }
+}
+
+TEST_F(ConcepteurFenetre, LeGroupeDeSelectionDesOutilsSuitLaSelectionEtLaBande)
+{
+    const auto groupeActif = [&] {
+        TQELMenuBouton* b = Bouton(TFormEdition::OngletOutils, QStringLiteral("&Assistant"));
+        return b && b->parentWidget()->isEnabled();
+    };
+    // A page background without a selection: nothing to act on.
+    ASSERT_TRUE(F->NouveauFDP(0));
+    F->ViderSelection();
+    F->MAJRuban();
+    EXPECT_FALSE(groupeActif());
+    TCComposant* c = F->CreerComposantSurFeuille(60, 60, ClassesComposants::Classe(QStringLiteral("TCLabel")));
+    F->ChangerSelection(c, false);
+    EXPECT_TRUE(groupeActif());
+    F->SetEnregistre(true);
+    // A band template: the group stays, its commands follow their own rules.
+    ASSERT_TRUE(F->NouvelEtatComplexe(0));
+    F->ViderSelection();
+    F->MAJRuban();
+    EXPECT_TRUE(groupeActif());
+    EXPECT_EQ(Montre(TFormEdition::OngletOutils).mid(0, 3),
+              QStringList({QStringLiteral("-&Assistant"), QStringLiteral("-&Assistant dimensions"),
+                           QStringLiteral("-Bandes de ruptures")}));
+}
+
+TEST_F(ConcepteurFenetre, OuvrirPasseParLaFeuilleDeProgression)
+{
+    QStringList textes;
+    CrochetsEdition().ApresChargement = [&](TFormEdition&) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TFormProgression*>(w); p && p->isVisible())
+                textes << p->LabelInfos->text();
+    };
+    const QString modele = EcrireModele(QStringLiteral("modele.veq"));
+    D.Fichiers = {modele};
+    Commande("&Ouvrir");
+    EXPECT_EQ(textes, QStringList({QStringLiteral("Ouverture des fichiers...")}));
+    EXPECT_EQ(F->Chemin(), modele);
+    EXPECT_TRUE(F->Ruban()->Onglets()->isTabVisible(TFormEdition::OngletAccueil));
+
+    // A file that is no template: its error is shown, the sheet is left
+    // blank with the file commands alone.
+    const QString faux = Chemin(QStringLiteral("faux.veq"));
+    {
+        QFile f(faux);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ceci n'est pas un modèle");
+    }
+    Messages->Effacer();
+    D.Fichiers = {faux};
+    Commande("&Ouvrir");
+    ASSERT_EQ(Messages->Details.size(), 1);
+    EXPECT_EQ(Messages->Details.first().Type, mtError) << Messages->Messages.first().toStdString();
+    EXPECT_FALSE(F->ModelePresent());
+    EXPECT_FALSE(F->Ruban()->Onglets()->isTabVisible(TFormEdition::OngletAccueil));
+    EXPECT_EQ(F->Ruban()->PageActive(), TFormEdition::OngletFichier);
+}
+
+TEST_F(ConcepteurFenetre, LApercuMontreLEssaiDansLaPrevisualisationSansCommandes)
+{
+    Ouvrir({QRect(10, 10, 60, 16)});
+    EXPECT_EQ(F->Previsualisation(), nullptr);
+    Commande("&Aperçu avant impression");
+    TPrevisualisationGenerique* p = F->Previsualisation();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->Moniteur().isVisible());
+    EXPECT_FALSE(p->Moniteur().PanneauCommandesVisible());
+    EXPECT_TRUE(p->WindowState() & Qt::WindowMaximized);
+    EXPECT_EQ(TPrinterPrevu::Visible().PageCount(), 1);
+    // Fitted to the page's width, not the component's default 150 %.
+    EXPECT_NE(p->Zoom(), 150);
+    // A second preview reuses the window and prints the sheet again.
+    Commande("&Aperçu avant impression");
+    EXPECT_EQ(F->Previsualisation(), p);
+    EXPECT_EQ(TPrinterPrevu::Visible().PageCount(), 1);
+    p->Moniteur().close();
 }
 
 } // namespace
