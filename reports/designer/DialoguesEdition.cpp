@@ -10,12 +10,12 @@
 #include <QMenu>
 #include <QPrintDialog>
 
-QString TDialoguesEditionQt::FichierOuvrir(QWidget* Parent, const QString& Dossier, const QString& Filtre)
+QString IDialoguesEdition::FichierOuvrir(QWidget* Parent, const QString& Dossier, const QString& Filtre)
 {
     return QFileDialog::getOpenFileName(Parent, QString(), Dossier, Filtre);
 }
 
-QString TDialoguesEditionQt::FichierEnregistrer(QWidget* Parent, const QString& Nom, const QString& Filtre,
+QString IDialoguesEdition::FichierEnregistrer(QWidget* Parent, const QString& Nom, const QString& Filtre,
                                                 const QString& Extension)
 {
     QFileDialog d(Parent, QString(), Nom, Filtre);
@@ -28,7 +28,7 @@ QString TDialoguesEditionQt::FichierEnregistrer(QWidget* Parent, const QString& 
     return d.selectedFiles().constFirst();
 }
 
-std::optional<QString> TDialoguesEditionQt::Saisie(QWidget* Parent, const QString& Titre, const QString& Invite,
+std::optional<QString> IDialoguesEdition::Saisie(QWidget* Parent, const QString& Titre, const QString& Invite,
                                                    const QString& Valeur, bool MotDePasse)
 {
     bool ok = false;
@@ -39,7 +39,7 @@ std::optional<QString> TDialoguesEditionQt::Saisie(QWidget* Parent, const QStrin
     return r;
 }
 
-std::optional<QColor> TDialoguesEditionQt::Couleur(QWidget* Parent, const QColor& Initiale, QList<QColor>& Perso)
+std::optional<QColor> IDialoguesEdition::Couleur(QWidget* Parent, const QColor& Initiale, QList<QColor>& Perso)
 {
     for (int i = 0; i < QColorDialog::customCount(); ++i)
         QColorDialog::setCustomColor(i, i < Perso.size() ? Perso.at(i) : QColor(Qt::white));
@@ -52,7 +52,7 @@ std::optional<QColor> TDialoguesEditionQt::Couleur(QWidget* Parent, const QColor
     return d.selectedColor();
 }
 
-std::optional<QFont> TDialoguesEditionQt::Fonte(QWidget* Parent, const QFont& Initiale)
+std::optional<QFont> IDialoguesEdition::Fonte(QWidget* Parent, const QFont& Initiale)
 {
     bool ok = false;
     const QFont f = QFontDialog::getFont(&ok, Initiale, Parent, QString(), QFontDialog::ScalableFonts);
@@ -61,12 +61,12 @@ std::optional<QFont> TDialoguesEditionQt::Fonte(QWidget* Parent, const QFont& In
     return f;
 }
 
-void TDialoguesEditionQt::MenuContextuel(QMenu& Menu, const QPoint& Global)
+void IDialoguesEdition::MenuContextuel(QMenu& Menu, const QPoint& Global)
 {
     Menu.popup(Global);
 }
 
-bool TDialoguesEditionQt::ConfigurerImprimante(QWidget* Parent)
+bool IDialoguesEdition::ConfigurerImprimante(QWidget* Parent)
 {
     QPrintDialog d(&QELImprimantes::Imprimante().Printer(), Parent);
     return d.exec() == QDialog::Accepted;

@@ -15,37 +15,24 @@ class QMenu;
 class QPoint;
 class QWidget;
 
+// Each question shows Qt's own dialog unless a descendant answers it.
 class IDialoguesEdition
 {
 public:
     virtual ~IDialoguesEdition() = default;
     // Empty when cancelled.
-    virtual QString FichierOuvrir(QWidget* Parent, const QString& Dossier, const QString& Filtre) = 0;
+    virtual QString FichierOuvrir(QWidget* Parent, const QString& Dossier, const QString& Filtre);
     // The save dialog never asks before overwriting: the designer does.
     virtual QString FichierEnregistrer(QWidget* Parent, const QString& Nom, const QString& Filtre,
-                                       const QString& Extension) = 0;
+                                       const QString& Extension);
     virtual std::optional<QString> Saisie(QWidget* Parent, const QString& Titre, const QString& Invite,
-                                          const QString& Valeur, bool MotDePasse) = 0;
+                                          const QString& Valeur, bool MotDePasse);
     // Perso: the custom colours, shown and changed by the dialog.
-    virtual std::optional<QColor> Couleur(QWidget* Parent, const QColor& Initiale, QList<QColor>& Perso) = 0;
-    virtual std::optional<QFont> Fonte(QWidget* Parent, const QFont& Initiale) = 0;
-    virtual void MenuContextuel(QMenu& Menu, const QPoint& Global) = 0;
+    virtual std::optional<QColor> Couleur(QWidget* Parent, const QColor& Initiale, QList<QColor>& Perso);
+    virtual std::optional<QFont> Fonte(QWidget* Parent, const QFont& Initiale);
+    virtual void MenuContextuel(QMenu& Menu, const QPoint& Global);
     // The printer set-up before a test print; false when cancelled.
-    virtual bool ConfigurerImprimante(QWidget* Parent) = 0;
-};
-
-class TDialoguesEditionQt : public IDialoguesEdition
-{
-public:
-    QString FichierOuvrir(QWidget* Parent, const QString& Dossier, const QString& Filtre) override;
-    QString FichierEnregistrer(QWidget* Parent, const QString& Nom, const QString& Filtre,
-                               const QString& Extension) override;
-    std::optional<QString> Saisie(QWidget* Parent, const QString& Titre, const QString& Invite, const QString& Valeur,
-                                  bool MotDePasse) override;
-    std::optional<QColor> Couleur(QWidget* Parent, const QColor& Initiale, QList<QColor>& Perso) override;
-    std::optional<QFont> Fonte(QWidget* Parent, const QFont& Initiale) override;
-    void MenuContextuel(QMenu& Menu, const QPoint& Global) override;
-    bool ConfigurerImprimante(QWidget* Parent) override;
+    virtual bool ConfigurerImprimante(QWidget* Parent);
 };
 
 // Answers given in advance, in order (a question without an answer left

@@ -124,7 +124,7 @@ TListeCopierColler& TFormEdition::ListeAnnuler()
 TFormEdition::TFormEdition(QWidget* Parent) : TCFenetre(Parent)
 {
     Courant = this;
-    FDialoguesQt = std::make_unique<TDialoguesEditionQt>();
+    FDialoguesQt = std::make_unique<IDialoguesEdition>();
     FDialogues = FDialoguesQt.get();
     setWindowState(Qt::WindowMaximized);
     setMinimumSize(640, 480);

@@ -11,11 +11,11 @@
 #include "reports/pdf/QELPDF.h"
 #include "reports/preview/Previsualisation.h"
 #include "reports/quickrep/QuickRep.h"
+#include "reports/veqtool/CommandesMasque.h"
 #include "reports/veqtool/CommandesRendu.h"
 
 #include <QDir>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <cstdio>
@@ -27,17 +27,6 @@ const QString Usage =
     QStringLiteral("Usage : veqtool edition --dossier FICHIER.sqlite|mariadb:BASE --periode AAAAMM-AAAAMM "
                    "[--communs ...] [--superviseur ...] [--etabs ID,...] [--code CODE] [--csv DOSSIER | --pdf "
                    "FICHIER] demo[:NOM]...");
-
-TPeriode LirePeriode(const QString& Texte)
-{
-    static const QRegularExpression forme(QStringLiteral("^(\\d{4})(\\d{2})-(\\d{4})(\\d{2})$"));
-    const QRegularExpressionMatch m = forme.match(Texte);
-    TDateTime deb = 0, fin = 0;
-    if (!m.hasMatch() || !TryEncodeDate(m.captured(1).toInt(), m.captured(2).toInt(), 1, deb)
-        || !TryEncodeDate(m.captured(3).toInt(), m.captured(4).toInt(), 1, fin))
-        throw Exception(QStringLiteral("Période invalide (AAAAMM-AAAAMM attendu) : ") + Texte);
-    return TPeriode{deb, fin};
-}
 
 // Every page of the run's fixed-layout reports, in the order of the states.
 void EcrirePDF(TPrevisualisationGenerique& Prev, const QString& Fichier)

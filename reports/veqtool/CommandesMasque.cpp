@@ -18,19 +18,6 @@
 
 namespace {
 
-// "AAAAMM-AAAAMM": first day of the first month, first day of the last one
-// (the parameters stretch it to the month's end).
-TPeriode LirePeriode(const QString& Texte)
-{
-    static const QRegularExpression forme(QStringLiteral("^(\\d{4})(\\d{2})-(\\d{4})(\\d{2})$"));
-    const QRegularExpressionMatch m = forme.match(Texte);
-    TDateTime deb = 0, fin = 0;
-    if (!m.hasMatch() || !TryEncodeDate(m.captured(1).toInt(), m.captured(2).toInt(), 1, deb)
-        || !TryEncodeDate(m.captured(3).toInt(), m.captured(4).toInt(), 1, fin))
-        throw Exception(QStringLiteral("Période invalide (AAAAMM-AAAAMM attendu) : ") + Texte);
-    return TPeriode{deb, fin};
-}
-
 QStringList Liste(const QString& Texte)
 {
     return Texte.isEmpty() ? QStringList() : Texte.split(u',');
@@ -49,6 +36,17 @@ std::unique_ptr<TQELDataBase> OuvrirBase(const QString& Fichier, const QString& 
 }
 
 } // namespace
+
+TPeriode LirePeriode(const QString& Texte)
+{
+    static const QRegularExpression forme(QStringLiteral("^(\\d{4})(\\d{2})-(\\d{4})(\\d{2})$"));
+    const QRegularExpressionMatch m = forme.match(Texte);
+    TDateTime deb = 0, fin = 0;
+    if (!m.hasMatch() || !TryEncodeDate(m.captured(1).toInt(), m.captured(2).toInt(), 1, deb)
+        || !TryEncodeDate(m.captured(3).toInt(), m.captured(4).toInt(), 1, fin))
+        throw Exception(QStringLiteral("Période invalide (AAAAMM-AAAAMM attendu) : ") + Texte);
+    return TPeriode{deb, fin};
+}
 
 int TitreMasque(const QStringList& Arguments)
 {

@@ -8,6 +8,13 @@
 //     one) and MASQUE is the default name. --etabs lists the
 //     establishments in their order, --sel the selected ones.
 
+#include "foundation/dates/QELDateHeure.h"
+
 #include <QStringList>
 
 int TitreMasque(const QStringList& Arguments);
+
+// The --periode of masque and edition, "AAAAMM-AAAAMM": first day of the
+// first month, first day of the last one (the parameters stretch it to the
+// month's end).
+TPeriode LirePeriode(const QString& Texte);

@@ -14,17 +14,7 @@ source_dir=$2
 python3 "$source_dir/reports/tests/veq/fixtures_veq.py" --grand "$dir/modele.veq" 10
 "$veqtool" designer "$dir/modele.veq" --script "print" --printer "$queue"
 
-pdf=""
-for _ in $(seq 1 300); do
-  pdf=$(find "$dir/out" -name '*.pdf' -size +0 -print -quit)
-  if [ -n "$pdf" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ]; then break; fi
-  pdf=""
-  sleep 0.1
-done
-if [ -z "$pdf" ]; then
-  echo "no PDF from the queue"; cat "$dir/log/error_log" || true; exit 1
-fi
-sleep 0.5
+attendre_pdf
 pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
 [ "$pages" = 1 ] || { echo "expected 1 page, got $pages"; exit 1; }
 # Through ghostscript the glyphs come back as codes of a Type 3 font of

@@ -3,7 +3,7 @@
 # the test (77) without root, cupsd or cups-pdf (its backend only runs as
 # root); sets dir, queue and CUPS_SERVER and removes everything on exit.
 # PDFS_LABEL=1 names each output file after its job ("job_N-" and the job's
-# title).
+# title). attendre_pdf waits for the queue's first PDF.
 if [ "$(id -u)" -ne 0 ] || [ ! -x /usr/lib/cups/backend/cups-pdf ] || ! command -v cupsd >/dev/null; then
   echo "skipped: needs root, cupsd and printer-driver-cups-pdf"
   exit 77
@@ -66,3 +66,19 @@ lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF
 cupsenable "$queue"
 cupsaccept "$queue"
 
+# The first non-empty PDF the queue writes, once the queue is empty, in pdf
+# (tries of 0.1 s: $1, 300 by default); the test fails without one.
+attendre_pdf() {
+  pdf=""
+  for _ in $(seq 1 "${1:-300}"); do
+    pdf=$(find "$dir/out" -name '*.pdf' -size +0 -print -quit)
+    if [ -n "$pdf" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ]; then break; fi
+    pdf=""
+    sleep 0.1
+  done
+  if [ -z "$pdf" ]; then
+    echo "no PDF from the queue"; cat "$dir/log/error_log" || true; exit 1
+  fi
+  # cups-pdf may still be closing the file.
+  sleep 0.5
+}

@@ -14,17 +14,7 @@ python3 "$(dirname "$0")/../pdf/pdf_source.py" "$dir/source.pdf"
 sortie=$("$veqtool" render "$dir/source.pdf" --dest print --printer "$queue")
 [ "$sortie" = "pages=3" ] || { echo "unexpected: $sortie"; exit 1; }
 
-pdf=""
-for _ in $(seq 1 600); do
-  pdf=$(find "$dir/out" -name '*.pdf' -size +0 -print -quit)
-  if [ -n "$pdf" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ]; then break; fi
-  pdf=""
-  sleep 0.1
-done
-if [ -z "$pdf" ]; then
-  echo "no PDF from the queue"; cat "$dir/log/error_log" || true; exit 1
-fi
-sleep 0.5
+attendre_pdf 600
 pdfinfo -f 1 -l 3 "$pdf" | grep 'size:'
 
 # Each page at 36 dpi in grey: a row dark along 90 % of the width is the

@@ -13,16 +13,7 @@ veqtool=$1
 "$veqtool" print-selftest --printer "$queue"
 
 # The job goes through the filters and the backend: wait for its file.
-pdf=""
-for _ in $(seq 1 300); do
-  pdf=$(find "$dir/out" -name '*.pdf' -size +0 -print -quit)
-  if [ -n "$pdf" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ]; then break; fi
-  pdf=""
-  sleep 0.1
-done
-if [ -z "$pdf" ]; then
-  echo "no PDF from the queue"; cat "$dir/log/error_log" || true; exit 1
-fi
+attendre_pdf
 
 # The text comes back from ghostscript as Type 3 glyphs that pdftotext
 # cannot read: the check is on the ink. Rendered at 144 dpi in grey, every
