@@ -118,13 +118,36 @@ void TPreview::Rafraichir()
     verticalScrollBar()->setValue(0);
     // The sheet lies on a background at least as large as the view, so
     // that a smaller sheet is centred.
-    const QSize vue = viewport()->size();
     const int largeur = MulDiv(FPrevu.TotalLargeurPage(), FZoom, 100) + 4;
     const int hauteur = MulDiv(FPrevu.TotalHauteurPage(), FZoom, 100) + 4;
+    const QSize vue = VueDisponible(largeur, hauteur);
     FFond->resize(std::max(vue.width(), largeur), std::max(vue.height(), hauteur));
     FPageZoom->SetZoom(FZoom);
     horizontalScrollBar()->setValue(x);
     verticalScrollBar()->setValue(y);
+}
+
+QSize TPreview::VueDisponible(int Largeur, int Hauteur) const
+{
+    // The view as it will be once the sheet's scroll bars show: a background
+    // sized on the view before its vertical bar appeared would be wider than
+    // the view and bring a horizontal bar of its own.
+    QSize vue = maximumViewportSize();
+    const int epaisseurV = verticalScrollBar()->sizeHint().width();
+    const int epaisseurH = horizontalScrollBar()->sizeHint().height();
+    bool barreV = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+                  || (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && Hauteur > vue.height());
+    bool barreH = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+                  || (horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded && Largeur > vue.width());
+    if (barreV && !barreH && horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
+        barreH = Largeur > vue.width() - epaisseurV;
+    if (barreH && !barreV && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
+        barreV = Hauteur > vue.height() - epaisseurH;
+    if (barreV)
+        vue.setWidth(vue.width() - epaisseurV);
+    if (barreH)
+        vue.setHeight(vue.height() - epaisseurH);
+    return vue;
 }
 
 void TPreview::ZoomToFit()

@@ -66,6 +66,7 @@ protected:
 
 private:
     void Rafraichir();
+    QSize VueDisponible(int Largeur, int Hauteur) const;
     void SurRedimensionner();
 
     TPrinterPrevu& FPrevu;

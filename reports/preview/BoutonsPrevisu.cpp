@@ -17,6 +17,9 @@ QToolButton* BoutonOutil(QWidget* Parent, const QString& Nom, const QString& Ico
         b->setIcon(TDataModuleTheme::ObtenirInstance()->SVGIconImageCollection().Icone(Icone));
     b->setToolTip(Bulle);
     b->setAutoRaise(true);
+    // A bar's button is clicked, never tabbed to: with the focus the first
+    // one would show a frame that reads as pressed.
+    b->setFocusPolicy(Qt::NoFocus);
     b->setIconSize(QSize(22, 22));
     return b;
 }

@@ -10,6 +10,7 @@
 #include "foundation/platform/QELRegistre.h"
 #include "foundation/runtime/Exception.h"
 
+#include "reports/engine/Preview.h"
 #include "reports/engine/PrinterPrevu.h"
 #include "reports/preview/FormChoixEtats.h"
 #include "reports/tests/EssaiPrevisualisation.h"
@@ -19,12 +20,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -263,6 +267,43 @@ TEST_F(FormPrevGroupe, DonneesPropresOuPretees)
     EXPECT_EQ(pretees.Name(), QString());
 }
 
+// Fit to width leaves the sheet inside the view once the vertical bar
+// shows; only a zoom wider than the view brings a horizontal bar.
+TEST_F(FormPrevGroupe, AjustementSansBarreHorizontale)
+{
+    struct Cas
+    {
+        int Largeur, Hauteur;
+        bool ZoomMaximum, BarreH;
+    };
+    const Cas cas[] = {{1100, 800, false, false}, {700, 500, false, false}, {1600, 1200, false, false},
+                       {700, 500, true, true}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(testing::Message() << c.Largeur << " × " << c.Hauteur << (c.ZoomMaximum ? " zoom 200" : ""));
+        TPrevGroupeEssai& f = DeuxGroupes();
+        f.resize(c.Largeur, c.Hauteur);
+        f.Previsualiser(false);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        f.Frame().TabControlEditions->setCurrentIndex(1);
+        if (c.ZoomMaximum)
+            f.ZoomAuMaximum();
+        else
+            f.ZoomLargeur();
+        QApplication::processEvents();
+        TPreview& vue = f.Preview();
+        EXPECT_TRUE(vue.verticalScrollBar()->isVisible()) << "a whole page is taller than the view";
+        EXPECT_EQ(vue.horizontalScrollBar()->isVisible(), c.BarreH);
+        if (!c.BarreH) {
+            EXPECT_EQ(vue.widget()->width(), vue.viewport()->width());
+        }
+        // No bar button takes the focus: a focused one reads as pressed.
+        for (const QToolButton* b : f.findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^ToolButton"))))
+            EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << qPrintable(b->objectName());
+        EXPECT_EQ(qobject_cast<QToolButton*>(QApplication::focusWidget()), nullptr);
+        Fenetre.reset();
+    }
+}
+
 TEST_F(FormPrevGroupe, Captures)
 {
     const QString dossier = qEnvironmentVariable("QEL_CAPTURES", Dossier.path());
@@ -270,6 +311,9 @@ TEST_F(FormPrevGroupe, Captures)
         TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
         TPrevGroupeEssai& f = DeuxGroupes();
         f.resize(1100, 800);
+        // The pointer rests off the window, not on the first bar button it
+        // would show as hovered.
+        QCursor::setPos(3000, 3000);
         f.Previsualiser(false);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
         f.Frame().TabControlEditions->setCurrentIndex(1);
