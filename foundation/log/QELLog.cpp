@@ -6,6 +6,7 @@
 #include "foundation/platform/QELVersionFichier.h"
 #include "foundation/runtime/SysUtils.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QMutex>
@@ -17,13 +18,26 @@
 
 namespace {
 
+// A trace kept in the ring while tracing is off. Most are never read: the
+// line is masked and formatted when the ring is read, from the time taken
+// when it was written (reading the clock in local time looks the time zone
+// up on every call). A long text is formatted at once, so that the ring
+// never holds large texts.
+struct EntreeCache
+{
+    qint64 Ms = 0;
+    QString Methode;
+    QString Chaine;
+    QString Ligne;
+};
+
 struct EtatLog
 {
     QMutex VerrouLog;
     QString NomFichier;
     std::atomic<bool> Actif{false};
     QMutex VerrouCache;
-    QStringList Cache;
+    QList<EntreeCache> Cache;
 };
 
 EtatLog& Etat()
@@ -35,6 +49,15 @@ EtatLog& Etat()
 QString Horodatage()
 {
     return FormatDateTime(QELLog::FormatHorodatage, Now());
+}
+
+QString Horodatage(qint64 Ms)
+{
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(Ms);
+    const QDate d = t.date();
+    return FormatDateTime(QELLog::FormatHorodatage,
+                          EncodeDate(d.year(), d.month(), d.day())
+                              + static_cast<double>(t.time().msecsSinceStartOfDay()) / 86'400'000.0);
 }
 
 // Every line break: CR LF first, then what is left of lone CR or LF, so
@@ -164,24 +187,45 @@ void QELLog::SignalerSansEchec(const QString& Chaine) noexcept
     }
 }
 
-void QELLog::Ecrire(const QString& Methode, const QString& Chaine)
+namespace {
+
+QString LigneTrace(const QString& Methode, const QString& Chaine)
 {
-    QString details = MasquerSecrets(Chaine);
-    if (details.size() > TailleMaxDetails)
-        details = details.left(TailleMaxDetails) + QStringLiteral("[...]");
+    QString details = QELLog::MasquerSecrets(Chaine);
+    if (details.size() > QELLog::TailleMaxDetails)
+        details = details.left(QELLog::TailleMaxDetails) + QStringLiteral("[...]");
     if (!details.isEmpty())
         details = QStringLiteral(" -> ") + SurUneLigne(details, QStringLiteral("<CRLF>"));
-    const QString ligne = MasquerSecrets(Methode) + details;
+    return QELLog::MasquerSecrets(Methode) + details;
+}
+
+QString TexteEntree(const EntreeCache& Entree)
+{
+    return Horodatage(Entree.Ms) + QStringLiteral(" TRACE|")
+        + (Entree.Ligne.isNull() ? LigneTrace(Entree.Methode, Entree.Chaine) : Entree.Ligne);
+}
+
+} // namespace
+
+void QELLog::Ecrire(const QString& Methode, const QString& Chaine)
+{
     EtatLog& e = Etat();
     if (e.Actif.load(std::memory_order_relaxed)) {
-        Signaler(Format(QStringLiteral("TRACE|(%d)|"), {OctetsAlloues()}) + ligne);
+        Signaler(Format(QStringLiteral("TRACE|(%d)|"), {OctetsAlloues()}) + LigneTrace(Methode, Chaine));
         return;
     }
-    const QString entree = Horodatage() + QStringLiteral(" TRACE|") + ligne;
+    EntreeCache entree;
+    entree.Ms = QDateTime::currentMSecsSinceEpoch();
+    if (Methode.size() + Chaine.size() > 8 * TailleMaxDetails)
+        entree.Ligne = LigneTrace(Methode, Chaine);
+    else {
+        entree.Methode = Methode;
+        entree.Chaine = Chaine;
+    }
     QMutexLocker garde(&e.VerrouCache);
     while (e.Cache.size() >= TailleCache)
         e.Cache.removeFirst();
-    e.Cache.append(entree);
+    e.Cache.append(std::move(entree));
 }
 
 void QELLog::EcrireInfoAppli()
@@ -234,8 +278,13 @@ QString QELLog::ObtenirNomFichierErreurEnCours()
 void QELLog::AjouterErreursEnCache(QStringList& Liste)
 {
     EtatLog& e = Etat();
-    QMutexLocker garde(&e.VerrouCache);
-    Liste.append(e.Cache);
+    QList<EntreeCache> entrees;
+    {
+        QMutexLocker garde(&e.VerrouCache);
+        entrees = e.Cache;
+    }
+    for (const EntreeCache& entree : entrees)
+        Liste.append(TexteEntree(entree));
 }
 
 void QELLog::RetournerFinTracer(QStringList& Liste, int Limite)

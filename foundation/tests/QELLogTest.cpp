@@ -2,6 +2,7 @@
 #include "foundation/log/QELLog.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -211,6 +212,44 @@ TEST_F(Log, SecretsAreMaskedInEveryLine)
         EXPECT_TRUE(l.contains(
             "COLLAB=dupont MDP=**** PASSCRYPTE=**** -CONNEXION=**** -QELID=**** mdp=**** XMDP=garde BASE=paie"))
             << l.toStdString();
+    }
+}
+
+// The ring's line of a trace reads as the file's line of the same trace,
+// short or long, whatever its secrets and line breaks.
+TEST_F(Log, TheRingFormatsAsTheFile)
+{
+    const QString longSecret = "MDP=" + QString(3000, u'z') + " suite " + QString(400, u'y');
+    const struct
+    {
+        QString Methode, Chaine;
+    } cas[] = {
+        {"Court", "SELECT * FROM T WHERE ID = 1 MDP=abc\r\nfin"},
+        {"Vide", QString()},
+        {"Long -QELID=m", QString(3000, u'x') + " PASSCRYPTE=ab"},
+        {"Secret long", longSecret},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Methode.toStdString());
+        QELLog::DefinirSiActive(false);
+        const QDateTime avant = QDateTime::currentDateTime().addMSecs(-1);
+        QELLog::Ecrire(c.Methode, c.Chaine);
+        const QDateTime apres = QDateTime::currentDateTime().addMSecs(1);
+        QStringList cache;
+        QELLog::AjouterErreursEnCache(cache);
+        ASSERT_FALSE(cache.isEmpty());
+        QELLog::Activer();
+        QELLog::Ecrire(c.Methode, c.Chaine);
+        const QString dansLeFichier = LignesFichier(Fichier).constLast();
+        const QRegularExpressionMatch fichier = QRegularExpression(R"(TRACE\|\(\d+\)\|(.*)$)").match(dansLeFichier);
+        const QRegularExpressionMatch anneau =
+            QRegularExpression("^(" + Horodatage + R"() TRACE\|(.*)$)").match(cache.constLast());
+        ASSERT_TRUE(fichier.hasMatch()) << dansLeFichier.toStdString();
+        ASSERT_TRUE(anneau.hasMatch()) << cache.constLast().toStdString();
+        EXPECT_EQ(anneau.captured(2), fichier.captured(1));
+        EXPECT_FALSE(anneau.captured(2).contains("zzz")) << "the secret is masked";
+        const QDateTime ecrit = QDateTime::fromString(anneau.captured(1), "dd/MM/yyyy hh:mm:ss:zzz");
+        EXPECT_TRUE(ecrit >= avant && ecrit <= apres) << anneau.captured(1).toStdString();
     }
 }
 
