@@ -59,6 +59,9 @@ TFormAssistantEtat::TFormAssistantEtat(QWidget* Parent)
     FUtiliserMDP->setObjectName(QStringLiteral("CheckMDP"));
     FMDP = Champ(this, "EditMDP", 20);
     FMDP->setEchoMode(QLineEdit::Password);
+    // A template's name and comments read whole, not scrolled.
+    for (QLineEdit* e : {FNom, FAuteur, FCommentaires})
+        e->setMinimumWidth(e->fontMetrics().averageCharWidth() * 40);
     Formulaire()->addRow(QStringLiteral("Nom"), FNom);
     Formulaire()->addRow(QStringLiteral("Auteur"), FAuteur);
     Formulaire()->addRow(QStringLiteral("Commentaires"), FCommentaires);

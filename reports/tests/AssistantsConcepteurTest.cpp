@@ -7,10 +7,12 @@
 #include "reports/designer/AssistantsConcepteur.h"
 #include "reports/engine/CChart.h"
 #include "reports/tests/EssaiAssistants.h"
+#include "testsupport/OutilsProcessus.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -374,4 +376,32 @@ TEST_F(AssistantsConcepteur_, LesAssistantsDuModeleParLeursCommandes)
                 EXPECT_EQ(Lire(apres), Lire(avant));
         }
     }
+}
+
+// The screenshots' template holds every component class: veqtool takes a
+// picture of every wizard and tool window on it, and one of each further
+// tab of a window.
+TEST_F(AssistantsConcepteur_, VeqtoolPhotographieChaqueFenetreSurLeModeleDesAssistants)
+{
+    const QString modele = Chemin(QStringLiteral("assistants.veq"));
+    ExecuterCommande(QStringLiteral("python3"),
+                     {QDir(RepertoireSource()).filePath(QStringLiteral("reports/tests/veq/fixtures_veq.py")),
+                      QStringLiteral("--assistants"), modele});
+    const QString dossier = Chemin(QStringLiteral("photos"));
+    QProcess p;
+    p.start(Veqtool(), {QStringLiteral("designer"), modele, QStringLiteral("--wizards"), dossier});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString erreurs = QString::fromUtf8(p.readAllStandardError());
+    ASSERT_EQ(p.exitCode(), 0) << erreurs.toStdString();
+    EXPECT_FALSE(erreurs.contains(QStringLiteral("dans le modèle"))) << erreurs.toStdString();
+    QStringList attendus;
+    for (const QString& n : AssistantsConcepteur::Noms())
+        attendus << n + QStringLiteral(".png");
+    // The chart's series.
+    attendus << QStringLiteral("TFormAssistantGraph-2.png");
+    attendus.sort();
+    const QStringList photos = QDir(dossier).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(photos, attendus);
+    for (const QString& f : photos)
+        EXPECT_FALSE(QImage(QDir(dossier).filePath(f)).isNull()) << f.toStdString();
 }

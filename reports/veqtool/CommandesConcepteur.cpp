@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QKeySequence>
+#include <QTabWidget>
 #include <QTimer>
 #include <QPrinter>
 #include <QTest>
@@ -193,19 +194,27 @@ struct AssistantsVeqtool
     }
 };
 
-// The first component of the template of that class ("TCLabel"...).
+// The first band, else the first component, of the template of that class
+// ("TCRupture", "TCLabel"...).
 TCComposant* Premier(TFormEdition& F, const char* Classe)
 {
+    const auto deClasse = [Classe](const TCComposant& C) {
+        return QLatin1String(ClassesComposants::ClasseDe(C)->Nom) == QLatin1String(Classe);
+    };
+    for (int i = 1; i <= F.FondDePage().NbComposants(); ++i)
+        if (deClasse(*F.FondDePage().LComposant(i)))
+            return F.FondDePage().LComposant(i);
     TCComposant* r = nullptr;
     F.PourChaqueComposant([&](TCComposant* C) {
-        if (!r && QLatin1String(ClassesComposants::ClasseDe(*C)->Nom) == QLatin1String(Classe))
+        if (!r && deClasse(*C))
             r = C;
     });
     return r;
 }
 
 // Every wizard and tool window opened on the template's first component of
-// its class (or on the template) and saved as <name>.png into Dossier.
+// its class (or on the template) and saved as <name>.png into Dossier; each
+// further tab of a window as <name>-<tab>.png.
 void CapturerAssistants(TFormEdition& F, const QString& Dossier)
 {
     const struct
@@ -224,7 +233,7 @@ void CapturerAssistants(TFormEdition& F, const QString& Dossier)
         {"TFormAssistantBouton", "TCBouton"},       {"TFormOptions", nullptr},
         {"TFormRechercherRemplacer", nullptr},     {"TFormSelectionType", nullptr},
         {"TFormStyle", "TCLabel"},                  {"TFormBoiteOutils", nullptr},
-        {"TFormAlignement", nullptr},
+        {"TFormAlignement", nullptr},              {"TFormAssistantRupture", "TCRupture"},
     };
     QDir().mkpath(Dossier);
     const auto capturer = [&](const QString& Nom) {
@@ -235,6 +244,17 @@ void CapturerAssistants(TFormEdition& F, const QString& Dossier)
             return;
         QApplication::processEvents();
         w->grab().save(QDir(Dossier).filePath(Nom + QStringLiteral(".png")));
+        if (auto* onglets = w->findChild<QTabWidget*>()) {
+            const int courant = onglets->currentIndex();
+            for (int i = 0; i < onglets->count(); ++i) {
+                if (i == courant)
+                    continue;
+                onglets->setCurrentIndex(i);
+                QApplication::processEvents();
+                w->grab().save(QDir(Dossier).filePath(Nom + u'-' + QString::number(i + 1) + QStringLiteral(".png")));
+            }
+            onglets->setCurrentIndex(courant);
+        }
         w->hide();
         if (auto* d = qobject_cast<QDialog*>(w))
             d->reject();
@@ -246,7 +266,9 @@ void CapturerAssistants(TFormEdition& F, const QString& Dossier)
             std::fprintf(stderr, "%s : aucun %s dans le modèle\n", f.Nom, f.Classe);
             continue;
         }
-        if (c)
+        if (auto* b = dynamic_cast<TCBande*>(c))
+            F.SetBandeActive(b);
+        else if (c)
             F.ChangerSelection(c, false);
         QTimer::singleShot(0, &F, [&capturer, nom] { capturer(nom); });
         AssistantsEdition::Ouvrir(nom, F, c);

@@ -6,6 +6,7 @@ the older layouts of versions 4 to 12, and damaged or refused files.
 Usage: fixtures_veq.py FOLDER
        fixtures_veq.py --journal FILE ALIAS TABLE   (the benchmark's journal)
        fixtures_veq.py --grand FILE N               (a page of N components)
+       fixtures_veq.py --assistants FILE            (every component class)
 
 Writes the files into FOLDER and FOLDER/manifeste.json: one entry a file,
 {"fichier", "v13", "attendu": {"version", "header", "records": [{"type",
@@ -409,6 +410,56 @@ def modele_simple(chemin, nom, alias, table, e):
         f.write(donnees)
 
 
+def j_calcul(type_, x, y, l, code, texte, fusion=None):
+    fb, _ = formule(texte)
+    suite = octet(1) + fb + (b"" if fusion is None else court(fusion, 64, reste=False))
+    return j_dyna(type_, x, y, l, 16, code, 2, 1, suite)
+
+
+def j_forme(type_, x, y, l, h, brosse=0, figure=0, couleur=0xFFFFFF, crayon=0):
+    b = rect([x, y, x + l, y + h]) + octet(brosse) + entier(1) + entier(couleur) + octet(figure) \
+        + entier(crayon) + octet(0)
+    return type_, b, None
+
+
+def assistants(chemin):
+    """A band template without password holding every component class, laid
+    out so that each reads on the sheet: the windows of the designer's
+    wizards are taken on it."""
+    f, _ = fonte([], "Arial", 9, 0)
+    e = [j_bande(0, 110, 1, "Entete"), j_label(10, 10, 330, 24, "Bulletin de démonstration", 14, True),
+         j_dyna("teSysteme", 560, 14, 180, 16, "DATE", 13)]
+    x = j_label(360, 8, 90, 60, "Confidentiel", 10, True)
+    e.append(("teXLabel", x[1][:-2] + entier(30) + octet(0), None))
+    e.append(("teImage", rect([470, 8, 534, 56]) + court("logo.png", reste=False) + octet(1) + octet(0), None))
+    e.append(("teBouton", rect([560, 40, 660, 64]) + court("Imprimer", 64, reste=False)
+              + court("IMPRIMER", reste=False) + octet(0), None))
+    for x_, l, titre in ((10, 60, "Code"), (80, 290, "Libellé"), (380, 110, "Montant"), (500, 110, "Note"),
+                         (620, 120, "Net")):
+        e.append(j_label(x_, 88, l, 16, titre, 9, True))
+    e += [j_bande(110, 26, 4, "Etablissement", 0xF0E0D0, "ETAB"),
+          j_label(10, 115, 120, 16, "Etablissement", 9, True), j_rubrique(140, 115, 200, "ETAB")]
+    e += [j_bande(136, 24, 2, "Detail"), j_rubrique(10, 138, 60, "CODE"), j_rubrique(80, 138, 290, "LIBELLE"),
+          j_rubrique(380, 138, 110, "MONTANT", 2, 1), j_dyna("teDyna", 500, 138, 110, 16, "NOTE", 0),
+          j_calcul("teCalculDyna", 620, 138, 120, "NET", "[MONTANT] * 0,78", "NET_FUSION"),
+          j_forme("teLigneDer", 0, 154, 748, 5, 1, 5)]
+    e += [j_bande(160, 26, 5, "FinEtablissement"), j_label(380, 165, 200, 16, "Total établissement", 9, True),
+          j_calcul("teCalcul", 620, 165, 120, "TOTAL", "[MONTANT]")]
+    series = "\xff" + "Brut;1;o;255;1200;1350;1280" + "\xff" + "Net;1;x;32768;940;1050;1000"
+    sb = ansi(series)
+    e += [j_bande(186, 220, 3, "Pied"),
+          ("teChart", rect([10, 192, 330, 396]) + entier(15) + entier(0xEEEEEE) + entier(0xFFFFFF)
+           + court("Masse salariale", reste=False) + octet(0) + octet(1) + sb + bytes(4096 - len(sb)), None),
+          j_forme("teShape", 350, 194, 120, 60, 4, 0, 0x800000, 0x800000),
+          ("teCommentaire", j_forme("", 490, 194, 250, 60)[1] + f + court("C:\\Commentaires", reste=False)
+           + court("pied.cmt", reste=False) + octet(0), None),
+          ("teLabelCourt", rect([350, 274, 470, 290]) + court("Court", 64, reste=False) + octet(1) + octet(0)
+           + entier(0xFFFFFF) + f + octet(0) + octet(0), None),
+          ("teOle", rect([490, 274, 740, 394]) + court("annexe.docx", reste=False) + octet(0) + octet(0)
+           + octet(0), None)]
+    modele_simple(chemin, "Modèle des assistants", "", "", e)
+
+
 def grand(chemin, n):
     """A band template whose detail band holds N components in rows of
     six: labels, merge fields and frames in turn, none touching."""
@@ -434,6 +485,9 @@ def grand(chemin, n):
 def main():
     if len(sys.argv) == 5 and sys.argv[1] == "--journal":
         journal(sys.argv[2], sys.argv[3], sys.argv[4])
+        return
+    if len(sys.argv) == 3 and sys.argv[1] == "--assistants":
+        assistants(sys.argv[2])
         return
     if len(sys.argv) == 4 and sys.argv[1] == "--grand":
         grand(sys.argv[2], int(sys.argv[3]))
