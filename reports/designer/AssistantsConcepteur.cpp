@@ -130,6 +130,11 @@ void Enregistrer()
     Outil<TFormAssistantAlignement>("TFormAlignement", NomsMasquer[1]);
     Fiches().insert(QStringLiteral("TFormOrientation"),
                     [] { return static_cast<QWidget*>(Instance<TFormOrientation>()); });
+    CrochetsEdition().CreerOutils = [](TFormEdition&) {
+        Obtenir<TFormOptions>();
+        Obtenir<TFormAssistantAlignement>();
+        Obtenir<TFormBoiteAOutils>();
+    };
     CrochetsEdition().Orientation = [](TFormEdition& F) {
         TFormOrientation& o = Obtenir<TFormOrientation>();
         return o.Executer(F, nullptr) ? o.GetOrientation() : -1;
@@ -143,6 +148,7 @@ void Retirer()
     for (const char* n : NomsMasquer)
         AssistantsEdition::Enregistrer(QLatin1String(n), {});
     CrochetsEdition().Orientation = {};
+    CrochetsEdition().CreerOutils = {};
 }
 
 QStringList Noms()

@@ -42,6 +42,10 @@ struct TCrochetsEdition
     std::function<void(TCComposant&)> ChampDynSupprime;
     // A designer window made (the plug-in's pop-up commands).
     std::function<void(TFormEdition&)> FenetreCreee;
+    // The options dialog (which writes the missing options' defaults), the
+    // alignment tool and the toolbox, made hidden with a designer window,
+    // once for the process, before the window reads the options.
+    std::function<void(TFormEdition&)> CreerOutils;
 };
 
 // The process-wide hooks.

@@ -146,6 +146,8 @@ TFormEdition::TFormEdition(QWidget* Parent) : TCFenetre(Parent)
     CreerDisposition();
     SetNomFichier(QString());
     FEnregistre = true;
+    if (CrochetsEdition().CreerOutils)
+        CrochetsEdition().CreerOutils(*this);
     RelireOptions();
     SetTailleGrille(8);
     MAJFenetre();

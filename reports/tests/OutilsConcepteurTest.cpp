@@ -277,6 +277,42 @@ TEST_F(OutilsConcepteur, StyleEtBoiteAOutils)
     EXPECT_FALSE(AssistantsConcepteur::Fiche(QStringLiteral("TFormBoiteOutils"))->isVisible());
 }
 
+// The options dialog, the alignment tool and the toolbox are made with the
+// designer window, hidden, and their commands show those very windows.
+TEST_F(OutilsConcepteur, LesOutilsSontFaitsAvecLaFenetreEtMontresParLeursCommandes)
+{
+    // The test's window came before the wizards were registered: another.
+    F->SetEnregistre(true);
+    F = std::make_unique<TFormEdition>();
+    F->SetDialogues(&D);
+    F->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(F.get()));
+    const char* const noms[] = {"TFormOptions", "TFormBoiteOutils", "TFormAlignement"};
+    QWidget* fenetres[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        fenetres[i] = AssistantsConcepteur::Fiche(QLatin1String(noms[i]));
+        ASSERT_NE(fenetres[i], nullptr) << noms[i];
+        EXPECT_FALSE(fenetres[i]->isVisible()) << noms[i];
+    }
+    Ouvrir({});
+    Commande("Afficher &boîte à outils");
+    Commande("Afficher assistant &alignement");
+    for (int i : {1, 2}) {
+        EXPECT_EQ(AssistantsConcepteur::Fiche(QLatin1String(noms[i])), fenetres[i]);
+        EXPECT_TRUE(fenetres[i]->isVisible()) << noms[i];
+    }
+    QWidget* vue = nullptr;
+    Options([&](QWidget& W) {
+        vue = &W;
+        Annuler(W);
+    });
+    EXPECT_EQ(vue, fenetres[0]);
+    // A second window makes none again.
+    TFormEdition autre;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(AssistantsConcepteur::Fiche(QLatin1String(noms[i])), fenetres[i]);
+}
+
 TEST(DeplacerElementListe, TourneAuxDeuxBouts)
 {
     const struct
