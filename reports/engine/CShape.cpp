@@ -42,8 +42,9 @@ TEnregVEQ TCShape::Copier() const
 {
     TEnregShape e(EnregBase());
     e.SetBoundsRect(RectEnVEQ(BoundsRect()));
-    // A hatched brush read from a file is drawn clear but saved as it was.
-    if (FBrushStyle != bsClear || e.BrushStyle() <= bsClear)
+    // A brush style unknown here, read from a file, is drawn clear but saved
+    // as it was.
+    if (FBrushStyle != bsClear || e.BrushStyle() <= bsDiagCross)
         e.SetBrushStyle(FBrushStyle);
     e.SetContour(FContour);
     e.SetColor(CouleurEnVEQ(FBrushColor));
@@ -62,7 +63,7 @@ void TCShape::Coller(const TEnregVEQ& Enreg)
     const QRect r = VEQEnRect(e.BoundsRect());
     SetBounds(r.x(), r.y(), r.width(), r.height());
     SetColor(CouleurVEQ(e.Color()));
-    FBrushStyle = e.BrushStyle() == bsSolid ? bsSolid : bsClear;
+    FBrushStyle = e.BrushStyle() <= bsDiagCross ? static_cast<TBrushStyleVEQ>(e.BrushStyle()) : bsClear;
     FPenColor = CouleurVEQ(e.PenColor());
     SetAncreStyle(e.AncreStyle());
 }
@@ -128,7 +129,13 @@ void TCShape::DessinerFigure(QPainter& C, const QRect& R, TDestinationImpression
     pen.setWidth(w);
     if (style == psClear)
         pen = Qt::NoPen;
-    const QBrush brush = FBrushStyle == bsSolid ? QBrush(FBrushColor) : QBrush(Qt::NoBrush);
+    static constexpr Qt::BrushStyle motifs[] = {Qt::SolidPattern, Qt::NoBrush,   Qt::HorPattern,   Qt::VerPattern,
+                                                Qt::FDiagPattern,  Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    QBrush brush(FBrushColor, FBrushStyle <= bsDiagCross ? motifs[FBrushStyle] : Qt::NoBrush);
+    // The hatches keep their spacing on the printer as on the screen.
+    if (s != 1.0 && brush.style() != Qt::SolidPattern)
+        brush.setTransform(QTransform::fromScale(s, s));
+    C.setBackgroundMode(Qt::TransparentMode);
 
     const int L = R.left(), T = R.top();
     // The figure's box excludes its right and bottom edges, as GDI's does.

@@ -13,11 +13,18 @@ enum TPenStyleVEQ : quint8
     psInsideFrame
 };
 
-// Brush styles as stored: 0 solid, 1 clear (the hatches are not used).
+// Brush styles as stored: solid, clear, then the six hatches, drawn in the
+// fill colour over what lies beneath.
 enum TBrushStyleVEQ : quint8
 {
     bsSolid,
-    bsClear
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
 };
 
 // The printer's scale of the pen: s and its horizontal resolution.

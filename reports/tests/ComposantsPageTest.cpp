@@ -385,6 +385,81 @@ TEST(ComposantsShape, PlumeSelonLaDestination)
     }
 }
 
+// A hatch is drawn in the fill colour, one pixel wide every 8 pixels along
+// its lines, and leaves the page seen between them, on the screen and on
+// every printed destination alike; solid fills everything, clear nothing.
+TEST(ComposantsShape, HachuresDansLaCouleurDeRemplissage)
+{
+    using TTrait = int (*)(int, int);
+    const TTrait horizontal = [](int, int y) { return y; };
+    const TTrait vertical = [](int x, int) { return x; };
+    const TTrait descendant = [](int x, int y) { return x - y + 80; }; // "\"
+    const TTrait montant = [](int x, int y) { return x + y; };         // "/"
+    struct TCas
+    {
+        TBrushStyleVEQ Style;
+        QList<TTrait> Traits; // none: solid or clear
+    };
+    const TCas cas[] = {{bsSolid, {}},
+                        {bsClear, {}},
+                        {bsHorizontal, {horizontal}},
+                        {bsVertical, {vertical}},
+                        {bsFDiagonal, {descendant}},
+                        {bsBDiagonal, {montant}},
+                        {bsCross, {horizontal, vertical}},
+                        {bsDiagCross, {descendant, montant}}};
+    const QRgb page = QColor(Qt::yellow).rgb(), fond = QColor(Qt::red).rgb();
+    const QRect dedans(4, 4, 64, 64);
+    for (const TDestinationImpression d : {diFenModif, diPrevu, diPDF, diImprimante}) {
+        for (const TCas& c : cas) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(d)) + " / style " + std::to_string(static_cast<int>(c.Style)));
+            TCShape s;
+            s.SetBounds(0, 0, 64, 64);
+            s.SetContour(0);
+            s.SetColor(Qt::red);
+            s.SetBrushStyle(c.Style);
+            QImage image(72, 72, QImage::Format_RGB32);
+            image.fill(page);
+            {
+                QPainter p(&image);
+                s.DessinerFigure(p, QRect(dedans.topLeft(), dedans.bottomRight() + QPoint(1, 1)), d, {1.0, 96});
+            }
+            // The lines of each direction: the residues modulo 8 whose
+            // pixels are all in the fill colour.
+            QList<QSet<int>> lignes;
+            for (const TTrait t : c.Traits) {
+                QSet<int> k;
+                for (int r = 0; r < 8; ++r) {
+                    bool pleine = true;
+                    for (int y = dedans.top(); y <= dedans.bottom(); ++y)
+                        for (int x = dedans.left(); x <= dedans.right(); ++x)
+                            if (t(x, y) % 8 == r && image.pixel(x, y) != fond)
+                                pleine = false;
+                    if (pleine)
+                        k << r;
+                }
+                EXPECT_EQ(k.size(), 1);
+                lignes << k;
+            }
+            int ecarts = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    bool attendu = c.Style == bsSolid && dedans.contains(x, y);
+                    for (qsizetype i = 0; i < lignes.size(); ++i)
+                        attendu = attendu || (dedans.contains(x, y) && lignes.at(i).contains(c.Traits.at(i)(x, y) % 8));
+                    ecarts += image.pixel(x, y) != (attendu ? fond : page) ? 1 : 0;
+                }
+            EXPECT_EQ(ecarts, 0);
+        }
+    }
+    // Read from a record, a hatch stays the shape's brush.
+    TEnregShape e;
+    e.SetBrushStyle(bsDiagCross);
+    TCShape lu;
+    lu.Coller(e);
+    EXPECT_EQ(lu.BrushStyle(), bsDiagCross);
+}
+
 TEST(ComposantsShape, LignesEpaissesDeCinqEtRecordRelu)
 {
     TCShape s;
@@ -418,14 +493,14 @@ TEST(ComposantsShape, LignesEpaissesDeCinqEtRecordRelu)
     attendu.SetBoundsRect({10, 10, 15, 15});
     EXPECT_EQ(sortie.data(), QByteArray(1, char(teShape)) + attendu.Octets());
 
-    // A hatched brush (4, forward diagonals) is drawn clear and saved as
-    // read, until the brush is made solid.
-    TEnregShape hachure(e);
-    hachure.SetBrushStyle(4);
+    // A brush style unknown here (9) is drawn clear and saved as read,
+    // until the brush is made solid.
+    TEnregShape inconnu(e);
+    inconnu.SetBrushStyle(9);
     TCShape h;
-    h.Coller(hachure);
+    h.Coller(inconnu);
     EXPECT_EQ(h.BrushStyle(), bsClear);
-    EXPECT_EQ(TEnregShape(h.Copier()).BrushStyle(), 4);
+    EXPECT_EQ(TEnregShape(h.Copier()).BrushStyle(), 9);
     h.SetBrushStyle(bsSolid);
     EXPECT_EQ(TEnregShape(h.Copier()).BrushStyle(), bsSolid);
 
