@@ -1,10 +1,11 @@
-// The supervision console: the UI kit's start-up, the stand-in components
-// registered in the bridge and the client-management module loaded, the
-// server singleton given its facade, then the console's own start-up
-// (login, firm, base versions, firm window) and, at the end, everything
-// released in reverse order: after the window closed, after a termination
-// signal, and, before the process ends, when a library calls exit() from
-// within the event loop (see ArretConsole.h).
+// The supervision console: the UI kit's start-up, the report engine's
+// output objects, the designer's wizards and plug-in library, the stand-in
+// components registered in the bridge and the client-management module
+// loaded, the server singleton given its facade, then the console's own
+// start-up (login, firm, base versions, firm window) and, at the end,
+// everything released in reverse order: after the window closed, after a
+// termination signal, and, before the process ends, when a library calls
+// exit() from within the event loop (see ArretConsole.h).
 #include "clientbridge/module/ModuleOrsaClientCOM.h"
 #include "clientbridge/standin/composant/ComposantAnnuaire.h"
 #include "clientbridge/wrappers/DialogueOrsaClient.h"
@@ -30,6 +31,8 @@
 #include "dsn/bridge/module/ModuleQelDsn.h"
 #include "dsn/bridge/standin/composant/ComposantDsn.h"
 #include "foundation/log/QELLog.h"
+#include "reports/designer/AssistantsConcepteur.h"
+#include "reports/designer/LienDLL.h"
 #include "reports/engine/IntegrationQR.h"
 #include "reports/engine/PrinterPrevu.h"
 #include "reports/output/SignOriel.h"
@@ -99,6 +102,9 @@ void Liberer(bool Boucle)
     TServeurQELPaie::Liberer();
     LibererConfigZovivivazud();
     TDemarrageConsole::Terminer();
+    // Every designer window is closed: TerminerDLL, the library unloaded.
+    LienDLL::LibererDLLEditeur();
+    AssistantsConcepteur::Retirer();
     if (Impressions) {
         Impressions->Arreter();
         Impressions = nullptr;
@@ -148,6 +154,11 @@ int main(int argc, char** argv)
     // report engine's preview window.
     reports::TFormPrevisuGen::Enregistrer();
     EditeurCommentaires::Enregistrer(&EditeurCommentairesRTF);
+    // The designer of the payslip templates with its wizards, and the
+    // designer's plug-in library of the first "/DLL:" argument, loaded and
+    // initialised before any window exists.
+    AssistantsConcepteur::Enregistrer();
+    LienDLL::ChargerDLLEditeur(app.arguments().mid(1));
     QApplication::setApplicationName(TDemarrageConsole::TitreApplication);
     QApplication::setApplicationDisplayName(TDemarrageConsole::TitreApplication);
     ObtenirThemeDataModule()->AppliquerTheme(tasPaie);

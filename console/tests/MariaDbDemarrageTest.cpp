@@ -10,12 +10,14 @@
 #include "console/gestion/GestionPeriode.h"
 #include "console/tests/DemoConsoleMariaDb.h"
 #include "testsupport/MessagesCaptures.h"
+#include "testsupport/RepertoireSource.h"
 #include "foundation/process/QELParametre.h"
 #include "foundation/runtime/QELException.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QProcess>
@@ -331,7 +333,8 @@ TEST_F(MariaDbDemarrage, PeriodeEnCoursParLeCodeDuDossier)
 // The whole program under /TRACER, on the demo's own base names (the
 // program puts no prefix), its settings, temporary folder and log in
 // folders of the test's own: no file it writes holds the collaborator's
-// password, the system account's or the server account's.
+// password, the system account's or the server account's; the designer's
+// plug-in library named by "/DLL:" lives as long as the program.
 class MariaDbTraceConsole : public qeltest::DemoConsoleMariaDb
 {
 protected:
@@ -369,16 +372,27 @@ TEST_F(MariaDbTraceConsole, TraceSansMotDePasse)
     env.insert(u"XDG_CONFIG_HOME"_s, config.path());
     env.insert(u"TMPDIR"_s, temporaire.path());
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    // The designer's test plug-in records its calls.
+    const QString appels = config.filePath(u"appels.txt"_s);
+    env.insert(u"VEQDEMO_JOURNAL"_s, appels);
     console.setProcessEnvironment(env);
     console.start(QCoreApplication::applicationDirPath() + u"/qelconsole"_s,
                   {u"/TRACER"_s, u"/ONESHOT"_s, u"/QUITTER"_s, u"SERVEUR="_s + AdresseServeur, u"BASE=orsa_demo"_s,
-                   u"COLLAB=C1"_s, u"MDP="_s + MdpCollab, u"CABINET=CAB1"_s});
+                   u"COLLAB=C1"_s, u"MDP="_s + MdpCollab, u"CABINET=CAB1"_s,
+                   u"/dll:"_s + QDir(qeltest::RepertoireConstruction()).filePath(u"reports/libveqdemo.so"_s)});
     if (!console.waitForFinished(60000)) {
         console.kill();
         console.waitForFinished();
         FAIL() << "la console ne s'est pas terminée";
     }
     EXPECT_EQ(console.exitCode(), 0) << console.readAllStandardError().toStdString();
+    // The plug-in was initialised at start-up and finalised at the end,
+    // once each.
+    {
+        QFile f(appels);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("InitialiserDLL\nTerminerDLL\n"));
+    }
     QStringList fichiers;
     QByteArray tout;
     // The registry holds the stand-in's own server account by design: only
