@@ -4,7 +4,52 @@
 #include "reports/printers/ImprimantesProgramme.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPrinter>
+
+#include <cmath>
+
+namespace {
+
+// The lines of a hatched brush over the figure, in the fill colour, the
+// page seen between them: one pixel thick every 8 pixels on the screen, s
+// thick every 8 × s on the printer (the printer's pattern brushes would be
+// a few hundredths of an inch), each set on the page's origin as the
+// screen's pattern brushes are.
+void Hachurer(QPainter& C, const QPainterPath& Forme, TBrushStyleVEQ Style, const QColor& Couleur, double s)
+{
+    const bool horizontales = Style == bsHorizontal || Style == bsCross;
+    const bool verticales = Style == bsVertical || Style == bsCross;
+    const bool descendantes = Style == bsFDiagonal || Style == bsDiagCross; // "\"
+    const bool montantes = Style == bsBDiagonal || Style == bsDiagCross;    // "/"
+    const double pas = 8 * s, o = s / 2;
+    const QRectF b = Forme.boundingRect();
+    const double haut = b.top() - pas, bas = b.bottom() + pas;
+    const auto premier = [pas](double Debut) { return std::floor(Debut / pas) * pas; };
+    C.save();
+    C.setClipPath(Forme, Qt::IntersectClip);
+    QPen pen(Couleur);
+    pen.setWidthF(s);
+    pen.setCapStyle(Qt::SquareCap);
+    C.setPen(pen);
+    C.setBrush(Qt::NoBrush);
+    if (horizontales)
+        for (double y = premier(b.top()); y <= b.bottom(); y += pas)
+            C.drawLine(QPointF(b.left() - pas, y + o), QPointF(b.right() + pas, y + o));
+    if (verticales)
+        for (double x = premier(b.left()); x <= b.right(); x += pas)
+            C.drawLine(QPointF(x + o, b.top() - pas), QPointF(x + o, b.bottom() + pas));
+    // x - y constant, then x + y constant, across the figure's box.
+    if (descendantes)
+        for (double c = premier(b.left() - bas); c <= b.right() - haut; c += pas)
+            C.drawLine(QPointF(c + haut + o, haut + o), QPointF(c + bas + o, bas + o));
+    if (montantes)
+        for (double c = premier(b.left() + haut); c <= b.right() + bas; c += pas)
+            C.drawLine(QPointF(c - haut + o, haut + o), QPointF(c - bas + o, bas + o));
+    C.restore();
+}
+
+} // namespace
 
 TCShape::TCShape()
 {
@@ -129,13 +174,6 @@ void TCShape::DessinerFigure(QPainter& C, const QRect& R, TDestinationImpression
     pen.setWidth(w);
     if (style == psClear)
         pen = Qt::NoPen;
-    static constexpr Qt::BrushStyle motifs[] = {Qt::SolidPattern, Qt::NoBrush,   Qt::HorPattern,   Qt::VerPattern,
-                                                Qt::FDiagPattern,  Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-    QBrush brush(FBrushColor, FBrushStyle <= bsDiagCross ? motifs[FBrushStyle] : Qt::NoBrush);
-    // The hatches keep their spacing on the printer as on the screen.
-    if (s != 1.0 && brush.style() != Qt::SolidPattern)
-        brush.setTransform(QTransform::fromScale(s, s));
-    C.setBackgroundMode(Qt::TransparentMode);
 
     const int L = R.left(), T = R.top();
     // The figure's box excludes its right and bottom edges, as GDI's does.
@@ -161,16 +199,19 @@ void TCShape::DessinerFigure(QPainter& C, const QRect& R, TDestinationImpression
     case cstRectangle:
     case cstRoundRect:
     case cstEllipse: {
-        if (brush.style() != Qt::NoBrush) {
-            C.setPen(Qt::NoPen);
-            C.setBrush(brush);
+        if (FBrushStyle != bsClear && FBrushStyle <= bsDiagCross) {
+            QPainterPath fond;
             if (FShape == cstRectangle)
-                C.drawRect(boite);
+                fond.addRect(boite);
             else if (FShape == cstRoundRect) {
                 const double coin = ArrondiPair(16 * s) / 2.0;
-                C.drawRoundedRect(boite, coin, coin);
+                fond.addRoundedRect(boite, coin, coin);
             } else
-                C.drawEllipse(boite);
+                fond.addEllipse(boite);
+            if (FBrushStyle == bsSolid)
+                C.fillPath(fond, FBrushColor);
+            else
+                Hachurer(C, fond, FBrushStyle, FBrushColor, s);
         }
         C.setPen(pen);
         C.setBrush(Qt::NoBrush);

@@ -452,6 +452,33 @@ TEST(ComposantsShape, HachuresDansLaCouleurDeRemplissage)
             EXPECT_EQ(ecarts, 0);
         }
     }
+    // On a printer at twice the screen's scale, twice as wide and as far
+    // apart: horizontal lines 2 pixels thick every 16.
+    {
+        TCShape s;
+        s.SetBounds(0, 0, 64, 64);
+        s.SetContour(0);
+        s.SetColor(Qt::red);
+        s.SetBrushStyle(bsHorizontal);
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(page);
+        {
+            QPainter p(&image);
+            s.DessinerFigure(p, QRect(QPoint(0, 0), QPoint(64, 64)), diImprimante, {2.0, 192});
+        }
+        QList<int> rangees;
+        for (int y = 0; y < 64; ++y) {
+            int rouges = 0;
+            for (int x = 0; x < 64; ++x)
+                rouges += image.pixel(x, y) == fond ? 1 : 0;
+            EXPECT_TRUE(rouges == 0 || rouges == 64) << y;
+            if (rouges == 64)
+                rangees << y;
+        }
+        ASSERT_EQ(rangees.size(), 8);
+        for (qsizetype i = 0; i < rangees.size(); ++i)
+            EXPECT_EQ(rangees.at(i), rangees.at(0) + (i / 2) * 16 + i % 2);
+    }
     // Read from a record, a hatch stays the shape's brush.
     TEnregShape e;
     e.SetBrushStyle(bsDiagCross);
