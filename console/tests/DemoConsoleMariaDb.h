@@ -5,6 +5,7 @@
 // and the server singleton on that prefix with the console's facade.
 
 #include "bridge/runtime/Middle.h"
+#include "clientbridge/tests/EchangeZovozIvu.h"
 #include "clientbridge/standin/composant/ComposantAnnuaire.h"
 #include "clientbridge/standin/securite/ReglagesAnnuaire.h"
 #include "clientbridge/tests/ChargerComposant.h"
@@ -126,6 +127,29 @@ protected:
     QString Prefixe;
     QString AdresseServeur;
     QString BaseAnnuaire;
+};
+
+// The demo firm opened with its document store in a folder of the test's
+// own (Travail, the store under "ged"), in this process's own temporary
+// folder: the document program's exchange files and the working copies
+// have fixed names there, and other tests run at the same time.
+class DemoCabinetGedMariaDb : public DemoConsoleMariaDb
+{
+protected:
+    void SetUp() override
+    {
+        TemporaireProcessus();
+        DemoConsoleMariaDb::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(Travail.isValid());
+        OuvrirCabinetAvecGed(Travail.filePath(QStringLiteral("ged")));
+    }
+
+    // The supervisor's base, which holds the firm's settings.
+    QString Superviseur() const { return (Prefixe + QStringLiteral("c_zovivivazud_paie")).toLower(); }
+
+    QTemporaryDir Travail;
 };
 
 } // namespace qeltest

@@ -6,7 +6,6 @@
 // entries.
 #include "clientbridge/standin/dialogues/DialogueClassementGed.h"
 #include "clientbridge/standin/securite/ReglagesAnnuaire.h"
-#include "clientbridge/tests/EchangeZovozIvu.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/FormesEditionCabinetRapports.h"
 #include "console/gestion/ServicesGedConsole.h"
@@ -49,24 +48,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class MariaDbEditionsGed : public qeltest::DemoConsoleMariaDb
+class MariaDbEditionsGed : public qeltest::DemoCabinetGedMariaDb
 {
 protected:
     void SetUp() override
     {
-        // The document program's exchange files have fixed names in the
-        // temporary folder: this process's own, as other tests run the
-        // program at the same time.
-        qeltest::TemporaireProcessus();
-        DemoConsoleMariaDb::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(Sortie.isValid());
-        OuvrirCabinetAvecGed(Sortie.filePath(u"ged"_s));
+        DemoCabinetGedMariaDb::SetUp();
         if (HasFatalFailure())
             return;
         TServicesGedEdition::Enregistrer(&Services);
-        Source = Sortie.filePath(u"journal.pdf"_s);
+        Source = Travail.filePath(u"journal.pdf"_s);
         QFile f(Source);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("%PDF-1.4 journal de mars\n");
@@ -76,9 +67,8 @@ protected:
         TServicesGedEdition::Enregistrer(nullptr);
         qunsetenv("XDG_CONFIG_HOME");
         qunsetenv("ZOVOZIVU_NOEUD");
-        DemoConsoleMariaDb::TearDown();
+        DemoCabinetGedMariaDb::TearDown();
     }
-    QString Superviseur() const { return (Prefixe + u"c_zovivivazud_paie"_s).toLower(); }
     void Sup(const QString& Requete) { Sql(u"USE `%1`; %2"_s.arg(Superviseur(), Requete)); }
     // The store's documents of the file filed from editions: name, node,
     // exercise code.
@@ -89,7 +79,6 @@ protected:
     }
 
     TServicesGedConsole Services;
-    QTemporaryDir Sortie;
     QTemporaryDir Configuration;
     QString Source;
 };

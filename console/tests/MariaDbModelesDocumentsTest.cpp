@@ -3,7 +3,6 @@
 // edited on working copies and filed in the stand-in's document store (rows
 // read with the mariadb client), their deletion, and the firm window's and
 // the settings windows' buttons.
-#include "clientbridge/tests/EchangeZovozIvu.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/FormesEditionCabinetRapports.h"
 #include "console/gestion/ServicesModelesConsole.h"
@@ -46,35 +45,30 @@ public:
     QString Etats;
 };
 
-class MariaDbModelesDocuments : public qeltest::DemoConsoleMariaDb
+class MariaDbModelesDocuments : public qeltest::DemoCabinetGedMariaDb
 {
 protected:
     void SetUp() override
     {
-        qeltest::TemporaireProcessus();
-        DemoConsoleMariaDb::SetUp();
+        DemoCabinetGedMariaDb::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(Dossier.isValid());
-        for (const char* d : {"ged", "etats", "temp"})
-            ASSERT_TRUE(QDir(Dossier.path()).mkpath(QString::fromLatin1(d)));
-        Services.Etats = Dossier.filePath(u"etats"_s);
-        Services.Temp = Dossier.filePath(u"temp"_s);
+        for (const char* d : {"etats", "temp"})
+            ASSERT_TRUE(QDir(Travail.path()).mkpath(QString::fromLatin1(d)));
+        Services.Etats = Travail.filePath(u"etats"_s);
+        Services.Temp = Travail.filePath(u"temp"_s);
         for (const TDescriptionModele& m : TPersonnalisationDocuments::Modeles())
             Ecrire(Services.Etats + u'/' + m.BaseNom + u".cmt"_s, Rtf(m.BaseNom.toLatin1()));
         Ecrire(Services.Etats + u"/bulletin_clarifie.veq"_s, "modele clarifie");
         Ecrire(Services.Etats + u"/bulletin_detaille.veq"_s, "modele detaille");
         Ecrire(Services.Etats + u"/autre.veq"_s, "pas un bulletin");
-        OuvrirCabinetAvecGed(Dossier.filePath(u"ged"_s));
-        if (HasFatalFailure())
-            return;
         TServicesModelesDocuments::Enregistrer(&Services);
     }
     void TearDown() override
     {
         TServicesModelesDocuments::Enregistrer(nullptr);
         LibererCreateurFiches();
-        DemoConsoleMariaDb::TearDown();
+        DemoCabinetGedMariaDb::TearDown();
     }
 
     static QByteArray Rtf(const QByteArray& Texte)
@@ -93,7 +87,6 @@ protected:
         QFile f(Chemin);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    QString Superviseur() const { return (Prefixe + u"c_zovivivazud_paie"_s).toLower(); }
     QString Paie(const QString& Code) const { return (Prefixe + u"paie_"_s + Code).toLower(); }
     // The firm's settings, or a client file's: "KEY=value" by key.
     QStringList Parametres(const QString& CodeDossier = QString())
@@ -154,7 +147,6 @@ protected:
         return n;
     }
 
-    QTemporaryDir Dossier;
     ServicesModelesEssai Services;
     qeltest::MessagesCaptures Messages;
 };

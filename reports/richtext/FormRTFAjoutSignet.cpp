@@ -2,11 +2,11 @@
 
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/SysUtils.h"
+#include "reports/richtext/BoutonsOKAnnuler.h"
 #include "reports/richtext/RichTextEdit.h"
 #include "ui/buttons/XPBitBtn.h"
 #include "ui/forms/CreerFiches.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,18 +41,10 @@ TFormRTFAjoutSignet::TFormRTFAjoutSignet(QWidget* Parent) : TFicheBDD(Parent)
     EditValeur->setMinimumWidth(280);
     EditValeur->installEventFilter(this);
     colonne->addWidget(EditValeur);
-    auto* boutons = new QHBoxLayout();
-    boutons->addStretch();
-    BoutonOK = new TXPBitBtn(QStringLiteral("&OK"), this);
-    BoutonOK->setObjectName(QStringLiteral("BoutonOK"));
-    BoutonOK->setDefault(true);
-    BoutonAnnuler = new TXPBitBtn(QStringLiteral("A&nnuler"), this);
-    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
-    boutons->addWidget(BoutonOK);
-    boutons->addWidget(BoutonAnnuler);
-    colonne->addLayout(boutons);
+    const TBoutonsOKAnnuler boutons = TBoutonsOKAnnuler::Ajouter(*this, *colonne);
+    BoutonOK = boutons.OK;
+    BoutonAnnuler = boutons.Annuler;
     connect(BoutonOK, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(BoutonAnnuler, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(EditValeur, &QLineEdit::textChanged, this,
             [this](const QString& Texte) { BoutonOK->setEnabled(!Texte.isEmpty()); });
     EditValeur->clear();

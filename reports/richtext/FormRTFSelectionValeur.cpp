@@ -2,10 +2,10 @@
 
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/SysUtils.h"
+#include "reports/richtext/BoutonsOKAnnuler.h"
 #include "ui/buttons/XPBitBtn.h"
 #include "ui/forms/CreerFiches.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,18 +23,10 @@ TFormRTFSelectionValeur::TFormRTFSelectionValeur(QWidget* Parent) : TFicheBDD(Pa
     EditValeur->setObjectName(QStringLiteral("EditValeur"));
     EditValeur->installEventFilter(this);
     colonne->addWidget(EditValeur);
-    auto* boutons = new QHBoxLayout();
-    boutons->addStretch();
-    BoutonOK = new TXPBitBtn(QStringLiteral("&OK"), this);
-    BoutonOK->setObjectName(QStringLiteral("BoutonOK"));
-    BoutonOK->setDefault(true);
-    BoutonAnnuler = new TXPBitBtn(QStringLiteral("A&nnuler"), this);
-    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
-    boutons->addWidget(BoutonOK);
-    boutons->addWidget(BoutonAnnuler);
-    colonne->addLayout(boutons);
+    const TBoutonsOKAnnuler boutons = TBoutonsOKAnnuler::Ajouter(*this, *colonne);
+    BoutonOK = boutons.OK;
+    BoutonAnnuler = boutons.Annuler;
     connect(BoutonOK, &QPushButton::clicked, this, &TFormRTFSelectionValeur::Valider);
-    connect(BoutonAnnuler, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
 int TFormRTFSelectionValeur::Valeur() const
