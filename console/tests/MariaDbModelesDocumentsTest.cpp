@@ -233,6 +233,62 @@ TEST_F(MariaDbModelesDocuments, ValeursStockeesAfficheesEtRendues)
     }
 }
 
+// A firm with no client file linked to it: each lookup of a custom model
+// (opening, a radio click, an edit) warns and finds nothing, every delete
+// button stays disabled, and closing stores the radio choices all the same.
+TEST_F(MariaDbModelesDocuments, SansDossierLieAvertitEtStockeLesChoix)
+{
+    // The component reads the firm's row when the collaborator connects.
+    Sql(u"UPDATE `%1`.SOCIETE SET ADRID_DOSSIER = 0 WHERE code = 'CAB1'"_s.arg(BaseAnnuaire));
+    ASSERT_TRUE(Facade().Connecter(u"C1"_s, MdpCollab, AdresseServeur, BaseAnnuaire));
+    Facade().SetCodeCabinetEnCours(u"CAB1"_s);
+    Sql(u"INSERT INTO `%1`.PARAM_CABINET (PC_CLE, PC_VALEUR) VALUES ('TYPE_DOCUMENT_SOLDE', '1'), "
+        "('TYPE_DE_DOCUMENT_COURRIER_REPRISE', '1'), ('MODELE_BULLETIN', '-1.veq')"_s.arg(Superviseur()));
+    const QString& avertissement = TPersonnalisationDocuments::MessageSansDossierLie;
+    QStringList vus;
+    int actifs = -1;
+    bool modifierActif = false;
+    TFormOutilPersonnalisationDocumentsCabinet f;
+    PendantFenetre<TFormOutilPersonnalisationDocumentsCabinet>([&](TFormOutilPersonnalisationDocumentsCabinet& F) {
+        // One warning a kind on "Modèle personnalisé", the payslip's last.
+        vus = Messages.Messages;
+        actifs = SupprimerActifs(F);
+        modifierActif = F.Controles(TTypeModele::SoldeToutCompte).Modifier->isEnabled();
+        Messages.Effacer();
+        // An edit opens nothing (a window it would open is noted and
+        // closed); a kind set to "Modèle personnalisé" looks its model up.
+        QString ouverte;
+        QTimer garde;
+        QObject::connect(&garde, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (w && w != &F) {
+                ouverte = w->windowTitle();
+                w->close();
+            }
+        });
+        garde.start(20);
+        F.Controles(TTypeModele::SoldeToutCompte).Modifier->click();
+        F.XPBitBtnModifierModeleBull->click();
+        garde.stop();
+        EXPECT_TRUE(ouverte.isEmpty()) << qPrintable(ouverte);
+        F.Controles(TTypeModele::CertificatMutu).Groupe->Bouton(1)->click();
+        EXPECT_EQ(Messages.Messages, QStringList(3, avertissement));
+        EXPECT_EQ(SupprimerActifs(F), 0);
+    });
+    f.AfficherFeuilleCabinet();
+    EXPECT_EQ(vus, QStringList(3, avertissement));
+    ASSERT_FALSE(Messages.Details.isEmpty());
+    EXPECT_EQ(Messages.Details.first().Type, mtWarning);
+    EXPECT_EQ(Messages.Details.first().Boutons.Bits(), TMsgDlgButtons(mbOK).Bits());
+    EXPECT_EQ(actifs, 0);
+    EXPECT_TRUE(modifierActif);
+    EXPECT_EQ(Parametres(), Attendus({u"MODELE_BULLETIN=-1.veq"_s, u"TYPE_EDITION_BULLETIN=0"_s},
+                                      {u"TYPE_DOCUMENT_SOLDE=1"_s, u"TYPE_DE_DOCUMENT_COURRIER_REPRISE=1"_s,
+                                       u"TYPE_DOCUMENT_CERTIFICAT_TVL_MUTU=1"_s}));
+    EXPECT_TRUE(Modeles().isEmpty());
+    EXPECT_TRUE(QDir(Services.Temp).isEmpty());
+}
+
 TEST_F(MariaDbModelesDocuments, UnModeleNEstStockeQueChangeEtRepartDuDefautApresSuppression)
 {
     for (const bool cabinet : {false, true}) {
