@@ -139,11 +139,15 @@ public:
     // The identifier computed from the parameter types.
     static constexpr quint32 Signature = IdSignatureCT<P...>;
 
-    TMethodeCT(TCTBaseObject* Proprietaire, const char16_t* Nom)
-        : FProprietaire(*Proprietaire), FNom(Nom), FSignature(Signature)
+    // Names are literals: their length is known when compiling, and a proxy
+    // of many members is made without measuring each name.
+    template <qsizetype N>
+    TMethodeCT(TCTBaseObject* Proprietaire, const char16_t (&Nom)[N])
+        : FProprietaire(*Proprietaire), FNom(Nom, N - 1), FSignature(Signature)
     { }
-    TMethodeCT(TCTBaseObject* Proprietaire, const char16_t* Nom, quint32 Signature)
-        : FProprietaire(*Proprietaire), FNom(Nom), FSignature(Signature)
+    template <qsizetype N>
+    TMethodeCT(TCTBaseObject* Proprietaire, const char16_t (&Nom)[N], quint32 Signature)
+        : FProprietaire(*Proprietaire), FNom(Nom, N - 1), FSignature(Signature)
     { }
     TMethodeCT(const TMethodeCT&) = delete;
     TMethodeCT& operator=(const TMethodeCT&) = delete;
@@ -174,7 +178,9 @@ template <class T, TAccesCT Acces>
 class TProprieteCT
 {
 public:
-    TProprieteCT(TCTBaseObject* Proprietaire, const char16_t* Nom) : FProprietaire(*Proprietaire), FNom(Nom) { }
+    template <qsizetype N>
+    TProprieteCT(TCTBaseObject* Proprietaire, const char16_t (&Nom)[N]) : FProprietaire(*Proprietaire), FNom(Nom, N - 1)
+    { }
     TProprieteCT(const TProprieteCT&) = delete;
     TProprieteCT& operator=(const TProprieteCT&) = delete;
 
