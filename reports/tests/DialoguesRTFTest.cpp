@@ -23,6 +23,7 @@
 namespace {
 
 using qeltest::EditeurEssai;
+using qeltest::PendantModal;
 
 class DialoguesRTF : public qeltest::EssaiEditeurRTF
 {

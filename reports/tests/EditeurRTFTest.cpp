@@ -30,6 +30,7 @@
 namespace {
 
 using qeltest::EditeurEssai;
+using qeltest::PendantModal;
 
 class EditeurRTF : public qeltest::EssaiEditeurRTF
 {

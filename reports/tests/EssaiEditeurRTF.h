@@ -24,6 +24,24 @@
 
 namespace qeltest {
 
+// Runs Action on the modal window of that class once it shows (the next
+// event loop turn that has one).
+template <class TFenetre>
+void PendantModal(std::function<void(TFenetre&)> Action)
+{
+    auto* minuterie = new QTimer();
+    minuterie->setInterval(10);
+    QObject::connect(minuterie, &QTimer::timeout, [minuterie, Action] {
+        auto* f = qobject_cast<TFenetre*>(QApplication::activeModalWidget());
+        if (!f)
+            return;
+        minuterie->stop();
+        minuterie->deleteLater();
+        Action(*f);
+    });
+    minuterie->start();
+}
+
 // The print dialog answered OK: the printer keeps the file the test gave.
 class EditeurEssai : public TFormEditeurRTFEtendu
 {
@@ -91,24 +109,6 @@ protected:
         QTextCursor c = t.document()->find(Texte, 0, QTextDocument::FindCaseSensitively);
         ASSERT_FALSE(c.isNull()) << Texte.toStdString();
         t.setTextCursor(c);
-    }
-
-    // Runs Action on the modal window of that class once it shows (the
-    // next event loop turn that has one).
-    template <class TFenetre>
-    static void PendantModal(std::function<void(TFenetre&)> Action)
-    {
-        auto* minuterie = new QTimer();
-        minuterie->setInterval(10);
-        QObject::connect(minuterie, &QTimer::timeout, [minuterie, Action] {
-            auto* f = qobject_cast<TFenetre*>(QApplication::activeModalWidget());
-            if (!f)
-                return;
-            minuterie->stop();
-            minuterie->deleteLater();
-            Action(*f);
-        });
-        minuterie->start();
     }
 
     QTemporaryDir Dossier;
