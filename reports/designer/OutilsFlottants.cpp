@@ -3,10 +3,16 @@
 #include "reports/designer/ClassesComposants.h"
 #include "reports/designer/FormEdition.h"
 #include "reports/engine/CBande.h"
+#include "reports/engine/CShape.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGridLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +69,24 @@ const TOutilBoite Outils[] = {
     {"SpeedButtonArrP", "Arrière plan", "▼", nullptr, goPlan, 2},
 };
 
+// The figure a shape tool makes, drawn by the shape itself in the button's
+// text colour (the box-drawing characters sit at uneven heights).
+QIcon IconeForme(const char* Classe, const QColor& Couleur)
+{
+    const std::unique_ptr<TCComposant> c = ClassesComposants::Creer(ClassesComposants::Classe(QLatin1String(Classe)));
+    auto* forme = dynamic_cast<TCShape*>(c.get());
+    if (!forme)
+        return {};
+    forme->SetPenColor(Couleur);
+    forme->SetContour(1);
+    QPixmap image(20, 20);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    // At half the screen's scale, so that a rounded corner fits.
+    forme->DessinerFigure(p, QRect(QPoint(3, 3), QPoint(17, 17)), diImprimante, {0.5, 96});
+    return QIcon(image);
+}
+
 const TOutilBoite* OutilDe(const QToolButton* B)
 {
     for (const TOutilBoite& o : Outils)
@@ -106,7 +130,34 @@ TFormBoiteAOutils::TFormBoiteAOutils(QWidget* Parent) : QWidget(Parent, Qt::Tool
         ++i;
         connect(b, &QToolButton::clicked, this, [this, b] { Cliquer(b); });
     }
+    DessinerFormes();
     Relacher();
+}
+
+void TFormBoiteAOutils::DessinerFormes()
+{
+    // The figures, lines and arcs; the comment zone and the last detail
+    // line, shapes as well, keep their signs.
+    static const QByteArray figures[] = {"TCShape", "TCRRect", "TCCercle", "TCPoints"};
+    for (const TOutilBoite& o : Outils) {
+        if (o.Genre != goTrait && !(o.Classe && std::ranges::find(figures, QByteArray(o.Classe)) != std::end(figures)))
+            continue;
+        auto* b = findChild<QToolButton*>(QLatin1String(o.Nom));
+        const QIcon icone = IconeForme(o.Classe, b->palette().color(QPalette::ButtonText));
+        if (icone.isNull())
+            continue;
+        b->setIcon(icone);
+        b->setIconSize(QSize(20, 20));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+}
+
+void TFormBoiteAOutils::changeEvent(QEvent* E)
+{
+    // Another theme: the figures in its text colour.
+    if (E->type() == QEvent::PaletteChange)
+        DessinerFormes();
+    QWidget::changeEvent(E);
 }
 
 void TFormBoiteAOutils::Relacher()

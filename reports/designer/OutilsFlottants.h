@@ -21,8 +21,13 @@ public:
     // Back to "Sélection".
     void Relacher();
 
+protected:
+    void changeEvent(QEvent* E) override;
+
 private:
     void Cliquer(QToolButton* Bouton);
+    // The shape tools' figures, in the buttons' text colour.
+    void DessinerFormes();
 
     QButtonGroup* FGroupe;
 };
