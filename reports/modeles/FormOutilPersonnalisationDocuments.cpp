@@ -62,6 +62,8 @@ TFormOutilPersonnalisationDocuments::TFormOutilPersonnalisationDocuments(QWidget
     auto* colonne = new QVBoxLayout(this);
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
+    // Every tab readable at once: the window is as wide as its tabs.
+    PageControl->setUsesScrollButtons(false);
     colonne->addWidget(PageControl);
     const auto page = [&](const QList<TTypeModele>& Types, const QString& Titre) {
         PageControl->addTab(CreerPageModeles(Types, Libelles), Titre);
