@@ -5,6 +5,9 @@
 // the settings windows' buttons.
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/FormesEditionCabinetRapports.h"
+#include "console/fenetres/FrameZovivivazudDossier.h"
+#include "console/fenetres/MoteurEditionRapports.h"
+#include "console/fenetres/RubanDossier.h"
 #include "console/gestion/ServicesModelesConsole.h"
 #include "console/tests/CapturesFenetres.h"
 #include "console/tests/DemoConsoleMariaDb.h"
@@ -25,6 +28,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -447,6 +451,47 @@ TEST_F(MariaDbModelesDocuments, LaFenetreCabinetOuvreLeParametrageEtLEditeur)
     f.close();
 }
 
+// The client-file view's "&Paramètrage documents..." with the engine the
+// console registers: the client file's window, on that file's choices.
+TEST_F(MariaDbModelesDocuments, LaVueDossierOuvreSonParametrage)
+{
+    TMoteurEditionRapports moteur;
+    IMoteurEdition::Enregistrer(&moteur);
+    TFabriqueVueDossier::Enregistrer(&TFrameZovivivazudDossier::Creer);
+    TFrameZovivivazudDossier::EnregistrerRapportProduction([](const QString&, const QString&) {});
+    const auto retour = qScopeGuard([] {
+        qeltest::AttendreFinVerification();
+        TFrameZovivivazudDossier::EnregistrerRapportProduction({});
+        TFabriqueVueDossier::Enregistrer({});
+        IMoteurEdition::Enregistrer(nullptr);
+    });
+    Sql(u"INSERT INTO `%1`.PARAM_DOSSIER (PD_CLE, PD_VALEUR) VALUES ('TYPE_DOCUMENT_SOLDE', '1')"_s.arg(
+        Paie(u"DOS001"_s)));
+    TFormZovivivazudCabinet f(u"DOS001"_s);
+    ASSERT_EQ(f.NbVues(), 2);
+    auto* vue = qobject_cast<TFrameZovivivazudDossier*>(f.Vue(1));
+    ASSERT_NE(vue, nullptr);
+    QMenu* menu = vue->RubanDossier()->MenuParam();
+    QAction* documents = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == u"&Paramètrage documents..."_s)
+            documents = a;
+    ASSERT_NE(documents, nullptr);
+    emit menu->aboutToShow();
+    EXPECT_TRUE(documents->isEnabled());
+    QString titre;
+    int solde = -1;
+    PendantFenetre<TFormOutilPersonnalisationDocumentsDossier>([&](TFormOutilPersonnalisationDocumentsDossier& F) {
+        titre = F.windowTitle();
+        solde = F.Controles(TTypeModele::SoldeToutCompte).Groupe->ItemIndex();
+    });
+    documents->trigger();
+    EXPECT_EQ(titre, u"Paramètrage des documents"_s);
+    EXPECT_EQ(solde, 1);
+    EXPECT_EQ(Parametres(u"DOS001"_s),
+              Attendus({u"MODELE_BULLETIN="_s, u"TYPE_EDITION_BULLETIN="_s}, {u"TYPE_DOCUMENT_SOLDE=1"_s}));
+    f.close();
+}
 
 // Both settings windows on the demo firm, each on its payslip tab and on
 // its certificates tab, and the template chooser, light and dark, for
