@@ -278,25 +278,11 @@ TEST_F(InteractionPrev, CommentairesSelonLeGestionnaire)
 // and saved at closing is in the file and on the reprinted page.
 TEST_F(InteractionPrev, CommentairesDansLEditeur)
 {
-    GabaritVEQ g;
-    g.Header.SetAlias(QStringLiteral("ETATS"));
-    g.Header.SetTable(QStringLiteral("SAL"));
-    g.Header.SetCheminCom(Dossier.path());
-    g.Header.SetFichierCom(QStringLiteral("lettre.cmt"));
-    g.Bande(tbHautDePage, 40);
-    TCBande& detail = g.Bande(tbDetail, 40);
-    g.Rubrique(detail, 10, 0, QStringLiteral("NOM"));
-    g.Bande(tbBasDePage, 40);
-    g.Ecrire(Chemin(QStringLiteral("bande.veq")));
-    {
-        QFile f(Chemin(QStringLiteral("lettre.cmt")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{\\rtf1\\ansi Texte de la lettre.\\par}");
-    }
+    const QString etat = EcrireEtatCommente();
     TEditeurCommentairesRTF editeur;
     EditeurCommentaires::Enregistrer(&editeur);
     const auto retirer = qScopeGuard([] { EditeurCommentaires::Enregistrer(nullptr); });
-    FormPrevEssai& f = Afficher({Chemin(QStringLiteral("bande.veq"))});
+    FormPrevEssai& f = Afficher({etat});
     EXPECT_TRUE(f.findChild<QToolButton*>(QStringLiteral("ToolButtonCommentaires"))->isEnabled());
     EXPECT_FALSE(TextePage().contains(QStringLiteral("Ajout")));
     int reimpressions = 0;
