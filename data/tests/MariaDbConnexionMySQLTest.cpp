@@ -115,6 +115,36 @@ TEST_F(MariaDbConnexionMySQL, UneInstructionEnEchecArreteLEchangeEtLaConnexionRe
     EXPECT_EQ(c->Executer(QStringLiteral("SELECT * FROM T")), 1);
 }
 
+// Each statement of one exchange tells its own count and insert id, and a
+// failure tells which statement failed by those that ran before it.
+TEST_F(MariaDbConnexionMySQL, ChaqueInstructionDUnEchangeDonneSonResultat)
+{
+    auto c = NouvelleConnexion();
+    c->Executer(QStringLiteral("CREATE TABLE A (ID INT AUTO_INCREMENT PRIMARY KEY, NOM VARCHAR(10) UNIQUE)"));
+    std::vector<TQELConnexionMySQL::TResultat> r;
+    c->ExecuterChaque(QStringLiteral("INSERT INTO A (NOM) VALUES ('a'), ('b'); SELECT * FROM A;"
+                                     "UPDATE A SET NOM = CONCAT(NOM, 'x'); INSERT INTO A (ID, NOM) VALUES (40, 'c')"),
+                      r);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].Nombre, 2);
+    EXPECT_EQ(r[0].IdInsere, 1); // the first row's
+    EXPECT_EQ(r[1].Nombre, 2);
+    EXPECT_EQ(r[2].Nombre, 2);
+    EXPECT_EQ(r[2].IdInsere, 0);
+    EXPECT_EQ(r[3].IdInsere, 40);
+    try {
+        c->ExecuterChaque(QStringLiteral("INSERT INTO A (NOM) VALUES ('d'); INSERT INTO A (NOM) VALUES ('d');"
+                                         "INSERT INTO A (NOM) VALUES ('e')"),
+                          r);
+        FAIL() << "doublon non signalé";
+    } catch (const EMySQLErreur& e) {
+        EXPECT_EQ(e.Code(), 1062u);
+    }
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].IdInsere, 41);
+    EXPECT_EQ(c->Executer(QStringLiteral("SELECT * FROM A")), 4);
+}
+
 TEST_F(MariaDbConnexionMySQL, LesErreursDuServeurSontTraduites)
 {
     struct Cas

@@ -546,7 +546,9 @@ TEST_F(MariaDbMoteurWebService, UnEnvoiSynchroneReprisMontreLaFenetreDAttente)
 }
 
 // A write posted again after the service restarted, its answer lost, is
-// answered from the service's own base, not run twice.
+// answered from the service's own base, not run twice: a plain count, an
+// auto-increment value, the count of the last of several statements. A
+// write that failed recorded nothing: posted again, it runs again.
 TEST_F(MariaDbMoteurWebService, UneEcritureRenvoyeeApresUnRedemarrageNeSExecutePasDeuxFois)
 {
     NouvelleConnexion()->Executer(QStringLiteral("INSERT INTO SALARIE (MATRICULE, TAUX) VALUES ('R', 0)"));
@@ -568,25 +570,70 @@ TEST_F(MariaDbMoteurWebService, UneEcritureRenvoyeeApresUnRedemarrageNeSExecuteP
                                 {QStringLiteral("Dbf"), QString()},
                                 {QStringLiteral("Erc"), QStringLiteral("false")},
                                 {QStringLiteral("Dbr"), QStringLiteral("false")}};
-    const auto ecriture = [&](const QString& numero) {
-        return QJsonObject{{QStringLiteral("Rq"), chiffre(QStringLiteral("UPDATE SALARIE SET TAUX = TAUX + 1"))},
-                           {QStringLiteral("Db"), chiffre(Base)},
-                           {QStringLiteral("Tb"), chiffre(QStringLiteral("SALARIE"))},
-                           {QStringLiteral("Dbr"), QStringLiteral("false")},
-                           {QStringLiteral("Nr"), numero}};
+    const auto ecriture = [&](const QString& requete, const QString& numero, bool autoInc) {
+        QJsonObject o{{QStringLiteral("Rq"), chiffre(requete)},
+                      {QStringLiteral("Db"), chiffre(Base)},
+                      {QStringLiteral("Tb"), chiffre(QStringLiteral("SALARIE"))},
+                      {QStringLiteral("Dbr"), QStringLiteral("false")},
+                      {QStringLiteral("Nr"), numero}};
+        if (autoInc)
+            o.insert(QStringLiteral("Cai"), QStringLiteral("NUM"));
+        return o;
     };
-    const QString numero = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("-1");
+    const auto redemarrer = [&]() {
+        const int port = Port;
+        Service.reset();
+        DemarrerService(port);
+        poster(QStringLiteral("OuvrirConnexion"), ouverture);
+    };
+    struct Cas
+    {
+        const char* Nom;
+        QString Action;
+        QString Requete;
+        bool AutoInc;
+        QString Controle;
+        QStringList UneFois;
+        QString Reponse; // none: the new auto-increment value
+    };
+    const Cas cas[] = {
+        {"un compte", QStringLiteral("Update"), QStringLiteral("UPDATE SALARIE SET TAUX = TAUX + 1"), false,
+         QStringLiteral("SELECT CAST(TAUX AS SIGNED) FROM SALARIE"), {"1"}, QStringLiteral("1")},
+        {"une valeur auto-incrémentée", QStringLiteral("Insert"),
+         QStringLiteral("INSERT INTO CONTRAT (MATRICULE, LIBELLE) VALUES ('R', 'Renvoi')"), true,
+         QStringLiteral("SELECT COUNT(*) FROM CONTRAT WHERE LIBELLE = 'Renvoi'"), {"1"}, QString()},
+        {"plusieurs instructions", QStringLiteral("Requete"),
+         QStringLiteral("UPDATE SALARIE SET TAUX = TAUX + 10; UPDATE SALARIE SET NOM = 'Renvoi' WHERE TAUX > 100"),
+         false, QStringLiteral("SELECT CAST(TAUX AS SIGNED) FROM SALARIE"), {"11"}, QStringLiteral("0")},
+    };
     poster(QStringLiteral("OuvrirConnexion"), ouverture);
-    EXPECT_EQ(poster(QStringLiteral("Update"), ecriture(numero)), QStringLiteral("1"));
-    const int port = Port;
-    Service.reset();
-    DemarrerService(port);
-    poster(QStringLiteral("OuvrirConnexion"), ouverture);
-    EXPECT_EQ(poster(QStringLiteral("Update"), ecriture(numero)), QStringLiteral("1"));
-    EXPECT_EQ(LireLignes(QStringLiteral("SELECT CAST(TAUX AS SIGNED) FROM SALARIE")), QStringList{"1"});
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const QString numero = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("-1");
+        const QString premiere = poster(c.Action, ecriture(c.Requete, numero, c.AutoInc));
+        EXPECT_EQ(LireLignes(c.Controle), c.UneFois);
+        redemarrer();
+        EXPECT_EQ(poster(c.Action, ecriture(c.Requete, numero, c.AutoInc)), premiere);
+        EXPECT_EQ(LireLignes(c.Controle), c.UneFois);
+        EXPECT_EQ(premiere, c.Reponse.isNull()
+                                ? LireLignes(QStringLiteral("SELECT NUM FROM CONTRAT WHERE LIBELLE = 'Renvoi'")).value(0)
+                                : c.Reponse);
+    }
     // Another number runs.
-    EXPECT_EQ(poster(QStringLiteral("Update"), ecriture(numero + u'0')), QStringLiteral("1"));
-    EXPECT_EQ(LireLignes(QStringLiteral("SELECT CAST(TAUX AS SIGNED) FROM SALARIE")), QStringList{"2"});
+    EXPECT_EQ(poster(QStringLiteral("Update"),
+                     ecriture(QStringLiteral("UPDATE SALARIE SET TAUX = TAUX + 1"),
+                              QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("-2"), false)),
+              QStringLiteral("1"));
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT CAST(TAUX AS SIGNED) FROM SALARIE")), QStringList{"12"});
+    // The write's own duplicate key is its failure, not a sign that it ran:
+    // nothing is recorded and, posted again, it fails again.
+    const QString doublon = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("-3");
+    const QString insertion = QStringLiteral("INSERT INTO SALARIE (MATRICULE, TAUX) VALUES ('R', 5)");
+    const QString echec = poster(QStringLiteral("Insert"), ecriture(insertion, doublon, false));
+    EXPECT_TRUE(echec.contains(QStringLiteral("Duplicate entry"))) << qPrintable(echec);
+    redemarrer();
+    EXPECT_EQ(poster(QStringLiteral("Insert"), ecriture(insertion, doublon, false)), echec);
+    EXPECT_EQ(LireLignes(QStringLiteral("SELECT COUNT(*) FROM SALARIE")), QStringList{"1"});
     CryptageAES::LibererCle(contexteFixe, cleFixe);
     CryptageAES::LibererCle(contexteSecondaire, cleSecondaire);
 }

@@ -15,6 +15,7 @@
 #include <QTextStream>
 
 #include <mysql.h>
+#include <mysqld_error.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -253,7 +254,10 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Traiter(const QString& Action, const QB
     if (!numero.isEmpty()) {
         TReponse deja;
         try {
-            if (ReponseConnue(numero, deja)) {
+            // A write records its number in the same exchange, whose key
+            // tells whether it already ran: only the answers kept in memory
+            // are looked up first.
+            if (EstEcriture(Action) ? ReponseEnMemoire(numero, deja) : ReponseConnue(numero, deja)) {
                 Journaliser(QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, o.value(QStringLiteral("Nr")).toString()));
                 return deja;
             }
@@ -305,7 +309,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::TraiterAction(const QString& Action, co
     }
     if (Action == u"Select")
         return Select(O);
-    if (Action == u"Insert" || Action == u"Update" || Action == u"Delete" || Action == u"Requete")
+    if (EstEcriture(Action))
         return Ecrire(Action, O);
     if (Action == u"BlocTransactionnel")
         return BlocTransactionnel(O);
@@ -442,37 +446,81 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Select(const QJsonObject& O)
     return {200, QJsonDocument(r).toJson(QJsonDocument::Compact)};
 }
 
+namespace {
+
+// A single INSERT, UPDATE, DELETE or REPLACE: its count is the server's
+// ROW_COUNT() in the statement that follows it.
+bool EcritureSimple(const QString& Requete)
+{
+    if (Requete.contains(u';'))
+        return false;
+    const QString debut = Requete.trimmed().section(u' ', 0, 0).toUpper();
+    return debut == u"INSERT" || debut == u"UPDATE" || debut == u"DELETE" || debut == u"REPLACE";
+}
+
+} // namespace
+
 TServeurSQLWeb::TReponse TServeurSQLWeb::Ecrire(const QString& Action, const QJsonObject& O)
 {
     const QString base = BaseOuverte(O);
     const QString rq = Decrypter(O, QStringLiteral("Rq"));
     Decrypter(O, QStringLiteral("Tb"));
-    Journaliser(Action);
     TQELConnexionMySQL& connexion = Connexion(base);
+    const bool autoInc = !O.value(QStringLiteral("Cai")).toString().isEmpty();
     const QString numero = O.value(QStringLiteral("Nr")).toString().isEmpty()
         ? QString()
         : NumeroDeSession(base.toLower(), O.value(QStringLiteral("Nr")).toString());
-    const auto executer = [&]() -> TReponse {
+    if (numero.isEmpty()) {
+        Journaliser(Action);
         const qint64 nombre = connexion.Executer(rq);
-        if (!O.value(QStringLiteral("Cai")).toString().isEmpty())
-            return {200, QByteArray::number(connexion.DernierIdInsere())};
-        return {200, QByteArray::number(nombre)};
-    };
-    if (numero.isEmpty())
-        return executer();
-    // The write and its number go together, or neither; the table is made
-    // first, its statements would end the transaction.
-    TableSuivi();
-    connexion.DebutTransaction();
+        return {200, QByteArray::number(autoInc ? connexion.DernierIdInsere() : nombre)};
+    }
+    // The write and its number go together, or neither, in as few exchanges
+    // as the answer allows: the number is recorded first, so that its key
+    // refuses a write that already ran, then the write, then its answer and
+    // the commit. A plain count is the server's own ROW_COUNT(): all in one
+    // exchange. Otherwise the answer is read from the write's results and
+    // recorded in a second exchange. The table is made first, its statements
+    // would end the transaction.
+    const QString table = TableSuivi();
+    const QString nr = connexion.Litteral(numero);
+    const bool unSeulEchange = !autoInc && EcritureSimple(rq);
+    QString lot = QStringLiteral("START TRANSACTION;INSERT INTO %1 (NR, STATUT, REPONSE) VALUES (%2, 200, '');")
+                      .arg(table, nr)
+        + rq;
+    if (unSeulEchange)
+        lot += QStringLiteral(";UPDATE %1 SET REPONSE = ROW_COUNT() WHERE NR = %2;COMMIT").arg(table, nr);
+    std::vector<TQELConnexionMySQL::TResultat> resultats;
     try {
-        const TReponse reponse = executer();
-        RetenirNumero(connexion, numero, reponse);
-        connexion.Valider();
+        connexion.ExecuterChaque(lot, resultats);
+        if (resultats.size() < (unSeulEchange ? 5u : 3u))
+            throw std::runtime_error("La requête ne contient aucune instruction.");
+        // START TRANSACTION, the number, then the write's own results.
+        const TQELConnexionMySQL::TResultat& dernier = resultats[unSeulEchange ? 2 : resultats.size() - 1];
+        const TReponse reponse{200, QByteArray::number(autoInc ? dernier.IdInsere : dernier.Nombre)};
+        if (!unSeulEchange)
+            connexion.Executer(QStringLiteral("UPDATE %1 SET REPONSE = %2 WHERE NR = %3;COMMIT")
+                                   .arg(table, connexion.Litteral(QString::fromUtf8(reponse.Corps)), nr));
+        Journaliser(Action);
         return reponse;
+    } catch (const EMySQLErreur& e) {
+        try {
+            connexion.Annuler();
+        } catch (const std::exception&) { }
+        // The number's own line refused: the write ran before the service
+        // restarted; its first answer is given again.
+        TReponse deja;
+        if (resultats.size() == 1 && e.Code() == ER_DUP_ENTRY && ReponseConnue(numero, deja)) {
+            Journaliser(QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, O.value(QStringLiteral("Nr")).toString()));
+            return deja;
+        }
+        Journaliser(Action);
+        throw;
     } catch (...) {
         try {
             connexion.Annuler();
         } catch (const std::exception&) { }
+        Journaliser(Action);
         throw;
     }
 }
@@ -495,13 +543,24 @@ QString TServeurSQLWeb::TableSuivi()
     return table;
 }
 
-bool TServeurSQLWeb::ReponseConnue(const QString& Numero, TReponse& Reponse)
+bool TServeurSQLWeb::EstEcriture(const QString& Action)
+{
+    return Action == u"Insert" || Action == u"Update" || Action == u"Delete" || Action == u"Requete";
+}
+
+bool TServeurSQLWeb::ReponseEnMemoire(const QString& Numero, TReponse& Reponse) const
 {
     const auto memoire = FReponsesEcritures.constFind(Numero);
-    if (memoire != FReponsesEcritures.cend()) {
-        Reponse = *memoire;
+    if (memoire == FReponsesEcritures.cend())
+        return false;
+    Reponse = *memoire;
+    return true;
+}
+
+bool TServeurSQLWeb::ReponseConnue(const QString& Numero, TReponse& Reponse)
+{
+    if (ReponseEnMemoire(Numero, Reponse))
         return true;
-    }
     const QString table = TableSuivi();
     TQELConnexionMySQL& serveur = Connexion(QString());
     const QList<QStringList> lignes = serveur.Lignes(

@@ -108,7 +108,11 @@ private:
     TReponse BlocTransactionnel(const QJsonObject& O);
     TReponse AnnulerBloc(const QString& NumeroBloc, const QString& Base);
     void AbandonnerBlocsInactifs();
-    // The answer kept for a request number that ran, if any.
+    // The actions that run a numbered statement of the client's.
+    static bool EstEcriture(const QString& Action);
+    // The answer kept for a request number that ran, if any: in memory, or
+    // also in the service's base.
+    bool ReponseEnMemoire(const QString& Numero, TReponse& Reponse) const;
     bool ReponseConnue(const QString& Numero, TReponse& Reponse);
     // Keeps a request number on Connexion, inside its open transaction.
     void RetenirNumero(TQELConnexionMySQL& Connexion, const QString& Numero, const TReponse& Reponse);

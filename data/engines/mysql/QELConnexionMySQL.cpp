@@ -392,25 +392,40 @@ void TQELConnexionMySQL::ConsommerResultats()
     }
 }
 
-qint64 TQELConnexionMySQL::Executer(const QString& Requete)
+template <typename Recevoir>
+void TQELConnexionMySQL::ParcourirResultats(const QString& Requete, Recevoir&& Recu)
 {
     Envoyer(Requete.toUtf8());
-    qint64 nombre = 0;
     for (;;) {
         if (MYSQL_RES* r = mysql_store_result(FMySQL)) {
-            nombre = static_cast<qint64>(mysql_num_rows(r));
+            Recu(static_cast<qint64>(mysql_num_rows(r)));
             mysql_free_result(r);
         } else if (mysql_field_count(FMySQL) != 0) {
             Erreur();
         } else {
-            nombre = static_cast<qint64>(mysql_affected_rows(FMySQL));
+            Recu(static_cast<qint64>(mysql_affected_rows(FMySQL)));
         }
         const int etat = mysql_next_result(FMySQL);
         if (etat > 0)
             Erreur();
         if (etat < 0)
-            return nombre;
+            return;
     }
+}
+
+qint64 TQELConnexionMySQL::Executer(const QString& Requete)
+{
+    qint64 nombre = 0;
+    ParcourirResultats(Requete, [&](qint64 N) { nombre = N; });
+    return nombre;
+}
+
+void TQELConnexionMySQL::ExecuterChaque(const QString& Requete, std::vector<TResultat>& Resultats)
+{
+    Resultats.clear();
+    ParcourirResultats(Requete, [&](qint64 N) {
+        Resultats.push_back({N, static_cast<qint64>(mysql_insert_id(FMySQL))});
+    });
 }
 
 std::unique_ptr<TQELLectureMySQL> TQELConnexionMySQL::Ouvrir(const QString& Requete)

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 struct st_mysql;
 struct st_mysql_res;
@@ -165,6 +166,17 @@ public:
     // rows returned by a statement that returns rows. The first failing
     // statement stops the exchange and raises.
     qint64 Executer(const QString& Requete);
+    // What one statement of an exchange did: its count (as Executer's) and
+    // the auto-increment value its server answer carries.
+    struct TResultat
+    {
+        qint64 Nombre = 0;
+        qint64 IdInsere = 0;
+    };
+    // As Executer, with each statement's result, in order, in Resultats
+    // (emptied first). When a statement fails, Resultats holds those of the
+    // statements before it, so the caller knows which one failed.
+    void ExecuterChaque(const QString& Requete, std::vector<TResultat>& Resultats);
     // Opens a forward-only read of a statement's rows. The statement must be
     // a single one.
     std::unique_ptr<TQELLectureMySQL> Ouvrir(const QString& Requete);
@@ -210,6 +222,10 @@ private:
     friend class TQELLectureMySQL;
     [[noreturn]] void Erreur();
     void Envoyer(const QByteArray& Requete);
+    // Sends the statements and hands each result's count to Recu, in order;
+    // raises the first failure met.
+    template <typename Recevoir>
+    void ParcourirResultats(const QString& Requete, Recevoir&& Recu);
     // Consumes the remaining results of the current exchange; raises the
     // first failure met.
     void ConsommerResultats();
