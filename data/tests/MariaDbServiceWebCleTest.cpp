@@ -101,11 +101,16 @@ protected:
     QJsonObject Bloc(const QString& Numero, int No, bool Fin, const QString& Requete,
                      const QString& Phrase = PhraseSecondaire) const
     {
+        return Bloc(Numero, No, Fin, Requete.isEmpty() ? QStringList() : QStringList{Requete}, Phrase);
+    }
+    QJsonObject Bloc(const QString& Numero, int No, bool Fin, const QStringList& Requetes,
+                     const QString& Phrase = PhraseSecondaire) const
+    {
         QJsonArray ordres;
-        if (!Requete.isEmpty())
-            ordres.append(QJsonObject{{u"Od"_s, 1},
+        for (const QString& requete : Requetes)
+            ordres.append(QJsonObject{{u"Od"_s, ordres.size() + 1},
                                       {u"Rq"_s,
-                                       QString::fromUtf8(QJsonDocument(QJsonObject{{u"Rq"_s, Chiffrer(Requete, Phrase)},
+                                       QString::fromUtf8(QJsonDocument(QJsonObject{{u"Rq"_s, Chiffrer(requete, Phrase)},
                                                                                    {u"Db"_s, Chiffrer(Base, Phrase)}})
                                                              .toJson(QJsonDocument::Compact))}});
         QJsonObject o{{u"Bl"_s, Numero}, {u"No"_s, No}, {u"Fin"_s, Fin ? u"true"_s : u"false"_s}, {u"Tr"_s, ordres}};
@@ -200,6 +205,53 @@ TEST_F(MariaDbServiceWebCle, BlocSansLaCleIntouche)
     const auto fin = Poster(u"BlocTransactionnel"_s, Bloc(bloc, 1, true, u"INSERT INTO T VALUES (5, 0)"_s));
     EXPECT_EQ(fin.first, 200) << fin.second.toStdString();
     EXPECT_EQ(LireLignes(u"SELECT ID FROM T ORDER BY ID"_s), (QStringList{u"1"_s, u"2"_s, u"5"_s}));
+}
+
+// The orders of one post run in order, each as it would alone, however
+// their texts end: a comment or a semicolon inside a literal is the order's
+// own, and an order left open fails instead of taking the next one in.
+TEST_F(MariaDbServiceWebCle, LesOrdresDUnPostSExecutentChacunCommeSeul)
+{
+    Demarrer(300000);
+    Ouvrir();
+    const struct
+    {
+        const char* Nom;
+        QStringList Ordres;
+        int Statut;
+        QStringList Lignes;
+    } cas[] = {
+        {"commentaires en fin d'ordre",
+         {u"INSERT INTO T VALUES (2, 0) -- deux"_s, u"INSERT INTO T VALUES (3, 0) # trois"_s,
+          u"INSERT INTO T VALUES (4, 0) /* quatre */"_s, u"INSERT INTO T VALUES (5, 0) --"_s},
+         200,
+         {u"1|0"_s, u"2|0"_s, u"3|0"_s, u"4|0"_s, u"5|0"_s}},
+        {"point-virgule et quotes dans les littéraux",
+         {u"INSERT INTO T VALUES (2, LENGTH('a;b'))"_s, u"INSERT INTO T VALUES (3, LENGTH('l\\'a;'))"_s,
+          u"INSERT INTO `T` VALUES (4, LENGTH(\"x\"\"y\"))"_s},
+         200,
+         {u"1|0"_s, u"2|3"_s, u"3|4"_s, u"4|3"_s}},
+        {"littéral ouvert que l'ordre suivant refermerait",
+         {u"INSERT INTO T VALUES (2, LENGTH('x"_s, u"y'))"_s},
+         500,
+         {u"1|0"_s}},
+        {"commentaire ouvert que l'ordre suivant refermerait",
+         {u"INSERT INTO T VALUES (2, 0) /*"_s, u"*/ INSERT INTO T VALUES (3, 0)"_s},
+         500,
+         {u"1|0"_s}},
+        {"un ordre en échec au milieu", {u"INSERT INTO T VALUES (2, 0)"_s, u"INSERT INTO T VALUES (2, 1)"_s,
+                                         u"INSERT INTO T VALUES (3, 0)"_s},
+         500,
+         {u"1|0"_s}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        NouvelleConnexion()->Executer(u"DELETE FROM T WHERE ID > 1"_s);
+        const QString bloc = QUuid::createUuid().toString(QUuid::WithoutBraces) + u"-1"_s;
+        const auto r = Poster(u"BlocTransactionnel"_s, Bloc(bloc, 0, true, c.Ordres));
+        EXPECT_EQ(r.first, c.Statut) << r.second.toStdString();
+        EXPECT_EQ(LireLignes(u"SELECT ID, N FROM T ORDER BY ID"_s), c.Lignes);
+    }
 }
 
 // A client that dies inside a block leaves its row lock; the service rolls

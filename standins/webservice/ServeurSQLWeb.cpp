@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -458,6 +459,69 @@ bool EcritureSimple(const QString& Requete)
     return debut == u"INSERT" || debut == u"UPDATE" || debut == u"DELETE" || debut == u"REPLACE";
 }
 
+// Nothing left open at the end of the statement (literal, quoted name,
+// block comment): joined to the next one, it cannot swallow it.
+bool InstructionFermee(const QString& Requete)
+{
+    char16_t quote = 0;
+    bool echappe = false, bloc = false, ligne = false;
+    const qsizetype n = Requete.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = Requete.at(i).unicode();
+        const char16_t suivant = i + 1 < n ? Requete.at(i + 1).unicode() : 0;
+        if (ligne) {
+            ligne = c != u'\n';
+        } else if (bloc) {
+            if (c == u'*' && suivant == u'/') {
+                bloc = false;
+                ++i;
+            }
+        } else if (quote) {
+            if (echappe)
+                echappe = false;
+            else if (c == u'\\' && quote != u'`')
+                echappe = true;
+            else if (c == quote)
+                quote = 0;
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            quote = c;
+        } else if (c == u'/' && suivant == u'*') {
+            bloc = true;
+            ++i;
+        } else if (c == u'#' || (c == u'-' && suivant == u'-' && (i + 2 >= n || Requete.at(i + 2).isSpace()))) {
+            ligne = true;
+        }
+    }
+    return !quote && !bloc;
+}
+
+// A block's statements in order, in as few exchanges as their size allows;
+// the first that fails stops the rest, as one by one. Each ends its own line,
+// so that a trailing comment cannot hide the next one; one that is empty or
+// leaves something open goes alone, to fail as it would alone.
+void ExecuterALaSuite(TQELConnexionMySQL& Connexion, const QStringList& Requetes)
+{
+    constexpr qsizetype TailleMaxEchange = 1 << 20;
+    QString lot;
+    const auto envoyer = [&]() {
+        if (!lot.isEmpty())
+            Connexion.Executer(std::exchange(lot, QString()));
+    };
+    for (const QString& requete : Requetes) {
+        if (requete.trimmed().isEmpty() || !InstructionFermee(requete)) {
+            envoyer();
+            Connexion.Executer(requete);
+            continue;
+        }
+        if (!lot.isEmpty() && lot.size() + requete.size() > TailleMaxEchange)
+            envoyer();
+        if (!lot.isEmpty())
+            lot += QStringLiteral("\n;");
+        lot += requete;
+    }
+    envoyer();
+}
+
 } // namespace
 
 TServeurSQLWeb::TReponse TServeurSQLWeb::Ecrire(const QString& Action, const QJsonObject& O)
@@ -617,8 +681,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QJsonObject& O
             it = FBlocs.emplace(numero, std::move(b)).first;
         }
         it->second.DernierPost.start();
-        for (const QString& requete : requetes)
-            it->second.Connexion->Executer(requete);
+        ExecuterALaSuite(*it->second.Connexion, requetes);
         if (dernier) {
             const QString numero = O.value(QStringLiteral("Nr")).toString();
             if (!numero.isEmpty())
