@@ -5,6 +5,7 @@
 // the reading of an answer's field descriptions.
 #include "data/database/QELDataSet.h"
 #include "data/datasets/Field.h"
+#include "data/engines/web/ChaineJSON.h"
 #include "data/engines/web/QELMoteurWebService.h"
 #include "data/engines/web/WebPostService.h"
 #include "data/tests/OutilsDonnees.h"
@@ -18,6 +19,30 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A request body's texts are written as Qt's own JSON writer writes them,
+// escapes and all: the service's peers may read the text itself.
+TEST(ChaineJSON, EcritCommeLeRedacteurJSONDeQt)
+{
+    const QString textes[] = {
+        QString(),
+        QStringLiteral("UPDATE T SET N = 'a' WHERE X = \"b\""),
+        QStringLiteral("C:\\Paie\\DOS001\\"),
+        QStringLiteral("ligne\r\nsuivante\ttab\bretour\farrêt"),
+        QString(QChar(0x01)) + QChar(0x1f) + QChar(0x7f) + QChar(0) + u'/',
+        QStringLiteral("Élodie Müller — 10 € ✓ 😀"),
+        QString(QChar(0xd83d)) + u'x' + QChar(0xde00), // lone surrogates, each way round
+        QString(QChar(0xdbff)),
+        QStringLiteral("AbC+/=0123456789"),
+    };
+    for (const QString& t : textes) {
+        const QByteArray qt = QJsonDocument(QJsonArray{t}).toJson(QJsonDocument::Compact);
+        EXPECT_EQ(QELJSON::Chaine(t), QString::fromUtf8(qt.mid(1, qt.size() - 2))) << t.toStdString();
+    }
+    QString suite = QStringLiteral("{");
+    QELJSON::AjouterChaine(suite, u"Rq");
+    EXPECT_EQ(suite, QStringLiteral("{\"Rq\""));
+}
 
 TEST(MoteurWebService, CleEncryptageDeSeizeCaracteresSeulement)
 {

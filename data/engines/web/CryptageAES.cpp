@@ -82,6 +82,20 @@ struct LibererCtx
     void operator()(EVP_CIPHER_CTX* Ctx) const { EVP_CIPHER_CTX_free(Ctx); }
 };
 
+// The algorithms fetched once: OpenSSL 3 fetches a legacy cipher again at
+// each initialisation, a lookup that costs more than a short message.
+const EVP_CIPHER* Aes128Cbc()
+{
+    static const EVP_CIPHER* const algo = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+    return algo;
+}
+
+const EVP_CIPHER* Aes256Ecb()
+{
+    static const EVP_CIPHER* const algo = EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr);
+    return algo;
+}
+
 // One whole message through an EVP cipher; false when OpenSSL refuses it
 // (bad padding, wrong length).
 bool Transformer(const EVP_CIPHER* Algo, const unsigned char* Cle, bool Chiffrement, bool Remplissage,
@@ -163,7 +177,7 @@ QByteArray WinCrypt::Chiffrer(HCRYPTKEY Cle, const QByteArray& Clair)
 {
     CleAES128 cle = CleDuHandle(Cle);
     QByteArray sortie;
-    const bool ok = Transformer(EVP_aes_128_cbc(), cle.data(), true, true, Clair, sortie);
+    const bool ok = Transformer(Aes128Cbc(), cle.data(), true, true, Clair, sortie);
     OPENSSL_cleanse(cle.data(), cle.size());
     if (!ok)
         LeverErreur(NTE_BAD_DATA);
@@ -174,7 +188,7 @@ QByteArray WinCrypt::Dechiffrer(HCRYPTKEY Cle, const QByteArray& Chiffre)
 {
     CleAES128 cle = CleDuHandle(Cle);
     QByteArray sortie;
-    const bool ok = !Chiffre.isEmpty() && Transformer(EVP_aes_128_cbc(), cle.data(), false, true, Chiffre, sortie);
+    const bool ok = !Chiffre.isEmpty() && Transformer(Aes128Cbc(), cle.data(), false, true, Chiffre, sortie);
     OPENSSL_cleanse(cle.data(), cle.size());
     if (!ok)
         LeverErreur(NTE_BAD_DATA);
@@ -322,7 +336,7 @@ QString CryptageAES::EncrypterAES(const QString& PhraseSecrete, const QString& T
         source.append(QByteArray(16 - source.size() % 16, '\0'));
     CleAES256 cle = CleFlux(PhraseSecrete);
     QByteArray blocs;
-    const bool ok = Transformer(EVP_aes_256_ecb(), cle.data(), true, false, source, blocs);
+    const bool ok = Transformer(Aes256Ecb(), cle.data(), true, false, source, blocs);
     OPENSSL_cleanse(cle.data(), cle.size());
     if (!ok)
         throw EAESError(QStringLiteral("Échec du chiffrement AES"));
@@ -343,7 +357,7 @@ QString CryptageAES::DecrypterAES(const QString& PhraseSecrete, const QString& T
         throw EAESError(QStringLiteral("Taille de tampon incorrecte pour le déchiffrement"));
     CleAES256 cle = CleFlux(PhraseSecrete);
     QByteArray clair;
-    const bool ok = Transformer(EVP_aes_256_ecb(), cle.data(), false, false, blocs, clair);
+    const bool ok = Transformer(Aes256Ecb(), cle.data(), false, false, blocs, clair);
     OPENSSL_cleanse(cle.data(), cle.size());
     if (!ok)
         throw EAESError(QStringLiteral("Échec du déchiffrement AES"));

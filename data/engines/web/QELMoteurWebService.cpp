@@ -2,6 +2,8 @@
 // contract's operations and the filling of datasets from the answers.
 #include "data/engines/web/QELMoteurWebService.h"
 
+#include "data/engines/web/ChaineJSON.h"
+
 #include "data/datasets/Field.h"
 #include "data/sql/QELTexteSQL.h"
 #include "data/database/QELClassesMoteur.h"
@@ -266,19 +268,8 @@ QString TQELMoteurWebService::Encrypter(const QString& Texte) const
 
 // ---- Bodies --------------------------------------------------------------------------
 
-namespace {
-
-// A value written as compact JSON (the writer's escaping for texts).
-QString TexteValeurJSON(const QJsonValue& Valeur)
-{
-    const QByteArray tableau = QJsonDocument(QJsonArray{Valeur}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(tableau.mid(1, tableau.size() - 2));
-}
-
-} // namespace
-
 TQELMoteurWebService::TMembreJSON::TMembreJSON(const QString& Nom, const QString& Valeur)
-    : Nom(Nom), Texte(TexteValeurJSON(Valeur))
+    : Nom(Nom), Texte(QELJSON::Chaine(Valeur))
 { }
 
 TQELMoteurWebService::TMembreJSON::TMembreJSON(const QString& Nom, int Valeur)
@@ -299,10 +290,21 @@ TQELMoteurWebService::TMembreJSON TQELMoteurWebService::TMembreJSON::Brut(const 
 
 QString TQELMoteurWebService::Json(std::initializer_list<TMembreJSON> Membres)
 {
-    QStringList membres;
+    qsizetype taille = 2;
     for (const TMembreJSON& m : Membres)
-        membres.append(TexteValeurJSON(m.Nom) + u':' + m.Texte);
-    return u'{' + membres.join(u',') + u'}';
+        taille += m.Nom.size() + m.Texte.size() + 4;
+    QString json;
+    json.reserve(taille);
+    json += u'{';
+    for (const TMembreJSON& m : Membres) {
+        if (json.size() > 1)
+            json += u',';
+        QELJSON::AjouterChaine(json, m.Nom);
+        json += u':';
+        json += m.Texte;
+    }
+    json += u'}';
+    return json;
 }
 
 QString TQELMoteurWebService::TableauJSON(const QStringList& Elements)
@@ -362,7 +364,7 @@ QString TQELMoteurWebService::PreparerTransaction(const QString& Requete, const 
                          {QStringLiteral("Nr"), NumeroRequete()}});
     // The service's peers write the field after a comma and a blank.
     if (!ChampAutoInc.isEmpty())
-        json.insert(json.size() - 1, QStringLiteral(", \"Cai\":") + TexteValeurJSON(ChampAutoInc));
+        json.insert(json.size() - 1, QStringLiteral(", \"Cai\":") + QELJSON::Chaine(ChampAutoInc));
     return json;
 }
 
