@@ -29,6 +29,7 @@ struct EntreeIndex
     {
         qint64 Entier;
         double Reel;
+        quint64 Prefixe; // of the text key: see PrefixeTexte
     } N[2] = {};
     quint8 Nuls = 0; // bit k: key k is null
 };
@@ -54,6 +55,38 @@ inline int Comparer3(T A, T B)
     return A < B ? -1 : (A > B ? 1 : 0);
 }
 
+// The first eight bytes of a text, each UTF-16 unit written as UTF-8
+// writes a code point (one to three bytes), then zeros. That writing keeps
+// the order of the units and no unit's bytes begin another's, so two texts
+// whose prefixes differ compare as their prefixes do (with case): most
+// comparisons of a sort or a search then never read the characters.
+inline quint64 PrefixeTexte(const QString& Texte)
+{
+    quint64 prefixe = 0;
+    int decalage = 56;
+    const auto ajouter = [&](unsigned Octet) {
+        if (decalage >= 0)
+            prefixe |= static_cast<quint64>(Octet) << decalage;
+        decalage -= 8;
+    };
+    for (const QChar c : Texte) {
+        if (decalage < 0)
+            break;
+        const unsigned u = c.unicode();
+        if (u < 0x80) {
+            ajouter(u);
+        } else if (u < 0x800) {
+            ajouter(0xC0 | (u >> 6));
+            ajouter(0x80 | (u & 0x3F));
+        } else {
+            ajouter(0xE0 | (u >> 12));
+            ajouter(0x80 | ((u >> 6) & 0x3F));
+            ajouter(0x80 | (u & 0x3F));
+        }
+    }
+    return prefixe;
+}
+
 // Typed key K of two entries, nulls first, as ComparerValeursStockees does.
 template <GenreCle G>
 inline int ComparerTypees(const EntreeIndex& A, const EntreeIndex& B, int K, bool SansCasse)
@@ -65,8 +98,11 @@ inline int ComparerTypees(const EntreeIndex& A, const EntreeIndex& B, int K, boo
         return Comparer3(A.N[K].Entier, B.N[K].Entier);
     else if constexpr (G == GenreCle::Reel)
         return Comparer3(A.N[K].Reel, B.N[K].Reel);
-    else
+    else {
+        if (!SansCasse && A.N[K].Prefixe != B.N[K].Prefixe)
+            return A.N[K].Prefixe < B.N[K].Prefixe ? -1 : 1;
         return Signe(A.Texte.compare(B.Texte, SansCasse ? Qt::CaseInsensitive : Qt::CaseSensitive));
+    }
 }
 
 } // namespace QELMemTableInterne
@@ -145,6 +181,7 @@ struct TQELMemTable::Index
             if (type != QMetaType::QString)
                 return false;
             X.Texte = *static_cast<const QString*>(V.constData());
+            X.N[K].Prefixe = QELMemTableInterne::PrefixeTexte(X.Texte);
             return true;
         }
         return false;

@@ -3,6 +3,8 @@
 
 #include "data/datasets/QELMemTableInterne.h"
 
+#include <QVarLengthArray>
+
 #include <functional>
 #include <utility>
 
@@ -32,46 +34,86 @@ char16_t Pli(QChar C)
     return static_cast<char16_t>(QChar::toCaseFolded(C.unicode()));
 }
 
-// The key buffer of a search, lent by the thread and given back emptied,
-// so that a key search allocates nothing. A search started while another
-// holds it (from a handler of the move) finds none to borrow and makes its
-// own.
-thread_local std::vector<QVariant> CleLibre;
-
-void RendreCle(std::vector<QVariant>& Cle)
+// A search key of Nombre values on an index of NbChamps fields: at least
+// one value, at most one per field. Gives Nombre back.
+qsizetype VerifierNombreDeValeurs(const TDataSet& Table, qsizetype Nombre, int NbChamps)
 {
-    Cle.clear();
-    CleLibre = std::move(Cle);
-}
-
-} // namespace
-
-// ---- Key searches ----------------------------------------------------------------------
-
-std::vector<QVariant> TQELMemTable::CleStockee(const Index& Idx, const QVariantList& Valeurs, int& Nombre) const
-{
-    if (Valeurs.isEmpty())
-        throw EDatabaseError(QStringLiteral("%1: aucune valeur de clé").arg(NomPourMessage()));
-    if (Valeurs.size() > Idx.NbChamps())
+    if (Nombre == 0)
+        throw EDatabaseError(QStringLiteral("%1: aucune valeur de clé").arg(Table.NomPourMessage()));
+    if (Nombre > NbChamps)
         throw EDatabaseError(QStringLiteral("%1: %2 valeurs pour une clé de %3 champ(s)")
-                                 .arg(NomPourMessage())
-                                 .arg(Valeurs.size())
-                                 .arg(Idx.NbChamps()));
-    std::vector<QVariant> cle = std::exchange(CleLibre, {});
-    cle.assign(static_cast<size_t>(FieldCount()), QVariant());
-    for (qsizetype k = 0; k < Valeurs.size(); ++k) {
-        const int f = Idx.Champs[static_cast<size_t>(k)];
-        cle[static_cast<size_t>(f)] = Fields(f)->ConvertirPourStockage(Valeurs[k]);
-    }
-    Nombre = static_cast<int>(Valeurs.size());
-    return cle;
+                                 .arg(Table.NomPourMessage())
+                                 .arg(Nombre)
+                                 .arg(NbChamps));
+    return Nombre;
 }
 
-int TQELMemTable::ChercherCle(const std::vector<QVariant>& Cle, int Nombre, bool Exacte)
+// Whether the field would store this value as it is: null, or of its
+// storage type with nothing to bound or to convert.
+bool DejaStockee(const TField& Champ, const QVariant& Valeur)
 {
-    AssurerVue();
-    Index* idx = IndexCourant();
-    const Vue& v = *FVue;
+    if (Valeur.isNull())
+        return true;
+    const int type = Valeur.typeId();
+    if (type != TField::TypeStockage(Champ.DataType()))
+        return false;
+    switch (type) {
+    case QMetaType::QString:
+    case QMetaType::Bool:
+    case QMetaType::LongLong:
+    case QMetaType::QByteArray: return true;
+    case QMetaType::Int: return Champ.DataType() != ftSmallint && Champ.DataType() != ftWord;
+    case QMetaType::Double: return !EstTypeDate(Champ.DataType());
+    default: return false;
+    }
+}
+
+// A key given as values in the order of its index's fields, read by field
+// index as a row is, so that a search makes no key as wide as a row. The
+// caller's values serve as they are when the fields store them so; else
+// all are converted, in order, as a stored key would be.
+class CleDonnee
+{
+public:
+    CleDonnee(TDataSet& Table, const std::vector<int>& Champs, const QVariantList& Valeurs)
+        : FChamps(Champs.begin(),
+                  Champs.begin() + VerifierNombreDeValeurs(Table, Valeurs.size(), static_cast<int>(Champs.size()))),
+          FValeurs(Valeurs.constData())
+    {
+        for (qsizetype k = 0; k < Valeurs.size(); ++k)
+            if (!DejaStockee(*Table.Fields(FChamps[k]), Valeurs[k])) {
+                for (qsizetype j = 0; j < Valeurs.size(); ++j)
+                    FConverties.append(Table.Fields(FChamps[j])->ConvertirPourStockage(Valeurs[j]));
+                FValeurs = FConverties.constData();
+                break;
+            }
+    }
+    CleDonnee(const CleDonnee&) = delete;
+    CleDonnee& operator=(const CleDonnee&) = delete;
+
+    int Nombre() const { return static_cast<int>(FChamps.size()); }
+
+    // Null for a field outside the key; the last value for a field given twice.
+    const QVariant& operator[](size_t Champ) const
+    {
+        for (qsizetype k = FChamps.size() - 1; k >= 0; --k)
+            if (static_cast<size_t>(FChamps[k]) == Champ)
+                return FValeurs[k];
+        static const QVariant nul;
+        return nul;
+    }
+
+private:
+    QVarLengthArray<int, 4> FChamps;
+    QVarLengthArray<QVariant, 4> FConverties;
+    const QVariant* FValeurs;
+};
+
+// The position of a key in the view (exact, or the nearest), -1 when none;
+// Cle holds stored values read by field index.
+template <typename TVue, typename TIndex, typename Ligne>
+int PositionDeCle(const TVue& v, const TIndex* idx, const Ligne& Cle, int Nombre, bool Exacte)
+{
     if (v.Ordre == idx && idx && !v.UtilisePropre) {
         // Straight on the ordering's entries: the first key value is there.
         bool egale = false;
@@ -99,6 +141,28 @@ int TQELMemTable::ChercherCle(const std::vector<QVariant>& Cle, int Nombre, bool
     return Exacte ? -1 : (meilleur >= 0 ? meilleur : v.Taille() - 1);
 }
 
+} // namespace
+
+// ---- Key searches ----------------------------------------------------------------------
+
+std::vector<QVariant> TQELMemTable::CleStockee(const Index& Idx, const QVariantList& Valeurs, int& Nombre) const
+{
+    VerifierNombreDeValeurs(*this, Valeurs.size(), Idx.NbChamps());
+    std::vector<QVariant> cle(static_cast<size_t>(FieldCount()));
+    for (qsizetype k = 0; k < Valeurs.size(); ++k) {
+        const int f = Idx.Champs[static_cast<size_t>(k)];
+        cle[static_cast<size_t>(f)] = Fields(f)->ConvertirPourStockage(Valeurs[k]);
+    }
+    Nombre = static_cast<int>(Valeurs.size());
+    return cle;
+}
+
+int TQELMemTable::ChercherCle(const std::vector<QVariant>& Cle, int Nombre, bool Exacte)
+{
+    AssurerVue();
+    return PositionDeCle(*FVue, IndexCourant(), Cle, Nombre, Exacte);
+}
+
 TQELMemTable::Index& TQELMemTable::IndexDeRecherche()
 {
     Index* idx = IndexCourant();
@@ -120,20 +184,23 @@ bool TQELMemTable::AllerACle(const std::vector<QVariant>& Cle, int Nombre, bool 
 bool TQELMemTable::FindKey(const QVariantList& Valeurs)
 {
     CheckBrowseMode();
-    int n = 0;
-    std::vector<QVariant> cle = CleStockee(IndexDeRecherche(), Valeurs, n);
-    const bool trouve = AllerACle(cle, n, true);
-    RendreCle(cle);
-    return trouve;
+    const CleDonnee cle(*this, IndexDeRecherche().Champs, Valeurs);
+    AssurerVue();
+    const int p = PositionDeCle(*FVue, IndexCourant(), cle, cle.Nombre(), true);
+    if (p < 0)
+        return false;
+    Deplacer(p, p < FPosition, true);
+    return true;
 }
 
 void TQELMemTable::FindNearest(const QVariantList& Valeurs)
 {
     CheckBrowseMode();
-    int n = 0;
-    std::vector<QVariant> cle = CleStockee(IndexDeRecherche(), Valeurs, n);
-    AllerACle(cle, n, false);
-    RendreCle(cle);
+    const CleDonnee cle(*this, IndexDeRecherche().Champs, Valeurs);
+    AssurerVue();
+    const int p = PositionDeCle(*FVue, IndexCourant(), cle, cle.Nombre(), false);
+    if (p >= 0)
+        Deplacer(p, p < FPosition, true);
 }
 
 void TQELMemTable::VerifierEditionCle()

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <random>
 
 namespace {
@@ -183,6 +185,146 @@ TEST_F(MemTable, FindKeyHitsAndMissesOnOneToFourValues)
     // No current index: refused with a clear message.
     T.SetIndexName("");
     EXPECT_THROW(T.FindKey({1}), EDatabaseError);
+}
+
+// The first visible row holding a key on (VILLE, AGE), found by walking
+// the view; 0 when none.
+int PremierPorteur(TQELMemTable& T, const QVariantList& Cle, bool SansCasse)
+{
+    for (T.First(); !T.Eof(); T.Next()) {
+        const TField* ville = T.FieldByName("VILLE");
+        const bool villeEgale = Cle[0].isNull()
+            ? ville->IsNull()
+            : !ville->IsNull()
+                && ville->AsString().compare(Cle[0].toString(), SansCasse ? Qt::CaseInsensitive : Qt::CaseSensitive)
+                    == 0;
+        if (villeEgale && (Cle.size() < 2 || T.FieldByName("AGE")->AsInteger() == Cle[1].toInt()))
+            return T.FieldByName("ID")->AsInteger();
+    }
+    return 0;
+}
+
+TEST(MemTableSeule, FindKeyLandsOnTheFirstVisibleHolderOfTheKeyWhateverTheView)
+{
+    struct Vue
+    {
+        const char* Nom;
+        std::function<void(TQELMemTable&)> Preparer;
+        bool SansCasse;
+    };
+    const Vue vues[] = {
+        {"ascending", [](TQELMemTable& T) { T.SetIndexFieldNames("VILLE;AGE"); }, false},
+        {"descending", [](TQELMemTable& T) { T.SetIndexFieldNames("VILLE:D;AGE:D"); }, false},
+        {"without case", [](TQELMemTable& T) { T.SetIndexFieldNames("VILLE:N;AGE"); }, true},
+        {"range",
+         [](TQELMemTable& T) {
+             T.SetIndexFieldNames("VILLE;AGE");
+             T.SetRange({"Lyon"}, {"Nantes"});
+         },
+         false},
+        {"filter",
+         [](TQELMemTable& T) {
+             T.SetIndexFieldNames("VILLE;AGE");
+             T.SetFilter("AGE > 30");
+             T.SetFiltered(true);
+         },
+         false},
+        {"maintenance off",
+         [](TQELMemTable& T) {
+             T.SetIndexFieldNames("VILLE;AGE");
+             T.SetEnableIndexes(false);
+         },
+         false},
+    };
+    const QVariantList cles[] = {
+        {"Lyon"},         {"Lyon", 34}, {"Lyon", "34"}, {"Lyon", 28.0}, {QVariant()}, {QVariant(), 45},
+        {"Paris", 52},    {"paris"},    {"PARIS"},      {"Nantes", 19}, {"Zurich"},   {"Lyon", 99},
+    };
+    for (const Vue& vue : vues) {
+        SCOPED_TRACE(vue.Nom);
+        TQELMemTable t;
+        Definir(t);
+        t.Open();
+        Remplir(t);
+        // Equal keys, and a city written in lower case.
+        t.AppendRecord({7, "Petit", "Lyon", 34, 1000.0, true});
+        t.AppendRecord({8, "Zoé", "paris", 41, 1000.0, true});
+        vue.Preparer(t);
+        int avant = 0, apres = 0;
+        t.BeforeScroll = [&](TDataSet&) { ++avant; };
+        t.AfterScroll = [&](TDataSet&) { ++apres; };
+        for (const QVariantList& cle : cles) {
+            SCOPED_TRACE(QVariant(cle).toStringList().join(u'|').toStdString());
+            const int attendu = PremierPorteur(t, cle, vue.SansCasse);
+            t.Last();
+            const int depart = t.FieldByName("ID")->AsInteger();
+            avant = apres = 0;
+            EXPECT_EQ(t.FindKey(cle), attendu != 0);
+            EXPECT_EQ(t.FieldByName("ID")->AsInteger(), attendu ? attendu : depart);
+            EXPECT_EQ(avant, attendu ? 1 : 0);
+            EXPECT_EQ(apres, attendu ? 1 : 0);
+            EXPECT_EQ(t.State(), dsBrowse);
+        }
+    }
+}
+
+// Each key value is taken as its field would store it: checked against its
+// bounds, rounded, read from a text, a date as a date.
+TEST(MemTableSeule, FindKeyTakesEachValueAsItsFieldStoresIt)
+{
+    TQELMemTable t;
+    t.FieldDefs().Add("ID", ftInteger);
+    t.FieldDefs().Add("PETIT", ftSmallint);
+    t.FieldDefs().Add("GRAND", ftLargeint);
+    t.FieldDefs().Add("REEL", ftFloat);
+    t.FieldDefs().Add("JOUR", ftDate);
+    t.FieldDefs().Add("DRAPEAU", ftBoolean);
+    t.FieldDefs().Add("TEXTE", ftString, 10);
+    t.Open();
+    const qlonglong grand = qlonglong(1) << 40;
+    t.AppendRecord({1, 32767, 5, 3.0, QDate(2024, 3, 1), true, "42"});
+    t.AppendRecord({2, 13, 7, 2.5, QDate(2024, 3, 2), false, "Vrai"});
+    t.AppendRecord({3, -32768, grand, QVariant(), QVariant(), QVariant(), QVariant()});
+    struct Cas
+    {
+        const char* Champ;
+        QVariant Valeur;
+        int Attendu; // 0: not found; -1: refused
+    };
+    const Cas cas[] = {
+        {"PETIT", 32767, 1},
+        {"PETIT", 40000, -1},
+        {"PETIT", -32768, 3},
+        {"PETIT", 12.6, 2},
+        {"PETIT", "13", 2},
+        {"PETIT", 14, 0},
+        {"GRAND", 5, 1},
+        {"GRAND", 7.0, 2},
+        {"GRAND", grand, 3},
+        {"REEL", 3, 1},
+        {"REEL", 2.5, 2},
+        {"REEL", QVariant(), 3},
+        {"JOUR", QDate(2024, 3, 2), 2},
+        {"JOUR", QDateTime(QDate(2024, 3, 1), QTime(0, 0)), 1},
+        {"JOUR", QDate(2024, 3, 3), 0},
+        {"DRAPEAU", false, 2},
+        {"DRAPEAU", 1, 1},
+        {"DRAPEAU", "vrai", 1},
+        {"TEXTE", 42, 1},
+        {"TEXTE", "Vrai", 2},
+        {"TEXTE", "vrai", 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::string(c.Champ) + " " + c.Valeur.toString().toStdString());
+        t.SetIndexFieldNames(c.Champ);
+        t.First();
+        const int depart = t.FieldByName("ID")->AsInteger();
+        if (c.Attendu < 0)
+            EXPECT_THROW(t.FindKey({c.Valeur}), ERangeError);
+        else
+            EXPECT_EQ(t.FindKey({c.Valeur}), c.Attendu != 0);
+        EXPECT_EQ(t.FieldByName("ID")->AsInteger(), c.Attendu > 0 ? c.Attendu : depart);
+    }
 }
 
 TEST_F(MemTable, SetKeyAndGotoKeyUseTheKeyBuffer)
@@ -987,6 +1129,65 @@ TEST(MemTableSeule, MalformedCsvIsRefusedWithTheRecordNumber)
 // take: case, accents, characters that fold alike (s and long s, k and the
 // Kelvin sign), a character beyond the BMP, empty texts and nulls; with a
 // filter too.
+// Texts that share long beginnings, with units from every width of their
+// written form (zero, ASCII, two and three bytes, surrogates, the last
+// unit): an index with case orders them as QString::compare does, ties by
+// arrival, either way, and finds each.
+TEST(MemTableSeule, TextIndexOrdersAndFindsTextsAsTextComparisonDoes)
+{
+    TQELMemTable t;
+    t.FieldDefs().Add("ID", ftInteger);
+    t.FieldDefs().Add("NOM", ftString, 200);
+    t.Open();
+    const char16_t unites[] = {0x0000, u'a', u'B', 0x007F, 0x0080, 0x00E9, 0x07FF,
+                               0x0800, 0xD83D, 0xDE00, 0xE000, 0xFFFF};
+    std::mt19937 alea(5);
+    std::vector<QString> textes = {QStringLiteral("a")};
+    for (int i = 0; i < 1500; ++i) {
+        // Some repeat an earlier text; most extend one: many share eight
+        // bytes or more.
+        if (alea() % 8 == 0) {
+            const QString repete = textes[alea() % textes.size()];
+            textes.push_back(repete);
+            continue;
+        }
+        QString texte = alea() % 4 == 0 ? QString() : textes[alea() % textes.size()];
+        for (unsigned n = 1 + alea() % 3; n > 0; --n)
+            texte += QChar(unites[alea() % std::size(unites)]);
+        textes.push_back(texte);
+    }
+    for (size_t i = 0; i < textes.size(); ++i)
+        t.AppendRecord({static_cast<int>(i + 1), i % 50 == 7 ? QVariant() : QVariant(textes[i])});
+    for (const bool descendant : {false, true}) {
+        SCOPED_TRACE(descendant ? "descending" : "ascending");
+        t.SetIndexFieldNames(descendant ? "NOM:D" : "NOM");
+        std::optional<QString> precedent;
+        int idPrecedent = 0;
+        for (t.First(); !t.Eof(); t.Next()) {
+            const TField* nom = t.FieldByName("NOM");
+            const int id = t.FieldByName("ID")->AsInteger();
+            if (!nom->IsNull()) {
+                const QString texte = nom->AsString();
+                if (precedent) {
+                    const int c = precedent->compare(texte);
+                    EXPECT_TRUE(c == 0 ? idPrecedent < id : descendant ? c > 0 : c < 0)
+                        << idPrecedent << " then " << id;
+                }
+                precedent = texte;
+            } else {
+                EXPECT_EQ(precedent.has_value(), descendant) << "nulls first ascending, last descending";
+            }
+            idPrecedent = id;
+        }
+        for (size_t i = 0; i < textes.size(); i += 7) {
+            if (i % 50 == 7)
+                continue;
+            ASSERT_TRUE(t.FindKey({textes[i]})) << i + 1;
+            EXPECT_EQ(t.FieldByName("NOM")->AsString(), textes[i]);
+        }
+    }
+}
+
 TEST(MemTableSeule, PrefixWithoutCaseOnAnIndexWithCaseFindsWhatAWalkFinds)
 {
     TQELMemTable t;
