@@ -107,7 +107,14 @@ struct TraitCT<void>
 
 namespace AppelCT {
 
-// Id: the member's signature identifier.
+// A member's name as the bridge takes it: the name's literal itself, which
+// lives as long as the program, never a copy made per call.
+inline QString NomLitteral(QStringView Nom)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar*>(Nom.utf16()), Nom.size());
+}
+
+// Id: the member's signature identifier; Nom: a literal.
 template <class R, class... P>
 typename TraitCT<R>::Resultat Appeler(TCTBaseObject& Objet, QStringView Nom, quint32 Id,
                                       typename TraitCT<P>::Parametre... Arguments)
@@ -118,7 +125,7 @@ typename TraitCT<R>::Resultat Appeler(TCTBaseObject& Objet, QStringView Nom, qui
         (TraitCT<P>::Ecrire(*flux, Arguments), ...);
     }
     const std::unique_ptr<TCallRight> resultat =
-        TRight::MethodCall(&Objet, QString(), Nom.toString(), Id, std::move(flux));
+        TRight::MethodCall(&Objet, QString(), NomLitteral(Nom), Id, std::move(flux));
     if constexpr (!std::is_void_v<R>)
         return TraitCT<R>::Lire(resultat->Results());
 }
@@ -186,18 +193,19 @@ public:
 
     typename TraitCT<T>::Resultat operator()() const requires(Acces != TAccesCT::Ecriture)
     {
-        const std::unique_ptr<TCallRight> resultat = TRight::GetPropValue(&FProprietaire, QString(), FNom.toString());
+        const std::unique_ptr<TCallRight> resultat =
+            TRight::GetPropValue(&FProprietaire, QString(), AppelCT::NomLitteral(FNom));
         return TraitCT<T>::Lire(resultat->Results());
     }
 
     void Set(typename TraitCT<T>::Parametre Valeur) const requires(Acces != TAccesCT::Lecture)
     {
         if constexpr (std::is_pointer_v<T>)
-            TRight::SetPropValue(&FProprietaire, QString(), FNom.toString(), static_cast<const TCTBaseObject*>(Valeur),
-                                 std::make_unique<TCTStreamWriter>());
+            TRight::SetPropValue(&FProprietaire, QString(), AppelCT::NomLitteral(FNom),
+                                 static_cast<const TCTBaseObject*>(Valeur), std::make_unique<TCTStreamWriter>());
         else
-            TRight::SetPropValue(&FProprietaire, QString(), FNom.toString(), std::make_unique<TBoxCT<T>>(Valeur),
-                                 std::make_unique<TCTStreamWriter>());
+            TRight::SetPropValue(&FProprietaire, QString(), AppelCT::NomLitteral(FNom),
+                                 std::make_unique<TBoxCT<T>>(Valeur), std::make_unique<TCTStreamWriter>());
     }
 
     QStringView Nom() const { return FNom; }

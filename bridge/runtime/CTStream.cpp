@@ -47,6 +47,7 @@ void TCTStreamWriter::EcrireCode(TCodeTypeCT Code)
 
 void TCTStreamWriter::EcrireTexte(TCodeTypeCT Code, const QByteArray& Utf8)
 {
+    FDonnees.reserve(FDonnees.size() + 1 + qsizetype(sizeof(qint32)) + Utf8.size());
     EcrireCode(Code);
     EcrireEntier<qint32>(FDonnees, static_cast<qint32>(Utf8.size()));
     FDonnees.append(Utf8);
@@ -54,7 +55,23 @@ void TCTStreamWriter::EcrireTexte(TCodeTypeCT Code, const QByteArray& Utf8)
 
 void TCTStreamWriter::Write(const QString& Valeur)
 {
-    EcrireTexte(TCodeTypeCT::Chaine, Valeur.toUtf8());
+    // Plain ASCII (most of what crosses) goes straight into the stream, with
+    // no text of its own; anything else is encoded as toUtf8 encodes it.
+    const qsizetype taille = Valeur.size();
+    const QChar* const source = Valeur.constData();
+    for (qsizetype i = 0; i < taille; ++i)
+        if (source[i].unicode() >= 0x80) {
+            EcrireTexte(TCodeTypeCT::Chaine, Valeur.toUtf8());
+            return;
+        }
+    FDonnees.reserve(FDonnees.size() + 1 + qsizetype(sizeof(qint32)) + taille);
+    EcrireCode(TCodeTypeCT::Chaine);
+    EcrireEntier<qint32>(FDonnees, static_cast<qint32>(taille));
+    const qsizetype debut = FDonnees.size();
+    FDonnees.resize(debut + taille);
+    char* const cible = FDonnees.data() + debut;
+    for (qsizetype i = 0; i < taille; ++i)
+        cible[i] = static_cast<char>(source[i].unicode());
 }
 
 void TCTStreamWriter::Write(qint32 Valeur)
@@ -114,7 +131,9 @@ QByteArray TCTStreamReader::LireOctets(qsizetype Nombre)
 {
     if (Nombre < 0 || Nombre > FDonnees.size() - FPosition)
         throw ECTRightException(QStringLiteral("Flux du pont incomplet : valeur tronquée"), TStatutCT::TypeDonnee);
-    const QByteArray octets = FDonnees.mid(FPosition, Nombre);
+    // A view on the stream's own bytes, no copy: every caller reads it at
+    // once, and the stream's bytes never change once read.
+    const QByteArray octets = QByteArray::fromRawData(FDonnees.constData() + FPosition, Nombre);
     FPosition += Nombre;
     return octets;
 }

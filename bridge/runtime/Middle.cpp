@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -23,6 +24,8 @@ TRegistre& Registre()
     static TRegistre registre;
     return registre;
 }
+
+std::atomic<quint64> GenerationTypes{1};
 
 QString LireNomComposant(const QString& Chemin)
 {
@@ -62,6 +65,7 @@ void TMiddle::AddAssembly(const QString& Chemin)
     for (const std::shared_ptr<TTypeNet>& type : composant->Types())
         r.Types.insert(type->Nom(), type);
     r.Assemblies << Chemin;
+    GenerationTypes.fetch_add(1, std::memory_order_acq_rel);
 }
 
 QStringList TMiddle::Assemblies()
@@ -87,4 +91,10 @@ void TMiddle::Reinitialiser()
     r.Composants.clear();
     r.Types.clear();
     r.Assemblies.clear();
+    GenerationTypes.fetch_add(1, std::memory_order_acq_rel);
+}
+
+quint64 TMiddle::Generation()
+{
+    return GenerationTypes.load(std::memory_order_acquire);
 }

@@ -30,6 +30,9 @@ public:
 
     // The answering type of that name, or null.
     static std::shared_ptr<const TTypeNet> TrouverType(const QString& NomType);
+    // Changes whenever the answering types may change (an assembly added,
+    // the registry forgotten): what was found before may be kept until then.
+    static quint64 Generation();
 
     // Forgets every component and assembly (shutdown and tests).
     static void Reinitialiser();

@@ -5,7 +5,10 @@
 
 #include <QHash>
 
+#include <array>
+#include <atomic>
 #include <mutex>
+#include <type_traits>
 
 namespace {
 
@@ -15,6 +18,8 @@ struct TTableObjets
     QHash<const TCTBaseObject*, std::shared_ptr<TObjetNet>> Liens;
     std::mutex VerrouObservateur;
     std::function<void(const TRight::TAppelRoute&)> Observateur;
+    // Read without the lock on every call: most runs have no observer.
+    std::atomic<bool> AvecObservateur{false};
 };
 
 TTableObjets& Table()
@@ -23,17 +28,69 @@ TTableObjets& Table()
     return table;
 }
 
-void Router(TRight::TGenreAppel Genre, const QString& Type, const QString& Membre, quint32 Id = 0)
+// Type: the type's name, or the object whose type it is (named only when
+// someone observes).
+template <class T>
+void Router(TRight::TGenreAppel Genre, const T& Type, const QString& Membre, quint32 Id = 0)
 {
     TTableObjets& t = Table();
+    if (!t.AvecObservateur.load(std::memory_order_acquire))
+        return;
+    QString nomType;
+    if constexpr (std::is_same_v<T, QString>)
+        nomType = Type;
+    else
+        nomType = Type.NomTypeNet();
     std::lock_guard garde(t.VerrouObservateur);
     if (t.Observateur)
-        t.Observateur({Genre, Type, Membre, Id});
+        t.Observateur({Genre, nomType, Membre, Id});
+}
+
+// The types last found by this thread: a list reads the members of a few
+// types over and over, each found once instead of once per call. An entry
+// holds until the registry's answering types change.
+class TTypesRecents
+{
+public:
+    std::shared_ptr<const TTypeNet> Trouver(const QString& NomType)
+    {
+        const quint64 generation = TMiddle::Generation();
+        for (TEntree& e : FEntrees) {
+            if (!e.Type)
+                continue;
+            if (e.Generation != generation)
+                e = TEntree(); // a type no longer answering is not kept alive
+            else if (e.Nom == NomType)
+                return e.Type;
+        }
+        std::shared_ptr<const TTypeNet> type = TMiddle::TrouverType(NomType);
+        if (type) {
+            FEntrees[FSuivante] = {NomType, generation, type};
+            FSuivante = (FSuivante + 1) % FEntrees.size();
+        }
+        return type;
+    }
+
+private:
+    struct TEntree
+    {
+        QString Nom;
+        quint64 Generation = 0;
+        std::shared_ptr<const TTypeNet> Type;
+    };
+    std::array<TEntree, 4> FEntrees;
+    std::size_t FSuivante = 0;
+};
+
+std::shared_ptr<const TTypeNet> TrouverType(const QString& NomType)
+{
+    thread_local TTypesRecents recents;
+    return recents.Trouver(NomType);
 }
 
 std::shared_ptr<const TTypeNet> TypeDe(const TObjetNet& Objet)
 {
-    return TMiddle::TrouverType(Objet.NomTypeNet());
+    return TrouverType(Objet.NomTypeNet());
 }
 
 // Runs a component's code; what it raises reaches the caller as the
@@ -41,22 +98,23 @@ std::shared_ptr<const TTypeNet> TypeDe(const TObjetNet& Objet)
 template <class F>
 void Invoquer(F&& Code)
 {
-    const ECTRightException::TMaillon enveloppe{
-        ECTRightException::ClasseEnveloppe,
-        QStringLiteral("Exception has been thrown by the target of an invocation.")};
+    const auto enveloppe = [] {
+        return ECTRightException::TMaillon{ECTRightException::ClasseEnveloppe,
+                                           QStringLiteral("Exception has been thrown by the target of an invocation.")};
+    };
     try {
         Code();
     } catch (const ECTRightException&) {
         throw;
     } catch (const EExceptionNet& e) {
-        throw ECTRightException::DepuisChaine(QList<ECTRightException::TMaillon>{enveloppe} + e.Chaine());
+        throw ECTRightException::DepuisChaine(QList<ECTRightException::TMaillon>{enveloppe()} + e.Chaine());
     } catch (const Exception& e) {
-        throw ECTRightException::DepuisChaine({enveloppe, {e.ClassName(), e.Message()}});
+        throw ECTRightException::DepuisChaine({enveloppe(), {e.ClassName(), e.Message()}});
     } catch (const std::exception& e) {
         throw ECTRightException::DepuisChaine(
-            {enveloppe, {QStringLiteral("System.Exception"), QString::fromLocal8Bit(e.what())}});
+            {enveloppe(), {QStringLiteral("System.Exception"), QString::fromLocal8Bit(e.what())}});
     } catch (...) {
-        throw ECTRightException::DepuisChaine({enveloppe});
+        throw ECTRightException::DepuisChaine({enveloppe()});
     }
 }
 
@@ -87,7 +145,7 @@ void EcrirePropriete(TCTBaseObject* Objet, const QString& NomClasse, const QStri
 {
     RefuserAppelDeClasse(NomClasse, Nom);
     const std::shared_ptr<TObjetNet> net = TRight::ObjetNetLie(*Objet);
-    Router(TRight::TGenreAppel::EcriturePropriete, net->NomTypeNet(), Nom);
+    Router(TRight::TGenreAppel::EcriturePropriete, *net, Nom);
     const TTypeNet::TPropriete& p = Propriete(*net, Nom);
     if (!p.Ecrire)
         throw ECTRightException(QStringLiteral("Propriété en lecture seule : %1.%2").arg(net->NomTypeNet(), Nom),
@@ -111,7 +169,7 @@ void TRight::ObjectCreate(TCTBaseObject* Objet, const QString& NomType, quint32 
                           std::unique_ptr<TCTStreamWriter> Arguments)
 {
     Router(TGenreAppel::Creation, NomType, QString(), IdConstructeur);
-    const std::shared_ptr<const TTypeNet> type = TMiddle::TrouverType(NomType);
+    const std::shared_ptr<const TTypeNet> type = TrouverType(NomType);
     if (!type)
         throw ECTRightException(QStringLiteral("Type .NET inconnu du pont : %1").arg(NomType), TStatutCT::TypeInconnu);
     const TTypeNet::TConstructeur* constructeur = type->TrouverConstructeur(IdConstructeur);
@@ -135,7 +193,7 @@ std::unique_ptr<TCallRight> TRight::MethodCall(TCTBaseObject* Objet, const QStri
 {
     RefuserAppelDeClasse(NomClasse, NomMembre);
     const std::shared_ptr<TObjetNet> net = ObjetNetLie(*Objet);
-    Router(TGenreAppel::Appel, net->NomTypeNet(), NomMembre, IdSignature);
+    Router(TGenreAppel::Appel, *net, NomMembre, IdSignature);
     const std::shared_ptr<const TTypeNet> type = TypeDe(*net);
     const TTypeNet::TMethode* methode = type ? type->TrouverMethode(NomMembre, IdSignature) : nullptr;
     if (!methode)
@@ -156,7 +214,7 @@ std::unique_ptr<TCallRight> TRight::GetPropValue(TCTBaseObject* Objet, const QSt
 {
     RefuserAppelDeClasse(NomClasse, NomPropriete);
     const std::shared_ptr<TObjetNet> net = ObjetNetLie(*Objet);
-    Router(TGenreAppel::LecturePropriete, net->NomTypeNet(), NomPropriete);
+    Router(TGenreAppel::LecturePropriete, *net, NomPropriete);
     const TTypeNet::TPropriete& p = Propriete(*net, NomPropriete);
     TCTStreamWriter valeur;
     Invoquer([&] { p.Lire(*net, valeur); });
@@ -195,7 +253,7 @@ void TRight::ObjectDestroy(TCTBaseObject* Objet) noexcept
     // that its destructor may use the bridge.
     if (net) {
         try {
-            Router(TGenreAppel::Destruction, net->NomTypeNet(), QString());
+            Router(TGenreAppel::Destruction, *net, QString());
         } catch (...) { }
     }
 }
@@ -231,4 +289,5 @@ void TRight::DefinirObservateur(std::function<void(const TAppelRoute&)> Observat
     TTableObjets& t = Table();
     std::lock_guard garde(t.VerrouObservateur);
     t.Observateur = std::move(Observateur);
+    t.AvecObservateur.store(bool(t.Observateur), std::memory_order_release);
 }

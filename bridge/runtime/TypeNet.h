@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,10 +45,23 @@ public:
     const TPropriete* TrouverPropriete(const QString& Nom) const;
 
 private:
+    // Members are found by hash: a call looks its member up every time.
+    struct THachageMethode
+    {
+        std::size_t operator()(const std::pair<QString, quint32>& Cle) const noexcept
+        {
+            return qHash(Cle.first, Cle.second);
+        }
+    };
+    struct THachageNom
+    {
+        std::size_t operator()(const QString& Nom) const noexcept { return qHash(Nom); }
+    };
+
     QString FNom;
     std::map<quint32, TConstructeur> FConstructeurs;
-    std::map<std::pair<QString, quint32>, TMethode> FMethodes;
-    std::map<QString, TPropriete> FProprietes;
+    std::unordered_map<std::pair<QString, quint32>, TMethode, THachageMethode> FMethodes;
+    std::unordered_map<QString, TPropriete, THachageNom> FProprietes;
 };
 
 // A component: a name (the one its assembly manifest gives) and its types.

@@ -1,5 +1,6 @@
 // The bridge against a component registered by the test: every carried
 // type, nulls, objects and their ownership, exceptions, unknown members.
+#include "bridge/runtime/DeclarationTypeNet.h"
 #include "bridge/runtime/Middle.h"
 #include "bridge/tests/ComposantEcho.h"
 #include "foundation/log/QELLog.h"
@@ -9,6 +10,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -265,6 +267,40 @@ TEST_F(PontTest, TypeOuMembreInconnu)
         EXPECT_EQ(e.Statut(), TStatutCT::TypeInconnu);
         EXPECT_EQ(e.Message(), u"Type .NET inconnu du pont : Test.Echo"_s);
     }
+}
+
+// A live object answers with the members its type has now: once the
+// registry forgets the type, then once another component brings it back.
+TEST_F(PontTest, UnObjetVivantSuitLeTypeQueLeRegistreDonne)
+{
+    Echo echo;
+    EXPECT_EQ(echo.EchoEntier(3), 3);
+    echo.Nom.Set(u"avant"_s);
+    EXPECT_EQ(echo.Nom(), u"avant"_s);
+
+    TMiddle::Reinitialiser();
+    // The bridge's status of the call's failure; none when it answers.
+    const auto statut = [](const auto& Appel) -> std::optional<TStatutCT> {
+        try {
+            Appel();
+        } catch (const ECTRightException& e) {
+            return e.Statut();
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(statut([&] { echo.EchoEntier(3); }), TStatutCT::MembreInconnu);
+    EXPECT_EQ(statut([&] { echo.Nom(); }), TStatutCT::MembreInconnu);
+    // The members every object carries still answer.
+    EXPECT_EQ(echo.ToString(), u"Test.Echo"_s);
+
+    auto autre = std::make_shared<TComposantNet>(u"Test.Remplacant"_s);
+    TDeclarationTypeNet<TEchoNet>(autre->AjouterType(TEchoNet::Type))
+        .Fonction<qint32(qint32)>(u"EchoEntier"_s, [](TEchoNet&, qint32 V) { return V * 10; })
+        .Propriete<QString>(u"Nom"_s, [](const TEchoNet& O) { return u"remplacé "_s + O.Nom; });
+    TMiddle::EnregistrerComposant(autre);
+    TMiddle::AddAssembly(EcrireManifeste(u"Remplacant.dll"_s, u"Test.Remplacant"_s));
+    EXPECT_EQ(echo.EchoEntier(3), 30);
+    EXPECT_EQ(echo.Nom(), u"remplacé avant"_s);
 }
 
 TEST_F(PontTest, VersionDuPont)

@@ -218,6 +218,31 @@ TEST_F(MariaDbAnnuaireDemo, DossiersAutorisesEtPortefeuilleEgauxAuSql)
     EXPECT_EQ(codesSeuls, QStringList{u"CAB1"_s});
 }
 
+// Each record of a short read holds its file's row and its firm, in the
+// list's order; the fields such a read does not fill stay empty.
+TEST_F(MariaDbAnnuaireDemo, UneListeCourteRemplitChaqueChampDeSaLigne)
+{
+    TIConnexionBase connexion;
+    ASSERT_TRUE(connexion.Connecter(u"C1"_s, MdpCollab, AdresseServeur, Base));
+    const QStringList attendues =
+        Sql(u"SELECT d.code, d.adrid, d.nom, d.codePaie, d.codeDareze, s.code, s.nom FROM `%1`.DOSSIER d JOIN "
+            "`%1`.SOCIETE s ON s.code = d.SOC_CODE JOIN `%1`.DROIT_DOSSIER r ON r.adrid = d.adrid WHERE r.COL_CODE = "
+            "'C1' AND r.PRODUIT = 4 AND d.SOC_CODE = 'CAB1' ORDER BY d.code"_s.arg(Base));
+    ASSERT_FALSE(attendues.isEmpty());
+    QStringList lues;
+    for (const TypeIDossier& d : connexion.DossiersAutorisesProduction(4, u"CAB1"_s)) {
+        ASSERT_TRUE(d.Societe);
+        lues << QStringList{d.Code, d.AdrId, d.Nom, d.CodePaie, d.CodeDareze, d.Societe->code(), d.Societe->nom()}.join(
+            u'\t');
+        EXPECT_TRUE(d.NumeroCompte.isEmpty());
+        EXPECT_TRUE(d.Ville.isEmpty());
+        EXPECT_TRUE(d.OptionTovela.isEmpty());
+        EXPECT_TRUE(d.Banques.isEmpty());
+        EXPECT_FALSE(d.Prescripteur || d.ExerciceCourant);
+    }
+    EXPECT_EQ(lues, attendues);
+}
+
 TEST_F(MariaDbAnnuaireDemo, CodeProduitRefuseAvantToutAppel)
 {
     TIConnexionBase connexion;

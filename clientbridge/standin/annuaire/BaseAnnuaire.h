@@ -31,8 +31,14 @@ public:
 
     QString Texte(const QString& Colonne) const
     {
+        const QString* valeur = Valeur(Colonne);
+        return valeur ? *valeur : QString();
+    }
+    // The column's value, or null when the row has no such column.
+    const QString* Valeur(const QString& Colonne) const
+    {
         const qsizetype i = Position(Colonne);
-        return i < 0 ? QString() : FValeurs.at(i);
+        return i < 0 ? nullptr : &FValeurs.at(i);
     }
     qint32 Entier(const QString& Colonne) const { return Texte(Colonne).toInt(); }
     qint64 Entier64(const QString& Colonne) const { return Texte(Colonne).toLongLong(); }

@@ -263,6 +263,13 @@ public:
         }
         return FLigne;
     }
+    // A text column, found once when the row holds it.
+    QString Texte(const QString& Colonne)
+    {
+        if (const QString* valeur = FLigne.Valeur(Colonne))
+            return *valeur;
+        return Ligne(Colonne).Texte(Colonne);
+    }
     std::shared_ptr<TLigneNet> Societe() const { return Objet(TypeSociete, FSociete); }
 
     const QList<TLigneAnnuaire>& Banques()
@@ -969,7 +976,7 @@ void DeclarerDossier(TComposantNet& Composant)
     using D = TDossierNet;
     TDeclarationTypeNet<D> declaration(Composant.AjouterType(TypeDossier));
     for (const QString& nom : TextesDossier)
-        declaration.Propriete<QString>(nom, [nom](D& O) { return O.Ligne(nom).Texte(nom); });
+        declaration.Propriete<QString>(nom, [nom](D& O) { return O.Texte(nom); });
     for (const QString& nom : EntiersDossier)
         declaration.Propriete<qint32>(nom, [nom](D& O) { return O.Ligne(nom).Entier(nom); });
     for (const QString& nom : BooleensDossier)

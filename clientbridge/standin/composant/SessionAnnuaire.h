@@ -58,7 +58,12 @@ public:
     QString FiltreCabinets();
 
     // The firms' rows by code (read once after login).
-    TLigneAnnuaire LigneCabinet(const QString& Code) const { return FLignesCabinets.value(Code.toUpper()); }
+    TLigneAnnuaire LigneCabinet(const QString& Code) const
+    {
+        // Codes mostly come as stored: no upper-casing then.
+        const auto it = FLignesCabinets.constFind(Code);
+        return it != FLignesCabinets.cend() ? it.value() : FLignesCabinets.value(Code.toUpper());
+    }
 
     // Cursors: a counting member fills one, an index member reads it.
     QList<TLigneAnnuaire> CurseurDossiers;
