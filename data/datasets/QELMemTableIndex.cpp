@@ -5,6 +5,33 @@
 
 using namespace QELMemTableInterne;
 
+quint64 QELMemTableInterne::PrefixeTexte(const QString& Texte)
+{
+    quint64 prefixe = 0;
+    int decalage = 56;
+    const auto ajouter = [&](unsigned Octet) {
+        if (decalage >= 0)
+            prefixe |= static_cast<quint64>(Octet) << decalage;
+        decalage -= 8;
+    };
+    for (const QChar c : Texte) {
+        if (decalage < 0)
+            break;
+        const unsigned u = c.unicode();
+        if (u < 0x80) {
+            ajouter(u);
+        } else if (u < 0x800) {
+            ajouter(0xC0 | (u >> 6));
+            ajouter(0x80 | (u & 0x3F));
+        } else {
+            ajouter(0xE0 | (u >> 12));
+            ajouter(0x80 | ((u >> 6) & 0x3F));
+            ajouter(0x80 | (u & 0x3F));
+        }
+    }
+    return prefixe;
+}
+
 // ---- Indexes ---------------------------------------------------------------------------
 
 TQELMemTable::Index* TQELMemTable::CreerIndex(const QString& Nom, const QString& Champs, TIndexOptions Options,

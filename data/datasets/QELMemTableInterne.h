@@ -60,32 +60,7 @@ inline int Comparer3(T A, T B)
 // the order of the units and no unit's bytes begin another's, so two texts
 // whose prefixes differ compare as their prefixes do (with case): most
 // comparisons of a sort or a search then never read the characters.
-inline quint64 PrefixeTexte(const QString& Texte)
-{
-    quint64 prefixe = 0;
-    int decalage = 56;
-    const auto ajouter = [&](unsigned Octet) {
-        if (decalage >= 0)
-            prefixe |= static_cast<quint64>(Octet) << decalage;
-        decalage -= 8;
-    };
-    for (const QChar c : Texte) {
-        if (decalage < 0)
-            break;
-        const unsigned u = c.unicode();
-        if (u < 0x80) {
-            ajouter(u);
-        } else if (u < 0x800) {
-            ajouter(0xC0 | (u >> 6));
-            ajouter(0x80 | (u & 0x3F));
-        } else {
-            ajouter(0xE0 | (u >> 12));
-            ajouter(0x80 | ((u >> 6) & 0x3F));
-            ajouter(0x80 | (u & 0x3F));
-        }
-    }
-    return prefixe;
-}
+quint64 PrefixeTexte(const QString& Texte);
 
 // Typed key K of two entries, nulls first, as ComparerValeursStockees does.
 template <GenreCle G>
