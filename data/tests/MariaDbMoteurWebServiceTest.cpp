@@ -547,7 +547,8 @@ TEST_F(MariaDbMoteurWebService, UnEnvoiSynchroneReprisMontreLaFenetreDAttente)
 
 // A write posted again after the service restarted, its answer lost, is
 // answered from the service's own base, not run twice: a plain count, an
-// auto-increment value, the count of the last of several statements. A
+// auto-increment value, the count of the last of several statements, a
+// change of structure. A
 // write that failed recorded nothing: posted again, it runs again.
 TEST_F(MariaDbMoteurWebService, UneEcritureRenvoyeeApresUnRedemarrageNeSExecutePasDeuxFois)
 {
@@ -605,6 +606,10 @@ TEST_F(MariaDbMoteurWebService, UneEcritureRenvoyeeApresUnRedemarrageNeSExecuteP
         {"plusieurs instructions", QStringLiteral("Requete"),
          QStringLiteral("UPDATE SALARIE SET TAUX = TAUX + 10; UPDATE SALARIE SET NOM = 'Renvoi' WHERE TAUX > 100"),
          false, QStringLiteral("SELECT CAST(TAUX AS SIGNED) FROM SALARIE"), {"11"}, QStringLiteral("0")},
+        {"un changement de structure", QStringLiteral("Requete"), QStringLiteral("CREATE TABLE RENVOI (X INT)"), false,
+         QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"
+                        " AND TABLE_NAME = 'RENVOI'"),
+         {"1"}, QStringLiteral("0")},
     };
     poster(QStringLiteral("OuvrirConnexion"), ouverture);
     for (const Cas& c : cas) {

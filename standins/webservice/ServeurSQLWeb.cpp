@@ -449,8 +449,8 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Select(const QJsonObject& O)
 
 namespace {
 
-// A single INSERT, UPDATE, DELETE or REPLACE: its count is the server's
-// ROW_COUNT() in the statement that follows it.
+// A single INSERT, UPDATE, DELETE or REPLACE: it ends no transaction, and
+// its count is the server's ROW_COUNT() in the statement that follows it.
 bool EcritureSimple(const QString& Requete)
 {
     if (Requete.contains(u';'))
@@ -539,30 +539,29 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Ecrire(const QString& Action, const QJs
         const qint64 nombre = connexion.Executer(rq);
         return {200, QByteArray::number(autoInc ? connexion.DernierIdInsere() : nombre)};
     }
-    // The write and its number go together, or neither, in as few exchanges
-    // as the answer allows: the number is recorded first, so that its key
-    // refuses a write that already ran, then the write, then its answer and
-    // the commit. A plain count is the server's own ROW_COUNT(): all in one
-    // exchange. Otherwise the answer is read from the write's results and
-    // recorded in a second exchange. The table is made first, its statements
-    // would end the transaction.
     const QString table = TableSuivi();
+    if (!EcritureSimple(rq))
+        return EcrireEnPlusieursEchanges(Action, O, connexion, rq, numero, autoInc);
+    // The write and its number go together, or neither. A single INSERT,
+    // UPDATE, DELETE or REPLACE ends no transaction: its number is recorded
+    // first, its key refusing a write that already ran, in the write's own
+    // exchange; then its answer and the commit. A count is the server's own
+    // ROW_COUNT(): all in one exchange. An auto-increment value is the one
+    // the write's result carries, recorded in a second exchange. The table
+    // is made first, its statements would end the transaction.
     const QString nr = connexion.Litteral(numero);
-    const bool unSeulEchange = !autoInc && EcritureSimple(rq);
     QString lot = QStringLiteral("START TRANSACTION;INSERT INTO %1 (NR, STATUT, REPONSE) VALUES (%2, 200, '');")
                       .arg(table, nr)
         + rq;
-    if (unSeulEchange)
+    if (!autoInc)
         lot += QStringLiteral(";UPDATE %1 SET REPONSE = ROW_COUNT() WHERE NR = %2;COMMIT").arg(table, nr);
     std::vector<TQELConnexionMySQL::TResultat> resultats;
     try {
         connexion.ExecuterChaque(lot, resultats);
-        if (resultats.size() < (unSeulEchange ? 5u : 3u))
-            throw std::runtime_error("La requête ne contient aucune instruction.");
-        // START TRANSACTION, the number, then the write's own results.
-        const TQELConnexionMySQL::TResultat& dernier = resultats[unSeulEchange ? 2 : resultats.size() - 1];
-        const TReponse reponse{200, QByteArray::number(autoInc ? dernier.IdInsere : dernier.Nombre)};
-        if (!unSeulEchange)
+        // START TRANSACTION, the number, then the write.
+        const TQELConnexionMySQL::TResultat& ecriture = resultats.at(2);
+        const TReponse reponse{200, QByteArray::number(autoInc ? ecriture.IdInsere : ecriture.Nombre)};
+        if (autoInc)
             connexion.Executer(QStringLiteral("UPDATE %1 SET REPONSE = %2 WHERE NR = %3;COMMIT")
                                    .arg(table, connexion.Litteral(QString::fromUtf8(reponse.Corps)), nr));
         Journaliser(Action);
@@ -585,6 +584,34 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Ecrire(const QString& Action, const QJs
             connexion.Annuler();
         } catch (const std::exception&) { }
         Journaliser(Action);
+        throw;
+    }
+}
+
+TServeurSQLWeb::TReponse TServeurSQLWeb::EcrireEnPlusieursEchanges(const QString& Action, const QJsonObject& O,
+                                                                   TQELConnexionMySQL& Connexion, const QString& Rq,
+                                                                   const QString& Numero, bool AutoInc)
+{
+    // Several statements, or one that may end the transaction itself (a
+    // change of structure): the number is looked up first and recorded
+    // after the write, as a write that fails must leave none.
+    TReponse deja;
+    if (ReponseConnue(Numero, deja)) {
+        Journaliser(QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, O.value(QStringLiteral("Nr")).toString()));
+        return deja;
+    }
+    Journaliser(Action);
+    Connexion.DebutTransaction();
+    try {
+        const qint64 nombre = Connexion.Executer(Rq);
+        const TReponse reponse{200, QByteArray::number(AutoInc ? Connexion.DernierIdInsere() : nombre)};
+        RetenirNumero(Connexion, Numero, reponse);
+        Connexion.Valider();
+        return reponse;
+    } catch (...) {
+        try {
+            Connexion.Annuler();
+        } catch (const std::exception&) { }
         throw;
     }
 }

@@ -105,6 +105,8 @@ private:
     TReponse OuvrirConnexion(const QJsonObject& O);
     TReponse Select(const QJsonObject& O);
     TReponse Ecrire(const QString& Action, const QJsonObject& O);
+    TReponse EcrireEnPlusieursEchanges(const QString& Action, const QJsonObject& O, TQELConnexionMySQL& Connexion,
+                                       const QString& Rq, const QString& Numero, bool AutoInc);
     TReponse BlocTransactionnel(const QJsonObject& O);
     TReponse AnnulerBloc(const QString& NumeroBloc, const QString& Base);
     void AbandonnerBlocsInactifs();
