@@ -64,12 +64,12 @@ void TCTStreamWriter::Write(const QString& Valeur)
             EcrireTexte(TCodeTypeCT::Chaine, Valeur.toUtf8());
             return;
         }
-    FDonnees.reserve(FDonnees.size() + 1 + qsizetype(sizeof(qint32)) + taille);
-    EcrireCode(TCodeTypeCT::Chaine);
-    EcrireEntier<qint32>(FDonnees, static_cast<qint32>(taille));
     const qsizetype debut = FDonnees.size();
-    FDonnees.resize(debut + taille);
-    char* const cible = FDonnees.data() + debut;
+    FDonnees.resize(debut + 1 + qsizetype(sizeof(qint32)) + taille);
+    char* cible = FDonnees.data() + debut;
+    *cible++ = static_cast<char>(TCodeTypeCT::Chaine);
+    qToLittleEndian(static_cast<qint32>(taille), cible);
+    cible += sizeof(qint32);
     for (qsizetype i = 0; i < taille; ++i)
         cible[i] = static_cast<char>(source[i].unicode());
 }

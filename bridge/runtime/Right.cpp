@@ -131,10 +131,46 @@ void RefuserAppelDeClasse(const QString& NomClasse, const QString& NomMembre)
                                 TStatutCT::MembreInconnu);
 }
 
+// The properties last found by this thread, by type and name: a list reads
+// the same few properties of each of its objects, under names that are the
+// proxies' literals (the same text at the same place every time).
+class TProprietesRecentes
+{
+public:
+    const TTypeNet::TPropriete* Trouver(const TTypeNet& Type, const QString& Nom)
+    {
+        const quint64 generation = TMiddle::Generation();
+        const quintptr cle = reinterpret_cast<quintptr>(Nom.constData()) / sizeof(QChar)
+            + reinterpret_cast<quintptr>(&Type) / alignof(TTypeNet);
+        TEntree& e = FEntrees[cle % FEntrees.size()];
+        // The entry keeps its name alive: an equal place means an equal text.
+        if (e.Type == &Type && e.Generation == generation && e.Nom.size() == Nom.size()
+            && (e.Nom.constData() == Nom.constData() || e.Nom == Nom))
+            return e.Propriete;
+        const TTypeNet::TPropriete* p = Type.TrouverPropriete(Nom);
+        if (p)
+            e = {&Type, generation, Nom, p};
+        return p;
+    }
+
+private:
+    struct TEntree
+    {
+        // Compared only: the registry keeps the type while the generation
+        // holds.
+        const TTypeNet* Type = nullptr;
+        quint64 Generation = 0;
+        QString Nom;
+        const TTypeNet::TPropriete* Propriete = nullptr;
+    };
+    std::array<TEntree, 64> FEntrees;
+};
+
 const TTypeNet::TPropriete& Propriete(const TObjetNet& Net, const QString& Nom)
 {
+    thread_local TProprietesRecentes recentes;
     const std::shared_ptr<const TTypeNet> type = TypeDe(Net);
-    const TTypeNet::TPropriete* p = type ? type->TrouverPropriete(Nom) : nullptr;
+    const TTypeNet::TPropriete* p = type ? recentes.Trouver(*type, Nom) : nullptr;
     if (!p)
         throw ECTRightException(QStringLiteral("Propriété inconnue : %1.%2").arg(Net.NomTypeNet(), Nom),
                                 TStatutCT::MembreInconnu, ClasseMembreAbsent());
