@@ -65,7 +65,12 @@ void TCTStreamWriter::Write(const QString& Valeur)
             return;
         }
     const qsizetype debut = FDonnees.size();
-    FDonnees.resize(debut + 1 + qsizetype(sizeof(qint32)) + taille);
+    const qsizetype fin = debut + 1 + qsizetype(sizeof(qint32)) + taille;
+    // A stream's first value (most streams carry one) sizes it exactly.
+    if (debut == 0)
+        FDonnees = QByteArray(fin, Qt::Uninitialized);
+    else
+        FDonnees.resize(fin);
     char* cible = FDonnees.data() + debut;
     *cible++ = static_cast<char>(TCodeTypeCT::Chaine);
     qToLittleEndian(static_cast<qint32>(taille), cible);
