@@ -587,7 +587,11 @@ Requete TWebPostService::PreparerRequete()
     r.Interruption = FInterruption;
     r.Agent = FAgent.toUtf8();
     r.Url = EncoderUrl(UrlRequete());
-    r.FichierCA = QFile::encodeName(FichierCASupplementaire());
+    // The extra authority only checks a server's certificate: a plain-HTTP
+    // post has none, and reading the setting costs a settings-file lookup
+    // per post.
+    if (FModeHttps)
+        r.FichierCA = QFile::encodeName(FichierCASupplementaire());
 
     switch (FMethode) {
     case TMethode::GET:
