@@ -218,6 +218,9 @@ bool TServeurSQLWeb::handleRequest(const QHttpServerRequest& Requete, QTcpSocket
                                                                             : TReponse{405, "Méthode non gérée"};
     makeResponder(Requete, Socket)
         .write(r.Corps, "application/json; charset=utf-8", static_cast<QHttpServerResponder::StatusCode>(r.Statut));
+    // The answer leaves now rather than on the event loop's next turn: the
+    // client is waiting for it.
+    Socket->flush();
     return true;
 }
 

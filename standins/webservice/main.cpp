@@ -14,6 +14,11 @@
 
 int main(int argc, char* argv[])
 {
+    // Qt's own event loop rather than GLib's: the GLib one wakes itself
+    // through its event descriptor each time a socket's write watch is armed
+    // or disarmed, two more system calls per answer on the service's only
+    // thread.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCommandLineParser options;
     options.addOptions(
