@@ -548,8 +548,8 @@ TEST_F(MariaDbMoteurWebService, UnEnvoiSynchroneReprisMontreLaFenetreDAttente)
 // A write posted again after the service restarted, its answer lost, is
 // answered from the service's own base, not run twice: a plain count, an
 // auto-increment value, the count of the last of several statements, a
-// change of structure. A
-// write that failed recorded nothing: posted again, it runs again.
+// change of structure, an insert of a given key. A write that failed
+// recorded nothing: posted again, it runs again.
 TEST_F(MariaDbMoteurWebService, UneEcritureRenvoyeeApresUnRedemarrageNeSExecutePasDeuxFois)
 {
     NouvelleConnexion()->Executer(QStringLiteral("INSERT INTO SALARIE (MATRICULE, TAUX) VALUES ('R', 0)"));
@@ -603,6 +603,13 @@ TEST_F(MariaDbMoteurWebService, UneEcritureRenvoyeeApresUnRedemarrageNeSExecuteP
         {"une valeur auto-incrémentée", QStringLiteral("Insert"),
          QStringLiteral("INSERT INTO CONTRAT (MATRICULE, LIBELLE) VALUES ('R', 'Renvoi')"), true,
          QStringLiteral("SELECT COUNT(*) FROM CONTRAT WHERE LIBELLE = 'Renvoi'"), {"1"}, QString()},
+        // Run again, these would fail on the key they inserted the first time.
+        {"une clé donnée", QStringLiteral("Insert"),
+         QStringLiteral("INSERT INTO CONTRAT (NUM, MATRICULE, LIBELLE) VALUES (700, 'R', 'Clé')"), false,
+         QStringLiteral("SELECT COUNT(*) FROM CONTRAT WHERE NUM = 700"), {"1"}, QStringLiteral("1")},
+        {"une valeur auto-incrémentée donnée", QStringLiteral("Insert"),
+         QStringLiteral("INSERT INTO CONTRAT (NUM, MATRICULE, LIBELLE) VALUES (500, 'R', 'Donnée')"), true,
+         QStringLiteral("SELECT COUNT(*) FROM CONTRAT WHERE NUM = 500"), {"1"}, QStringLiteral("500")},
         {"plusieurs instructions", QStringLiteral("Requete"),
          QStringLiteral("UPDATE SALARIE SET TAUX = TAUX + 10; UPDATE SALARIE SET NOM = 'Renvoi' WHERE TAUX > 100"),
          false, QStringLiteral("SELECT CAST(TAUX AS SIGNED) FROM SALARIE"), {"11"}, QStringLiteral("0")},

@@ -546,37 +546,44 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Ecrire(const QString& Action, const QJs
     if (!EcritureSimple(rq))
         return EcrireEnPlusieursEchanges(Action, O, connexion, rq, numero, autoInc);
     // The write and its number go together, or neither. A single INSERT,
-    // UPDATE, DELETE or REPLACE ends no transaction: its number is recorded
-    // first, its key refusing a write that already ran, in the write's own
-    // exchange; then its answer and the commit. A count is the server's own
-    // ROW_COUNT(): all in one exchange. An auto-increment value is the one
-    // the write's result carries, recorded in a second exchange. The table
-    // is made first, its statements would end the transaction.
+    // UPDATE, DELETE or REPLACE ends no transaction: it runs first, then its
+    // number is recorded with its answer, the number's key refusing a write
+    // that already ran (the refusal rolls the write back), then the commit.
+    // A count is the server's own ROW_COUNT(): all in one exchange. An
+    // auto-increment value is the one the write's result carries, recorded
+    // in a second exchange. Each statement of an exchange costs the server
+    // one answer sent, so there are no more than these. The table is made
+    // first, its statements would end the transaction.
     const QString nr = connexion.Litteral(numero);
-    QString lot = QStringLiteral("START TRANSACTION;INSERT INTO %1 (NR, STATUT, REPONSE) VALUES (%2, 200, '');")
-                      .arg(table, nr)
-        + rq;
+    QString lot = QStringLiteral("START TRANSACTION;") + rq;
     if (!autoInc)
-        lot += QStringLiteral(";UPDATE %1 SET REPONSE = ROW_COUNT() WHERE NR = %2;COMMIT").arg(table, nr);
+        lot += QStringLiteral(";INSERT INTO %1 (NR, STATUT, REPONSE) VALUES (%2, 200, ROW_COUNT());COMMIT")
+                   .arg(table, nr);
     std::vector<TQELConnexionMySQL::TResultat> resultats;
     try {
         connexion.ExecuterChaque(lot, resultats);
-        // START TRANSACTION, the number, then the write.
-        const TQELConnexionMySQL::TResultat& ecriture = resultats.at(2);
+        // START TRANSACTION, then the write.
+        const TQELConnexionMySQL::TResultat& ecriture = resultats.at(1);
         const TReponse reponse{200, QByteArray::number(autoInc ? ecriture.IdInsere : ecriture.Nombre)};
         if (autoInc)
-            connexion.Executer(QStringLiteral("UPDATE %1 SET REPONSE = %2 WHERE NR = %3;COMMIT")
-                                   .arg(table, connexion.Litteral(QString::fromUtf8(reponse.Corps)), nr));
+            connexion.Executer(QStringLiteral("INSERT INTO %1 (NR, STATUT, REPONSE) VALUES (%2, 200, %3);COMMIT")
+                                   .arg(table, nr, connexion.Litteral(QString::fromUtf8(reponse.Corps))));
         Journaliser(Action);
         return reponse;
-    } catch (const EMySQLErreur& e) {
+    } catch (const EMySQLErreur&) {
         try {
             connexion.Annuler();
         } catch (const std::exception&) { }
-        // The number's own line refused: the write ran before the service
-        // restarted; its first answer is given again.
+        // The number refused, or the write itself refused by what it did the
+        // first time (a key it inserted): when the number is known, the write
+        // ran before the service restarted and its first answer is given
+        // again. Otherwise the failure is the write's own and nothing stays.
         TReponse deja;
-        if (resultats.size() == 1 && e.Code() == ER_DUP_ENTRY && ReponseConnue(numero, deja)) {
+        bool connue = false;
+        try {
+            connue = ReponseConnue(numero, deja);
+        } catch (const std::exception&) { }
+        if (connue) {
             Journaliser(QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, O.value(QStringLiteral("Nr")).toString()));
             return deja;
         }
