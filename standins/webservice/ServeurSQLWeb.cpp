@@ -343,12 +343,17 @@ QString TServeurSQLWeb::Authentifier(const QString& Action, const QJsonObject& O
     static const QStringList champs{QStringLiteral("Db"), QStringLiteral("Dbf"), QStringLiteral("Rq"),
                                     QStringLiteral("Tb"), QStringLiteral("Nm"),  QStringLiteral("Ds"),
                                     QStringLiteral("As")};
+    // What is decrypted here is kept for the actions, which read the same
+    // fields again.
+    FChampsClairs.clear();
     bool prouve = false;
-    for (const QString& champ : champs)
-        if (!O.value(champ).toString().isEmpty()) {
-            Decrypter(O, champ);
+    for (const QString& champ : champs) {
+        const QString texte = O.value(champ).toString();
+        if (!texte.isEmpty()) {
+            FChampsClairs.insert(texte, Decrypter(O, champ));
             prouve = true;
         }
+    }
     if (!prouve)
         throw ERequeteRefusee(QStringLiteral("Requête sans champ chiffré : la clé de chiffrement est exigée."));
     return Decrypter(O, QStringLiteral("Db")).toLower();
@@ -366,6 +371,9 @@ QString TServeurSQLWeb::Decrypter(const QJsonObject& O, const QString& Champ) co
     const QString texte = O.value(Champ).toString();
     if (texte.isEmpty())
         return QString();
+    const auto connu = FChampsClairs.constFind(texte);
+    if (connu != FChampsClairs.cend())
+        return *connu;
     try {
         const QByteArray interieur = WinCrypt::Dechiffrer(FCleSecondaire, CryptageAES::Base64_Decode(texte));
         const QByteArray clair = WinCrypt::Dechiffrer(FCleFixe, interieur);

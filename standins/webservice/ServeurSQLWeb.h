@@ -146,6 +146,9 @@ private:
     TConfigServeurSQLWeb FConfig;
     HCRYPTPROV FContexteFixe = 0, FContexteSecondaire = 0;
     HCRYPTKEY FCleFixe = 0, FCleSecondaire = 0;
+    // The fields of the post being served that the key's proof decrypted,
+    // by their encrypted text (the keys never change while the service runs).
+    mutable QHash<QString, QString> FChampsClairs;
     QSet<QString> FBasesOuvertes;
     std::map<QString, std::unique_ptr<TQELConnexionMySQL>> FConnexions;
     std::map<QString, TBloc> FBlocs;
