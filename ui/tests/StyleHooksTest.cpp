@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -106,6 +107,25 @@ TEST_F(StyleHooks, WidgetsFollowTheHooks)
     edit.setEnabled(false);
     EXPECT_EQ(edit.palette().color(QPalette::Base), VersQColor(s->GetStyleColor(scEditDisabled)));
     EXPECT_FALSE(QELStyleHooks::EstThemeXPActif());
+}
+
+// A list or a memo shown under one theme takes the next one's colours on
+// the surface it paints, its viewport, and not only on itself.
+TEST_F(StyleHooks, ScrollAreasShownBeforeASwitchTakeTheNewColours)
+{
+    Appliquer(false);
+    QWidget fenetre;
+    auto* liste = new QListWidget(&fenetre);
+    auto* memo = new QPlainTextEdit(&fenetre);
+    liste->addItem(QStringLiteral("EMPLOYEUR"));
+    fenetre.show();
+    const TStyleTheme* s = Appliquer(true);
+    for (QAbstractScrollArea* zone :
+         {static_cast<QAbstractScrollArea*>(liste), static_cast<QAbstractScrollArea*>(memo)}) {
+        SCOPED_TRACE(zone->metaObject()->className());
+        EXPECT_EQ(zone->palette().color(QPalette::Base), VersQColor(s->GetStyleColor(scEdit)));
+        EXPECT_EQ(zone->viewport()->palette().color(QPalette::Base), VersQColor(s->GetStyleColor(scEdit)));
+    }
 }
 
 TEST_F(StyleHooks, GroupBoxCaptionStandsNinePixelsFromTheEdge)

@@ -8,6 +8,7 @@
 #include "ui/theme/StyleTheme.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -103,6 +104,11 @@ void Peindre(QWidget* W, QPalette::ColorRole RoleFond, QPalette::ColorRole RoleT
     }
     if (p != W->palette())
         W->setPalette(p);
+    // A scroll area paints its background on its viewport, which does not
+    // always follow a later change of its parent's palette (a theme switched
+    // while the window exists): it is painted as well.
+    if (auto* zone = qobject_cast<QAbstractScrollArea*>(W); zone && zone->viewport())
+        Peindre(zone->viewport(), RoleFond, RoleTexte, C);
 }
 
 TQELStyleHooks* Instance = nullptr;
