@@ -262,7 +262,8 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Traiter(const QString& Action, const QB
             // tells whether it already ran: only the answers kept in memory
             // are looked up first.
             if (EstEcriture(Action) ? ReponseEnMemoire(numero, deja) : ReponseConnue(numero, deja)) {
-                Journaliser(QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, o.value(QStringLiteral("Nr")).toString()));
+                Journaliser(
+                    QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, o.value(QStringLiteral("Nr")).toString()));
                 return deja;
             }
         } catch (const std::exception& e) {
@@ -565,8 +566,8 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Ecrire(const QString& Action, const QJs
     const QString nr = connexion.Litteral(numero);
     QString lot = QStringLiteral("START TRANSACTION;") + rq;
     if (!autoInc)
-        lot += QStringLiteral(";INSERT INTO %1 (NR, STATUT, REPONSE) VALUES (%2, 200, ROW_COUNT());COMMIT")
-                   .arg(table, nr);
+        lot +=
+            QStringLiteral(";INSERT INTO %1 (NR, STATUT, REPONSE) VALUES (%2, 200, ROW_COUNT());COMMIT").arg(table, nr);
     std::vector<TQELConnexionMySQL::TResultat> resultats;
     try {
         connexion.ExecuterChaque(lot, resultats);
