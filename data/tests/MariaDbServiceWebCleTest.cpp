@@ -2,8 +2,8 @@
 // posts without it or with a wrong one (future and replayed request
 // numbers, "AnnulerBloc", a block's last post) change nothing, and the real
 // write still runs; a block left idle is rolled back on time with no other
-// request, releasing its row locks. Posts are made with curl, the base is
-// read with the server's own connection.
+// request, releasing its row locks. A read's answer is compact JSON. Posts
+// are made with curl, the base is read with the server's own connection.
 #include "BaseMariaDbTest.h"
 #include "data/engines/web/CryptageAES.h"
 #include "data/engines/web/QELMoteurWebService.h"
@@ -170,6 +170,41 @@ TEST_F(MariaDbServiceWebCle, NumerosDeRequeteSansLaCleSansEffet)
     EXPECT_EQ(N(), u"1"_s);
 }
 
+// A read's answer is the compact JSON Qt's writer makes of the same
+// document, whatever its texts hold; NULL stays null, dates read day first.
+TEST_F(MariaDbServiceWebCle, UneLectureRepondEnJSONCompact)
+{
+    NouvelleConnexion()->Executer(
+        u"CREATE TABLE L (ID INT NOT NULL PRIMARY KEY, TXT TEXT, QUAND DATETIME, M DECIMAL(10,2)) "
+        "CHARACTER SET utf8mb4"_s);
+    const QString texte = u"guillemet \" barre \\ tab \t ligne \n contrôle \x01 été 😀 </balise>"_s;
+    auto c = NouvelleConnexion();
+    c->Executer(u"INSERT INTO L VALUES (1, %1, '2026-03-01 10:20:30', 12.5), (2, NULL, '2026-03-02 00:00:00', NULL),"
+                " (3, '', NULL, -0.5)"_s.arg(c->Litteral(texte)));
+    Demarrer(300000);
+    Ouvrir();
+    const auto r =
+        Poster(u"Select"_s,
+               {{u"Rq"_s, Chiffrer(u"SELECT ID, TXT, QUAND, M FROM L ORDER BY ID"_s)}, {u"Db"_s, Chiffrer(Base)}});
+    ASSERT_EQ(r.first, 200) << r.second.toStdString();
+    const QJsonDocument d = QJsonDocument::fromJson(r.second.toUtf8());
+    ASSERT_TRUE(d.isObject()) << r.second.toStdString();
+    EXPECT_EQ(r.second.toUtf8(), d.toJson(QJsonDocument::Compact));
+    const QJsonObject o = d.object();
+    EXPECT_EQ(o.value(u"C"_s).toArray(), (QJsonArray{u"ID"_s, u"TXT"_s, u"QUAND"_s, u"M"_s}));
+    const QJsonArray p = o.value(u"P"_s).toArray();
+    ASSERT_EQ(p.size(), 4);
+    EXPECT_EQ(
+        p[0].toObject(),
+        (QJsonObject{{u"Dl"_s, u"ID"_s}, {u"Dt"_s, u"INTEGER"_s}, {u"Fn"_s, u"ID"_s}, {u"Rq"_s, true}, {u"Sz"_s, 0}}));
+    EXPECT_EQ(p[1].toObject().value(u"Rq"_s), QJsonValue(false));
+    EXPECT_EQ(p[2].toObject().value(u"Dt"_s), QJsonValue(u"DATETIME"_s));
+    EXPECT_EQ(o.value(u"V"_s).toArray(),
+              (QJsonArray{QJsonArray{u"1"_s, texte, u"01/03/2026 10:20:30"_s, u"12.50"_s},
+                          QJsonArray{u"2"_s, QJsonValue::Null, u"02/03/2026"_s, QJsonValue::Null},
+                          QJsonArray{u"3"_s, u""_s, QJsonValue::Null, u"-0.50"_s}}));
+}
+
 TEST_F(MariaDbServiceWebCle, BlocSansLaCleIntouche)
 {
     Demarrer(300000);
@@ -239,8 +274,8 @@ TEST_F(MariaDbServiceWebCle, LesOrdresDUnPostSExecutentChacunCommeSeul)
          {u"INSERT INTO T VALUES (2, 0) /*"_s, u"*/ INSERT INTO T VALUES (3, 0)"_s},
          500,
          {u"1|0"_s}},
-        {"un ordre en échec au milieu", {u"INSERT INTO T VALUES (2, 0)"_s, u"INSERT INTO T VALUES (2, 1)"_s,
-                                         u"INSERT INTO T VALUES (3, 0)"_s},
+        {"un ordre en échec au milieu",
+         {u"INSERT INTO T VALUES (2, 0)"_s, u"INSERT INTO T VALUES (2, 1)"_s, u"INSERT INTO T VALUES (3, 0)"_s},
          500,
          {u"1|0"_s}},
     };

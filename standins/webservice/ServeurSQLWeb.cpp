@@ -1,6 +1,7 @@
 #include "standins/webservice/ServeurSQLWeb.h"
 
 #include "data/engines/mysql/QELConnexionMySQL.h"
+#include "data/engines/web/ChaineJSON.h"
 #include "foundation/runtime/Exception.h"
 
 #include <QCryptographicHash>
@@ -15,7 +16,6 @@
 #include <QTextStream>
 
 #include <mysql.h>
-#include <mysqld_error.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -81,7 +81,7 @@ void TypeColonne(const TColonneMySQL& C, QString& Type, int& Taille)
 
 // The text the client's field conversion reads: dates day first, decimal
 // point kept (the client turns it into its comma).
-QJsonValue ValeurTexte(const QString& Type, const QString& Texte)
+QString ValeurTexte(const QString& Type, const QString& Texte)
 {
     if (Type != u"DATETIME")
         return Texte;
@@ -434,29 +434,50 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Select(const QJsonObject& O)
     const QString rq = Decrypter(O, QStringLiteral("Rq"));
     Journaliser(QStringLiteral("Select"));
     auto l = Connexion(base).Ouvrir(rq);
-    QJsonArray c, p, v;
+    // Written as Qt's compact writer writes the same document (members in
+    // the order of their names), without a document of values: a list read
+    // holds thousands of them.
     QStringList types;
+    QString noms, proprietes;
     for (const TColonneMySQL& col : l->Colonnes()) {
         QString type;
         int taille = 0;
         TypeColonne(col, type, taille);
         types.append(type);
-        c.append(col.Nom);
-        p.append(QJsonObject{{QStringLiteral("Fn"), col.Nom},
-                             {QStringLiteral("Dl"), col.Nom},
-                             {QStringLiteral("Dt"), type},
-                             {QStringLiteral("Sz"), taille},
-                             {QStringLiteral("Rq"), col.Obligatoire()}});
+        if (!noms.isEmpty()) {
+            noms += u',';
+            proprietes += u',';
+        }
+        QELJSON::AjouterChaine(noms, col.Nom);
+        proprietes += QStringLiteral("{\"Dl\":");
+        QELJSON::AjouterChaine(proprietes, col.Nom);
+        proprietes += QStringLiteral(",\"Dt\":");
+        QELJSON::AjouterChaine(proprietes, type);
+        proprietes += QStringLiteral(",\"Fn\":");
+        QELJSON::AjouterChaine(proprietes, col.Nom);
+        proprietes +=
+            col.Obligatoire() ? QStringLiteral(",\"Rq\":true,\"Sz\":") : QStringLiteral(",\"Rq\":false,\"Sz\":");
+        proprietes += QString::number(taille);
+        proprietes += u'}';
     }
-    while (l->Suivant()) {
-        QJsonArray ligne;
-        for (int i = 0; i < l->NbColonnes(); ++i)
-            ligne.append(l->EstNull(i) ? QJsonValue(QJsonValue::Null) : ValeurTexte(types[i], l->Texte(i)));
-        v.append(ligne);
+    QString json;
+    json.reserve(noms.size() + proprietes.size() + 64);
+    json += QStringLiteral("{\"C\":[") + noms + QStringLiteral("],\"P\":[") + proprietes + QStringLiteral("],\"V\":[");
+    for (bool premiere = true; l->Suivant(); premiere = false) {
+        json += premiere ? QStringLiteral("[") : QStringLiteral(",[");
+        for (int i = 0; i < l->NbColonnes(); ++i) {
+            if (i > 0)
+                json += u',';
+            if (l->EstNull(i))
+                json += QStringLiteral("null");
+            else
+                QELJSON::AjouterChaine(json, ValeurTexte(types[i], l->Texte(i)));
+        }
+        json += u']';
     }
     l->Terminer();
-    const QJsonObject r{{QStringLiteral("C"), c}, {QStringLiteral("P"), p}, {QStringLiteral("V"), v}};
-    return {200, QJsonDocument(r).toJson(QJsonDocument::Compact)};
+    json += QStringLiteral("]}");
+    return {200, json.toUtf8()};
 }
 
 namespace {
