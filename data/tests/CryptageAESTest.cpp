@@ -8,6 +8,10 @@
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using qeltest::ExecuterCommande;
@@ -157,6 +161,27 @@ TEST(CryptageAES, Base64IsStandardWithPaddingAndNoLineBreaks)
     EXPECT_EQ(CryptageAES::Base64_Encode("ab"), QStringLiteral("YWI="));
 }
 
+// Decoding reads any text as Qt's lenient decoder reads it, well-formed or
+// not.
+TEST(CryptageAES, Base64DecodesAsQtDoes)
+{
+    QList<QByteArray> textes;
+    for (int n = 0; n <= 7; ++n) {
+        QByteArray octets;
+        for (int i = 0; i < n; ++i)
+            octets.append(static_cast<char>(0xF9 - 37 * i));
+        textes.append(octets.toBase64());
+        textes.append(octets.toBase64(QByteArray::OmitTrailingEquals));
+    }
+    textes += {"QQ==",     "QR==",  "QUI=",   "QUJ=", "=",    "==",     "Q===", "QQ=A",
+               "QQ==QQ==", "YW Jj", "YW\nJj", "YW-_", "YW*j", "YWJjZA", "é",    "YWJj\xc3\xa9"};
+    for (const QByteArray& t : textes) {
+        SCOPED_TRACE(t.toStdString());
+        const QString texte = QString::fromUtf8(t);
+        EXPECT_EQ(CryptageAES::Base64_Decode(texte), QByteArray::fromBase64(texte.toLatin1()));
+    }
+}
+
 struct CasErreur
 {
     const char* Nom;
@@ -200,6 +225,39 @@ TEST(CryptageAES, FailuresRaiseTheSystemErrorWithItsCode)
         }
     }
     CryptageAES::LibererCle(contexte, cle);
+}
+
+// A key serves many messages, both ways, from several threads at once: each
+// message starts from the key and a zero IV, a refused one included.
+TEST(CryptageAES, AKeyServesManyMessagesAndThreads)
+{
+    HCRYPTPROV contexte = 0;
+    HCRYPTKEY cle = 0;
+    CryptageAES::CreerCle(Phrases[1], contexte, cle);
+    const QString cleHex = CleOpenSsl(Phrases[1]);
+    for (int tour = 0; tour < 2; ++tour)
+        for (const QString& texte : Textes) {
+            SCOPED_TRACE(texte.toStdString());
+            const QByteArray chiffre = WinCrypt::Chiffrer(cle, EnUtf16LE(texte));
+            EXPECT_EQ(chiffre, OpenSslCbc(cleHex, EnUtf16LE(texte), false));
+            EXPECT_THROW(WinCrypt::Dechiffrer(cle, chiffre.left(chiffre.size() - 1)), EOSError);
+            EXPECT_EQ(CryptageAES::Decrypter(cle, CryptageAES::Base64_Encode(chiffre)), texte);
+        }
+    const QString attendu = CryptageAES::Encrypter(cle, Textes[2]);
+    std::vector<std::thread> fils;
+    std::atomic<int> differents = 0;
+    for (int f = 0; f < 4; ++f)
+        fils.emplace_back([&] {
+            for (int i = 0; i < 300; ++i)
+                if (CryptageAES::Encrypter(cle, Textes[2]) != attendu
+                    || CryptageAES::Decrypter(cle, attendu) != Textes[2])
+                    ++differents;
+        });
+    for (std::thread& f : fils)
+        f.join();
+    EXPECT_EQ(differents, 0);
+    CryptageAES::LibererCle(contexte, cle);
+    EXPECT_THROW(CryptageAES::Decrypter(cle, attendu), EOSError);
 }
 
 // ---- AES-256-ECB hexadecimal form --------------------------------------------

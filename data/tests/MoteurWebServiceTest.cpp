@@ -35,10 +35,22 @@ TEST(ChaineJSON, EcritCommeLeRedacteurJSONDeQt)
         QString(QChar(0xdbff)),
         QStringLiteral("AbC+/=0123456789"),
     };
-    for (const QString& t : textes) {
-        const QByteArray qt = QJsonDocument(QJsonArray{t}).toJson(QJsonDocument::Compact);
-        EXPECT_EQ(QELJSON::Chaine(t), QString::fromUtf8(qt.mid(1, qt.size() - 2))) << t.toStdString();
-    }
+    const auto commeQt = [](const QString& T) {
+        const QByteArray qt = QJsonDocument(QJsonArray{T}).toJson(QJsonDocument::Compact);
+        EXPECT_EQ(QELJSON::Chaine(T), QString::fromUtf8(qt.mid(1, qt.size() - 2))) << T.toStdString();
+    };
+    for (const QString& t : textes)
+        commeQt(t);
+    // Long texts are scanned several characters at a time: each character
+    // that counts at every place of a run of plain ones, a pair astride two
+    // steps included.
+    const QString speciaux[] = {
+        QStringLiteral("\""),   QStringLiteral("\\"),   QStringLiteral("\n"), QString(QChar(0x1f)),
+        QString(QChar(0xdc00)), QString(QChar(0xd800)), QStringLiteral("😀"),  QStringLiteral("é€\x7f "),
+    };
+    for (const QString& special : speciaux)
+        for (int place = 0; place <= 20; ++place)
+            commeQt(QString(24, u'x').insert(place, special));
     QString suite = QStringLiteral("{");
     QELJSON::AjouterChaine(suite, u"Rq");
     EXPECT_EQ(suite, QStringLiteral("{\"Rq\""));
@@ -238,6 +250,67 @@ TEST_F(MoteurWebServiceCorps, ChaqueCorpsEstEcritDansLOrdreDeSesChamps)
         SCOPED_TRACE(attendus.at(i).first.toStdString());
         EXPECT_EQ(corps.at(i).first, attendus.at(i).first);
         EXPECT_EQ(corps.at(i).second, attendus.at(i).second);
+    }
+}
+
+// A block's posts, byte for byte: each write's own body travels as a JSON
+// string inside the post's array, its quotes escaped; 301 writes make a full
+// first post and a last one, numbered in the order the writes were made.
+TEST_F(MoteurWebServiceCorps, LesPostsDUnBlocSontEcritsOctetPourOctet)
+{
+    struct TEcriture
+    {
+        QString Ordre, Requete;
+    };
+    QList<TEcriture> ecritures;
+    for (int i = 1; i <= 301; ++i)
+        ecritures.append(
+            i % 3 == 0
+                ? TEcriture{QStringLiteral("Delete"), QStringLiteral("DELETE FROM T WHERE ID = %1").arg(i)}
+                : TEcriture{QStringLiteral("Update"),
+                            QStringLiteral("UPDATE T SET N = 'l''été \\\\ \"%1\"\r\n€ 😀' WHERE ID = %1").arg(i)});
+    Moteur.OuvrirConnexion();
+    Moteur.DebutBlocTransactionnel();
+    for (const TEcriture& e : ecritures)
+        Moteur.ExecuterSQL(nullptr, e.Requete, {});
+    Moteur.FinBlocTransactionnel();
+
+    QList<QPair<QString, QString>> corps = Corps();
+    ASSERT_EQ(corps.size(), 3);
+    EXPECT_EQ(corps.at(0).first, QStringLiteral("OuvrirConnexion"));
+    // The block's number is the first of the engine's own request numbers
+    // it uses; every later one follows it.
+    const QString bloc =
+        QJsonDocument::fromJson(corps.at(1).second.toUtf8()).object().value(QStringLiteral("Bl")).toString();
+    const qsizetype tiret = bloc.lastIndexOf(u'-');
+    ASSERT_GT(tiret, 0) << bloc.toStdString();
+    const QString session = bloc.left(tiret);
+    qint64 numero = bloc.mid(tiret + 1).toLongLong();
+    const auto suivant = [&]() -> QString { return session + u'-' + QString::number(++numero); };
+
+    const QString paie = Chiffre(QStringLiteral("PAIE"));
+    QStringList tableaux[2];
+    QString numeroPremierPost;
+    for (qsizetype i = 0; i < ecritures.size(); ++i) {
+        QString ecriture = QStringLiteral(R"({"Rq":"%1","Db":"%2","Tb":"","Dbr":"false","Nr":"%3"})")
+                               .arg(Chiffre(ecritures.at(i).Requete), paie, suivant());
+        ecriture.replace(QStringLiteral("\""), QStringLiteral("\\\""));
+        tableaux[i < 300 ? 0 : 1].append(
+            QStringLiteral(R"({"Od":"%1","Rq":"%2"})").arg(ecritures.at(i).Ordre, ecriture));
+        // The first post goes when the 300th write is held.
+        if (i == 299)
+            numeroPremierPost = suivant();
+    }
+    const QString attendus[2] = {
+        QStringLiteral(R"({"Bl":"%1","No":0,"Fin":"false","Nr":"%2","Db":"%3","Tr":[%4]})")
+            .arg(bloc, numeroPremierPost, paie, tableaux[0].join(u',')),
+        QStringLiteral(R"({"Bl":"%1","No":1,"Fin":"true","Nr":"%2","Db":"%3","Tr":[%4]})")
+            .arg(bloc, suivant(), paie, tableaux[1].join(u',')),
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(corps.at(i + 1).first, QStringLiteral("BlocTransactionnel"));
+        EXPECT_EQ(corps.at(i + 1).second, attendus[i]);
     }
 }
 

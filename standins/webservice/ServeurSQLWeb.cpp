@@ -2,6 +2,7 @@
 
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "data/engines/web/ChaineJSON.h"
+#include "data/engines/web/LecteurJSON.h"
 #include "foundation/runtime/Exception.h"
 
 #include <QCryptographicHash>
@@ -235,7 +236,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Traiter(const QString& Action, const QB
     QJsonObject o;
     if (!Corps.trimmed().isEmpty()) {
         QJsonParseError e;
-        const QJsonDocument d = QJsonDocument::fromJson(Corps, &e);
+        const QJsonDocument d = QELJSON::LireDocument(Corps, &e);
         if (!d.isObject())
             return {400, QStringLiteral("Corps de requête JSON invalide : %1").arg(e.errorString()).toUtf8()};
         o = d.object();
@@ -723,9 +724,10 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QJsonObject& O
     // Every order decrypted before the block is touched: one that fails the
     // key leaves the block as it was.
     QStringList requetes;
+    requetes.reserve(ordres.size());
     for (const QJsonValue& v : ordres) {
         const QJsonObject ordre =
-            QJsonDocument::fromJson(v.toObject().value(QStringLiteral("Rq")).toString().toUtf8()).object();
+            QELJSON::LireDocument(v.toObject().value(QStringLiteral("Rq")).toString().toUtf8()).object();
         requetes.append(Decrypter(ordre, QStringLiteral("Rq")));
     }
     auto it = FBlocs.find(numero);

@@ -12,6 +12,10 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 int main(int argc, char* argv[])
 {
     // Qt's own event loop rather than GLib's: the GLib one wakes itself
@@ -19,6 +23,13 @@ int main(int argc, char* argv[])
     // or disarmed, two more system calls per answer on the service's only
     // thread.
     qputenv("QT_NO_GLIB", "1");
+#ifdef __GLIBC__
+    // A block's post is a large body, read, decoded and freed at each
+    // request: the heap is kept between requests instead of being given back
+    // to the system and faulted in again.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     QCoreApplication app(argc, argv);
     QCommandLineParser options;
     options.addOptions(

@@ -7,7 +7,7 @@
 
 namespace QELJSON {
 
-// Appends the JSON string of Texte to Sortie.
+// Appends the JSON string of Texte to Sortie (Texte must not view Sortie).
 void AjouterChaine(QString& Sortie, QStringView Texte);
 QString Chaine(QStringView Texte);
 

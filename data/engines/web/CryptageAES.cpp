@@ -2,6 +2,8 @@
 
 #include "foundation/runtime/SysUtils.h"
 
+#include <QtEndian>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
@@ -9,15 +11,26 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
 using CleAES128 = std::array<unsigned char, 16>;
 
+struct LibererCtx
+{
+    void operator()(EVP_CIPHER_CTX* Ctx) const { EVP_CIPHER_CTX_free(Ctx); }
+};
+using ContexteAES = std::unique_ptr<EVP_CIPHER_CTX, LibererCtx>;
+
 struct Entree
 {
     bool EstCle = false;
     CleAES128 Octets{};
+    // Contexts already set up with the key, free for the next message: one
+    // list to encrypt, one to decrypt. Setting a key up costs more than a
+    // short message.
+    std::vector<ContexteAES> Libres[2];
 };
 
 // Handles are small integers over this table, so that a stale or made-up
@@ -28,59 +41,39 @@ struct TableCles
     std::unordered_map<quint32, Entree> Entrees;
     quint32 Dernier = 0;
 
-    quint32 Ajouter(const Entree& E)
+    quint32 Ajouter(Entree E)
     {
         std::lock_guard garde(Verrou);
         do
             ++Dernier;
         while (Dernier == 0 || Entrees.count(Dernier) != 0);
-        Entrees.emplace(Dernier, E);
+        Entrees.emplace(Dernier, std::move(E));
         return Dernier;
     }
 };
 
 TableCles& Table()
 {
-    static TableCles table;
-    return table;
+    // Never destroyed: its contexts must not be freed after OpenSSL's own
+    // clean-up at exit.
+    static TableCles* const table = new TableCles;
+    return *table;
 }
 
 QByteArray Utf16LE(const QString& Texte)
 {
-    QByteArray octets;
-    octets.reserve(Texte.size() * 2);
-    for (const QChar c : Texte) {
-        octets.append(static_cast<char>(c.unicode() & 0xFF));
-        octets.append(static_cast<char>(c.unicode() >> 8));
-    }
+    QByteArray octets(Texte.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<char16_t>(Texte.utf16(), Texte.size(), octets.data());
     return octets;
 }
 
 QString DepuisUtf16LE(const QByteArray& Octets)
 {
-    QString texte;
-    texte.reserve(Octets.size() / 2);
     // A lone last byte cannot be a character: it is left out.
-    for (qsizetype i = 0; i + 1 < Octets.size(); i += 2)
-        texte.append(QChar(static_cast<char16_t>(static_cast<unsigned char>(Octets[i])
-                                                 | (static_cast<unsigned char>(Octets[i + 1]) << 8))));
+    QString texte(Octets.size() / 2, Qt::Uninitialized);
+    qFromLittleEndian<char16_t>(Octets.constData(), texte.size(), texte.data());
     return texte;
 }
-
-CleAES128 CleDuHandle(HCRYPTKEY Cle)
-{
-    auto& table = Table();
-    std::lock_guard garde(table.Verrou);
-    const auto it = table.Entrees.find(Cle);
-    if (Cle == 0 || it == table.Entrees.end() || !it->second.EstCle)
-        WinCrypt::LeverErreur(WinCrypt::NTE_BAD_KEY);
-    return it->second.Octets;
-}
-
-struct LibererCtx
-{
-    void operator()(EVP_CIPHER_CTX* Ctx) const { EVP_CIPHER_CTX_free(Ctx); }
-};
 
 // The algorithms fetched once: OpenSSL 3 fetches a legacy cipher again at
 // each initialisation, a lookup that costs more than a short message.
@@ -121,6 +114,81 @@ bool Transformer(const EVP_CIPHER* Algo, const unsigned char* Cle, bool Chiffrem
     Sortie.resize(n + fin);
     return true;
 }
+
+// AES-128-CBC with padding and a zero IV under a key of the table, on a
+// context set up once for that key and direction.
+class TMessageAES128
+{
+public:
+    TMessageAES128(HCRYPTKEY Cle, bool Chiffrement) : FCle(Cle), FSens(Chiffrement ? 1 : 0)
+    {
+        CleAES128 octets{};
+        {
+            auto& table = Table();
+            std::lock_guard garde(table.Verrou);
+            const auto it = table.Entrees.find(Cle);
+            if (Cle == 0 || it == table.Entrees.end() || !it->second.EstCle)
+                WinCrypt::LeverErreur(WinCrypt::NTE_BAD_KEY);
+            auto& libres = it->second.Libres[FSens];
+            if (!libres.empty()) {
+                FCtx = std::move(libres.back());
+                libres.pop_back();
+                return;
+            }
+            octets = it->second.Octets;
+        }
+        FCtx.reset(EVP_CIPHER_CTX_new());
+        const unsigned char iv[16] = {};
+        const bool pret = FCtx && EVP_CipherInit_ex(FCtx.get(), Aes128Cbc(), nullptr, octets.data(), iv, FSens) == 1;
+        OPENSSL_cleanse(octets.data(), octets.size());
+        if (!pret)
+            WinCrypt::LeverErreur(WinCrypt::NTE_BAD_DATA);
+    }
+    // A context is given back only after a message that went through: the
+    // next one starts from the key and a zero IV again.
+    ~TMessageAES128()
+    {
+        if (!FRendre)
+            return;
+        auto& table = Table();
+        std::lock_guard garde(table.Verrou);
+        const auto it = table.Entrees.find(FCle);
+        // Its key destroyed meanwhile, the context goes with it.
+        if (it != table.Entrees.end() && it->second.EstCle)
+            it->second.Libres[FSens].push_back(std::move(FCtx));
+    }
+    TMessageAES128(const TMessageAES128&) = delete;
+    TMessageAES128& operator=(const TMessageAES128&) = delete;
+
+    // False when OpenSSL refuses the message (bad padding, wrong length).
+    bool Transformer(const QByteArray& Entree, QByteArray& Sortie)
+    {
+        const unsigned char iv[16] = {};
+        if (EVP_CipherInit_ex(FCtx.get(), nullptr, nullptr, nullptr, iv, FSens) != 1)
+            return false;
+        Sortie.resize(Entree.size() + 32);
+        int n = 0;
+        int fin = 0;
+        auto* out = reinterpret_cast<unsigned char*>(Sortie.data());
+        if (EVP_CipherUpdate(FCtx.get(), out, &n, reinterpret_cast<const unsigned char*>(Entree.constData()),
+                             static_cast<int>(Entree.size()))
+                != 1
+            || EVP_CipherFinal_ex(FCtx.get(), out + n, &fin) != 1) {
+            OPENSSL_cleanse(Sortie.data(), static_cast<size_t>(Sortie.size()));
+            Sortie.clear();
+            return false;
+        }
+        Sortie.resize(n + fin);
+        FRendre = true;
+        return true;
+    }
+
+private:
+    HCRYPTKEY FCle;
+    int FSens;
+    ContexteAES FCtx;
+    bool FRendre = false;
+};
 
 } // namespace
 
@@ -168,29 +236,24 @@ HCRYPTKEY WinCrypt::__AES128_DeriveKeyFromPassword(HCRYPTPROV Contexte, const QS
     cle.EstCle = true;
     std::copy_n(condensat, cle.Octets.size(), cle.Octets.begin());
     OPENSSL_cleanse(condensat, sizeof condensat);
-    const HCRYPTKEY handle = Table().Ajouter(cle);
+    const HCRYPTKEY handle = Table().Ajouter(std::move(cle));
     OPENSSL_cleanse(cle.Octets.data(), cle.Octets.size());
     return handle;
 }
 
 QByteArray WinCrypt::Chiffrer(HCRYPTKEY Cle, const QByteArray& Clair)
 {
-    CleAES128 cle = CleDuHandle(Cle);
     QByteArray sortie;
-    const bool ok = Transformer(Aes128Cbc(), cle.data(), true, true, Clair, sortie);
-    OPENSSL_cleanse(cle.data(), cle.size());
-    if (!ok)
+    if (!TMessageAES128(Cle, true).Transformer(Clair, sortie))
         LeverErreur(NTE_BAD_DATA);
     return sortie;
 }
 
 QByteArray WinCrypt::Dechiffrer(HCRYPTKEY Cle, const QByteArray& Chiffre)
 {
-    CleAES128 cle = CleDuHandle(Cle);
+    TMessageAES128 message(Cle, false);
     QByteArray sortie;
-    const bool ok = !Chiffre.isEmpty() && Transformer(Aes128Cbc(), cle.data(), false, true, Chiffre, sortie);
-    OPENSSL_cleanse(cle.data(), cle.size());
-    if (!ok)
+    if (Chiffre.isEmpty() || !message.Transformer(Chiffre, sortie))
         LeverErreur(NTE_BAD_DATA);
     return sortie;
 }
@@ -202,6 +265,7 @@ void WinCrypt::DetruireCle(HCRYPTKEY Cle)
     const auto it = table.Entrees.find(Cle);
     if (it == table.Entrees.end() || !it->second.EstCle)
         return;
+    // Freeing a context wipes the key schedule it holds.
     OPENSSL_cleanse(it->second.Octets.data(), it->second.Octets.size());
     table.Entrees.erase(it);
 }
@@ -300,8 +364,63 @@ QString CryptageAES::Base64_Encode(const QByteArray& Octets)
     return QString::fromLatin1(Octets.toBase64());
 }
 
+namespace {
+
+// The value of a character of the standard alphabet, -1 for any other.
+int ValeurBase64(char16_t C)
+{
+    if (C >= u'A' && C <= u'Z')
+        return C - u'A';
+    if (C >= u'a' && C <= u'z')
+        return C - u'a' + 26;
+    if (C >= u'0' && C <= u'9')
+        return C - u'0' + 52;
+    if (C == u'+')
+        return 62;
+    if (C == u'/')
+        return 63;
+    return -1;
+}
+
+// Well-formed text only (whole quads of the standard alphabet, at most two
+// "=" at the end), read straight from its characters; false for any other.
+bool DecoderBase64Strict(const QString& Texte, QByteArray& Octets)
+{
+    const qsizetype n = Texte.size();
+    if (n % 4 != 0)
+        return false;
+    const char16_t* c = QStringView(Texte).utf16();
+    const int remplissage = n == 0 ? 0 : (c[n - 1] == u'=') + (c[n - 1] == u'=' && c[n - 2] == u'=');
+    Octets.resize(n / 4 * 3 - remplissage);
+    auto* sortie = reinterpret_cast<unsigned char*>(Octets.data());
+    qsizetype ecrits = 0;
+    for (qsizetype i = 0; i < n; i += 4) {
+        const bool dernier = i + 4 == n;
+        const int a = ValeurBase64(c[i]);
+        const int b = ValeurBase64(c[i + 1]);
+        const int cc = dernier && remplissage == 2 ? 0 : ValeurBase64(c[i + 2]);
+        const int d = dernier && remplissage >= 1 ? 0 : ValeurBase64(c[i + 3]);
+        if ((a | b | cc | d) < 0)
+            return false;
+        const quint32 quad = (quint32(a) << 18) | (quint32(b) << 12) | (quint32(cc) << 6) | quint32(d);
+        sortie[ecrits++] = static_cast<unsigned char>(quad >> 16);
+        if (ecrits < Octets.size())
+            sortie[ecrits++] = static_cast<unsigned char>(quad >> 8);
+        if (ecrits < Octets.size())
+            sortie[ecrits++] = static_cast<unsigned char>(quad);
+    }
+    return true;
+}
+
+} // namespace
+
 QByteArray CryptageAES::Base64_Decode(const QString& Texte)
 {
+    // Each post carries many encrypted fields: the usual well-formed text is
+    // decoded without a copy; any other as Qt decodes it, leniently.
+    QByteArray octets;
+    if (DecoderBase64Strict(Texte, octets))
+        return octets;
     return QByteArray::fromBase64(Texte.toLatin1());
 }
 

@@ -269,7 +269,7 @@ QString TQELMoteurWebService::Encrypter(const QString& Texte) const
 // ---- Bodies --------------------------------------------------------------------------
 
 TQELMoteurWebService::TMembreJSON::TMembreJSON(const QString& Nom, const QString& Valeur)
-    : Nom(Nom), Texte(QELJSON::Chaine(Valeur))
+    : Nom(Nom), Texte(Valeur), EstChaine(true)
 { }
 
 TQELMoteurWebService::TMembreJSON::TMembreJSON(const QString& Nom, int Valeur)
@@ -290,9 +290,10 @@ TQELMoteurWebService::TMembreJSON TQELMoteurWebService::TMembreJSON::Brut(const 
 
 QString TQELMoteurWebService::Json(std::initializer_list<TMembreJSON> Membres)
 {
+    // Room for the quotes and separators; only escapes grow it again.
     qsizetype taille = 2;
     for (const TMembreJSON& m : Membres)
-        taille += m.Nom.size() + m.Texte.size() + 4;
+        taille += m.Nom.size() + m.Texte.size() + 6;
     QString json;
     json.reserve(taille);
     json += u'{';
@@ -301,7 +302,10 @@ QString TQELMoteurWebService::Json(std::initializer_list<TMembreJSON> Membres)
             json += u',';
         QELJSON::AjouterChaine(json, m.Nom);
         json += u':';
-        json += m.Texte;
+        if (m.EstChaine)
+            QELJSON::AjouterChaine(json, m.Texte);
+        else
+            json += m.Texte;
     }
     json += u'}';
     return json;

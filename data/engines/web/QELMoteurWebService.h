@@ -231,7 +231,9 @@ private:
         static TMembreJSON Brut(const QString& Nom, const QString& TexteJSON);
 
         QString Nom;
+        // A text value as it is, escaped only as the body is written.
         QString Texte;
+        bool EstChaine = false;
 
     private:
         TMembreJSON() = default;

@@ -4,6 +4,7 @@
 
 #include "data/journal/QELDALJournal.h"
 #include "data/database/QELDataBase.h"
+#include "data/engines/web/ChaineJSON.h"
 #include "data/engines/web/WebPostService.h"
 
 #include <QJsonArray>
@@ -255,18 +256,30 @@ void TQELMoteurWebService::DebutBlocTransactionnel()
 void TQELMoteurWebService::EnvoyerBloc(bool Dernier)
 {
     Tracer(QStringLiteral("EnvoyerBloc"));
-    QStringList ordres;
     const qsizetype n = std::min<qsizetype>(FFileBloc.size(), NbMaxRequetesParBloc);
+    QString corps = Json({{QStringLiteral("Bl"), FNumeroBloc},
+                          {QStringLiteral("No"), FNbPostsBloc},
+                          {QStringLiteral("Fin"), Dernier ? QStringLiteral("true") : QStringLiteral("false")},
+                          {QStringLiteral("Nr"), NumeroRequete()},
+                          {QStringLiteral("Db"), NomBaseDeDonneesEncrypte}});
+    // The writes go last, as an array of {"Od", "Rq"} objects, each written
+    // straight into the body: a block's body is large, and every copy of it
+    // shows. Room is made once for the writes and their escaped quotes.
+    qsizetype taille = corps.size() + 8;
     for (qsizetype i = 0; i < n; ++i)
-        ordres.append(
-            Json({{QStringLiteral("Od"), FFileBloc.at(i).first}, {QStringLiteral("Rq"), FFileBloc.at(i).second}}));
+        taille += FFileBloc.at(i).first.size() + FFileBloc.at(i).second.size() * 9 / 8 + 20;
+    corps.reserve(taille);
+    corps.chop(1);
+    corps += QLatin1StringView(",\"Tr\":[");
+    for (qsizetype i = 0; i < n; ++i) {
+        corps += QLatin1StringView(i == 0 ? "{\"Od\":" : ",{\"Od\":");
+        QELJSON::AjouterChaine(corps, FFileBloc.at(i).first);
+        corps += QLatin1StringView(",\"Rq\":");
+        QELJSON::AjouterChaine(corps, FFileBloc.at(i).second);
+        corps += u'}';
+    }
+    corps += QLatin1StringView("]}");
     FFileBloc.remove(0, n);
-    const QString corps = Json({{QStringLiteral("Bl"), FNumeroBloc},
-                                {QStringLiteral("No"), FNbPostsBloc},
-                                {QStringLiteral("Fin"), Dernier ? QStringLiteral("true") : QStringLiteral("false")},
-                                {QStringLiteral("Nr"), NumeroRequete()},
-                                {QStringLiteral("Db"), NomBaseDeDonneesEncrypte},
-                                TMembreJSON::Brut(QStringLiteral("Tr"), TableauJSON(ordres))});
     TRetourPost r;
     try {
         r = Poster(QStringLiteral("BlocTransactionnel"), corps, true);
