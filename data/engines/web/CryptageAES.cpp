@@ -89,30 +89,36 @@ const EVP_CIPHER* Aes256Ecb()
     return algo;
 }
 
-// One whole message through an EVP cipher; false when OpenSSL refuses it
-// (bad padding, wrong length).
-bool Transformer(const EVP_CIPHER* Algo, const unsigned char* Cle, bool Chiffrement, bool Remplissage,
-                 const QByteArray& Entree, QByteArray& Sortie)
+// One whole message through a context set up for it; false when OpenSSL
+// refuses it (bad padding, wrong length), nothing of it then kept.
+bool TraiterMessage(EVP_CIPHER_CTX* Ctx, const QByteArray& Entree, QByteArray& Sortie)
 {
-    std::unique_ptr<EVP_CIPHER_CTX, LibererCtx> ctx(EVP_CIPHER_CTX_new());
-    const unsigned char iv[16] = {};
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), Algo, nullptr, Cle, iv, Chiffrement ? 1 : 0) != 1)
-        return false;
-    EVP_CIPHER_CTX_set_padding(ctx.get(), Remplissage ? 1 : 0);
     Sortie.resize(Entree.size() + 32);
     int n = 0;
     int fin = 0;
     auto* out = reinterpret_cast<unsigned char*>(Sortie.data());
-    if (EVP_CipherUpdate(ctx.get(), out, &n, reinterpret_cast<const unsigned char*>(Entree.constData()),
+    if (EVP_CipherUpdate(Ctx, out, &n, reinterpret_cast<const unsigned char*>(Entree.constData()),
                          static_cast<int>(Entree.size()))
             != 1
-        || EVP_CipherFinal_ex(ctx.get(), out + n, &fin) != 1) {
+        || EVP_CipherFinal_ex(Ctx, out + n, &fin) != 1) {
         OPENSSL_cleanse(Sortie.data(), static_cast<size_t>(Sortie.size()));
         Sortie.clear();
         return false;
     }
     Sortie.resize(n + fin);
     return true;
+}
+
+// One whole message through an EVP cipher set up for it alone.
+bool Transformer(const EVP_CIPHER* Algo, const unsigned char* Cle, bool Chiffrement, bool Remplissage,
+                 const QByteArray& Entree, QByteArray& Sortie)
+{
+    ContexteAES ctx(EVP_CIPHER_CTX_new());
+    const unsigned char iv[16] = {};
+    if (!ctx || EVP_CipherInit_ex(ctx.get(), Algo, nullptr, Cle, iv, Chiffrement ? 1 : 0) != 1)
+        return false;
+    EVP_CIPHER_CTX_set_padding(ctx.get(), Remplissage ? 1 : 0);
+    return TraiterMessage(ctx.get(), Entree, Sortie);
 }
 
 // AES-128-CBC with padding and a zero IV under a key of the table, on a
@@ -164,23 +170,9 @@ public:
     bool Transformer(const QByteArray& Entree, QByteArray& Sortie)
     {
         const unsigned char iv[16] = {};
-        if (EVP_CipherInit_ex(FCtx.get(), nullptr, nullptr, nullptr, iv, FSens) != 1)
-            return false;
-        Sortie.resize(Entree.size() + 32);
-        int n = 0;
-        int fin = 0;
-        auto* out = reinterpret_cast<unsigned char*>(Sortie.data());
-        if (EVP_CipherUpdate(FCtx.get(), out, &n, reinterpret_cast<const unsigned char*>(Entree.constData()),
-                             static_cast<int>(Entree.size()))
-                != 1
-            || EVP_CipherFinal_ex(FCtx.get(), out + n, &fin) != 1) {
-            OPENSSL_cleanse(Sortie.data(), static_cast<size_t>(Sortie.size()));
-            Sortie.clear();
-            return false;
-        }
-        Sortie.resize(n + fin);
-        FRendre = true;
-        return true;
+        FRendre = EVP_CipherInit_ex(FCtx.get(), nullptr, nullptr, nullptr, iv, FSens) == 1
+            && TraiterMessage(FCtx.get(), Entree, Sortie);
+        return FRendre;
     }
 
 private:

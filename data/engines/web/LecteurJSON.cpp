@@ -69,20 +69,41 @@ private:
         }
     }
 
-    bool LireObjet(QJsonValue& Valeur, int Profondeur)
+    // A container's elements up to its closing character, each read by Lire.
+    template <typename Conteneur, typename LireElement>
+    bool LireConteneur(char Fermeture, QJsonValue& Valeur, LireElement&& Lire)
     {
         ++p;
-        QJsonObject objet;
+        Conteneur conteneur;
         Blancs();
-        if (p != fin && *p == '}') {
+        bool fini = p != fin && *p == Fermeture;
+        if (fini)
             ++p;
-            Valeur = objet;
-            return true;
+        while (!fini) {
+            Blancs();
+            if (!Lire(conteneur) || !Suite(Fermeture, fini))
+                return false;
         }
-        for (;;) {
+        Valeur = conteneur;
+        return true;
+    }
+
+    // After an element: the closing character ends the container (Fini), a
+    // comma goes on to the next element.
+    bool Suite(char Fermeture, bool& Fini)
+    {
+        Blancs();
+        if (p == fin || (*p != Fermeture && *p != ','))
+            return false;
+        Fini = *p++ == Fermeture;
+        return true;
+    }
+
+    bool LireObjet(QJsonValue& Valeur, int Profondeur)
+    {
+        return LireConteneur<QJsonObject>('}', Valeur, [&](QJsonObject& Objet) {
             QString nom;
             QJsonValue v;
-            Blancs();
             if (p == fin || *p != '"' || !LireChaine(nom))
                 return false;
             Blancs();
@@ -90,52 +111,23 @@ private:
                 return false;
             ++p;
             Blancs();
-            if (!LireValeur(v, Profondeur))
-                return false;
             // Two members of one name: Qt keeps one, left to it.
-            if (objet.contains(nom))
+            if (!LireValeur(v, Profondeur) || Objet.contains(nom))
                 return false;
-            objet.insert(nom, v);
-            Blancs();
-            if (p == fin)
-                return false;
-            if (*p == '}') {
-                ++p;
-                Valeur = objet;
-                return true;
-            }
-            if (*p++ != ',')
-                return false;
-        }
+            Objet.insert(nom, v);
+            return true;
+        });
     }
 
     bool LireTableau(QJsonValue& Valeur, int Profondeur)
     {
-        ++p;
-        QJsonArray tableau;
-        Blancs();
-        if (p != fin && *p == ']') {
-            ++p;
-            Valeur = tableau;
-            return true;
-        }
-        for (;;) {
+        return LireConteneur<QJsonArray>(']', Valeur, [&](QJsonArray& Tableau) {
             QJsonValue v;
-            Blancs();
             if (!LireValeur(v, Profondeur))
                 return false;
-            tableau.append(v);
-            Blancs();
-            if (p == fin)
-                return false;
-            if (*p == ']') {
-                ++p;
-                Valeur = tableau;
-                return true;
-            }
-            if (*p++ != ',')
-                return false;
-        }
+            Tableau.append(v);
+            return true;
+        });
     }
 
     static int ValeurHex(char C)
