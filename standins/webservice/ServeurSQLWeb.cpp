@@ -82,9 +82,9 @@ void TypeColonne(const TColonneMySQL& C, QString& Type, int& Taille)
 
 // The text the client's field conversion reads: dates day first, decimal
 // point kept (the client turns it into its comma).
-QString ValeurTexte(const QString& Type, const QString& Texte)
+QString ValeurTexte(bool Date, const QString& Texte)
 {
-    if (Type != u"DATETIME")
+    if (!Date)
         return Texte;
     const QString s = Texte.trimmed();
     const qsizetype blanc = s.indexOf(u' ');
@@ -438,13 +438,14 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Select(const QJsonObject& O)
     // Written as Qt's compact writer writes the same document (members in
     // the order of their names), without a document of values: a list read
     // holds thousands of them.
-    QStringList types;
+    // Whether each column is a date, known once for all the rows.
+    QList<bool> dates;
     QString noms, proprietes;
     for (const TColonneMySQL& col : l->Colonnes()) {
         QString type;
         int taille = 0;
         TypeColonne(col, type, taille);
-        types.append(type);
+        dates.append(type == u"DATETIME");
         if (!noms.isEmpty()) {
             noms += u',';
             proprietes += u',';
@@ -472,7 +473,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Select(const QJsonObject& O)
             if (l->EstNull(i))
                 json += QStringLiteral("null");
             else
-                QELJSON::AjouterChaine(json, ValeurTexte(types[i], l->Texte(i)));
+                QELJSON::AjouterChaine(json, ValeurTexte(dates[i], l->Texte(i)));
         }
         json += u']';
     }
