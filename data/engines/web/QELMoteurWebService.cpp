@@ -195,7 +195,7 @@ void TQELMoteurWebService::SetTransactionsBloquees(bool V)
     FTransactionsBloquees = V;
     if (V) {
         // The head may be on its way: it stays until its answer.
-        while (FFile.size() > (FThreadSuspendu ? 0u : 1u))
+        while (FFile.size() > (FThreadSuspendu && !FEnVol ? 0u : 1u))
             FFile.pop_back();
         FFileChangee.notify_all();
     }

@@ -259,6 +259,12 @@ private:
     // ---- Queue and thread ----
     qint64 AjouterTransaction(const QString& Ordre, const QString& Json, bool Synchrone, bool AutoInc);
     void ExecuterThread();
+    // One try of the queue's head, by the thread or by the owner waiting for
+    // it; called and left with the lock held, which it drops while posting.
+    void EssayerTete(std::unique_lock<std::mutex>& Verrou);
+    // The owner may post the head itself: nobody is posting it and no round
+    // of tries after a server that did not answer is under way.
+    bool TeteLibrePourProprietaire() const;
     // Waits until every queued write is answered; raises when the thread
     // gave up on the server, and the held error of a failed write.
     void AttendreFileVide();
@@ -323,6 +329,13 @@ private:
     std::map<qint64, TResultat> FResultats;
     qint64 FDernierCode = 0;
     bool FThreadSuspendu = true;
+    // The head is being posted, by the thread or by the owner.
+    bool FEnVol = false;
+    // The current round of tries of the head after no answer: the tries
+    // made, the time-out of the next one, and the pause owed before it.
+    int FEssai = 0;
+    int FDelai = 0;
+    bool FPauseDue = false;
     bool FTerminer = false;
     // The thread gave up on the server for now; the owner's next wait
     // starts another round of tries.

@@ -45,84 +45,113 @@ qint64 TQELMoteurWebService::AjouterTransaction(const QString& Ordre, const QStr
         return 0;
     }
     LeverErreurAsynchrone();
-    std::lock_guard l(FSCTransaction);
-    const qint64 code = ++FDernierCode;
-    FFile.push_back({code, Ordre, Json, AutoInc});
-    Tracer(QStringLiteral("AjouterTransaction - ") + QString::number(code));
-    // A new write starts a new round of tries after the thread gave up.
-    FAbandon = false;
+    qint64 code = 0;
+    {
+        std::lock_guard l(FSCTransaction);
+        code = ++FDernierCode;
+        FFile.push_back({code, Ordre, Json, AutoInc});
+        Tracer(QStringLiteral("AjouterTransaction - ") + QString::number(code));
+        // A new write starts a new round of tries after the thread gave up.
+        FAbandon = false;
+    }
+    // Woken after the lock is let go, the thread does not wait for it.
     FReveilThread.notify_all();
     return code;
 }
 
 void TQELMoteurWebService::ExecuterThread()
 {
-    int essai = 0;
-    int delai = 0;
+    std::unique_lock l(FSCTransaction);
     for (;;) {
-        TTransaction t;
-        {
-            std::unique_lock l(FSCTransaction);
-            for (;;) {
-                if (!FFile.empty() && !FAbandon)
-                    break;
-                if (FTerminer)
-                    return;
-                FThreadSuspendu = FFile.empty();
-                FFileChangee.notify_all();
-                FReveilThread.wait(l);
-            }
-            FThreadSuspendu = false;
-            t = FFile.front();
-        }
-        const int delaiEssai = delai > 0 ? delai : TimeOutAsynchrone();
-        QELDALJournal::Ecrire(QStringLiteral("QELMoteurWebService.ExecuterTransaction (demande - %1)").arg(t.Code),
-                              QStringLiteral("%1 (délai %2 ms)").arg(t.Ordre).arg(delaiEssai));
-        TRetourPost r;
-        try {
-            r = Poster(t.Ordre, t.Json, false, false, delai);
-        } catch (const std::exception& e) {
-            // A reconnection that failed: the server is still away.
-            r.Reponse = MessageDe(e);
-            r.Echec = true;
-            r.SansReponse = true;
-        }
-        QELDALJournal::Ecrire(
-            QStringLiteral("QELMoteurWebService.ExecuterTransaction (retour serveur - %1)").arg(t.Code), r.Reponse);
-        if (r.SansReponse) {
-            // No answer: the write stays at the head of the queue.
-            ++essai;
-            QELDALJournal::Signaler(
-                QStringLiteral("QELMoteurWebService : essai %1 sans réponse du serveur (délai %2 ms) : %3")
-                    .arg(essai)
-                    .arg(delaiEssai)
-                    .arg(r.Reponse));
-            std::unique_lock l(FSCTransaction);
-            if (r.Reponse.startsWith(QLatin1String("Erreur TLS")) || essai > TFormErreurServeur::MaxEssaisParDefaut) {
-                FAbandon = true;
-                FErreurAbandon = r.Reponse;
-                essai = 0;
-                delai = 0;
-                FFileChangee.notify_all();
-                continue;
-            }
-            delai = DelaiApresEchec(delaiEssai, essai);
+        if (FPauseDue) {
+            FPauseDue = false;
             FReveilThread.wait_for(l, std::chrono::milliseconds(Delais().PauseEntreEssais),
                                    [this] { return FTerminer && FAbandon; });
             continue;
         }
-        essai = 0;
-        std::lock_guard l(FSCTransaction);
-        if (!FFile.empty() && FFile.front().Code == t.Code)
-            FFile.pop_front();
-        if (t.AutoInc)
-            FResultats[t.Code] =
-                r.Echec ? TResultat{-2, r.Reponse} : TResultat{Trim(r.Reponse).toLongLong(), QString()};
-        else if (r.Echec)
-            FErreurAsynchrone =
-                FErreurAsynchrone.isEmpty() ? r.Reponse : FErreurAsynchrone + QStringLiteral("\r\n") + r.Reponse;
+        if (!FFile.empty() && !FAbandon && !FEnVol) {
+            FThreadSuspendu = false;
+            EssayerTete(l);
+            l.unlock();
+            FFileChangee.notify_all();
+            l.lock();
+            continue;
+        }
+        if (FTerminer)
+            return;
+        FThreadSuspendu = FFile.empty();
         FFileChangee.notify_all();
+        FReveilThread.wait(l);
     }
+}
+
+bool TQELMoteurWebService::TeteLibrePourProprietaire() const
+{
+    return !FFile.empty() && !FEnVol && !FAbandon && FEssai == 0 && !FPauseDue;
+}
+
+void TQELMoteurWebService::EssayerTete(std::unique_lock<std::mutex>& Verrou)
+{
+    FEnVol = true;
+    const TTransaction t = FFile.front();
+    const int delai = FDelai;
+    const int delaiEssai = delai > 0 ? delai : TimeOutAsynchrone();
+    Verrou.unlock();
+    QELDALJournal::Ecrire(QStringLiteral("QELMoteurWebService.ExecuterTransaction (demande - %1)").arg(t.Code),
+                          QStringLiteral("%1 (délai %2 ms)").arg(t.Ordre).arg(delaiEssai));
+    TRetourPost r;
+    try {
+        r = Poster(t.Ordre, t.Json, false, false, delai);
+    } catch (const std::exception& e) {
+        // A reconnection that failed: the server is still away.
+        r.Reponse = MessageDe(e);
+        r.Echec = true;
+        r.SansReponse = true;
+    }
+    QELDALJournal::Ecrire(QStringLiteral("QELMoteurWebService.ExecuterTransaction (retour serveur - %1)").arg(t.Code),
+                          r.Reponse);
+    if (r.SansReponse) {
+        int essai = 0;
+        {
+            std::lock_guard l(FSCTransaction);
+            essai = FEssai + 1;
+        }
+        QELDALJournal::Signaler(QStringLiteral("QELMoteurWebService : essai %1 sans réponse du serveur (délai %2 ms) : %3")
+                                    .arg(essai)
+                                    .arg(delaiEssai)
+                                    .arg(r.Reponse));
+    }
+    Verrou.lock();
+    FEnVol = false;
+    if (r.SansReponse) {
+        // No answer: the write stays at the head of the queue, and the
+        // thread goes on with the round of tries.
+        ++FEssai;
+        if (r.Reponse.startsWith(QLatin1String("Erreur TLS")) || FEssai > TFormErreurServeur::MaxEssaisParDefaut) {
+            FAbandon = true;
+            FErreurAbandon = r.Reponse;
+            FEssai = 0;
+            FDelai = 0;
+            FFileChangee.notify_all();
+            return;
+        }
+        FDelai = DelaiApresEchec(delaiEssai, FEssai);
+        FPauseDue = true;
+        FReveilThread.notify_all();
+        return;
+    }
+    FEssai = 0;
+    FDelai = 0;
+    if (!FFile.empty() && FFile.front().Code == t.Code)
+        FFile.pop_front();
+    if (t.AutoInc)
+        FResultats[t.Code] = r.Echec ? TResultat{-2, r.Reponse} : TResultat{Trim(r.Reponse).toLongLong(), QString()};
+    else if (r.Echec)
+        FErreurAsynchrone =
+            FErreurAsynchrone.isEmpty() ? r.Reponse : FErreurAsynchrone + QStringLiteral("\r\n") + r.Reponse;
+    // What the owner posted, the thread would have: it takes the rest.
+    if (!FFile.empty())
+        FReveilThread.notify_all();
 }
 
 void TQELMoteurWebService::LeverEcrituresNonEnvoyees(std::unique_lock<std::mutex>& Verrou)
@@ -146,7 +175,14 @@ void TQELMoteurWebService::AttendreFileVide()
             FAbandon = false;
             FReveilThread.notify_all();
         }
-        FFileChangee.wait(l, [this] { return FFile.empty() || FAbandon; });
+        // Waiting anyway, the owner posts what the thread has not taken
+        // yet: the same post, without the hand-offs between the threads.
+        while (!FFile.empty() && !FAbandon) {
+            if (TeteLibrePourProprietaire())
+                EssayerTete(l);
+            else
+                FFileChangee.wait(l);
+        }
         if (!FFile.empty())
             LeverEcrituresNonEnvoyees(l);
     }
@@ -170,7 +206,10 @@ qint64 TQELMoteurWebService::AttendreResultat(qint64 Code, QString& Message)
             return -1;
         if (FAbandon)
             LeverEcrituresNonEnvoyees(l);
-        FFileChangee.wait(l);
+        if (TeteLibrePourProprietaire())
+            EssayerTete(l);
+        else
+            FFileChangee.wait(l);
     }
 }
 
