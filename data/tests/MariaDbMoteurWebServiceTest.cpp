@@ -595,28 +595,72 @@ TEST_F(MariaDbMoteurWebService, UneEcritureRenvoyeeApresUnRedemarrageNeSExecuteP
         bool AutoInc;
         QString Controle;
         QStringList UneFois;
-        QString Reponse; // none: the new auto-increment value
+        QString Reponse; // none: the new auto-increment value, read back by
+        QString RequeteValeur = QString();
     };
     const Cas cas[] = {
-        {"un compte", QStringLiteral("Update"), QStringLiteral("UPDATE SALARIE SET TAUX = TAUX + 1"), false,
-         QStringLiteral("SELECT CAST(TAUX AS SIGNED) FROM SALARIE"), {"1"}, QStringLiteral("1")},
-        {"une valeur auto-incrémentée", QStringLiteral("Insert"),
-         QStringLiteral("INSERT INTO CONTRAT (MATRICULE, LIBELLE) VALUES ('R', 'Renvoi')"), true,
-         QStringLiteral("SELECT COUNT(*) FROM CONTRAT WHERE LIBELLE = 'Renvoi'"), {"1"}, QString()},
+        {"un compte",
+         QStringLiteral("Update"),
+         QStringLiteral("UPDATE SALARIE SET TAUX = TAUX + 1"),
+         false,
+         QStringLiteral("SELECT CAST(TAUX AS SIGNED) FROM SALARIE"),
+         {"1"},
+         QStringLiteral("1")},
+        {"une valeur auto-incrémentée",
+         QStringLiteral("Insert"),
+         QStringLiteral("INSERT INTO CONTRAT (MATRICULE, LIBELLE) VALUES ('R', 'Renvoi')"),
+         true,
+         QStringLiteral("SELECT COUNT(*) FROM CONTRAT WHERE LIBELLE = 'Renvoi'"),
+         {"1"},
+         QString(),
+         QStringLiteral("SELECT NUM FROM CONTRAT WHERE LIBELLE = 'Renvoi'")},
         // Run again, these would fail on the key they inserted the first time.
-        {"une clé donnée", QStringLiteral("Insert"),
-         QStringLiteral("INSERT INTO CONTRAT (NUM, MATRICULE, LIBELLE) VALUES (700, 'R', 'Clé')"), false,
-         QStringLiteral("SELECT COUNT(*) FROM CONTRAT WHERE NUM = 700"), {"1"}, QStringLiteral("1")},
-        {"une valeur auto-incrémentée donnée", QStringLiteral("Insert"),
-         QStringLiteral("INSERT INTO CONTRAT (NUM, MATRICULE, LIBELLE) VALUES (500, 'R', 'Donnée')"), true,
-         QStringLiteral("SELECT COUNT(*) FROM CONTRAT WHERE NUM = 500"), {"1"}, QStringLiteral("500")},
-        {"plusieurs instructions", QStringLiteral("Requete"),
+        {"une clé donnée",
+         QStringLiteral("Insert"),
+         QStringLiteral("INSERT INTO CONTRAT (NUM, MATRICULE, LIBELLE) VALUES (700, 'R', 'Clé')"),
+         false,
+         QStringLiteral("SELECT COUNT(*) FROM CONTRAT WHERE NUM = 700"),
+         {"1"},
+         QStringLiteral("1")},
+        {"une valeur auto-incrémentée donnée",
+         QStringLiteral("Insert"),
+         QStringLiteral("INSERT INTO CONTRAT (NUM, MATRICULE, LIBELLE) VALUES (500, 'R', 'Donnée')"),
+         true,
+         QStringLiteral("SELECT COUNT(*) FROM CONTRAT WHERE NUM = 500"),
+         {"1"},
+         QStringLiteral("500")},
+        {"plusieurs valeurs auto-incrémentées, la première rendue",
+         QStringLiteral("Insert"),
+         QStringLiteral("INSERT INTO CONTRAT (MATRICULE, LIBELLE) VALUES ('R', 'Lot 1'), ('R', 'Lot 2')"),
+         true,
+         QStringLiteral("SELECT COUNT(*) FROM CONTRAT WHERE LIBELLE LIKE 'Lot %'"),
+         {"2"},
+         QString(),
+         QStringLiteral("SELECT MIN(NUM) FROM CONTRAT WHERE LIBELLE LIKE 'Lot %'")},
+        {"plusieurs instructions",
+         QStringLiteral("Requete"),
          QStringLiteral("UPDATE SALARIE SET TAUX = TAUX + 10; UPDATE SALARIE SET NOM = 'Renvoi' WHERE TAUX > 100"),
-         false, QStringLiteral("SELECT CAST(TAUX AS SIGNED) FROM SALARIE"), {"11"}, QStringLiteral("0")},
-        {"un changement de structure", QStringLiteral("Requete"), QStringLiteral("CREATE TABLE RENVOI (X INT)"), false,
+         false,
+         QStringLiteral("SELECT CAST(TAUX AS SIGNED) FROM SALARIE"),
+         {"11"},
+         QStringLiteral("0")},
+        {"un changement de structure",
+         QStringLiteral("Requete"),
+         QStringLiteral("CREATE TABLE RENVOI (X INT)"),
+         false,
          QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"
                         " AND TABLE_NAME = 'RENVOI'"),
-         {"1"}, QStringLiteral("0")},
+         {"1"},
+         QStringLiteral("0")},
+        // No auto-increment column, no key: no value made, the answer is 0,
+        // and the insert run again is rolled back.
+        {"une valeur demandée sans colonne auto-incrémentée",
+         QStringLiteral("Insert"),
+         QStringLiteral("INSERT INTO RENVOI (X) VALUES (1)"),
+         true,
+         QStringLiteral("SELECT COUNT(*) FROM RENVOI"),
+         {"1"},
+         QStringLiteral("0")},
     };
     poster(QStringLiteral("OuvrirConnexion"), ouverture);
     for (const Cas& c : cas) {
@@ -627,9 +671,7 @@ TEST_F(MariaDbMoteurWebService, UneEcritureRenvoyeeApresUnRedemarrageNeSExecuteP
         redemarrer();
         EXPECT_EQ(poster(c.Action, ecriture(c.Requete, numero, c.AutoInc)), premiere);
         EXPECT_EQ(LireLignes(c.Controle), c.UneFois);
-        EXPECT_EQ(premiere, c.Reponse.isNull()
-                                ? LireLignes(QStringLiteral("SELECT NUM FROM CONTRAT WHERE LIBELLE = 'Renvoi'")).value(0)
-                                : c.Reponse);
+        EXPECT_EQ(premiere, c.Reponse.isNull() ? LireLignes(c.RequeteValeur).value(0) : c.Reponse);
     }
     // Another number runs.
     EXPECT_EQ(poster(QStringLiteral("Update"),

@@ -580,24 +580,42 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Ecrire(const QString& Action, const QJs
     // The write and its number go together, or neither. A single INSERT,
     // UPDATE, DELETE or REPLACE ends no transaction: it runs first, then its
     // number is recorded with its answer, the number's key refusing a write
-    // that already ran (the refusal rolls the write back), then the commit.
-    // A count is the server's own ROW_COUNT(): all in one exchange. An
-    // auto-increment value is the one the write's result carries, recorded
-    // in a second exchange. Each statement of an exchange costs the server
-    // one answer sent, so there are no more than these. The table is made
-    // first, its statements would end the transaction.
+    // that already ran (the refusal rolls the write back), then the commit,
+    // all in one exchange. A count is the server's own ROW_COUNT(). An
+    // auto-increment value is the server's LAST_INSERT_ID() when the write
+    // made one: it is then the value the write's result carries. A write
+    // that made none (a value given, no such column) leaves LAST_INSERT_ID()
+    // as it was: the number's answer is then NULL, which its column refuses
+    // before anything is committed, and the value the write's result carries
+    // is recorded in a second exchange. Each statement of an exchange costs
+    // the server one answer sent, so there are no more than these. The table
+    // is made first, its statements would end the transaction.
     const QString nr = connexion.Litteral(numero);
-    QString lot = QStringLiteral("START TRANSACTION;") + rq;
-    if (!autoInc)
-        lot +=
-            QStringLiteral(";INSERT INTO %1 (NR, STATUT, REPONSE) VALUES (%2, 200, ROW_COUNT());COMMIT").arg(table, nr);
+    const QString reponseNumero = autoInc
+        ? QStringLiteral("IF(LAST_INSERT_ID() <> @qel_id_avant, LAST_INSERT_ID(), NULL)")
+        : QStringLiteral("ROW_COUNT()");
+    const QString lot = (autoInc ? QStringLiteral("SET @qel_id_avant = LAST_INSERT_ID();START TRANSACTION;")
+                                 : QStringLiteral("START TRANSACTION;"))
+        + rq
+        + QStringLiteral(";INSERT INTO %1 (NR, STATUT, REPONSE) VALUES (%2, 200, %3);COMMIT")
+              .arg(table, nr, reponseNumero);
+    // Where the write's own answer stands among the exchange's results.
+    const size_t rangEcriture = autoInc ? 2 : 1;
     std::vector<TQELConnexionMySQL::TResultat> resultats;
     try {
-        connexion.ExecuterChaque(lot, resultats);
-        // START TRANSACTION, then the write.
-        const TQELConnexionMySQL::TResultat& ecriture = resultats.at(1);
+        bool numeroRetenu = true;
+        try {
+            connexion.ExecuterChaque(lot, resultats);
+        } catch (const EMySQLErreur& e) {
+            // 1048: a NULL refused, here the number's answer, the write done.
+            constexpr unsigned int ValeurNullRefusee = 1048;
+            if (!autoInc || e.Code() != ValeurNullRefusee || resultats.size() != rangEcriture + 1)
+                throw;
+            numeroRetenu = false;
+        }
+        const TQELConnexionMySQL::TResultat& ecriture = resultats.at(rangEcriture);
         const TReponse reponse{200, QByteArray::number(autoInc ? ecriture.IdInsere : ecriture.Nombre)};
-        if (autoInc)
+        if (!numeroRetenu)
             connexion.Executer(QStringLiteral("INSERT INTO %1 (NR, STATUT, REPONSE) VALUES (%2, 200, %3);COMMIT")
                                    .arg(table, nr, connexion.Litteral(QString::fromUtf8(reponse.Corps))));
         Journaliser(Action);
