@@ -236,6 +236,10 @@ public:
     QString RequeteSelect(TQELDataSet* DataSet, const QString& Champs, bool Adapter);
     // The select of the records whose ';'-separated key fields equal the values.
     QString RequeteSelectCle(TQELDataSet* DataSet, const QString& ChampsCle, const QVariantList& ValeursCle);
+    // The select of the record whose ';'-separated index fields equal the
+    // values (each as the field's literal), not adapted; raises when a field
+    // is missing.
+    QString RequeteSelectIndex(TQELDataSet* DataSet, const QString& ChampsIndex, const QVariantList& Valeurs);
     // The select of several records, one line of "£¤"-joined key values each.
     QString RequeteSelectCles(TQELDataSet* DataSet, const QString& ChampsClePrimaire,
                               const QStringList& ValeurClesPrimaires);

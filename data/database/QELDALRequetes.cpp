@@ -218,6 +218,24 @@ QString TQELDAL::RequeteSelectCle(TQELDataSet* DataSet, const QString& ChampsCle
     return requete;
 }
 
+QString TQELDAL::RequeteSelectIndex(TQELDataSet* DataSet, const QString& ChampsIndex, const QVariantList& Valeurs)
+{
+    const QStringList champs = ChampsIndex.split(u';', Qt::SkipEmptyParts);
+    QStringList conditions;
+    for (int i = 0; i < Valeurs.size(); ++i) {
+        const QString nom = Trim(champs.value(i));
+        TField* f = DataSet->FindField(nom);
+        if (!f)
+            throw TQELDALException(QStringLiteral("%s: Champ '%s' non trouvé."), {DataSet->NomPourMessage(), nom});
+        // Each value reaches the statement as the field's literal.
+        conditions.append(nom + u'=' + ValeurChamp(f, QELVariant::ConvertirEnChaine(Valeurs.at(i)), true));
+    }
+    QString requete = RequeteSelect(DataSet, QString(), false);
+    if (!conditions.isEmpty())
+        requete += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return requete;
+}
+
 QString TQELDAL::RequeteSelectCles(TQELDataSet* DataSet, const QString& ChampsClePrimaire,
                                    const QStringList& ValeurClesPrimaires)
 {

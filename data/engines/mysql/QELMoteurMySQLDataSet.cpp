@@ -599,19 +599,7 @@ void TQELMoteurMySQL::RenseignerTableDetail(TQELDataSet* DataSet, const QString&
 bool TQELMoteurMySQL::ChargerEnregistrement(TQELDataSet* DataSet, const QString& ChampsIndex,
                                             const QVariantList& Valeurs)
 {
-    const QStringList champs = ChampsIndex.split(u';', Qt::SkipEmptyParts);
-    QStringList conditions;
-    for (int i = 0; i < Valeurs.size(); ++i) {
-        const QString nom = Trim(champs.value(i));
-        TField* f = DataSet->FindField(nom);
-        if (!f)
-            throw TQELDALException(QStringLiteral("%s: Champ '%s' non trouvé."), {DataSet->NomPourMessage(), nom});
-        // Each value reaches the statement as the field's literal.
-        conditions.append(nom + u'=' + ValeurChamp(f, QELVariant::ConvertirEnChaine(Valeurs.at(i)), true));
-    }
-    QString requete = RequeteSelect(DataSet, QString(), false);
-    if (!conditions.isEmpty())
-        requete += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    const QString requete = RequeteSelectIndex(DataSet, ChampsIndex, Valeurs);
     auto v = ObtenirRequete();
     auto l = CreerRequeteDirecte(*v.Connexion, DataSet, requete, false);
     if (!l->Suivant())

@@ -920,18 +920,7 @@ void TQELMoteurWebService::RecupererEnregistrements(TQELDataSet* DataSet, TQELDa
 bool TQELMoteurWebService::ChargerEnregistrement(TQELDataSet* DataSet, const QString& ChampsIndex,
                                                  const QVariantList& Valeurs)
 {
-    const QStringList champs = ChampsIndex.split(u';', Qt::SkipEmptyParts);
-    QStringList conditions;
-    for (int i = 0; i < Valeurs.size(); ++i) {
-        const QString nom = Trim(champs.value(i));
-        TField* f = DataSet->FindField(nom);
-        if (!f)
-            throw TQELDALException(QStringLiteral("%s: Champ '%s' non trouvé."), {DataSet->NomPourMessage(), nom});
-        conditions.append(nom + u'=' + ValeurChamp(f, QELVariant::ConvertirEnChaine(Valeurs.at(i)), true));
-    }
-    QString requete = RequeteSelect(DataSet, QString(), false);
-    if (!conditions.isEmpty())
-        requete += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    QString requete = RequeteSelectIndex(DataSet, ChampsIndex, Valeurs);
     AdapterCondition(requete);
     ExecuterSelect(requete, DataSet->NomTable(true), false);
     const QJsonObject reponse = ReponseJSON();
