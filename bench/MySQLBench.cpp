@@ -264,7 +264,10 @@ void Vider(TQELMoteurMySQL& M)
     M.EnvoyerRequete(QStringLiteral("TRUNCATE TABLE INSERTIONS"));
 }
 
-void BM_Insertions_UneParUne(benchmark::State& State)
+// The rows inserted into an emptied table, timed, then counted: Inserer
+// returns false when it could not run.
+template <typename F>
+void MesurerInsertions(benchmark::State& State, const char* Nom, F Inserer)
 {
     if (!Pret(State))
         return;
@@ -273,55 +276,43 @@ void BM_Insertions_UneParUne(benchmark::State& State)
         Vider(*m);
         QElapsedTimer t;
         t.start();
-        for (const QString& r : LeBanc().Insertions)
-            m->EnvoyerRequete(r);
-        Noter(State, "une_par_une", t.nsecsElapsed() / 1e9);
+        if (!Inserer(*m)) {
+            State.SkipWithError("mariadb < inserts.sql a échoué");
+            return;
+        }
+        Noter(State, Nom, t.nsecsElapsed() / 1e9);
     }
     if (LeBanc().Compter(QStringLiteral("INSERTIONS")) != NombreInsertions)
         State.SkipWithError("insertions manquantes");
     State.SetItemsProcessed(State.iterations() * NombreInsertions);
+}
+
+void BM_Insertions_UneParUne(benchmark::State& State)
+{
+    MesurerInsertions(State, "une_par_une", [](TQELMoteurMySQL& M) {
+        for (const QString& r : LeBanc().Insertions)
+            M.EnvoyerRequete(r);
+        return true;
+    });
 }
 BENCHMARK(BM_Insertions_UneParUne)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Insertions_EnBloc(benchmark::State& State)
 {
-    if (!Pret(State))
-        return;
-    auto m = LeBanc().Moteur();
-    for (auto _ : State) {
-        Vider(*m);
-        QElapsedTimer t;
-        t.start();
-        m->DebutBlocTransactionnel();
+    MesurerInsertions(State, "en_bloc", [](TQELMoteurMySQL& M) {
+        M.DebutBlocTransactionnel();
         for (const QString& r : LeBanc().Insertions)
-            m->EnvoyerRequete(r);
-        m->FinBlocTransactionnel();
-        Noter(State, "en_bloc", t.nsecsElapsed() / 1e9);
-    }
-    if (LeBanc().Compter(QStringLiteral("INSERTIONS")) != NombreInsertions)
-        State.SkipWithError("insertions manquantes");
-    State.SetItemsProcessed(State.iterations() * NombreInsertions);
+            M.EnvoyerRequete(r);
+        M.FinBlocTransactionnel();
+        return true;
+    });
 }
 BENCHMARK(BM_Insertions_EnBloc)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Insertions_ClientMariadb(benchmark::State& State)
 {
-    if (!Pret(State))
-        return;
-    auto m = LeBanc().Moteur();
-    for (auto _ : State) {
-        Vider(*m);
-        QElapsedTimer t;
-        t.start();
-        if (!LeBanc().Client({LeBanc().Base}, LeBanc().FichierInsertions)) {
-            State.SkipWithError("mariadb < inserts.sql a échoué");
-            return;
-        }
-        Noter(State, "client_insertions", t.nsecsElapsed() / 1e9);
-    }
-    if (LeBanc().Compter(QStringLiteral("INSERTIONS")) != NombreInsertions)
-        State.SkipWithError("insertions manquantes");
-    State.SetItemsProcessed(State.iterations() * NombreInsertions);
+    MesurerInsertions(State, "client_insertions",
+                      [](TQELMoteurMySQL&) { return LeBanc().Client({LeBanc().Base}, LeBanc().FichierInsertions); });
 }
 BENCHMARK(BM_Insertions_ClientMariadb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
