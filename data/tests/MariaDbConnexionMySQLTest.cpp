@@ -42,9 +42,10 @@ TEST(ConnexionMySQL, ChaqueConnexionAUnVerrouTantQuElleExiste)
     auto b = std::make_unique<TQELConnexionMySQL>();
     EXPECT_EQ(QELVerrousMySQL::Nombre(), avant + 2);
     EXPECT_NE(&a->Verrou(), &b->Verrou());
-    const void* cleA = a.get();
+    // Kept as a number: once the connection is gone its address is only a key.
+    const volatile quintptr cleA = reinterpret_cast<quintptr>(a.get());
     a.reset();
-    EXPECT_EQ(QELVerrousMySQL::Verrou(cleA), nullptr);
+    EXPECT_EQ(QELVerrousMySQL::Verrou(reinterpret_cast<const void*>(cleA)), nullptr);
     EXPECT_EQ(QELVerrousMySQL::Nombre(), avant + 1);
 }
 
