@@ -94,6 +94,8 @@ void TQELMoteurWebService::EssayerTete(std::unique_lock<std::mutex>& Verrou)
 {
     FEnVol = true;
     const TTransaction t = FFile.front();
+    // Only the one try in flight changes the round's count and time-out.
+    const int essai = FEssai + 1;
     const int delai = FDelai;
     const int delaiEssai = delai > 0 ? delai : TimeOutAsynchrone();
     Verrou.unlock();
@@ -110,23 +112,18 @@ void TQELMoteurWebService::EssayerTete(std::unique_lock<std::mutex>& Verrou)
     }
     QELDALJournal::Ecrire(QStringLiteral("QELMoteurWebService.ExecuterTransaction (retour serveur - %1)").arg(t.Code),
                           r.Reponse);
-    if (r.SansReponse) {
-        int essai = 0;
-        {
-            std::lock_guard l(FSCTransaction);
-            essai = FEssai + 1;
-        }
-        QELDALJournal::Signaler(QStringLiteral("QELMoteurWebService : essai %1 sans réponse du serveur (délai %2 ms) : %3")
-                                    .arg(essai)
-                                    .arg(delaiEssai)
-                                    .arg(r.Reponse));
-    }
+    if (r.SansReponse)
+        QELDALJournal::Signaler(
+            QStringLiteral("QELMoteurWebService : essai %1 sans réponse du serveur (délai %2 ms) : %3")
+                .arg(essai)
+                .arg(delaiEssai)
+                .arg(r.Reponse));
     Verrou.lock();
     FEnVol = false;
     if (r.SansReponse) {
         // No answer: the write stays at the head of the queue, and the
         // thread goes on with the round of tries.
-        ++FEssai;
+        FEssai = essai;
         if (r.Reponse.startsWith(QLatin1String("Erreur TLS")) || FEssai > TFormErreurServeur::MaxEssaisParDefaut) {
             FAbandon = true;
             FErreurAbandon = r.Reponse;
