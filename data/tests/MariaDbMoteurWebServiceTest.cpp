@@ -30,6 +30,7 @@
 #include <QUuid>
 
 #include <csignal>
+#include <thread>
 
 namespace {
 
@@ -785,6 +786,38 @@ TEST_F(MariaDbMoteurWebService, AucuneLectureNeDepasseUneEcriture)
         lu = Lire(m, QStringLiteral("SELECT CAST(TAUX AS SIGNED) FROM SALARIE"));
         EXPECT_EQ(lu, QStringList{QString::number(tour * 40)});
     }
+}
+
+// The caller of an auto-increment insert posts it itself while it waits for
+// the value. When that post gets no answer, the transaction thread carries
+// the round of tries on, and the value comes once the service is back, the
+// insert made once.
+TEST_F(MariaDbMoteurWebService, UneInsertionAutoIncrementeeSansReponseEstRepriseParLeThread)
+{
+    TJournalCapture capture;
+    auto db = BaseWeb(QStringLiteral("PAIE"), Base);
+    TQELDAL* m = db->Moteur();
+    ASSERT_EQ(Lire(m, QStringLiteral("SELECT COUNT(*) FROM CONTRAT")), QStringList{"0"});
+    Signal(SIGSTOP);
+    std::thread reprise([this, &capture] {
+        // The caller's own try, then one of the thread's.
+        capture.AttendreEssais(2);
+        Signal(SIGCONT);
+    });
+    qint64 id = -1;
+    try {
+        id = m->ExecuterSQLInsert(
+            nullptr, QStringLiteral("INSERT INTO CONTRAT (MATRICULE, LIBELLE) VALUES (\"A\", \"repris\")"), true);
+    } catch (...) {
+        reprise.join();
+        throw;
+    }
+    reprise.join();
+    EXPECT_EQ(capture.DelaisEssaisSansReponse().mid(0, 2), (QList<int>{1000, 1500}));
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(Lire(m, QStringLiteral("SELECT NUM FROM CONTRAT")), QStringList{QString::number(id)});
+    db->Close();
+    EXPECT_FALSE(QELFinApplication::Demandee());
 }
 
 TEST_F(MariaDbMoteurWebService, UneMauvaiseCleSecondaireEchoueAussitot)

@@ -16,6 +16,13 @@ namespace {
 
 const QString MessageErreurServeur = QStringLiteral("Le serveur à renvoyé une erreur: \r\n\"%s\"");
 
+// How long the thread leaves a fresh write to its owner. A read, or the
+// value of an insert, most often follows a write at once: the owner then
+// posts the write itself before its own request, without waiting on the
+// thread's post and being woken by it. A write nobody waits for goes this
+// much later.
+constexpr std::chrono::microseconds DelaiLaisseAuProprietaire{300};
+
 } // namespace
 
 qint64 TQELMoteurWebService::AjouterTransaction(const QString& Ordre, const QString& Json, bool Synchrone, bool AutoInc)
@@ -49,13 +56,16 @@ qint64 TQELMoteurWebService::AjouterTransaction(const QString& Ordre, const QStr
     {
         std::lock_guard l(FSCTransaction);
         code = ++FDernierCode;
-        FFile.push_back({code, Ordre, Json, AutoInc});
+        FFile.push_back({code, Ordre, Json, AutoInc, std::chrono::steady_clock::now()});
         Tracer(QStringLiteral("AjouterTransaction - ") + QString::number(code));
         // A new write starts a new round of tries after the thread gave up.
         FAbandon = false;
     }
+    // The caller of an auto-increment insert waits for its value at once and
+    // posts it itself; the thread is woken only if that post goes unanswered.
     // Woken after the lock is let go, the thread does not wait for it.
-    FReveilThread.notify_all();
+    if (!AutoInc)
+        FReveilThread.notify_all();
     return code;
 }
 
@@ -70,6 +80,11 @@ void TQELMoteurWebService::ExecuterThread()
             continue;
         }
         if (!FFile.empty() && !FAbandon && !FEnVol) {
+            const auto echeance = FFile.front().Depot + DelaiLaisseAuProprietaire;
+            if (FEssai == 0 && std::chrono::steady_clock::now() < echeance) {
+                FReveilThread.wait_until(l, echeance);
+                continue;
+            }
             FThreadSuspendu = false;
             EssayerTete(l);
             l.unlock();
