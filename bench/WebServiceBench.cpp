@@ -1,5 +1,5 @@
-// The web-service engine beside the MySQL engine, in the same run, on the
-// private server (the stand-in service on loopback): keyed reads,
+// The web-service engine beside the MySQL engine, in the same run and in
+// turn, on the private server (the stand-in service on loopback): keyed reads,
 // write-then-read, auto-increment inserts and 10,000 writes in one block.
 // Prints the median time per statement of each engine, the latency the
 // service adds and the ratio.
@@ -30,9 +30,9 @@
 
 namespace {
 
-constexpr int NbLectures = 500;
+constexpr int NbLectures = 600;
 constexpr int NbEcrituresLectures = 300;
-constexpr int NbInsertions = 500;
+constexpr int NbInsertions = 600;
 constexpr int NbEcrituresBloc = 10'000;
 constexpr int NbLignes = 1000;
 const QString PhraseSecondaire = QStringLiteral("Banc-d-essai-16c");
@@ -171,93 +171,102 @@ void LectureCle(TQELDAL& M, int Id)
         throw std::runtime_error("lecture par clé sans résultat");
 }
 
-void BM_LecturesParCle(benchmark::State& State)
+// Runs a workload on both engines in turn, in rounds, the engine that goes
+// first changing at each round: both meet the same state of the machine.
+constexpr int NbTours = 6;
+
+template <class Travail>
+void EnAlternance(benchmark::State& State, int ParTour, Travail&& T)
 {
     if (!Pret(State))
         return;
-    const bool web = State.range(0) != 0;
-    auto m = LeBanc().Moteur(web);
+    auto mySql = LeBanc().MySQL();
+    auto web = LeBanc().Web();
     for (auto _ : State) {
-        for (int i = 0; i < NbLectures; ++i) {
-            QElapsedTimer t;
-            t.start();
-            LectureCle(*m, i % NbLignes + 1);
-            Temps()[Nom("lecture_cle", web)].push_back(t.nsecsElapsed() / 1e9);
+        for (int tour = 0; tour < NbTours; ++tour) {
+            for (const bool estWeb : {tour % 2 != 0, tour % 2 == 0}) {
+                if (!T(estWeb ? *web : *mySql, estWeb, tour)) {
+                    State.SkipWithError("résultat incorrect");
+                    return;
+                }
+            }
         }
     }
-    State.SetItemsProcessed(State.iterations() * NbLectures);
+    State.SetItemsProcessed(State.iterations() * NbTours * ParTour * 2);
 }
-BENCHMARK(BM_LecturesParCle)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LecturesParCle(benchmark::State& State)
+{
+    constexpr int parTour = NbLectures / NbTours;
+    EnAlternance(State, parTour, [](TQELDAL& M, bool Web, int Tour) {
+        for (int i = 0; i < parTour; ++i) {
+            QElapsedTimer t;
+            t.start();
+            LectureCle(M, (Tour * parTour + i) % NbLignes + 1);
+            Temps()[Nom("lecture_cle", Web)].push_back(t.nsecsElapsed() / 1e9);
+        }
+        return true;
+    });
+}
+BENCHMARK(BM_LecturesParCle)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_EcritureLecture(benchmark::State& State)
 {
-    if (!Pret(State))
-        return;
-    const bool web = State.range(0) != 0;
-    auto m = LeBanc().Moteur(web);
-    for (auto _ : State) {
-        for (int i = 0; i < NbEcrituresLectures; ++i) {
-            const int id = i % NbLignes + 1;
+    constexpr int parTour = NbEcrituresLectures / NbTours;
+    EnAlternance(State, parTour, [](TQELDAL& M, bool Web, int Tour) {
+        for (int i = 0; i < parTour; ++i) {
+            const int id = (Tour * parTour + i) % NbLignes + 1;
             QElapsedTimer t;
             t.start();
-            m->EnvoyerRequete(QStringLiteral("UPDATE T SET MONTANT = MONTANT + 1 WHERE ID = %1").arg(id));
-            LectureCle(*m, id);
-            Temps()[Nom("ecriture_lecture", web)].push_back(t.nsecsElapsed() / 1e9);
+            M.EnvoyerRequete(QStringLiteral("UPDATE T SET MONTANT = MONTANT + 1 WHERE ID = %1").arg(id));
+            LectureCle(M, id);
+            Temps()[Nom("ecriture_lecture", Web)].push_back(t.nsecsElapsed() / 1e9);
         }
-    }
-    State.SetItemsProcessed(State.iterations() * NbEcrituresLectures);
+        return true;
+    });
 }
-BENCHMARK(BM_EcritureLecture)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EcritureLecture)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_InsertionsAutoInc(benchmark::State& State)
 {
-    if (!Pret(State))
-        return;
-    const bool web = State.range(0) != 0;
-    auto m = LeBanc().Moteur(web);
-    qint64 precedent = 0;
-    for (auto _ : State) {
-        for (int i = 0; i < NbInsertions; ++i) {
+    constexpr int parTour = NbInsertions / NbTours;
+    // Each engine's values only grow.
+    qint64 precedent[2] = {0, 0};
+    EnAlternance(State, parTour, [&precedent](TQELDAL& M, bool Web, int) {
+        for (int i = 0; i < parTour; ++i) {
             QElapsedTimer t;
             t.start();
-            const qint64 id = m->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO A (NOM) VALUES ('n')"), true);
-            Temps()[Nom("insertion_autoinc", web)].push_back(t.nsecsElapsed() / 1e9);
-            if (id <= precedent) {
-                State.SkipWithError("valeur auto-incrémentée incorrecte");
-                return;
-            }
-            precedent = id;
+            const qint64 id = M.ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO A (NOM) VALUES ('n')"), true);
+            Temps()[Nom("insertion_autoinc", Web)].push_back(t.nsecsElapsed() / 1e9);
+            if (id <= precedent[Web])
+                return false;
+            precedent[Web] = id;
         }
-    }
-    State.SetItemsProcessed(State.iterations() * NbInsertions);
+        return true;
+    });
 }
-BENCHMARK(BM_InsertionsAutoInc)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertionsAutoInc)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_EcrituresEnBloc(benchmark::State& State)
 {
-    if (!Pret(State))
-        return;
-    const bool web = State.range(0) != 0;
-    auto m = LeBanc().Moteur(web);
-    for (auto _ : State) {
-        m->EnvoyerRequete(QStringLiteral("DELETE FROM B"));
-        Compter(*m, QStringLiteral("B"));
+    // Three blocks each are enough at this size: half the rounds.
+    EnAlternance(State, NbEcrituresBloc / 2, [](TQELDAL& M, bool Web, int Tour) {
+        if (Tour >= NbTours / 2)
+            return true;
+        M.EnvoyerRequete(QStringLiteral("DELETE FROM B"));
+        Compter(M, QStringLiteral("B"));
         QElapsedTimer t;
         t.start();
-        m->DebutBlocTransactionnel();
+        M.DebutBlocTransactionnel();
         for (int i = 1; i <= NbEcrituresBloc; ++i)
-            m->EnvoyerRequete(
+            M.EnvoyerRequete(
                 QStringLiteral("INSERT INTO B (ID, NOM, MONTANT) VALUES (%1, 'Ligne %1', %2)").arg(i).arg(i * 0.5));
-        m->FinBlocTransactionnel();
-        Temps()[Nom("bloc", web)].push_back(t.nsecsElapsed() / 1e9 / NbEcrituresBloc);
-        if (Compter(*m, QStringLiteral("B")) != NbEcrituresBloc) {
-            State.SkipWithError("bloc incomplet");
-            return;
-        }
-    }
-    State.SetItemsProcessed(State.iterations() * NbEcrituresBloc);
+        M.FinBlocTransactionnel();
+        Temps()[Nom("bloc", Web)].push_back(t.nsecsElapsed() / 1e9 / NbEcrituresBloc);
+        return Compter(M, QStringLiteral("B")) == NbEcrituresBloc;
+    });
 }
-BENCHMARK(BM_EcrituresEnBloc)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EcrituresEnBloc)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Median per statement (microseconds) of each engine, the latency the
 // service adds and the ratio, per workload.
