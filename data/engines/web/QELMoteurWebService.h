@@ -31,7 +31,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -196,8 +195,6 @@ private:
         QString Ordre;
         QString Json;
         bool AutoInc = false;
-        // When it was queued: a fresh write is left a moment to its owner.
-        std::chrono::steady_clock::time_point Depot{};
     };
     struct TResultat
     {

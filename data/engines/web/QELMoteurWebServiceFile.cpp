@@ -16,13 +16,6 @@ namespace {
 
 const QString MessageErreurServeur = QStringLiteral("Le serveur à renvoyé une erreur: \r\n\"%s\"");
 
-// How long the thread leaves a fresh write to its owner. A read, or the
-// value of an insert, most often follows a write at once: the owner then
-// posts the write itself before its own request, without waiting on the
-// thread's post and being woken by it. A write nobody waits for goes this
-// much later.
-constexpr std::chrono::microseconds DelaiLaisseAuProprietaire{300};
-
 } // namespace
 
 qint64 TQELMoteurWebService::AjouterTransaction(const QString& Ordre, const QString& Json, bool Synchrone, bool AutoInc)
@@ -56,7 +49,7 @@ qint64 TQELMoteurWebService::AjouterTransaction(const QString& Ordre, const QStr
     {
         std::lock_guard l(FSCTransaction);
         code = ++FDernierCode;
-        FFile.push_back({code, Ordre, Json, AutoInc, std::chrono::steady_clock::now()});
+        FFile.push_back({code, Ordre, Json, AutoInc});
         Tracer(QStringLiteral("AjouterTransaction - ") + QString::number(code));
         // A new write starts a new round of tries after the thread gave up.
         FAbandon = false;
@@ -80,11 +73,6 @@ void TQELMoteurWebService::ExecuterThread()
             continue;
         }
         if (!FFile.empty() && !FAbandon && !FEnVol) {
-            const auto echeance = FFile.front().Depot + DelaiLaisseAuProprietaire;
-            if (FEssai == 0 && std::chrono::steady_clock::now() < echeance) {
-                FReveilThread.wait_until(l, echeance);
-                continue;
-            }
             FThreadSuspendu = false;
             EssayerTete(l);
             l.unlock();
