@@ -265,7 +265,7 @@ void Vider(TQELMoteurMySQL& M)
 }
 
 // The rows inserted into an emptied table, timed, then counted: Inserer
-// returns false when it could not run.
+// returns what went wrong, or nothing.
 template <typename F>
 void MesurerInsertions(benchmark::State& State, const char* Nom, F Inserer)
 {
@@ -276,8 +276,8 @@ void MesurerInsertions(benchmark::State& State, const char* Nom, F Inserer)
         Vider(*m);
         QElapsedTimer t;
         t.start();
-        if (!Inserer(*m)) {
-            State.SkipWithError("mariadb < inserts.sql a échoué");
+        if (const char* erreur = Inserer(*m)) {
+            State.SkipWithError(erreur);
             return;
         }
         Noter(State, Nom, t.nsecsElapsed() / 1e9);
@@ -289,30 +289,32 @@ void MesurerInsertions(benchmark::State& State, const char* Nom, F Inserer)
 
 void BM_Insertions_UneParUne(benchmark::State& State)
 {
-    MesurerInsertions(State, "une_par_une", [](TQELMoteurMySQL& M) {
+    MesurerInsertions(State, "une_par_une", [](TQELMoteurMySQL& M) -> const char* {
         for (const QString& r : LeBanc().Insertions)
             M.EnvoyerRequete(r);
-        return true;
+        return nullptr;
     });
 }
 BENCHMARK(BM_Insertions_UneParUne)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Insertions_EnBloc(benchmark::State& State)
 {
-    MesurerInsertions(State, "en_bloc", [](TQELMoteurMySQL& M) {
+    MesurerInsertions(State, "en_bloc", [](TQELMoteurMySQL& M) -> const char* {
         M.DebutBlocTransactionnel();
         for (const QString& r : LeBanc().Insertions)
             M.EnvoyerRequete(r);
         M.FinBlocTransactionnel();
-        return true;
+        return nullptr;
     });
 }
 BENCHMARK(BM_Insertions_EnBloc)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Insertions_ClientMariadb(benchmark::State& State)
 {
-    MesurerInsertions(State, "client_insertions",
-                      [](TQELMoteurMySQL&) { return LeBanc().Client({LeBanc().Base}, LeBanc().FichierInsertions); });
+    MesurerInsertions(State, "client_insertions", [](TQELMoteurMySQL&) -> const char* {
+        return LeBanc().Client({LeBanc().Base}, LeBanc().FichierInsertions) ? nullptr
+                                                                            : "mariadb < inserts.sql a échoué";
+    });
 }
 BENCHMARK(BM_Insertions_ClientMariadb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

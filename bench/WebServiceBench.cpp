@@ -172,21 +172,24 @@ void LectureCle(TQELDAL& M, int Id)
 }
 
 // Runs a workload on both engines in turn, in rounds, the engine that goes
-// first changing at each round: both meet the same state of the machine.
+// first changing at each round: both meet the same state of the machine. A
+// round gives the engine's list of times of that workload and returns what
+// went wrong, or nothing.
 constexpr int NbTours = 6;
 
 template <class Travail>
-void EnAlternance(benchmark::State& State, int ParTour, Travail&& T)
+void EnAlternance(benchmark::State& State, const char* Charge, int ParTour, Travail&& T)
 {
     if (!Pret(State))
         return;
     auto mySql = LeBanc().MySQL();
     auto web = LeBanc().Web();
+    std::vector<double>* temps[2] = {&Temps()[Nom(Charge, false)], &Temps()[Nom(Charge, true)]};
     for (auto _ : State) {
         for (int tour = 0; tour < NbTours; ++tour) {
             for (const bool estWeb : {tour % 2 != 0, tour % 2 == 0}) {
-                if (!T(estWeb ? *web : *mySql, estWeb, tour)) {
-                    State.SkipWithError("résultat incorrect");
+                if (const char* erreur = T(estWeb ? *web : *mySql, *temps[estWeb], estWeb, tour)) {
+                    State.SkipWithError(erreur);
                     return;
                 }
             }
@@ -198,32 +201,34 @@ void EnAlternance(benchmark::State& State, int ParTour, Travail&& T)
 void BM_LecturesParCle(benchmark::State& State)
 {
     constexpr int parTour = NbLectures / NbTours;
-    EnAlternance(State, parTour, [](TQELDAL& M, bool Web, int Tour) {
-        for (int i = 0; i < parTour; ++i) {
-            QElapsedTimer t;
-            t.start();
-            LectureCle(M, (Tour * parTour + i) % NbLignes + 1);
-            Temps()[Nom("lecture_cle", Web)].push_back(t.nsecsElapsed() / 1e9);
-        }
-        return true;
-    });
+    EnAlternance(State, "lecture_cle", parTour,
+                 [](TQELDAL& M, std::vector<double>& Temps, bool, int Tour) -> const char* {
+                     for (int i = 0; i < parTour; ++i) {
+                         QElapsedTimer t;
+                         t.start();
+                         LectureCle(M, (Tour * parTour + i) % NbLignes + 1);
+                         Temps.push_back(t.nsecsElapsed() / 1e9);
+                     }
+                     return nullptr;
+                 });
 }
 BENCHMARK(BM_LecturesParCle)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_EcritureLecture(benchmark::State& State)
 {
     constexpr int parTour = NbEcrituresLectures / NbTours;
-    EnAlternance(State, parTour, [](TQELDAL& M, bool Web, int Tour) {
-        for (int i = 0; i < parTour; ++i) {
-            const int id = (Tour * parTour + i) % NbLignes + 1;
-            QElapsedTimer t;
-            t.start();
-            M.EnvoyerRequete(QStringLiteral("UPDATE T SET MONTANT = MONTANT + 1 WHERE ID = %1").arg(id));
-            LectureCle(M, id);
-            Temps()[Nom("ecriture_lecture", Web)].push_back(t.nsecsElapsed() / 1e9);
-        }
-        return true;
-    });
+    EnAlternance(State, "ecriture_lecture", parTour,
+                 [](TQELDAL& M, std::vector<double>& Temps, bool, int Tour) -> const char* {
+                     for (int i = 0; i < parTour; ++i) {
+                         const int id = (Tour * parTour + i) % NbLignes + 1;
+                         QElapsedTimer t;
+                         t.start();
+                         M.EnvoyerRequete(QStringLiteral("UPDATE T SET MONTANT = MONTANT + 1 WHERE ID = %1").arg(id));
+                         LectureCle(M, id);
+                         Temps.push_back(t.nsecsElapsed() / 1e9);
+                     }
+                     return nullptr;
+                 });
 }
 BENCHMARK(BM_EcritureLecture)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -232,39 +237,42 @@ void BM_InsertionsAutoInc(benchmark::State& State)
     constexpr int parTour = NbInsertions / NbTours;
     // Each engine's values only grow.
     qint64 precedent[2] = {0, 0};
-    EnAlternance(State, parTour, [&precedent](TQELDAL& M, bool Web, int) {
-        for (int i = 0; i < parTour; ++i) {
-            QElapsedTimer t;
-            t.start();
-            const qint64 id = M.ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO A (NOM) VALUES ('n')"), true);
-            Temps()[Nom("insertion_autoinc", Web)].push_back(t.nsecsElapsed() / 1e9);
-            if (id <= precedent[Web])
-                return false;
-            precedent[Web] = id;
-        }
-        return true;
-    });
+    EnAlternance(State, "insertion_autoinc", parTour,
+                 [&precedent](TQELDAL& M, std::vector<double>& Temps, bool Web, int) -> const char* {
+                     for (int i = 0; i < parTour; ++i) {
+                         QElapsedTimer t;
+                         t.start();
+                         const qint64 id =
+                             M.ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO A (NOM) VALUES ('n')"), true);
+                         Temps.push_back(t.nsecsElapsed() / 1e9);
+                         if (id <= precedent[Web])
+                             return "valeur auto-incrémentée incorrecte";
+                         precedent[Web] = id;
+                     }
+                     return nullptr;
+                 });
 }
 BENCHMARK(BM_InsertionsAutoInc)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_EcrituresEnBloc(benchmark::State& State)
 {
     // Three blocks each are enough at this size: half the rounds.
-    EnAlternance(State, NbEcrituresBloc / 2, [](TQELDAL& M, bool Web, int Tour) {
-        if (Tour >= NbTours / 2)
-            return true;
-        M.EnvoyerRequete(QStringLiteral("DELETE FROM B"));
-        Compter(M, QStringLiteral("B"));
-        QElapsedTimer t;
-        t.start();
-        M.DebutBlocTransactionnel();
-        for (int i = 1; i <= NbEcrituresBloc; ++i)
-            M.EnvoyerRequete(
-                QStringLiteral("INSERT INTO B (ID, NOM, MONTANT) VALUES (%1, 'Ligne %1', %2)").arg(i).arg(i * 0.5));
-        M.FinBlocTransactionnel();
-        Temps()[Nom("bloc", Web)].push_back(t.nsecsElapsed() / 1e9 / NbEcrituresBloc);
-        return Compter(M, QStringLiteral("B")) == NbEcrituresBloc;
-    });
+    EnAlternance(
+        State, "bloc", NbEcrituresBloc / 2, [](TQELDAL& M, std::vector<double>& Temps, bool, int Tour) -> const char* {
+            if (Tour >= NbTours / 2)
+                return nullptr;
+            M.EnvoyerRequete(QStringLiteral("DELETE FROM B"));
+            Compter(M, QStringLiteral("B"));
+            QElapsedTimer t;
+            t.start();
+            M.DebutBlocTransactionnel();
+            for (int i = 1; i <= NbEcrituresBloc; ++i)
+                M.EnvoyerRequete(
+                    QStringLiteral("INSERT INTO B (ID, NOM, MONTANT) VALUES (%1, 'Ligne %1', %2)").arg(i).arg(i * 0.5));
+            M.FinBlocTransactionnel();
+            Temps.push_back(t.nsecsElapsed() / 1e9 / NbEcrituresBloc);
+            return Compter(M, QStringLiteral("B")) == NbEcrituresBloc ? nullptr : "bloc incomplet";
+        });
 }
 BENCHMARK(BM_EcrituresEnBloc)->Iterations(1)->Unit(benchmark::kMillisecond);
 
