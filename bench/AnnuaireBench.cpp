@@ -2,10 +2,11 @@
 // through the connection wrapper over the stand-in component (one SELECT,
 // then one bridge object and six property reads per file, with its firm),
 // beside the same rows read by one SELECT through the data layer, in the
-// same run. The demo's directory part makes the firm (4,000 files shared
+// same run, in alternating rounds. The demo's directory part makes the firm (4,000 files shared
 // between CAB1 and CAB2). Server from QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/AnnuaireBench
+#include "bench/BancUnique.h"
 #include "bench/ComposantBanc.h"
 #include "clientbridge/wrappers/ConnexionBase.h"
 #include "demo/generateur/GenerateurDemo.h"
@@ -56,19 +57,13 @@ struct Banc : TBancComposant
     }
 };
 
-Banc& LeBanc()
-{
-    static Banc banc;
-    return banc;
-}
+using LeBanc = TBancUnique<Banc>;
 
 void DossiersAutorisesProduction(benchmark::State& Etat)
 {
-    Banc& b = LeBanc();
-    if (!b.Erreur.isEmpty()) {
-        Etat.SkipWithError(b.Erreur.toStdString().c_str());
+    if (!LeBanc::Pret(Etat))
         return;
-    }
+    Banc& b = LeBanc::Obtenir();
     qsizetype n = 0;
     for (auto _ : Etat) {
         const TArrayOfIDossier dossiers = b.Connexion->DossiersAutorisesProduction(4, QStringLiteral("CAB1"));
@@ -82,11 +77,9 @@ void DossiersAutorisesProduction(benchmark::State& Etat)
 // firm's code and name) by one SELECT.
 void SelectCoucheDonnees(benchmark::State& Etat)
 {
-    Banc& b = LeBanc();
-    if (!b.Erreur.isEmpty()) {
-        Etat.SkipWithError(b.Erreur.toStdString().c_str());
+    if (!LeBanc::Pret(Etat))
         return;
-    }
+    Banc& b = LeBanc::Obtenir();
     const QString requete =
         QStringLiteral("SELECT d.nom, d.code, d.adrid, d.codePaie, d.codeDareze, s.code, s.nom FROM `%1`.DOSSIER d "
                        "JOIN `%1`.SOCIETE s ON s.code = d.SOC_CODE WHERE d.SOC_CODE = 'CAB1' AND EXISTS (SELECT 1 "
@@ -104,5 +97,9 @@ void SelectCoucheDonnees(benchmark::State& Etat)
 
 } // namespace
 
-BENCHMARK(SelectCoucheDonnees)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(DossiersAutorisesProduction)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+int main(int argc, char** argv)
+{
+    EnregistrerAlternes("DossiersAutorisesProduction", DossiersAutorisesProduction, "SelectCoucheDonnees",
+                        SelectCoucheDonnees, 40, 6);
+    return ExecuterBancs<Banc>(argc, argv);
+}

@@ -15,6 +15,7 @@
 // The server's address comes from QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/MySQLBench
+#include "bench/MedianeBanc.h"
 #include "bench/ProcessusBanc.h"
 #include "data/database/QELDataBase.h"
 #include "data/database/QELDataSet.h"
@@ -241,13 +242,6 @@ void Noter(benchmark::State& State, const std::string& Nom, double Secondes)
 {
     State.SetIterationTime(Secondes);
     Temps()[Nom].push_back(Secondes);
-}
-
-double Mediane(std::vector<double> V)
-{
-    std::sort(V.begin(), V.end());
-    const size_t n = V.size();
-    return n % 2 ? V[n / 2] : (V[n / 2 - 1] + V[n / 2]) / 2;
 }
 
 bool Pret(benchmark::State& State)

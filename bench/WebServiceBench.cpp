@@ -5,9 +5,10 @@
 // service adds and the ratio.
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/WebServiceBench
+#include "bench/MedianeBanc.h"
 #include "data/database/QELClassesMoteur.h"
-#include "data/datasets/Field.h"
 #include "data/database/QELDataSet.h"
+#include "data/datasets/Field.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
 #include "data/engines/web/QELMoteurWebService.h"
 #include "testsupport/MariaDbTestServer.h"
@@ -129,15 +130,6 @@ std::map<std::string, std::vector<double>>& Temps()
 {
     static std::map<std::string, std::vector<double>> m;
     return m;
-}
-
-double Mediane(std::vector<double> V)
-{
-    if (V.empty())
-        return 0;
-    std::sort(V.begin(), V.end());
-    const size_t n = V.size();
-    return n % 2 ? V[n / 2] : (V[n / 2 - 1] + V[n / 2]) / 2;
 }
 
 bool Pret(benchmark::State& State)

@@ -55,28 +55,11 @@ void TCTStreamWriter::EcrireTexte(TCodeTypeCT Code, const QByteArray& Utf8)
 
 void TCTStreamWriter::Write(const QString& Valeur)
 {
-    // Plain ASCII (most of what crosses) goes straight into the stream, with
-    // no text of its own; anything else is encoded as toUtf8 encodes it.
-    const qsizetype taille = Valeur.size();
-    const QChar* const source = Valeur.constData();
-    for (qsizetype i = 0; i < taille; ++i)
-        if (source[i].unicode() >= 0x80) {
-            EcrireTexte(TCodeTypeCT::Chaine, Valeur.toUtf8());
-            return;
-        }
-    const qsizetype debut = FDonnees.size();
-    const qsizetype fin = debut + 1 + qsizetype(sizeof(qint32)) + taille;
-    // A stream's first value (most streams carry one) sizes it exactly.
-    if (debut == 0)
-        FDonnees = QByteArray(fin, Qt::Uninitialized);
-    else
-        FDonnees.resize(fin);
-    char* cible = FDonnees.data() + debut;
-    *cible++ = static_cast<char>(TCodeTypeCT::Chaine);
-    qToLittleEndian(static_cast<qint32>(taille), cible);
-    cible += sizeof(qint32);
-    for (qsizetype i = 0; i < taille; ++i)
-        cible[i] = static_cast<char>(source[i].unicode());
+    // The text itself goes beside the bytes, shared and not copied: most of
+    // what crosses is texts the other side keeps as they are.
+    EcrireCode(TCodeTypeCT::Chaine);
+    EcrireEntier<qint32>(FDonnees, static_cast<qint32>(FTextes.size()));
+    FTextes.push_back(Valeur);
 }
 
 void TCTStreamWriter::Write(qint32 Valeur)
@@ -129,7 +112,7 @@ void TCTStreamWriter::WriteNull()
 }
 
 TCTStreamReader::TCTStreamReader(TCTStreamWriter&& Source)
-    : FDonnees(std::move(Source.FDonnees)), FObjets(std::move(Source.FObjets))
+    : FDonnees(std::move(Source.FDonnees)), FObjets(std::move(Source.FObjets)), FTextes(std::move(Source.FTextes))
 { }
 
 QByteArray TCTStreamReader::LireOctets(qsizetype Nombre)
@@ -153,6 +136,15 @@ bool TCTStreamReader::LireCode(TCodeTypeCT Attendu, bool NullPermis)
         return code != TCodeTypeCT::Vide;
     }
     throw ECTRightException::TypeDonnee(static_cast<int>(Attendu), static_cast<int>(code));
+}
+
+std::size_t TCTStreamReader::LireIndice(std::size_t Taille, const QString& Genre)
+{
+    const qint32 indice = qFromLittleEndian<qint32>(LireOctets(sizeof(qint32)).constData());
+    if (indice < 0 || static_cast<std::size_t>(indice) >= Taille)
+        throw ECTRightException(QStringLiteral("Flux du pont incohérent : %1 %2 absent").arg(Genre).arg(indice),
+                                TStatutCT::TypeDonnee);
+    return static_cast<std::size_t>(indice);
 }
 
 QByteArray TCTStreamReader::LireTexte()
@@ -195,18 +187,16 @@ QString TCTStreamReader::ReadString()
 {
     if (!LireCode(TCodeTypeCT::Chaine, true))
         return QStringLiteral("");
-    return QString::fromUtf8(LireTexte());
+    // A null text reads as an empty one, as a .NET string does.
+    const QString& texte = FTextes[LireIndice(FTextes.size(), QStringLiteral("texte"))];
+    return texte.isNull() ? QStringLiteral("") : texte;
 }
 
 std::shared_ptr<TObjetNet> TCTStreamReader::ReadObjetNet()
 {
     if (!LireCode(TCodeTypeCT::Objet, true))
         return nullptr;
-    const qint32 indice = qFromLittleEndian<qint32>(LireOctets(sizeof(qint32)).constData());
-    if (indice < 0 || static_cast<std::size_t>(indice) >= FObjets.size())
-        throw ECTRightException(QStringLiteral("Flux du pont incohérent : objet %1 absent").arg(indice),
-                                TStatutCT::TypeDonnee);
-    return FObjets[static_cast<std::size_t>(indice)];
+    return FObjets[LireIndice(FObjets.size(), QStringLiteral("objet"))];
 }
 
 std::shared_ptr<TObjetNet> TCTStreamReader::ReadObjetNetDeType(const QString& NomType)

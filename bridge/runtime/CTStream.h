@@ -3,8 +3,9 @@
 // type code followed by its payload, so that a reader asking for another
 // type fails with the bridge's type-mismatch error instead of misreading.
 //
-// Payloads: Boolean one byte; Int32 and Int64 little-endian; strings as
-// UTF-8 with their byte length; Double and Decimal as invariant text ("."
+// Payloads: Boolean one byte; Int32 and Int64 little-endian; strings as an
+// index into the stream's own list of texts (in-process, a text is shared,
+// never encoded); Double and Decimal as invariant text ("."
 // decimal, shortest text that reads back to the same value), never in the
 // process's number format, so both sides read one value whatever their
 // locale; objects as an index into the stream's own list of .NET objects.
@@ -56,6 +57,7 @@ private:
 
     QByteArray FDonnees;
     std::vector<std::shared_ptr<TObjetNet>> FObjets;
+    std::vector<QString> FTextes;
 };
 
 class TCTStreamReader
@@ -113,10 +115,13 @@ private:
     bool LireCode(TCodeTypeCT Attendu, bool NullPermis = false);
     QByteArray LireOctets(qsizetype Nombre);
     QByteArray LireTexte();
+    // An index into one of the stream's lists of Taille entries.
+    std::size_t LireIndice(std::size_t Taille, const QString& Genre);
     static void Lier(TCTBaseObject& Proxy, std::shared_ptr<TObjetNet> Net);
 
     QByteArray FDonnees;
     std::vector<std::shared_ptr<TObjetNet>> FObjets;
+    std::vector<QString> FTextes;
     qsizetype FPosition = 0;
 };
 

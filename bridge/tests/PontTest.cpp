@@ -17,16 +17,20 @@ using namespace Qt::StringLiterals;
 TEST_F(PontTest, ChainesAllerRetour)
 {
     Echo echo;
-    const QString cas[] = {u""_s,
-                           u"abc"_s,
-                           u"L'Haÿ-les-Roses éàçÉ"_s,
-                           u"clef 𝄞 et 😀"_s,
+    const QString cas[] = {u""_s, u"abc"_s, u"L'Haÿ-les-Roses éàçÉ"_s, u"clef 𝄞 et 😀"_s,
                            QString(1, QChar(0)) + u"après nul"_s,
-                           QString(100000, u'x')};
+                           // A lone half of a pair crosses as it is, not replaced.
+                           u"demi "_s + QChar(0xD800) + u" paire"_s, QString(100000, u'x')};
     for (const QString& texte : cas) {
         SCOPED_TRACE(texte.left(40).toStdString());
-        EXPECT_EQ(echo.EchoChaine(texte), texte);
+        const QString retour = echo.EchoChaine(texte);
+        EXPECT_EQ(retour, texte);
+        EXPECT_EQ(retour.size(), texte.size());
     }
+    // A null text comes back empty, not null, as a .NET string does.
+    const QString nul = echo.EchoChaine(QString());
+    EXPECT_TRUE(nul.isEmpty());
+    EXPECT_FALSE(nul.isNull());
 }
 
 TEST_F(PontTest, EntiersEtBooleensAllerRetour)
