@@ -31,7 +31,7 @@ T LireInvariant(const QByteArray& Texte)
 }
 
 template <class T>
-void EcrireEntier(QByteArray& Donnees, T Valeur)
+void EcrireEntier(TOctetsCT& Donnees, T Valeur)
 {
     char octets[sizeof(T)];
     qToLittleEndian(Valeur, octets);
@@ -50,7 +50,7 @@ void TCTStreamWriter::EcrireTexte(TCodeTypeCT Code, const QByteArray& Utf8)
     FDonnees.reserve(FDonnees.size() + 1 + qsizetype(sizeof(qint32)) + Utf8.size());
     EcrireCode(Code);
     EcrireEntier<qint32>(FDonnees, static_cast<qint32>(Utf8.size()));
-    FDonnees.append(Utf8);
+    FDonnees.append(Utf8.constData(), Utf8.size());
 }
 
 void TCTStreamWriter::Write(const QString& Valeur)
@@ -59,7 +59,7 @@ void TCTStreamWriter::Write(const QString& Valeur)
     // what crosses is texts the other side keeps as they are.
     EcrireCode(TCodeTypeCT::Chaine);
     EcrireEntier<qint32>(FDonnees, static_cast<qint32>(FTextes.size()));
-    FTextes.push_back(Valeur);
+    FTextes.append(Valeur);
 }
 
 void TCTStreamWriter::Write(qint32 Valeur)
@@ -188,7 +188,8 @@ QString TCTStreamReader::ReadString()
     if (!LireCode(TCodeTypeCT::Chaine, true))
         return QStringLiteral("");
     // A null text reads as an empty one, as a .NET string does.
-    const QString& texte = FTextes[LireIndice(FTextes.size(), QStringLiteral("texte"))];
+    const QString& texte =
+        FTextes[static_cast<qsizetype>(LireIndice(static_cast<std::size_t>(FTextes.size()), QStringLiteral("texte")))];
     return texte.isNull() ? QStringLiteral("") : texte;
 }
 

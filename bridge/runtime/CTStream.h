@@ -16,12 +16,18 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <vector>
 
 class TCTBaseObject;
 class TObjetNet;
+
+// A stream's bytes and texts, kept inline up to the size most calls carry
+// (a few values): a call then allocates nothing for its streams.
+using TOctetsCT = QVarLengthArray<char, 32>;
+using TTextesCT = QVarLengthArray<QString, 2>;
 
 class TCTStreamWriter
 {
@@ -48,16 +54,16 @@ public:
     void WriteObjetNet(std::shared_ptr<TObjetNet> Objet);
     void WriteNull();
 
-    const QByteArray& Donnees() const { return FDonnees; }
+    QByteArray Donnees() const { return QByteArray(FDonnees.constData(), FDonnees.size()); }
 
 private:
     friend class TCTStreamReader;
     void EcrireCode(TCodeTypeCT Code);
     void EcrireTexte(TCodeTypeCT Code, const QByteArray& Utf8);
 
-    QByteArray FDonnees;
+    TOctetsCT FDonnees;
     std::vector<std::shared_ptr<TObjetNet>> FObjets;
-    std::vector<QString> FTextes;
+    TTextesCT FTextes;
 };
 
 class TCTStreamReader
@@ -119,9 +125,9 @@ private:
     std::size_t LireIndice(std::size_t Taille, const QString& Genre);
     static void Lier(TCTBaseObject& Proxy, std::shared_ptr<TObjetNet> Net);
 
-    QByteArray FDonnees;
+    TOctetsCT FDonnees;
     std::vector<std::shared_ptr<TObjetNet>> FObjets;
-    std::vector<QString> FTextes;
+    TTextesCT FTextes;
     qsizetype FPosition = 0;
 };
 
