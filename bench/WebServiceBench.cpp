@@ -23,7 +23,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,12 +75,7 @@ struct Banc
                    .match(QString::fromUtf8(Service.readLine()))
                    .captured(1)
                    .toInt();
-        auto m = std::make_unique<TQELMoteurMySQL>();
-        m->SetHost(Serveur.Host);
-        m->SetPort(Serveur.Port);
-        m->SetNomUtilisateur(Serveur.User);
-        m->SetMotDePasse(Serveur.Password);
-        m->SetNomBaseDeDonnees(Base);
+        const auto m = MySQL();
         m->EnvoyerRequete(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, NOM VARCHAR(40), MONTANT DOUBLE)"));
         m->EnvoyerRequete(QStringLiteral("CREATE TABLE A (ID INT AUTO_INCREMENT PRIMARY KEY, NOM VARCHAR(40))"));
         m->EnvoyerRequete(QStringLiteral("CREATE TABLE B (ID INT PRIMARY KEY, NOM VARCHAR(40), MONTANT DOUBLE)"));
@@ -96,7 +90,7 @@ struct Banc
             Serveur.DropDatabase(Base);
     }
 
-    std::unique_ptr<TQELDAL> MySQL() const
+    std::unique_ptr<TQELMoteurMySQL> MySQL() const
     {
         auto m = std::make_unique<TQELMoteurMySQL>();
         m->SetHost(Serveur.Host);
@@ -116,7 +110,6 @@ struct Banc
         m->OuvrirConnexion();
         return m;
     }
-    std::unique_ptr<TQELDAL> Moteur(bool Web) const { return Web ? this->Web() : MySQL(); }
 };
 
 Banc& LeBanc()

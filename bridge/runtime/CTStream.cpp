@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <charconv>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -138,13 +139,14 @@ bool TCTStreamReader::LireCode(TCodeTypeCT Attendu, bool NullPermis)
     throw ECTRightException::TypeDonnee(static_cast<int>(Attendu), static_cast<int>(code));
 }
 
-std::size_t TCTStreamReader::LireIndice(std::size_t Taille, const QString& Genre)
+template <class TListe>
+const typename TListe::value_type& TCTStreamReader::LireElement(const TListe& Liste, const QString& Genre)
 {
     const qint32 indice = qFromLittleEndian<qint32>(LireOctets(sizeof(qint32)).constData());
-    if (indice < 0 || static_cast<std::size_t>(indice) >= Taille)
+    if (indice < 0 || indice >= std::ssize(Liste))
         throw ECTRightException(QStringLiteral("Flux du pont incohérent : %1 %2 absent").arg(Genre).arg(indice),
                                 TStatutCT::TypeDonnee);
-    return static_cast<std::size_t>(indice);
+    return *(std::begin(Liste) + indice);
 }
 
 QByteArray TCTStreamReader::LireTexte()
@@ -188,8 +190,7 @@ QString TCTStreamReader::ReadString()
     if (!LireCode(TCodeTypeCT::Chaine, true))
         return QStringLiteral("");
     // A null text reads as an empty one, as a .NET string does.
-    const QString& texte =
-        FTextes[static_cast<qsizetype>(LireIndice(static_cast<std::size_t>(FTextes.size()), QStringLiteral("texte")))];
+    const QString& texte = LireElement(FTextes, QStringLiteral("texte"));
     return texte.isNull() ? QStringLiteral("") : texte;
 }
 
@@ -197,7 +198,7 @@ std::shared_ptr<TObjetNet> TCTStreamReader::ReadObjetNet()
 {
     if (!LireCode(TCodeTypeCT::Objet, true))
         return nullptr;
-    return FObjets[LireIndice(FObjets.size(), QStringLiteral("objet"))];
+    return LireElement(FObjets, QStringLiteral("objet"));
 }
 
 std::shared_ptr<TObjetNet> TCTStreamReader::ReadObjetNetDeType(const QString& NomType)

@@ -121,8 +121,10 @@ private:
     bool LireCode(TCodeTypeCT Attendu, bool NullPermis = false);
     QByteArray LireOctets(qsizetype Nombre);
     QByteArray LireTexte();
-    // An index into one of the stream's lists of Taille entries.
-    std::size_t LireIndice(std::size_t Taille, const QString& Genre);
+    // The entry of one of the stream's lists (texts or objects) whose index
+    // comes next; Genre names the list in the message of a bad index.
+    template <class TListe>
+    const typename TListe::value_type& LireElement(const TListe& Liste, const QString& Genre);
     static void Lier(TCTBaseObject& Proxy, std::shared_ptr<TObjetNet> Net);
 
     TOctetsCT FDonnees;
