@@ -2,15 +2,18 @@
 // turn, on the private server (the stand-in service on loopback): keyed reads,
 // write-then-read, auto-increment inserts and 10,000 writes in one block.
 // Prints the median time per statement of each engine, the latency the
-// service adds and the ratio.
+// service adds and the ratio; and the database's share of the service's
+// auto-increment insert beside a plain insert.
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/WebServiceBench
 #include "bench/MedianeBanc.h"
 #include "data/database/QELClassesMoteur.h"
 #include "data/database/QELDataSet.h"
 #include "data/datasets/Field.h"
+#include "data/engines/mysql/QELConnexionMySQL.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
 #include "data/engines/web/QELMoteurWebService.h"
+#include "standins/webservice/ServeurSQLWeb.h"
 #include "testsupport/MariaDbTestServer.h"
 #include "testsupport/RepertoireSource.h"
 
@@ -261,6 +264,53 @@ void BM_EcrituresEnBloc(benchmark::State& State)
 }
 BENCHMARK(BM_EcrituresEnBloc)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The database's share of the service's auto-increment insert: the one
+// exchange the service makes with the server for a numbered insert, beside a
+// plain insert, on connections of the kind the service uses, alternating in
+// rounds. The service's insert cannot cost less than this share and one HTTP
+// exchange.
+void BM_InsertionsNumeroteesServeur(benchmark::State& State)
+{
+    if (!Pret(State))
+        return;
+    const Banc& b = LeBanc();
+    TQELConnexionMySQL c;
+    c.SetHote(b.Serveur.Host);
+    c.SetPort(b.Serveur.Port);
+    c.SetUtilisateur(b.Serveur.User);
+    c.SetMotDePasse(b.Serveur.Password);
+    c.SetBaseDeDonnees(b.Base);
+    c.Connecter();
+    const QString table = QStringLiteral("banc_requetes");
+    c.Executer(TServeurSQLWeb::CreationTableSuivi(table));
+    const QString insertion = QStringLiteral("INSERT INTO A (NOM) VALUES ('n')");
+    std::vector<double>* temps[2] = {&Temps()["insertion_simple_serveur"], &Temps()["insertion_numerotee_serveur"]};
+    std::vector<TQELConnexionMySQL::TResultat> resultats;
+    int numero = 0;
+    for (auto _ : State) {
+        for (int tour = 0; tour < NbTours; ++tour) {
+            for (const bool numerotee : {tour % 2 != 0, tour % 2 == 0}) {
+                for (int i = 0; i < NbInsertions / NbTours; ++i) {
+                    const QString lot = TServeurSQLWeb::LotEcritureNumerotee(
+                        insertion, table, c.Litteral(QStringLiteral("banc-%1").arg(++numero)), true);
+                    QElapsedTimer t;
+                    t.start();
+                    if (numerotee)
+                        c.ExecuterChaque(lot, resultats);
+                    else
+                        c.Executer(insertion);
+                    temps[numerotee]->push_back(t.nsecsElapsed() / 1e9);
+                    if (numerotee && resultats.at(TServeurSQLWeb::RangEcriture(true)).IdInsere <= 0) {
+                        State.SkipWithError("insertion numérotée sans valeur auto-incrémentée");
+                        return;
+                    }
+                }
+            }
+        }
+    }
+}
+BENCHMARK(BM_InsertionsNumeroteesServeur)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Median per statement (microseconds) of each engine, the latency the
 // service adds and the ratio, per workload.
 void BM_Rapports(benchmark::State& State)
@@ -274,6 +324,10 @@ void BM_Rapports(benchmark::State& State)
         State.counters[std::string(travail) + "_ajout_us"] = web - mySql;
         State.counters[std::string(travail) + "_ratio"] = mySql > 0 ? web / mySql : 0;
     }
+    const double simple = Mediane(Temps()["insertion_simple_serveur"]) * 1e6;
+    const double numerotee = Mediane(Temps()["insertion_numerotee_serveur"]) * 1e6;
+    State.counters["insertion_numerotee_serveur_us"] = numerotee;
+    State.counters["insertion_numerotee_serveur_ratio"] = simple > 0 ? numerotee / simple : 0;
 }
 BENCHMARK(BM_Rapports)->Iterations(1);
 

@@ -591,16 +591,8 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Ecrire(const QString& Action, const QJs
     // the server one answer sent, so there are no more than these. The table
     // is made first, its statements would end the transaction.
     const QString nr = connexion.Litteral(numero);
-    const QString reponseNumero = autoInc
-        ? QStringLiteral("IF(LAST_INSERT_ID() <> @qel_id_avant, LAST_INSERT_ID(), NULL)")
-        : QStringLiteral("ROW_COUNT()");
-    const QString lot = (autoInc ? QStringLiteral("SET @qel_id_avant = LAST_INSERT_ID();START TRANSACTION;")
-                                 : QStringLiteral("START TRANSACTION;"))
-        + rq
-        + QStringLiteral(";INSERT INTO %1 (NR, STATUT, REPONSE) VALUES (%2, 200, %3);COMMIT")
-              .arg(table, nr, reponseNumero);
-    // Where the write's own answer stands among the exchange's results.
-    const size_t rangEcriture = autoInc ? 2 : 1;
+    const QString lot = LotEcritureNumerotee(rq, table, nr, autoInc);
+    const size_t rangEcriture = RangEcriture(autoInc);
     std::vector<TQELConnexionMySQL::TResultat> resultats;
     try {
         bool numeroRetenu = true;
@@ -676,6 +668,27 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::EcrireEnPlusieursEchanges(const QString
     }
 }
 
+QString TServeurSQLWeb::LotEcritureNumerotee(const QString& Ecriture, const QString& Table, const QString& Numero,
+                                             bool AutoInc)
+{
+    const QString reponseNumero = AutoInc
+        ? QStringLiteral("IF(LAST_INSERT_ID() <> @qel_id_avant, LAST_INSERT_ID(), NULL)")
+        : QStringLiteral("ROW_COUNT()");
+    return (AutoInc ? QStringLiteral("SET @qel_id_avant = LAST_INSERT_ID();START TRANSACTION;")
+                    : QStringLiteral("START TRANSACTION;"))
+        + Ecriture
+        + QStringLiteral(";INSERT INTO %1 (NR, STATUT, REPONSE) VALUES (%2, 200, %3);COMMIT")
+              .arg(Table, Numero, reponseNumero);
+}
+
+QString TServeurSQLWeb::CreationTableSuivi(const QString& Table)
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (NR VARCHAR(100) NOT NULL PRIMARY KEY,"
+                          " STATUT INT NOT NULL, REPONSE MEDIUMTEXT NOT NULL,"
+                          " QUAND TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP) ENGINE=InnoDB")
+        .arg(Table);
+}
+
 QString TServeurSQLWeb::TableSuivi()
 {
     const QString table = u'`' + FConfig.BaseSuivi + QStringLiteral("`.requetes");
@@ -683,10 +696,7 @@ QString TServeurSQLWeb::TableSuivi()
         TQELConnexionMySQL& serveur = Connexion(QString());
         serveur.Executer(
             QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET utf8mb4").arg(FConfig.BaseSuivi));
-        serveur.Executer(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (NR VARCHAR(100) NOT NULL PRIMARY KEY,"
-                                        " STATUT INT NOT NULL, REPONSE MEDIUMTEXT NOT NULL,"
-                                        " QUAND TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP) ENGINE=InnoDB")
-                             .arg(table));
+        serveur.Executer(CreationTableSuivi(table));
         // A client resends within minutes; a week is plenty.
         serveur.Executer(QStringLiteral("DELETE FROM %1 WHERE QUAND < NOW() - INTERVAL 7 DAY").arg(table));
         FSuiviPret = true;

@@ -82,6 +82,16 @@ public:
     // Encrypted twice, as the engine does (tests).
     static QString Encrypter(const QString& PhraseFixe, const QString& PhraseSecondaire, const QString& Texte);
 
+    // The one exchange of a numbered single write (an INSERT, UPDATE,
+    // DELETE or REPLACE without ';'): the write, its number (a literal)
+    // recorded in Table with the write's answer, the commit. The write's own
+    // result stands at RangEcriture among the exchange's results.
+    static QString LotEcritureNumerotee(const QString& Ecriture, const QString& Table, const QString& Numero,
+                                        bool AutoInc);
+    static constexpr size_t RangEcriture(bool AutoInc) { return AutoInc ? 2 : 1; }
+    // The table of the numbers of the writes that ran.
+    static QString CreationTableSuivi(const QString& Table);
+
 protected:
     bool handleRequest(const QHttpServerRequest& Requete, QTcpSocket* Socket) override;
     void missingHandler(const QHttpServerRequest& Requete, QTcpSocket* Socket) override;
