@@ -2,8 +2,9 @@
 // turn, on the private server (the stand-in service on loopback): keyed reads,
 // write-then-read, auto-increment inserts and 10,000 writes in one block.
 // Prints the median time per statement of each engine, the latency the
-// service adds and the ratio; and the database's share of the service's
-// auto-increment insert beside a plain insert.
+// service adds and the ratio; and two floors under the service's figures:
+// one HTTP exchange alone, and the database's share of an auto-increment
+// insert beside a plain insert.
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/WebServiceBench
 #include "bench/MedianeBanc.h"
@@ -13,6 +14,7 @@
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
 #include "data/engines/web/QELMoteurWebService.h"
+#include "data/engines/web/WebPostService.h"
 #include "standins/webservice/ServeurSQLWeb.h"
 #include "testsupport/MariaDbTestServer.h"
 #include "testsupport/RepertoireSource.h"
@@ -264,6 +266,38 @@ void BM_EcrituresEnBloc(benchmark::State& State)
 }
 BENCHMARK(BM_EcrituresEnBloc)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// One HTTP exchange alone, on the engine's transport set as the engine sets
+// it, with the service: an empty closing post, which the service answers
+// without acting on anything. A keyed read through the service cannot cost
+// less than the baseline's read and this exchange.
+void BM_EchangesHTTP(benchmark::State& State)
+{
+    if (!Pret(State))
+        return;
+    TWebPostService w(nullptr, true);
+    w.SetAgent(QStringLiteral("QelDalWS"));
+    w.SetHeader(QStringLiteral("Content-Type: application/json\r\nAccept-Encoding: gzip\r\nExpect:"));
+    w.SetServer(QStringLiteral("127.0.0.1"));
+    w.SetPort(LeBanc().Port);
+    w.SetAction(QStringLiteral("/FermerConnexion"));
+    w.SetMethode(TMethode::POST);
+    w.SetWaitResponse(true);
+    std::vector<double>& temps = Temps()["echange_http"];
+    for (auto _ : State) {
+        for (int i = 0; i < NbLectures; ++i) {
+            QElapsedTimer t;
+            t.start();
+            w.Execute();
+            temps.push_back(t.nsecsElapsed() / 1e9);
+            if (w.StatusCode() != u"200") {
+                State.SkipWithError("échange HTTP refusé par le service");
+                return;
+            }
+        }
+    }
+}
+BENCHMARK(BM_EchangesHTTP)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The database's share of the service's auto-increment insert: the one
 // exchange the service makes with the server for a numbered insert, beside a
 // plain insert, on connections of the kind the service uses, alternating in
@@ -324,6 +358,10 @@ void BM_Rapports(benchmark::State& State)
         State.counters[std::string(travail) + "_ajout_us"] = web - mySql;
         State.counters[std::string(travail) + "_ratio"] = mySql > 0 ? web / mySql : 0;
     }
+    const double http = Mediane(Temps()["echange_http"]) * 1e6;
+    const double lecture = Mediane(Temps()[Nom("lecture_cle", false)]) * 1e6;
+    State.counters["echange_http_us"] = http;
+    State.counters["lecture_cle_plancher_ratio"] = lecture > 0 ? (lecture + http) / lecture : 0;
     const double simple = Mediane(Temps()["insertion_simple_serveur"]) * 1e6;
     const double numerotee = Mediane(Temps()["insertion_numerotee_serveur"]) * 1e6;
     State.counters["insertion_numerotee_serveur_us"] = numerotee;
