@@ -358,12 +358,18 @@ void BM_Rapports(benchmark::State& State)
         State.counters[std::string(travail) + "_ajout_us"] = web - mySql;
         State.counters[std::string(travail) + "_ratio"] = mySql > 0 ? web / mySql : 0;
     }
+    // The floors, beside the baseline: the least a keyed read through the
+    // service costs (the baseline's read and one HTTP exchange), and the
+    // least its insert costs (its numbered exchange with the server and one
+    // HTTP exchange); and the numbered exchange beside a plain insert.
     const double http = Mediane(Temps()["echange_http"]) * 1e6;
     const double lecture = Mediane(Temps()[Nom("lecture_cle", false)]) * 1e6;
-    State.counters["echange_http_us"] = http;
-    State.counters["lecture_cle_plancher_ratio"] = lecture > 0 ? (lecture + http) / lecture : 0;
+    const double insertion = Mediane(Temps()[Nom("insertion_autoinc", false)]) * 1e6;
     const double simple = Mediane(Temps()["insertion_simple_serveur"]) * 1e6;
     const double numerotee = Mediane(Temps()["insertion_numerotee_serveur"]) * 1e6;
+    State.counters["echange_http_us"] = http;
+    State.counters["lecture_cle_plancher_ratio"] = lecture > 0 ? (lecture + http) / lecture : 0;
+    State.counters["insertion_autoinc_plancher_ratio"] = insertion > 0 ? (numerotee + http) / insertion : 0;
     State.counters["insertion_numerotee_serveur_us"] = numerotee;
     State.counters["insertion_numerotee_serveur_ratio"] = simple > 0 ? numerotee / simple : 0;
 }
