@@ -56,7 +56,17 @@ int CompareText(const QString& A, const QString& B)
 
 bool SameText(const QString& A, const QString& B)
 {
-    return A.size() == B.size() && CompareText(A, B) == 0;
+    // CompareText's equality, without its two upper-cased copies: field
+    // lookups by name call this once per field, often once per record.
+    if (A.size() != B.size())
+        return false;
+    const auto majuscule = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+    const QChar* a = A.constData();
+    const QChar* b = B.constData();
+    for (qsizetype i = 0; i < A.size(); ++i)
+        if (a[i] != b[i] && majuscule(a[i].unicode()) != majuscule(b[i].unicode()))
+            return false;
+    return true;
 }
 
 int Pos(const QString& Sub, const QString& S, int Depart)

@@ -9,6 +9,8 @@
 #include <limits>
 #include <random>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 std::string T(const QString& s)
@@ -695,6 +697,35 @@ TEST(SysUtilsDate, TextRoundTripOverAWideRange)
         EXPECT_EQ(FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), relu),
                   FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), v));
         EXPECT_NEAR(relu, v, 1e-9);
+    }
+}
+
+// ---- SameText ----------------------------------------------------------------
+
+TEST(SysUtilsSameText, FoldsOnlyAsciiLettersAndAgreesWithCompareText)
+{
+    struct Cas
+    {
+        QString A, B;
+        bool Pareils;
+    };
+    const Cas cas[] = {
+        {u"Nom"_s, u"NOM"_s, true},
+        {u"code_1"_s, u"CODE_1"_s, true},
+        {u"Nom"_s, u"Nam"_s, false},
+        {u"Nom"_s, u"Noms"_s, false},
+        {QString(), u""_s, true},
+        // Only a-z change case: accented letters stay apart.
+        {u"é"_s, u"É"_s, false},
+        // Characters 32 apart that are not letters stay apart too.
+        {u"a["_s, u"A{"_s, false},
+        {u"@"_s, u"`"_s, false},
+        {u"x^"_s, u"X~"_s, false},
+    };
+    for (const Cas& c : cas) {
+        EXPECT_EQ(SameText(c.A, c.B), c.Pareils) << T(c.A) << " / " << T(c.B);
+        EXPECT_EQ(SameText(c.B, c.A), c.Pareils) << T(c.B) << " / " << T(c.A);
+        EXPECT_EQ(CompareText(c.A, c.B) == 0, c.Pareils) << T(c.A) << " / " << T(c.B);
     }
 }
 

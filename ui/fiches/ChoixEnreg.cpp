@@ -442,11 +442,19 @@ void TFormChoixEnreg::kbmMemTableFilterRecord(TDataSet& DataSet, bool& Accept)
         if (!Accept)
             return;
     }
-    const QString mots = MemoFiltre->toPlainText();
+    const QString mots = FPassageFiltre ? FPassageFiltre->Mots : MemoFiltre->toPlainText();
     if (mots.isEmpty())
         return;
-    const TField* champ =
-        DataSet.FindField(FTriColonne ? kbmMemTable->IndexFieldNames() : FChampRech.section(u';', 0, 0));
+    const TField* champ = nullptr;
+    if (FPassageFiltre && FPassageFiltre->DataSet == &DataSet) {
+        champ = FPassageFiltre->Champ;
+    } else {
+        champ = DataSet.FindField(FTriColonne ? kbmMemTable->IndexFieldNames() : FChampRech.section(u';', 0, 0));
+        if (FPassageFiltre) {
+            FPassageFiltre->DataSet = &DataSet;
+            FPassageFiltre->Champ = champ;
+        }
+    }
     Accept = MotsPresents(mots, champ != nullptr ? champ->AsString() : QString());
 }
 
@@ -456,6 +464,10 @@ void TFormChoixEnreg::MemoFiltreChange()
     if (donnees == nullptr || !donnees->Active() || !donnees->Filtered())
         return;
     donnees->SetFiltered(false);
+    // Nothing changes the words or the fields while the records are
+    // filtered again: both are read once for the pass.
+    FPassageFiltre = TPassageFiltre{MemoFiltre->toPlainText()};
+    const auto finPassage = qScopeGuard([this] { FPassageFiltre.reset(); });
     donnees->SetFiltered(true);
     BitBtnOK->setEnabled(!donnees->IsEmpty());
 }

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TFormChoixEnreg : public TFicheBDD
 {
@@ -125,6 +126,17 @@ private:
     void MemoFiltreChange();
     void DBGridMouseUp(const QPoint& Position);
     void PanelResultatResize();
+
+    // What one filtering pass of MemoFiltreChange reads once rather than
+    // once per record: the words typed and, for the data set filtered, the
+    // field searched.
+    struct TPassageFiltre
+    {
+        QString Mots;
+        const TDataSet* DataSet = nullptr;
+        const TField* Champ = nullptr;
+    };
+    std::optional<TPassageFiltre> FPassageFiltre;
 
     TBookmark Signet = 0;
     QString FChampRech;
