@@ -275,8 +275,8 @@ void BM_EchangesHTTP(benchmark::State& State)
     if (!Pret(State))
         return;
     TWebPostService w(nullptr, true);
-    w.SetAgent(QStringLiteral("QelDalWS"));
-    w.SetHeader(QStringLiteral("Content-Type: application/json\r\nAccept-Encoding: gzip\r\nExpect:"));
+    w.SetAgent(TQELMoteurWebService::AgentWebPost);
+    w.SetHeader(TQELMoteurWebService::EntetesWebPost);
     w.SetServer(QStringLiteral("127.0.0.1"));
     w.SetPort(LeBanc().Port);
     w.SetAction(QStringLiteral("/FermerConnexion"));

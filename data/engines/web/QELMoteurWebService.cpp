@@ -323,10 +323,8 @@ QString TQELMoteurWebService::NumeroRequete()
 
 void TQELMoteurWebService::ConfigurerWebPost(TWebPostService& WebPost)
 {
-    WebPost.SetAgent(QStringLiteral("QelDalWS"));
-    // Each post goes at once: no wait for a "100 Continue" the service
-    // does not send.
-    WebPost.SetHeader(QStringLiteral("Content-Type: application/json\r\nAccept-Encoding: gzip\r\nExpect:"));
+    WebPost.SetAgent(AgentWebPost);
+    WebPost.SetHeader(EntetesWebPost);
     QString url = Trim(FUrl).toLower();
     if (url.contains(QLatin1String("https://"))) {
         WebPost.SetModeHttps(true);

@@ -77,6 +77,11 @@ public:
     // Shared with the service; a setting replaces it.
     static inline const QString PhraseFixeParDefaut = QStringLiteral("Qel!DalWS#2016@k");
     static constexpr int NbMaxRequetesParBloc = 300;
+    // The agent and headers of every post. Each post goes at once: an empty
+    // "Expect:" waits for no "100 Continue", which the service does not send.
+    static inline const QString AgentWebPost = QStringLiteral("QelDalWS");
+    static inline const QString EntetesWebPost =
+        QStringLiteral("Content-Type: application/json\r\nAccept-Encoding: gzip\r\nExpect:");
 
     static TDelaisWebService& Delais();
 
