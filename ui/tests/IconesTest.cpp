@@ -111,4 +111,27 @@ TEST(IconesTest, UnknownNamesGiveNoImageAndSingleColourRendering)
     EXPECT_GT(PixelsVisibles(blanc), 16);
 }
 
+// Renderings are kept once made: each set, size and colour keeps its own,
+// and what a caller does to its copy changes none of them.
+TEST(IconesTest, RenderingsKeptApartBySetSizeAndColour)
+{
+    const TCollectionIcones clair(false), sombre(true);
+    const QString nom = QStringLiteral("Commun\\Imprimer");
+    QImage premiere = clair.Image(nom, 16, 16);
+    const QImage reference = premiere.copy();
+    premiere.fill(Qt::red);
+    EXPECT_EQ(clair.Image(nom, 16, 16), reference);
+    EXPECT_EQ(clair.Image(nom.toUpper(), 16, 16), reference);
+    EXPECT_EQ(clair.Image(nom, 20, 20).size(), QSize(20, 20));
+    EXPECT_EQ(clair.Image(nom, 16, 20).size(), QSize(16, 20));
+    EXPECT_NE(sombre.Image(nom, 16, 16), reference);
+    const QImage blanc = clair.Image(nom, 16, 16, clWhite);
+    EXPECT_NE(blanc, reference);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (qAlpha(blanc.pixel(x, y)) == 255) {
+                EXPECT_EQ(blanc.pixel(x, y), qRgb(255, 255, 255));
+            }
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 #include "ui/theme/IconesTheme.h"
 
+#include <QCache>
 #include <QDir>
 #include <QIconEngine>
+#include <QMutex>
 #include <QFile>
 #include <QHash>
 #include <QGuiApplication>
@@ -279,18 +281,36 @@ QImage TCollectionIcones::Image(const QString& Nom, int Largeur, int Hauteur, TC
 {
     if (Largeur <= 0 || Hauteur <= 0)
         return QImage();
-    QSvgRenderer rendu(Svg(Nom, qMax(Largeur, Hauteur)));
-    if (!rendu.isValid())
-        return QImage();
-    QImage image(Largeur, Hauteur, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    rendu.render(&p, QRectF(0, 0, Largeur, Hauteur));
-    if (CouleurImage != clDefault) {
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(image.rect(), VersQColor(CouleurImage));
+    // Widgets draw the same icons at each paint: each is read and rendered
+    // once per size and colour. The cache is counted in pixels.
+    static QMutex verrou;
+    static QCache<QString, QImage> rendus(4 << 20);
+    const QString cle = QStringLiteral("%1|%2|%3x%4|%5")
+                            .arg(FSombre)
+                            .arg(Nom.toLower())
+                            .arg(Largeur)
+                            .arg(Hauteur)
+                            .arg(static_cast<qint64>(CouleurImage));
+    {
+        const QMutexLocker garde(&verrou);
+        if (const QImage* deja = rendus.object(cle))
+            return *deja;
     }
+    QImage image;
+    QSvgRenderer rendu(Svg(Nom, qMax(Largeur, Hauteur)));
+    if (rendu.isValid()) {
+        image = QImage(Largeur, Hauteur, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        rendu.render(&p, QRectF(0, 0, Largeur, Hauteur));
+        if (CouleurImage != clDefault) {
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(image.rect(), VersQColor(CouleurImage));
+        }
+    }
+    const QMutexLocker garde(&verrou);
+    rendus.insert(cle, new QImage(image), qMax<qsizetype>(1, qsizetype(Largeur) * Hauteur));
     return image;
 }
 
