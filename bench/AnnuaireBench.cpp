@@ -3,7 +3,8 @@
 // then one bridge object and six property reads per file, with its firm),
 // beside the same rows read by one SELECT through the data layer, in the
 // same run, in alternating rounds. The demo's directory part makes the firm
-// (4,000 files shared between CAB1 and CAB2). Server from QEL_MARIADB_ENV, as for the tests:
+// (4,000 files shared between CAB1 and CAB2). Server from QEL_MARIADB_ENV,
+// as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/AnnuaireBench
 #include "bench/BancUnique.h"

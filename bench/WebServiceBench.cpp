@@ -161,12 +161,29 @@ void LectureCle(TQELDAL& M, int Id)
         throw std::runtime_error("lecture par clé sans résultat");
 }
 
-// Runs a workload on both engines in turn, in rounds, the engine that goes
-// first changing at each round: both meet the same state of the machine. A
-// round gives the engine's list of times of that workload and returns what
-// went wrong, or nothing.
+// Runs two sides of a measure in turn, in rounds, the side that goes first
+// changing at each round: both meet the same state of the machine. A round
+// of a side (Tour(second side, round)) returns what went wrong, or nothing.
 constexpr int NbTours = 6;
 
+template <class Tour>
+bool Alterner(benchmark::State& State, Tour&& T)
+{
+    for (auto _ : State) {
+        for (int tour = 0; tour < NbTours; ++tour) {
+            for (const bool second : {tour % 2 != 0, tour % 2 == 0}) {
+                if (const char* erreur = T(second, tour)) {
+                    State.SkipWithError(erreur);
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// A workload on both engines in alternating rounds; a round gives the
+// engine's list of times of that workload.
 template <class Travail>
 void EnAlternance(benchmark::State& State, const char* Charge, int ParTour, Travail&& T)
 {
@@ -175,17 +192,8 @@ void EnAlternance(benchmark::State& State, const char* Charge, int ParTour, Trav
     auto mySql = LeBanc().MySQL();
     auto web = LeBanc().Web();
     std::vector<double>* temps[2] = {&Temps()[Nom(Charge, false)], &Temps()[Nom(Charge, true)]};
-    for (auto _ : State) {
-        for (int tour = 0; tour < NbTours; ++tour) {
-            for (const bool estWeb : {tour % 2 != 0, tour % 2 == 0}) {
-                if (const char* erreur = T(estWeb ? *web : *mySql, *temps[estWeb], estWeb, tour)) {
-                    State.SkipWithError(erreur);
-                    return;
-                }
-            }
-        }
-    }
-    State.SetItemsProcessed(State.iterations() * NbTours * ParTour * 2);
+    if (Alterner(State, [&](bool EstWeb, int Tour) { return T(EstWeb ? *web : *mySql, *temps[EstWeb], EstWeb, Tour); }))
+        State.SetItemsProcessed(State.iterations() * NbTours * ParTour * 2);
 }
 
 void BM_LecturesParCle(benchmark::State& State)
@@ -321,27 +329,22 @@ void BM_InsertionsNumeroteesServeur(benchmark::State& State)
     std::vector<double>* temps[2] = {&Temps()["insertion_simple_serveur"], &Temps()["insertion_numerotee_serveur"]};
     std::vector<TQELConnexionMySQL::TResultat> resultats;
     int numero = 0;
-    for (auto _ : State) {
-        for (int tour = 0; tour < NbTours; ++tour) {
-            for (const bool numerotee : {tour % 2 != 0, tour % 2 == 0}) {
-                for (int i = 0; i < NbInsertions / NbTours; ++i) {
-                    const QString lot = TServeurSQLWeb::LotEcritureNumerotee(
-                        insertion, table, c.Litteral(QStringLiteral("banc-%1").arg(++numero)), true);
-                    QElapsedTimer t;
-                    t.start();
-                    if (numerotee)
-                        c.ExecuterChaque(lot, resultats);
-                    else
-                        c.Executer(insertion);
-                    temps[numerotee]->push_back(t.nsecsElapsed() / 1e9);
-                    if (numerotee && resultats.at(TServeurSQLWeb::RangEcriture(true)).IdInsere <= 0) {
-                        State.SkipWithError("insertion numérotée sans valeur auto-incrémentée");
-                        return;
-                    }
-                }
-            }
+    Alterner(State, [&](bool Numerotee, int) -> const char* {
+        for (int i = 0; i < NbInsertions / NbTours; ++i) {
+            const QString lot = TServeurSQLWeb::LotEcritureNumerotee(
+                insertion, table, c.Litteral(QStringLiteral("banc-%1").arg(++numero)), true);
+            QElapsedTimer t;
+            t.start();
+            if (Numerotee)
+                c.ExecuterChaque(lot, resultats);
+            else
+                c.Executer(insertion);
+            temps[Numerotee]->push_back(t.nsecsElapsed() / 1e9);
+            if (Numerotee && resultats.at(TServeurSQLWeb::RangEcriture(true)).IdInsere <= 0)
+                return "insertion numérotée sans valeur auto-incrémentée";
         }
-    }
+        return nullptr;
+    });
 }
 BENCHMARK(BM_InsertionsNumeroteesServeur)->Iterations(1)->Unit(benchmark::kMillisecond);
 

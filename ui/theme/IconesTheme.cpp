@@ -282,7 +282,7 @@ QImage TCollectionIcones::Image(const QString& Nom, int Largeur, int Hauteur, TC
     if (Largeur <= 0 || Hauteur <= 0)
         return QImage();
     // Widgets draw the same icons at each paint: each is read and rendered
-    // once per size and colour. The cache is counted in pixels.
+    // once per set, size and colour. The cache is counted in pixels.
     static QMutex verrou;
     static QCache<QString, QImage> rendus(4 << 20);
     const QString cle = QStringLiteral("%1|%2|%3x%4|%5")
