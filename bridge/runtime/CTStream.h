@@ -19,7 +19,6 @@
 #include <QVarLengthArray>
 
 #include <memory>
-#include <vector>
 
 class TCTBaseObject;
 class TObjetNet;
@@ -28,6 +27,7 @@ class TObjetNet;
 // (a few values): a call then allocates nothing for its streams.
 using TOctetsCT = QVarLengthArray<char, 32>;
 using TTextesCT = QVarLengthArray<QString, 2>;
+using TObjetsCT = QVarLengthArray<std::shared_ptr<TObjetNet>, 1>;
 
 class TCTStreamWriter
 {
@@ -62,7 +62,7 @@ private:
     void EcrireTexte(TCodeTypeCT Code, const QByteArray& Utf8);
 
     TOctetsCT FDonnees;
-    std::vector<std::shared_ptr<TObjetNet>> FObjets;
+    TObjetsCT FObjets;
     TTextesCT FTextes;
 };
 
@@ -128,7 +128,7 @@ private:
     static void Lier(TCTBaseObject& Proxy, std::shared_ptr<TObjetNet> Net);
 
     TOctetsCT FDonnees;
-    std::vector<std::shared_ptr<TObjetNet>> FObjets;
+    TObjetsCT FObjets;
     TTextesCT FTextes;
     qsizetype FPosition = 0;
 };

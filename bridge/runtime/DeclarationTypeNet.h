@@ -15,6 +15,7 @@
 #include <functional>
 #include <tuple>
 #include <type_traits>
+#include <typeinfo>
 
 // Reading an argument and writing a result on the component side.
 template <class T, class Enable = void>
@@ -86,6 +87,11 @@ namespace DetailDeclarationNet {
 template <class Obj>
 Obj& Objet(TObjetNet& Objet)
 {
+    // Nearly every call reaches an object of exactly the declared class: an
+    // equal type is cheaper to check than a cast through the hierarchy.
+    if constexpr (!std::is_abstract_v<Obj>)
+        if (typeid(Objet) == typeid(Obj))
+            return static_cast<Obj&>(Objet);
     auto* objet = dynamic_cast<Obj*>(&Objet);
     if (!objet)
         throw ECTRightException(QStringLiteral("Objet .NET de type inattendu : %1").arg(Objet.NomTypeNet()),
