@@ -23,8 +23,9 @@
 class TCTBaseObject;
 class TObjetNet;
 
-// A stream's bytes and texts, kept inline up to the size most calls carry
-// (a few values): a call then allocates nothing for its streams.
+// A stream's bytes, texts and objects, kept inline up to the size most calls
+// carry (a few values, one object): a call then allocates nothing for its
+// streams.
 using TOctetsCT = QVarLengthArray<char, 32>;
 using TTextesCT = QVarLengthArray<QString, 2>;
 using TObjetsCT = QVarLengthArray<std::shared_ptr<TObjetNet>, 1>;

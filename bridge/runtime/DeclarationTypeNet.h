@@ -89,9 +89,8 @@ Obj& Objet(TObjetNet& Objet)
 {
     // Nearly every call reaches an object of exactly the declared class: an
     // equal type is cheaper to check than a cast through the hierarchy.
-    if constexpr (!std::is_abstract_v<Obj>)
-        if (typeid(Objet) == typeid(Obj))
-            return static_cast<Obj&>(Objet);
+    if (typeid(Objet) == typeid(Obj))
+        return static_cast<Obj&>(Objet);
     auto* objet = dynamic_cast<Obj*>(&Objet);
     if (!objet)
         throw ECTRightException(QStringLiteral("Objet .NET de type inattendu : %1").arg(Objet.NomTypeNet()),
