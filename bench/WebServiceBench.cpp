@@ -17,6 +17,7 @@
 #include "data/engines/web/WebPostService.h"
 #include "standins/webservice/ServeurSQLWeb.h"
 #include "testsupport/MariaDbTestServer.h"
+#include "testsupport/data/ConnexionMariaDb.h"
 #include "testsupport/RepertoireSource.h"
 
 #include <benchmark/benchmark.h>
@@ -317,11 +318,7 @@ void BM_InsertionsNumeroteesServeur(benchmark::State& State)
         return;
     const Banc& b = LeBanc();
     TQELConnexionMySQL c;
-    c.SetHote(b.Serveur.Host);
-    c.SetPort(b.Serveur.Port);
-    c.SetUtilisateur(b.Serveur.User);
-    c.SetMotDePasse(b.Serveur.Password);
-    c.SetBaseDeDonnees(b.Base);
+    qeltest::ReglerConnexion(c, b.Serveur, b.Base);
     c.Connecter();
     const QString table = QStringLiteral("banc_requetes");
     c.Executer(TServeurSQLWeb::CreationTableSuivi(table));

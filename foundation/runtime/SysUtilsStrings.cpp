@@ -31,12 +31,21 @@ QString TrimRight(const QString& S)
     return S.left(fin);
 }
 
+namespace {
+
+// The only case change these functions make: a to z.
+char16_t MajusculeAscii(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
+
+} // namespace
+
 QString UpperCase(const QString& S)
 {
     QString r = S;
     for (QChar& c : r)
-        if (c.unicode() >= u'a' && c.unicode() <= u'z')
-            c = QChar(c.unicode() - 32);
+        c = QChar(MajusculeAscii(c.unicode()));
     return r;
 }
 
@@ -60,11 +69,10 @@ bool SameText(const QString& A, const QString& B)
     // lookups by name call this once per field, often once per record.
     if (A.size() != B.size())
         return false;
-    const auto majuscule = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
     const QChar* a = A.constData();
     const QChar* b = B.constData();
     for (qsizetype i = 0; i < A.size(); ++i)
-        if (a[i] != b[i] && majuscule(a[i].unicode()) != majuscule(b[i].unicode()))
+        if (a[i] != b[i] && MajusculeAscii(a[i].unicode()) != MajusculeAscii(b[i].unicode()))
             return false;
     return true;
 }
