@@ -8,8 +8,9 @@
 // - what a user waits for: a fresh process that loads a 20-column table of
 //   10,000 or 100,000 rows (1,000,000 with QEL_BENCH_MILLION=1) and ends,
 //   beside `mariadb -N -e 'SELECT * FROM ...' > /dev/null` in a fresh
-//   process, each with its own peak memory (read by GNU time), the side that
-//   goes first changing at each run; the table is made on first use.
+//   process, each with its own peak memory (read by GNU time), after one
+//   untimed load of each, the side that goes first changing at each run;
+//   the table is made on first use.
 //   The same load into a dataset a data source watches, which takes every
 //   row through Append and Post, is measured beside it.
 // The server's address comes from QEL_MARIADB_ENV, as for the tests:
@@ -468,20 +469,24 @@ void BM_Chargement_ProcessusNeuf(benchmark::State& State)
     const std::string base = LeBanc().Base.toStdString();
     const std::string options = "--defaults-file=" + LeBanc().Options.toStdString();
     const std::string programme = CheminProgramme();
+    const auto client = [&] { return Lancer({"mariadb", options, "-N", "-e", "SELECT * FROM " + table, base}); };
+    const auto qel = [&](const char* Mode) { return Lancer({programme, Mode, base, table}); };
+    // One untimed load of each first: the table's pages, which the larger
+    // tables have pushed out of the server's buffer pool, are not read back from
+    // the data files by whichever side comes first.
+    client();
+    qel("--charger");
     bool clientDAbord = false;
     for (auto _ : State) {
         // The side that goes first changes at each run: both meet the same
         // state of the server's and the system's caches.
         TRun run;
-        const auto client = [&] {
-            run.Client = Lancer({"mariadb", options, "-N", "-e", "SELECT * FROM " + table, base});
-        };
         if (clientDAbord)
-            client();
-        run.Qel = Lancer({programme, "--charger", base, table});
-        run.Evenements = Lancer({programme, "--charger-surveille", base, table});
+            run.Client = client();
+        run.Qel = qel("--charger");
+        run.Evenements = qel("--charger-surveille");
         if (!clientDAbord)
-            client();
+            run.Client = client();
         clientDAbord = !clientDAbord;
         if (!run.Qel.Reussi || !run.Evenements.Reussi || !run.Client.Reussi) {
             State.SkipWithError(run.Client.Reussi ? "le chargement a échoué" : "le client mariadb a échoué");
