@@ -7,6 +7,7 @@
 //     a bare QTableView on the same rows scrolled to a far row (scrollTo
 //     plus repaint), and beside std::lower_bound on a sorted column;
 //   a two-word filter beside the same folding and word test in a loop.
+// Three rounds, the baselines first in the second.
 #include "data/datasets/DataSource.h"
 #include "data/datasets/Field.h"
 #include "data/datasets/QELMemTable.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -264,13 +266,40 @@ void FiltreDeuxMotsVector(benchmark::State& State)
 
 } // namespace
 
-BENCHMARK(Ouverture)->Unit(benchmark::kMillisecond);
-BENCHMARK(OuvertureVector)->Unit(benchmark::kMillisecond);
-BENCHMARK(ClicTitre)->Unit(benchmark::kMillisecond);
-BENCHMARK(RepaintVue)->Unit(benchmark::kMillisecond);
-BENCHMARK(ClicTitreVector)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Recherche)->Unit(benchmark::kMillisecond);
-BENCHMARK(RepaintVue)->Unit(benchmark::kMillisecond);
-BENCHMARK(RechercheVector)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FiltreDeuxMots)->Unit(benchmark::kMillisecond);
-BENCHMARK(FiltreDeuxMotsVector)->Unit(benchmark::kMillisecond);
+// Three rounds of each measure with its baselines, the baselines going
+// first in every other round: both sides meet the same state of the machine.
+int main(int argc, char** argv)
+{
+    using Fonction = void (*)(benchmark::State&);
+    struct Banc
+    {
+        const char* Nom;
+        Fonction F;
+        benchmark::TimeUnit Unite = benchmark::kMillisecond;
+    };
+    const std::vector<std::vector<Banc>> groupes = {
+        {{"Ouverture", Ouverture}, {"OuvertureVector", OuvertureVector}},
+        {{"ClicTitre", ClicTitre},
+         {"RepaintVue", RepaintVue},
+         {"ClicTitreVector", ClicTitreVector, benchmark::kMicrosecond}},
+        {{"Recherche", Recherche},
+         {"RepaintVue", RepaintVue},
+         {"RechercheVector", RechercheVector, benchmark::kMicrosecond}},
+        {{"FiltreDeuxMots", FiltreDeuxMots}, {"FiltreDeuxMotsVector", FiltreDeuxMotsVector}},
+    };
+    for (int tour = 0; tour < 3; ++tour) {
+        for (const auto& groupe : groupes) {
+            std::vector<Banc> ordre = groupe;
+            if (tour % 2)
+                std::rotate(ordre.begin(), ordre.begin() + 1, ordre.end());
+            for (const Banc& b : ordre)
+                benchmark::RegisterBenchmark(b.Nom, b.F)->Unit(b.Unite);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
