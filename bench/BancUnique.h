@@ -2,13 +2,15 @@
 // What the benches on one shared set-up have in common: the set-up made
 // once, by the first measure that needs it, and dropped after the runs,
 // while the application and the program's statics still exist (its bases
-// go with it); a measure and its baseline registered in alternating rounds,
-// so that a change of load touches both alike.
+// go with it); a measure and its baselines registered in rounds, each going
+// first in turn, so that a change of load touches all of them alike.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 // TBanc: the bench's set-up, with Erreur (empty when it can run).
 template <class TBanc>
@@ -43,15 +45,34 @@ private:
     }
 };
 
-// Tours rounds of the measure then its baseline, Iterations each, in
-// milliseconds.
+// A measure or one of its baselines, registered in rounds.
+struct TMesureBanc
+{
+    const char* Nom;
+    void (*F)(benchmark::State&);
+    benchmark::TimeUnit Unite = benchmark::kMillisecond;
+};
+
+// Tours rounds of a measure and its baselines, each going first in turn;
+// Iterations each (0: as many as the library decides).
+inline void EnregistrerEnTours(std::vector<TMesureBanc> Groupe, int Iterations, int Tours = 3)
+{
+    for (int t = 0; t < Tours; ++t) {
+        for (const TMesureBanc& m : Groupe) {
+            benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(m.Nom, m.F)->Unit(m.Unite);
+            if (Iterations > 0)
+                b->Iterations(Iterations);
+        }
+        std::rotate(Groupe.begin(), Groupe.begin() + 1, Groupe.end());
+    }
+}
+
+// Tours rounds of the measure and its baseline, Iterations each, in
+// milliseconds, the baseline first in every other round.
 inline void EnregistrerAlternes(const char* Mesure, void (*FMesure)(benchmark::State&), const char* Base,
                                 void (*FBase)(benchmark::State&), int Iterations, int Tours = 3)
 {
-    for (int t = 0; t < Tours; ++t) {
-        benchmark::RegisterBenchmark(Mesure, FMesure)->Unit(benchmark::kMillisecond)->Iterations(Iterations);
-        benchmark::RegisterBenchmark(Base, FBase)->Unit(benchmark::kMillisecond)->Iterations(Iterations);
-    }
+    EnregistrerEnTours({{Mesure, FMesure}, {Base, FBase}}, Iterations, Tours);
 }
 
 // A bench's main: the registered measures run, then the set-up goes.

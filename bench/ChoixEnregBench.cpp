@@ -7,7 +7,8 @@
 //     a bare QTableView on the same rows scrolled to a far row (scrollTo
 //     plus repaint), and beside std::lower_bound on a sorted column;
 //   a two-word filter beside the same folding and word test in a loop.
-// Three rounds, the baselines first in the second.
+// Three rounds of each, each side going first in turn.
+#include "bench/BancUnique.h"
 #include "data/datasets/DataSource.h"
 #include "data/datasets/Field.h"
 #include "data/datasets/QELMemTable.h"
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
-#include <vector>
 
 namespace {
 
@@ -266,36 +266,19 @@ void FiltreDeuxMotsVector(benchmark::State& State)
 
 } // namespace
 
-// Three rounds of each measure with its baselines, the baselines going
-// first in every other round: both sides meet the same state of the machine.
+// Three rounds of each measure with its baselines, each going first in turn.
 int main(int argc, char** argv)
 {
-    using Fonction = void (*)(benchmark::State&);
-    struct Banc
-    {
-        const char* Nom;
-        Fonction F;
-        benchmark::TimeUnit Unite = benchmark::kMillisecond;
-    };
-    const std::vector<std::vector<Banc>> groupes = {
-        {{"Ouverture", Ouverture}, {"OuvertureVector", OuvertureVector}},
-        {{"ClicTitre", ClicTitre},
-         {"RepaintVue", RepaintVue},
-         {"ClicTitreVector", ClicTitreVector, benchmark::kMicrosecond}},
-        {{"Recherche", Recherche},
-         {"RepaintVue", RepaintVue},
-         {"RechercheVector", RechercheVector, benchmark::kMicrosecond}},
-        {{"FiltreDeuxMots", FiltreDeuxMots}, {"FiltreDeuxMotsVector", FiltreDeuxMotsVector}},
-    };
-    for (int tour = 0; tour < 3; ++tour) {
-        for (const auto& groupe : groupes) {
-            std::vector<Banc> ordre = groupe;
-            if (tour % 2)
-                std::rotate(ordre.begin(), ordre.begin() + 1, ordre.end());
-            for (const Banc& b : ordre)
-                benchmark::RegisterBenchmark(b.Nom, b.F)->Unit(b.Unite);
-        }
-    }
+    EnregistrerEnTours({{"Ouverture", Ouverture}, {"OuvertureVector", OuvertureVector}}, 0);
+    EnregistrerEnTours({{"ClicTitre", ClicTitre},
+                        {"RepaintVue", RepaintVue},
+                        {"ClicTitreVector", ClicTitreVector, benchmark::kMicrosecond}},
+                       0);
+    EnregistrerEnTours({{"Recherche", Recherche},
+                        {"RepaintVue", RepaintVue},
+                        {"RechercheVector", RechercheVector, benchmark::kMicrosecond}},
+                       0);
+    EnregistrerEnTours({{"FiltreDeuxMots", FiltreDeuxMots}, {"FiltreDeuxMotsVector", FiltreDeuxMotsVector}}, 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
