@@ -8,6 +8,7 @@
 // process). Each case makes what it needs (an extraction first writes the
 // archive it reads, untimed), so any filter runs alone; the scratch folder
 // goes at the end.
+#include "bench/BancUnique.h"
 #include "bench/ProcessusBanc.h"
 #include "foundation/archive/QELZip.h"
 #include "foundation/log/QelMessageDlg.h"
@@ -296,11 +297,8 @@ BENCHMARK(BM_Extraire)->Apply(Cas<1>);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (const int r = LancerBancs(argc, argv))
+        return r;
     std::printf("\n%-52s %10s %10s %8s %8s\n", "", "QELZip s", "Info-ZIP s", "rapport", "rap. CPU");
     for (const auto& [nom, temps] : Totaux) {
         const auto& [nous, eux] = temps;

@@ -75,6 +75,18 @@ inline void EnregistrerAlternes(const char* Mesure, void (*FMesure)(benchmark::S
     EnregistrerEnTours({{Mesure, FMesure}, {Base, FBase}}, Iterations, Tours);
 }
 
+// A bench's main once its measures are registered: runs them; 1 for an
+// argument the library does not know.
+inline int LancerBancs(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
 // A bench's main: the registered measures run, then the set-up goes.
 template <class TBanc>
 int ExecuterBancs(int argc, char** argv)

@@ -279,10 +279,5 @@ int main(int argc, char** argv)
                         {"RechercheVector", RechercheVector, benchmark::kMicrosecond}},
                        0);
     EnregistrerEnTours({{"FiltreDeuxMots", FiltreDeuxMots}, {"FiltreDeuxMotsVector", FiltreDeuxMotsVector}}, 0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return LancerBancs(argc, argv);
 }

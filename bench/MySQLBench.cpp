@@ -16,6 +16,7 @@
 // The server's address comes from QEL_MARIADB_ENV, as for the tests:
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/MySQLBench
+#include "bench/BancUnique.h"
 #include "bench/MedianeBanc.h"
 #include "bench/ProcessusBanc.h"
 #include "data/database/QELDataBase.h"
@@ -565,10 +566,5 @@ int main(int argc, char** argv)
         neuf->Arg(1'000'000);
     // Last, so that it sums up the others.
     benchmark::RegisterBenchmark("BM_Rapports", BM_Rapports)->Iterations(1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return LancerBancs(argc, argv);
 }
