@@ -1,8 +1,8 @@
 #include "standins/webservice/ServeurSQLWeb.h"
 
 #include "data/engines/mysql/QELConnexionMySQL.h"
+#include "data/engines/web/ArbreJSON.h"
 #include "data/engines/web/ChaineJSON.h"
-#include "data/engines/web/LecteurJSON.h"
 #include "foundation/runtime/Exception.h"
 
 #include <QCryptographicHash>
@@ -13,7 +13,9 @@
 #include <QSaveFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
 #include <mysql.h>
@@ -233,14 +235,14 @@ void TServeurSQLWeb::missingHandler(const QHttpServerRequest& Requete, QTcpSocke
 TServeurSQLWeb::TReponse TServeurSQLWeb::Traiter(const QString& Action, const QByteArray& Corps)
 {
     AbandonnerBlocsInactifs();
-    QJsonObject o;
+    QELJSON::TArbreJSON corps;
     if (!Corps.trimmed().isEmpty()) {
         QJsonParseError e;
-        const QJsonDocument d = QELJSON::LireDocument(Corps, &e);
-        if (!d.isObject())
+        if (!corps.LireUtf8(Corps, &e) || corps.Racine().Type() != QJsonValue::Object)
             return {400, QStringLiteral("Corps de requête JSON invalide : %1").arg(e.errorString()).toUtf8()};
-        o = d.object();
     }
+    // An empty body is an object without members.
+    const QELJSON::TNoeudJSON o = corps.Racine();
     // The key first: a post that does not prove it changes nothing, not
     // even the record of request numbers or a block.
     QString base;
@@ -253,9 +255,8 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Traiter(const QString& Action, const QB
     }
     // A numbered write already run gets its first answer again, to a client
     // of the same base only.
-    const QString numero = o.value(QStringLiteral("Nr")).toString().isEmpty()
-        ? QString()
-        : NumeroDeSession(base, o.value(QStringLiteral("Nr")).toString());
+    const QString numero =
+        o.Membre(u"Nr").Texte().isEmpty() ? QString() : NumeroDeSession(base, o.Membre(u"Nr").Texte());
     if (!numero.isEmpty()) {
         TReponse deja;
         try {
@@ -263,8 +264,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Traiter(const QString& Action, const QB
             // tells whether it already ran: only the answers kept in memory
             // are looked up first.
             if (EstEcriture(Action) ? ReponseEnMemoire(numero, deja) : ReponseConnue(numero, deja)) {
-                Journaliser(
-                    QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, o.value(QStringLiteral("Nr")).toString()));
+                Journaliser(QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, o.Membre(u"Nr").Texte()));
                 return deja;
             }
         } catch (const std::exception& e) {
@@ -294,7 +294,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Traiter(const QString& Action, const QB
     return r;
 }
 
-TServeurSQLWeb::TReponse TServeurSQLWeb::TraiterAction(const QString& Action, const QJsonObject& O)
+TServeurSQLWeb::TReponse TServeurSQLWeb::TraiterAction(const QString& Action, const QELJSON::TNoeudJSON& O)
 {
     if (Action == u"OuvrirConnexion")
         return OuvrirConnexion(O);
@@ -308,7 +308,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::TraiterAction(const QString& Action, co
         return {200, l.value(0).value(0, QStringLiteral("0")).toUtf8()};
     }
     if (Action == u"Executer") {
-        const QString base = O.value(QStringLiteral("Db")).toString().isEmpty() ? QString() : BaseOuverte(O);
+        const QString base = O.Membre(u"Db").Texte().isEmpty() ? QString() : BaseOuverte(O);
         const QString rq = Decrypter(O, QStringLiteral("Rq"));
         Journaliser(QStringLiteral("Executer"));
         return {200, QByteArray::number(Connexion(base).Executer(rq))};
@@ -320,7 +320,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::TraiterAction(const QString& Action, co
     if (Action == u"BlocTransactionnel")
         return BlocTransactionnel(O);
     if (Action == u"AnnulerBloc")
-        return AnnulerBloc(O.value(QStringLiteral("Bl")).toString(), BaseOuverte(O));
+        return AnnulerBloc(O.Membre(u"Bl").Texte(), BaseOuverte(O));
     if (Action == u"SynchroOuvertureDossier")
         return SynchroOuvertureDossier(O);
     if (Action == u"SynchroRecuperationFichier")
@@ -337,24 +337,34 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::TraiterAction(const QString& Action, co
     return {404, QStringLiteral("Action \"%1\" inconnue du service.").arg(Action).toUtf8()};
 }
 
-QString TServeurSQLWeb::Authentifier(const QString& Action, const QJsonObject& O) const
+QString TServeurSQLWeb::Authentifier(const QString& Action, const QELJSON::TNoeudJSON& O) const
 {
     // Closing carries nothing and does nothing.
-    if (Action == u"FermerConnexion" && O.isEmpty())
+    if (Action == u"FermerConnexion" && O.Taille() == 0)
         return QString();
     static const QStringList champs{QStringLiteral("Db"), QStringLiteral("Dbf"), QStringLiteral("Rq"),
                                     QStringLiteral("Tb"), QStringLiteral("Nm"),  QStringLiteral("Ds"),
                                     QStringLiteral("As")};
     // What is decrypted here is kept for the actions, which read the same
-    // fields again.
-    FChampsClairs.clear();
+    // fields again, and for the next posts.
     bool prouve = false;
     for (const QString& champ : champs) {
-        const QString texte = O.value(champ).toString();
-        if (!texte.isEmpty()) {
-            FChampsClairs.insert(texte, Decrypter(O, champ));
-            prouve = true;
+        const QString texte = O.Membre(champ).Texte();
+        if (texte.isEmpty() || FChampsClairs.contains(texte)) {
+            prouve = prouve || !texte.isEmpty();
+            continue;
         }
+        const QString clair = Decrypter(O, champ);
+        constexpr qsizetype NbMaxChampsClairs = 4096;
+        constexpr qsizetype TailleMaxChampsClairs = 4 * 1024 * 1024;
+        if (FChampsClairs.size() >= NbMaxChampsClairs
+            || FTailleChampsClairs + texte.size() + clair.size() > TailleMaxChampsClairs) {
+            FChampsClairs.clear();
+            FTailleChampsClairs = 0;
+        }
+        FChampsClairs.insert(texte, clair);
+        FTailleChampsClairs += texte.size() + clair.size();
+        prouve = true;
     }
     if (!prouve)
         throw ERequeteRefusee(QStringLiteral("Requête sans champ chiffré : la clé de chiffrement est exigée."));
@@ -368,16 +378,20 @@ QString TServeurSQLWeb::NumeroDeSession(const QString& Base, const QString& Nume
         QCryptographicHash::hash((Base + u'\n' + Numero).toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-QString TServeurSQLWeb::Decrypter(const QJsonObject& O, const QString& Champ) const
+QString TServeurSQLWeb::Decrypter(const QELJSON::TNoeudJSON& O, const QString& Champ) const
 {
-    const QString texte = O.value(Champ).toString();
-    if (texte.isEmpty())
+    return DecrypterTexte(O.Membre(Champ).Texte(), Champ);
+}
+
+QString TServeurSQLWeb::DecrypterTexte(const QString& Texte, const QString& Champ) const
+{
+    if (Texte.isEmpty())
         return QString();
-    const auto connu = FChampsClairs.constFind(texte);
+    const auto connu = FChampsClairs.constFind(Texte);
     if (connu != FChampsClairs.cend())
         return *connu;
     try {
-        const QByteArray interieur = WinCrypt::Dechiffrer(FCleSecondaire, CryptageAES::Base64_Decode(texte));
+        const QByteArray interieur = WinCrypt::Dechiffrer(FCleSecondaire, CryptageAES::Base64_Decode(Texte));
         const QByteArray clair = WinCrypt::Dechiffrer(FCleFixe, interieur);
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(clair.constData()), clair.size() / 2);
     } catch (const std::exception&) {
@@ -386,7 +400,7 @@ QString TServeurSQLWeb::Decrypter(const QJsonObject& O, const QString& Champ) co
     }
 }
 
-QString TServeurSQLWeb::BaseOuverte(const QJsonObject& O) const
+QString TServeurSQLWeb::BaseOuverte(const QELJSON::TNoeudJSON& O) const
 {
     const QString base = Decrypter(O, QStringLiteral("Db"));
     if (base.isEmpty())
@@ -416,7 +430,7 @@ TQELConnexionMySQL& TServeurSQLWeb::Connexion(const QString& Base)
     return *c;
 }
 
-TServeurSQLWeb::TReponse TServeurSQLWeb::OuvrirConnexion(const QJsonObject& O)
+TServeurSQLWeb::TReponse TServeurSQLWeb::OuvrirConnexion(const QELJSON::TNoeudJSON& O)
 {
     const QString base = Decrypter(O, QStringLiteral("Db"));
     Decrypter(O, QStringLiteral("Dbf"));
@@ -429,9 +443,9 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::OuvrirConnexion(const QJsonObject& O)
     return {200, QJsonDocument(r).toJson(QJsonDocument::Compact)};
 }
 
-TServeurSQLWeb::TReponse TServeurSQLWeb::Select(const QJsonObject& O)
+TServeurSQLWeb::TReponse TServeurSQLWeb::Select(const QELJSON::TNoeudJSON& O)
 {
-    const QString base = O.value(QStringLiteral("Db")).toString().isEmpty() ? QString() : BaseOuverte(O);
+    const QString base = O.Membre(u"Db").Texte().isEmpty() ? QString() : BaseOuverte(O);
     const QString rq = Decrypter(O, QStringLiteral("Rq"));
     Journaliser(QStringLiteral("Select"));
     auto l = Connexion(base).Ouvrir(rq);
@@ -559,16 +573,15 @@ void ExecuterALaSuite(TQELConnexionMySQL& Connexion, const QStringList& Requetes
 
 } // namespace
 
-TServeurSQLWeb::TReponse TServeurSQLWeb::Ecrire(const QString& Action, const QJsonObject& O)
+TServeurSQLWeb::TReponse TServeurSQLWeb::Ecrire(const QString& Action, const QELJSON::TNoeudJSON& O)
 {
     const QString base = BaseOuverte(O);
     const QString rq = Decrypter(O, QStringLiteral("Rq"));
     Decrypter(O, QStringLiteral("Tb"));
     TQELConnexionMySQL& connexion = Connexion(base);
-    const bool autoInc = !O.value(QStringLiteral("Cai")).toString().isEmpty();
-    const QString numero = O.value(QStringLiteral("Nr")).toString().isEmpty()
-        ? QString()
-        : NumeroDeSession(base.toLower(), O.value(QStringLiteral("Nr")).toString());
+    const bool autoInc = !O.Membre(u"Cai").Texte().isEmpty();
+    const QString numero =
+        O.Membre(u"Nr").Texte().isEmpty() ? QString() : NumeroDeSession(base.toLower(), O.Membre(u"Nr").Texte());
     if (numero.isEmpty()) {
         Journaliser(Action);
         const qint64 nombre = connexion.Executer(rq);
@@ -626,7 +639,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Ecrire(const QString& Action, const QJs
             connue = ReponseConnue(numero, deja);
         } catch (const std::exception&) { }
         if (connue) {
-            Journaliser(QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, O.value(QStringLiteral("Nr")).toString()));
+            Journaliser(QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, O.Membre(u"Nr").Texte()));
             return deja;
         }
         Journaliser(Action);
@@ -640,7 +653,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Ecrire(const QString& Action, const QJs
     }
 }
 
-TServeurSQLWeb::TReponse TServeurSQLWeb::EcrireEnPlusieursEchanges(const QString& Action, const QJsonObject& O,
+TServeurSQLWeb::TReponse TServeurSQLWeb::EcrireEnPlusieursEchanges(const QString& Action, const QELJSON::TNoeudJSON& O,
                                                                    TQELConnexionMySQL& Connexion, const QString& Rq,
                                                                    const QString& Numero, bool AutoInc)
 {
@@ -649,7 +662,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::EcrireEnPlusieursEchanges(const QString
     // after the write, as a write that fails must leave none.
     TReponse deja;
     if (ReponseConnue(Numero, deja)) {
-        Journaliser(QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, O.value(QStringLiteral("Nr")).toString()));
+        Journaliser(QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, O.Membre(u"Nr").Texte()));
         return deja;
     }
     Journaliser(Action);
@@ -739,25 +752,27 @@ void TServeurSQLWeb::RetenirNumero(TQELConnexionMySQL& Connexion, const QString&
                                 Connexion.Litteral(QString::fromUtf8(Reponse.Corps))));
 }
 
-TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QJsonObject& O)
+TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QELJSON::TNoeudJSON& O)
 {
-    const QString numero = O.value(QStringLiteral("Bl")).toString();
-    const bool dernier = O.value(QStringLiteral("Fin")).toString() == u"true";
-    const QJsonArray ordres = O.value(QStringLiteral("Tr")).toArray();
+    const QString numero = O.Membre(u"Bl").Texte();
+    const bool dernier = O.Membre(u"Fin").Texte() == u"true";
+    const QELJSON::TNoeudJSON ordres = O.Membre(u"Tr");
+    const qsizetype nbOrdres = ordres.Type() == QJsonValue::Array ? ordres.Taille() : 0;
     if (numero.isEmpty())
         throw ERequeteRefusee(QStringLiteral("Bloc transactionnel sans numéro."));
     Journaliser(QStringLiteral("BlocTransactionnel %1 %2%3")
                     .arg(numero)
-                    .arg(ordres.size())
+                    .arg(nbOrdres)
                     .arg(dernier ? QStringLiteral(" fin") : QString()));
     // Every order decrypted before the block is touched: one that fails the
     // key leaves the block as it was.
     QStringList requetes;
-    requetes.reserve(ordres.size());
-    for (const QJsonValue& v : ordres) {
-        const QJsonObject ordre =
-            QELJSON::LireDocument(v.toObject().value(QStringLiteral("Rq")).toString().toUtf8()).object();
-        requetes.append(Decrypter(ordre, QStringLiteral("Rq")));
+    requetes.reserve(nbOrdres);
+    QELJSON::TArbreJSON ordre;
+    for (QELJSON::TNoeudJSON v = nbOrdres > 0 ? ordres.Premier() : QELJSON::TNoeudJSON(); !v.EstIndefini();
+         v = v.Suivant()) {
+        ordre.Lire(v.Membre(u"Rq").Texte());
+        requetes.append(Decrypter(ordre.Racine(), QStringLiteral("Rq")));
     }
     auto it = FBlocs.find(numero);
     // A block belongs to the base it was opened on: a post naming another
@@ -769,7 +784,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QJsonObject& O
         if (it == FBlocs.end()) {
             // A block whose first posts were lost (the service restarted)
             // must not commit its last ones alone.
-            if (O.value(QStringLiteral("No")).toInt() != 0)
+            if (O.Membre(u"No").Entier() != 0)
                 throw std::runtime_error("Bloc transactionnel inconnu du service : il a été interrompu et annulé.");
             TBloc b;
             b.Base = base.toLower();
@@ -781,7 +796,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QJsonObject& O
         it->second.DernierPost.start();
         ExecuterALaSuite(*it->second.Connexion, requetes);
         if (dernier) {
-            const QString numero = O.value(QStringLiteral("Nr")).toString();
+            const QString numero = O.Membre(u"Nr").Texte();
             if (!numero.isEmpty())
                 RetenirNumero(*it->second.Connexion, NumeroDeSession(base.toLower(), numero), {200, {}});
             it->second.Connexion->Valider();
@@ -843,7 +858,7 @@ QString TServeurSQLWeb::CheminFichier(const QString& Base, const QString& Nom) c
     return FConfig.Fichiers + u'/' + Base.toLower() + u'/' + elements.join(u'/');
 }
 
-TServeurSQLWeb::TReponse TServeurSQLWeb::SynchroOuvertureDossier(const QJsonObject& O)
+TServeurSQLWeb::TReponse TServeurSQLWeb::SynchroOuvertureDossier(const QELJSON::TNoeudJSON& O)
 {
     const QString base = BaseOuverte(O);
     const QString dossier = Decrypter(O, QStringLiteral("Ds"));
@@ -851,11 +866,12 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::SynchroOuvertureDossier(const QJsonObje
     Journaliser(QStringLiteral("SynchroOuvertureDossier"));
     // What the client holds: name -> hash and size.
     QHash<QString, QPair<QString, qint64>> client;
-    for (const QJsonValue& v : O.value(QStringLiteral("If")).toArray()) {
-        const QJsonObject f = v.toObject();
+    const QELJSON::TNoeudJSON fichiersClient = O.Membre(u"If");
+    for (QELJSON::TNoeudJSON f = fichiersClient.Type() == QJsonValue::Array ? fichiersClient.Premier()
+                                                                            : QELJSON::TNoeudJSON();
+         !f.EstIndefini(); f = f.Suivant()) {
         client.insert(Decrypter(f, QStringLiteral("Nm")).toLower(),
-                      {f.value(QStringLiteral("Hs")).toString().toLower(),
-                       f.value(QStringLiteral("Tl")).toString().toLongLong()});
+                      {f.Membre(u"Hs").Texte().toLower(), f.Membre(u"Tl").Texte().toLongLong()});
     }
     const QString chemin = CheminFichier(base, dossier);
     // The names to fetch as RecevoirFichier takes them: the folder's.
@@ -884,7 +900,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::SynchroOuvertureDossier(const QJsonObje
     return {200, QJsonDocument(r).toJson(QJsonDocument::Compact)};
 }
 
-TServeurSQLWeb::TReponse TServeurSQLWeb::SynchroRecuperationFichier(const QJsonObject& O)
+TServeurSQLWeb::TReponse TServeurSQLWeb::SynchroRecuperationFichier(const QELJSON::TNoeudJSON& O)
 {
     const QString base = BaseOuverte(O);
     const QString nom = Decrypter(O, QStringLiteral("Nm"));
@@ -896,17 +912,18 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::SynchroRecuperationFichier(const QJsonO
     return {200, QJsonDocument(r).toJson(QJsonDocument::Compact)};
 }
 
-TServeurSQLWeb::TReponse TServeurSQLWeb::SynchroFermetureDossier(const QJsonObject& O)
+TServeurSQLWeb::TReponse TServeurSQLWeb::SynchroFermetureDossier(const QELJSON::TNoeudJSON& O)
 {
     const QString base = BaseOuverte(O);
     const QString dossier = Decrypter(O, QStringLiteral("Ds"));
     Journaliser(QStringLiteral("SynchroFermetureDossier"));
     // Every name is checked before anything changes.
     QStringList aSupprimer;
-    for (const QJsonValue& v : O.value(QStringLiteral("Fs")).toArray())
-        aSupprimer << CheminFichier(
-            base, dossier + u'\\' + Decrypter(QJsonObject{{QStringLiteral("Nm"), v}}, QStringLiteral("Nm")));
-    const QJsonObject cf = O.value(QStringLiteral("Cf")).toObject();
+    const QELJSON::TNoeudJSON noms = O.Membre(u"Fs");
+    for (QELJSON::TNoeudJSON v = noms.Type() == QJsonValue::Array ? noms.Premier() : QELJSON::TNoeudJSON();
+         !v.EstIndefini(); v = v.Suivant())
+        aSupprimer << CheminFichier(base, dossier + u'\\' + DecrypterTexte(v.Texte(), QStringLiteral("Nm")));
+    const QELJSON::TNoeudJSON cf = O.Membre(u"Cf");
     const QString nom = Decrypter(cf, QStringLiteral("Nm"));
     const QString cible = nom.isEmpty() ? QString() : CheminFichier(base, dossier + u'\\' + nom);
     for (const QString& chemin : std::as_const(aSupprimer))
@@ -915,8 +932,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::SynchroFermetureDossier(const QJsonObje
         QDir().mkpath(QFileInfo(cible).path());
         QSaveFile fichier(cible);
         if (!fichier.open(QIODevice::WriteOnly)
-            || fichier.write(QByteArray::fromBase64(cf.value(QStringLiteral("Ct")).toString().toLatin1())) < 0
-            || !fichier.commit())
+            || fichier.write(QByteArray::fromBase64(cf.Membre(u"Ct").Texte().toLatin1())) < 0 || !fichier.commit())
             throw std::runtime_error(QStringLiteral("Fichier \"%1\" impossible à écrire.").arg(nom).toStdString());
     }
     return {200, {}};

@@ -30,14 +30,13 @@
 // deletes files and writes one. A name that would leave the base's folder is
 // refused.
 
+#include "data/engines/web/ArbreJSON.h"
 #include "data/engines/web/CryptageAES.h"
 
 #include <QAbstractHttpServer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QSet>
 #include <QTimer>
 #include <QStringList>
@@ -111,13 +110,14 @@ private:
     };
 
     TReponse Traiter(const QString& Action, const QByteArray& Corps);
-    TReponse TraiterAction(const QString& Action, const QJsonObject& O);
-    TReponse OuvrirConnexion(const QJsonObject& O);
-    TReponse Select(const QJsonObject& O);
-    TReponse Ecrire(const QString& Action, const QJsonObject& O);
-    TReponse EcrireEnPlusieursEchanges(const QString& Action, const QJsonObject& O, TQELConnexionMySQL& Connexion,
-                                       const QString& Rq, const QString& Numero, bool AutoInc);
-    TReponse BlocTransactionnel(const QJsonObject& O);
+    TReponse TraiterAction(const QString& Action, const QELJSON::TNoeudJSON& O);
+    TReponse OuvrirConnexion(const QELJSON::TNoeudJSON& O);
+    TReponse Select(const QELJSON::TNoeudJSON& O);
+    TReponse Ecrire(const QString& Action, const QELJSON::TNoeudJSON& O);
+    TReponse EcrireEnPlusieursEchanges(const QString& Action, const QELJSON::TNoeudJSON& O,
+                                       TQELConnexionMySQL& Connexion, const QString& Rq, const QString& Numero,
+                                       bool AutoInc);
+    TReponse BlocTransactionnel(const QELJSON::TNoeudJSON& O);
     TReponse AnnulerBloc(const QString& NumeroBloc, const QString& Base);
     void AbandonnerBlocsInactifs();
     // The actions that run a numbered statement of the client's.
@@ -131,9 +131,9 @@ private:
     QString TableSuivi();
 
     // ---- Files of the client folders ----
-    TReponse SynchroOuvertureDossier(const QJsonObject& O);
-    TReponse SynchroRecuperationFichier(const QJsonObject& O);
-    TReponse SynchroFermetureDossier(const QJsonObject& O);
+    TReponse SynchroOuvertureDossier(const QELJSON::TNoeudJSON& O);
+    TReponse SynchroRecuperationFichier(const QELJSON::TNoeudJSON& O);
+    TReponse SynchroFermetureDossier(const QELJSON::TNoeudJSON& O);
     // The path below the base's folder of a name given by the client ('\'
     // or '/' separated); raises for a name that would leave it.
     QString CheminFichier(const QString& Base, const QString& Nom) const;
@@ -141,13 +141,15 @@ private:
     // The key's proof: raises ERequeteRefusee when no encrypted field is
     // present or one does not decrypt; gives the base named (lower case,
     // empty when none).
-    QString Authentifier(const QString& Action, const QJsonObject& O) const;
+    QString Authentifier(const QString& Action, const QELJSON::TNoeudJSON& O) const;
     // A client's request number bound to its base.
     static QString NumeroDeSession(const QString& Base, const QString& Numero);
-    // A field decrypted; empty stays empty. Raises on a wrong key.
-    QString Decrypter(const QJsonObject& O, const QString& Champ) const;
+    // A field decrypted (a member of O, or its encrypted text); empty stays
+    // empty. Raises on a wrong key.
+    QString Decrypter(const QELJSON::TNoeudJSON& O, const QString& Champ) const;
+    QString DecrypterTexte(const QString& Texte, const QString& Champ) const;
     // The base a request names, which must have been opened.
-    QString BaseOuverte(const QJsonObject& O) const;
+    QString BaseOuverte(const QELJSON::TNoeudJSON& O) const;
     // The connection to a base (empty: the server alone), connected.
     TQELConnexionMySQL& Connexion(const QString& Base);
     std::unique_ptr<TQELConnexionMySQL> NouvelleConnexion(const QString& Base) const;
@@ -156,9 +158,12 @@ private:
     TConfigServeurSQLWeb FConfig;
     HCRYPTPROV FContexteFixe = 0, FContexteSecondaire = 0;
     HCRYPTKEY FCleFixe = 0, FCleSecondaire = 0;
-    // The fields of the post being served that the key's proof decrypted,
-    // by their encrypted text (the keys never change while the service runs).
+    // Fields the key's proof decrypted, by their encrypted text (the keys
+    // never change while the service runs): a client sends its base's name
+    // and most tables' names the same way in every post. Bounded, emptied
+    // when full.
     mutable QHash<QString, QString> FChampsClairs;
+    mutable qsizetype FTailleChampsClairs = 0;
     QSet<QString> FBasesOuvertes;
     std::map<QString, std::unique_ptr<TQELConnexionMySQL>> FConnexions;
     std::map<QString, TBloc> FBlocs;

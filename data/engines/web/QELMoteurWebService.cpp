@@ -388,9 +388,9 @@ QString TQELMoteurWebService::ValeurChaineJSON(const QJsonValue& Valeur, const Q
 namespace {
 
 // The platform reader's class of a JSON value, as its messages name it.
-QString ClasseValeurJSON(const QJsonValue& Valeur)
+QString ClasseValeurJSON(QJsonValue::Type Type)
 {
-    switch (Valeur.type()) {
+    switch (Type) {
     case QJsonValue::Null: return QStringLiteral("TJSONNull");
     case QJsonValue::Bool: return QStringLiteral("TJSONBool");
     case QJsonValue::Double: return QStringLiteral("TJSONNumber");
@@ -412,9 +412,38 @@ bool TQELMoteurWebService::ValeurBooleenneJSON(const QJsonValue& Valeur, const Q
             v = v.toObject().value(nom);
     if (!v.isBool())
         throw EConvertError(Format(QStringLiteral("La conversion de %0:s en %1:s n'est pas supportée"),
-                                   {ClasseValeurJSON(v), QStringLiteral("Boolean")}));
+                                   {ClasseValeurJSON(v.type()), QStringLiteral("Boolean")}));
     return v.toBool();
 }
+
+namespace {
+
+// The answer's values as the engine's JSON helpers above read them.
+bool BooleenJSON(const QELJSON::TNoeudJSON& Valeur)
+{
+    if (Valeur.Type() != QJsonValue::Bool)
+        throw EConvertError(Format(QStringLiteral("La conversion de %0:s en %1:s n'est pas supportée"),
+                                   {ClasseValeurJSON(Valeur.Type()), QStringLiteral("Boolean")}));
+    return Valeur.Booleen();
+}
+
+QString TexteJSON(const QELJSON::TNoeudJSON& Valeur)
+{
+    switch (Valeur.Type()) {
+    case QJsonValue::String: return Valeur.Texte();
+    case QJsonValue::Double: return QString::number(Valeur.Nombre(), 'g', 17);
+    case QJsonValue::Bool: return Valeur.Booleen() ? QStringLiteral("true") : QStringLiteral("false");
+    default: return QString();
+    }
+}
+
+// An array's first element; nothing for any other value.
+QELJSON::TNoeudJSON PremierElement(const QELJSON::TNoeudJSON& Tableau)
+{
+    return Tableau.Type() == QJsonValue::Array ? Tableau.Premier() : QELJSON::TNoeudJSON();
+}
+
+} // namespace
 
 QString TQELMoteurWebService::RepertoireDossier(const QString& Chemin)
 {
@@ -788,43 +817,41 @@ void TQELMoteurWebService::ExecuterSelect(const QString& Requete, const QString&
     Tracer(QStringLiteral("ExecuterSelect (retour serveur)"), JSON);
 }
 
-QJsonObject TQELMoteurWebService::ReponseJSON() const
+void TQELMoteurWebService::LireReponse(QELJSON::TArbreJSON& Arbre) const
 {
     QJsonParseError e;
-    const QJsonDocument d = QJsonDocument::fromJson(JSON.toUtf8(), &e);
-    if (!d.isObject())
+    if (!Arbre.Lire(JSON, &e) || Arbre.Racine().Type() != QJsonValue::Object)
         throw TQELDALException(QStringLiteral("Réponse du serveur illisible : %1").arg(e.errorString()));
-    return d.object();
 }
 
 void TQELMoteurWebService::RemplirDataSet(TQELDataSet* DataSet, bool CreerChamps)
 {
     if (!DataSet)
         throw TQELDALException(QStringLiteral("Aucun ensemble de données à remplir !"));
-    const QJsonObject reponse = ReponseJSON();
+    QELJSON::TArbreJSON reponse;
+    LireReponse(reponse);
     if (CreerChamps)
-        CreerChampsDepuisJSON(DataSet, reponse);
+        CreerChampsDepuisJSON(DataSet, reponse.Racine());
     if (!DataSet->Active())
         DataSet->Open();
-    RemplirDepuisJSON(DataSet, reponse);
+    RemplirDepuisJSON(DataSet, reponse.Racine());
 }
 
-void TQELMoteurWebService::CreerChampsDepuisJSON(TQELDataSet* DataSet, const QJsonObject& Reponse)
+void TQELMoteurWebService::CreerChampsDepuisJSON(TQELDataSet* DataSet, const QELJSON::TNoeudJSON& Reponse)
 {
     TQELDataBase* base = BaseDe(DataSet);
-    for (const QJsonValue& v : Reponse.value(QStringLiteral("P")).toArray()) {
-        const QJsonObject p = v.toObject();
-        const QString libelle = p.value(QStringLiteral("Dl")).toString();
-        QString nom = p.value(QStringLiteral("Fn")).toString();
+    for (QELJSON::TNoeudJSON p = PremierElement(Reponse.Membre(u"P")); !p.EstIndefini(); p = p.Suivant()) {
+        const QString libelle = p.Membre(u"Dl").Texte();
+        QString nom = p.Membre(u"Fn").Texte();
         if (nom.isEmpty())
             nom = libelle;
-        bool requis = ValeurBooleenneJSON(p, QStringLiteral("Rq"));
+        bool requis = BooleenJSON(p.Membre(u"Rq"));
         for (int n = 0; DataSet->FindField(nom);) {
             nom = nom + u'_' + QString::number(++n);
             requis = false;
         }
-        TFieldType type = TQELDataBase::ObtenirTypeChamp(p.value(QStringLiteral("Dt")).toString());
-        const int taille = p.value(QStringLiteral("Sz")).toInt();
+        TFieldType type = TQELDataBase::ObtenirTypeChamp(p.Membre(u"Dt").Texte());
+        const int taille = p.Membre(u"Sz").Entier();
         if (type == ftBlob || type == ftWideMemo || type == ftMemo)
             requis = false;
         if (base) {
@@ -837,35 +864,36 @@ void TQELMoteurWebService::CreerChampsDepuisJSON(TQELDataSet* DataSet, const QJs
     }
 }
 
-void TQELMoteurWebService::RemplirDepuisJSON(TQELDataSet* DataSet, const QJsonObject& Reponse)
+void TQELMoteurWebService::RemplirDepuisJSON(TQELDataSet* DataSet, const QELJSON::TNoeudJSON& Reponse)
 {
     TAlimentationJSON alimentation(DataSet);
     QStringList colonnes;
-    const QJsonArray c = Reponse.value(QStringLiteral("C")).toArray();
-    if (!c.isEmpty())
-        for (const QJsonValue& v : c)
-            colonnes.append(v.toString());
+    const QELJSON::TNoeudJSON c = Reponse.Membre(u"C");
+    if (c.Type() == QJsonValue::Array && c.Taille() > 0)
+        for (QELJSON::TNoeudJSON v = c.Premier(); !v.EstIndefini(); v = v.Suivant())
+            colonnes.append(v.Texte());
     else
-        for (const QJsonValue& v : Reponse.value(QStringLiteral("P")).toArray())
-            colonnes.append(v.toObject().value(QStringLiteral("Fn")).toString());
+        for (QELJSON::TNoeudJSON v = PremierElement(Reponse.Membre(u"P")); !v.EstIndefini(); v = v.Suivant())
+            colonnes.append(v.Membre(u"Fn").Texte());
     if (colonnes.size() > 1024)
         throw TQELDALException(QStringLiteral("La réponse du serveur compte plus de 1024 colonnes !"));
     std::vector<TField*> champs;
     for (const QString& nom : colonnes)
         champs.push_back(DataSet->FindField(nom));
-    for (const QJsonValue& ligne : Reponse.value(QStringLiteral("V")).toArray()) {
-        const QJsonArray valeurs = ligne.toArray();
+    for (QELJSON::TNoeudJSON ligne = PremierElement(Reponse.Membre(u"V")); !ligne.EstIndefini();
+         ligne = ligne.Suivant()) {
         DataSet->Append();
         try {
-            for (qsizetype i = 0; i < valeurs.size() && i < static_cast<qsizetype>(champs.size()); ++i) {
-                TField* f = champs[static_cast<size_t>(i)];
+            size_t i = 0;
+            for (QELJSON::TNoeudJSON v = PremierElement(ligne); !v.EstIndefini() && i < champs.size();
+                 v = v.Suivant(), ++i) {
+                TField* f = champs[i];
                 if (!f || f->FieldKind() != fkData)
                     continue;
-                const QJsonValue v = valeurs.at(i);
-                if (v.isNull() || v.isUndefined()) {
+                if (v.EstNul()) {
                     AttribuerValeurChamp(f, QStringLiteral("NULL"));
                 } else {
-                    const QString texte = ValeurChaineJSON(v, QString());
+                    const QString texte = TexteJSON(v);
                     // The text "NULL" itself is a value, not the null marker.
                     if (EstTexte(f) && SameText(texte, QStringLiteral("NULL")))
                         f->SetAsString(texte);
@@ -892,7 +920,9 @@ void TQELMoteurWebService::RenseignerTableDetail(TQELDataSet* DataSet, const QSt
     try {
         if (!DataSet->Active())
             DataSet->Open();
-        RemplirDepuisJSON(DataSet, ReponseJSON());
+        QELJSON::TArbreJSON reponse;
+        LireReponse(reponse);
+        RemplirDepuisJSON(DataSet, reponse.Racine());
     } catch (...) {
         DataSet->SetReadOnly(lectureSeule);
         throw;
@@ -907,11 +937,12 @@ void TQELMoteurWebService::RecupererEnregistrements(TQELDataSet* DataSet, TQELDa
     QString requete = RequeteSelectCles(DataSet, ChampsCle, ValeursCles);
     AdapterCondition(requete);
     ExecuterSelect(requete, DataSet->NomTable(true), false);
-    const QJsonObject reponse = ReponseJSON();
+    QELJSON::TArbreJSON reponse;
+    LireReponse(reponse);
     if (Reference->FieldCount() == 0)
-        CreerChampsDepuisJSON(Reference, reponse);
+        CreerChampsDepuisJSON(Reference, reponse.Racine());
     Reference->Open();
-    RemplirDepuisJSON(Reference, reponse);
+    RemplirDepuisJSON(Reference, reponse.Racine());
     Reference->First();
 }
 
@@ -921,16 +952,18 @@ bool TQELMoteurWebService::ChargerEnregistrement(TQELDataSet* DataSet, const QSt
     QString requete = RequeteSelectIndex(DataSet, ChampsIndex, Valeurs);
     AdapterCondition(requete);
     ExecuterSelect(requete, DataSet->NomTable(true), false);
-    const QJsonObject reponse = ReponseJSON();
+    QELJSON::TArbreJSON reponse;
+    LireReponse(reponse);
     // The rows themselves are counted.
-    const qsizetype nbLignes = reponse.value(QStringLiteral("V")).toArray().size();
+    const QELJSON::TNoeudJSON v = reponse.Racine().Membre(u"V");
+    const qsizetype nbLignes = v.Type() == QJsonValue::Array ? v.Taille() : 0;
     if (nbLignes == 0)
         return false;
     if (nbLignes > 1)
         throw TQELDALException(QStringLiteral("La requête a renvoyé plus qu'un enregistrement !"));
     if (!DataSet->Active())
         DataSet->Open();
-    RemplirDepuisJSON(DataSet, reponse);
+    RemplirDepuisJSON(DataSet, reponse.Racine());
     return true;
 }
 

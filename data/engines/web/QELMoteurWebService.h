@@ -23,6 +23,7 @@
 // kept, the engine shows its box, asks the application to end with code 1
 // (QELFinApplication) and unwinds.
 
+#include "data/engines/web/ArbreJSON.h"
 #include "data/engines/web/CryptageAES.h"
 #include "data/engines/web/FormErreurServeur.h"
 #include "data/database/QELDAL.h"
@@ -285,9 +286,10 @@ private:
 
     // ---- Reads ----
     void ExecuterSelect(const QString& Requete, const QString& Table, bool CreerChamps);
-    void CreerChampsDepuisJSON(TQELDataSet* DataSet, const QJsonObject& Reponse);
-    void RemplirDepuisJSON(TQELDataSet* DataSet, const QJsonObject& Reponse);
-    QJsonObject ReponseJSON() const;
+    void CreerChampsDepuisJSON(TQELDataSet* DataSet, const QELJSON::TNoeudJSON& Reponse);
+    void RemplirDepuisJSON(TQELDataSet* DataSet, const QELJSON::TNoeudJSON& Reponse);
+    // The last read's answer, which must be a JSON object.
+    void LireReponse(QELJSON::TArbreJSON& Arbre) const;
     TQELDataBase* BaseDe(TQELDataSet* DataSet) const;
 
     // Configuration

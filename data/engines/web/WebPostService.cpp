@@ -367,7 +367,15 @@ QString ValeurEntete(const QStringList& Entetes, const QString& Nom)
 {
     for (const QString& ligne : Entetes) {
         const qsizetype deuxPoints = ligne.indexOf(u':');
-        if (deuxPoints > 0 && SameText(Trim(ligne.left(deuxPoints)), Nom))
+        if (deuxPoints <= 0)
+            continue;
+        // Only a name of the right length is compared as text.
+        QStringView nom = QStringView(ligne).left(deuxPoints);
+        while (!nom.isEmpty() && nom.front().unicode() <= 0x20)
+            nom = nom.mid(1);
+        while (!nom.isEmpty() && nom.back().unicode() <= 0x20)
+            nom.chop(1);
+        if (nom.size() == Nom.size() && SameText(nom.toString(), Nom))
             return Trim(ligne.mid(deuxPoints + 1));
     }
     return QString();
@@ -613,8 +621,12 @@ Requete TWebPostService::PreparerRequete()
     return r;
 }
 
-void TWebPostService::AjouterEntetes(Requete& R) const
+void TWebPostService::AjouterEntetes(Requete& R)
 {
+    if (FEntetesFaitesValides && FEntetesDe == FHeader && FEntetesMultipart == R.Multipart) {
+        R.Entetes = FEntetesFaites;
+        return;
+    }
     // Each line "Name: value"; a value stops at its next ":".
     bool typeContenuDonne = false;
     bool attenteDonnee = false;
@@ -647,6 +659,10 @@ void TWebPostService::AjouterEntetes(Requete& R) const
         R.Entetes.append("Expect: 100-continue");
     if (!typeContenuDonne && !R.Multipart)
         R.Entetes.append("Content-Type:");
+    FEntetesFaitesValides = true;
+    FEntetesDe = FHeader;
+    FEntetesMultipart = R.Multipart;
+    FEntetesFaites = R.Entetes;
 }
 
 Reponse TWebPostService::EnvoyerRequete(const Requete& R)

@@ -163,7 +163,7 @@ private:
     // sent, its answer or its transport failure recorded.
     void ReinitialiserReponse();
     webpost::Requete PreparerRequete();
-    void AjouterEntetes(webpost::Requete& R) const;
+    void AjouterEntetes(webpost::Requete& R);
     webpost::Reponse EnvoyerRequete(const webpost::Requete& R);
     void EnregistrerReponse(const webpost::Requete& R, const webpost::Reponse& Rep);
     void EnregistrerEchecTransport(const webpost::Reponse& Rep);
@@ -208,4 +208,10 @@ private:
     std::unique_ptr<QBuffer> FMemoryStreamFichier;
     // Raw header lines of the last answer, for QELError.
     QStringList FEntetesReponse;
+    // The request headers made of the last header text, for a multipart
+    // post or not: a component posts the same text each time.
+    bool FEntetesFaitesValides = false;
+    QString FEntetesDe;
+    bool FEntetesMultipart = false;
+    QList<QByteArray> FEntetesFaites;
 };
