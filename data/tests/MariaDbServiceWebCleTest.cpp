@@ -10,6 +10,7 @@
 #include "testsupport/OutilsProcessus.h"
 #include "testsupport/RepertoireSource.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -154,10 +155,16 @@ TEST_F(MariaDbServiceWebCle, NumerosDeRequeteSansLaCleSansEffet)
         EXPECT_EQ(r.first, 400) << r.second.toStdString();
         EXPECT_EQ(N(), u"0"_s);
     }
-    // The real write with that number runs.
+    // The real write with that number runs, and its number is kept as the
+    // SHA-256 of the base and the number (what a service restarted on an
+    // older table finds again).
     const auto vraie = Poster(u"Update"_s, Ecriture(numero));
     EXPECT_EQ(vraie, std::make_pair(200, u"1"_s));
     EXPECT_EQ(N(), u"1"_s);
+    const QString garde = QString::fromLatin1(
+        QCryptographicHash::hash((Base.toLower() + u'\n' + numero).toUtf8(), QCryptographicHash::Sha256).toHex());
+    EXPECT_EQ(LireLignes(u"SELECT COUNT(*) FROM qel_service_ws.requetes WHERE NR = '%1'"_s.arg(garde)),
+              QStringList{u"1"_s});
     // Replayed without the key, its answer is not given.
     for (const QString& phrase : {QString(), AutrePhrase}) {
         SCOPED_TRACE(phrase.isEmpty() ? "rejoué sans clé" : "rejoué avec une mauvaise clé");

@@ -181,6 +181,46 @@ TEST_F(WebPostServiceTest, PostSendsTheBodyAndTheHeadersAsGiven)
     EXPECT_EQ(c->ContentType(), QStringLiteral("application/json"));
 }
 
+// One component posts several times: each post's headers are those of the
+// header text and the upload of that post, not of the one before.
+TEST_F(WebPostServiceTest, EachPostSendsTheHeadersOfItsOwnHeaderText)
+{
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("piece.txt"));
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    auto c = Client(QStringLiteral("echo"));
+    c->SetBody(QStringLiteral("{}"));
+    const auto poster = [&] {
+        c->Execute();
+        EXPECT_FALSE(c->PostErreur()) << c->StatusTexte().toStdString();
+        return LireEcho(c->PostResult());
+    };
+    c->SetHeader(QStringLiteral("Content-Type: application/json\r\nUUID: un"));
+    EXPECT_EQ(poster().Valeur("UUID"), QStringLiteral("un"));
+    EXPECT_EQ(poster().Valeur("UUID"), QStringLiteral("un"));
+    c->SetHeader(QStringLiteral("Content-Type: text/plain\r\nUUID: deux\r\nExpect:"));
+    Echo e = poster();
+    EXPECT_EQ(e.Valeur("UUID"), QStringLiteral("deux"));
+    EXPECT_EQ(e.Valeurs("Content-Type"), QStringList{"text/plain"});
+    EXPECT_FALSE(e.A("Expect"));
+    // The same text with an upload: the multipart type wins.
+    c->SetCheminFichier(chemin);
+    e = poster();
+    ASSERT_EQ(e.Valeurs("Content-Type").size(), 1);
+    EXPECT_TRUE(e.Valeurs("Content-Type")[0].startsWith(QStringLiteral("multipart/form-data")));
+    EXPECT_EQ(e.Valeur("UUID"), QStringLiteral("deux"));
+    c->SetCheminFichier(QString());
+    e = poster();
+    EXPECT_EQ(e.Valeurs("Content-Type"), QStringList{"text/plain"});
+    c->SetHeader(QString());
+    e = poster();
+    EXPECT_FALSE(e.A("UUID"));
+    EXPECT_EQ(e.Valeur("Expect"), QStringLiteral("100-continue"));
+}
+
 struct CasFormulaire
 {
     TWebPostItems Items;

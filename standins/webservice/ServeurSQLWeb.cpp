@@ -19,6 +19,7 @@
 #include <QTextStream>
 
 #include <mysql.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -373,9 +374,17 @@ QString TServeurSQLWeb::Authentifier(const QString& Action, const QELJSON::TNoeu
 
 QString TServeurSQLWeb::NumeroDeSession(const QString& Base, const QString& Numero)
 {
-    // Kept short for the table's key, whatever the base's name.
-    return QString::fromLatin1(
-        QCryptographicHash::hash((Base + u'\n' + Numero).toUtf8(), QCryptographicHash::Sha256).toHex());
+    // Kept short for the table's key, whatever the base's name: the SHA-256
+    // of the two, in hexadecimal. OpenSSL's, with its method fetched once,
+    // costs a write's post a fraction of Qt's.
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    const QByteArray texte = (Base + u'\n' + Numero).toUtf8();
+    unsigned char condensat[EVP_MAX_MD_SIZE];
+    unsigned int taille = 0;
+    if (!sha256
+        || EVP_Digest(texte.constData(), static_cast<size_t>(texte.size()), condensat, &taille, sha256, nullptr) != 1)
+        throw std::runtime_error("Condensat SHA-256 du numéro de requête impossible à calculer.");
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(condensat), taille).toHex());
 }
 
 QString TServeurSQLWeb::Decrypter(const QELJSON::TNoeudJSON& O, const QString& Champ) const
