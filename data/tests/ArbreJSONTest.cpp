@@ -77,7 +77,7 @@ TEST(ArbreJSON, LitCommeLeLecteurDeQt)
          R"({"Od":"Update","Rq":"{\"Rq\":\"x\\\\y\",\"Nr\":\"s-3\"}"}]})"},
         {"imbriqués", R"({"a":{"b":[{"c":[]},{}],"d":{"e":{"f":"g"}}},"h":[[1,[2,[3]]],{}]})"},
         {"blancs partout", " \t\r\n{ \"a\" : [ 1 , true , false , null ] , \"b\" : { } }\n"},
-        {"échappements", R"({"s":"\"\\\/\b\f\n\r\t\u00e9\u0000\u20ac fin","\u0041\n":"nom échappé"})"},
+        {"échappements", R"({"s":"\"\\\/\b\f\n\r\t\u00e9\u00C9\u0000\u20AC fin","\u0041\n":"nom échappé"})"},
         {"paire de substitution", R"(["\ud83d\ude00"])"},
         {"demi-substitution seule", R"(["\ud83d x"])"},
         {"entiers", "[0,-0,7,-12,9223372036854775807,-9223372036854775808]"},

@@ -42,6 +42,16 @@ struct Echo
     bool A(const QString& Nom) const { return !Valeurs(Nom).isEmpty(); }
 };
 
+// A file of these bytes in the folder; its path.
+QString EcrireFichier(const QTemporaryDir& Dossier, const QString& Nom, const QByteArray& Contenu)
+{
+    const QString chemin = Dossier.filePath(Nom);
+    QFile f(chemin);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    EXPECT_EQ(f.write(Contenu), Contenu.size());
+    return chemin;
+}
+
 Echo LireEcho(const QString& Texte)
 {
     const QJsonObject o = QJsonDocument::fromJson(Texte.toUtf8()).object();
@@ -186,11 +196,7 @@ TEST_F(WebPostServiceTest, PostSendsTheBodyAndTheHeadersAsGiven)
 TEST_F(WebPostServiceTest, EachPostSendsTheHeadersOfItsOwnHeaderText)
 {
     QTemporaryDir dossier;
-    const QString chemin = dossier.filePath(QStringLiteral("piece.txt"));
-    QFile f(chemin);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-    f.close();
+    const QString chemin = EcrireFichier(dossier, QStringLiteral("piece.txt"), "x");
     auto c = Client(QStringLiteral("echo"));
     c->SetBody(QStringLiteral("{}"));
     const auto poster = [&] {
@@ -292,11 +298,7 @@ TEST_F(WebPostServiceTest, EachMethodSendsItsWordAndItsBody)
 TEST_F(WebPostServiceTest, MultipartUploadCarriesTheItemsAndTheFile)
 {
     QTemporaryDir dossier;
-    const QString chemin = dossier.filePath(QStringLiteral("bulletin.txt"));
-    QFile f(chemin);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("contenu du fichier\n\x01\xFF");
-    f.close();
+    const QString chemin = EcrireFichier(dossier, QStringLiteral("bulletin.txt"), "contenu du fichier\n\x01\xFF");
     auto c = Client(QStringLiteral("echo"));
     c->SetItems({{"dossier", "42"}, {"libelle", "mai 2024"}});
     c->SetCheminFichier(chemin);

@@ -147,6 +147,8 @@ QString CurrToStr(Currency Valeur);
 QString CurrToStrF(Currency Valeur, TFloatFormat Fmt, int Digits);
 QString IntToStr(qint64 Valeur);
 QString IntToHex(quint64 Valeur, int Chiffres);
+// The value of a hexadecimal digit (either case), -1 for any other character.
+int ValeurChiffreHexa(char16_t C);
 
 // ---- Parsing ----------------------------------------------------------------
 

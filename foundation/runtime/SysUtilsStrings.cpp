@@ -218,3 +218,14 @@ QString IntToHex(quint64 Valeur, int Chiffres)
 {
     return QStringLiteral("%1").arg(Valeur, Chiffres, 16, QLatin1Char('0')).toUpper();
 }
+
+int ValeurChiffreHexa(char16_t C)
+{
+    if (C >= u'0' && C <= u'9')
+        return C - u'0';
+    if (C >= u'a' && C <= u'f')
+        return C - u'a' + 10;
+    if (C >= u'A' && C <= u'F')
+        return C - u'A' + 10;
+    return -1;
+}

@@ -111,7 +111,7 @@ enum TFusion : int
 
 struct TDefinitionLigne
 {
-    std::vector<int> Bords; // right edge of each cell, twips
+    std::vector<int> Bords;   // right edge of each cell, twips
     std::vector<int> Fusions; // TFusion flags of each cell
     int FusionEnCours = 0;
     int Marge = 108;
@@ -133,14 +133,7 @@ struct TImageLue
 
 int ValeurHexa(QChar C)
 {
-    const char16_t c = C.unicode();
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
+    return ValeurChiffreHexa(C.unicode());
 }
 
 bool EstLettre(QChar C)

@@ -1,5 +1,7 @@
 #include "data/engines/web/ArbreJSON.h"
 
+#include "foundation/runtime/SysUtils.h"
+
 #include <QJsonDocument>
 #include <QStringDecoder>
 
@@ -19,17 +21,6 @@ constexpr int ProfondeurMax = 1024;
 bool Chiffre(char16_t C)
 {
     return C >= u'0' && C <= u'9';
-}
-
-int ValeurHex(char16_t C)
-{
-    if (C >= u'0' && C <= u'9')
-        return C - u'0';
-    if (C >= u'a' && C <= u'f')
-        return C - u'a' + 10;
-    if (C >= u'A' && C <= u'F')
-        return C - u'A' + 10;
-    return -1;
 }
 
 // A number's characters (checked by the reader: ASCII, short) as a double.
@@ -175,7 +166,7 @@ private:
                     if (fin - p < 5)
                         return false;
                     for (int i = 1; i <= 4; ++i)
-                        if (ValeurHex(p[i]) < 0)
+                        if (ValeurChiffreHexa(p[i]) < 0)
                             return false;
                     // Each escape is one UTF-16 unit, a half of a pair
                     // included, as Qt's reader keeps it.
@@ -377,7 +368,7 @@ QString TNoeudJSON::Texte() const
         case u'u': {
             char16_t code = 0;
             for (int k = 1; k <= 4; ++k)
-                code = static_cast<char16_t>(code * 16 + ValeurHex(vue[i + k].unicode()));
+                code = static_cast<char16_t>(code * 16 + ValeurChiffreHexa(vue[i + k].unicode()));
             *sortie++ = code;
             i += 4;
             break;

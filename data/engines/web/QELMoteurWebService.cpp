@@ -402,6 +402,12 @@ QString ClasseValeurJSON(QJsonValue::Type Type)
     return QStringLiteral("TJSONValue");
 }
 
+[[noreturn]] void RefuserBooleen(QJsonValue::Type Type)
+{
+    throw EConvertError(Format(QStringLiteral("La conversion de %0:s en %1:s n'est pas supportée"),
+                               {ClasseValeurJSON(Type), QStringLiteral("Boolean")}));
+}
+
 } // namespace
 
 bool TQELMoteurWebService::ValeurBooleenneJSON(const QJsonValue& Valeur, const QString& Chemin)
@@ -411,8 +417,7 @@ bool TQELMoteurWebService::ValeurBooleenneJSON(const QJsonValue& Valeur, const Q
         for (const QString& nom : Chemin.split(u'.'))
             v = v.toObject().value(nom);
     if (!v.isBool())
-        throw EConvertError(Format(QStringLiteral("La conversion de %0:s en %1:s n'est pas supportée"),
-                                   {ClasseValeurJSON(v.type()), QStringLiteral("Boolean")}));
+        RefuserBooleen(v.type());
     return v.toBool();
 }
 
@@ -422,8 +427,7 @@ namespace {
 bool BooleenJSON(const QELJSON::TNoeudJSON& Valeur)
 {
     if (Valeur.Type() != QJsonValue::Bool)
-        throw EConvertError(Format(QStringLiteral("La conversion de %0:s en %1:s n'est pas supportée"),
-                                   {ClasseValeurJSON(Valeur.Type()), QStringLiteral("Boolean")}));
+        RefuserBooleen(Valeur.Type());
     return Valeur.Booleen();
 }
 
