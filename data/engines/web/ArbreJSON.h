@@ -6,10 +6,12 @@
 // made only when asked for.
 //
 // What the text is stays Qt's reader's to judge: a text this reader does
-// not take (malformed, a surrogate escape, a number it does not hold) is
-// handed to Qt's reader, whose error is the one given; a text Qt's reader
-// takes is then read from Qt's own writing of it. So the tree holds what
-// Qt's document would hold, with the same types and values.
+// not take (malformed, a number a double does not hold, nesting deeper than
+// Qt's limit, a byte order mark, bytes that are not UTF-8) is handed to
+// Qt's reader, whose error is the one given; a text Qt's reader takes is
+// then read from Qt's own writing of it. So the tree holds what Qt's
+// document would hold, with the same types and values (a number read as a
+// double, as QJsonValue's toDouble gives it).
 #include <QByteArrayView>
 #include <QJsonParseError>
 #include <QJsonValue>
