@@ -276,7 +276,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Traiter(const QString& Action, const QB
     // Only an answer of a statement that ran is given again.
     bool execute = true;
     try {
-        r = TraiterAction(Action, o);
+        r = TraiterAction(Action, o, numero);
     } catch (const ERequeteRefusee& e) {
         r = {400, e.Message().toUtf8()};
         execute = false;
@@ -295,7 +295,8 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Traiter(const QString& Action, const QB
     return r;
 }
 
-TServeurSQLWeb::TReponse TServeurSQLWeb::TraiterAction(const QString& Action, const QELJSON::TNoeudJSON& O)
+TServeurSQLWeb::TReponse TServeurSQLWeb::TraiterAction(const QString& Action, const QELJSON::TNoeudJSON& O,
+                                                       const QString& Numero)
 {
     if (Action == u"OuvrirConnexion")
         return OuvrirConnexion(O);
@@ -317,9 +318,9 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::TraiterAction(const QString& Action, co
     if (Action == u"Select")
         return Select(O);
     if (EstEcriture(Action))
-        return Ecrire(Action, O);
+        return Ecrire(Action, O, Numero);
     if (Action == u"BlocTransactionnel")
-        return BlocTransactionnel(O);
+        return BlocTransactionnel(O, Numero);
     if (Action == u"AnnulerBloc")
         return AnnulerBloc(O.Membre(u"Bl").Texte(), BaseOuverte(O));
     if (Action == u"SynchroOuvertureDossier")
@@ -582,23 +583,22 @@ void ExecuterALaSuite(TQELConnexionMySQL& Connexion, const QStringList& Requetes
 
 } // namespace
 
-TServeurSQLWeb::TReponse TServeurSQLWeb::Ecrire(const QString& Action, const QELJSON::TNoeudJSON& O)
+TServeurSQLWeb::TReponse TServeurSQLWeb::Ecrire(const QString& Action, const QELJSON::TNoeudJSON& O,
+                                                const QString& Numero)
 {
     const QString base = BaseOuverte(O);
     const QString rq = Decrypter(O, QStringLiteral("Rq"));
     Decrypter(O, QStringLiteral("Tb"));
     TQELConnexionMySQL& connexion = Connexion(base);
     const bool autoInc = !O.Membre(u"Cai").Texte().isEmpty();
-    const QString numero =
-        O.Membre(u"Nr").Texte().isEmpty() ? QString() : NumeroDeSession(base.toLower(), O.Membre(u"Nr").Texte());
-    if (numero.isEmpty()) {
+    if (Numero.isEmpty()) {
         Journaliser(Action);
         const qint64 nombre = connexion.Executer(rq);
         return {200, QByteArray::number(autoInc ? connexion.DernierIdInsere() : nombre)};
     }
     const QString table = TableSuivi();
     if (!EcritureSimple(rq))
-        return EcrireEnPlusieursEchanges(Action, O, connexion, rq, numero, autoInc);
+        return EcrireEnPlusieursEchanges(Action, O, connexion, rq, Numero, autoInc);
     // The write and its number go together, or neither. A single INSERT,
     // UPDATE, DELETE or REPLACE ends no transaction: it runs first, then its
     // number is recorded with its answer, the number's key refusing a write
@@ -612,7 +612,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Ecrire(const QString& Action, const QEL
     // is recorded in a second exchange. Each statement of an exchange costs
     // the server one answer sent, so there are no more than these. The table
     // is made first, its statements would end the transaction.
-    const QString nr = connexion.Litteral(numero);
+    const QString nr = connexion.Litteral(Numero);
     const QString lot = LotEcritureNumerotee(rq, table, nr, autoInc);
     const size_t rangEcriture = RangEcriture(autoInc);
     std::vector<TQELConnexionMySQL::TResultat> resultats;
@@ -645,7 +645,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Ecrire(const QString& Action, const QEL
         TReponse deja;
         bool connue = false;
         try {
-            connue = ReponseConnue(numero, deja);
+            connue = ReponseConnue(Numero, deja);
         } catch (const std::exception&) { }
         if (connue) {
             Journaliser(QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, O.Membre(u"Nr").Texte()));
@@ -761,7 +761,7 @@ void TServeurSQLWeb::RetenirNumero(TQELConnexionMySQL& Connexion, const QString&
                                 Connexion.Litteral(QString::fromUtf8(Reponse.Corps))));
 }
 
-TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QELJSON::TNoeudJSON& O)
+TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QELJSON::TNoeudJSON& O, const QString& Numero)
 {
     const QString numero = O.Membre(u"Bl").Texte();
     const bool dernier = O.Membre(u"Fin").Texte() == u"true";
@@ -778,8 +778,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QELJSON::TNoeu
     QStringList requetes;
     requetes.reserve(nbOrdres);
     QELJSON::TArbreJSON ordre;
-    for (QELJSON::TNoeudJSON v = nbOrdres > 0 ? ordres.Premier() : QELJSON::TNoeudJSON(); !v.EstIndefini();
-         v = v.Suivant()) {
+    for (QELJSON::TNoeudJSON v = ordres.PremierElement(); !v.EstIndefini(); v = v.Suivant()) {
         ordre.Lire(v.Membre(u"Rq").Texte());
         requetes.append(Decrypter(ordre.Racine(), QStringLiteral("Rq")));
     }
@@ -805,9 +804,8 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QELJSON::TNoeu
         it->second.DernierPost.start();
         ExecuterALaSuite(*it->second.Connexion, requetes);
         if (dernier) {
-            const QString numero = O.Membre(u"Nr").Texte();
-            if (!numero.isEmpty())
-                RetenirNumero(*it->second.Connexion, NumeroDeSession(base.toLower(), numero), {200, {}});
+            if (!Numero.isEmpty())
+                RetenirNumero(*it->second.Connexion, Numero, {200, {}});
             it->second.Connexion->Valider();
             FBlocs.erase(it);
         }
@@ -875,10 +873,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::SynchroOuvertureDossier(const QELJSON::
     Journaliser(QStringLiteral("SynchroOuvertureDossier"));
     // What the client holds: name -> hash and size.
     QHash<QString, QPair<QString, qint64>> client;
-    const QELJSON::TNoeudJSON fichiersClient = O.Membre(u"If");
-    for (QELJSON::TNoeudJSON f = fichiersClient.Type() == QJsonValue::Array ? fichiersClient.Premier()
-                                                                            : QELJSON::TNoeudJSON();
-         !f.EstIndefini(); f = f.Suivant()) {
+    for (QELJSON::TNoeudJSON f = O.Membre(u"If").PremierElement(); !f.EstIndefini(); f = f.Suivant()) {
         client.insert(Decrypter(f, QStringLiteral("Nm")).toLower(),
                       {f.Membre(u"Hs").Texte().toLower(), f.Membre(u"Tl").Texte().toLongLong()});
     }
@@ -928,9 +923,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::SynchroFermetureDossier(const QELJSON::
     Journaliser(QStringLiteral("SynchroFermetureDossier"));
     // Every name is checked before anything changes.
     QStringList aSupprimer;
-    const QELJSON::TNoeudJSON noms = O.Membre(u"Fs");
-    for (QELJSON::TNoeudJSON v = noms.Type() == QJsonValue::Array ? noms.Premier() : QELJSON::TNoeudJSON();
-         !v.EstIndefini(); v = v.Suivant())
+    for (QELJSON::TNoeudJSON v = O.Membre(u"Fs").PremierElement(); !v.EstIndefini(); v = v.Suivant())
         aSupprimer << CheminFichier(base, dossier + u'\\' + DecrypterTexte(v.Texte(), QStringLiteral("Nm")));
     const QELJSON::TNoeudJSON cf = O.Membre(u"Cf");
     const QString nom = Decrypter(cf, QStringLiteral("Nm"));

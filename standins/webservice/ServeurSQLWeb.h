@@ -110,14 +110,16 @@ private:
     };
 
     TReponse Traiter(const QString& Action, const QByteArray& Corps);
-    TReponse TraiterAction(const QString& Action, const QELJSON::TNoeudJSON& O);
+    // Numero: the post's request number bound to its base (NumeroDeSession),
+    // empty when it carries none.
+    TReponse TraiterAction(const QString& Action, const QELJSON::TNoeudJSON& O, const QString& Numero);
     TReponse OuvrirConnexion(const QELJSON::TNoeudJSON& O);
     TReponse Select(const QELJSON::TNoeudJSON& O);
-    TReponse Ecrire(const QString& Action, const QELJSON::TNoeudJSON& O);
+    TReponse Ecrire(const QString& Action, const QELJSON::TNoeudJSON& O, const QString& Numero);
     TReponse EcrireEnPlusieursEchanges(const QString& Action, const QELJSON::TNoeudJSON& O,
                                        TQELConnexionMySQL& Connexion, const QString& Rq, const QString& Numero,
                                        bool AutoInc);
-    TReponse BlocTransactionnel(const QELJSON::TNoeudJSON& O);
+    TReponse BlocTransactionnel(const QELJSON::TNoeudJSON& O, const QString& Numero);
     TReponse AnnulerBloc(const QString& NumeroBloc, const QString& Base);
     void AbandonnerBlocsInactifs();
     // The actions that run a numbered statement of the client's.

@@ -41,6 +41,9 @@ public:
     // writes them (a repeated name counts each time).
     qsizetype Taille() const;
     TNoeudJSON Premier() const;
+    // An array's first element; undefined for any other node, an object
+    // included.
+    TNoeudJSON PremierElement() const { return Type() == QJsonValue::Array ? Premier() : TNoeudJSON(); }
     // The next element of the same container: undefined after the last.
     TNoeudJSON Suivant() const;
 

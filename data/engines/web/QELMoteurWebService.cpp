@@ -441,12 +441,6 @@ QString TexteJSON(const QELJSON::TNoeudJSON& Valeur)
     }
 }
 
-// An array's first element; nothing for any other value.
-QELJSON::TNoeudJSON PremierElement(const QELJSON::TNoeudJSON& Tableau)
-{
-    return Tableau.Type() == QJsonValue::Array ? Tableau.Premier() : QELJSON::TNoeudJSON();
-}
-
 } // namespace
 
 QString TQELMoteurWebService::RepertoireDossier(const QString& Chemin)
@@ -844,7 +838,7 @@ void TQELMoteurWebService::RemplirDataSet(TQELDataSet* DataSet, bool CreerChamps
 void TQELMoteurWebService::CreerChampsDepuisJSON(TQELDataSet* DataSet, const QELJSON::TNoeudJSON& Reponse)
 {
     TQELDataBase* base = BaseDe(DataSet);
-    for (QELJSON::TNoeudJSON p = PremierElement(Reponse.Membre(u"P")); !p.EstIndefini(); p = p.Suivant()) {
+    for (QELJSON::TNoeudJSON p = Reponse.Membre(u"P").PremierElement(); !p.EstIndefini(); p = p.Suivant()) {
         const QString libelle = p.Membre(u"Dl").Texte();
         QString nom = p.Membre(u"Fn").Texte();
         if (nom.isEmpty())
@@ -877,19 +871,19 @@ void TQELMoteurWebService::RemplirDepuisJSON(TQELDataSet* DataSet, const QELJSON
         for (QELJSON::TNoeudJSON v = c.Premier(); !v.EstIndefini(); v = v.Suivant())
             colonnes.append(v.Texte());
     else
-        for (QELJSON::TNoeudJSON v = PremierElement(Reponse.Membre(u"P")); !v.EstIndefini(); v = v.Suivant())
+        for (QELJSON::TNoeudJSON v = Reponse.Membre(u"P").PremierElement(); !v.EstIndefini(); v = v.Suivant())
             colonnes.append(v.Membre(u"Fn").Texte());
     if (colonnes.size() > 1024)
         throw TQELDALException(QStringLiteral("La réponse du serveur compte plus de 1024 colonnes !"));
     std::vector<TField*> champs;
     for (const QString& nom : colonnes)
         champs.push_back(DataSet->FindField(nom));
-    for (QELJSON::TNoeudJSON ligne = PremierElement(Reponse.Membre(u"V")); !ligne.EstIndefini();
+    for (QELJSON::TNoeudJSON ligne = Reponse.Membre(u"V").PremierElement(); !ligne.EstIndefini();
          ligne = ligne.Suivant()) {
         DataSet->Append();
         try {
             size_t i = 0;
-            for (QELJSON::TNoeudJSON v = PremierElement(ligne); !v.EstIndefini() && i < champs.size();
+            for (QELJSON::TNoeudJSON v = ligne.PremierElement(); !v.EstIndefini() && i < champs.size();
                  v = v.Suivant(), ++i) {
                 TField* f = champs[i];
                 if (!f || f->FieldKind() != fkData)
