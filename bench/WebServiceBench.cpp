@@ -2,9 +2,10 @@
 // turn, on the private server (the stand-in service on loopback): keyed reads,
 // write-then-read, auto-increment inserts and 10,000 writes in one block.
 // Prints the median time per statement of each engine, the latency the
-// service adds and the ratio; and two floors under the service's figures:
-// one HTTP exchange alone, and the database's share of an auto-increment
-// insert beside a plain insert.
+// service adds and the ratio; and what the service's figures cannot go
+// under: one HTTP exchange alone, and the database's share of a numbered
+// auto-increment insert and of a numbered update, each beside the plain
+// write.
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/WebServiceBench
 #include "bench/MedianeBanc.h"
@@ -29,6 +30,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -307,12 +309,12 @@ void BM_EchangesHTTP(benchmark::State& State)
 }
 BENCHMARK(BM_EchangesHTTP)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The database's share of the service's auto-increment insert: the one
-// exchange the service makes with the server for a numbered insert, beside a
-// plain insert, on connections of the kind the service uses, alternating in
-// rounds. The service's insert cannot cost less than this share and one HTTP
-// exchange.
-void BM_InsertionsNumeroteesServeur(benchmark::State& State)
+// The database's share of a numbered write of the service: the one exchange
+// the service makes with the server for it, beside the same write alone, on
+// connections of the kind the service uses, alternating in rounds. The
+// service's write cannot cost less than this share and one HTTP exchange.
+void EcrituresNumeroteesServeur(benchmark::State& State, const char* Charge, bool AutoInc,
+                                const std::function<QString(int)>& Ecriture)
 {
     if (!Pret(State))
         return;
@@ -322,28 +324,47 @@ void BM_InsertionsNumeroteesServeur(benchmark::State& State)
     c.Connecter();
     const QString table = QStringLiteral("banc_requetes");
     c.Executer(TServeurSQLWeb::CreationTableSuivi(table));
-    const QString insertion = QStringLiteral("INSERT INTO A (NOM) VALUES ('n')");
-    std::vector<double>* temps[2] = {&Temps()["insertion_simple_serveur"], &Temps()["insertion_numerotee_serveur"]};
+    std::vector<double>* temps[2] = {&Temps()[std::string(Charge) + "_simple_serveur"],
+                                     &Temps()[std::string(Charge) + "_numerotee_serveur"]};
     std::vector<TQELConnexionMySQL::TResultat> resultats;
-    int numero = 0;
+    static int numero = 0;
     Alterner(State, [&](bool Numerotee, int) -> const char* {
         for (int i = 0; i < NbInsertions / NbTours; ++i) {
+            const QString ecriture = Ecriture(i);
             const QString lot = TServeurSQLWeb::LotEcritureNumerotee(
-                insertion, table, c.Litteral(QStringLiteral("banc-%1").arg(++numero)), true);
+                ecriture, table, c.Litteral(QStringLiteral("banc-%1").arg(++numero)), AutoInc);
             QElapsedTimer t;
             t.start();
             if (Numerotee)
                 c.ExecuterChaque(lot, resultats);
             else
-                c.Executer(insertion);
+                c.Executer(ecriture);
             temps[Numerotee]->push_back(t.nsecsElapsed() / 1e9);
-            if (Numerotee && resultats.at(TServeurSQLWeb::RangEcriture(true)).IdInsere <= 0)
-                return "insertion numérotée sans valeur auto-incrémentée";
+            if (!Numerotee)
+                continue;
+            const TQELConnexionMySQL::TResultat& r = resultats.at(TServeurSQLWeb::RangEcriture(AutoInc));
+            if (AutoInc ? r.IdInsere <= 0 : r.Nombre != 1)
+                return "écriture numérotée sans effet";
         }
         return nullptr;
     });
 }
+
+void BM_InsertionsNumeroteesServeur(benchmark::State& State)
+{
+    EcrituresNumeroteesServeur(State, "insertion", true,
+                               [](int) { return QStringLiteral("INSERT INTO A (NOM) VALUES ('n')"); });
+}
 BENCHMARK(BM_InsertionsNumeroteesServeur)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The write of the write-then-read workload.
+void BM_ModificationsNumeroteesServeur(benchmark::State& State)
+{
+    EcrituresNumeroteesServeur(State, "modification", false, [](int I) {
+        return QStringLiteral("UPDATE T SET MONTANT = MONTANT + 1 WHERE ID = %1").arg(I % NbLignes + 1);
+    });
+}
+BENCHMARK(BM_ModificationsNumeroteesServeur)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Median per statement (microseconds) of each engine, the latency the
 // service adds and the ratio, per workload.
@@ -359,19 +380,29 @@ void BM_Rapports(benchmark::State& State)
         State.counters[std::string(travail) + "_ratio"] = mySql > 0 ? web / mySql : 0;
     }
     // The floors, beside the baseline: the least a keyed read through the
-    // service costs (the baseline's read and one HTTP exchange), and the
-    // least its insert costs (its numbered exchange with the server and one
-    // HTTP exchange); and the numbered exchange beside a plain insert.
+    // service costs (the baseline's read and one HTTP exchange), the least
+    // its insert costs (its numbered exchange with the server and one HTTP
+    // exchange), and the least a write then read costs (the numbered
+    // update's exchange with the server and the baseline's read, each with
+    // one HTTP exchange); and each numbered exchange beside its plain write.
     const double http = Mediane(Temps()["echange_http"]) * 1e6;
     const double lecture = Mediane(Temps()[Nom("lecture_cle", false)]) * 1e6;
     const double insertion = Mediane(Temps()[Nom("insertion_autoinc", false)]) * 1e6;
-    const double simple = Mediane(Temps()["insertion_simple_serveur"]) * 1e6;
-    const double numerotee = Mediane(Temps()["insertion_numerotee_serveur"]) * 1e6;
+    const double ecritureLecture = Mediane(Temps()[Nom("ecriture_lecture", false)]) * 1e6;
     State.counters["echange_http_us"] = http;
     State.counters["lecture_cle_plancher_ratio"] = lecture > 0 ? (lecture + http) / lecture : 0;
-    State.counters["insertion_autoinc_plancher_ratio"] = insertion > 0 ? (numerotee + http) / insertion : 0;
-    State.counters["insertion_numerotee_serveur_us"] = numerotee;
-    State.counters["insertion_numerotee_serveur_ratio"] = simple > 0 ? numerotee / simple : 0;
+    for (const char* ecriture : {"insertion", "modification"}) {
+        const std::string nom(ecriture);
+        const double simple = Mediane(Temps()[nom + "_simple_serveur"]) * 1e6;
+        const double numerotee = Mediane(Temps()[nom + "_numerotee_serveur"]) * 1e6;
+        State.counters[nom + "_numerotee_serveur_us"] = numerotee;
+        State.counters[nom + "_numerotee_serveur_ratio"] = simple > 0 ? numerotee / simple : 0;
+    }
+    const double insertionNumerotee = Mediane(Temps()["insertion_numerotee_serveur"]) * 1e6;
+    const double modificationNumerotee = Mediane(Temps()["modification_numerotee_serveur"]) * 1e6;
+    State.counters["insertion_autoinc_plancher_ratio"] = insertion > 0 ? (insertionNumerotee + http) / insertion : 0;
+    State.counters["ecriture_lecture_plancher_ratio"] =
+        ecritureLecture > 0 ? (modificationNumerotee + http + lecture + http) / ecritureLecture : 0;
 }
 BENCHMARK(BM_Rapports)->Iterations(1);
 
