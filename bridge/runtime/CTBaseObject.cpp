@@ -14,6 +14,6 @@ void TCTBaseObject::Creer(const QString& NomType, quint32 IdConstructeur, std::u
 
 void TCTBaseObject::Release() noexcept
 {
-    if (FLie)
+    if (FNet)
         TRight::ObjectDestroy(this);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The base of every proxy: a native object that stands for one .NET object.
-// The bridge keeps the link (native address -> .NET object); the proxy only
-// knows whether it is linked. A proxy the program creates asks the bridge to
-// create its .NET object; a proxy read from a result is linked to the object
-// the component answered. Freeing a linked proxy drops its link; the .NET
-// object lives on while the component or another proxy still refers to it.
+// The proxy holds its link to the .NET object, which only the bridge sets,
+// reads and drops: a call finds its object without a table shared by every
+// thread (a proxy is used by one thread at a time). A proxy the program
+// creates asks the bridge to create its .NET object; a proxy read from a
+// result is linked to the object the component answered. Freeing a linked
+// proxy drops its link; the .NET object lives on while the component or
+// another proxy still refers to it.
 
 #include "bridge/runtime/CTStream.h"
 
@@ -24,7 +26,7 @@ public:
     // Events raised by the .NET object; none are used.
     virtual void CTFireEvent(qint32 Evenement, TCTStreamReader& Resultats) { }
 
-    bool EstLie() const { return FLie; }
+    bool EstLie() const { return FNet != nullptr; }
 
 protected:
     // A proxy not linked yet: the derived constructor calls Creer, or the
@@ -40,5 +42,5 @@ private:
     friend class TRight;
     void Release() noexcept;
 
-    bool FLie = false;
+    std::shared_ptr<TObjetNet> FNet;
 };

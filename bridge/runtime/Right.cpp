@@ -3,19 +3,18 @@
 #include "bridge/runtime/Middle.h"
 #include "bridge/runtime/TypesSysteme.h"
 
-#include <QHash>
-
 #include <array>
 #include <atomic>
 #include <mutex>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
 struct TTableObjets
 {
-    std::mutex Verrou;
-    QHash<const TCTBaseObject*, std::shared_ptr<TObjetNet>> Liens;
+    // The links the proxies hold, counted.
+    std::atomic<int> NombreLies{0};
     std::mutex VerrouObservateur;
     std::function<void(const TRight::TAppelRoute&)> Observateur;
     // Read without the lock on every call: most runs have no observer.
@@ -278,16 +277,10 @@ void TRight::SetPropValue(TCTBaseObject* Objet, const QString& NomClasse, const 
 
 void TRight::ObjectDestroy(TCTBaseObject* Objet) noexcept
 {
-    std::shared_ptr<TObjetNet> net;
-    {
-        TTableObjets& t = Table();
-        std::lock_guard garde(t.Verrou);
-        net = t.Liens.take(Objet);
-        Objet->FLie = false;
-    }
-    // The component's object may die here: outside the table's lock, so
-    // that its destructor may use the bridge.
-    if (net) {
+    // The component's object may die here, once the proxy no longer holds
+    // it: its destructor may use the bridge.
+    if (std::shared_ptr<TObjetNet> net = std::exchange(Objet->FNet, nullptr)) {
+        Table().NombreLies.fetch_sub(1, std::memory_order_relaxed);
         try {
             Router(TGenreAppel::Destruction, *net, QString());
         } catch (...) { }
@@ -296,17 +289,17 @@ void TRight::ObjectDestroy(TCTBaseObject* Objet) noexcept
 
 void TRight::Lier(TCTBaseObject& Objet, std::shared_ptr<TObjetNet> Net)
 {
-    TTableObjets& t = Table();
-    std::lock_guard garde(t.Verrou);
-    t.Liens.insert(&Objet, std::move(Net));
-    Objet.FLie = true;
+    const bool avant = Objet.FNet != nullptr;
+    Objet.FNet = std::move(Net);
+    const bool apres = Objet.FNet != nullptr;
+    if (apres != avant)
+        Table().NombreLies.fetch_add(apres ? 1 : -1, std::memory_order_relaxed);
 }
 
 std::shared_ptr<TObjetNet> TRight::ObjetNetLie(const TCTBaseObject& Objet)
 {
-    TTableObjets& t = Table();
-    std::lock_guard garde(t.Verrou);
-    std::shared_ptr<TObjetNet> net = t.Liens.value(&Objet);
+    // A copy: the object outlives the call even if the call frees the proxy.
+    std::shared_ptr<TObjetNet> net = Objet.FNet;
     if (!net)
         throw ECTRightException(QStringLiteral("Objet non lié au pont .NET (%1)").arg(Objet.TypeNetClasse()),
                                 TStatutCT::ObjetNonLie);
@@ -315,9 +308,7 @@ std::shared_ptr<TObjetNet> TRight::ObjetNetLie(const TCTBaseObject& Objet)
 
 int TRight::NombreObjetsLies()
 {
-    TTableObjets& t = Table();
-    std::lock_guard garde(t.Verrou);
-    return static_cast<int>(t.Liens.size());
+    return Table().NombreLies.load(std::memory_order_relaxed);
 }
 
 void TRight::DefinirObservateur(std::function<void(const TAppelRoute&)> Observateur)
