@@ -175,6 +175,33 @@ TEST_F(PontTest, ObjetLuDeuxFoisLibereDansLesDeuxOrdres)
     }
 }
 
+TEST_F(PontTest, ProxyNonLieRefuseSansRienLier)
+{
+    const int liesAvant = TRight::NombreObjetsLies();
+    Echo echo;
+    {
+        Echo nonLie{TCTLien()};
+        EXPECT_FALSE(nonLie.EstLie());
+        const auto refuse = [](const auto& Appel) {
+            try {
+                Appel();
+                ADD_FAILURE() << "appel sur un proxy non lié accepté";
+            } catch (const ECTRightException& e) {
+                EXPECT_EQ(e.Statut(), TStatutCT::ObjetNonLie);
+                EXPECT_EQ(e.Message(), u"Objet non lié au pont .NET (Test.Echo)"_s);
+            }
+        };
+        // Called, read, or given to another object's call.
+        refuse([&] { nonLie.EchoEntier(1); });
+        refuse([&] { nonLie.Nom(); });
+        refuse([&] { echo.EstNul(&nonLie); });
+        EXPECT_EQ(TRight::NombreObjetsLies(), liesAvant + 1);
+    }
+    EXPECT_EQ(TRight::NombreObjetsLies(), liesAvant + 1);
+    EXPECT_TRUE(echo.EstLie());
+    EXPECT_EQ(echo.EchoEntier(7), 7);
+}
+
 TEST_F(PontTest, ProprietesParValeurEtParObjet)
 {
     Echo echo;
