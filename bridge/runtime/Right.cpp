@@ -11,9 +11,10 @@
 
 namespace {
 
-struct TTableObjets
+// What the bridge shares between threads: the count of the links the
+// proxies hold, and the observer of the calls.
+struct TEtatPont
 {
-    // The links the proxies hold, counted.
     std::atomic<int> NombreLies{0};
     std::mutex VerrouObservateur;
     std::function<void(const TRight::TAppelRoute&)> Observateur;
@@ -21,10 +22,10 @@ struct TTableObjets
     std::atomic<bool> AvecObservateur{false};
 };
 
-TTableObjets& Table()
+TEtatPont& Etat()
 {
-    static TTableObjets table;
-    return table;
+    static TEtatPont etat;
+    return etat;
 }
 
 // Type: the type's name, or the object whose type it is (named only when
@@ -32,7 +33,7 @@ TTableObjets& Table()
 template <class T>
 void Router(TRight::TGenreAppel Genre, const T& Type, const QString& Membre, quint32 Id = 0)
 {
-    TTableObjets& t = Table();
+    TEtatPont& t = Etat();
     if (!t.AvecObservateur.load(std::memory_order_acquire))
         return;
     QString nomType;
@@ -280,7 +281,7 @@ void TRight::ObjectDestroy(TCTBaseObject* Objet) noexcept
     // The component's object may die here, once the proxy no longer holds
     // it: its destructor may use the bridge.
     if (std::shared_ptr<TObjetNet> net = std::exchange(Objet->FNet, nullptr)) {
-        Table().NombreLies.fetch_sub(1, std::memory_order_relaxed);
+        Etat().NombreLies.fetch_sub(1, std::memory_order_relaxed);
         try {
             Router(TGenreAppel::Destruction, *net, QString());
         } catch (...) { }
@@ -293,7 +294,7 @@ void TRight::Lier(TCTBaseObject& Objet, std::shared_ptr<TObjetNet> Net)
     Objet.FNet = std::move(Net);
     const bool apres = Objet.FNet != nullptr;
     if (apres != avant)
-        Table().NombreLies.fetch_add(apres ? 1 : -1, std::memory_order_relaxed);
+        Etat().NombreLies.fetch_add(apres ? 1 : -1, std::memory_order_relaxed);
 }
 
 std::shared_ptr<TObjetNet> TRight::ObjetNetLie(const TCTBaseObject& Objet)
@@ -308,12 +309,12 @@ std::shared_ptr<TObjetNet> TRight::ObjetNetLie(const TCTBaseObject& Objet)
 
 int TRight::NombreObjetsLies()
 {
-    return Table().NombreLies.load(std::memory_order_relaxed);
+    return Etat().NombreLies.load(std::memory_order_relaxed);
 }
 
 void TRight::DefinirObservateur(std::function<void(const TAppelRoute&)> Observateur)
 {
-    TTableObjets& t = Table();
+    TEtatPont& t = Etat();
     std::lock_guard garde(t.VerrouObservateur);
     t.Observateur = std::move(Observateur);
     t.AvecObservateur.store(bool(t.Observateur), std::memory_order_release);

@@ -212,6 +212,8 @@ TDateTime StrToDateTime(const QString& S);
 
 // Remove characters up to U+0020 at the ends.
 QString Trim(const QString& S);
+// The same, as a view of S (nothing copied).
+QStringView TrimVue(QStringView S);
 QString TrimLeft(const QString& S);
 QString TrimRight(const QString& S);
 // Change a-z (resp. A-Z) only.

@@ -7,12 +7,17 @@
 
 QString Trim(const QString& S)
 {
-    qsizetype debut = 0, fin = S.size();
-    while (debut < fin && S.at(debut).unicode() <= 0x20)
-        ++debut;
-    while (fin > debut && S.at(fin - 1).unicode() <= 0x20)
-        --fin;
-    return S.mid(debut, fin - debut);
+    const QStringView vue = TrimVue(S);
+    return vue.size() == S.size() ? S : vue.toString();
+}
+
+QStringView TrimVue(QStringView S)
+{
+    while (!S.isEmpty() && S.front().unicode() <= 0x20)
+        S = S.mid(1);
+    while (!S.isEmpty() && S.back().unicode() <= 0x20)
+        S.chop(1);
+    return S;
 }
 
 QString TrimLeft(const QString& S)

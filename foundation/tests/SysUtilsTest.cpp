@@ -730,3 +730,33 @@ TEST(SysUtilsSameText, FoldsOnlyAsciiLettersAndAgreesWithCompareText)
 }
 
 } // namespace
+
+// ---- Trim -------------------------------------------------------------------
+
+TEST(SysUtilsTrim, RemovesCharactersUpToTheBlankAtBothEndsOnly)
+{
+    const struct
+    {
+        QString Texte;
+        QString Attendu;
+    } cas[] = {
+        {u"  abc  "_s, u"abc"_s},
+        {u"\t\r\nabc\r\n"_s, u"abc"_s},
+        {QString(QChar(0)) + u"a b" + QChar(0x1F), u"a b"_s},
+        // Beyond U+0020 nothing is a blank, not even a no-break space.
+        {QString(QChar(0xA0)) + u"x" + QChar(0xA0), QString(QChar(0xA0)) + u"x" + QChar(0xA0)},
+        {u"   "_s, u""_s},
+        {u"abc"_s, u"abc"_s},
+        {u""_s, u""_s},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(T(c.Texte.toHtmlEscaped()));
+        EXPECT_EQ(Trim(c.Texte), c.Attendu);
+        EXPECT_EQ(TrimVue(c.Texte), c.Attendu);
+    }
+    // The view points into the text itself.
+    const QString texte = u"  nom "_s;
+    EXPECT_EQ(TrimVue(texte).data(), texte.data() + 2);
+    EXPECT_TRUE(Trim(QString()).isEmpty());
+    EXPECT_TRUE(TrimVue(QStringView()).isEmpty());
+}

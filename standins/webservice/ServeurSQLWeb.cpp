@@ -256,8 +256,8 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Traiter(const QString& Action, const QB
     }
     // A numbered write already run gets its first answer again, to a client
     // of the same base only.
-    const QString numero =
-        o.Membre(u"Nr").Texte().isEmpty() ? QString() : NumeroDeSession(base, o.Membre(u"Nr").Texte());
+    const QString nr = o.Membre(u"Nr").Texte();
+    const QString numero = nr.isEmpty() ? QString() : NumeroDeSession(base, nr);
     if (!numero.isEmpty()) {
         TReponse deja;
         try {
@@ -265,7 +265,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::Traiter(const QString& Action, const QB
             // tells whether it already ran: only the answers kept in memory
             // are looked up first.
             if (EstEcriture(Action) ? ReponseEnMemoire(numero, deja) : ReponseConnue(numero, deja)) {
-                Journaliser(QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, o.Membre(u"Nr").Texte()));
+                Journaliser(QStringLiteral("%1 Nr=%2 déjà traité").arg(Action, nr));
                 return deja;
             }
         } catch (const std::exception& e) {

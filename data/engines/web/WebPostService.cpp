@@ -370,11 +370,7 @@ QString ValeurEntete(const QStringList& Entetes, const QString& Nom)
         if (deuxPoints <= 0)
             continue;
         // Only a name of the right length is compared as text.
-        QStringView nom = QStringView(ligne).left(deuxPoints);
-        while (!nom.isEmpty() && nom.front().unicode() <= 0x20)
-            nom = nom.mid(1);
-        while (!nom.isEmpty() && nom.back().unicode() <= 0x20)
-            nom.chop(1);
+        const QStringView nom = TrimVue(QStringView(ligne).left(deuxPoints));
         if (nom.size() == Nom.size() && SameText(nom.toString(), Nom))
             return Trim(ligne.mid(deuxPoints + 1));
     }
