@@ -112,17 +112,14 @@ void TCTStreamWriter::WriteNull()
     EcrireCode(TCodeTypeCT::Vide);
 }
 
-TCTStreamReader::TCTStreamReader(TCTStreamWriter&& Source)
-    : FDonnees(std::move(Source.FDonnees)), FObjets(std::move(Source.FObjets)), FTextes(std::move(Source.FTextes))
-{ }
-
 QByteArray TCTStreamReader::LireOctets(qsizetype Nombre)
 {
-    if (Nombre < 0 || Nombre > FDonnees.size() - FPosition)
+    const TOctetsCT& donnees = FSource->FDonnees;
+    if (Nombre < 0 || Nombre > donnees.size() - FPosition)
         throw ECTRightException(QStringLiteral("Flux du pont incomplet : valeur tronquée"), TStatutCT::TypeDonnee);
     // A view on the stream's own bytes, no copy: every caller reads it at
     // once, and the stream's bytes never change once read.
-    const QByteArray octets = QByteArray::fromRawData(FDonnees.constData() + FPosition, Nombre);
+    const QByteArray octets = QByteArray::fromRawData(donnees.constData() + FPosition, Nombre);
     FPosition += Nombre;
     return octets;
 }
@@ -131,7 +128,7 @@ bool TCTStreamReader::LireCode(TCodeTypeCT Attendu, bool NullPermis)
 {
     if (EstFini())
         throw ECTRightException(QStringLiteral("Flux du pont incomplet : aucune valeur à lire"), TStatutCT::TypeDonnee);
-    const auto code = static_cast<TCodeTypeCT>(static_cast<quint8>(FDonnees.at(FPosition)));
+    const auto code = static_cast<TCodeTypeCT>(static_cast<quint8>(FSource->FDonnees.at(FPosition)));
     if (code == Attendu || (NullPermis && code == TCodeTypeCT::Vide)) {
         ++FPosition;
         return code != TCodeTypeCT::Vide;
@@ -190,7 +187,7 @@ QString TCTStreamReader::ReadString()
     if (!LireCode(TCodeTypeCT::Chaine, true))
         return QStringLiteral("");
     // A null text reads as an empty one, as a .NET string does.
-    const QString& texte = LireElement(FTextes, QStringLiteral("texte"));
+    const QString& texte = LireElement(FSource->FTextes, QStringLiteral("texte"));
     return texte.isNull() ? QStringLiteral("") : texte;
 }
 
@@ -198,7 +195,7 @@ std::shared_ptr<TObjetNet> TCTStreamReader::ReadObjetNet()
 {
     if (!LireCode(TCodeTypeCT::Objet, true))
         return nullptr;
-    return LireElement(FObjets, QStringLiteral("objet"));
+    return LireElement(FSource->FObjets, QStringLiteral("objet"));
 }
 
 std::shared_ptr<TObjetNet> TCTStreamReader::ReadObjetNetDeType(const QString& NomType)

@@ -70,8 +70,10 @@ private:
 class TCTStreamReader
 {
 public:
-    // Reads what Source wrote (it takes its bytes and objects).
-    explicit TCTStreamReader(TCTStreamWriter&& Source);
+    // Reads what Source wrote, in place: Source outlives the reader and is
+    // not written while read. A temporary would not outlive it.
+    explicit TCTStreamReader(const TCTStreamWriter& Source) : FSource(&Source) { }
+    TCTStreamReader(TCTStreamWriter&&) = delete;
     TCTStreamReader(const TCTStreamReader&) = delete;
     TCTStreamReader& operator=(const TCTStreamReader&) = delete;
 
@@ -110,7 +112,7 @@ public:
     std::shared_ptr<TObjetNet> ReadObjetNet();
     std::shared_ptr<TObjetNet> ReadObjetNetDeType(const QString& NomType);
 
-    bool EstFini() const { return FPosition >= FDonnees.size(); }
+    bool EstFini() const { return FPosition >= FSource->FDonnees.size(); }
 
     // The tag of the proxy constructor that links instead of creating.
     struct TCTLienProxy
@@ -128,9 +130,7 @@ private:
     const typename TListe::value_type& LireElement(const TListe& Liste, const QString& Genre);
     static void Lier(TCTBaseObject& Proxy, std::shared_ptr<TObjetNet> Net);
 
-    TOctetsCT FDonnees;
-    TObjetsCT FObjets;
-    TTextesCT FTextes;
+    const TCTStreamWriter* FSource;
     qsizetype FPosition = 0;
 };
 

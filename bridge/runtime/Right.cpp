@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -186,7 +187,7 @@ void EcrirePropriete(TCTBaseObject* Objet, const QString& NomClasse, const QStri
     if (!p.Ecrire)
         throw ECTRightException(QStringLiteral("Propriété en lecture seule : %1.%2").arg(net->NomTypeNet(), Nom),
                                 TStatutCT::MembreInconnu, QStringLiteral("System.ArgumentException"));
-    TCTStreamReader lecteur(std::move(Valeur));
+    TCTStreamReader lecteur(Valeur);
     Invoquer([&] { p.Ecrire(*net, lecteur); });
 }
 
@@ -213,11 +214,11 @@ void TRight::ObjectCreate(TCTBaseObject* Objet, const QString& NomType, quint32 
         throw ECTRightException(
             QStringLiteral("Constructeur inconnu : %1 (identifiant %2)").arg(NomType).arg(IdConstructeur),
             TStatutCT::MembreInconnu);
-    std::unique_ptr<TCTStreamReader> lecteur;
+    std::optional<TCTStreamReader> lecteur;
     if (Arguments)
-        lecteur = std::make_unique<TCTStreamReader>(std::move(*Arguments));
+        lecteur.emplace(*Arguments);
     std::shared_ptr<TObjetNet> net;
-    Invoquer([&] { net = (*constructeur)(lecteur.get()); });
+    Invoquer([&] { net = (*constructeur)(lecteur ? &*lecteur : nullptr); });
     if (!net)
         throw ECTRightException(QStringLiteral("Le constructeur de %1 n'a rendu aucun objet").arg(NomType),
                                 TStatutCT::TypeInconnu);
@@ -238,11 +239,12 @@ std::unique_ptr<TCallRight> TRight::MethodCall(TCTBaseObject* Objet, const QStri
         throw ECTRightException(
             QStringLiteral("Membre inconnu : %1.%2 (signature %3)").arg(net->NomTypeNet(), NomMembre).arg(IdSignature),
             TStatutCT::MembreInconnu, ClasseMembreAbsent());
-    TCTStreamReader arguments(Arguments ? std::move(*Arguments) : TCTStreamWriter());
-    Arguments.reset();
-    TCTStreamWriter resultat;
-    Invoquer([&] { (*methode)(*net, arguments, resultat); });
-    return std::make_unique<TCallRight>(std::move(resultat));
+    // The arguments are read where the caller wrote them.
+    const TCTStreamWriter sansArguments;
+    TCTStreamReader arguments(Arguments ? *Arguments : sansArguments);
+    auto appel = std::make_unique<TCallRight>();
+    Invoquer([&] { (*methode)(*net, arguments, appel->Valeurs()); });
+    return appel;
 }
 
 std::unique_ptr<TCallRight> TRight::GetPropValue(TCTBaseObject* Objet, const QString& NomClasse,
@@ -252,9 +254,9 @@ std::unique_ptr<TCallRight> TRight::GetPropValue(TCTBaseObject* Objet, const QSt
     const std::shared_ptr<TObjetNet> net = ObjetNetLie(*Objet);
     Router(TGenreAppel::LecturePropriete, *net, NomPropriete);
     const TTypeNet::TPropriete& p = Propriete(*net, NomPropriete);
-    TCTStreamWriter valeur;
-    Invoquer([&] { p.Lire(*net, valeur); });
-    return std::make_unique<TCallRight>(std::move(valeur));
+    auto appel = std::make_unique<TCallRight>();
+    Invoquer([&] { p.Lire(*net, appel->Valeurs()); });
+    return appel;
 }
 
 void TRight::SetPropValue(TCTBaseObject* Objet, const QString& NomClasse, const QString& NomPropriete,

@@ -20,15 +20,19 @@
 #include <functional>
 #include <memory>
 
-// The result of one call: the values the member answered.
+// The result of one call: the values the member answered, written by the
+// member straight into the holder the caller gets.
 class TCallRight
 {
 public:
-    explicit TCallRight(TCTStreamWriter&& Resultat) : FResults(std::move(Resultat)) { }
+    TCallRight() = default;
     TCTStreamReader& Results() { return FResults; }
+    // Where the member writes, before anything is read.
+    TCTStreamWriter& Valeurs() { return FValeurs; }
 
 private:
-    TCTStreamReader FResults;
+    TCTStreamWriter FValeurs;
+    TCTStreamReader FResults{FValeurs};
 };
 
 class TRight

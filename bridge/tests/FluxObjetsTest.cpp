@@ -66,7 +66,7 @@ TEST(FluxObjets, PlusieursObjetsEtNullsRelusDansLOrdre)
         ecrivain.WriteObjetNet(nullptr);
         ecrivain.Write(QString::number(i));
     }
-    TCTStreamReader lecteur(std::move(ecrivain));
+    TCTStreamReader lecteur(ecrivain);
     for (int i = 0; i < 5; ++i) {
         const std::shared_ptr<TObjetNet> lu = lecteur.ReadObjetNet();
         EXPECT_EQ(lu, ecrits.at(i)) << i;
