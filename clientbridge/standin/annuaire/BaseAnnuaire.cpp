@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <array>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -107,6 +109,58 @@ void TBaseAnnuaire::OublierVersionBasePaie(const QString& NomBase)
         Ouvrir(serveur, base)
             ->FConnexion.ExecuterParametree(QStringLiteral("DELETE FROM BASE_PAIE WHERE NOM_BASE = ?"),
                                             {NomBase.toLower()});
+}
+
+namespace {
+
+// The columns last found by this thread: a list reads the same few columns
+// of every row of one read, under names its readers keep (the same text at
+// the same place each time). An entry keeps its index alive, so an equal
+// address is the same index; the name is compared as a text.
+class TColonnesRecentes
+{
+public:
+    using TIndex = TLigneAnnuaire::TIndexColonnes;
+
+    template <class Chercher>
+    qsizetype Trouver(const std::shared_ptr<const TIndex>& Index, const QString& Nom, Chercher&& Recherche)
+    {
+        const quintptr cle =
+            reinterpret_cast<quintptr>(Index.get()) / alignof(TIndex) + reinterpret_cast<quintptr>(Nom.constData());
+        TEntree& e = FEntrees[cle % FEntrees.size()];
+        if (e.Index == Index && e.Nom.size() == Nom.size()
+            && std::memcmp(e.Nom.constData(), Nom.constData(), Nom.size() * sizeof(QChar)) == 0)
+            return e.Position;
+        const qsizetype position = Recherche();
+        // A copy of its own: a name the caller frees cannot change the entry.
+        e = {Index, QString(Nom.constData(), Nom.size()), position};
+        return position;
+    }
+
+private:
+    struct TEntree
+    {
+        std::shared_ptr<const TIndex> Index;
+        QString Nom;
+        qsizetype Position = -1;
+    };
+    std::array<TEntree, 64> FEntrees;
+};
+
+} // namespace
+
+qsizetype TLigneAnnuaire::Position(const QString& Colonne) const
+{
+    if (!FIndex)
+        return -1;
+    thread_local TColonnesRecentes recentes;
+    return recentes.Trouver(FIndex, Colonne, [&]() -> qsizetype {
+        // Callers mostly give the name as stored: no lower-casing then.
+        auto it = FIndex->constFind(Colonne);
+        if (it == FIndex->cend())
+            it = FIndex->constFind(Colonne.toLower());
+        return it == FIndex->cend() ? -1 : it.value();
+    });
 }
 
 void TLigneAnnuaire::Definir(const QString& Colonne, const QString& Valeur)

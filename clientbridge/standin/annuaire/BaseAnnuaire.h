@@ -54,16 +54,7 @@ public:
     bool EstVide() const { return FValeurs.isEmpty(); }
 
 private:
-    qsizetype Position(const QString& Colonne) const
-    {
-        if (!FIndex)
-            return -1;
-        // Callers mostly give the name as stored: no lower-casing then.
-        auto it = FIndex->constFind(Colonne);
-        if (it == FIndex->cend())
-            it = FIndex->constFind(Colonne.toLower());
-        return it == FIndex->cend() ? -1 : it.value();
-    }
+    qsizetype Position(const QString& Colonne) const;
 
     std::shared_ptr<const TIndexColonnes> FIndex;
     QStringList FValeurs;
