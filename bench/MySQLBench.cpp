@@ -496,11 +496,15 @@ void BM_Chargement_ProcessusNeuf(benchmark::State& State)
         State.SetIterationTime(run.Qel.Secondes);
         Processus()[nombre].push_back(run);
     }
-    double pireTemps = 0, pireMemoire = 0;
+    double pireTemps = 0, pireMemoire = 0, tempsQel = 0, tempsClient = 0;
     for (const TRun& r : Processus()[nombre]) {
         pireTemps = std::max(pireTemps, r.Qel.Secondes / r.Client.Secondes);
         pireMemoire = std::max(pireMemoire, r.Qel.PicMo / r.Client.PicMo);
+        tempsQel += r.Qel.Secondes;
+        tempsClient += r.Client.Secondes;
     }
+    // The run's figure: its rounds together, each side's time summed.
+    State.counters["rapport_temps"] = tempsQel / tempsClient;
     State.counters["pire_rapport_temps"] = pireTemps;
     State.counters["pire_rapport_memoire"] = pireMemoire;
     State.SetItemsProcessed(State.iterations() * nombre);
@@ -532,12 +536,14 @@ void BM_Rapports(benchmark::State& State)
     std::printf("%10s %4s %-9s %10s %10s %7s %10s %10s %7s %9s %9s\n", "lignes", "run", "chemin", "qel s", "client s",
                 "temps", "qel Mo", "client Mo", "mémoire", "qel Ko/l", "cli Ko/l");
     for (const auto& [nombre, runs] : Processus()) {
-        double pire[2][2] = {};
+        double pire[2][2] = {}, cumul[2] = {}, cumulClient = 0;
         int run = 0;
         for (const TRun& r : runs) {
             ++run;
+            cumulClient += r.Client.Secondes;
             for (int k = 0; k < 2; ++k) {
                 const TProcessus& qel = k == 0 ? r.Qel : r.Evenements;
+                cumul[k] += qel.Secondes;
                 const double temps = qel.Secondes / r.Client.Secondes, memoire = qel.PicMo / r.Client.PicMo;
                 std::printf("%10d %4d %-9s %10.3f %10.3f %7.2f %10.1f %10.1f %7.2f %9.3f %9.3f\n", nombre, run,
                             k == 0 ? "direct" : "surveillé", qel.Secondes, r.Client.Secondes, temps, qel.PicMo,
@@ -547,8 +553,10 @@ void BM_Rapports(benchmark::State& State)
             }
         }
         for (int k = 0; k < 2; ++k)
-            std::printf("%10d %-9s pire des %d : temps %.2f x le client, mémoire %.2f x le client\n", nombre,
-                        k == 0 ? "direct" : "surveillé", run, pire[k][0], pire[k][1]);
+            std::printf("%10d %-9s les %d ensemble : temps %.2f x le client ; pire des %d : temps %.2f x le client, "
+                        "mémoire %.2f x le client\n",
+                        nombre, k == 0 ? "direct" : "surveillé", run, cumul[k] / cumulClient, run, pire[k][0],
+                        pire[k][1]);
     }
 }
 
