@@ -3,9 +3,10 @@
 // write-then-read, auto-increment inserts and 10,000 writes in one block.
 // Prints the median time per statement of each engine, the latency the
 // service adds and the ratio; and what the service's figures cannot go
-// under: one HTTP exchange alone, and the database's share of a numbered
+// under: one HTTP exchange alone, the database's share of a numbered
 // auto-increment insert and of a numbered update, each beside the plain
-// write.
+// write, and the write then read's server calls each made after an HTTP
+// exchange, as the stand-in makes them.
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/WebServiceBench
 #include "bench/MedianeBanc.h"
@@ -277,30 +278,37 @@ void BM_EcrituresEnBloc(benchmark::State& State)
 }
 BENCHMARK(BM_EcrituresEnBloc)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// One HTTP exchange alone, on the engine's transport set as the engine sets
-// it, with the service: an empty closing post, which the service answers
-// without acting on anything. A keyed read through the service cannot cost
+// The engine's transport set as the engine sets it, for an empty closing
+// post, which the service answers without acting on anything: one HTTP
+// exchange and nothing else.
+std::unique_ptr<TWebPostService> EchangeVide()
+{
+    auto w = std::make_unique<TWebPostService>(nullptr, true);
+    w->SetAgent(TQELMoteurWebService::AgentWebPost);
+    w->SetHeader(TQELMoteurWebService::EntetesWebPost);
+    w->SetServer(QStringLiteral("127.0.0.1"));
+    w->SetPort(LeBanc().Port);
+    w->SetAction(QStringLiteral("/FermerConnexion"));
+    w->SetMethode(TMethode::POST);
+    w->SetWaitResponse(true);
+    return w;
+}
+
+// One HTTP exchange alone. A keyed read through the service cannot cost
 // less than the baseline's read and this exchange.
 void BM_EchangesHTTP(benchmark::State& State)
 {
     if (!Pret(State))
         return;
-    TWebPostService w(nullptr, true);
-    w.SetAgent(TQELMoteurWebService::AgentWebPost);
-    w.SetHeader(TQELMoteurWebService::EntetesWebPost);
-    w.SetServer(QStringLiteral("127.0.0.1"));
-    w.SetPort(LeBanc().Port);
-    w.SetAction(QStringLiteral("/FermerConnexion"));
-    w.SetMethode(TMethode::POST);
-    w.SetWaitResponse(true);
+    const std::unique_ptr<TWebPostService> w = EchangeVide();
     std::vector<double>& temps = Temps()["echange_http"];
     for (auto _ : State) {
         for (int i = 0; i < NbLectures; ++i) {
             QElapsedTimer t;
             t.start();
-            w.Execute();
+            w->Execute();
             temps.push_back(t.nsecsElapsed() / 1e9);
-            if (w.StatusCode() != u"200") {
+            if (w->StatusCode() != u"200") {
                 State.SkipWithError("échange HTTP refusé par le service");
                 return;
             }
@@ -366,6 +374,52 @@ void BM_ModificationsNumeroteesServeur(benchmark::State& State)
 }
 BENCHMARK(BM_ModificationsNumeroteesServeur)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The write then read's floor as the service meets it: the numbered update
+// and the keyed read at the server, each after one HTTP exchange, as the
+// stand-in runs them between two posts (the server has then waited an
+// exchange's length for each). Everything of the service's write then read
+// but its client's and the stand-in's own work.
+void BM_EcritureLectureServeurEntreEchanges(benchmark::State& State)
+{
+    if (!Pret(State))
+        return;
+    const Banc& b = LeBanc();
+    TQELConnexionMySQL c;
+    qeltest::ReglerConnexion(c, b.Serveur, b.Base);
+    c.Connecter();
+    const QString table = QStringLiteral("banc_requetes");
+    c.Executer(TServeurSQLWeb::CreationTableSuivi(table));
+    const std::unique_ptr<TWebPostService> w = EchangeVide();
+    std::vector<double>& cycles = Temps()["ecriture_lecture_entre_echanges"];
+    std::vector<double>& ecritures = Temps()["modification_numerotee_apres_echange"];
+    std::vector<double>& lectures = Temps()["lecture_cle_apres_echange"];
+    std::vector<TQELConnexionMySQL::TResultat> resultats;
+    for (auto _ : State) {
+        for (int i = 0; i < NbEcrituresLectures; ++i) {
+            const int id = i % NbLignes + 1;
+            const QString lot = TServeurSQLWeb::LotEcritureNumerotee(
+                QStringLiteral("UPDATE T SET MONTANT = MONTANT + 1 WHERE ID = %1").arg(id), table,
+                c.Litteral(QStringLiteral("banc-entre-%1").arg(i)), false);
+            QElapsedTimer cycle, t;
+            cycle.start();
+            w->Execute();
+            t.start();
+            c.ExecuterChaque(lot, resultats);
+            ecritures.push_back(t.nsecsElapsed() / 1e9);
+            w->Execute();
+            t.start();
+            const QList<QStringList> lignes = c.Lignes(QStringLiteral("SELECT * FROM T WHERE ID = %1").arg(id));
+            lectures.push_back(t.nsecsElapsed() / 1e9);
+            cycles.push_back(cycle.nsecsElapsed() / 1e9);
+            if (resultats.at(TServeurSQLWeb::RangEcriture(false)).Nombre != 1 || lignes.size() != 1) {
+                State.SkipWithError("écriture numérotée ou lecture sans effet");
+                return;
+            }
+        }
+    }
+}
+BENCHMARK(BM_EcritureLectureServeurEntreEchanges)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Median per statement (microseconds) of each engine, the latency the
 // service adds and the ratio, per workload.
 void BM_Rapports(benchmark::State& State)
@@ -403,6 +457,14 @@ void BM_Rapports(benchmark::State& State)
     State.counters["insertion_autoinc_plancher_ratio"] = insertion > 0 ? (insertionNumerotee + http) / insertion : 0;
     State.counters["ecriture_lecture_plancher_ratio"] =
         ecritureLecture > 0 ? (modificationNumerotee + http + lecture + http) / ecritureLecture : 0;
+    // The same floor met as the service meets it (each server call after an
+    // exchange), and its two server calls.
+    const double entreEchanges = Mediane(Temps()["ecriture_lecture_entre_echanges"]) * 1e6;
+    State.counters["ecriture_lecture_plancher_entre_echanges_ratio"] =
+        ecritureLecture > 0 ? entreEchanges / ecritureLecture : 0;
+    State.counters["modification_numerotee_apres_echange_us"] =
+        Mediane(Temps()["modification_numerotee_apres_echange"]) * 1e6;
+    State.counters["lecture_cle_apres_echange_us"] = Mediane(Temps()["lecture_cle_apres_echange"]) * 1e6;
 }
 BENCHMARK(BM_Rapports)->Iterations(1);
 
