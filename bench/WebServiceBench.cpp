@@ -317,6 +317,18 @@ void BM_EchangesHTTP(benchmark::State& State)
 }
 BENCHMARK(BM_EchangesHTTP)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A connection of the kind the stand-in uses, on the bench's base, with the
+// stand-in's table of request numbers; answers the table's name.
+QString ConnecterCommeLeService(TQELConnexionMySQL& C)
+{
+    const Banc& b = LeBanc();
+    qeltest::ReglerConnexion(C, b.Serveur, b.Base);
+    C.Connecter();
+    const QString table = QStringLiteral("banc_requetes");
+    C.Executer(TServeurSQLWeb::CreationTableSuivi(table));
+    return table;
+}
+
 // The database's share of a numbered write of the service: the one exchange
 // the service makes with the server for it, beside the same write alone, on
 // connections of the kind the service uses, alternating in rounds. The
@@ -326,12 +338,8 @@ void EcrituresNumeroteesServeur(benchmark::State& State, const char* Charge, boo
 {
     if (!Pret(State))
         return;
-    const Banc& b = LeBanc();
     TQELConnexionMySQL c;
-    qeltest::ReglerConnexion(c, b.Serveur, b.Base);
-    c.Connecter();
-    const QString table = QStringLiteral("banc_requetes");
-    c.Executer(TServeurSQLWeb::CreationTableSuivi(table));
+    const QString table = ConnecterCommeLeService(c);
     std::vector<double>* temps[2] = {&Temps()[std::string(Charge) + "_simple_serveur"],
                                      &Temps()[std::string(Charge) + "_numerotee_serveur"]};
     std::vector<TQELConnexionMySQL::TResultat> resultats;
@@ -383,12 +391,8 @@ void BM_EcritureLectureServeurEntreEchanges(benchmark::State& State)
 {
     if (!Pret(State))
         return;
-    const Banc& b = LeBanc();
     TQELConnexionMySQL c;
-    qeltest::ReglerConnexion(c, b.Serveur, b.Base);
-    c.Connecter();
-    const QString table = QStringLiteral("banc_requetes");
-    c.Executer(TServeurSQLWeb::CreationTableSuivi(table));
+    const QString table = ConnecterCommeLeService(c);
     const std::unique_ptr<TWebPostService> w = EchangeVide();
     std::vector<double>& cycles = Temps()["ecriture_lecture_entre_echanges"];
     std::vector<double>& ecritures = Temps()["modification_numerotee_apres_echange"];
