@@ -5,35 +5,49 @@
 
 #include <limits>
 
-QString Trim(const QString& S)
-{
-    const QStringView vue = TrimVue(S);
-    return vue.size() == S.size() ? S : vue.toString();
-}
+namespace {
 
-QStringView TrimVue(QStringView S)
+// What the trimming functions remove at the ends: characters up to U+0020.
+QStringView SansBlancsDebut(QStringView S)
 {
     while (!S.isEmpty() && S.front().unicode() <= 0x20)
         S = S.mid(1);
+    return S;
+}
+
+QStringView SansBlancsFin(QStringView S)
+{
     while (!S.isEmpty() && S.back().unicode() <= 0x20)
         S.chop(1);
     return S;
 }
 
+// S itself when nothing was removed, not a copy.
+QString TexteDe(const QString& S, QStringView Vue)
+{
+    return Vue.size() == S.size() ? S : Vue.toString();
+}
+
+} // namespace
+
+QString Trim(const QString& S)
+{
+    return TexteDe(S, TrimVue(S));
+}
+
+QStringView TrimVue(QStringView S)
+{
+    return SansBlancsFin(SansBlancsDebut(S));
+}
+
 QString TrimLeft(const QString& S)
 {
-    qsizetype debut = 0;
-    while (debut < S.size() && S.at(debut).unicode() <= 0x20)
-        ++debut;
-    return S.mid(debut);
+    return TexteDe(S, SansBlancsDebut(S));
 }
 
 QString TrimRight(const QString& S)
 {
-    qsizetype fin = S.size();
-    while (fin > 0 && S.at(fin - 1).unicode() <= 0x20)
-        --fin;
-    return S.left(fin);
+    return TexteDe(S, SansBlancsFin(S));
 }
 
 namespace {

@@ -760,3 +760,15 @@ TEST(SysUtilsTrim, RemovesCharactersUpToTheBlankAtBothEndsOnly)
     EXPECT_TRUE(Trim(QString()).isEmpty());
     EXPECT_TRUE(TrimVue(QStringView()).isEmpty());
 }
+
+TEST(SysUtilsTrim, LeftAndRightRemoveAtTheirEndOnly)
+{
+    const QString texte = QString(QChar(0)) + u" \ta b\r\n"_s;
+    EXPECT_EQ(TrimLeft(texte), u"a b\r\n"_s);
+    EXPECT_EQ(TrimRight(texte), QString(QChar(0)) + u" \ta b"_s);
+    EXPECT_EQ(TrimLeft(u"  "_s), u""_s);
+    EXPECT_EQ(TrimRight(u"  "_s), u""_s);
+    EXPECT_EQ(TrimLeft(u"x "_s), u"x "_s);
+    EXPECT_EQ(TrimRight(u" x"_s), u" x"_s);
+    EXPECT_EQ(TrimLeft(QString(QChar(0xA0)) + u"x"_s), QString(QChar(0xA0)) + u"x"_s);
+}
