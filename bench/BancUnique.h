@@ -8,7 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,17 +53,26 @@ struct TMesureBanc
     const char* Nom;
     void (*F)(benchmark::State&);
     benchmark::TimeUnit Unite = benchmark::kMillisecond;
+    // Timed by the wall clock: for a measure whose work runs in other
+    // processes.
+    bool TempsReel = false;
 };
 
 // Tours rounds of a measure and its baselines, each going first in turn;
-// Iterations each (0: as many as the library decides).
-inline void EnregistrerEnTours(std::vector<TMesureBanc> Groupe, int Iterations, int Tours = 3)
+// Iterations each (0: as many as the library decides); each given the size
+// Argument when there is one.
+inline void EnregistrerEnTours(std::vector<TMesureBanc> Groupe, int Iterations, int Tours = 3,
+                               std::optional<int64_t> Argument = std::nullopt)
 {
     for (int t = 0; t < Tours; ++t) {
         for (const TMesureBanc& m : Groupe) {
             benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(m.Nom, m.F)->Unit(m.Unite);
+            if (Argument)
+                b->Arg(*Argument);
             if (Iterations > 0)
                 b->Iterations(Iterations);
+            if (m.TempsReel)
+                b->UseRealTime();
         }
         std::rotate(Groupe.begin(), Groupe.begin() + 1, Groupe.end());
     }

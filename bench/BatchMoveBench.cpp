@@ -5,6 +5,7 @@
 // only doubles quotes), in the same run; row counts checked after each.
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/BatchMoveBench
+#include "bench/BancUnique.h"
 #include "data/database/QELClassesMoteur.h"
 #include "data/database/QELDataBase.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
@@ -179,7 +180,6 @@ void BM_BatchMoveAjout(benchmark::State& State)
     }
     State.SetItemsProcessed(State.iterations() * NbLignes);
 }
-BENCHMARK(BM_BatchMoveAjout)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Sqlite3InsertVersMariadb(benchmark::State& State)
 {
@@ -210,6 +210,14 @@ void BM_Sqlite3InsertVersMariadb(benchmark::State& State)
     }
     State.SetItemsProcessed(State.iterations() * NbLignes);
 }
-BENCHMARK(BM_Sqlite3InsertVersMariadb)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+// The copy and its baseline in three rounds, each going first in turn.
+int main(int argc, char** argv)
+{
+    EnregistrerEnTours({{"BM_BatchMoveAjout", BM_BatchMoveAjout, benchmark::kMillisecond, true},
+                        {"BM_Sqlite3InsertVersMariadb", BM_Sqlite3InsertVersMariadb, benchmark::kMillisecond, true}},
+                       1);
+    return LancerBancs(argc, argv);
+}

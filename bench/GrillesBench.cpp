@@ -6,6 +6,7 @@
 // over the same strings in a loop; the memory each grid holds; copying a
 // 600,000-row data grid to the clipboard beside joining the same values
 // from a std::vector of rows.
+#include "bench/BancUnique.h"
 #include "data/datasets/DataSource.h"
 #include "data/datasets/QELMemTable.h"
 #include "foundation/runtime/SysUtils.h"
@@ -283,14 +284,22 @@ void BM_JointureVecteur(benchmark::State& state)
 
 } // namespace
 
+// Loading once at each size, as each load's memory is read on a heap the
+// other has not used yet.
 BENCHMARK(BM_ChargementGrille)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ChargementStandardItemModel)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_TriMontant)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_StdSortMontant)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TriTexte)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_StdSortTexte)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Regroupement)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RechercheDeuxMots)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BoucleExpression)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CopieGrilleDonnees)->Arg(600000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_JointureVecteur)->Arg(600000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Each measure and its baseline in three rounds, each going first in turn.
+int main(int argc, char** argv)
+{
+    for (const int n : {50000, 100000}) {
+        EnregistrerEnTours({{"BM_TriMontant", BM_TriMontant}, {"BM_StdSortMontant", BM_StdSortMontant}}, 3, 3, n);
+        EnregistrerEnTours({{"BM_TriTexte", BM_TriTexte}, {"BM_StdSortTexte", BM_StdSortTexte}}, 3, 3, n);
+        EnregistrerEnTours(
+            {{"BM_RechercheDeuxMots", BM_RechercheDeuxMots}, {"BM_BoucleExpression", BM_BoucleExpression}}, 3, 3, n);
+    }
+    EnregistrerEnTours({{"BM_CopieGrilleDonnees", BM_CopieGrilleDonnees}, {"BM_JointureVecteur", BM_JointureVecteur}},
+                       1, 3, 600000);
+    return LancerBancs(argc, argv);
+}

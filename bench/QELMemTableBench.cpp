@@ -3,6 +3,7 @@
 // searched with FindKey, and on two fields) beside a vector of (key, row
 // pointer) built from the rows and sorted with std::sort or searched with
 // std::lower_bound; Locate and a filter beside std::find_if and a loop.
+#include "bench/BancUnique.h"
 #include "data/datasets/QELMemTable.h"
 
 #include <benchmark/benchmark.h>
@@ -258,13 +259,15 @@ void Tri_Vecteur(benchmark::State& Etat)
 
 } // namespace
 
-BENCHMARK(Index_MemTable)->Unit(benchmark::kMillisecond);
-BENCHMARK(Index_Vecteur)->Unit(benchmark::kMillisecond);
-BENCHMARK(FindKey_MemTable)->Unit(benchmark::kMillisecond);
-BENCHMARK(FindKey_Vecteur)->Unit(benchmark::kMillisecond);
 BENCHMARK(Locate_MemTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Locate_Vecteur)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(Filtre_MemTable)->Unit(benchmark::kMillisecond);
-BENCHMARK(Filtre_Vecteur)->Unit(benchmark::kMillisecond);
-BENCHMARK(Tri_MemTable)->Unit(benchmark::kMillisecond);
-BENCHMARK(Tri_Vecteur)->Unit(benchmark::kMillisecond);
+
+// Each operation and its baseline in three rounds, each going first in turn.
+int main(int argc, char** argv)
+{
+    EnregistrerAlternes("Index_MemTable", Index_MemTable, "Index_Vecteur", Index_Vecteur, 0);
+    EnregistrerAlternes("FindKey_MemTable", FindKey_MemTable, "FindKey_Vecteur", FindKey_Vecteur, 0);
+    EnregistrerAlternes("Filtre_MemTable", Filtre_MemTable, "Filtre_Vecteur", Filtre_Vecteur, 0);
+    EnregistrerAlternes("Tri_MemTable", Tri_MemTable, "Tri_Vecteur", Tri_Vecteur, 0);
+    return LancerBancs(argc, argv);
+}
