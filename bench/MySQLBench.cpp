@@ -454,6 +454,29 @@ struct TRun
     TProcessus Qel, Evenements, Client;
 };
 
+// One path's figures over a size's runs, beside the client's: the time of
+// the runs together (each side's time summed), the worst run's time and
+// the worst run's memory.
+struct TBilan
+{
+    double Ensemble = 0, PireTemps = 0, PireMemoire = 0;
+};
+
+TBilan Bilan(const std::vector<TRun>& Runs, TProcessus TRun::*Chemin)
+{
+    TBilan b;
+    double temps = 0, tempsClient = 0;
+    for (const TRun& r : Runs) {
+        const TProcessus& p = r.*Chemin;
+        temps += p.Secondes;
+        tempsClient += r.Client.Secondes;
+        b.PireTemps = std::max(b.PireTemps, p.Secondes / r.Client.Secondes);
+        b.PireMemoire = std::max(b.PireMemoire, p.PicMo / r.Client.PicMo);
+    }
+    b.Ensemble = tempsClient > 0 ? temps / tempsClient : 0;
+    return b;
+}
+
 // Per size: each run's figures.
 std::map<int, std::vector<TRun>>& Processus()
 {
@@ -496,17 +519,11 @@ void BM_Chargement_ProcessusNeuf(benchmark::State& State)
         State.SetIterationTime(run.Qel.Secondes);
         Processus()[nombre].push_back(run);
     }
-    double pireTemps = 0, pireMemoire = 0, tempsQel = 0, tempsClient = 0;
-    for (const TRun& r : Processus()[nombre]) {
-        pireTemps = std::max(pireTemps, r.Qel.Secondes / r.Client.Secondes);
-        pireMemoire = std::max(pireMemoire, r.Qel.PicMo / r.Client.PicMo);
-        tempsQel += r.Qel.Secondes;
-        tempsClient += r.Client.Secondes;
-    }
-    // The run's figure: its rounds together, each side's time summed.
-    State.counters["rapport_temps"] = tempsQel / tempsClient;
-    State.counters["pire_rapport_temps"] = pireTemps;
-    State.counters["pire_rapport_memoire"] = pireMemoire;
+    // The run's figure: its rounds together.
+    const TBilan bilan = Bilan(Processus()[nombre], &TRun::Qel);
+    State.counters["rapport_temps"] = bilan.Ensemble;
+    State.counters["pire_rapport_temps"] = bilan.PireTemps;
+    State.counters["pire_rapport_memoire"] = bilan.PireMemoire;
     State.SetItemsProcessed(State.iterations() * nombre);
 }
 
@@ -536,27 +553,23 @@ void BM_Rapports(benchmark::State& State)
     std::printf("%10s %4s %-9s %10s %10s %7s %10s %10s %7s %9s %9s\n", "lignes", "run", "chemin", "qel s", "client s",
                 "temps", "qel Mo", "client Mo", "mémoire", "qel Ko/l", "cli Ko/l");
     for (const auto& [nombre, runs] : Processus()) {
-        double pire[2][2] = {}, cumul[2] = {}, cumulClient = 0;
         int run = 0;
         for (const TRun& r : runs) {
             ++run;
-            cumulClient += r.Client.Secondes;
             for (int k = 0; k < 2; ++k) {
                 const TProcessus& qel = k == 0 ? r.Qel : r.Evenements;
-                cumul[k] += qel.Secondes;
                 const double temps = qel.Secondes / r.Client.Secondes, memoire = qel.PicMo / r.Client.PicMo;
                 std::printf("%10d %4d %-9s %10.3f %10.3f %7.2f %10.1f %10.1f %7.2f %9.3f %9.3f\n", nombre, run,
                             k == 0 ? "direct" : "surveillé", qel.Secondes, r.Client.Secondes, temps, qel.PicMo,
                             r.Client.PicMo, memoire, qel.PicMo * 1024 / nombre, r.Client.PicMo * 1024 / nombre);
-                pire[k][0] = std::max(pire[k][0], temps);
-                pire[k][1] = std::max(pire[k][1], memoire);
             }
         }
-        for (int k = 0; k < 2; ++k)
+        for (int k = 0; k < 2; ++k) {
+            const TBilan b = Bilan(runs, k == 0 ? &TRun::Qel : &TRun::Evenements);
             std::printf("%10d %-9s les %d ensemble : temps %.2f x le client ; pire des %d : temps %.2f x le client, "
                         "mémoire %.2f x le client\n",
-                        nombre, k == 0 ? "direct" : "surveillé", run, cumul[k] / cumulClient, run, pire[k][0],
-                        pire[k][1]);
+                        nombre, k == 0 ? "direct" : "surveillé", run, b.Ensemble, run, b.PireTemps, b.PireMemoire);
+        }
     }
 }
 

@@ -157,10 +157,21 @@ int Compter(TQELDAL& M, const QString& Table)
     return d.Fields(0)->AsInteger();
 }
 
+// The keyed read and the write of the workloads, the same statements on
+// every engine and at the server.
+QString RequeteLectureCle(int Id)
+{
+    return QStringLiteral("SELECT * FROM T WHERE ID = %1").arg(Id);
+}
+QString RequeteModificationCle(int Id)
+{
+    return QStringLiteral("UPDATE T SET MONTANT = MONTANT + 1 WHERE ID = %1").arg(Id);
+}
+
 void LectureCle(TQELDAL& M, int Id)
 {
     TQELDataSet d;
-    M.ExecuterSQL(&d, QStringLiteral("SELECT * FROM T WHERE ID = %1").arg(Id), {.CreerChampsPersistants = true});
+    M.ExecuterSQL(&d, RequeteLectureCle(Id), {.CreerChampsPersistants = true});
     if (d.RecordCount() != 1)
         throw std::runtime_error("lecture par clé sans résultat");
 }
@@ -225,7 +236,7 @@ void BM_EcritureLecture(benchmark::State& State)
                          const int id = (Tour * parTour + i) % NbLignes + 1;
                          QElapsedTimer t;
                          t.start();
-                         M.EnvoyerRequete(QStringLiteral("UPDATE T SET MONTANT = MONTANT + 1 WHERE ID = %1").arg(id));
+                         M.EnvoyerRequete(RequeteModificationCle(id));
                          LectureCle(M, id);
                          Temps.push_back(t.nsecsElapsed() / 1e9);
                      }
@@ -376,9 +387,8 @@ BENCHMARK(BM_InsertionsNumeroteesServeur)->Iterations(1)->Unit(benchmark::kMilli
 // The write of the write-then-read workload.
 void BM_ModificationsNumeroteesServeur(benchmark::State& State)
 {
-    EcrituresNumeroteesServeur(State, "modification", false, [](int I) {
-        return QStringLiteral("UPDATE T SET MONTANT = MONTANT + 1 WHERE ID = %1").arg(I % NbLignes + 1);
-    });
+    EcrituresNumeroteesServeur(State, "modification", false,
+                               [](int I) { return RequeteModificationCle(I % NbLignes + 1); });
 }
 BENCHMARK(BM_ModificationsNumeroteesServeur)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -402,8 +412,7 @@ void BM_EcritureLectureServeurEntreEchanges(benchmark::State& State)
         for (int i = 0; i < NbEcrituresLectures; ++i) {
             const int id = i % NbLignes + 1;
             const QString lot = TServeurSQLWeb::LotEcritureNumerotee(
-                QStringLiteral("UPDATE T SET MONTANT = MONTANT + 1 WHERE ID = %1").arg(id), table,
-                c.Litteral(QStringLiteral("banc-entre-%1").arg(i)), false);
+                RequeteModificationCle(id), table, c.Litteral(QStringLiteral("banc-entre-%1").arg(i)), false);
             QElapsedTimer cycle, t;
             cycle.start();
             w->Execute();
@@ -412,7 +421,7 @@ void BM_EcritureLectureServeurEntreEchanges(benchmark::State& State)
             ecritures.push_back(t.nsecsElapsed() / 1e9);
             w->Execute();
             t.start();
-            const QList<QStringList> lignes = c.Lignes(QStringLiteral("SELECT * FROM T WHERE ID = %1").arg(id));
+            const QList<QStringList> lignes = c.Lignes(RequeteLectureCle(id));
             lectures.push_back(t.nsecsElapsed() / 1e9);
             cycles.push_back(cycle.nsecsElapsed() / 1e9);
             if (resultats.at(TServeurSQLWeb::RangEcriture(false)).Nombre != 1 || lignes.size() != 1) {

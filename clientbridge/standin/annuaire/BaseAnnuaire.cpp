@@ -171,8 +171,7 @@ void TLigneAnnuaire::Definir(const QString& Colonne, const QString& Valeur)
         return;
     }
     auto index = FIndex ? std::make_shared<TIndexColonnes>(*FIndex) : std::make_shared<TIndexColonnes>();
-    index->insert(Colonne.toLower(), FValeurs.size());
-    index->insert(Colonne, FValeurs.size());
+    IndexerColonne(*index, Colonne, FValeurs.size());
     FValeurs << Valeur;
     FIndex = std::move(index);
 }
@@ -182,19 +181,15 @@ QList<TLigneAnnuaire> TBaseAnnuaire::Lignes(const QString& Requete)
     QList<TLigneAnnuaire> lignes;
     std::unique_ptr<TQELLectureMySQL> lecture = FConnexion.Ouvrir(Requete);
     // A column named twice keeps its last value, as the rows always did.
-    // Each column is found by its lower-case name and, without lower-casing
-    // the caller's, by the name as the server gave it.
     auto index = std::make_shared<TLigneAnnuaire::TIndexColonnes>();
     QList<qsizetype> places;
     qsizetype nombre = 0;
     for (int i = 0; i < lecture->NbColonnes(); ++i) {
         const QString& telQuel = lecture->Colonne(i).Nom;
-        const QString nom = telQuel.toLower();
-        const auto it = index->constFind(nom);
+        const auto it = index->constFind(telQuel.toLower());
         const qsizetype place = it == index->cend() ? nombre++ : it.value();
         places << place;
-        index->insert(nom, place);
-        index->insert(telQuel, place);
+        TLigneAnnuaire::IndexerColonne(*index, telQuel, place);
     }
     const std::shared_ptr<const TLigneAnnuaire::TIndexColonnes> partage = std::move(index);
     while (lecture->Suivant()) {

@@ -21,6 +21,13 @@ class TLigneAnnuaire
 {
 public:
     using TIndexColonnes = QHash<QString, qsizetype>;
+    // Index finds Nom's column at Place by its lower-case name and, without
+    // lower-casing a caller's name, by the name as given.
+    static void IndexerColonne(TIndexColonnes& Index, const QString& Nom, qsizetype Place)
+    {
+        Index.insert(Nom.toLower(), Place);
+        Index.insert(Nom, Place);
+    }
 
     TLigneAnnuaire() = default;
     // A row of Index's columns, their values in the index's order.

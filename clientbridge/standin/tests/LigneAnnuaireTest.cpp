@@ -11,15 +11,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The rows of one read: its columns in the given order (lower-case names and
-// the names as given), each row's values.
+// The rows of one read: its columns in the given order, each row's values.
 std::vector<TLigneAnnuaire> Lecture(const QStringList& Colonnes, const QList<QStringList>& Valeurs)
 {
     auto index = std::make_shared<TLigneAnnuaire::TIndexColonnes>();
-    for (qsizetype i = 0; i < Colonnes.size(); ++i) {
-        index->insert(Colonnes.at(i).toLower(), i);
-        index->insert(Colonnes.at(i), i);
-    }
+    for (qsizetype i = 0; i < Colonnes.size(); ++i)
+        TLigneAnnuaire::IndexerColonne(*index, Colonnes.at(i), i);
     const std::shared_ptr<const TLigneAnnuaire::TIndexColonnes> partage = std::move(index);
     std::vector<TLigneAnnuaire> lignes;
     for (const QStringList& v : Valeurs)
