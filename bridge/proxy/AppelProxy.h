@@ -119,15 +119,14 @@ template <class R, class... P>
 typename TraitCT<R>::Resultat Appeler(TCTBaseObject& Objet, QStringView Nom, quint32 Id,
                                       typename TraitCT<P>::Parametre... Arguments)
 {
-    std::unique_ptr<TCTStreamWriter> flux;
-    if constexpr (sizeof...(P) > 0) {
-        flux = std::make_unique<TCTStreamWriter>();
-        (TraitCT<P>::Ecrire(*flux, Arguments), ...);
-    }
-    const std::unique_ptr<TCallRight> resultat =
-        TRight::MethodCall(&Objet, QString(), NomLitteral(Nom), Id, std::move(flux));
+    // The arguments and the answer live on this call's frame.
+    TCTStreamWriter flux;
+    if constexpr (sizeof...(P) > 0)
+        (TraitCT<P>::Ecrire(flux, Arguments), ...);
+    TCallRight resultat;
+    TRight::AppelerDans(&Objet, NomLitteral(Nom), Id, sizeof...(P) > 0 ? &flux : nullptr, resultat);
     if constexpr (!std::is_void_v<R>)
-        return TraitCT<R>::Lire(resultat->Results());
+        return TraitCT<R>::Lire(resultat.Results());
 }
 
 } // namespace AppelCT
@@ -193,9 +192,9 @@ public:
 
     typename TraitCT<T>::Resultat operator()() const requires(Acces != TAccesCT::Ecriture)
     {
-        const std::unique_ptr<TCallRight> resultat =
-            TRight::GetPropValue(&FProprietaire, QString(), AppelCT::NomLitteral(FNom));
-        return TraitCT<T>::Lire(resultat->Results());
+        TCallRight resultat;
+        TRight::LireProprieteDans(&FProprietaire, AppelCT::NomLitteral(FNom), resultat);
+        return TraitCT<T>::Lire(resultat.Results());
     }
 
     void Set(typename TraitCT<T>::Parametre Valeur) const requires(Acces != TAccesCT::Lecture)

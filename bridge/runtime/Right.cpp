@@ -229,6 +229,14 @@ std::unique_ptr<TCallRight> TRight::MethodCall(TCTBaseObject* Objet, const QStri
                                                quint32 IdSignature, std::unique_ptr<TCTStreamWriter> Arguments)
 {
     RefuserAppelDeClasse(NomClasse, NomMembre);
+    auto appel = std::make_unique<TCallRight>();
+    AppelerDans(Objet, NomMembre, IdSignature, Arguments.get(), *appel);
+    return appel;
+}
+
+void TRight::AppelerDans(TCTBaseObject* Objet, const QString& NomMembre, quint32 IdSignature,
+                         const TCTStreamWriter* Arguments, TCallRight& Resultat)
+{
     const std::shared_ptr<TObjetNet> net = ObjetNetLie(*Objet);
     Router(TGenreAppel::Appel, *net, NomMembre, IdSignature);
     const std::shared_ptr<const TTypeNet> type = TypeDe(*net);
@@ -242,21 +250,24 @@ std::unique_ptr<TCallRight> TRight::MethodCall(TCTBaseObject* Objet, const QStri
     // The arguments are read where the caller wrote them.
     const TCTStreamWriter sansArguments;
     TCTStreamReader arguments(Arguments ? *Arguments : sansArguments);
-    auto appel = std::make_unique<TCallRight>();
-    Invoquer([&] { (*methode)(*net, arguments, appel->Valeurs()); });
-    return appel;
+    Invoquer([&] { (*methode)(*net, arguments, Resultat.Valeurs()); });
 }
 
 std::unique_ptr<TCallRight> TRight::GetPropValue(TCTBaseObject* Objet, const QString& NomClasse,
                                                  const QString& NomPropriete, std::unique_ptr<TCTStreamWriter> Index)
 {
     RefuserAppelDeClasse(NomClasse, NomPropriete);
+    auto appel = std::make_unique<TCallRight>();
+    LireProprieteDans(Objet, NomPropriete, *appel);
+    return appel;
+}
+
+void TRight::LireProprieteDans(TCTBaseObject* Objet, const QString& NomPropriete, TCallRight& Resultat)
+{
     const std::shared_ptr<TObjetNet> net = ObjetNetLie(*Objet);
     Router(TGenreAppel::LecturePropriete, *net, NomPropriete);
     const TTypeNet::TPropriete& p = Propriete(*net, NomPropriete);
-    auto appel = std::make_unique<TCallRight>();
-    Invoquer([&] { p.Lire(*net, appel->Valeurs()); });
-    return appel;
+    Invoquer([&] { p.Lire(*net, Resultat.Valeurs()); });
 }
 
 void TRight::SetPropValue(TCTBaseObject* Objet, const QString& NomClasse, const QString& NomPropriete,

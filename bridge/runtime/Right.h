@@ -26,6 +26,9 @@ class TCallRight
 {
 public:
     TCallRight() = default;
+    // The reader points into the holder itself.
+    TCallRight(const TCallRight&) = delete;
+    TCallRight& operator=(const TCallRight&) = delete;
     TCTStreamReader& Results() { return FResults; }
     // Where the member writes, before anything is read.
     TCTStreamWriter& Valeurs() { return FValeurs; }
@@ -54,6 +57,12 @@ public:
     static std::unique_ptr<TCallRight> GetPropValue(TCTBaseObject* Objet, const QString& NomClasse,
                                                     const QString& NomPropriete,
                                                     std::unique_ptr<TCTStreamWriter> Index = nullptr);
+    // The same two calls answering into a holder the caller keeps: the
+    // proxies' own calls, which read their one value at once, make no holder
+    // on the heap. Arguments: read during the call only; none when null.
+    static void AppelerDans(TCTBaseObject* Objet, const QString& NomMembre, quint32 IdSignature,
+                            const TCTStreamWriter* Arguments, TCallRight& Resultat);
+    static void LireProprieteDans(TCTBaseObject* Objet, const QString& NomPropriete, TCallRight& Resultat);
     static void SetPropValue(TCTBaseObject* Objet, const QString& NomClasse, const QString& NomPropriete,
                              std::unique_ptr<TCTBox> Valeur, std::unique_ptr<TCTStreamWriter> Arguments);
     // An object value: the proxy is passed, not freed.

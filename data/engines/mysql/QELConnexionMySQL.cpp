@@ -442,17 +442,22 @@ std::unique_ptr<TQELLectureMySQL> TQELConnexionMySQL::Ouvrir(const QString& Requ
 QList<QStringList> TQELConnexionMySQL::Lignes(const QString& Requete, QList<QList<bool>>* Nulls)
 {
     auto l = Ouvrir(Requete);
+    const int colonnes = l->NbColonnes();
     QList<QStringList> resultat;
     while (l->Suivant()) {
         QStringList ligne;
-        QList<bool> n;
-        for (int i = 0; i < l->NbColonnes(); ++i) {
+        ligne.reserve(colonnes);
+        for (int i = 0; i < colonnes; ++i)
             ligne.append(l->Texte(i));
-            n.append(l->EstNull(i));
+        resultat.append(std::move(ligne));
+        // The nulls only for a caller that asked for them.
+        if (Nulls) {
+            QList<bool> n;
+            n.reserve(colonnes);
+            for (int i = 0; i < colonnes; ++i)
+                n.append(l->EstNull(i));
+            Nulls->append(std::move(n));
         }
-        resultat.append(ligne);
-        if (Nulls)
-            Nulls->append(n);
     }
     l->Terminer();
     return resultat;
