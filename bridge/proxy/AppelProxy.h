@@ -6,10 +6,10 @@
 //     CT_METHODE(Connect, bool(QString, QString, QString, QString));
 //     CT_PROPRIETE(errmsg, QString, TAccesCT::Lecture);
 //
-// A call writes its arguments by declared type into a new writer (none
-// without parameters), hands it to the bridge with the member's signature
-// identifier, reads exactly one value of the declared result type and frees
-// the result holder on every path. An object result is a new proxy of the
+// A call writes its arguments by declared type into a writer on its own
+// frame (empty without parameters), hands it to the bridge with the
+// member's signature identifier and reads exactly one value of the declared
+// result type from a holder on its frame. An object result is a new proxy of the
 // declared class owned by the caller (std::unique_ptr); an object argument is
 // a borrowed proxy pointer (null passes a .NET null).
 
@@ -119,12 +119,12 @@ template <class R, class... P>
 typename TraitCT<R>::Resultat Appeler(TCTBaseObject& Objet, QStringView Nom, quint32 Id,
                                       typename TraitCT<P>::Parametre... Arguments)
 {
-    // The arguments and the answer live on this call's frame.
+    // The arguments and the answer live on this call's frame; a member
+    // without parameters reads an empty stream.
     TCTStreamWriter flux;
-    if constexpr (sizeof...(P) > 0)
-        (TraitCT<P>::Ecrire(flux, Arguments), ...);
+    (TraitCT<P>::Ecrire(flux, Arguments), ...);
     TCallRight resultat;
-    TRight::AppelerDans(&Objet, NomLitteral(Nom), Id, sizeof...(P) > 0 ? &flux : nullptr, resultat);
+    TRight::AppelerDans(&Objet, NomLitteral(Nom), Id, &flux, resultat);
     if constexpr (!std::is_void_v<R>)
         return TraitCT<R>::Lire(resultat.Results());
 }
