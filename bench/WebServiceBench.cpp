@@ -448,15 +448,15 @@ void BM_Rapports(benchmark::State& State)
         // The fast tenth and the slow tenth of each engine's statements: the
         // service's path wakes three processes where the baseline wakes two,
         // and the machine's wake-ups spread its times the more.
+        double rapide[2] = {};
         for (const bool estWeb : {false, true}) {
             const std::string nom = Nom(travail, estWeb);
             const std::vector<double>& t = Temps()[nom];
-            State.counters[nom + "_p10_us"] = Quantile(t, 0.1) * 1e6;
+            rapide[estWeb] = Quantile(t, 0.1) * 1e6;
+            State.counters[nom + "_p10_us"] = rapide[estWeb];
             State.counters[nom + "_p90_us"] = Quantile(t, 0.9) * 1e6;
         }
-        const double mySqlRapide = Quantile(Temps()[Nom(travail, false)], 0.1);
-        State.counters[std::string(travail) + "_ratio_p10"] =
-            mySqlRapide > 0 ? Quantile(Temps()[Nom(travail, true)], 0.1) / mySqlRapide : 0;
+        State.counters[std::string(travail) + "_ratio_p10"] = rapide[false] > 0 ? rapide[true] / rapide[false] : 0;
     }
     // The floors, beside the baseline: the least a keyed read through the
     // service costs (the baseline's read and one HTTP exchange), the least
