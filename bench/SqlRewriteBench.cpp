@@ -7,6 +7,7 @@
 //
 // Start the server first (bash scripts/mariadb start --dir <build>/mariadb)
 // and point QEL_MARIADB_ENV at <build>/mariadb/server.env.
+#include "bench/MedianeBanc.h"
 #include "data/sql/QELAdaptationMoteur.h"
 #include "foundation/runtime/Exception.h"
 #include "testsupport/CorpusRequetes.h"
@@ -15,8 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 
-#include <algorithm>
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,15 +28,6 @@ const QList<qeltest::TRequeteCorpus>& Corpus()
 {
     static const QList<qeltest::TRequeteCorpus> corpus = qeltest::ChargerCorpusRequetes();
     return corpus;
-}
-
-double MedianeMicrosecondes(std::vector<double>& Durees)
-{
-    if (Durees.empty())
-        return 0;
-    const auto milieu = Durees.begin() + static_cast<std::ptrdiff_t>(Durees.size() / 2);
-    std::nth_element(Durees.begin(), milieu, Durees.end());
-    return *milieu / 1000.0;
 }
 
 void Reecriture(benchmark::State& Etat, TMoteurSQL Moteur)
@@ -60,7 +52,7 @@ void Reecriture(benchmark::State& Etat, TMoteurSQL Moteur)
         benchmark::DoNotOptimize(s);
     }
     Etat.SetItemsProcessed(Etat.iterations());
-    Etat.counters["mediane_us"] = MedianeMicrosecondes(durees);
+    Etat.counters["mediane_us"] = Quantile(std::move(durees), 0.5) / 1000.0;
     Etat.counters["requetes_corpus"] = static_cast<double>(corpus.size());
 }
 
@@ -107,7 +99,7 @@ void BM_SelectUnMariaDb(benchmark::State& Etat)
     }
     mysql_close(m);
     Etat.SetItemsProcessed(Etat.iterations());
-    Etat.counters["mediane_us"] = MedianeMicrosecondes(durees);
+    Etat.counters["mediane_us"] = Quantile(std::move(durees), 0.5) / 1000.0;
 }
 
 } // namespace

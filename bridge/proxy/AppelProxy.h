@@ -9,9 +9,9 @@
 // A call writes its arguments by declared type into a writer on its own
 // frame (empty without parameters), hands it to the bridge with the
 // member's signature identifier and reads exactly one value of the declared
-// result type from a holder on its frame. An object result is a new proxy of the
-// declared class owned by the caller (std::unique_ptr); an object argument is
-// a borrowed proxy pointer (null passes a .NET null).
+// result type from a holder on its frame. An object result is a new proxy
+// of the declared class owned by the caller (std::unique_ptr); an object
+// argument is a borrowed proxy pointer (null passes a .NET null).
 
 #include "bridge/runtime/Right.h"
 
