@@ -76,9 +76,9 @@ function(qel_add_library target)
   # A program's main beside its library belongs to the program alone.
   list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
   if(NOT srcs)
-    # A folder whose work has not started yet: the glob is re-checked at
-    # every build, so the library appears with its first file.
-    return()
+    # A folder whose work has not started yet: the library exists all the
+    # same, so that the libraries above it link it before its first file.
+    set(srcs ${PROJECT_SOURCE_DIR}/cmake/vide.cpp)
   endif()
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -88,14 +88,18 @@ function(qel_add_library target)
   set_property(GLOBAL APPEND PROPERTY QEL_ALL_LIBS ${target})
 endfunction()
 
-# qel_add_tests(<library> [GUI] [DEPS <libs...>])
-# One executable from <folder>/tests/*.cpp. Suites whose name begins with
+# qel_add_tests(<library> [GUI] [DIR <folder>] [DEPS <libs...>])
+# One executable from <folder>/tests/*.cpp (or from the DIR given, for a
+# second library in the same folder). Suites whose name begins with
 # "MariaDb" get the label "mariadb" and the private server fixture; the other
 # tests of GUI libraries get "gui", the rest the library's name; suites
 # beginning "Office" get "office" (they run LibreOffice).
 function(qel_add_tests lib)
-  cmake_parse_arguments(A "GUI" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+  cmake_parse_arguments(A "GUI" "DIR" "DEPS" ${ARGN})
+  if(NOT A_DIR)
+    set(A_DIR tests)
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${A_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${A_DIR}/*.h)
   if(NOT srcs OR NOT TARGET ${lib})
     return()
   endif()
@@ -144,4 +148,8 @@ function(qel_add_include_check)
   add_test(NAME include-direction
            COMMAND ${QEL_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/check-includes ${PROJECT_SOURCE_DIR} ${layers})
   set_tests_properties(include-direction PROPERTIES LABELS layout)
+  # The check itself, on trees of planted includes.
+  add_test(NAME include-direction.rules
+           COMMAND ${QEL_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/tests/check_includes_test.py)
+  set_tests_properties(include-direction.rules PROPERTIES LABELS layout)
 endfunction()

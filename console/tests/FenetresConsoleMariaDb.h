@@ -6,7 +6,7 @@
 
 #include "console/fenetres/OrsaClientCabinet.h"
 #include "console/service/ServiceCalculQELPaie.h"
-#include "console/tests/BasesConsoleMariaDb.h"
+#include "console/tests/services/BasesConsoleMariaDb.h"
 #include "foundation/platform/QELRegistre.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "console/demarrage/DemarrageConsole.h"
 #include "console/demarrage/FormChoixCabinet.h"
 #include "console/gestion/GestionPeriode.h"
-#include "console/tests/DemoConsoleMariaDb.h"
+#include "console/tests/services/DemoConsoleMariaDb.h"
 #include "testsupport/MessagesCaptures.h"
 #include "testsupport/RepertoireSource.h"
 #include "foundation/process/QELParametre.h"

@@ -10,7 +10,7 @@
 #include "console/fenetres/FormesEditionCabinetRapports.h"
 #include "console/gestion/ServicesGedConsole.h"
 #include "console/tests/CapturesFenetres.h"
-#include "console/tests/DemoConsoleMariaDb.h"
+#include "console/tests/services/DemoConsoleMariaDb.h"
 #include "console/tests/ProgrammeDocumentaireEssai.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 #include "foundation/platform/QELRegistre.h"

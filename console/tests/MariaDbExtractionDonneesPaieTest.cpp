@@ -11,7 +11,7 @@
 #include "console/gestion/ListesExtractionPaie.h"
 #include "console/paie/tests/DemoPaieMariaDb.h"
 #include "console/tests/CapturesFenetres.h"
-#include "console/tests/GestionDsnComEssai.h"
+#include "console/tests/services/GestionDsnComEssai.h"
 #include "data/datasets/Field.h"
 #include "data/tables/QELQuery.h"
 #include "demo/generateur/PartieActivitePartielleDemo.h"

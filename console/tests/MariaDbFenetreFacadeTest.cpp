@@ -6,7 +6,7 @@
 #include "console/fenetres/ModeleGrilleCabinet.h"
 #include "console/fenetres/VueDossier.h"
 #include "console/service/ServiceCalculQELPaie.h"
-#include "console/tests/DemoConsoleMariaDb.h"
+#include "console/tests/services/DemoConsoleMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 
 #include <QComboBox>

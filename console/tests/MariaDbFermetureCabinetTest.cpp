@@ -5,7 +5,7 @@
 // the settings from being saved or the window from closing.
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/gestion/AvancementProduction.h"
-#include "console/tests/DemoConsoleMariaDb.h"
+#include "console/tests/services/DemoConsoleMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 #include "testsupport/MessagesCaptures.h"
 #include "console/base/InstallationBases.h"

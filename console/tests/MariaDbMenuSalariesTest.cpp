@@ -12,7 +12,7 @@
 #include "dsn/bridge/facade/GestionDsnCom.h"
 #include "console/tests/DossierEssaiMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
-#include "console/tests/GestionDsnComEssai.h"
+#include "console/tests/services/GestionDsnComEssai.h"
 #include "console/tests/MoteurEditionEssai.h"
 #include "console/tests/ServicesBulletinEssai.h"
 #include "testsupport/MessagesCaptures.h"

@@ -10,7 +10,7 @@
 #include "console/fenetres/RubanDossier.h"
 #include "console/gestion/ServicesModelesConsole.h"
 #include "console/tests/CapturesFenetres.h"
-#include "console/tests/DemoConsoleMariaDb.h"
+#include "console/tests/services/DemoConsoleMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 #include "reports/editions/GroupeRadio.h"
 #include "reports/modeles/FormOutilPersonnalisationDocumentsCabinet.h"

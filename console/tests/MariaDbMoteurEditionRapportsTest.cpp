@@ -9,7 +9,7 @@
 #include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/fenetres/MoteurEditionRapports.h"
 #include "console/fenetres/RubanDossier.h"
-#include "console/tests/DemoConsoleMariaDb.h"
+#include "console/tests/services/DemoConsoleMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 #include "reports/editions/FormParamsEdition.h"
 #include "reports/editions/GenererEditionDemo.h"

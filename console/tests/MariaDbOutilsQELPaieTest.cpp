@@ -7,7 +7,7 @@
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/FormZovivivazudDevalidation.h"
 #include "console/gestion/GestionPeriode.h"
-#include "console/tests/DemoConsoleMariaDb.h"
+#include "console/tests/services/DemoConsoleMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 #include "testsupport/MessagesCaptures.h"
 #include "ui/dialogs/FormHintFenetre.h"

@@ -8,7 +8,7 @@
 #include "console/gestion/GestionPeriode.h"
 #include "console/gestion/ReinitialisationPeriode.h"
 #include "console/gestion/ServicesVueDossier.h"
-#include "console/tests/BasesConsoleMariaDb.h"
+#include "console/tests/services/BasesConsoleMariaDb.h"
 #include "testsupport/MessagesCaptures.h"
 #include "ui/dialogs/FormHintFenetre.h"
 #include "foundation/runtime/QELException.h"

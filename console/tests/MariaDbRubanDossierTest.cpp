@@ -16,7 +16,7 @@
 #include "console/orsa/EcransDsn.h"
 #include "console/tests/DossierEssaiMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
-#include "console/tests/GestionDsnComEssai.h"
+#include "console/tests/services/GestionDsnComEssai.h"
 #include "console/tests/MoteurEditionEssai.h"
 #include "foundation/log/QELLog.h"
 #include "foundation/runtime/SysUtils.h"

@@ -12,7 +12,7 @@
 #include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/fenetres/ModeleGrilleSalaries.h"
 #include "console/gestion/Sauvegarde.h"
-#include "console/tests/DemoConsoleMariaDb.h"
+#include "console/tests/services/DemoConsoleMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 #include "demo/generateur/PartieDsnDemo.h"
 #include "foundation/files/QELChemin.h"

@@ -9,7 +9,7 @@
 #include "clientbridge/wrappers/ZovozIvu.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/TelechargementQuenby.h"
-#include "console/tests/DemoConsoleMariaDb.h"
+#include "console/tests/services/DemoConsoleMariaDb.h"
 #include "console/tests/ProgrammeDocumentaireEssai.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 #include "demo/generateur/PartieGedDemo.h"

@@ -5,7 +5,7 @@
 
 #include "console/fenetres/MoteurEdition.h"
 #include "console/gestion/BasesGestion.h"
-#include "console/tests/BasesConsoleMariaDb.h"
+#include "console/tests/services/BasesConsoleMariaDb.h"
 #include "console/tests/MoteurEditionEssai.h"
 #include "foundation/log/QELLog.h"
 #include "foundation/runtime/QELException.h"

@@ -1,7 +1,7 @@
 // The server singleton on the private server: login, version checks of the
 // shared bases, client-file bases, parameter stores.
 #include "console/serveur/ParamCabinet.h"
-#include "console/tests/BasesConsoleMariaDb.h"
+#include "console/tests/services/BasesConsoleMariaDb.h"
 #include "data/database/QELDataBase.h"
 #include "data/datasets/Field.h"
 #include "data/tables/QELQuery.h"

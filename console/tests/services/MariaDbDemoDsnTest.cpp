@@ -7,7 +7,7 @@
 
 #include "console/gestion/GestionDSD.h"
 #include "console/gestion/GestionPeriode.h"
-#include "console/tests/BasesConsoleMariaDb.h"
+#include "console/tests/services/BasesConsoleMariaDb.h"
 #include "demo/generateur/GenerateurDemo.h"
 #include "demo/generateur/PartieDsnDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"

@@ -5,7 +5,7 @@
 
 #include "dsn/bridge/facade/GestionDsnCom.h"
 #include "console/gestion/ServicesBulletin.h"
-#include "console/tests/GestionDsnComEssai.h"
+#include "console/tests/services/GestionDsnComEssai.h"
 #include "testsupport/MessagesCaptures.h"
 #include "foundation/log/QELLog.h"
 #include "foundation/runtime/Exception.h"

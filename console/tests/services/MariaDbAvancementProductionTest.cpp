@@ -8,8 +8,8 @@
 #include "console/base/InstallationBases.h"
 #include "console/gestion/AvancementProduction.h"
 #include "dsn/bridge/facade/GestionDsnCom.h"
-#include "console/tests/DemoConsoleMariaDb.h"
-#include "console/tests/GestionDsnComEssai.h"
+#include "console/tests/services/DemoConsoleMariaDb.h"
+#include "console/tests/services/GestionDsnComEssai.h"
 #include "testsupport/MessagesCaptures.h"
 #include "foundation/log/QELLog.h"
 

@@ -6,7 +6,7 @@
 
 #include "bridge/runtime/Middle.h"
 #include "console/orsa/ServicesConsoleDsn.h"
-#include "console/tests/BasesConsoleMariaDb.h"
+#include "console/tests/services/BasesConsoleMariaDb.h"
 #include "dsn/bridge/facade/InternalGestionDsnCom.h"
 #include "dsn/bridge/module/ModuleQelDsn.h"
 #include "dsn/bridge/standin/composant/ComposantDsn.h"

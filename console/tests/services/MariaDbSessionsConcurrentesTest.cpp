@@ -2,7 +2,7 @@
 // own with its own connections, released together: closing a period once,
 // recounts beside closings, first writes of a parameter key. The truth comes
 // from the mariadb client.
-#include "console/tests/BasesConsoleMariaDb.h"
+#include "console/tests/services/BasesConsoleMariaDb.h"
 #include "console/tests/session/SessionsConsole.h"
 #include "demo/generateur/GenerateurDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"

@@ -3,7 +3,7 @@
 // authorised files, and the web-suite variables as the stand-in records
 // them.
 #include "bridge/runtime/Right.h"
-#include "console/tests/DemoConsoleMariaDb.h"
+#include "console/tests/services/DemoConsoleMariaDb.h"
 #include "testsupport/MessagesCaptures.h"
 #include "foundation/runtime/QELException.h"
 

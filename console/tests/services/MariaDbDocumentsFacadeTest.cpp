@@ -5,7 +5,7 @@
 // the mariadb client, files compared with cmp, component calls counted by
 // the bridge's call record.
 #include "bridge/runtime/Right.h"
-#include "console/tests/DemoConsoleMariaDb.h"
+#include "console/tests/services/DemoConsoleMariaDb.h"
 #include "testsupport/MessagesCaptures.h"
 #include "foundation/runtime/QELException.h"
 

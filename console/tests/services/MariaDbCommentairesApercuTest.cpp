@@ -3,7 +3,7 @@
 // state's comment file in the editor, a word typed there is saved on
 // closing, and the preview prints the state again with it.
 #include "console/serveur/QELPaieDatabase.h"
-#include "console/tests/DemoConsoleMariaDb.h"
+#include "console/tests/services/DemoConsoleMariaDb.h"
 #include "reports/engine/ListeImages.h"
 #include "reports/engine/PrinterPrevu.h"
 #include "reports/preview/FormPrev.h"

@@ -6,7 +6,7 @@
 #include "console/gestion/GestionRestauration.h"
 #include "console/serveur/ParamCabinet.h"
 #include "console/serveur/VerrouRestauration.h"
-#include "console/tests/BasesConsoleMariaDb.h"
+#include "console/tests/services/BasesConsoleMariaDb.h"
 #include "demo/generateur/GenerateurDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
 #include "foundation/runtime/QELException.h"
