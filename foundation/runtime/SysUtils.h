@@ -34,6 +34,17 @@ struct Currency
     friend constexpr Currency operator+(Currency a, Currency b) { return Currency{a.Valeur + b.Valeur}; }
     friend constexpr Currency operator-(Currency a, Currency b) { return Currency{a.Valeur - b.Valeur}; }
     constexpr Currency operator-() const { return Currency{-Valeur}; }
+
+    // Exact products and quotients: the exact result (over 128 bits) is
+    // rounded once to four decimals, halves to even, as the FPU does for the
+    // Delphi type. An overflow or a zero divisor raises EConvertError.
+    friend Currency operator*(Currency a, Currency b);
+    friend Currency operator/(Currency a, Currency b);
+
+    // The value rounded to Decimales decimals (0 to 4; a negative count
+    // rounds to tens, hundreds...), halves away from zero on the exact value:
+    // the rounding of the amounts a payslip prints or a declaration carries.
+    Currency Arrondi(int Decimales) const;
 };
 
 struct TFormatSettings

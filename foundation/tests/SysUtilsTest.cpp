@@ -266,6 +266,85 @@ TEST(SysUtilsFloatToStr, CurrencyFromDoubleRoundsHalvesToEven)
     EXPECT_THROW(Currency::FromDouble(std::numeric_limits<double>::quiet_NaN()), EConvertError);
 }
 
+// Exact products, quotients and roundings. Amounts are written as raw
+// ten-thousandths so that no double slips into the oracle.
+TEST(SysUtilsCurrency, ProductsQuotientsAndRoundingsAreExact)
+{
+    enum class Op
+    {
+        Fois,
+        Divise,
+        Arrondi
+    };
+    constexpr qint64 Max = std::numeric_limits<qint64>::max();
+    constexpr qint64 Min = std::numeric_limits<qint64>::min();
+    const struct
+    {
+        const char* Nom;
+        Op Operation;
+        qint64 A;
+        qint64 B; // the second operand, or the decimals of Arrondi
+        qint64 Attendu;
+    } cas[] = {
+        {"rate times base, half to even (down)", Op::Fois, 25000, 1013333, 2533332},
+        {"three quarters, half to even (down)", Op::Fois, 12345678, 7500, 9259258},
+        {"negative operand", Op::Fois, -25000, 1013333, -2533332},
+        {"two negatives", Op::Fois, -12345678, -7500, 9259258},
+        {"half of one ten-thousandth to even zero", Op::Fois, 1, 5000, 0},
+        {"half of three ten-thousandths up to even", Op::Fois, 3, 5000, 2},
+        {"negative half up to even", Op::Fois, -3, 5000, -2},
+        {"below a half", Op::Fois, 3, 4999, 1},
+        {"intermediate past 64 bits", Op::Fois, 1'000'000'000'000'000, 90'000'000, 9'000'000'000'000'000'000},
+        {"largest amount times one", Op::Fois, Max, 10000, Max},
+        {"one third", Op::Divise, 10000, 30000, 3333},
+        {"two thirds", Op::Divise, 20000, 30000, 6667},
+        {"negative dividend", Op::Divise, -20000, 30000, -6667},
+        {"negative divisor, half to even", Op::Divise, 3, -20000, -2},
+        {"half to even zero", Op::Divise, 1, 20000, 0},
+        {"back from the product", Op::Divise, 2533332, 25000, 1013333},
+        {"largest amount by one", Op::Divise, Max, 10000, Max},
+        {"to the cent: a half cent up", Op::Arrondi, 50, 2, 100},
+        {"to the cent: a negative half cent away from zero", Op::Arrondi, -50, 2, -100},
+        {"to the cent: just below the half", Op::Arrondi, 49, 2, 0},
+        {"to the unit: 2.5 up", Op::Arrondi, 25000, 0, 30000},
+        {"to the unit: -2.5 down", Op::Arrondi, -25000, 0, -30000},
+        {"to the unit: 3.5 away from zero, not to even", Op::Arrondi, 35000, 0, 40000},
+        {"to the unit: 2.4999 down", Op::Arrondi, 24999, 0, 20000},
+        {"four decimals: unchanged", Op::Arrondi, 12345678, 4, 12345678},
+        {"to the hundred", Op::Arrondi, 12500000, -2, 13000000},
+        {"smallest amount to the cent", Op::Arrondi, Min, 2, Min + 8},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const Currency a = Currency::FromRaw(c.A);
+        const Currency b = Currency::FromRaw(c.B);
+        const Currency r = c.Operation == Op::Fois ? a * b
+            : c.Operation == Op::Divise            ? a / b
+                                                   : a.Arrondi(static_cast<int>(c.B));
+        EXPECT_EQ(r.Valeur, c.Attendu);
+    }
+}
+
+TEST(SysUtilsCurrency, OverflowsAndZeroDivisorsRaiseConvertErrors)
+{
+    constexpr qint64 Max = std::numeric_limits<qint64>::max();
+    constexpr qint64 Min = std::numeric_limits<qint64>::min();
+    const auto m = [](qint64 Brut) { return Currency::FromRaw(Brut); };
+    EXPECT_THROW(m(1'000'000'000'000'000) * m(100'000'000), EConvertError);
+    EXPECT_THROW(m(Min) * m(-10000), EConvertError);
+    EXPECT_THROW(m(Max) / m(1), EConvertError);
+    EXPECT_THROW(m(Min) / m(-10000), EConvertError);
+    EXPECT_THROW(m(1000000) / m(0), EConvertError);
+    EXPECT_THROW(m(0) / m(0), EConvertError);
+    EXPECT_THROW(m(Max).Arrondi(0), EConvertError);
+    try {
+        m(10000) / m(0);
+        ADD_FAILURE() << "no exception";
+    } catch (const EConvertError& e) {
+        EXPECT_TRUE(e.Message().contains(u"zéro")) << e.Message().toStdString();
+    }
+}
+
 // ---- FormatFloat ------------------------------------------------------------
 
 struct CasMasque
