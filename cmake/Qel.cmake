@@ -139,6 +139,31 @@ function(qel_add_tests lib)
     PROPERTIES LABELS mariadb ENVIRONMENT "${env}" TIMEOUT 300 FIXTURES_REQUIRED mariadb)
 endfunction()
 
+# qel_add_locale_tests(<library> [MARIADB])
+# The library's tests again under a German and a plain C locale of the C
+# library: no number may follow how the host writes them.
+function(qel_add_locale_tests lib)
+  cmake_parse_arguments(A "MARIADB" "" "" ${ARGN})
+  set(exe ${lib}_tests)
+  if(NOT TARGET ${exe})
+    return()
+  endif()
+  set(env "QEL_MARIADB_ENV=${QEL_MARIADB_TEST_DIR}/server.env")
+  if(TARGET qel_bridge_locales)
+    add_dependencies(${exe} qel_bridge_locales)
+    set(env "${env};LOCPATH=${PROJECT_BINARY_DIR}/bridge/locales")
+  endif()
+  foreach(loc de_DE.UTF-8 C)
+    add_test(NAME ${lib}.LC_ALL.${loc} COMMAND ${exe})
+    set_tests_properties(${lib}.LC_ALL.${loc} PROPERTIES ENVIRONMENT "${env};LC_ALL=${loc}" TIMEOUT 600)
+    if(A_MARIADB)
+      set_tests_properties(${lib}.LC_ALL.${loc} PROPERTIES LABELS mariadb FIXTURES_REQUIRED mariadb)
+    else()
+      set_tests_properties(${lib}.LC_ALL.${loc} PROPERTIES LABELS ${lib})
+    endif()
+  endforeach()
+endfunction()
+
 # qel_add_include_check(): after every library, one test that fails when a
 # file includes a sub-folder of its library listed after its own.
 function(qel_add_include_check)
