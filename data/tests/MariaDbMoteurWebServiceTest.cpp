@@ -561,12 +561,27 @@ TEST_F(MariaDbMoteurWebService, UneEcritureRenvoyeeApresUnRedemarrageNeSExecuteP
     const auto chiffre = [&](const QString& texte) {
         return CryptageAES::EncrypterDouble(cleFixe, cleSecondaire, texte);
     };
+    // Each post proves the session the last opening gave, as the engine does.
+    QString idSession;
+    QByteArray secretSession;
     const auto poster = [&](const QString& action, const QJsonObject& corps) {
-        return QString::fromUtf8(qeltest::ExecuterCommande(
-            QStringLiteral("curl"),
-            {QStringLiteral("-sS"), QStringLiteral("--data-binary"), QStringLiteral("@-"), QStringLiteral("-H"),
-             QStringLiteral("Content-Type: application/json"), Url() + QStringLiteral("ServiceQelProd.svc/") + action},
-            QJsonDocument(corps).toJson(QJsonDocument::Compact)));
+        const QByteArray octets = QJsonDocument(corps).toJson(QJsonDocument::Compact);
+        QStringList arguments{QStringLiteral("-sS"), QStringLiteral("--data-binary"), QStringLiteral("@-"),
+                              QStringLiteral("-H"), QStringLiteral("Content-Type: application/json")};
+        if (!idSession.isEmpty())
+            arguments << QStringLiteral("-H")
+                      << QString::fromLatin1(CryptageAES::EnteteSession + ": " + idSession.toLatin1() + ' '
+                                             + CryptageAES::SignatureSession(secretSession, action, octets));
+        arguments << Url() + QStringLiteral("ServiceQelProd.svc/") + action;
+        const QString reponse = QString::fromUtf8(qeltest::ExecuterCommande(QStringLiteral("curl"), arguments, octets));
+        if (action == u"OuvrirConnexion") {
+            const QString ss = CryptageAES::DecrypterDouble(
+                cleFixe, cleSecondaire,
+                QJsonDocument::fromJson(reponse.toUtf8()).object().value(QStringLiteral("Ss")).toString());
+            idSession = ss.section(u':', 0, 0);
+            secretSession = QByteArray::fromHex(ss.section(u':', 1).toLatin1());
+        }
+        return reponse;
     };
     const QJsonObject ouverture{{QStringLiteral("Db"), chiffre(Base)},
                                 {QStringLiteral("Dbf"), QString()},

@@ -1,7 +1,8 @@
 // The stand-in SQL web service checks the key before any field of a post:
 // posts without it or with a wrong one (future and replayed request
 // numbers, "AnnulerBloc", a block's last post) change nothing, and the real
-// write still runs; a block left idle is rolled back on time with no other
+// write still runs; so do posts made of fields copied off the wire, which
+// do not prove the session the connection opened; a block left idle is rolled back on time with no other
 // request, releasing its row locks. A read's answer is compact JSON. Posts
 // are made with curl, the base is read with the server's own connection.
 #include "BaseMariaDbTest.h"
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using qeltest::BaseMariaDb;
@@ -73,14 +76,30 @@ protected:
         CryptageAES::LibererCle(c2, k2);
         return r;
     }
-    // The status and the answer's text.
-    std::pair<int, QString> Poster(const QString& Action, const QJsonObject& Corps) const
+    // The session's proof of a post, as the client makes it.
+    QByteArray Preuve(const QString& Action, const QJsonObject& Corps) const
     {
-        const QString sortie = QString::fromUtf8(qeltest::ExecuterCommande(
-            u"curl"_s,
-            {u"-sS"_s, u"-w"_s, u"\n%{http_code}"_s, u"--data-binary"_s, u"@-"_s, u"-H"_s,
-             u"Content-Type: application/json"_s, u"http://127.0.0.1:%1/ServiceQelProd.svc/%2"_s.arg(Port).arg(Action)},
-            QJsonDocument(Corps).toJson(QJsonDocument::Compact)));
+        return IdSession.toLatin1() + ' '
+            + CryptageAES::SignatureSession(SecretSession, Action, QJsonDocument(Corps).toJson(QJsonDocument::Compact));
+    }
+    // The status and the answer's text; the post proves the session opened
+    // (or carries Preuve as given, none when empty).
+    std::pair<int, QString> Poster(const QString& Action, const QJsonObject& Corps,
+                                   std::optional<QByteArray> PreuveDonnee = std::nullopt) const
+    {
+        const QByteArray preuve = PreuveDonnee ? *PreuveDonnee : Preuve(Action, Corps);
+        QStringList arguments{u"-sS"_s,
+                              u"-w"_s,
+                              u"\n%{http_code}"_s,
+                              u"--data-binary"_s,
+                              u"@-"_s,
+                              u"-H"_s,
+                              u"Content-Type: application/json"_s};
+        if (!preuve.trimmed().isEmpty())
+            arguments << u"-H"_s << QString::fromLatin1(CryptageAES::EnteteSession + ": " + preuve);
+        arguments << u"http://127.0.0.1:%1/ServiceQelProd.svc/%2"_s.arg(Port).arg(Action);
+        const QString sortie = QString::fromUtf8(
+            qeltest::ExecuterCommande(u"curl"_s, arguments, QJsonDocument(Corps).toJson(QJsonDocument::Compact)));
         const qsizetype fin = sortie.lastIndexOf(u'\n');
         return {sortie.mid(fin + 1).toInt(), sortie.left(fin)};
     }
@@ -88,6 +107,19 @@ protected:
     {
         const auto r = Poster(u"OuvrirConnexion"_s, {{u"Db"_s, Chiffrer(Base)}, {u"Erc"_s, u"false"_s}});
         ASSERT_EQ(r.first, 200) << r.second.toStdString();
+        // The session's identifier and secret, which only the key decrypts.
+        HCRYPTPROV c1 = 0, c2 = 0;
+        HCRYPTKEY k1 = 0, k2 = 0;
+        CryptageAES::CreerCle(TQELMoteurWebService::PhraseFixeParDefaut, c1, k1);
+        CryptageAES::CreerCle(PhraseSecondaire, c2, k2);
+        const QString ss = CryptageAES::DecrypterDouble(
+            k1, k2, QJsonDocument::fromJson(r.second.toUtf8()).object().value(u"Ss"_s).toString());
+        CryptageAES::LibererCle(c1, k1);
+        CryptageAES::LibererCle(c2, k2);
+        IdSession = ss.section(u':', 0, 0);
+        SecretSession = QByteArray::fromHex(ss.section(u':', 1).toLatin1());
+        ASSERT_FALSE(IdSession.isEmpty());
+        ASSERT_EQ(SecretSession.size(), 32);
     }
     QJsonObject Ecriture(const QString& Numero, const QString& Phrase = PhraseSecondaire) const
     {
@@ -125,6 +157,8 @@ protected:
     QTemporaryDir Dossier;
     std::unique_ptr<qeltest::ProcessusServeur> Service;
     int Port = 0;
+    QString IdSession;
+    QByteArray SecretSession;
 };
 
 TEST_F(MariaDbServiceWebCle, NumerosDeRequeteSansLaCleSansEffet)
@@ -323,6 +357,65 @@ TEST_F(MariaDbServiceWebCle, BlocInactifAnnuleSansAutreRequete)
     ASSERT_TRUE(libre) << "le verrou du bloc inactif n'a pas été rendu";
     // The block's update was rolled back, not committed.
     EXPECT_EQ(N(), u"10"_s);
+}
+
+// Posts copied off the wire and changed (the fields of the key copied as
+// they were, which encryption leaves the same): a future request number, a
+// block's cancel or its early commit, with the captured proof or without
+// any, are refused and change nothing; sent again unchanged, a write is
+// answered from its number and a post of an ended block refused. The
+// client's own posts go on and are written.
+TEST_F(MariaDbServiceWebCle, PostsRejouesSansLaSessionSansEffet)
+{
+    Demarrer(300000);
+    Ouvrir();
+    const QString prefixe = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QJsonObject capture = Ecriture(prefixe + u"-1"_s);
+    const QByteArray preuveCapturee = Preuve(u"Update"_s, capture);
+    ASSERT_EQ(Poster(u"Update"_s, capture), std::make_pair(200, u"1"_s));
+    const QString bloc = prefixe + u"-2"_s;
+    const QJsonObject debutBloc = Bloc(bloc, 0, false, u"INSERT INTO T VALUES (2, 0)"_s);
+    const QByteArray preuveBloc = Preuve(u"BlocTransactionnel"_s, debutBloc);
+    ASSERT_EQ(Poster(u"BlocTransactionnel"_s, debutBloc).first, 200);
+
+    const QJsonObject futur = Ecriture(prefixe + u"-3"_s);
+    const QJsonObject annulation{{u"Bl"_s, bloc}, {u"Db"_s, Chiffrer(Base)}};
+    const QJsonObject finAnticipee = Bloc(bloc, 1, true, QStringList());
+    const struct
+    {
+        const char* Nom;
+        QString Action;
+        QJsonObject Corps;
+        QByteArray Preuve;
+        int Statut;
+    } cas[] = {
+        {"numéro futur, preuve capturée", u"Update"_s, futur, preuveCapturee, 400},
+        {"numéro futur, sans preuve", u"Update"_s, futur, QByteArray(), 400},
+        {"numéro futur, session inventée", u"Update"_s, futur, "0123456789abcdef " + preuveCapturee.split(' ')[1], 500},
+        {"annulation du bloc, preuve capturée", u"AnnulerBloc"_s, annulation, preuveBloc, 400},
+        {"annulation du bloc, sans preuve", u"AnnulerBloc"_s, annulation, QByteArray(), 400},
+        {"validation anticipée, preuve capturée", u"BlocTransactionnel"_s, finAnticipee, preuveBloc, 400},
+        {"validation anticipée, sans preuve", u"BlocTransactionnel"_s, finAnticipee, QByteArray(), 400},
+        {"écriture rejouée telle quelle", u"Update"_s, capture, preuveCapturee, 200},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const auto r = Poster(c.Action, c.Corps, c.Preuve);
+        EXPECT_EQ(r.first, c.Statut) << r.second.toStdString();
+        EXPECT_EQ(N(), u"1"_s);
+        // The block still open: its row not committed, not rolled back.
+        EXPECT_EQ(Nombre(), u"1"_s);
+    }
+    // The client's own posts: the block goes on and commits, the next write runs.
+    const auto fin = Poster(u"BlocTransactionnel"_s, Bloc(bloc, 1, true, u"INSERT INTO T VALUES (3, 0)"_s));
+    EXPECT_EQ(fin.first, 200) << fin.second.toStdString();
+    EXPECT_EQ(LireLignes(u"SELECT ID FROM T ORDER BY ID"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    EXPECT_EQ(Poster(u"Update"_s, futur), std::make_pair(200, u"1"_s));
+    EXPECT_EQ(N(), u"2"_s);
+    // The ended block's first post sent again unchanged opens nothing.
+    const auto rejoue = Poster(u"BlocTransactionnel"_s, debutBloc, preuveBloc);
+    EXPECT_EQ(rejoue.first, 400) << rejoue.second.toStdString();
+    EXPECT_EQ(Nombre(), u"3"_s);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "data/engines/web/ArbreJSON.h"
 #include "data/engines/web/ChaineJSON.h"
+#include "foundation/files/LectureSure.h"
 #include "foundation/runtime/Exception.h"
 
 #include <QCryptographicHash>
@@ -19,7 +20,9 @@
 #include <QTextStream>
 
 #include <mysql.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -28,6 +31,8 @@
 namespace {
 
 constexpr int NbMaxReponsesGardees = 100000;
+constexpr size_t NbMaxSessions = 4096;
+constexpr qsizetype NbMaxBlocsTermines = 4096;
 
 // A refusal of the request itself (bad body, wrong key): status 400.
 class ERequeteRefusee : public Exception
@@ -41,6 +46,15 @@ class EErreurCache : public Exception
 public:
     using Exception::Exception;
 };
+
+// A file of a client folder: a regular file, its last name no link (opened
+// once, checked on the descriptor), and bounded.
+QByteArray LireFichier(const QString& Chemin)
+{
+    TOptionsLectureSure options;
+    options.TailleMax = 64 * 1024 * 1024;
+    return LectureSure::Lire(Chemin, options);
+}
 
 // The structure type name and size of a result column.
 void TypeColonne(const TColonneMySQL& C, QString& Type, int& Taille)
@@ -218,8 +232,9 @@ void TServeurSQLWeb::Journaliser(const QString& Ligne)
 bool TServeurSQLWeb::handleRequest(const QHttpServerRequest& Requete, QTcpSocket* Socket)
 {
     const QString action = Requete.url().path().section(u'/', -1);
-    const TReponse r = Requete.method() == QHttpServerRequest::Method::Post ? Traiter(action, Requete.body())
-                                                                            : TReponse{405, "Méthode non gérée"};
+    const TReponse r = Requete.method() == QHttpServerRequest::Method::Post
+        ? Traiter(action, Requete.body(), Requete.value(CryptageAES::EnteteSession))
+        : TReponse{405, "Méthode non gérée"};
     makeResponder(Requete, Socket)
         .write(r.Corps, "application/json; charset=utf-8", static_cast<QHttpServerResponder::StatusCode>(r.Statut));
     // The answer leaves now rather than on the event loop's next turn: the
@@ -233,9 +248,74 @@ void TServeurSQLWeb::missingHandler(const QHttpServerRequest& Requete, QTcpSocke
     makeResponder(Requete, Socket).write(QHttpServerResponder::StatusCode::NotFound);
 }
 
-TServeurSQLWeb::TReponse TServeurSQLWeb::Traiter(const QString& Action, const QByteArray& Corps)
+QString TServeurSQLWeb::OuvrirSession()
+{
+    if (FSessions.size() >= NbMaxSessions) {
+        // The least recently used goes, with its blocks' memory.
+        auto ancienne = FSessions.begin();
+        for (auto it = FSessions.begin(); it != FSessions.end(); ++it)
+            if (it->second.DernierPost.elapsed() > ancienne->second.DernierPost.elapsed())
+                ancienne = it;
+        FSessions.erase(ancienne);
+    }
+    QByteArray octets(16 + 32, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(octets.data()), int(octets.size())) != 1)
+        throw std::runtime_error("Tirage aléatoire impossible.");
+    const QString id = QString::fromLatin1(octets.left(16).toHex());
+    TSession& s = FSessions[id];
+    s.Secret = octets.mid(16);
+    s.DernierPost.start();
+    return id;
+}
+
+QString TServeurSQLWeb::VerifierSession(const QString& Action, const QByteArray& Corps, const QByteArray& Preuve)
+{
+    const QList<QByteArray> parties = Preuve.trimmed().split(' ');
+    if (parties.size() != 2 || parties[0].isEmpty() || parties[1].isEmpty())
+        throw ERequeteRefusee(QStringLiteral("Requête sans preuve de session : elle est refusée."));
+    const QString id = QString::fromLatin1(parties[0]);
+    const auto it = FSessions.find(id);
+    if (it == FSessions.end())
+        throw EErreurCache(QStringLiteral("Erreur cache : session inconnue du service."));
+    const QByteArray attendue = CryptageAES::SignatureSession(it->second.Secret, Action, Corps);
+    if (attendue.size() != parties[1].size()
+        || CRYPTO_memcmp(attendue.constData(), parties[1].constData(), size_t(attendue.size())) != 0)
+        throw ERequeteRefusee(QStringLiteral("Preuve de session incorrecte : la requête est refusée."));
+    it->second.DernierPost.start();
+    return id;
+}
+
+void TServeurSQLWeb::TerminerBloc(const QString& Cle)
+{
+    const QString session = Cle.section(u'\n', 0, 0);
+    const auto it = FSessions.find(session);
+    if (it == FSessions.end())
+        return;
+    TSession& s = it->second;
+    const QString numero = Cle.section(u'\n', 1);
+    s.BlocsTermines.insert(numero);
+    s.OrdreBlocsTermines.append(numero);
+    if (s.OrdreBlocsTermines.size() > NbMaxBlocsTermines)
+        s.BlocsTermines.remove(s.OrdreBlocsTermines.takeFirst());
+}
+
+TServeurSQLWeb::TReponse TServeurSQLWeb::Traiter(const QString& Action, const QByteArray& Corps,
+                                                 const QByteArray& Preuve)
 {
     AbandonnerBlocsInactifs();
+    // The session first: a post that does not prove it is not even parsed.
+    FSessionEnCours.clear();
+    if (Action != u"OuvrirConnexion" && !(Action == u"FermerConnexion" && Corps.trimmed().isEmpty())) {
+        try {
+            FSessionEnCours = VerifierSession(Action, Corps, Preuve);
+        } catch (const ERequeteRefusee& e) {
+            Journaliser(QStringLiteral("Post refusé : %1").arg(e.Message()));
+            return {400, e.Message().toUtf8()};
+        } catch (const EErreurCache& e) {
+            Journaliser(QStringLiteral("Post refusé : %1").arg(e.Message()));
+            return {500, e.Message().toUtf8()};
+        }
+    }
     QELJSON::TArbreJSON corps;
     if (!Corps.trimmed().isEmpty()) {
         QJsonParseError e;
@@ -449,7 +529,12 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::OuvrirConnexion(const QELJSON::TNoeudJS
     Connexion(base);
     FBasesOuvertes.insert(base.toLower());
     Journaliser(QStringLiteral("OuvrirConnexion"));
-    QJsonObject r{{QStringLiteral("typeMoteurStr"), QStringLiteral("MySQL")}, {QStringLiteral("Msg"), QString()}};
+    const QString session = OuvrirSession();
+    const QString secret = QString::fromLatin1(FSessions[session].Secret.toHex());
+    QJsonObject r{
+        {QStringLiteral("typeMoteurStr"), QStringLiteral("MySQL")},
+        {QStringLiteral("Msg"), QString()},
+        {QStringLiteral("Ss"), CryptageAES::EncrypterDouble(FCleFixe, FCleSecondaire, session + u':' + secret)}};
     return {200, QJsonDocument(r).toJson(QJsonDocument::Compact)};
 }
 
@@ -769,6 +854,9 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QELJSON::TNoeu
     const qsizetype nbOrdres = ordres.Type() == QJsonValue::Array ? ordres.Taille() : 0;
     if (numero.isEmpty())
         throw ERequeteRefusee(QStringLiteral("Bloc transactionnel sans numéro."));
+    if (FSessions[FSessionEnCours].BlocsTermines.contains(numero))
+        throw ERequeteRefusee(QStringLiteral("Bloc transactionnel déjà terminé."));
+    const QString cle = FSessionEnCours + u'\n' + numero;
     Journaliser(QStringLiteral("BlocTransactionnel %1 %2%3")
                     .arg(numero)
                     .arg(nbOrdres)
@@ -782,7 +870,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QELJSON::TNoeu
         ordre.Lire(v.Membre(u"Rq").Texte());
         requetes.append(Decrypter(ordre.Racine(), QStringLiteral("Rq")));
     }
-    auto it = FBlocs.find(numero);
+    auto it = FBlocs.find(cle);
     // A block belongs to the base it was opened on: a post naming another
     // one is refused and leaves the block alone.
     const QString base = BaseOuverte(O);
@@ -799,7 +887,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QELJSON::TNoeu
             b.Connexion = NouvelleConnexion(base);
             TableSuivi();
             b.Connexion->DebutTransaction();
-            it = FBlocs.emplace(numero, std::move(b)).first;
+            it = FBlocs.emplace(cle, std::move(b)).first;
         }
         it->second.DernierPost.start();
         ExecuterALaSuite(*it->second.Connexion, requetes);
@@ -808,6 +896,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QELJSON::TNoeu
                 RetenirNumero(*it->second.Connexion, Numero, {200, {}});
             it->second.Connexion->Valider();
             FBlocs.erase(it);
+            TerminerBloc(cle);
         }
     } catch (...) {
         if (it != FBlocs.end()) {
@@ -816,6 +905,7 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QELJSON::TNoeu
             } catch (const std::exception&) { }
             FBlocs.erase(it);
         }
+        TerminerBloc(cle);
         throw;
     }
     return {200, {}};
@@ -823,11 +913,13 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::BlocTransactionnel(const QELJSON::TNoeu
 
 TServeurSQLWeb::TReponse TServeurSQLWeb::AnnulerBloc(const QString& NumeroBloc, const QString& Base)
 {
-    const auto it = FBlocs.find(NumeroBloc);
+    const QString cle = FSessionEnCours + u'\n' + NumeroBloc;
+    const auto it = FBlocs.find(cle);
     Journaliser(QStringLiteral("AnnulerBloc %1").arg(NumeroBloc));
     if (it != FBlocs.end() && it->second.Base == Base.toLower()) {
         it->second.Connexion->Annuler();
         FBlocs.erase(it);
+        TerminerBloc(cle);
     }
     return {200, {}};
 }
@@ -839,10 +931,11 @@ void TServeurSQLWeb::AbandonnerBlocsInactifs()
             ++it;
             continue;
         }
-        Journaliser(QStringLiteral("Bloc %1 abandonné").arg(it->first));
+        Journaliser(QStringLiteral("Bloc %1 abandonné").arg(it->first.section(u'\n', 1)));
         try {
             it->second.Connexion->Annuler();
         } catch (const std::exception&) { }
+        TerminerBloc(it->first);
         it = FBlocs.erase(it);
     }
 }
@@ -888,13 +981,15 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::SynchroOuvertureDossier(const QELJSON::
         if (!extensions.isEmpty() && !extensions.contains(suffixe) && !extensions.contains(suffixe.mid(1)))
             continue;
         vus.insert(nom.toLower());
-        QFile fichier(chemin + u'/' + nom);
-        if (!fichier.open(QIODevice::ReadOnly))
+        QByteArray octets;
+        try {
+            octets = LireFichier(chemin + u'/' + nom);
+        } catch (const std::exception&) {
             continue;
-        const QString hash =
-            QString::fromLatin1(QCryptographicHash::hash(fichier.readAll(), QCryptographicHash::Md5).toHex());
+        }
+        const QString hash = QString::fromLatin1(QCryptographicHash::hash(octets, QCryptographicHash::Md5).toHex());
         const auto connu = client.constFind(nom.toLower());
-        if (connu == client.cend() || connu->first != hash || connu->second != fichier.size())
+        if (connu == client.cend() || connu->first != hash || connu->second != octets.size())
             aRecuperer.append(QString(prefixe + nom));
     }
     for (auto it = client.cbegin(); it != client.cend(); ++it)
@@ -909,10 +1004,13 @@ TServeurSQLWeb::TReponse TServeurSQLWeb::SynchroRecuperationFichier(const QELJSO
     const QString base = BaseOuverte(O);
     const QString nom = Decrypter(O, QStringLiteral("Nm"));
     Journaliser(QStringLiteral("SynchroRecuperationFichier"));
-    QFile fichier(CheminFichier(base, nom));
-    if (!fichier.open(QIODevice::ReadOnly))
+    QByteArray octets;
+    try {
+        octets = LireFichier(CheminFichier(base, nom));
+    } catch (const ELectureSure&) {
         return {404, QStringLiteral("Fichier \"%1\" introuvable sur le service.").arg(nom).toUtf8()};
-    const QJsonObject r{{QStringLiteral("Ct"), QString::fromUtf8(fichier.readAll())}};
+    }
+    const QJsonObject r{{QStringLiteral("Ct"), QString::fromUtf8(octets)}};
     return {200, QJsonDocument(r).toJson(QJsonDocument::Compact)};
 }
 

@@ -23,6 +23,18 @@
 // the post that made them: another base's post neither reads an answer nor
 // touches a block.
 //
+// Encryption being deterministic, a field copied off the wire proves the
+// key as well as the client's own. So "OuvrirConnexion" also opens a
+// session: its answer carries "Ss", the session's identifier and a random
+// secret, encrypted with the key, and every later post carries in the
+// header X-Qel-Session the identifier and the HMAC of its action and body
+// under that secret (CryptageAES::SignatureSession). A post whose proof is
+// missing or wrong is refused (400) before anything is done; one naming a
+// session the service does not know (it restarted) gets the cache error,
+// which makes the client connect again. A captured post can then only be
+// sent again unchanged, which its request number makes harmless; blocks
+// live under their session, and a block that ended takes no more posts.
+//
 // The client's folders of files are kept below the folder "fichiers", one
 // folder per base: "SynchroOuvertureDossier" compares the client's list
 // (name, MD5 in hexadecimal, size) with the files of a folder,
@@ -109,7 +121,21 @@ private:
         QElapsedTimer DernierPost;
     };
 
-    TReponse Traiter(const QString& Action, const QByteArray& Corps);
+    struct TSession
+    {
+        QByteArray Secret;
+        QElapsedTimer DernierPost;
+        // The blocks that ended (committed or rolled back), oldest first.
+        QSet<QString> BlocsTermines;
+        QStringList OrdreBlocsTermines;
+    };
+
+    TReponse Traiter(const QString& Action, const QByteArray& Corps, const QByteArray& Preuve = {});
+    // The session a post proves (its identifier); raises ERequeteRefusee or
+    // the cache error.
+    QString VerifierSession(const QString& Action, const QByteArray& Corps, const QByteArray& Preuve);
+    QString OuvrirSession();
+    void TerminerBloc(const QString& Cle);
     // Numero: the post's request number bound to its base (NumeroDeSession),
     // empty when it carries none.
     TReponse TraiterAction(const QString& Action, const QELJSON::TNoeudJSON& O, const QString& Numero);
@@ -168,7 +194,11 @@ private:
     mutable qsizetype FTailleChampsClairs = 0;
     QSet<QString> FBasesOuvertes;
     std::map<QString, std::unique_ptr<TQELConnexionMySQL>> FConnexions;
+    // Keyed by session and block number.
     std::map<QString, TBloc> FBlocs;
+    std::map<QString, TSession> FSessions;
+    // The session of the post being handled.
+    QString FSessionEnCours;
     // Answers of the numbered writes already run, oldest first out.
     QHash<QString, TReponse> FReponsesEcritures;
     QStringList FOrdreEcritures;

@@ -6,6 +6,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include <array>
 #include <memory>
@@ -296,6 +297,25 @@ QString CryptageAES::EncrypterDouble(HCRYPTKEY CleFixe, HCRYPTKEY CleSecondaire,
     if (Texte.isEmpty())
         return QString();
     return Base64_Encode(WinCrypt::Chiffrer(CleSecondaire, WinCrypt::Chiffrer(CleFixe, Utf16LE(Texte))));
+}
+
+QString CryptageAES::DecrypterDouble(HCRYPTKEY CleFixe, HCRYPTKEY CleSecondaire, const QString& Texte)
+{
+    if (Texte.isEmpty())
+        return QString();
+    const QByteArray clair = WinCrypt::Dechiffrer(CleFixe, WinCrypt::Dechiffrer(CleSecondaire, Base64_Decode(Texte)));
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(clair.constData()), clair.size() / 2);
+}
+
+QByteArray CryptageAES::SignatureSession(const QByteArray& Secret, const QString& Action, const QByteArray& Corps)
+{
+    const QByteArray texte = Action.toUtf8() + '\n' + Corps;
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int taille = 0;
+    if (!HMAC(EVP_sha256(), Secret.constData(), int(Secret.size()),
+              reinterpret_cast<const unsigned char*>(texte.constData()), size_t(texte.size()), mac, &taille))
+        throw EAESError(QStringLiteral("Signature de la requête impossible."));
+    return QByteArray(reinterpret_cast<const char*>(mac), int(taille)).toHex();
 }
 
 namespace {

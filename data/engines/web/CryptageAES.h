@@ -64,6 +64,16 @@ public:
     // Encrypted with the fixed key, then with the second key, in Base64;
     // the empty text stays empty.
     static QString EncrypterDouble(HCRYPTKEY CleFixe, HCRYPTKEY CleSecondaire, const QString& Texte);
+    // The inverse; raises EAESError when the text does not decrypt.
+    static QString DecrypterDouble(HCRYPTKEY CleFixe, HCRYPTKEY CleSecondaire, const QString& Texte);
+
+    // The proof that a post belongs to a session of the SQL web service:
+    // HMAC-SHA256 keyed by the session's secret over the action's name, a
+    // line break and the body's bytes, in hexadecimal. Whoever copies a
+    // post off the wire can replay it, never change it.
+    static QByteArray SignatureSession(const QByteArray& Secret, const QString& Action, const QByteArray& Corps);
+    // The header that carries it ("Nom: identifiant signature").
+    static inline const QByteArray EnteteSession = QByteArrayLiteral("X-Qel-Session");
 
     // The empty text stays empty; the key lives for this call only.
     static QString Encrypter(const QString& PhraseSecrete, const QString& Texte);

@@ -321,10 +321,36 @@ QString TQELMoteurWebService::NumeroRequete()
     return FSession + u'-' + QString::number(++FNumeroRequete);
 }
 
+QByteArray TQELMoteurWebService::EnteteSession(const QString& Action, const QByteArray& Corps)
+{
+    std::lock_guard l(FSCSessionService);
+    if (FIdSessionService.isEmpty())
+        return {};
+    return CryptageAES::EnteteSession + ": " + FIdSessionService.toLatin1() + ' '
+        + CryptageAES::SignatureSession(FSecretSessionService, Action.section(u'/', -1), Corps);
+}
+
+void TQELMoteurWebService::RetenirSessionService(const QString& Ss)
+{
+    QString id;
+    QByteArray secret;
+    if (!Ss.isEmpty()) {
+        // "identifiant:secret en hexadécimal", encrypted as the fields are.
+        const QString clair = CryptageAES::DecrypterDouble(CleCryptageAES, CleCryptageAESUuid, Ss);
+        id = clair.section(u':', 0, 0);
+        secret = QByteArray::fromHex(clair.section(u':', 1).toLatin1());
+    }
+    std::lock_guard l(FSCSessionService);
+    FIdSessionService = id;
+    FSecretSessionService = secret;
+}
+
 void TQELMoteurWebService::ConfigurerWebPost(TWebPostService& WebPost)
 {
     WebPost.SetAgent(AgentWebPost);
     WebPost.SetHeader(EntetesWebPost);
+    WebPost.SetSignataire(
+        [this](const QString& Action, const QByteArray& Corps) { return EnteteSession(Action, Corps); });
     QString url = Trim(FUrl).toLower();
     if (url.contains(QLatin1String("https://"))) {
         WebPost.SetModeHttps(true);

@@ -323,6 +323,14 @@ private:
     QString JSON;
     QString FSession;
     quint64 FNumeroRequete = 0;
+    // The service's session, from the answer to the connection ("Ss",
+    // encrypted): every later post carries its proof (EnteteSession). None
+    // with a service that gives none.
+    std::mutex FSCSessionService;
+    QString FIdSessionService;
+    QByteArray FSecretSessionService;
+    QByteArray EnteteSession(const QString& Action, const QByteArray& Corps);
+    void RetenirSessionService(const QString& Ss);
     mutable std::mutex SCConnecte;
     bool FConnecte = false;
     // Every post, from start to end.

@@ -279,6 +279,7 @@ void TQELMoteurWebService::OuvrirConnexion()
     }
     const QJsonObject reponse = QJsonDocument::fromJson(w.PostResult().toUtf8()).object();
     FBaseMySQL = reponse.value(QStringLiteral("typeMoteurStr")).toString().toUpper() == u"MYSQL";
+    RetenirSessionService(reponse.value(QStringLiteral("Ss")).toString());
     const QString msg = reponse.value(QStringLiteral("Msg")).toString();
     if (!ReinitialisationConnexion && msg.contains(QStringLiteral("mise à jour"), Qt::CaseInsensitive))
         QelMessageDlg::Afficher(msg, mtWarning, TMsgDlgButtons(mbOK));

@@ -614,6 +614,9 @@ Requete TWebPostService::PreparerRequete()
     case TMethode::PATCH: r.Corps = FBody.toUtf8(); break;
     case TMethode::DELETE: break;
     }
+    if (FSignataire)
+        if (const QByteArray entete = FSignataire(FAction, r.Corps); !entete.isEmpty())
+            r.Entetes.append(entete);
     return r;
 }
 

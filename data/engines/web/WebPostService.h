@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class EWebPostService : public Exception
@@ -125,6 +126,10 @@ public:
     // When set, the request stops soon after the flag turns true (another
     // thread may set it); the component does not own it.
     void SetInterruption(const std::atomic<bool>* V) { FInterruption = V; }
+    // Called for each request with its action and the body's bytes as
+    // sent; a non-empty answer ("Name: value") goes as one more header.
+    using TSignataire = std::function<QByteArray(const QString& Action, const QByteArray& Corps)>;
+    void SetSignataire(TSignataire V) { FSignataire = std::move(V); }
     bool TimeOutConnect() const { return FTimeOutConnect; }
     void SetTimeOutConnect(bool V) { FTimeOutConnect = V; }
     bool WaitResponse() const { return FWaitResponse; }
@@ -188,6 +193,7 @@ private:
     int FTimeOut = 0;
     int FDelaiTotal = 0;
     qint64 FTailleMaxReponse = 0;
+    TSignataire FSignataire;
     const std::atomic<bool>* FInterruption = nullptr;
     bool FTimeOutConnect = true;
     bool FWaitResponse = true;
