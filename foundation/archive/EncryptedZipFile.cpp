@@ -344,6 +344,13 @@ void TEncryptedZipFile::Open(const QString& FileName, TZipMode Mode)
             d->Sortie.reset();
             throw EInOutError(Format(QStringLiteral("Impossible de créer le fichier \"%s\" : %s"), {FileName, raison}));
         }
+        if (FPrive && !d->Sortie->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            const QString raison = d->Sortie->errorString();
+            d->Sortie->cancelWriting();
+            d->Sortie.reset();
+            throw EInOutError(
+                Format(QStringLiteral("Impossible de protéger le fichier \"%s\" : %s"), {FileName, raison}));
+        }
         d->EtatSortie = EtatDe(*d->Sortie);
         d->Flux = std::make_unique<TFluxArchive>(d->Sortie.get());
         d->Fonctions = d->Flux->Fonctions();

@@ -146,6 +146,11 @@ public:
     // allows; it has one on file systems without unnamed files.
     bool EstArchiveEnCours(const QString& FileName) const;
 
+    // Archives opened for writing from now on are readable and writable by
+    // their owner alone, from their first byte (backups: a client file's
+    // whole payroll).
+    void SetPrive(bool Value) { FPrive = Value; }
+
     // zlib's levels; -1 is the default (6).
     int CompressionLevel() const { return FCompressionLevel; }
     void SetCompressionLevel(int Value) { FCompressionLevel = Value; }
@@ -216,6 +221,7 @@ private:
     QString FPassword;
     TZipMode FMode = zmClosed;
     int FCompressionLevel = -1;
+    bool FPrive = false;
     QByteArray FCommentaire;
     std::unique_ptr<TPrive> d;
 };

@@ -5,6 +5,7 @@
 #include "foundation/log/QELLog.h"
 #include "foundation/files/QelGestionFichier.h"
 #include "foundation/log/QelMessageDlg.h"
+#include "foundation/platform/QELRegistre.h"
 #include "foundation/runtime/SysUtils.h"
 
 #include <QDebug>
@@ -12,9 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -131,9 +135,10 @@ QString QELZip::AjouterExtensionZip(const QString& NomFichier)
 bool QELZip::ArchiverFichiers(const QString& FichierZip, const QStringList& ListeFichiersArch,
                               const QString& MotDePasse, const QString& Commentaire, bool ArchiverRepertoire,
                               const std::optional<QStringList>& FichiersAExclure,
-                              const TZipProgressEvent& SurProgressionZipFile)
+                              const TZipProgressEvent& SurProgressionZipFile, bool Prive)
 {
     TEncryptedZipFile zip(MotDePasse);
+    zip.SetPrive(Prive);
     if (SurProgressionZipFile)
         zip.OnProgress = SurProgressionZipFile;
     try {
@@ -202,11 +207,13 @@ bool QELZip::ExtraireArchive(const QString& FichierZip, const QString& CheminDec
     TEncryptedZipFile zip(MotDePasse);
     if (!OuvrirArchive(zip, FichierZip))
         return false;
-    // Every name is checked before anything is written.
+    // Every name and the sizes are checked before anything is written.
     for (const QString& nom : zip.FileNames())
         if (!TEncryptedZipFile::EstNomSur(nom))
             return AvertirFmt(QStringLiteral("L'archive \"%s\" contient un nom de fichier interdit : \"%s\" !"),
                               {FichierZip, nom});
+    if (const QString refus = RefusLimites(zip, FichierZip, destination, TLimitesArchive::Reglages()); !refus.isEmpty())
+        return Avertir(refus);
     // Each entry is read once, into a file beside its final name; they are
     // put in place only once every encrypted one has opened, so that a
     // password that fails on any entry leaves nothing under a final name.
@@ -273,6 +280,61 @@ bool QELZip::ExtraireArchive(const QString& FichierZip, const QString& CheminDec
         return false;
     zip.Close();
     return true;
+}
+
+TLimitesArchive TLimitesArchive::Reglages()
+{
+    TLimitesArchive limites;
+    const auto lire = [](const QString& Nom, quint64 Defaut) {
+        try {
+            bool ok = false;
+            const quint64 v = QELRegistre::Lire(HKEY_CURRENT_USER, CleReglages, Nom).trimmed().toULongLong(&ok);
+            return ok && v > 0 ? v : Defaut;
+        } catch (const std::exception&) {
+            return Defaut; // a value of another type
+        }
+    };
+    limites.TailleMax = lire(QStringLiteral("TailleMaxMo"), limites.TailleMax >> 20) << 20;
+    limites.TauxMax = lire(QStringLiteral("TauxMax"), limites.TauxMax);
+    limites.EntreesMax = int(std::min<quint64>(lire(QStringLiteral("EntreesMax"), quint64(limites.EntreesMax)),
+                                               quint64(std::numeric_limits<int>::max())));
+    return limites;
+}
+
+QString QELZip::RefusLimites(const TEncryptedZipFile& Zip, const QString& FichierZip, const QString& Destination,
+                             const TLimitesArchive& Limites)
+{
+    const auto mo = [](quint64 Octets) -> QString { return QString::number((Octets + (1 << 20) - 1) >> 20) + u" Mo"; };
+    if (Zip.FileCount() > Limites.EntreesMax)
+        return Format(QStringLiteral("L'archive \"%s\" contient trop de fichiers (%d, au plus %d) !"),
+                      {FichierZip, Zip.FileCount(), Limites.EntreesMax});
+    quint64 total = 0;
+    quint64 stocke = 0;
+    for (int i = 0; i < Zip.FileCount(); ++i) {
+        const TZipHeader& e = Zip.FileInfo(i);
+        // Each term is bounded first: the sums cannot wrap.
+        if (e.UncompressedSize > Limites.TailleMax || total + e.UncompressedSize > Limites.TailleMax)
+            return Format(QStringLiteral("L'archive \"%s\" se décompresserait au-delà de la limite de %s !"),
+                          {FichierZip, mo(Limites.TailleMax)});
+        total += e.UncompressedSize;
+        stocke += std::min<quint64>(e.CompressedSize, quint64(1) << 62);
+        const quint64 taux = e.UncompressedSize / std::max<quint64>(e.CompressedSize, 1);
+        if (e.UncompressedSize > Limites.TailleSansTaux && taux > Limites.TauxMax)
+            return Format(
+                QStringLiteral("L'archive \"%s\" est anormalement compressée (\"%s\" : %d pour 1, au plus %d) !"),
+                {FichierZip, Zip.FileName(i), qint64(taux), qint64(Limites.TauxMax)});
+    }
+    // Entries whose stored bytes overlap (one deflated block inflated under
+    // several names) declare more stored bytes than the file holds.
+    if (stocke > quint64(QFileInfo(FichierZip).size()))
+        return Format(QStringLiteral("L'archive \"%s\" est invalide : ses fichiers partagent leurs données !"),
+                      {FichierZip});
+    const QStorageInfo volume(Destination);
+    if (volume.isValid() && volume.bytesAvailable() >= 0 && quint64(volume.bytesAvailable()) < total)
+        return Format(QStringLiteral("Espace disque insuffisant pour décompresser l'archive \"%s\" : %s nécessaires, "
+                                     "%s disponibles !"),
+                      {FichierZip, mo(total), mo(quint64(volume.bytesAvailable()))});
+    return QString();
 }
 
 bool QELZip::ExtraireArchiveEnMemoire(const QString&, QIODevice*, const QString&)

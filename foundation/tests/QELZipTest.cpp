@@ -1,6 +1,7 @@
 #include "foundation/archive/QELZip.h"
 
 #include "foundation/files/QelGestionFichier.h"
+#include "foundation/platform/QELRegistre.h"
 #include "foundation/runtime/SysUtils.h"
 #include "foundation/tests/ArchivesOutils.h"
 #include "testsupport/MessagesCaptures.h"
@@ -8,6 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QTemporaryDir>
+
+#include <zlib.h>
+
+#include <functional>
 
 using namespace qeltest;
 
@@ -610,3 +616,206 @@ TEST(QELZip, MasksMatchWholePathsWithoutRegardToCase)
 }
 
 } // namespace
+
+namespace {
+
+void Ecrire16(QByteArray& O, quint16 V)
+{
+    O.append(char(V & 0xFF)).append(char(V >> 8));
+}
+
+void Ecrire32(QByteArray& O, quint32 V)
+{
+    Ecrire16(O, quint16(V & 0xFFFF));
+    Ecrire16(O, quint16(V >> 16));
+}
+
+// An archive written by hand: one stored block of data, under one local
+// header, that the directory names NbEntrees times (the trick of the
+// overlapping zip bombs).
+QByteArray ArchiveEntreesPartagees(const QByteArray& Bloc, int NbEntrees)
+{
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(Bloc.constData()), uInt(Bloc.size())));
+    const auto entete = [&](QByteArray& O, const QByteArray& Nom) {
+        Ecrire16(O, 20);         // version needed
+        Ecrire16(O, 0);          // flags
+        Ecrire16(O, 0);          // stored
+        Ecrire32(O, 0x00210000); // 1980-01-01 00:00
+        Ecrire32(O, crc);
+        Ecrire32(O, quint32(Bloc.size()));
+        Ecrire32(O, quint32(Bloc.size()));
+        Ecrire16(O, quint16(Nom.size()));
+        Ecrire16(O, 0); // extra field
+    };
+    QByteArray o;
+    Ecrire32(o, 0x04034b50);
+    entete(o, "f0.txt");
+    o += "f0.txt";
+    o += Bloc;
+    const qsizetype debutRepertoire = o.size();
+    for (int i = 0; i < NbEntrees; ++i) {
+        const QByteArray nom = "f" + QByteArray::number(i) + ".txt";
+        Ecrire32(o, 0x02014b50);
+        Ecrire16(o, 20); // made by
+        entete(o, nom);
+        Ecrire16(o, 0); // comment
+        Ecrire16(o, 0); // disk
+        Ecrire16(o, 0); // internal attributes
+        Ecrire32(o, 0); // external attributes
+        Ecrire32(o, 0); // the one local header
+        o += nom;
+    }
+    const qsizetype tailleRepertoire = o.size() - debutRepertoire;
+    Ecrire32(o, 0x06054b50);
+    Ecrire16(o, 0);
+    Ecrire16(o, 0);
+    Ecrire16(o, quint16(NbEntrees));
+    Ecrire16(o, quint16(NbEntrees));
+    Ecrire32(o, quint32(tailleRepertoire));
+    Ecrire32(o, quint32(debutRepertoire));
+    Ecrire16(o, 0);
+    return o;
+}
+
+QByteArray Aleatoires(qsizetype Taille)
+{
+    QByteArray o(Taille, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(o.data()), Taille / 4);
+    return o;
+}
+
+// The settings moved to a scratch folder for the test.
+class ReglagesEssai
+{
+public:
+    ReglagesEssai() { QELRegistre::DefinirRepertoire(FDossier.path()); }
+    ~ReglagesEssai() { QELRegistre::DefinirRepertoire(QString()); }
+    void Regler(const QString& Nom, const QString& Valeur)
+    {
+        QELRegistre::Ecrire(HKEY_CURRENT_USER, TLimitesArchive::CleReglages, Nom, Valeur);
+    }
+
+private:
+    QTemporaryDir FDossier;
+};
+
+} // namespace
+
+// Decompression bombs are refused on what the archive declares, before a
+// byte is written: too many entries, too much in all, too good a ratio,
+// entries that share their stored bytes; the limits come from the settings.
+TEST(QELZip, HostileArchivesAreRefusedBeforeAnythingIsWritten)
+{
+    struct Cas
+    {
+        const char* Nom;
+        std::function<void(const QString& Archive)> Ecrire;
+        const char* Message;
+    };
+    const auto ecrireZip = [](const QString& Archive, const std::function<void(TEncryptedZipFile&)>& Remplir) {
+        TEncryptedZipFile zip;
+        zip.Open(Archive, zmWrite);
+        Remplir(zip);
+        zip.Close();
+    };
+    ReglagesEssai reglages;
+    reglages.Regler(QStringLiteral("EntreesMax"), QStringLiteral("20"));
+    reglages.Regler(QStringLiteral("TailleMaxMo"), QStringLiteral("3"));
+    const Cas cas[] = {
+        {"taux",
+         [&](const QString& A) {
+             ecrireZip(A, [](TEncryptedZipFile& Z) { Z.Add(QByteArray(2 << 20, '\0'), QStringLiteral("zeros.sql")); });
+         },
+         "est anormalement compressée"},
+        {"nombre d'entrées",
+         [&](const QString& A) {
+             ecrireZip(A, [](TEncryptedZipFile& Z) {
+                 for (int i = 0; i < 21; ++i)
+                     Z.Add(QByteArray("x"), QStringLiteral("f%1.txt").arg(i));
+             });
+         },
+         "contient trop de fichiers (21, au plus 20)"},
+        {"taille totale",
+         [&](const QString& A) {
+             ecrireZip(A, [](TEncryptedZipFile& Z) {
+                 Z.Add(Aleatoires(2 << 20), QStringLiteral("a.bin"));
+                 Z.Add(Aleatoires(2 << 20), QStringLiteral("b.bin"));
+             });
+         },
+         "se décompresserait au-delà de la limite de 3 Mo"},
+        {"trois entrées pour un bloc",
+         [&](const QString& A) { EcrireFichier(A, ArchiveEntreesPartagees(Aleatoires(64 << 10), 3)); },
+         "partagent leurs données"},
+    };
+    TDossierEssai d;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const QString archive = d.Chemin(QStringLiteral("bombe.zip"));
+        c.Ecrire(archive);
+        qeltest::MessagesCaptures messages(mrOk);
+        EXPECT_FALSE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("cible")), QString(), true));
+        ASSERT_EQ(messages.Messages.size(), 1);
+        EXPECT_TRUE(messages.Messages[0].contains(QString::fromUtf8(c.Message))) << messages.Messages[0].toStdString();
+        EXPECT_TRUE(messages.Messages[0].contains(archive)) << messages.Messages[0].toStdString();
+        EXPECT_TRUE(Arborescence(d.Chemin(QStringLiteral("cible"))).isEmpty());
+    }
+    // Within the limits the same kinds of archive extract.
+    const QString sain = d.Chemin(QStringLiteral("sain.zip"));
+    const QByteArray bloc = Aleatoires(64 << 10);
+    EcrireFichier(sain, ArchiveEntreesPartagees(bloc, 1));
+    EXPECT_TRUE(QELZip::ExtraireArchive(sain, d.Chemin(QStringLiteral("cible")), QString(), true));
+    EXPECT_EQ(LireFichier(d.Chemin(QStringLiteral("cible/f0.txt"))), bloc);
+    ecrireZip(sain, [](TEncryptedZipFile& Z) { Z.Add(QByteArray(512 << 10, '\0'), QStringLiteral("blancs.txt")); });
+    EXPECT_TRUE(QELZip::ExtraireArchive(sain, d.Chemin(QStringLiteral("cible")), QString(), true));
+}
+
+// An entry that inflates beyond the size it declares stops there: what it
+// wrote is removed.
+TEST(QELZip, EntryLongerThanItDeclaresStopsTheExtraction)
+{
+    TDossierEssai d;
+    const QString archive = d.Chemin(QStringLiteral("a.zip"));
+    const QByteArray contenu(300000, 'z');
+    {
+        TEncryptedZipFile zip;
+        zip.Open(archive, zmWrite);
+        zip.Add(contenu, QStringLiteral("long.txt"));
+        zip.Close();
+    }
+    // The size is declared in the local header (offset 22) and in the
+    // directory entry (offset 24); both now say 1000.
+    QByteArray octets = LireFichier(archive);
+    const qsizetype local = octets.indexOf("PK\x03\x04");
+    const qsizetype central = octets.indexOf("PK\x01\x02");
+    ASSERT_GE(local, 0);
+    ASSERT_GT(central, local);
+    for (const qsizetype position : {local + 22, central + 24}) {
+        QByteArray mille;
+        Ecrire32(mille, 1000);
+        octets.replace(position, 4, mille);
+    }
+    EcrireFichier(archive, octets);
+    qeltest::MessagesCaptures messages(mrOk);
+    EXPECT_FALSE(QELZip::ExtraireArchive(archive, d.Chemin(QStringLiteral("cible")), QString(), true));
+    ASSERT_EQ(messages.Messages.size(), 1);
+    EXPECT_TRUE(messages.Messages[0].contains(QStringLiteral("long.txt"))) << messages.Messages[0].toStdString();
+    EXPECT_TRUE(Arborescence(d.Chemin(QStringLiteral("cible"))).isEmpty());
+}
+
+// A private archive is its owner's alone from its first byte, even when it
+// replaces a file that others could read; an ordinary one follows the umask.
+TEST(QELZip, PrivateArchiveIsReadableByItsOwnerAlone)
+{
+    TDossierEssai d;
+    EcrireFichier(d.Chemin(QStringLiteral("src/a.txt")), "a");
+    const QString archive = d.Chemin(QStringLiteral("sauvegarde.aps"));
+    EcrireFichier(archive, "ancienne");
+    ASSERT_TRUE(QFile::setPermissions(
+        archive, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    constexpr QFileDevice::Permissions autres = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QELZip::ArchiverFichiers(archive, {d.Chemin(QStringLiteral("src/a.txt"))}, QString(), QString(), false,
+                                         std::nullopt, nullptr, true));
+    EXPECT_EQ(QFileInfo(archive).permissions() & autres, QFileDevice::Permissions());
+    EXPECT_EQ(NomsDansArchive(archive), QStringList{QStringLiteral("a.txt")});
+}
