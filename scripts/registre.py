@@ -6,8 +6,9 @@ file that stands in for the current user's registry), for scripts/run.
 
 The request comes on standard input, so that no value reaches a command
 line: {"ecrire": {section: {nom: valeur}}, "si_absent": {section: {nom:
-valeur}}, "lire": [[section, nom], ...]}. "ecrire" replaces, "si_absent"
-only adds what is missing. The answer on standard output is {"crees":
+valeur}}, "lire": [[section, nom], ...], "supprimer": [[section, nom], ...]}.
+"ecrire" replaces, "si_absent" only adds what is missing, "supprimer" removes
+a value. The answer on standard output is {"crees":
 [[section, nom], ...], "lus": {"section/nom": valeur}} (a name not found is
 left out). The file is rewritten whole, mode 0600, under a temporary name.
 """
@@ -64,6 +65,12 @@ def main():
             reponse["lus"][section + "/" + nom] = trouve[1]
 
     ajouts, change = {}, False
+    retirees = set()
+    for section, nom in demande.get("supprimer", []):
+        trouve = sections.get(section.lower(), {}).get(nom.lower())
+        if trouve:
+            retirees.add(trouve[0])
+            change = True
     for mode in ("ecrire", "si_absent"):
         for section, valeurs in demande.get(mode, {}).items():
             existantes = sections.get(section.lower(), {})
@@ -79,7 +86,9 @@ def main():
                     reponse["crees"].append([section, nom])
     if change:
         sortie, courante = [], None
-        for l in lignes:
+        for i, l in enumerate(lignes):
+            if i in retirees:
+                continue
             s = l.strip()
             if s.startswith("[") and s.endswith("]"):
                 if courante is not None:

@@ -1,5 +1,7 @@
 #include "testsupport/ClientMariaDb.h"
 
+#include "testsupport/RepertoireSource.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -68,6 +70,28 @@ QStringList LignesClientMariaDb(const MariaDbServer& Serveur, const QString& Req
         ExecuterClientMariaDb(Serveur, QStringLiteral("mariadb"),
                               {QStringLiteral("-N"), QStringLiteral("-B"), QStringLiteral("-e"), Requete});
     return QString::fromUtf8(r.Sortie).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void InstallerAdministrationRestauration(const MariaDbServer& Serveur, const QString& Compte)
+{
+    const QStringList procedures{QStringLiteral("creer_compte_restauration"),
+                                 QStringLiteral("supprimer_compte_restauration")};
+    const QString presentes = QStringLiteral("SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = "
+                                             "'qel_admin' AND ROUTINE_NAME IN ('%1')")
+                                  .arg(procedures.join(QStringLiteral("', '")));
+    if (LignesClientMariaDb(Serveur, presentes) != QStringList{QString::number(procedures.size())}) {
+        const TResultatClient r = ExecuterClientMariaDb(
+            Serveur, QStringLiteral("mariadb"),
+            {QStringLiteral("--default-character-set=utf8mb4"),
+             QStringLiteral("--execute=source ") + RepertoireSource() + QStringLiteral("/scripts/restauration.sql")});
+        ASSERT_EQ(r.Code, 0) << r.Erreurs.toStdString();
+    }
+    QString droits;
+    for (const QString& p : procedures)
+        droits += QStringLiteral("GRANT EXECUTE ON PROCEDURE qel_admin.%1 TO %2;").arg(p, Compte);
+    const TResultatClient r =
+        ExecuterClientMariaDb(Serveur, QStringLiteral("mariadb"), {QStringLiteral("--execute=") + droits});
+    ASSERT_EQ(r.Code, 0) << r.Erreurs.toStdString();
 }
 
 } // namespace qeltest

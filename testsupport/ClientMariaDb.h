@@ -30,5 +30,10 @@ QByteArray SortieClientMariaDb(const MariaDbServer& Serveur, const QString& Base
 QStringList LignesSqlMariaDb(const MariaDbServer& Serveur, const QString& Base, const QString& Requete);
 // The rows of a query as "mariadb -N -B" prints them (tab-separated).
 QStringList LignesClientMariaDb(const MariaDbServer& Serveur, const QString& Requete);
+// The restore's administration base (scripts/restauration.sql) on the
+// server, installed when it is missing (a server started before it existed),
+// with EXECUTE on its procedures granted to Compte ("'user'@'host'").
+// Fails the running test when it cannot.
+void InstallerAdministrationRestauration(const MariaDbServer& Serveur, const QString& Compte);
 
 } // namespace qeltest

@@ -206,7 +206,8 @@ void EcrireCompteSysteme(TQELConnexionMySQL& Cnx, const QString& Base, const TOp
 // bases and its client files' payroll and DSN bases, never on the
 // directory, and none over accounts or grants. Every logged-in collaborator
 // can learn its password; a restore makes its temporary account through the
-// maintenance service's own account instead.
+// procedures of the administration base (scripts/restauration.sql), which
+// it may only execute, when the server has them.
 void CreerCompteServeur(TQELConnexionMySQL& Cnx, const TOptionsDemo& O)
 {
     const QString compte = Cnx.Litteral(TPartieAnnuaireDemo::LoginSysteme(O)) + u"@'%'"_s;
@@ -215,6 +216,10 @@ void CreerCompteServeur(TQELConnexionMySQL& Cnx, const TOptionsDemo& O)
     const QString prefixe = MotifBase(O.Prefixe.toLower());
     for (const QString& base : {u"c\\_zovivivazud\\_paie"_s, u"c\\_paieqel"_s, u"paie\\_%"_s, u"dsn\\_%"_s})
         Cnx.Executer(u"GRANT ALL PRIVILEGES ON `%1%2`.* TO %3"_s.arg(prefixe, base, compte));
+    for (const QStringList& l :
+         Cnx.Lignes(u"SELECT ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = 'qel_admin' "
+                    "AND ROUTINE_NAME IN ('creer_compte_restauration', 'supprimer_compte_restauration')"_s))
+        Cnx.Executer(u"GRANT EXECUTE ON PROCEDURE qel_admin.%1 TO %2"_s.arg(l.value(0), compte));
 }
 
 } // namespace

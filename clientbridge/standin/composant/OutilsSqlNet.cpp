@@ -92,17 +92,10 @@ public:
             const QString base = Filtre ? Filtre->Texte(u"nomBase"_s) : QString();
             const QString fichier = Filtre ? Filtre->Texte(u"fichier"_s) : QString();
             Exiger(u"Restaure"_s, base, {fichier});
-            // The temporary account is made through the service's own
-            // account when one is set: the maintenance login (the system
-            // account collaborators can learn) holds no right over accounts.
-            std::unique_ptr<TQELConnexionMySQL> comptes;
-            if (!ReglagesAnnuaire::UtilisateurRestauration().isEmpty())
-                comptes = Connecter({FCompte->Hote, FCompte->Port, ReglagesAnnuaire::UtilisateurRestauration(),
-                                     ReglagesAnnuaire::MotDePasseRestauration()});
             // Whatever version the archive holds, the next check looks at
             // it (a failed load drops the base it made).
             TBaseAnnuaire::OublierVersionBasePaie(base);
-            SauvegardeMariaDb::Restaurer(*FConnexion, comptes ? *comptes : *FConnexion, *FCompte, base, fichier);
+            SauvegardeMariaDb::Restaurer(*FConnexion, *FCompte, base, fichier);
             TBaseAnnuaire::OublierVersionBasePaie(base);
         });
     }

@@ -2,6 +2,7 @@
 
 #include "clientbridge/standin/securite/ReglagesAnnuaire.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
+#include "data/sql/FiltreDumpSQL.h"
 #include "foundation/files/QELChemin.h"
 
 #include <QDir>
@@ -127,17 +128,12 @@ QString Aleatoire(int Octets)
     return QString::fromLatin1(octets.toHex());
 }
 
-// The base's name inside GRANT, where "_" and "%" are wildcards.
-QString MotifGrant(const QString& Base)
+// Streams the unzipped file into the tool's standard input, each piece
+// checked before the client sees it: the first refused statement stops the
+// load (its delimiter never reaches the client).
+void Envoyer(const QString& Fichier, const QString& NomBase, QProcess& Processus)
 {
-    QString motif = Base;
-    motif.replace(u'\\', u"\\\\"_s).replace(u'_', u"\\_"_s).replace(u'%', u"\\%"_s);
-    return motif;
-}
-
-// Streams the unzipped file into the tool's standard input.
-void Envoyer(const QString& Fichier, QProcess& Processus)
-{
+    TFiltreDumpSQL filtre(NomBase);
     QFile source(Fichier);
     if (!source.open(QIODevice::ReadOnly))
         throw ESauvegardeMariaDb(u"Sauvegarde \"%1\" illisible."_s.arg(Fichier));
@@ -160,6 +156,9 @@ void Envoyer(const QString& Fichier, QProcess& Processus)
             if (etat != Z_OK && etat != Z_STREAM_END && etat != Z_BUF_ERROR)
                 throw ESauvegardeMariaDb(u"Sauvegarde \"%1\" endommagée."_s.arg(Fichier));
             const qint64 n = qint64(sizeof sortie - flux.avail_out);
+            if (!filtre.Lire(sortie, n) || (etat == Z_STREAM_END && !filtre.Terminer()))
+                throw ESauvegardeMariaDb(
+                    u"Sauvegarde \"%1\" refusée : instruction interdite (%2)."_s.arg(Fichier, filtre.Refus()));
             if (n > 0) {
                 if (Processus.state() != QProcess::Running || Processus.write(sortie, n) != n)
                     return;
@@ -170,6 +169,20 @@ void Envoyer(const QString& Fichier, QProcess& Processus)
             }
         } while (flux.avail_out == 0 && etat != Z_STREAM_END);
     }
+}
+
+// The client knows --sandbox (MariaDB 10.5.25, 10.6.18, 10.11.8 and later).
+bool BacASableConnu()
+{
+    static const bool connu = [] {
+        QProcess aide;
+        aide.start(Outil(u"mariadb"_s), {u"--no-defaults"_s, u"--help"_s});
+        aide.closeWriteChannel();
+        if (!aide.waitForFinished(DelaiDemarrage))
+            return false;
+        return aide.readAllStandardOutput().contains("--sandbox");
+    }();
+    return connu;
 }
 
 } // namespace
@@ -193,6 +206,9 @@ QByteArray SauvegardeMariaDb::TexteFichierOptions(const TCompteMariaDb& Compte, 
     texte += "default-character-set=utf8mb4\n";
     if (!Base.isEmpty())
         texte += "database=" + ValeurOption(Base) + '\n';
+    // Read by the mariadb client alone (mariadb-dump does not know it): a
+    // dump may not make it send a file of this computer to the server.
+    texte += "[mysql]\nlocal-infile=0\n";
     return texte;
 }
 
@@ -222,8 +238,8 @@ void SauvegardeMariaDb::Sauvegarder(const TCompteMariaDb& Compte, const QString&
         throw ESauvegardeMariaDb(u"Fichier \"%1\" impossible à écrire : %2"_s.arg(Fichier, sortie.errorString()));
 }
 
-void SauvegardeMariaDb::Restaurer(TQELConnexionMySQL& Maintenance, TQELConnexionMySQL& Comptes,
-                                  const TCompteMariaDb& Compte, const QString& NomBase, const QString& Fichier)
+void SauvegardeMariaDb::Restaurer(TQELConnexionMySQL& Maintenance, const TCompteMariaDb& Compte, const QString& NomBase,
+                                  const QString& Fichier)
 {
     if (!NomBaseAccepte(NomBase))
         throw ESauvegardeMariaDb(u"Nom de base refusé : \"%1\"."_s.arg(NomBase));
@@ -233,27 +249,33 @@ void SauvegardeMariaDb::Restaurer(TQELConnexionMySQL& Maintenance, TQELConnexion
     const QString hote = Maintenance.Lignes(u"SELECT SUBSTRING_INDEX(USER(), '@', -1)"_s).value(0).value(0);
     const QString utilisateur = u"qel_rest_"_s + Aleatoire(6);
     const QString motDePasse = Aleatoire(24);
-    const QString compte = Maintenance.Litteral(utilisateur) + u'@' + Maintenance.Litteral(hote);
+    const QString compte = Maintenance.Litteral(utilisateur) + u", "_s + Maintenance.Litteral(hote);
     Maintenance.Executer(u"CREATE DATABASE `%1` CHARACTER SET utf8mb4"_s.arg(NomBase));
     bool charge = false;
     try {
-        Comptes.Executer(u"CREATE USER "_s + compte + u" IDENTIFIED BY "_s + Comptes.Litteral(motDePasse));
+        // The administration base's procedures make and drop the account:
+        // the maintenance login may execute them and create no account.
+        Maintenance.Executer(u"CALL %1.creer_compte_restauration(%2, %3, %4)"_s.arg(
+            BaseAdministration, Maintenance.Litteral(NomBase), compte, Maintenance.Litteral(motDePasse)));
         try {
-            Comptes.Executer(u"GRANT ALL PRIVILEGES ON `%1`.* TO "_s.arg(MotifGrant(NomBase)) + compte);
             TFichierOptions options(TexteFichierOptions({Compte.Hote, Compte.Port, utilisateur, motDePasse}, NomBase));
             QProcess client;
             // Binary mode: a "\0" in a value stays data, and the client's own
-            // commands ("\!", "source") are not run from the dump.
-            Demarrer(client, u"mariadb"_s, {options.Argument(), u"--binary-mode"_s, u"--batch"_s});
-            Envoyer(Fichier, client);
+            // commands ("\!", "source") are not run from the dump; nor any
+            // command reaching the file system (sandbox), nor LOAD DATA LOCAL.
+            QStringList arguments{options.Argument(), u"--binary-mode"_s, u"--batch"_s, u"--local-infile=0"_s};
+            if (BacASableConnu())
+                arguments << u"--sandbox"_s;
+            Demarrer(client, u"mariadb"_s, arguments);
+            Envoyer(Fichier, NomBase, client);
             client.closeWriteChannel();
             Terminer(client, u"mariadb"_s);
             charge = true;
         } catch (...) {
-            Comptes.Executer(u"DROP USER IF EXISTS "_s + compte);
+            Maintenance.Executer(u"CALL %1.supprimer_compte_restauration(%2)"_s.arg(BaseAdministration, compte));
             throw;
         }
-        Comptes.Executer(u"DROP USER IF EXISTS "_s + compte);
+        Maintenance.Executer(u"CALL %1.supprimer_compte_restauration(%2)"_s.arg(BaseAdministration, compte));
     } catch (...) {
         if (!charge) {
             try {

@@ -3,9 +3,10 @@
 // tools (mariadb-dump, mariadb), started from an argument list, never
 // through a shell. Their password is read from a 0600 option file of the
 // private temporary folder, never from their command line. The dump is
-// gzipped in this process as it arrives; the load streams the unzipped dump
-// into the client, which runs as a temporary account granted on the target
-// base alone, so that a dump from outside reaches no other base.
+// gzipped in this process as it arrives; the load streams the unzipped dump,
+// checked statement by statement (TFiltreDumpSQL), into the client, which
+// runs as a temporary account granted on the target base alone, so that a
+// dump from outside reaches no other base, and refuses local files.
 
 #include "foundation/runtime/Exception.h"
 
@@ -43,14 +44,19 @@ public:
     // complete. Raises ESauvegardeMariaDb with the tool's message.
     static void Sauvegarder(const TCompteMariaDb& Compte, const QString& NomBase, const QString& Fichier);
 
+    // The administration base: its procedures creer_compte_restauration and
+    // supprimer_compte_restauration run as an account that may create
+    // accounts, which no login of the program holds (scripts/restauration.sql).
+    static inline const QString BaseAdministration = QStringLiteral("qel_admin");
+
     // Creates NomBase (it must not exist) through Maintenance and loads the
     // gzip dump Fichier into it; the temporary account is made, granted on
-    // that base and dropped through Comptes, the one account that may
-    // create users and grant on the payroll bases (never the maintenance
-    // login, which collaborators can learn). On failure the base made here
-    // is dropped. The temporary account is dropped in every case.
-    static void Restaurer(TQELConnexionMySQL& Maintenance, TQELConnexionMySQL& Comptes, const TCompteMariaDb& Compte,
-                          const QString& NomBase, const QString& Fichier);
+    // that base and dropped by the administration base's procedures, which
+    // the maintenance login (that collaborators can learn) may only
+    // execute. On failure the base made here is dropped. The temporary
+    // account is dropped in every case.
+    static void Restaurer(TQELConnexionMySQL& Maintenance, const TCompteMariaDb& Compte, const QString& NomBase,
+                          const QString& Fichier);
 
     // The option file's text for an account (tests).
     static QByteArray TexteFichierOptions(const TCompteMariaDb& Compte, const QString& Base = QString());

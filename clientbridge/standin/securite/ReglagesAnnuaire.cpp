@@ -100,16 +100,6 @@ QString ReglagesAnnuaire::FichierStructurePaie()
                              : fichier;
 }
 
-QString ReglagesAnnuaire::UtilisateurRestauration()
-{
-    return Lire(ValeurUtilisateurRestauration).trimmed();
-}
-
-QString ReglagesAnnuaire::MotDePasseRestauration()
-{
-    return Lire(ValeurMotDePasseRestauration);
-}
-
 QString ReglagesAnnuaire::PrefixeBases()
 {
     const QString prefixe = Lire(ValeurPrefixeBases).trimmed();

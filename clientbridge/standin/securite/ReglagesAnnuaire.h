@@ -69,12 +69,6 @@ public:
     // Where the outside document service's documents wait, one folder per
     // establishment id; by default "quenby" in the private temporary folder.
     static QString DossierQuenby();
-    // The MariaDB account the maintenance service alone makes a restore's
-    // temporary account with (it may create users and grant on the payroll
-    // bases); none by default, and then the maintenance login's own rights
-    // decide.
-    static QString UtilisateurRestauration();
-    static QString MotDePasseRestauration();
     // What the names of the client files' bases begin with before "paie_"
     // or "dsn_" (tests put several sets of bases on one server); none by
     // default, as in the program. Letters, digits and "_" only, else none.

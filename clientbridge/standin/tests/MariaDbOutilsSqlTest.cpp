@@ -37,22 +37,14 @@ protected:
         const QString compte = u"'%1'@'%'"_s.arg(Maintenance);
         Cnx.Executer(u"CREATE USER %1 IDENTIFIED BY %2"_s.arg(compte, Cnx.Litteral(MotDePasse)));
         Cnx.Executer(u"GRANT ALL PRIVILEGES ON `paie\\_%`.* TO %1"_s.arg(compte));
-        // The service's own restore account, from its settings: making
-        // users and granting on the payroll bases.
-        Restauration = u"qel_resto_"_s + Id;
-        const QString restauration = u"'%1'@'%'"_s.arg(Restauration);
-        Cnx.Executer(u"CREATE USER %1 IDENTIFIED BY 'Resto-Pw-%2'"_s.arg(restauration, Id));
-        Cnx.Executer(u"GRANT ALL PRIVILEGES ON `paie\\_%`.* TO %1 WITH GRANT OPTION"_s.arg(restauration));
-        Cnx.Executer(u"GRANT CREATE USER ON *.* TO %1"_s.arg(restauration));
-        Regler(ReglagesAnnuaire::ValeurUtilisateurRestauration, Restauration);
-        Regler(ReglagesAnnuaire::ValeurMotDePasseRestauration, u"Resto-Pw-"_s + Id);
+        // The administration base's procedures, which it may execute.
+        qeltest::InstallerAdministrationRestauration(Serveur, compte);
     }
     void TearDown() override
     {
         for (const QString& base : Bases)
             Serveur.DropDatabase(base);
         Cnx.Executer(u"DROP USER IF EXISTS '%1'@'%'"_s.arg(Maintenance));
-        Cnx.Executer(u"DROP USER IF EXISTS '%1'@'%'"_s.arg(Restauration));
         AnnuaireEssai::TearDown();
     }
     QString NouvelleBase(const QString& Suffixe)
@@ -64,6 +56,23 @@ protected:
     QString Somme(const QString& Base, const QString& Table) const
     {
         return Lignes(u"CHECKSUM TABLE `%1`.`%2`"_s.arg(Base, Table)).value(0).section(u'\t', 1);
+    }
+    // The server's message when Requete fails as Utilisateur; empty when
+    // it succeeds.
+    QString Erreur(const QString& Utilisateur, const QString& MotDePasseCompte, const QString& Requete) const
+    {
+        TQELConnexionMySQL c;
+        qeltest::ReglerConnexion(c, Serveur);
+        c.SetUtilisateur(Utilisateur);
+        c.SetMotDePasse(MotDePasseCompte);
+        c.SetBaseDeDonnees(QString());
+        try {
+            c.Connecter();
+            c.Executer(Requete);
+            return QString();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
     }
     bool Connecter(TQELOutilsBase& Outils)
     {
@@ -82,7 +91,6 @@ protected:
     QTemporaryDir Dossier;
     QString Id;
     QString Maintenance;
-    QString Restauration;
     QString MotDePasse;
     QStringList Bases;
 };
@@ -171,10 +179,10 @@ TEST_F(MariaDbOutilsSql, SauvegardeRestaureeSousUnAutreNomAvecLesMemesSommes)
     EXPECT_FALSE(outils.BaseExiste(copie));
 }
 
-// The maintenance login alone (the system account) may not make the
-// temporary account: without the service's restore account the restore
-// fails cleanly, leaving neither base nor account behind.
-TEST_F(MariaDbOutilsSql, SansCompteDeRestaurationRestaurationRefusee)
+// Without the right to execute the administration base's procedures the
+// restore fails cleanly, leaving neither base nor account behind; the
+// maintenance login never creates an account itself.
+TEST_F(MariaDbOutilsSql, SansDroitSurLesProceduresRestaurationRefusee)
 {
     const QString source = NouvelleBase(u"a"_s);
     Cnx.Executer(u"CREATE DATABASE `%1`"_s.arg(source));
@@ -182,12 +190,75 @@ TEST_F(MariaDbOutilsSql, SansCompteDeRestaurationRestaurationRefusee)
     TQELOutilsBase outils;
     ASSERT_TRUE(Connecter(outils)) << outils.MessageErreurComplet().toStdString();
     ASSERT_TRUE(outils.SauvegarderBase(source, Dossier.path(), u"s.sql"_s));
-    Regler(ReglagesAnnuaire::ValeurUtilisateurRestauration, QString());
+    Cnx.Executer(u"REVOKE EXECUTE ON PROCEDURE qel_admin.creer_compte_restauration FROM '%1'@'%'"_s.arg(Maintenance));
     const QString cible = NouvelleBase(u"b"_s);
     EXPECT_FALSE(outils.RestaurerBase(Dossier.filePath(u"s.sql.gz"_s), cible));
     EXPECT_TRUE(outils.MessageErreurComplet().contains(u"denied"_s)) << outils.MessageErreurComplet().toStdString();
     EXPECT_FALSE(outils.BaseExiste(cible));
     EXPECT_EQ(NbComptesTemporaires(cible), 0);
+    EXPECT_TRUE(
+        Erreur(Maintenance, MotDePasse, u"CREATE USER 'qel_rest_000000000000'@'%'"_s).contains(u"CREATE USER"_s));
+}
+
+// The temporary account as the procedures make it: a restore's name, for
+// one payroll base that exists, with every right there and none elsewhere;
+// anything else is refused before an account is made.
+TEST_F(MariaDbOutilsSql, CompteTemporaireBorneASaBase)
+{
+    const QString base = NouvelleBase(u"a"_s);
+    const QString autre = NouvelleBase(u"b"_s);
+    for (const QString& b : {base, autre}) {
+        Cnx.Executer(u"CREATE DATABASE `%1`"_s.arg(b));
+        Cnx.Executer(u"CREATE TABLE `%1`.t (i INT)"_s.arg(b));
+    }
+    const QString utilisateur = u"qel_rest_"_s + Id.toLower().rightJustified(12, u'0').right(12);
+    const QString motDePasse = u"Temporaire-"_s + Id;
+    const QString hote = Serveur.Host;
+    const auto creer = [&](const QString& Base, const QString& Utilisateur) {
+        return Erreur(Maintenance, MotDePasse,
+                      u"CALL qel_admin.creer_compte_restauration(%1, %2, %3, %4)"_s.arg(
+                          Cnx.Litteral(Base), Cnx.Litteral(Utilisateur), Cnx.Litteral(hote), Cnx.Litteral(motDePasse)));
+    };
+    struct TCas
+    {
+        const char* Cas;
+        QString Base;
+        QString Utilisateur;
+    };
+    const TCas refus[] = {
+        {"base système", u"mysql"_s, utilisateur},
+        {"base absente", u"paie_absente"_s + Id, utilisateur},
+        {"base hors paie", u"c_zovivivazud_paie"_s, utilisateur},
+        {"nom d'un autre compte", base, u"root"_s},
+        {"nom avec apostrophe", base, u"qel_rest_0000000000'a"_s},
+    };
+    for (const TCas& c : refus) {
+        SCOPED_TRACE(c.Cas);
+        EXPECT_TRUE(creer(c.Base, c.Utilisateur).contains(u"Compte de restauration refusé"_s));
+    }
+    EXPECT_EQ(Lignes(u"SELECT COUNT(*) FROM mysql.user WHERE User = '%1'"_s.arg(utilisateur)), QStringList{u"0"_s});
+
+    ASSERT_EQ(creer(base, utilisateur), QString());
+    const QString chez =
+        Erreur(utilisateur, motDePasse, u"CREATE TABLE `%1`.u (i INT); INSERT INTO `%1`.t VALUES (1)"_s.arg(base));
+    EXPECT_EQ(chez, QString());
+    for (const QString& requete :
+         {u"SELECT * FROM `%1`.t"_s.arg(autre), u"CREATE DATABASE `%1x`"_s.arg(base),
+          u"CREATE USER 'x%1'@'%'"_s.arg(Id), u"GRANT SELECT ON `%1`.* TO '%2'@'%'"_s.arg(base, Maintenance),
+          u"SELECT * FROM `%1`.t INTO OUTFILE '/tmp/qel_%2'"_s.arg(base, Id), u"SELECT * FROM mysql.user"_s}) {
+        SCOPED_TRACE(requete.toStdString());
+        EXPECT_FALSE(Erreur(utilisateur, motDePasse, requete).isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(u"/tmp/qel_"_s + Id));
+    EXPECT_EQ(Erreur(Maintenance, MotDePasse,
+                     u"CALL qel_admin.supprimer_compte_restauration(%1, %2)"_s.arg(Cnx.Litteral(utilisateur),
+                                                                                   Cnx.Litteral(hote))),
+              QString());
+    EXPECT_EQ(Lignes(u"SELECT COUNT(*) FROM mysql.user WHERE User = '%1'"_s.arg(utilisateur)), QStringList{u"0"_s});
+    // Only a restore's account may be dropped through it.
+    EXPECT_TRUE(Erreur(Maintenance, MotDePasse,
+                       u"CALL qel_admin.supprimer_compte_restauration(%1, '%')"_s.arg(Cnx.Litteral(Maintenance)))
+                    .contains(u"Compte de restauration refusé"_s));
 }
 
 TEST_F(MariaDbOutilsSql, NomsDeBaseRefuses)
