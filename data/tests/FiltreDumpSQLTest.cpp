@@ -1,7 +1,9 @@
 // The dump filter: what mariadb-dump writes passes, whatever else a hostile
 // archive may hide (in comments, strings, executable comments, behind a
 // changed delimiter or split across reads) is refused at its statement.
+#include "BaseMariaDbTest.h"
 #include "data/sql/FiltreDumpSQL.h"
+#include "testsupport/ClientMariaDb.h"
 
 #include <gtest/gtest.h>
 
@@ -99,4 +101,34 @@ TEST(FiltreDumpSQL, RienNestLuApresUnRefus)
     EXPECT_FALSE(filtre.Lire(QByteArray("INSERT INTO t VALUES (1);\n")));
     EXPECT_FALSE(filtre.Terminer());
     EXPECT_EQ(filtre.Refus(), QStringLiteral("ligne 1 : LOAD"));
+}
+
+// What mariadb-dump itself writes of a base holding every kind of object
+// (with the options of a backup) passes whole.
+class MariaDbFiltreDumpSQL : public qeltest::BaseMariaDb
+{ };
+
+TEST_F(MariaDbFiltreDumpSQL, UnDumpDeMariaDbPasse)
+{
+    auto c = NouvelleConnexion();
+    c->Executer(QStringLiteral("CREATE TABLE t (i INT PRIMARY KEY, s TEXT, b LONGBLOB) CHARACTER SET utf8mb4"));
+    c->Executer(QStringLiteral("INSERT INTO t VALUES (1, 'l''a;pos \"x\" \\\\ /* -- # DELIMITER ;;', UNHEX('005C27')),"
+                               " (2, CONCAT('ligne', CHAR(10), 'LOAD DATA'), NULL)"));
+    c->Executer(QStringLiteral("CREATE VIEW v AS SELECT i, s FROM t WHERE i > 0"));
+    c->Executer(
+        QStringLiteral("CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW BEGIN SET NEW.s = CONCAT(NEW.s, ';'); "
+                       "END"));
+    c->Executer(QStringLiteral("CREATE PROCEDURE p(IN x INT) BEGIN DECLARE n INT; SELECT COUNT(*) INTO n FROM t; "
+                               "UPDATE t SET i = i WHERE i = x; END"));
+    c->Executer(QStringLiteral("CREATE FUNCTION f(x INT) RETURNS INT DETERMINISTIC RETURN x * 2"));
+    c->Executer(QStringLiteral("CREATE EVENT e ON SCHEDULE EVERY 1 DAY DISABLE DO DELETE FROM t WHERE i < 0"));
+    const qeltest::TResultatClient dump = qeltest::ExecuterClientMariaDb(
+        Serveur, QStringLiteral("mariadb-dump"),
+        {QStringLiteral("--single-transaction"), QStringLiteral("--skip-lock-tables"), QStringLiteral("--routines"),
+         QStringLiteral("--events"), QStringLiteral("--hex-blob"), QStringLiteral("--"), Base});
+    ASSERT_EQ(dump.Code, 0) << dump.Erreurs.toStdString();
+    ASSERT_TRUE(dump.Sortie.contains("CREATE DEFINER")) << "le dump tient ses routines";
+    ASSERT_TRUE(dump.Sortie.contains("DELIMITER ;;"));
+    TFiltreDumpSQL filtre(Base);
+    EXPECT_TRUE(filtre.Lire(dump.Sortie) && filtre.Terminer()) << filtre.Refus().toStdString();
 }
