@@ -181,12 +181,43 @@ TEST_F(MariaDbMoteurMySQL, ExecuterSQLInsertRenvoieLIdDeSaPropreInsertion)
         [&] { return m->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO T (QUI) VALUES (\"moi\")"), true); },
         [&] { autre->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO T (QUI) VALUES (\"autre\")"), true); }));
 
-    // Without asking for it: -1. During a block: refused.
+    // Without asking for it: -1.
     EXPECT_EQ(m->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO T (QUI) VALUES ('x')"), false), -1);
+}
+
+TEST_F(MariaDbMoteurMySQL, DansUnBlocLInsertionDontOnVeutLIdPartAussitotDansSaTransaction)
+{
+    auto m = NouveauMoteur();
+    m->EnvoyerRequete(QStringLiteral("CREATE TABLE T (ID INT AUTO_INCREMENT PRIMARY KEY, QUI VARCHAR(10))"));
+    m->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO T (QUI) VALUES ('avant')"), true);
+    for (bool valider : {false, true}) {
+        SCOPED_TRACE(valider ? "validé" : "annulé");
+        m->DebutBlocTransactionnel();
+        m->EnvoyerRequete(QStringLiteral("INSERT INTO T (QUI) VALUES ('file')"));
+        // The queued insert goes first, then this one, whose id is its own.
+        const qint64 id = m->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO T (QUI) VALUES ('id')"), true);
+        EXPECT_EQ(m->NbRequetesEnAttente(), 0);
+        m->EnvoyerRequete(QStringLiteral("UPDATE T SET QUI = 'change' WHERE ID = %1").arg(id));
+        // Nobody else sees it before the end.
+        EXPECT_EQ(Compter(QStringLiteral("T")), 1);
+        if (valider)
+            m->FinBlocTransactionnel();
+        else
+            m->AnnulerBlocTransactionnel();
+        EXPECT_EQ(LireLignes(QStringLiteral("SELECT QUI FROM T ORDER BY ID")),
+                  valider ? QStringList({"avant", "file", "change"}) : QStringList({"avant"}));
+        if (valider) {
+            EXPECT_EQ(LireLignes(QStringLiteral("SELECT ID FROM T WHERE QUI = 'change'")),
+                      QStringList{QString::number(id)});
+        }
+    }
+    // A failing insert rolls the whole block back.
     m->DebutBlocTransactionnel();
-    EXPECT_THROW(m->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO T (QUI) VALUES ('y')"), true),
-                 TQELDALException);
-    m->AnnulerBlocTransactionnel();
+    m->EnvoyerRequete(QStringLiteral("INSERT INTO T (QUI) VALUES ('perdu')"));
+    EXPECT_THROW(m->ExecuterSQLInsert(nullptr, QStringLiteral("INSERT INTO T (ID, QUI) VALUES (1, 'double')"), true),
+                 EMySQLErreur);
+    EXPECT_THROW(m->FinBlocTransactionnel(), TQELDALException);
+    EXPECT_EQ(Compter(QStringLiteral("T")), 3);
 }
 
 TEST_F(MariaDbMoteurMySQL, ExecuterSQLReconnaitSesOrdresEtDetruitLaTableNommee)

@@ -408,6 +408,8 @@ void TQELMoteurMySQL::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, 
     }
 
     if (ordre == u"SELECT" || ordre == u"SHOW") {
+        // Inside a block a read sees the block's own changes.
+        EnvoyerFileDuBloc();
         FTexteRequete = texte;
         RemplirDataSetProtege(DataSet, Options.CreerChampsPersistants);
         return;
@@ -415,6 +417,11 @@ void TQELMoteurMySQL::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, 
 
     const bool autoInc = ordre == u"INSERT" && AutoIncARenseigner(DataSet);
     if (BlocTransactionnelActif()) {
+        if (ordre == u"INSERT" && FInsertionAvecId) {
+            ExecuterDansLeBloc(texte);
+            FDernierIdInsere = v.Connexion->DernierIdInsere();
+            return;
+        }
         if (autoInc && !ChampAutoAIgnorer)
             throw TQELDALException(QStringLiteral(
                 "Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !"));
@@ -443,10 +450,9 @@ void TQELMoteurMySQL::ExecuterSQL(TQELDataSet* DataSet, const QString& Requete, 
 qint64 TQELMoteurMySQL::ExecuterSQLInsert(TQELDataSet* DataSet, const QString& Requete, bool RetournerAutoInc)
 {
     Tracer(QStringLiteral("ExecuterSQLInsert"), Requete);
-    if (RetournerAutoInc && BlocTransactionnelActif())
-        throw TQELDALException(
-            QStringLiteral("Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !"));
     FDernierIdInsere = 0;
+    FInsertionAvecId = RetournerAutoInc;
+    const auto fin = qScopeGuard([this] { FInsertionAvecId = false; });
     ExecuterSQL(DataSet, Requete, {});
     // The value the server gave this connection for this insert: another
     // connection inserting at the same time cannot change it.
@@ -546,6 +552,35 @@ void TQELMoteurMySQL::MettreEnFile(const QString& Requete, TVerrouRequete& Verro
     Verrou.Verrou.unlock();
     if (ListeTransactions.size() >= NbMaxRequetesParBloc)
         EnvoyerBlocOuAnnuler();
+}
+
+void TQELMoteurMySQL::EnvoyerFileDuBloc()
+{
+    if (!BlocTransactionnelActif())
+        return;
+    if (FBlocAnnule)
+        ErreurBlocAnnule();
+    while (!ListeTransactions.isEmpty())
+        EnvoyerBlocOuAnnuler();
+}
+
+void TQELMoteurMySQL::ExecuterDansLeBloc(const QString& Requete)
+{
+    EnvoyerFileDuBloc();
+    RefuserValidationImplicite(Requete);
+    auto v = ObtenirRequete();
+    try {
+        if (!v.Connexion->EnTransaction())
+            throw TQELDALException(QStringLiteral("La connexion au serveur de données a été perdue pendant le bloc "
+                                                  "transactionnel : ses modifications n'ont pas été enregistrées !"));
+        v.Connexion->Executer(Requete);
+    } catch (const std::exception& e) {
+        FBlocAnnule = true;
+        FErreurBloc = MessageDe(e);
+        ListeTransactions.clear();
+        AnnulerTransaction();
+        throw;
+    }
 }
 
 void TQELMoteurMySQL::EnvoyerBlocOuAnnuler()

@@ -6,8 +6,11 @@
 // Inside a transactional block, write statements are queued and sent in
 // batches of at most 300 statements (and 4 MiB) per exchange, all inside one
 // real transaction that the end of the block commits: a failing statement
-// rolls the whole block back. A new auto-increment value is the one the
-// server gives the same connection for the insert (LAST_INSERT_ID).
+// rolls the whole block back. A read inside a block sends the queued
+// statements first, so that it sees the block's own changes; an insert
+// whose new id is asked for goes at once, after them, inside the block's
+// transaction. A new auto-increment value is the one the server gives the
+// same connection for the insert (LAST_INSERT_ID).
 //
 // One connection object serves the engine (and the engines that share it);
 // its lock, in the process-wide dictionary, serialises the use of the
@@ -143,6 +146,11 @@ private:
     void EnvoyerBloc();
     // The same inside a block: a failure rolls the whole block back.
     void EnvoyerBlocOuAnnuler();
+    // Every statement the open block queued, sent (nothing outside a block).
+    void EnvoyerFileDuBloc();
+    // One statement sent at once inside the open block, after its queue; a
+    // failure rolls the whole block back.
+    void ExecuterDansLeBloc(const QString& Requete);
     // Queues a statement of the open block; the queue is sent by 300.
     void MettreEnFile(const QString& Requete, TVerrouRequete& Verrou);
     // A statement that would commit the block's transaction halfway rolls
@@ -196,4 +204,6 @@ private:
     // The auto-increment value of this engine's last insert, read on the
     // connection while its lock was still held.
     qint64 FDernierIdInsere = 0;
+    // ExecuterSQLInsert asked for the new row's id.
+    bool FInsertionAvecId = false;
 };
