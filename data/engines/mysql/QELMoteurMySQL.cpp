@@ -568,25 +568,18 @@ void TQELMoteurMySQL::ExecuterDansLeBloc(const QString& Requete)
 {
     EnvoyerFileDuBloc();
     RefuserValidationImplicite(Requete);
-    auto v = ObtenirRequete();
-    try {
-        if (!v.Connexion->EnTransaction())
-            throw TQELDALException(QStringLiteral("La connexion au serveur de données a été perdue pendant le bloc "
-                                                  "transactionnel : ses modifications n'ont pas été enregistrées !"));
-        v.Connexion->Executer(Requete);
-    } catch (const std::exception& e) {
-        FBlocAnnule = true;
-        FErreurBloc = MessageDe(e);
-        ListeTransactions.clear();
-        AnnulerTransaction();
-        throw;
-    }
+    EnvoyerOuAnnuler([&] { EnvoyerDansLaTransaction(Requete); });
 }
 
 void TQELMoteurMySQL::EnvoyerBlocOuAnnuler()
 {
+    EnvoyerOuAnnuler([this] { EnvoyerBloc(); });
+}
+
+void TQELMoteurMySQL::EnvoyerOuAnnuler(const std::function<void()>& Envoi)
+{
     try {
-        EnvoyerBloc();
+        Envoi();
     } catch (const std::exception& e) {
         // Part of the block may have run: all of it is undone now, and the
         // block refuses everything until it ends.
@@ -596,6 +589,15 @@ void TQELMoteurMySQL::EnvoyerBlocOuAnnuler()
         AnnulerTransaction();
         throw;
     }
+}
+
+void TQELMoteurMySQL::EnvoyerDansLaTransaction(const QString& Texte)
+{
+    auto v = ObtenirRequete();
+    if (!v.Connexion->EnTransaction())
+        throw TQELDALException(QStringLiteral("La connexion au serveur de données a été perdue pendant le bloc "
+                                              "transactionnel : ses modifications n'ont pas été enregistrées !"));
+    v.Connexion->Executer(Texte);
 }
 
 void TQELMoteurMySQL::EnvoyerBloc()
@@ -616,11 +618,7 @@ void TQELMoteurMySQL::EnvoyerBloc()
     }
     if (nombre == 0)
         return;
-    auto v = ObtenirRequete();
-    if (!v.Connexion->EnTransaction())
-        throw TQELDALException(QStringLiteral("La connexion au serveur de données a été perdue pendant le bloc "
-                                              "transactionnel : ses modifications n'ont pas été enregistrées !"));
-    v.Connexion->Executer(texte);
+    EnvoyerDansLaTransaction(texte);
 }
 
 void TQELMoteurMySQL::FinBlocTransactionnel()

@@ -151,6 +151,10 @@ private:
     // One statement sent at once inside the open block, after its queue; a
     // failure rolls the whole block back.
     void ExecuterDansLeBloc(const QString& Requete);
+    // Runs Envoi; its failure rolls the whole block back and is raised.
+    void EnvoyerOuAnnuler(const std::function<void()>& Envoi);
+    // A text sent on the connection of the open block's transaction.
+    void EnvoyerDansLaTransaction(const QString& Texte);
     // Queues a statement of the open block; the queue is sent by 300.
     void MettreEnFile(const QString& Requete, TVerrouRequete& Verrou);
     // A statement that would commit the block's transaction halfway rolls
