@@ -1,0 +1,201 @@
+// The DSN import written into a payroll base made from the program's own
+// structure file, read back with the mariadb client: the rows and their
+// links, the values as typed (quotes, backslash, accents), a second write
+// and a second reading that change no count and no id, and a failure that
+// leaves nothing.
+#include "dsn/screens/import/EcritureImportDSN.h"
+#include "data/bdd/QELBdd.h"
+#include "data/database/QELDataBase.h"
+#include "data/engines/mysql/QELConnexionMySQL.h"
+#include "data/engines/mysql/QELMoteurMySQL.h"
+#include "data/engines/mysql/QELStructureBase.h"
+#include "testsupport/ClientMariaDb.h"
+#include "testsupport/MariaDbTestServer.h"
+#include "testsupport/RepertoireSource.h"
+#include "testsupport/data/ConnexionMariaDb.h"
+#include "DeclarationsEssai.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace qeltest;
+
+namespace {
+
+// A name that a literal written by hand would break.
+const QString NomDifficile = u"D'AR\"TA\\GNAN É"_s;
+
+QByteArray DeclarationDifficile(const TEntete& E = {})
+{
+    QByteArray f = Declaration(E);
+    f.replace("'D'ARTAGNAN'", QByteArray("'" + NomDifficile.toLatin1() + "'"));
+    return f;
+}
+
+class MariaDbImportDSN : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Serveur = MariaDbServer::FromEnvironment();
+        if (!Serveur.Valid())
+            return;
+        TQELMoteurMySQL::EnregistrerClasse();
+        Base = Serveur.CreateScratchDatabase(u"paie_import"_s);
+        ReglerConnexion(Cnx, Serveur);
+        const QString structure = RepertoireSource() + u"/console/base/DB_PAIE.STRUCT"_s;
+        QELStructureBase::CreerOuCompleterFichier(Cnx, Base, structure);
+        Paie = QELBdd::CreerConnexionMariaDB(Base, Serveur.Host, QString::number(Serveur.Port), Serveur.User,
+                                             Serveur.Password, RepertoireSource() + u"/console/base"_s,
+                                             u"DB_PAIE.STRUCT"_s, false);
+        Paie->SetDatabaseName(Base);
+        Paie->SetConnected(true);
+    }
+    static void TearDownTestSuite()
+    {
+        Paie.reset();
+        if (Serveur.Valid() && !Base.isEmpty())
+            Serveur.DropDatabase(Base);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(Serveur.Valid()) << "serveur MariaDB privé absent (QEL_MARIADB_ENV)";
+        Sql(u"DROP TRIGGER IF EXISTS refus"_s);
+        for (const QString& t : Tables)
+            Sql(u"DELETE FROM "_s + t);
+    }
+
+    static QStringList Sql(const QString& Requete) { return LignesSqlMariaDb(Serveur, Base, Requete); }
+    static QStringList Comptes()
+    {
+        QStringList c;
+        for (const QString& t : Tables)
+            c << t + u' ' + Sql(u"SELECT COUNT(*) FROM "_s + t).value(0);
+        return c;
+    }
+    // Every id of the five tables.
+    static QStringList Ids()
+    {
+        return Sql(u"SELECT 'E', ETAB_ID FROM ETABLISSEMENT UNION ALL SELECT 'L', LT_ID FROM LIEU_TRAVAIL "
+                   "UNION ALL SELECT 'S', SAL_ID FROM SALARIE UNION ALL SELECT 'C', CTT_ID FROM CONTRAT "
+                   "UNION ALL SELECT 'B', SDB_ID FROM SALAIRE_DE_BASE ORDER BY 1, 2"_s);
+    }
+
+    QString Ecrire(const QByteArray& Octets, const QString& Nom)
+    {
+        const QString chemin = Dossier.filePath(Nom);
+        QFile f(chemin);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(Octets);
+        return chemin;
+    }
+    // The file read, both establishments ticked, the second named.
+    void Lire(TImportFichierDSN& Import, const QByteArray& Octets)
+    {
+        Import.ImporterFichier(Ecrire(Octets, u"mars.dsn"_s), 45000);
+        TTableImportDSN& e = Import.TableKbmETABLISSEMENT();
+        for (int l = 0; l < e.NbLignes(); ++l)
+            e.SetValeur(l, u"ETA_IMPORTER", true);
+        // As the dialog marks them: the head office with the client file's
+        // code and name.
+        e.SetValeur(0, u"ETA_CODE", u"S1"_s);
+        e.SetValeur(0, u"ETA_RS", u"Siège"_s);
+        e.SetValeur(1, u"ETA_CODE", u"E2"_s);
+        e.SetValeur(1, u"ETA_RS", u"Second \"établissement\""_s);
+    }
+
+    static inline const QStringList Tables = {u"ETABLISSEMENT"_s, u"LIEU_TRAVAIL"_s, u"SALARIE"_s, u"CONTRAT"_s,
+                                              u"SALAIRE_DE_BASE"_s};
+    static inline const TSiegeImportDSN Siege{77, u"00011"_s, u"S1"_s, u"Siège"_s};
+    static inline MariaDbServer Serveur;
+    static inline TQELConnexionMySQL Cnx;
+    static inline QString Base;
+    static inline std::unique_ptr<TQELDataBase> Paie;
+    QTemporaryDir Dossier;
+};
+
+TEST_F(MariaDbImportDSN, LesLignesEtLeursLiensDansLaBase)
+{
+    TImportFichierDSN import;
+    Lire(import, DeclarationDifficile());
+    TEcritureImportDSN ecriture(*Paie, import.Tables(), Siege);
+    QList<int> progression;
+    ecriture.Ecrire([&](int Fait) { progression << Fait; });
+    EXPECT_EQ(progression, (QList<int>{1, 2}));
+
+    EXPECT_EQ(Comptes(),
+              (QStringList{u"ETABLISSEMENT 2"_s, u"LIEU_TRAVAIL 1"_s, u"SALARIE 3"_s, u"CONTRAT 3"_s,
+                           u"SALAIRE_DE_BASE 2"_s}));
+    EXPECT_EQ(
+        Sql(u"SELECT ETAB_NIC, ETAB_B_ENTREPRISE, ADR_ID, ETAB_NOM, ETAB_MATRICULE, ETAB_LIBELLE, "
+            "ETAB_R_EFFECTIF_MOYEN FROM ETABLISSEMENT ORDER BY ETAB_ID"_s),
+        (QStringList{u"00011|-1|77|S1|S1|Siège|12.5000"_s, u"00022|0|0|E2|E2|Second \"établissement\"|0.0000"_s}));
+    // The name as read, byte for byte.
+    EXPECT_EQ(Sql(u"SELECT HEX(SAL_NOM_NAISSANCE), SAL_PRENOM, SAL_DATE_NAISSANCE FROM SALARIE "
+                  "WHERE SAL_NIR = '1800175123456'"_s),
+              QStringList{QString::fromLatin1(NomDifficile.toUtf8().toHex().toUpper()) + u"|Charles|19800101"_s});
+    // Without NIR, the NTT; a birth date without value stays empty.
+    EXPECT_EQ(Sql(u"SELECT SAL_NIR, SAL_DATE_NAISSANCE FROM SALARIE ORDER BY SAL_ID"_s),
+              (QStringList{u"1800175123456|19800101"_s, u"NTT0001|"_s, u"NTT0002|19900202"_s}));
+    // Each contract under its own employee and establishment; the work
+    // place found by its SIRET.
+    EXPECT_EQ(Sql(u"SELECT s.SAL_NIR, c.CTT_NUM_CONTRAT, e.ETAB_NIC, c.CTT_DATE_ENTREE, c.CTT_DATE_FIN_PREV, "
+                  "c.CTT_STATUT_ETRANGER, c.CTT_R_TX_DED_FORF_FP, COALESCE(l.LT_SIRET, '-') FROM CONTRAT c "
+                  "JOIN SALARIE s ON s.SAL_ID = c.SAL_ID JOIN ETABLISSEMENT e ON e.ETAB_ID = c.ETAB_ID "
+                  "LEFT JOIN LIEU_TRAVAIL l ON l.LT_ID = c.LT_ID ORDER BY s.SAL_NIR"_s),
+              (QStringList{u"1800175123456|00000001|00011|20200101||01|10.0000|12345678200022"_s,
+                           u"NTT0001|C1|00022|20210201|||0.0000|-"_s, u"NTT0002|C1|00022|20210201|||0.0000|-"_s}));
+    // One line per type, each under the contract of its number of its own
+    // employee.
+    EXPECT_EQ(Sql(u"SELECT s.SAL_NIR, c.CTT_NUM_CONTRAT, b.SDB_I_TYPE, b.SDB_R_MT_SAL, b.SDB_DATE_DEB, "
+                  "b.SDB_DATE_FIN FROM SALAIRE_DE_BASE b JOIN CONTRAT c ON c.CTT_ID = b.CTT_ID "
+                  "JOIN SALARIE s ON s.SAL_ID = c.SAL_ID ORDER BY b.SDB_I_TYPE"_s),
+              (QStringList{u"1800175123456|00000001|2|2500.0000|20240301|20240331"_s,
+                           u"1800175123456|00000001|10|151.6700|20240301|20240331"_s}));
+    EXPECT_EQ(Sql(u"SELECT LT_LIBELLE, LT_SIRET, LT_VILLE FROM LIEU_TRAVAIL"_s),
+              QStringList{u"12345678200022|12345678200022|Lyon"_s});
+}
+
+TEST_F(MariaDbImportDSN, UnSecondOkEtUneSecondeLectureNeChangentRien)
+{
+    TImportFichierDSN import;
+    Lire(import, DeclarationDifficile());
+    TEcritureImportDSN(*Paie, import.Tables(), Siege).Ecrire();
+    const QStringList comptes = Comptes();
+    const QStringList ids = Ids();
+    ASSERT_EQ(ids.size(), 11);
+    TEcritureImportDSN(*Paie, import.Tables(), Siege).Ecrire();
+    EXPECT_EQ(Comptes(), comptes);
+    EXPECT_EQ(Ids(), ids);
+    TImportFichierDSN autre;
+    Lire(autre, DeclarationDifficile({.Mois = "01042024"}));
+    TEcritureImportDSN(*Paie, autre.Tables(), Siege).Ecrire();
+    EXPECT_EQ(Comptes(), comptes);
+    EXPECT_EQ(Ids(), ids);
+}
+
+TEST_F(MariaDbImportDSN, UnEchecNeLaisseAucuneLigne)
+{
+    // The base refuses the last employee.
+    Cnx.SetBaseDeDonnees(Base);
+    Cnx.Executer(u"CREATE TRIGGER refus BEFORE INSERT ON SALARIE FOR EACH ROW "
+                 "IF NEW.SAL_NIR = 'NTT0002' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'salarié refusé'; "
+                 "END IF"_s);
+    TImportFichierDSN import;
+    Lire(import, DeclarationDifficile());
+    try {
+        TEcritureImportDSN(*Paie, import.Tables(), Siege).Ecrire();
+        FAIL() << "échec non signalé";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(u"Erreur d'enregistrement sur la table SALARIE, Id -1\r\n"_s))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(u"salarié refusé"_s)) << e.Message().toStdString();
+    }
+    for (const QString& c : Comptes())
+        EXPECT_TRUE(c.endsWith(u" 0"_s)) << c.toStdString();
+    EXPECT_FALSE(Paie->BlocTransactionnelActif());
+}
+
+} // namespace
