@@ -108,7 +108,7 @@ TDossierPaieDsn LirePaie(TQELConnexionMySQL& Cnx, const QString& Paie, const TDo
         const char* Individuel;
         const char* Agrege;
     };
-    static const TCodes codes[] = {{4010, "02", "076", "100"}, {4020, "03", "075", "100"}, {4030, "04", "072", "260"}};
+    static const TCodes codes[] = {{2200, "02", "076", "100"}, {2100, "03", "075", "100"}, {5080, "04", "072", "260"}};
     std::map<qint64, TBulletinPaieDsn> bulletins;
     for (const QStringList& l :
          Cnx.Lignes(u"SELECT b.BUL_ID, b.CTT_ID, b.BUL_PERIODE, b.BUL_DATE_DEB, b.BUL_DATE_FIN, l.RUB_ID, "
@@ -121,10 +121,10 @@ TDossierPaieDsn LirePaie(TQELConnexionMySQL& Cnx, const QString& Paie, const TDo
         b.DateFin = l[4];
         const int rubrique = l[5].toInt();
         const double mt[5] = {l[6].toDouble(), l[7].toDouble(), l[8].toDouble(), l[9].toDouble(), l[10].toDouble()};
-        if (rubrique == 1000) {
+        if (rubrique == 100) {
             b.Heures = mt[0];
             b.SalaireBase = mt[2];
-        } else if (rubrique == 2100) {
+        } else if (rubrique == 2000) {
             b.Brut = mt[2];
         }
         for (const TCodes& c : codes)

@@ -2,6 +2,7 @@
 
 #include "demo/generateur/AleaDemo.h"
 #include "demo/generateur/TextesDemo.h"
+#include "foundation/checks/CleBancaire.h"
 
 std::vector<QString> PeriodesDemo(const TOptionsDemo& Options)
 {
@@ -23,6 +24,7 @@ std::vector<TDossierDemo> DossiersDemo(const TOptionsDemo& Options)
 {
     const TAleaDemo racine(Options.Graine);
     std::vector<TDossierDemo> dossiers;
+    int idBanque = 0;
     for (int i = 0; i < Options.NbDossiers; ++i) {
         TAleaDemo a = racine.Derive(0x10000 + static_cast<std::uint64_t>(i));
         TDossierDemo d;
@@ -41,6 +43,17 @@ std::vector<TDossierDemo> DossiersDemo(const TOptionsDemo& Options)
             etab.Nic = QStringLiteral("%1").arg(10 * (e + 1) + a.Entier(1, 9), 5, 10, QChar(u'0'));
             TextesDemo::Adresse(a, i == 0 && e == 1, etab.Adresse, etab.CodePostal, etab.Ville);
             d.Etablissements.push_back(etab);
+        }
+        // Drawn from a sequence of their own, so that they shift nothing above.
+        TAleaDemo b = racine.Derive(0x18000 + static_cast<std::uint64_t>(i));
+        const int nbBanques = i == 2 ? 0 : i == 0 ? 2 : b.Entier(1, 2);
+        for (int n = 0; n < nbBanques; ++n) {
+            // The first bank of a file is a Crédit Lyonnais account, the second a Société Générale one.
+            const QString banque = n == 0 ? QStringLiteral("30002") : QStringLiteral("30003");
+            const QString guichet = b.Chiffres(5), compte = b.Chiffres(11);
+            d.Banques.push_back({++idBanque, n + 1,
+                                 FrenchIban(banque, guichet, compte, RibKey(banque, guichet, compte)),
+                                 n == 0 ? QStringLiteral("CRLYFRPPXXX") : QStringLiteral("SOGEFRPPXXX")});
         }
         dossiers.push_back(std::move(d));
     }

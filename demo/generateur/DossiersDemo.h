@@ -47,6 +47,14 @@ struct TEtablissementDemo
     QString Ville;
 };
 
+// A bank of a client file in the directory, with a valid IBAN and its BIC.
+struct TBanqueDemo
+{
+    int Id = 0;    // BQ_ID, unique over the directory
+    int Ordre = 0; // from 1
+    QString Iban, Bic;
+};
+
 struct TDossierDemo
 {
     int Index = 0; // from 0
@@ -56,6 +64,9 @@ struct TDossierDemo
     QString Siren;
     bool AvecPaie = false;
     std::vector<TEtablissementDemo> Etablissements;
+    // The file's banks: the directory lists them, the payroll base links
+    // its establishments to them. DOS001 has two, DOS003 none.
+    std::vector<TBanqueDemo> Banques;
 };
 
 // The periods of the run, oldest first, the open one last.

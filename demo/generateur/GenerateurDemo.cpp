@@ -13,8 +13,8 @@ void Verifier(const TOptionsDemo& O)
     };
     if (O.NbDossiers < 1 || O.NbDossiers > 9999)
         refuser(QStringLiteral("Le nombre de dossiers doit être compris entre 1 et 9999."));
-    if (O.NbSalaries < 1 || O.NbSalaries > 500)
-        refuser(QStringLiteral("Le nombre de salariés doit être compris entre 1 et 500."));
+    if (O.NbSalaries < 1 || O.NbSalaries > 5000)
+        refuser(QStringLiteral("Le nombre de salariés doit être compris entre 1 et 5000."));
     if (O.NbDossiersDsn < 0 || O.NbDossiersDsn > 9999)
         refuser(QStringLiteral("Le nombre de dossiers ayant leurs DSN doit être compris entre 0 et 9999."));
     if (O.NbPeriodes < 1 || O.NbPeriodes > 120)

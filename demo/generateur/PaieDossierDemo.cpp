@@ -33,28 +33,6 @@ bool Present(const TContratDemo& C, const QString& P)
         && (C.Sortie.isEmpty() || C.Sortie >= P + QStringLiteral("01"));
 }
 
-qint64 Arrondi(qint64 Numerateur, qint64 Diviseur)
-{
-    return (Numerateur + Diviseur / 2) / Diviseur;
-}
-
-// A line whose amounts follow from base and rate: rates in percent give
-// base x rate / 100, the others base x rate, rounded to ten-thousandths.
-TLigneDemo Ligne(const TRubriqueDemo& R, qint64 BaseSal, qint64 TauxSal, qint64 BasePat, qint64 TauxPat)
-{
-    const qint64 diviseur = R.Pourcentage ? 1000000 : 10000;
-    TLigneDemo l;
-    l.RubId = R.Id;
-    l.Libelle = QString::fromUtf8(R.Libelle);
-    l.Mt[0] = BaseSal;
-    l.Mt[1] = TauxSal;
-    l.Mt[2] = Arrondi(BaseSal * TauxSal, diviseur);
-    l.Mt[3] = BasePat;
-    l.Mt[4] = TauxPat;
-    l.Mt[5] = Arrondi(BasePat * TauxPat, diviseur);
-    return l;
-}
-
 TSalarieDemo Salarie(TAleaDemo& A, int Id, int AnneeRef)
 {
     TSalarieDemo s;
@@ -76,36 +54,27 @@ TSalarieDemo Salarie(TAleaDemo& A, int Id, int AnneeRef)
                             .arg(A.Entier(1, 999), 3, 10, QChar(u'0'))
                             .arg(A.Entier(1, 999), 3, 10, QChar(u'0'));
     s.Nir = nir + QStringLiteral("%1").arg(TNumeroSecu::CalculCleSecu(nir), 2, 10, QChar(u'0'));
-    const QString banque = A.Chiffres(5), guichet = A.Chiffres(5), compte = A.Chiffres(11);
-    s.Iban = FrenchIban(banque, guichet, compte, RibKey(banque, guichet, compte));
-    s.Bic = QStringLiteral("BNPAFRPPXXX");
+    const QString guichet = A.Chiffres(5), compte = A.Chiffres(11);
     TextesDemo::Adresse(A, false, s.Adresse, s.CodePostal, s.Ville);
+    // Paid by transfer, a few by cheque or in cash; the banks drawn from the
+    // salary's own sequence, so that the draws above stay as they were.
+    TAleaDemo r = A.Derive(0x5E6);
+    static const struct
+    {
+        const char* Banque;
+        const char* Bic;
+    } banques[] = {{"30004", "BNPAFRPPXXX"}, {"30003", "SOGEFRPPXXX"}, {"30002", "CRLYFRPPXXX"},
+                   {"10278", "CMCIFR2AXXX"}, {"20041", "PSSTFRPPXXX"}, {"11306", "AGRIFRPP813"}};
+    const auto& b = banques[r.Entier(0, 5)];
+    const QString banque = QString::fromLatin1(b.Banque);
+    s.Iban = FrenchIban(banque, guichet, compte, RibKey(banque, guichet, compte));
+    s.Bic = QString::fromLatin1(b.Bic);
+    const int mode = r.Entier(1, 12);
+    s.Reglement = mode == 12 ? QStringLiteral("03") : mode == 11 ? QStringLiteral("02") : QStringLiteral("01");
     return s;
 }
 
 } // namespace
-
-const std::vector<TRubriqueDemo>& RubriquesDemo()
-{
-    static const std::vector<TRubriqueDemo> r = {
-        {1000, "Salaire de base", false},
-        {2100, "Salaire brut", false},
-        {4010, "Sécurité sociale plafonnée", true},
-        {4020, "Sécurité sociale déplafonnée", true},
-        {4030, "CSG déductible", true},
-    };
-    return r;
-}
-
-int PlafondDemo(int Annee)
-{
-    static const std::map<int, int> plafonds = {{2019, 3377}, {2020, 3428}, {2021, 3428}, {2022, 3428},
-                                                {2023, 3666}, {2024, 3864}, {2025, 3925}};
-    const auto it = plafonds.find(Annee);
-    if (it != plafonds.end())
-        return it->second;
-    return Annee < 2019 ? 3377 : 3925;
-}
 
 TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QString>& Periodes,
                                     const TOptionsDemo& Options)
@@ -129,6 +98,8 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
         c.Nature = QStringLiteral("01");
         c.Emploi = TextesDemo::Emploi(A);
         c.TauxHoraire = A.Entier(1200, 3500);
+        c.Profil = QStringLiteral("N1");
+        c.RegimeComplementaire = QStringLiteral("01");
         R.Contrats.push_back(c);
         return R.Contrats.back();
     };
@@ -140,6 +111,12 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
     };
     for (int s = 1; s <= Options.NbSalaries; ++s) {
         R.Salaries.push_back(Salarie(A, s, anneeRef));
+        // One employee of the file has no bank account and is paid by cheque.
+        if (s == std::min(Options.NbSalaries, 6)) {
+            R.Salaries.back().Iban.clear();
+            R.Salaries.back().Bic.clear();
+            R.Salaries.back().Reglement = QStringLiteral("02");
+        }
         if (vitrine && s == 1) {
             // Three contracts, each continuing the one before.
             TContratDemo& c1 = nouveauContrat(s, QString::number(anneeRef - 6) + QStringLiteral("0107"));
@@ -166,6 +143,7 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
             c.DispositifPublic = QStringLiteral("64");
             c.Nature = QStringLiteral("02");
             c.Emploi = QStringLiteral("Apprenti boulanger");
+            c.Profil = QStringLiteral("A1");
         }
         const bool partant = vitrine ? s == 5 : (s > 2 && A.Chance(1, 7));
         if (partant) {
@@ -177,8 +155,23 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
         }
     }
 
+    // ---- Memberships and the establishments' banks
+    {
+        std::vector<std::pair<int, QString>> etabs;
+        for (const TEtablissementDemo& e : D.Etablissements)
+            etabs.emplace_back(e.Id, e.CodePostal);
+        R.Adhesions = AdhesionsDemo(etabs, R.Contrats);
+        // The first bank pays the first establishment, the second (or the
+        // only one) every establishment.
+        for (const TBanqueDemo& b : D.Banques)
+            for (const TEtablissementDemo& e : D.Etablissements)
+                if (b.Ordre > 1 || D.Banques.size() == 1 || e.Id == D.Etablissements.front().Id)
+                    R.BanquesEtablissements.emplace_back(b.Id, e.Id);
+    }
+
     // ---- Tracking rows and payslips, period by period
-    const auto& rubs = RubriquesDemo();
+    std::map<int, TCumulsDemo> cumuls;
+    std::map<int, TAffiliationsDemo> affiliations = R.Adhesions.ParContrat();
     int idSuivi = 0, idBul = 0, idLigne = 0;
     for (const QString& p : Periodes) {
         const bool ouvert = p == ouverte;
@@ -210,15 +203,7 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
                 b.DateDeb = std::max(c.Entree, Jour(p, 1));
                 b.DateFin = c.Sortie.isEmpty() ? Jour(p, 28) : std::min(c.Sortie, Jour(p, 28));
                 b.Etat = etat;
-                const qint64 heures = 15167; // hundredths
-                const qint64 brut = heures * c.TauxHoraire;
-                const qint64 plafond = qint64(PlafondDemo(p.left(4).toInt())) * 10000;
-                b.Lignes.push_back(Ligne(rubs[0], heures * 100, c.TauxHoraire * 100, 0, 0));
-                b.Lignes.push_back(Ligne(rubs[1], brut, 10000, 0, 0));
-                b.Lignes.push_back(Ligne(rubs[2], std::min(brut, plafond), 69000, std::min(brut, plafond), 85500));
-                b.Lignes.push_back(Ligne(rubs[3], brut, 4000, brut, 20200));
-                const qint64 baseCsg = Arrondi(brut * 9825, 10000);
-                b.Lignes.push_back(Ligne(rubs[4], baseCsg, 68000, 0, 0));
+                b.Lignes = LignesBulletinDemo(c, p, cumuls[c.Id], affiliations[c.Id]);
                 for (TLigneDemo& l : b.Lignes)
                     l.Id = ++idLigne;
                 s.BulId = b.Id;

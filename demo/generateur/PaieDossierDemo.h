@@ -8,14 +8,19 @@
 #include "demo/generateur/AleaDemo.h"
 #include "demo/generateur/DossiersDemo.h"
 
+#include <QList>
 #include <QString>
 
+#include <map>
+#include <tuple>
 #include <vector>
 
 struct TSalarieDemo
 {
     int Id = 0;
     QString Matricule, Nom, Prenom, Civilite, Nir, DateNaissance, Iban, Bic, Adresse, CodePostal, Ville;
+    // "01" transfer, "02" cheque, "03" cash.
+    QString Reglement;
 };
 
 struct TContratDemo
@@ -28,15 +33,19 @@ struct TContratDemo
     int Etat = 0;
     bool Rappele = false;
     qint64 TauxHoraire = 0; // hundredths of a euro
+    // Payroll profile and complementary compulsory scheme, which the
+    // contribution slips read.
+    QString Profil, RegimeComplementaire;
 };
 
-// One payslip line: amounts in ten-thousandths.
+// One payslip line: amounts LB_R_MT_1 to LB_R_MT_10 in ten-thousandths.
 struct TLigneDemo
 {
     int Id = 0;
     int RubId = 0;
     QString Libelle;
-    qint64 Mt[6] = {0, 0, 0, 0, 0, 0};
+    qint64 Mt[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    int AffId = 0; // the contract's affiliation the line is paid to, 0: none
 };
 
 struct TBulletinDemo
@@ -98,8 +107,95 @@ struct TAvancementDemo
     int NbSal = 0, NbBulTotal = 0, NbBulCalc = 0, NbBulValid = 0, NbBulVir = 0, NbDsnAccepter = 0, NbDsnTotal = 0;
 };
 
+// The rubrics of the demo's payslips, as the common base's RUBRIQUE holds
+// them. Type of charge: "1" tenth rule, "2" maintenance, "" neither.
+struct TRubriqueDemo
+{
+    int Id;
+    const char* Libelle;
+    bool Imprimer;
+    bool Gras;
+    const char* TypeCharge;
+    bool SaisieTauxSal; // the rate is entered on the payslip
+};
+const std::vector<TRubriqueDemo>& RubriquesDemo();
+// The rubrics a payslip of the demo may carry and the earlier demos' ones:
+// what an update deletes before writing the payslip lines again.
+QList<int> RubriquesLignesDemo();
+// The families of the rubrics (FAMILLE_RUBRIQUE rows: rubric, family, value).
+struct TFamilleRubriqueDemo
+{
+    int Rub;
+    const char* Famille;
+    const char* Valeur;
+};
+const std::vector<TFamilleRubriqueDemo>& FamillesRubriquesDemo();
+// The social-security ceiling of a year, in euros.
+int PlafondDemo(int Annee);
+
+// Running sums of one contract over the calendar year, for the cumulative
+// lines.
+struct TCumulsDemo
+{
+    int Annee = 0;
+    qint64 Pied[8] = {0, 0, 0, 0, 0, 0, 0, 0}; // the net line's first eight amounts
+    qint64 Impot = 0;                          // withholding tax
+};
+
+// The contract's affiliations by kind of body (AFF_ID, 0: none).
+struct TAffiliationsDemo
+{
+    int Urssaf = 0, Retraite = 0, Impots = 0, Prevoyance = 0;
+};
+
+// The payslip lines of a contract for a period: pay elements, gross,
+// contributions, net, paid leave, and its cumulative lines; Cumuls carries
+// the running sums from one period to the next. Drawn from the contract
+// alone (ids, entry date, hourly rate), so that an update of an earlier demo
+// writes the same lines as a fresh one.
+std::vector<TLigneDemo> LignesBulletinDemo(const TContratDemo& Contrat, const QString& Periode, TCumulsDemo& Cumuls,
+                                           const TAffiliationsDemo& Affiliations);
+
+// The social bodies and memberships of a client file.
+struct TOrganismeDemo
+{
+    int Id = 0;
+    int Type = 0; // 14 URSSAF, 1 AGIRC-ARRCO, 10 DGFiP, 9 provident or mutual body
+    QString Code, Libelle, Siret, CodePostal, Ville;
+};
+struct TAdhesionDemo
+{
+    int Id = 0;
+    int OrgId = 0;
+    QString Libelle, Reference;
+    std::vector<int> Etablissements;
+};
+struct TAffiliationDemo
+{
+    int Id = 0;
+    int AdhId = 0;
+    int CttId = 0;
+};
+struct TAdhesionsDemo
+{
+    std::vector<TOrganismeDemo> Organismes;
+    std::vector<TAdhesionDemo> Adhesions;
+    std::vector<TAffiliationDemo> Affiliations;
+    std::vector<std::pair<int, int>> LignesAdhesion;      // AL_ID, ADH_ID
+    std::vector<std::tuple<int, int, int>> LignesContrat; // CAL_ID, AL_ID, CTT_ID
+    // The affiliations of every contract, by kind of body.
+    std::map<int, TAffiliationsDemo> ParContrat() const;
+};
+// Per establishment a URSSAF body and membership; one AGIRC-ARRCO, one tax
+// office and one provident membership covering every establishment; every
+// contract affiliated under each membership of its establishment.
+TAdhesionsDemo AdhesionsDemo(const std::vector<std::pair<int, QString>>& Etablissements, // id, postcode
+                             const std::vector<TContratDemo>& Contrats);
+
 struct TPaieDossierDemo
 {
+    TAdhesionsDemo Adhesions;
+    std::vector<std::pair<int, int>> BanquesEtablissements; // BQ_CLT_ID, ETAB_ID
     std::vector<TSalarieDemo> Salaries;
     std::vector<TContratDemo> Contrats;
     std::vector<TBulletinDemo> Bulletins;
@@ -112,18 +208,6 @@ struct TPaieDossierDemo
     std::vector<TEffectifDemo> EffectifsAnnuels;
     std::vector<TAvancementDemo> Avancement;
 };
-
-// The rubrics the payslip lines use: id and label.
-struct TRubriqueDemo
-{
-    int Id;
-    const char* Libelle;
-    // Rate in percent (amount = base x rate / 100), else amount = base x rate.
-    bool Pourcentage;
-};
-const std::vector<TRubriqueDemo>& RubriquesDemo();
-// The social-security ceiling of a year, in euros.
-int PlafondDemo(int Annee);
 
 // Everything of one client file with a payroll base.
 TPaieDossierDemo GenererPaieDossier(const TDossierDemo& Dossier, const std::vector<QString>& Periodes,

@@ -121,7 +121,6 @@ void EcrireDossiers(TQELConnexionMySQL& Cnx, const QString& Base, const std::vec
     TInsertionsDemo exercices(
         Cnx, Base, u"EXERCICE"_s,
         {u"adrid"_s, u"code"_s, u"codePrecedent"_s, u"courant"_s, u"cloture"_s, u"dateDebut"_s, u"dateFin"_s});
-    int idBanque = 0;
     for (const TDossierDemo& d : Dossiers) {
         TAleaDemo a = Alea.Derive(0xD0551E + static_cast<std::uint64_t>(d.Index));
         QString rue, codePostal, ville;
@@ -153,15 +152,15 @@ void EcrireDossiers(TQELConnexionMySQL& Cnx, const QString& Base, const std::vec
                           d.Index % 3 == 0 ? u"PAIE;DSN"_s : u"PAIE"_s,
                           d.Index % 4 == 1,
                           d.Index % 4 == 2});
-        // DOS003 has no bank; DOS001's first relation id needs 64 bits.
-        const int nbBanques = d.Index == 2 ? 0 : d.Index == 0 ? 2 : a.Entier(1, 2);
-        for (int b = 0; b < nbBanques; ++b) {
-            const qint64 relation = d.Index == 0 && b == 0 ? (qint64(1) << 31) + 4242 : 100000 + ++idBanque;
-            banques.Ajouter({++idBanque, qint64(d.AdrId), b + 1,
-                             b == 0 ? u"Banque principale"_s : u"Banque secondaire"_s,
-                             b == 0 ? QString(u"Crédit Lyonnais "_s + ville) : u"Société Générale"_s,
-                             QString(u"FR76"_s + a.Chiffres(23)), b == 0 ? u"CRLYFRPP"_s : u"SOGEFRPP"_s, ville, b == 0,
-                             b == 0, relation, QString(u"RUM-"_s + d.Code + u'-' + QString::number(b + 1)), u"FR"_s});
+        // DOS001's first relation id needs 64 bits.
+        for (const TBanqueDemo& bq : d.Banques) {
+            const bool premiere = bq.Ordre == 1;
+            const qint64 relation = d.Index == 0 && premiere ? (qint64(1) << 31) + 4242 : 100000 + bq.Id;
+            banques.Ajouter({bq.Id, qint64(d.AdrId), bq.Ordre,
+                             premiere ? u"Banque principale"_s : u"Banque secondaire"_s,
+                             premiere ? QString(u"Crédit Lyonnais "_s + ville) : u"Société Générale"_s, bq.Iban, bq.Bic,
+                             ville, premiere, premiere, relation,
+                             QString(u"RUM-"_s + d.Code + u'-' + QString::number(bq.Ordre)), u"FR"_s});
         }
         exercices.Ajouter({qint64(d.AdrId), u"2023"_s, QString(), false, true, u"20230101"_s, u"20231231"_s});
         exercices.Ajouter({qint64(d.AdrId), u"2024"_s, u"2023"_s, true, false, u"20240101"_s, u"20241231"_s});

@@ -9,6 +9,8 @@
 #include "foundation/runtime/QELException.h"
 #include "foundation/runtime/SysUtils.h"
 
+#include <map>
+
 namespace {
 
 QVariant Mt(qint64 DixMilliemes)
@@ -16,24 +18,69 @@ QVariant Mt(qint64 DixMilliemes)
     return QVariant::fromValue(TMontant{DixMilliemes});
 }
 
+// The rubrics of the payslip lines with their families.
+void EcrireRubriques(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    TInsertionsDemo rub(Cnx, Base, QStringLiteral("RUBRIQUE"),
+                        {"RUB_ID", "RUB_LIB", "RUB_LIB_LONG", "RUB_B_IMPRIMER", "RUB_B_IMPRIMER_GRAS",
+                         "RUB_TYPE_CHARGE", "RUB_SAI_TYPE", "RUB_SAI_BASE_SAL", "RUB_SAI_TAUX_SAL",
+                         "RUB_MEMO_FORMULE"});
+    for (const TRubriqueDemo& r : RubriquesDemo())
+        rub.Ajouter({r.Id, QString::fromUtf8(r.Libelle), QString::fromUtf8(r.Libelle), r.Imprimer ? -1 : 0,
+                     r.Gras ? -1 : 0, QString::fromLatin1(r.TypeCharge), QStringLiteral("T"), QStringLiteral("1"),
+                     r.SaisieTauxSal ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("BASE * TAUX")});
+    std::map<QString, QStringList> valeurs;
+    TInsertionsDemo fr(Cnx, Base, QStringLiteral("FAMILLE_RUBRIQUE"), {"RUB_ID", "FAM_CODE", "FR_VALEUR"});
+    for (const TFamilleRubriqueDemo& f : FamillesRubriquesDemo()) {
+        fr.Ajouter({f.Rub, QString::fromLatin1(f.Famille), QString::fromLatin1(f.Valeur)});
+        QStringList& v = valeurs[QString::fromLatin1(f.Famille)];
+        if (!v.contains(QString::fromLatin1(f.Valeur)))
+            v << QString::fromLatin1(f.Valeur);
+    }
+    TInsertionsDemo fam(Cnx, Base, QStringLiteral("FAMILLE"), {"FAM_CODE", "FAM_MEMO_VALEUR"});
+    for (const auto& [Code, Valeurs] : valeurs)
+        fam.Ajouter({Code, Valeurs.join(u';')});
+}
+
+// General variables month by month over the years of the demo: the
+// social-security ceiling (1), the reference and contract hours (2, 33) and
+// the deductible CSG, its employee rate second (5080).
+void EcrireVariables(TQELConnexionMySQL& Cnx, const QString& Base, const std::vector<QString>& Periodes)
+{
+    TInsertionsDemo var(
+        Cnx, Base, QStringLiteral("VARIABLE"),
+        {"VAR_I_CODE", "VAR_I_ANNEE", "VAR_I_MOIS", "VAR_NAT", "VAR_LIB", "VAR_R_BASE_SAL", "VAR_R_TX_SAL"});
+    const QVariant nul;
+    for (int annee = Periodes.front().left(4).toInt(); annee <= Periodes.back().left(4).toInt(); ++annee)
+        for (int mois = 1; mois <= 12; ++mois) {
+            var.Ajouter({1, annee, mois, QStringLiteral("P"), QStringLiteral("Plafond de la sécurité sociale"),
+                         Mt(qint64(PlafondDemo(annee)) * 10000), nul});
+            var.Ajouter({2, annee, mois, QStringLiteral("H"), QStringLiteral("Horaire mensuel de référence"),
+                         Mt(1516700), nul});
+            var.Ajouter(
+                {33, annee, mois, QStringLiteral("H"), QStringLiteral("Horaire mensuel du contrat"), Mt(1516700), nul});
+            var.Ajouter(
+                {5080, annee, mois, QStringLiteral("C"), QStringLiteral("CSG déductible"), Mt(982500), Mt(68000)});
+        }
+}
+
+// The groupings the charge rates of the paid-leave provision read.
+void EcrireRegroupements(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    TInsertionsDemo reg(Cnx, Base, QStringLiteral("REGROUPEMENT"), {"REG_CODE", "REG_LIB", "REG_MEMO_FORMULE"});
+    reg.Ajouter({QStringLiteral("BASE_BRUTE_SS_PERIODE"), QStringLiteral("Base brute de sécurité sociale"),
+                 QStringLiteral("F1[2100]")});
+    reg.Ajouter({QStringLiteral("CHARGES_SOCIALES"), QStringLiteral("Charges sociales patronales"),
+                 QStringLiteral("F6[2100:4899]")});
+    reg.Ajouter({QStringLiteral("CHARGES_FISCALES"), QStringLiteral("Charges fiscales patronales"),
+                 QStringLiteral("F6[4900:4999]")});
+}
+
 void EcrireCommune(TQELConnexionMySQL& Cnx, const QString& Base, const std::vector<QString>& Periodes)
 {
-    {
-        TInsertionsDemo rub(Cnx, Base, QStringLiteral("RUBRIQUE"),
-                            {"RUB_ID", "RUB_LIB", "RUB_LIB_LONG", "RUB_B_IMPRIMER"});
-        for (const TRubriqueDemo& r : RubriquesDemo())
-            rub.Ajouter({r.Id, QString::fromUtf8(r.Libelle), QString::fromUtf8(r.Libelle), -1});
-    }
-    {
-        // The social-security ceiling (variable 1), month by month over the
-        // years of the demo.
-        TInsertionsDemo var(Cnx, Base, QStringLiteral("VARIABLE"),
-                            {"VAR_I_CODE", "VAR_I_ANNEE", "VAR_I_MOIS", "VAR_NAT", "VAR_LIB", "VAR_R_BASE_SAL"});
-        for (int annee = Periodes.front().left(4).toInt(); annee <= Periodes.back().left(4).toInt(); ++annee)
-            for (int mois = 1; mois <= 12; ++mois)
-                var.Ajouter({1, annee, mois, QStringLiteral("P"), QStringLiteral("Plafond de la sécurité sociale"),
-                             Mt(qint64(PlafondDemo(annee)) * 10000)});
-    }
+    EcrireRubriques(Cnx, Base);
+    EcrireVariables(Cnx, Base, Periodes);
+    EcrireRegroupements(Cnx, Base);
     // The labels of the DSN natures, types and scopes.
     const struct
     {
@@ -118,6 +165,61 @@ void EcrirePlansReference(TQELConnexionMySQL& Cnx, const QString& Base)
                   QStringLiteral("Journal [DATE_DEB] - [DATE_FIN] [ETAB_FOURCHETTE]"), -1, QStringLiteral("")});
 }
 
+// Payslip lines, their ten amounts and the affiliation they are paid to.
+class TLignesBulletinDemo
+{
+public:
+    // Without AvecId the base numbers the lines.
+    TLignesBulletinDemo(TQELConnexionMySQL& Cnx, const QString& Base, bool AvecId = true)
+        : FAvecId(AvecId), FLignes(Cnx, Base, QStringLiteral("LIGNE_BULLETIN"),
+                                   (AvecId ? QStringList{"LB_ID"} : QStringList())
+                                       + QStringList{"BUL_ID", "RUB_ID", "LB_LIBELLE", "LB_R_MT_1", "LB_R_MT_2",
+                                                     "LB_R_MT_3", "LB_R_MT_4", "LB_R_MT_5", "LB_R_MT_6", "LB_R_MT_7",
+                                                     "LB_R_MT_8", "LB_R_MT_9", "LB_R_MT_10", "AFF_ID"})
+    { }
+
+    void Ajouter(int BulId, const TLigneDemo& L)
+    {
+        QVariantList v;
+        if (FAvecId)
+            v << L.Id;
+        v << BulId << L.RubId << L.Libelle;
+        for (qint64 m : L.Mt)
+            v << Mt(m);
+        v << L.AffId;
+        FLignes.Ajouter(v);
+    }
+
+private:
+    bool FAvecId;
+    TInsertionsDemo FLignes;
+};
+
+void EcrireAdhesions(TQELConnexionMySQL& Cnx, const QString& Base, const TAdhesionsDemo& A)
+{
+    TInsertionsDemo org(Cnx, Base, QStringLiteral("ORGANISME"),
+                        {"ORG_ID", "ORG_TYPE", "ORG_CODE", "ORG_LIBELLE", "ORG_SIRET", "ORG_CODE_POSTAL", "ORG_VILLE"});
+    for (const TOrganismeDemo& o : A.Organismes)
+        org.Ajouter({o.Id, QString::number(o.Type), o.Code, o.Libelle, o.Siret, o.CodePostal, o.Ville});
+    TInsertionsDemo adh(Cnx, Base, QStringLiteral("ADHESION"),
+                        {"ADH_ID", "ORG_ID", "ADH_LIBELLE", "ADH_REFERENCE_CONTRAT"});
+    TInsertionsDemo ae(Cnx, Base, QStringLiteral("ADHESION_ETAB"), {"ADH_ID", "ETAB_ID"});
+    for (const TAdhesionDemo& a : A.Adhesions) {
+        adh.Ajouter({a.Id, a.OrgId, a.Libelle, a.Reference});
+        for (int e : a.Etablissements)
+            ae.Ajouter({a.Id, e});
+    }
+    TInsertionsDemo aff(Cnx, Base, QStringLiteral("AFFILIATION"), {"AFF_ID", "ADH_ID", "CTT_ID"});
+    for (const TAffiliationDemo& a : A.Affiliations)
+        aff.Ajouter({a.Id, a.AdhId, a.CttId});
+    TInsertionsDemo al(Cnx, Base, QStringLiteral("ADHESION_LIGNE"), {"AL_ID", "ADH_ID"});
+    for (const auto& [Al, Adh] : A.LignesAdhesion)
+        al.Ajouter({Al, Adh});
+    TInsertionsDemo cal(Cnx, Base, QStringLiteral("CONTRAT_ADHESION_LIGNE"), {"CAL_ID", "AL_ID", "CTT_ID"});
+    for (const auto& [Cal, Al, Ctt] : A.LignesContrat)
+        cal.Ajouter({Cal, Al, Ctt});
+}
+
 void EcrirePaie(TQELConnexionMySQL& Cnx, const QString& Base, const TDossierDemo& D, const TPaieDossierDemo& P)
 {
     {
@@ -134,34 +236,39 @@ void EcrirePaie(TQELConnexionMySQL& Cnx, const QString& Base, const TDossierDemo
         TInsertionsDemo sal(Cnx, Base, QStringLiteral("SALARIE"),
                             {"SAL_ID", "SAL_MATRICULE", "SAL_NOM", "SAL_NOM_NAISSANCE", "SAL_PRENOM", "SAL_CIVILITE",
                              "SAL_NIR", "SAL_DATE_NAISSANCE", "SAL_IBAN", "SAL_BIC", "SAL_NUM_LIB_VOIE",
-                             "SAL_CODE_POSTAL", "SAL_VILLE"});
+                             "SAL_CODE_POSTAL", "SAL_VILLE", "SAL_REGLEMENT"});
         for (const TSalarieDemo& s : P.Salaries)
             sal.Ajouter({s.Id, s.Matricule, s.Nom, s.Nom, s.Prenom, s.Civilite, s.Nir, s.DateNaissance, s.Iban, s.Bic,
-                         s.Adresse, s.CodePostal, s.Ville});
+                         s.Adresse, s.CodePostal, s.Ville, s.Reglement});
     }
     {
         TInsertionsDemo ctt(Cnx, Base, QStringLiteral("CONTRAT"),
                             {"CTT_ID", "SAL_ID", "ETAB_ID", "CTT_DATE_ENTREE", "CTT_DATE_SORTIE", "CTT_MOTIF_FIN",
                              "CTT_I_ACT_PREC", "CTT_I_ETAT", "CTT_B_RAPPELE", "CTT_DISPOSITIF_PUBLIC",
-                             "CTT_NATURE_CONTRAT", "CTT_LIBELLE_EMPLOI", "CTT_RISQUE_REGIME_MAL", "CTT_R_NB_HEURES"});
+                             "CTT_NATURE_CONTRAT", "CTT_LIBELLE_EMPLOI", "CTT_RISQUE_REGIME_MAL", "CTT_R_NB_HEURES",
+                             "PP_CODE", "CTT_CPLT_REGIME_OBLIG"});
         for (const TContratDemo& c : P.Contrats)
             // A recalled contract is marked 1: the period closing clears "= 1".
             ctt.Ajouter({c.Id, c.SalId, c.EtabId, c.Entree, c.Sortie, c.MotifFin, c.ActPrec, c.Etat, c.Rappele ? 1 : 0,
-                         c.DispositifPublic, c.Nature, c.Emploi, QStringLiteral("200"), Mt(1516700)});
+                         c.DispositifPublic, c.Nature, c.Emploi, QStringLiteral("200"), Mt(1516700), c.Profil,
+                         c.RegimeComplementaire});
     }
     {
         TInsertionsDemo bul(
             Cnx, Base, QStringLiteral("BULLETIN"),
             {"BUL_ID", "CTT_ID", "BUL_DATE", "BUL_DATE_DEB", "BUL_DATE_FIN", "BUL_PERIODE", "BUL_ETAT"});
-        TInsertionsDemo lig(Cnx, Base, QStringLiteral("LIGNE_BULLETIN"),
-                            {"LB_ID", "BUL_ID", "RUB_ID", "LB_LIBELLE", "LB_R_MT_1", "LB_R_MT_2", "LB_R_MT_3",
-                             "LB_R_MT_4", "LB_R_MT_5", "LB_R_MT_6"});
+        TLignesBulletinDemo lig(Cnx, Base);
         for (const TBulletinDemo& b : P.Bulletins) {
             bul.Ajouter({b.Id, b.CttId, b.DateFin, b.DateDeb, b.DateFin, b.Periode, QString::number(b.Etat)});
             for (const TLigneDemo& l : b.Lignes)
-                lig.Ajouter({l.Id, b.Id, l.RubId, l.Libelle, Mt(l.Mt[0]), Mt(l.Mt[1]), Mt(l.Mt[2]), Mt(l.Mt[3]),
-                             Mt(l.Mt[4]), Mt(l.Mt[5])});
+                lig.Ajouter(b.Id, l);
         }
+    }
+    EcrireAdhesions(Cnx, Base, P.Adhesions);
+    {
+        TInsertionsDemo be(Cnx, Base, QStringLiteral("BANQUE_ETABLISSEMENT"), {"BQ_CLT_ID", "ETAB_ID"});
+        for (const auto& [Banque, Etab] : P.BanquesEtablissements)
+            be.Ajouter({Banque, Etab});
     }
     {
         TInsertionsDemo dsb(Cnx, Base, QStringLiteral("DONNEES_ZOVIVIVAZUD_BULLETIN"),
@@ -232,6 +339,110 @@ void EcrireAvancement(TQELConnexionMySQL& Cnx, const QString& Base,
                         a.NbBulVir, a.NbBulTotal, a.NbDsnAccepter, a.NbDsnTotal});
 }
 
+QString ListeEntiers(const QList<int>& Valeurs)
+{
+    QStringList t;
+    for (int v : Valeurs)
+        t << QString::number(v);
+    return t.join(u',');
+}
+
+// The common base's rows of the payslip lines, written again: rubrics,
+// families, general variables (over the years the ceiling covers) and
+// groupings.
+void MettreAJourCommune(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    QList<int> rubriques;
+    for (const TRubriqueDemo& r : RubriquesDemo())
+        rubriques << r.Id;
+    QStringList familles;
+    for (const TFamilleRubriqueDemo& f : FamillesRubriquesDemo())
+        familles << Cnx.Litteral(QString::fromLatin1(f.Famille));
+    familles.removeDuplicates();
+    const QList<QStringList> annees = Cnx.Lignes(
+        QStringLiteral("SELECT MIN(VAR_I_ANNEE), MAX(VAR_I_ANNEE) FROM `%1`.VARIABLE WHERE VAR_I_CODE = 1").arg(Base));
+    Cnx.Executer(QStringLiteral("DELETE FROM `%1`.RUBRIQUE WHERE RUB_ID IN (%2)").arg(Base, ListeEntiers(rubriques)));
+    Cnx.Executer(
+        QStringLiteral("DELETE FROM `%1`.FAMILLE_RUBRIQUE WHERE FAM_CODE IN (%2)").arg(Base, familles.join(u',')));
+    Cnx.Executer(QStringLiteral("DELETE FROM `%1`.FAMILLE WHERE FAM_CODE IN (%2)").arg(Base, familles.join(u',')));
+    Cnx.Executer(QStringLiteral("DELETE FROM `%1`.VARIABLE WHERE VAR_I_CODE IN (1, 2, 33, 5080)").arg(Base));
+    Cnx.Executer(QStringLiteral("DELETE FROM `%1`.REGROUPEMENT WHERE REG_CODE IN ('BASE_BRUTE_SS_PERIODE', "
+                                "'CHARGES_SOCIALES', 'CHARGES_FISCALES')")
+                     .arg(Base));
+    EcrireRubriques(Cnx, Base);
+    if (!annees.isEmpty() && !annees[0].value(0).isEmpty())
+        EcrireVariables(Cnx, Base, {annees[0][0] + QStringLiteral("01"), annees[0][1] + QStringLiteral("12")});
+    EcrireRegroupements(Cnx, Base);
+}
+
+// One payroll base brought to the demo's payslip lines: its contracts'
+// lines computed again from the contracts and their hourly rate, the
+// memberships written where the base has none, the payment data and the
+// contract profiles filled where empty.
+void MettreAJourDossier(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    std::vector<std::pair<int, QString>> etabs;
+    for (const QStringList& l : Cnx.Lignes(
+             QStringLiteral("SELECT ETAB_ID, ETAB_CODE_POSTAL FROM `%1`.ETABLISSEMENT ORDER BY ETAB_ID").arg(Base)))
+        etabs.emplace_back(l[0].toInt(), l[1]);
+    // The hourly rate: the base salary's rate, or the rate of the earlier
+    // demos' first line.
+    std::map<int, TContratDemo> contrats;
+    for (const QStringList& l :
+         Cnx.Lignes(QStringLiteral(
+                        "SELECT C.CTT_ID, C.SAL_ID, C.ETAB_ID, C.CTT_DATE_ENTREE, COALESCE((SELECT MAX(LB.LB_R_MT_2) "
+                        "FROM `%1`.LIGNE_BULLETIN LB JOIN `%1`.BULLETIN B ON B.BUL_ID = LB.BUL_ID WHERE B.CTT_ID = "
+                        "C.CTT_ID AND LB.RUB_ID IN (100, 1000)), 0) * 100 FROM `%1`.CONTRAT C ORDER BY C.CTT_ID")
+                        .arg(Base))) {
+        TContratDemo c;
+        c.Id = l[0].toInt();
+        c.SalId = l[1].toInt();
+        c.EtabId = l[2].toInt();
+        c.Entree = l[3];
+        c.TauxHoraire = qRound64(l[4].toDouble());
+        contrats[c.Id] = c;
+    }
+    std::vector<TContratDemo> liste;
+    for (const auto& [Id, C] : contrats)
+        liste.push_back(C);
+    const TAdhesionsDemo adhesions = AdhesionsDemo(etabs, liste);
+    if (Cnx.Lignes(QStringLiteral("SELECT 1 FROM `%1`.AFFILIATION LIMIT 1").arg(Base)).isEmpty())
+        EcrireAdhesions(Cnx, Base, adhesions);
+    Cnx.Executer(QStringLiteral("UPDATE `%1`.SALARIE SET SAL_REGLEMENT = '01' WHERE SAL_REGLEMENT = ''").arg(Base));
+    Cnx.Executer(QStringLiteral("UPDATE `%1`.CONTRAT SET PP_CODE = 'N1' WHERE PP_CODE = ''").arg(Base));
+    Cnx.Executer(QStringLiteral("UPDATE `%1`.CONTRAT SET CTT_CPLT_REGIME_OBLIG = '01' WHERE CTT_CPLT_REGIME_OBLIG = ''")
+                     .arg(Base));
+
+    Cnx.Executer(QStringLiteral("DELETE FROM `%1`.LIGNE_BULLETIN WHERE RUB_ID IN (%2)")
+                     .arg(Base, ListeEntiers(RubriquesLignesDemo())));
+    std::map<int, TCumulsDemo> cumuls;
+    std::map<int, TAffiliationsDemo> affiliations = adhesions.ParContrat();
+    TLignesBulletinDemo lig(Cnx, Base, false);
+    for (const QStringList& b :
+         Cnx.Lignes(QStringLiteral("SELECT BUL_ID, CTT_ID, BUL_PERIODE FROM `%1`.BULLETIN ORDER BY BUL_PERIODE, BUL_ID")
+                        .arg(Base))) {
+        const auto it = contrats.find(b[1].toInt());
+        if (it == contrats.end())
+            continue;
+        for (const TLigneDemo& l : LignesBulletinDemo(it->second, b[2], cumuls[it->first], affiliations[it->first]))
+            lig.Ajouter(b[0].toInt(), l);
+    }
+}
+
+void MettreAJourDonnees(TQELConnexionMySQL& Cnx, const QString& Commune, const QStringList& Bases)
+{
+    {
+        TTransactionDemo t(Cnx);
+        MettreAJourCommune(Cnx, Commune);
+        t.Valider();
+    }
+    for (const QString& b : Bases) {
+        TTransactionDemo t(Cnx);
+        MettreAJourDossier(Cnx, b);
+        t.Valider();
+    }
+}
+
 } // namespace
 
 void TPartiePaieDemo::Generer(TContexteDemo& C)
@@ -289,5 +500,6 @@ QStringList TPartiePaieDemo::MettreAJourBases(TQELConnexionMySQL& Cnx, const TOp
             bases << l.value(0);
     for (const QString& b : bases)
         TInstallationBases::InstallerBaseDossier(Cnx, Options.DossierStructures, b.mid(debut.size()), Options.Prefixe);
+    MettreAJourDonnees(Cnx, (Options.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower(), bases);
     return bases;
 }

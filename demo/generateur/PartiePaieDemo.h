@@ -17,7 +17,13 @@ public:
 
     // Brings the bases of a demo made earlier to the structure files of
     // Options.DossierStructures (missing tables, columns and indexes added,
-    // new versions recorded, no row written): the common bases and every
-    // payroll base under Options.Prefixe. Answers the payroll bases seen.
+    // new versions recorded): the common bases and every payroll base under
+    // Options.Prefixe; then to the demo's payslip lines (rubrics and lines
+    // written again, memberships, payment data and contract profiles where
+    // missing). Answers the payroll bases seen.
     static QStringList MettreAJourBases(TQELConnexionMySQL& Cnx, const TOptionsDemo& Options);
+
+    // Raised whenever the demo's payslip lines change, so that an existing
+    // installation brings its demo up to date.
+    static constexpr int VersionDonnees = 2;
 };

@@ -44,8 +44,7 @@ void EcrireRubriques(TQELConnexionMySQL& Cnx, const QString& Base)
     for (const auto& r : TPartieRegroupementsDemo::Rubriques())
         rub.Ajouter({r.Id, QString::fromUtf8(r.Libelle), QString::fromUtf8(r.Libelle), r.Imprimer ? -1 : 0,
                      QString::fromLatin1(r.TypeCharge), r.Id % 20 == 0 ? QStringLiteral("F") : QStringLiteral("T"),
-                     QStringLiteral("1"), r.Id == 2010 ? QStringLiteral("1") : QStringLiteral("0"),
-                     QStringLiteral("BASE * TAUX")});
+                     QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("BASE * TAUX")});
 
     TInsertionsDemo fam(Cnx, Base, QStringLiteral("FAMILLE"), {"FAM_CODE", "FAM_MEMO_VALEUR"});
     fam.Ajouter({QStringLiteral("BRUT"), QStringLiteral("SALAIRE;PRIME_ANC;PRIME_EXC;HS25;TRANSPORT")});
@@ -64,8 +63,8 @@ void EcrireRubriques(TQELConnexionMySQL& Cnx, const QString& Base)
         {1000, "BRUT", "SALAIRE"},   {2000, "BRUT", "PRIME_ANC"}, {2010, "BRUT", "HS25"},
         {2010, "DSN", "HEURES"},     {2020, "BRUT", "PRIME_EXC"}, {2020, "DSN", "PRIME"},
         {2030, "AVANTAGE", "REPAS"}, {2050, "BRUT", "TRANSPORT"}, {2050, "QELPAIE", "EXCLUE"},
-        {4010, "COTIS", "SS_PLAF"},  {4010, "DSN", "URSSAF"},     {4020, "COTIS", "SS_DEPLAF"},
-        {4020, "DSN", "URSSAF"},     {4030, "COTIS", "CSG"},
+        {2200, "COTIS", "SS_PLAF"},  {2200, "DSN", "URSSAF"},     {2100, "COTIS", "SS_DEPLAF"},
+        {2100, "DSN", "URSSAF"},     {5080, "COTIS", "CSG"},
     };
     for (const auto& f : familles)
         fr.Ajouter({f.Rub, QString::fromLatin1(f.Famille), QString::fromLatin1(f.Valeur)});
@@ -152,8 +151,9 @@ void EcrireRegroupements(TQELConnexionMySQL& Cnx, const QString& Base)
         reg.Ajouter({QString::fromUtf8(r.Code), QString::fromUtf8(r.Code), QString::fromUtf8(r.Formule)});
 }
 
-// Lines of rubrics 2000 to 2099 on every payslip of the client file: some
-// in every month, 2020 in the middle month only, 2099 in the first.
+// Lines of the part's rubrics among 2000 to 2099 on every payslip of the
+// client file, beside the payslip's own 2000 and 2010: some in every month,
+// 2020 in the middle month only, 2099 in the first.
 void EcrireLignes(TQELConnexionMySQL& Cnx, const QString& Base, const std::vector<QString>& Periodes,
                   std::uint64_t Graine)
 {
@@ -186,10 +186,14 @@ void EcrireLignes(TQELConnexionMySQL& Cnx, const QString& Base, const std::vecto
 
 const std::vector<TPartieRegroupementsDemo::TRubrique>& TPartieRegroupementsDemo::Rubriques()
 {
+    // Rubrics 2000 (the gross) and 2010 (the abated gross) are the payslip's
+    // own. These lines only feed the groupings: they are never printed, so
+    // that the payslip's gains remain its gross.
     static const std::vector<TRubrique> r = {
-        {2000, "Prime d'ancienneté", true, "1"},    {2010, "Heures supplémentaires 25 %", true, "2"},
-        {2020, "Prime exceptionnelle", true, "3"},  {2030, "Avantage en nature repas", false, ""},
-        {2050, "Indemnité de transport", true, ""}, {2099, "Régularisation diverse", false, ""},
+        {2020, "Prime exceptionnelle (regroupements)", false, "3"},
+        {2030, "Avantage en nature repas (regroupements)", false, ""},
+        {2050, "Indemnité de transport (regroupements)", false, ""},
+        {2099, "Régularisation diverse", false, ""},
     };
     return r;
 }

@@ -6,8 +6,10 @@
 //   qeldemo --mettre-a-jour [--serveur server.env] [--prefixe P] [--structures DOSSIER]
 //
 // --mettre-a-jour brings the bases of a demo made earlier to the structure
-// files (tables, columns and indexes added, versions recorded) and writes no
-// row: what a new version of the program needs of an existing demo.
+// files (tables, columns and indexes added, versions recorded) and to the
+// demo's payslip lines: what a new version of the program needs of an
+// existing demo. --version-donnees prints the version of those lines, which
+// scripts/run compares to decide on an update.
 //
 // The demo passwords (the collaborators' and the system account's) come from
 // the variables QEL_DEMO_MDP_COLLABORATEURS and QEL_DEMO_MDP_SYSTEME when
@@ -90,8 +92,8 @@ int main(int argc, char** argv)
         {"dossiers", "Nombre de dossiers (défaut 12).", "n"},
         {"dossiers-paie", "Dossiers ayant une base de paie, les premiers (défaut 2).", "n"},
         {"salaries", "Salariés par dossier (défaut 8).", "n"},
-        {"dsn-dossiers",
-         "Dossiers de paie ayant leurs déclarations DSN en plus du premier, les suivants (défaut 0).", "n"},
+        {"dsn-dossiers", "Dossiers de paie ayant leurs déclarations DSN en plus du premier, les suivants (défaut 0).",
+         "n"},
         {"periodes", "Nombre de périodes, la dernière ouverte (défaut 3).", "n"},
         {"periode-ouverte", "Période ouverte AAAAMM (défaut 202403).", "periode"},
         {"prefixe", "Préfixe des noms de base.", "prefixe"},
@@ -100,10 +102,15 @@ int main(int argc, char** argv)
         {"ged", "Dossier des fichiers de la GED (réglage DossierGed du composant).", "dossier",
          QDir::cleanPath(dossierServeur + QStringLiteral("/../ged"))},
         {"mettre-a-jour",
-         "Met les bases d'une démonstration existante à jour des fichiers de structure, sans "
-         "écrire de données."},
+         "Met les bases d'une démonstration existante à jour des fichiers de structure et des lignes "
+         "de bulletin de la démonstration."},
+        {"version-donnees", "Affiche la version des données de démonstration et s'arrête."},
     });
     p.process(app);
+    if (p.isSet("version-donnees")) {
+        std::printf("%d\n", TPartiePaieDemo::VersionDonnees);
+        return 0;
+    }
     try {
         TOptionsDemo o;
         bool ok = true;

@@ -169,10 +169,10 @@ TEST_F(MariaDbDeclarationsDsnDemo, LesDeclarationsTiennentEnsemble)
     // Each payment pays its payslip's net: gross less the employee's
     // contributions.
     const QStringList versements =
-        sql("SELECT v.VER_ID, ROUND(v.VER_R_NET_VERSE_CALC, 2), ROUND((SELECT SUM(CASE WHEN l.RUB_ID = 2100 THEN "
+        sql("SELECT v.VER_ID, ROUND(v.VER_R_NET_VERSE_CALC, 2), ROUND((SELECT SUM(CASE WHEN l.RUB_ID = 2000 THEN "
             "l.LB_R_MT_3 ELSE -l.LB_R_MT_3 END) FROM `{P}`.BULLETIN b JOIN `{P}`.LIGNE_BULLETIN l ON l.BUL_ID = "
-            "b.BUL_ID WHERE b.CTT_ID = c.CON_NUMERO AND b.BUL_PERIODE = LEFT(v.VER_DATE, 6) AND l.RUB_ID IN (2100, "
-            "4010, 4020, 4030)), 2) FROM `{D}`.VERSEMENT v JOIN `{D}`.CONTRAT c ON c.CON_ID = v.CON_ID");
+            "b.BUL_ID WHERE b.CTT_ID = c.CON_NUMERO AND b.BUL_PERIODE = LEFT(v.VER_DATE, 6) AND l.RUB_ID IN (2000, "
+            "2100, 2200, 5080)), 2) FROM `{D}`.VERSEMENT v JOIN `{D}`.CONTRAT c ON c.CON_ID = v.CON_ID");
     ASSERT_GT(versements.size(), 20);
     for (const QString& l : versements) {
         SCOPED_TRACE(l.toStdString());

@@ -127,10 +127,17 @@ TEST_F(MariaDbDemo, DonneesDePaieCoherentes)
                        .arg(b)),
             "0");
 
-        // Base x rate = amount on every line (rates of contributions in percent).
-        EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.LIGNE_BULLETIN WHERE ABS(LB_R_MT_3 - LB_R_MT_1 * "
-                                        "LB_R_MT_2 / IF(RUB_ID >= 4000, 100, 1)) > 0.00005 OR ABS(LB_R_MT_6 - "
-                                        "LB_R_MT_4 * LB_R_MT_5 / IF(RUB_ID >= 4000, 100, 1)) > 0.00005")
+        // Base x rate = amount, to the cent, on every line that has a rate:
+        // the pay elements, the contributions (rates in percent).
+        EXPECT_EQ(
+            Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.LIGNE_BULLETIN WHERE (RUB_ID IN (100, 300, 500, 550) "
+                                  "AND LB_R_MT_3 <> ROUND(LB_R_MT_1 * LB_R_MT_2, 2)) OR ((RUB_ID BETWEEN 2100 "
+                                  "AND 4999 OR RUB_ID IN (5080, 5200, 5220)) AND (LB_R_MT_3 <> ROUND(LB_R_MT_1 "
+                                  "* LB_R_MT_2 / 100, 2) OR LB_R_MT_6 <> ROUND(LB_R_MT_4 * LB_R_MT_5 / 100, 2)))")
+                       .arg(b)),
+            "0");
+        EXPECT_NE(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.LIGNE_BULLETIN WHERE RUB_ID BETWEEN 2100 AND 4999 "
+                                        "AND LB_R_MT_2 <> 0 AND LB_R_MT_5 <> 0")
                              .arg(b)),
                   "0");
         EXPECT_NE(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.LIGNE_BULLETIN").arg(b)), "0");

@@ -30,8 +30,9 @@ protected:
             SqlDossier(
                 "SELECT C.CTT_ID, C.ETAB_ID FROM BULLETIN B JOIN LIGNE_BULLETIN LB ON B.BUL_ID = LB.BUL_ID JOIN "
                 "CONTRAT C "
-                "ON C.CTT_ID = B.CTT_ID WHERE LB.RUB_ID = 2020 GROUP BY C.CTT_ID, C.ETAB_ID ORDER BY COUNT(*) DESC, "
-                "C.CTT_ID LIMIT 1")
+                "ON C.CTT_ID = B.CTT_ID WHERE LB.RUB_ID = 2020 GROUP BY C.CTT_ID, C.ETAB_ID ORDER BY (SELECT COUNT(*) "
+                "FROM BULLETIN B2 JOIN LIGNE_BULLETIN L2 ON L2.BUL_ID = B2.BUL_ID WHERE B2.CTT_ID = C.CTT_ID AND "
+                "L2.RUB_ID = 2010) > 0 DESC, COUNT(*) DESC, C.CTT_ID LIMIT 1")
                 .value(0)
                 .split(u'|');
         ASSERT_EQ(c.size(), 2);
@@ -156,7 +157,7 @@ TEST_F(MariaDbRegroupementPaie, ValeursDesJetons)
          Somme(3, primes + mois.arg("20231201", "20240229"))},
         {"deux mois de la période", "F1[2000:2099,02@04]", Periode(2024, 1, 2024, 6),
          Somme(1, primes + mois.arg("20240201", "20240430"))},
-        {"autre colonne", "F4[4010:4030]", Periode(2024, 1, 2024, 5), Somme(4, "LB.RUB_ID BETWEEN 4010 AND 4030")},
+        {"autre colonne", "F4[2100:2200]", Periode(2024, 1, 2024, 5), Somme(4, "LB.RUB_ID BETWEEN 2100 AND 2200")},
         {"somme de familles", "@SOMME[3][BRUT=PRIME*]", Periode(2024, 1, 2024, 5), Somme(3, primesFamille)},
         {"premier montant", "@PREMIERMTTANNUEL[3][BRUT=PRIME*]", Periode(2024, 1, 2024, 5), Premier(primesFamille)},
         {"première rubrique", "@PREMIERMTTMENSUEL[3][BRUT=PRIME*]", Periode(2024, 1, 2024, 5),
