@@ -838,16 +838,14 @@ TEST_F(MariaDbExtractionDonneesPaie, PartialActivityLinesThroughTheFacade)
             const QString amenagement = TCalculActivitePartielle::Amenagement(code, ligne, genre);
             const double taux = (c5030 != 0 ? c.value(8) : c.value(7)).toDouble();
             const QString conv = c.value(4);
-            // Without agreement, the general variable's monthly 151.67 hours.
-            const bool mensuelle = conv == TPartieActivitePartielleDemo::ConvMens || conv.isEmpty();
             QString duree = QStringLiteral("-1.0000");
             if (genre == 'H' && conv == TPartieActivitePartielleDemo::ConvHebdo)
                 duree = QStringLiteral("35.0000");
-            else if (genre == 'H' && mensuelle)
+            else if (genre == 'H' && conv == TPartieActivitePartielleDemo::ConvMens)
                 duree = QStringLiteral("35.0008"); // 151.67 × 12 ÷ 52
             else if (genre == 'M' && conv == TPartieActivitePartielleDemo::ConvHebdo)
                 duree = QStringLiteral("151.6667"); // 35 × 52 ÷ 12
-            else if (genre == 'M' && mensuelle)
+            else if (genre == 'M' && conv == TPartieActivitePartielleDemo::ConvMens)
                 duree = QStringLiteral("151.6700");
             lignesAttendues << QStringList{c[0],
                                            c[1],

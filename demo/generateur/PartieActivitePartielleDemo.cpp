@@ -44,7 +44,7 @@ void TPartieActivitePartielleDemo::Generer(TContexteDemo& C)
         rub.Ajouter({5031, QStringLiteral("Taux horaire activité partielle"),
                      QStringLiteral("Taux horaire de l'activité partielle"), 0});
         // Variable 33: a monthly duration on one agreement, a weekly one on
-        // the other; without agreement the general variable (151.67 hours a month).
+        // the other; without agreement no duration.
         TInsertionsDemo vc(cnx, commune, QStringLiteral("VARIABLE_CONVENTIONNELLE"),
                            {"PC_CODE", "TB_CODE", "VC_I_CODE", "VC_I_ANNEE", "VC_I_MOIS", "VC_B_CRDS", "VC_R_BASE_SAL",
                             "VC_R_TX_SAL"});

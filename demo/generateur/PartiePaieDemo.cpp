@@ -43,8 +43,10 @@ void EcrireRubriques(TQELConnexionMySQL& Cnx, const QString& Base)
 }
 
 // General variables month by month over the years of the demo: the
-// social-security ceiling (1), the reference and contract hours (2, 33) and
-// the deductible CSG, its employee rate second (5080).
+// social-security ceiling (1), the reference hours (2) and the deductible
+// CSG, its employee rate second (5080). The contract hours (33) stay with
+// the agreements of the partial-activity part: a general value would give
+// a duration to every contract without agreement.
 void EcrireVariables(TQELConnexionMySQL& Cnx, const QString& Base, const std::vector<QString>& Periodes)
 {
     TInsertionsDemo var(
@@ -57,8 +59,6 @@ void EcrireVariables(TQELConnexionMySQL& Cnx, const QString& Base, const std::ve
                          Mt(qint64(PlafondDemo(annee)) * 10000), nul});
             var.Ajouter({2, annee, mois, QStringLiteral("H"), QStringLiteral("Horaire mensuel de référence"),
                          Mt(1516700), nul});
-            var.Ajouter(
-                {33, annee, mois, QStringLiteral("H"), QStringLiteral("Horaire mensuel du contrat"), Mt(1516700), nul});
             var.Ajouter(
                 {5080, annee, mois, QStringLiteral("C"), QStringLiteral("CSG déductible"), Mt(982500), Mt(68000)});
         }
@@ -365,7 +365,7 @@ void MettreAJourCommune(TQELConnexionMySQL& Cnx, const QString& Base)
     Cnx.Executer(
         QStringLiteral("DELETE FROM `%1`.FAMILLE_RUBRIQUE WHERE FAM_CODE IN (%2)").arg(Base, familles.join(u',')));
     Cnx.Executer(QStringLiteral("DELETE FROM `%1`.FAMILLE WHERE FAM_CODE IN (%2)").arg(Base, familles.join(u',')));
-    Cnx.Executer(QStringLiteral("DELETE FROM `%1`.VARIABLE WHERE VAR_I_CODE IN (1, 2, 33, 5080)").arg(Base));
+    Cnx.Executer(QStringLiteral("DELETE FROM `%1`.VARIABLE WHERE VAR_I_CODE IN (1, 2, 5080)").arg(Base));
     Cnx.Executer(QStringLiteral("DELETE FROM `%1`.REGROUPEMENT WHERE REG_CODE IN ('BASE_BRUTE_SS_PERIODE', "
                                 "'CHARGES_SOCIALES', 'CHARGES_FISCALES')")
                      .arg(Base));

@@ -198,10 +198,10 @@ TEST_F(MariaDbBulletinsDemo, ChaqueBulletinTientAuCentime)
     EXPECT_EQ(Lignes(QStringLiteral("SELECT REG_CODE FROM `%1`.REGROUPEMENT ORDER BY REG_CODE").arg(com)),
               (QStringList{"BASE_BRUTE_SS_PERIODE", "CHARGES_FISCALES", "CHARGES_SOCIALES"}));
     EXPECT_EQ(Lignes(QStringLiteral("SELECT VAR_I_CODE, VAR_R_BASE_SAL, VAR_R_TX_SAL FROM `%1`.VARIABLE WHERE "
-                                    "VAR_I_CODE IN (2, 33, 5080) AND VAR_I_ANNEE = 2024 AND VAR_I_MOIS = 3 ORDER BY "
+                                    "VAR_I_CODE IN (2, 5080) AND VAR_I_ANNEE = 2024 AND VAR_I_MOIS = 3 ORDER BY "
                                     "VAR_I_CODE")
                          .arg(com)),
-              (QStringList{"2|151.6700|NULL", "33|151.6700|NULL", "5080|98.2500|6.8000"}));
+              (QStringList{"2|151.6700|NULL", "5080|98.2500|6.8000"}));
 }
 
 TEST_F(MariaDbBulletinsDemo, ReglementsBanquesEtClesValides)
@@ -303,8 +303,8 @@ TEST_F(MariaDbBulletinsDemo, MemeGraineMemesLignesEtDemoAnterieureMiseAJour)
     const QString rubriques = QStringLiteral("SELECT RUB_ID, RUB_LIB, RUB_B_IMPRIMER, RUB_B_IMPRIMER_GRAS FROM "
                                              "`%1`.RUBRIQUE ORDER BY RUB_ID");
     EXPECT_EQ(Lignes(rubriques.arg(com)), Lignes(rubriques.arg(TDemoBanc::Base(neuve, QStringLiteral("c_paieqel")))));
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.VARIABLE WHERE VAR_I_CODE IN (2, 33, 5080)").arg(com)),
-              Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.VARIABLE WHERE VAR_I_CODE IN (2, 33, 5080)")
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.VARIABLE WHERE VAR_I_CODE IN (2, 5080)").arg(com)),
+              Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.VARIABLE WHERE VAR_I_CODE IN (2, 5080)")
                          .arg(TDemoBanc::Base(neuve, QStringLiteral("c_paieqel")))));
     EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT WHERE PP_CODE = ''").arg(b)), "0");
     // Twice changes nothing more.
