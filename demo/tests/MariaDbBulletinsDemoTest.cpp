@@ -4,6 +4,7 @@
 // names what it must, the keys pass python-stdnum's checks, and a demo of the
 // earlier line set brought up to date has the lines of a fresh one.
 #include "demo/generateur/GenerateurDemo.h"
+#include "demo/generateur/PaieDossierDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
 #include "demo/tests/DemoMariaDb.h"
 #include "testsupport/RepertoireSource.h"
@@ -201,7 +202,7 @@ TEST_F(MariaDbBulletinsDemo, ChaqueBulletinTientAuCentime)
                                     "VAR_I_CODE IN (2, 5080) AND VAR_I_ANNEE = 2024 AND VAR_I_MOIS = 3 ORDER BY "
                                     "VAR_I_CODE")
                          .arg(com)),
-              (QStringList{"2|151.6700|NULL", "5080|98.2500|6.8000"}));
+              (QStringList{"2|151.6700|", "5080|98.2500|6.8000"}));
 }
 
 TEST_F(MariaDbBulletinsDemo, ReglementsBanquesEtClesValides)

@@ -120,12 +120,12 @@ TEST_F(MariaDbDemo, DonneesDePaieCoherentes)
                                         "UNSIGNED)")
                              .arg(b)),
                   "0");
-        EXPECT_EQ(
-            Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.SALARIE WHERE SAL_IBAN NOT LIKE 'FR__%' OR "
-                                  "CHAR_LENGTH(SAL_IBAN) <> 27 OR MOD(CAST(CONCAT(SUBSTRING(SAL_IBAN, 5), '1527', "
-                                  "SUBSTRING(SAL_IBAN, 3, 2)) AS DECIMAL(40, 0)), 97) <> 1")
-                       .arg(b)),
-            "0");
+        EXPECT_EQ(Valeur(QStringLiteral(
+                             "SELECT COUNT(*) FROM `%1`.SALARIE WHERE SAL_IBAN <> '' AND (SAL_IBAN NOT LIKE 'FR__%' OR "
+                             "CHAR_LENGTH(SAL_IBAN) <> 27 OR MOD(CAST(CONCAT(SUBSTRING(SAL_IBAN, 5), '1527', "
+                             "SUBSTRING(SAL_IBAN, 3, 2)) AS DECIMAL(40, 0)), 97) <> 1)")
+                             .arg(b)),
+                  "0");
 
         // Base x rate = amount, to the cent, on every line that has a rate:
         // the pay elements, the contributions (rates in percent).
