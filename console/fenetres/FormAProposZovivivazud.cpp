@@ -3,9 +3,9 @@
 #include "console/fenetres/OrsaClientCabinet.h"
 #include "foundation/platform/QELRegistre.h"
 #include "foundation/procedural/UtilsDivers.h"
+#include "ui/dialogs/PageWeb.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -47,8 +47,7 @@ TReglagesEditeur TReglagesEditeur::Lire()
 
 void OuvrirAdresseWeb(const QString& Adresse)
 {
-    if (!Adresse.trimmed().isEmpty())
-        QDesktopServices::openUrl(QUrl::fromUserInput(Adresse.trimmed()));
+    PageWeb::Ouvrir(Adresse);
 }
 
 TFormAProposZovivivazud::TFormAProposZovivivazud(QWidget* Parent)

@@ -3,6 +3,7 @@
 #include "data/datasets/DataSource.h"
 #include "data/datasets/QELMemTable.h"
 #include "foundation/files/EcritureCSV.h"
+#include "foundation/files/QELChemin.h"
 #include "foundation/log/QelAttente.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/Exception.h"
@@ -112,8 +113,9 @@ void TFormRecapExtractionDonneesPaie::XPBitBtnExporterClick()
         QelMessageDlg::Afficher(TExtractionDonneesPaie::MessageAucuneDonnee, mtWarning, mbOK);
         return;
     }
-    const auto choisir =
-        ChoisirFichier ? ChoisirFichier : [](QWidget* Parent) { return QFileDialog::getSaveFileName(Parent); };
+    const auto choisir = ChoisirFichier ? ChoisirFichier : [](QWidget* Parent) {
+        return QFileDialog::getSaveFileName(Parent, QString(), QELChemin::CheminDocuments());
+    };
     const QString nom = choisir(this);
     if (nom.isEmpty())
         return;

@@ -150,8 +150,10 @@ void TFormRestaure::ComboBoxChoixDossierChange(int Index)
 
 void TFormRestaure::ButtonChoixCheminClick()
 {
-    const QString choisi = QFileDialog::getOpenFileName(this, QString(), ExtractFilePath(FEditChemin->text()),
-                                                        QStringLiteral("Sauvegarde dossier (*.aps)"));
+    const QString dossier = ExtractFilePath(FEditChemin->text());
+    const QString choisi = QFileDialog::getOpenFileName(
+        this, QString(), QFileInfo(dossier).isDir() ? dossier : QELChemin::CheminDocuments(),
+        QStringLiteral("Sauvegarde dossier (*.aps)"));
     if (!choisi.isEmpty())
         FEditChemin->setText(ExcludeTrailingPathDelimiter(choisi));
 }

@@ -8,6 +8,7 @@
 #include "console/fenetres/FormesEditionCabinet.h"
 #include "console/fenetres/GrilleProgression.h"
 #include "console/fenetres/ModeleGrilleCabinet.h"
+#include "console/fenetres/PartageGrilles.h"
 #include "console/fenetres/PopupEtatServiceCalcul.h"
 #include "console/fenetres/Proteger.h"
 #include "console/fenetres/VueDossier.h"
@@ -19,7 +20,9 @@
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/platform/QELRegistre.h"
 #include "foundation/runtime/Exception.h"
+#include "ui/grids/ClavierGrille.h"
 #include "ui/menus/FormQELMenuPopUpUtilisateur.h"
+#include "ui/menus/LettresMenu.h"
 #include "ui/menus/QELMenu.h"
 #include "ui/menus/QELMenuBouton.h"
 #include "ui/menus/QELMenuRuban.h"
@@ -118,6 +121,8 @@ QTableView* CreerGrille(QWidget* Parent, QAbstractItemModel* Modele, const QStri
     grille->verticalHeader()->setDefaultSectionSize(24);
     grille->setItemDelegate(new TDelegueProgression(grille));
     grille->horizontalHeader()->setHighlightSections(false);
+    // Enter opens the row as a double click does; Tab leaves the grid.
+    ClavierGrille::Installer(grille, {.EntreeOuvre = true});
     return grille;
 }
 
@@ -187,6 +192,7 @@ TFormZovivivazudCabinet::TFormZovivivazudCabinet(const QString& CodeDossierLance
 
     PopupMenuVuesDossiers = new QMenu(this);
     PopupMenuVuesDossiers->setObjectName(QStringLiteral("PopupMenuVuesDossiers"));
+    LettresMenu::AttribuerAChaqueOuverture(PopupMenuVuesDossiers);
 
     FTimerRafraichir = new QTimer(this);
     FTimerRafraichir->setObjectName(QStringLiteral("TimerRafraichir"));
@@ -284,7 +290,7 @@ void TFormZovivivazudCabinet::CreerRuban(QVBoxLayout* Disposition)
     QELMenuRuban = new TQELMenuRuban(this);
     QELMenuRuban->setObjectName(QStringLiteral("QELMenuRuban"));
     TQELMenuConteneurHorizontal* groupe =
-        QELMenuRuban->AjouterPage(QStringLiteral("    Accueil    "))->AjouterGroupeHorizontal();
+        QELMenuRuban->AjouterPage(QStringLiteral("    A&ccueil    "))->AjouterGroupeHorizontal();
     // A large button of the page; with a menu, a click anywhere on it
     // drops the menu down.
     const auto bouton = [&](const char* Nom, const QString& Texte, const QString& Image, QMenu* Menu) {
@@ -302,46 +308,46 @@ void TFormZovivivazudCabinet::CreerRuban(QVBoxLayout* Disposition)
     auto* parametres = new QMenu(this);
     parametres->setObjectName(QStringLiteral("MenuParametres"));
     IFormesEditionCabinet& formes = TFormesEditionCabinet::Formes();
-    QAction* plan = parametres->addAction(QStringLiteral("Plan de classement GED..."));
+    QAction* plan = parametres->addAction(QStringLiteral("&Plan de classement GED..."));
     plan->setObjectName(QStringLiteral("PlanClassementGED"));
     connect(plan, &QAction::triggered, this,
             [] { Proteger([] { TFormesEditionCabinet::Formes().AfficherPlanClassement(); }); });
-    QAction* documents = parametres->addAction(QStringLiteral("Paramétrage des documents..."));
+    QAction* documents = parametres->addAction(QStringLiteral("Paramétrage des &documents..."));
     documents->setObjectName(QStringLiteral("PersonnalisationDesDocuments"));
     connect(documents, &QAction::triggered, this,
             [] { Proteger([] { TFormesEditionCabinet::Formes().AfficherPersonnalisationDocumentsCabinet(); }); });
     plan->setEnabled(formes.PlanClassementDisponible());
     documents->setEnabled(formes.PersonnalisationDocumentsDisponible());
-    QAction* token = parametres->addAction(QStringLiteral("Paramétrage Quenby..."));
+    QAction* token = parametres->addAction(QStringLiteral("Paramétrage &Quenby..."));
     token->setObjectName(QStringLiteral("TokenQuenby"));
     connect(token, &QAction::triggered, this, [this] { Proteger([this] { TokenQuenbyClick(); }); });
-    bouton("QELMenuBoutonParametres", QStringLiteral("Paramètres"), QStringLiteral("Commun\\Parametres"), parametres);
+    bouton("QELMenuBoutonParametres", QStringLiteral("&Paramètres"), QStringLiteral("Commun\\Parametres"), parametres);
 
     FMenuRafraichir = new QMenu(this);
     FMenuRafraichir->setObjectName(QStringLiteral("PopupMenuRafraichissement"));
-    const std::pair<const char*, int> items[] = {{"Rafraichir immédiatement", TagRafraichirImmediat},
-                                                 {"30 secondes", 30000},
-                                                 {"1 minute", 60000},
-                                                 {"5 minutes", 300000},
-                                                 {"Pas de rafraichissement automatique", 0}};
+    const std::pair<const char*, int> items[] = {{"&Rafraichir immédiatement", TagRafraichirImmediat},
+                                                 {"&30 secondes", 30000},
+                                                 {"&1 minute", 60000},
+                                                 {"&5 minutes", 300000},
+                                                 {"&Pas de rafraichissement automatique", 0}};
     for (const auto& [texte, tag] : items) {
         QAction* item = FMenuRafraichir->addAction(QString::fromUtf8(texte));
         item->setData(tag);
         item->setCheckable(tag != TagRafraichirImmediat);
         connect(item, &QAction::triggered, this, [this, item] { Proteger([&] { ItemRafraichissementClick(item); }); });
     }
-    bouton("QELMenuBoutonRafraichir", QStringLiteral("Actualisation auto"), QStringLiteral("MiseAJour"),
+    bouton("QELMenuBoutonRafraichir", QStringLiteral("Ac&tualisation auto"), QStringLiteral("MiseAJour"),
            FMenuRafraichir);
 
     auto* importation = new QMenu(this);
     importation->setObjectName(QStringLiteral("MenuImportation"));
-    QAction* restauration = importation->addAction(QStringLiteral("Restauration dossier"));
+    QAction* restauration = importation->addAction(QStringLiteral("&Restauration dossier"));
     restauration->setObjectName(QStringLiteral("ActionRestaurationDossier"));
     connect(restauration, &QAction::triggered, this, &TFormZovivivazudCabinet::RestaurationDossierClick);
-    bouton("QELMenuBoutonImportation", QStringLiteral("Importation"), QStringLiteral("Commun\\Importer"), importation);
+    bouton("QELMenuBoutonImportation", QStringLiteral("&Importation"), QStringLiteral("Commun\\Importer"), importation);
 
     QAction* quitter =
-        bouton("QELMenuBoutonQuitter", QStringLiteral("Quitter"), QStringLiteral("Commun\\Quitter"), nullptr);
+        bouton("QELMenuBoutonQuitter", QStringLiteral("&Quitter"), QStringLiteral("Commun\\Quitter"), nullptr);
     connect(quitter, &QAction::triggered, this, &QWidget::close);
     Disposition->addWidget(QELMenuRuban);
 }
@@ -387,17 +393,20 @@ QWidget* TFormZovivivazudCabinet::CreerVueGenerale()
     connect(rafraichir, &QToolButton::clicked, this, [this] { Proteger([this] { ActionRafraichir(); }); });
     FBoutonRafraichirRecherche = rafraichir;
     AppliquerIcones();
-    filtres->addWidget(new QLabel(QStringLiteral("Recherche :"), vue));
-    filtres->addWidget(AdvEditRecherche, 2);
+    // Each filter behind its label's Alt letter.
+    const auto etiquette = [&](const QString& Texte, QWidget* Controle) {
+        auto* l = new QLabel(Texte, vue);
+        l->setBuddy(Controle);
+        filtres->addWidget(l);
+        filtres->addWidget(Controle, Controle == AdvEditRecherche ? 2 : 0);
+    };
+    etiquette(QStringLiteral("&Recherche :"), AdvEditRecherche);
     filtres->addWidget(precedent);
     filtres->addWidget(suivant);
     filtres->addSpacing(12);
-    filtres->addWidget(new QLabel(QStringLiteral("Bulletins :"), vue));
-    filtres->addWidget(AdvComboBoxBulCalc);
-    filtres->addWidget(new QLabel(QStringLiteral("Période :"), vue));
-    filtres->addWidget(AdvComboBoxPeriode);
-    filtres->addWidget(new QLabel(QStringLiteral("Dossiers :"), vue));
-    filtres->addWidget(AdvComboBoxDossier);
+    etiquette(QStringLiteral("&Bulletins :"), AdvComboBoxBulCalc);
+    etiquette(QStringLiteral("Périod&e :"), AdvComboBoxPeriode);
+    etiquette(QStringLiteral("Do&ssiers :"), AdvComboBoxDossier);
     filtres->addWidget(rafraichir);
     disposition->addLayout(filtres);
 
@@ -406,7 +415,6 @@ QWidget* TFormZovivivazudCabinet::CreerVueGenerale()
     auto* dispositionGroupe = new QVBoxLayout(groupe);
     auto* separateur = new QSplitter(Qt::Vertical, groupe);
     separateur->setObjectName(QStringLiteral("SplitterDos"));
-    separateur->setStyleSheet(QStringLiteral("QSplitter::handle { background: silver; }"));
 
     using C = TColonneGrille;
     FModeleDossiers = new TModeleGrilleCabinet(
@@ -446,12 +454,13 @@ QWidget* TFormZovivivazudCabinet::CreerVueGenerale()
     });
     FMenuDossier = new QMenu(this);
     FMenuDossier->setObjectName(QStringLiteral("PopupMenuDossier"));
-    QAction* ouvrir = FMenuDossier->addAction(QStringLiteral("Ouvrir dossier..."));
+    LettresMenu::AttribuerAChaqueOuverture(FMenuDossier);
+    QAction* ouvrir = FMenuDossier->addAction(QStringLiteral("&Ouvrir dossier..."));
     ouvrir->setObjectName(QStringLiteral("MenuItemOuvrirDossier"));
     connect(ouvrir, &QAction::triggered, this, [this] {
         Proteger([this] { AdvColumnGridDossierDblClickCell(AdvColumnGridDossier->currentIndex().row()); });
     });
-    FItemVeronde = FMenuDossier->addAction(QStringLiteral("Ouvrir Veronde collaborateur..."));
+    FItemVeronde = FMenuDossier->addAction(QStringLiteral("Ouvrir &Veronde collaborateur..."));
     FItemVeronde->setObjectName(QStringLiteral("MenuItemVeronde"));
     connect(FItemVeronde, &QAction::triggered, this, [this] {
         Proteger([this] {
@@ -480,8 +489,9 @@ QWidget* TFormZovivivazudCabinet::CreerVueGenerale()
     AdvColumnGridPeriodes->horizontalHeader()->setStretchLastSection(true);
     separateur->addWidget(AdvColumnGridDossier);
     separateur->addWidget(AdvColumnGridPeriodes);
-    separateur->setStretchFactor(0, 3);
-    separateur->setStretchFactor(1, 1);
+    FSeparateurDossiers = separateur;
+    AppliquerCouleurSeparateur();
+    new TPartageGrilles(separateur, AdvColumnGridDossier, AdvColumnGridPeriodes);
     dispositionGroupe->addWidget(separateur);
     disposition->addWidget(groupe, 1);
     return vue;
@@ -569,8 +579,16 @@ int TFormZovivivazudCabinet::CreerVueDossier(const QString& Code)
 void TFormZovivivazudCabinet::ActiverVue(int Index, bool Rafraichir)
 {
     PageControlVues->setCurrentIndex(Index);
+    // A client file's view brings its own ribbon: the firm's would take the
+    // height of ten rows of its grids on a laptop screen.
+    QELMenuRuban->setVisible(!VueDossierActive());
     if (Rafraichir)
         RafraichirVueCourante();
+    // The keyboard follows the user to the view's main grid.
+    if (TVueDossier* v = VueDossierActive())
+        v->ControleInitial()->setFocus(Qt::OtherFocusReason);
+    else
+        AdvColumnGridDossier->setFocus(Qt::OtherFocusReason);
     MettreAJourTitre();
     ReconstruireSelecteurVues();
 }
@@ -829,9 +847,20 @@ void TFormZovivivazudCabinet::AppliquerIcones()
         TDataModuleTheme::ObtenirInstance()->SVGIconImageCollection().Image(QStringLiteral("MiseAJour"), 16, 16))));
 }
 
+void TFormZovivivazudCabinet::AppliquerCouleurSeparateur()
+{
+    // Silver between the two grids; in the dark theme, the theme's own
+    // mid tone rather than a light stripe.
+    const QColor couleur = TDataModuleTheme::ObtenirInstance()->EstThemeSombre()
+        ? FSeparateurDossiers->palette().color(QPalette::Mid)
+        : QColor(Qt::lightGray);
+    FSeparateurDossiers->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }").arg(couleur.name()));
+}
+
 void TFormZovivivazudCabinet::QELMenuPopUpUtilisateurSurApresChangerTheme()
 {
     AppliquerIcones();
+    AppliquerCouleurSeparateur();
     QELUtilsTheme::InitialiserGrille(AdvColumnGridDossier);
     QELUtilsTheme::InitialiserGrille(AdvColumnGridPeriodes);
     for (int i = 1; i < NbVues(); ++i) {
@@ -1110,10 +1139,13 @@ void TFormZovivivazudCabinet::DoShow()
 {
     RemplirComboPeriodes();
     ActionRafraichir();
-    if (NbVues() == 1)
+    if (NbVues() == 1) {
         AdvColumnGridDossier->setFocus();
-    else
+    } else {
         PageControlVues->setCurrentIndex(NbVues() - 1);
+        QELMenuRuban->setVisible(false);
+        VueDossierActive()->ControleInitial()->setFocus();
+    }
     ReconstruireSelecteurVues();
     AfficherInfosConnexion();
     VerifierEtatServiceCalcul();

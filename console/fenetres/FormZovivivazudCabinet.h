@@ -191,6 +191,7 @@ private:
     void CreerRuban(class QVBoxLayout* Disposition);
     // The icons drawn once into a button, in the theme's present set.
     void AppliquerIcones();
+    void AppliquerCouleurSeparateur();
     QWidget* CreerVueGenerale();
     void CreerActions();
     void CreerStatusBar(class QVBoxLayout* Disposition);
@@ -228,6 +229,7 @@ private:
     QComboBox* AdvComboBoxDossier = nullptr;
     QLineEdit* AdvEditRecherche = nullptr;
     QStackedWidget* PageControlVues = nullptr;
+    class QSplitter* FSeparateurDossiers = nullptr;
     QWidget* FZoneSelecteur = nullptr;
     TQELMenuSelecteur* QELMenuSelecteurPrincipal = nullptr;
     QMenu* PopupMenuVuesDossiers = nullptr;

@@ -6,6 +6,7 @@
 #include "console/fenetres/MenuSalaries.h"
 #include "console/fenetres/ModeleGrilleSalaries.h"
 #include "console/fenetres/PanneauDSN.h"
+#include "console/fenetres/PartageGrilles.h"
 #include "console/fenetres/Proteger.h"
 #include "console/fenetres/RubanDossier.h"
 #include "console/fenetres/OrsaClientCabinet.h"
@@ -22,6 +23,7 @@
 #include "foundation/runtime/QELException.h"
 #include "foundation/text/QELChaine.h"
 #include "ui/dialogs/FormErreurs.h"
+#include "ui/grids/ClavierGrille.h"
 #include "ui/menus/QELMenuBouton.h"
 #include "ui/menus/QELMenuRuban.h"
 #include "ui/theme/DataModuleTheme.h"
@@ -134,8 +136,9 @@ TFrameZovivivazudDossier::TFrameZovivivazudDossier(const QString& RacineBaseRegi
     separateur->setObjectName(QStringLiteral("AdvSplitterSal"));
     separateur->addWidget(CreerGroupeSalaries());
     separateur->addWidget(CreerGroupeDsn());
-    separateur->setStretchFactor(0, 3);
-    separateur->setStretchFactor(1, 1);
+    // Ten employees at least; the DSN panel ten rows where the screen has
+    // room for them.
+    new TPartageGrilles(separateur, AdvColumnGridSalaries, GroupBoxDSN->Grille());
     disposition->addWidget(separateur, 1);
     // The grid menu's establishment editions are the ribbon's, for the
     // current row's establishment.
@@ -163,7 +166,7 @@ void TFrameZovivivazudDossier::CreerRuban()
     QELMenuRubanMenu = new TQELMenuRuban(this);
     QELMenuRubanMenu->setObjectName(QStringLiteral("QELMenuRubanMenu"));
     TQELMenuConteneurHorizontal* groupe =
-        QELMenuRubanMenu->AjouterPage(QStringLiteral("    Accueil    "))->AjouterGroupeHorizontal();
+        QELMenuRubanMenu->AjouterPage(QStringLiteral("    A&ccueil    "))->AjouterGroupeHorizontal();
     groupe->setObjectName(QStringLiteral("QELMenuConteneurHorizontalAccueil"));
     FRubanDossier = std::make_unique<TRubanDossier>(*this, groupe);
     QELMenuBoutonRafraichir = FRubanDossier->BoutonRafraichir();
@@ -230,7 +233,7 @@ QWidget* TFrameZovivivazudDossier::CreerEntete()
     AdvEditPeriode->setAlignment(Qt::AlignCenter);
     AdvEditPeriode->setMinimumWidth(AdvEditPeriode->fontMetrics().horizontalAdvance(QStringLiteral("septembre 2024"))
                                     + 24);
-    XPBitBtnOuverturePeriode = new QPushButton(QStringLiteral("Validation de la période"), groupe);
+    XPBitBtnOuverturePeriode = new QPushButton(QStringLiteral("Validation de &la période"), groupe);
     XPBitBtnOuverturePeriode->setObjectName(QStringLiteral("XPBitBtnOuverturePeriode"));
     XPBitBtnOuverturePeriode->setEnabled(false);
     connect(XPBitBtnOuverturePeriode, &QPushButton::clicked, this,
@@ -265,9 +268,9 @@ QWidget* TFrameZovivivazudDossier::CreerGroupeSalaries()
         {QStringLiteral("Tous"), QStringLiteral("En erreur"), QStringLiteral("Calculés"), QStringLiteral("Validés")});
     connect(AdvComboBoxBulCalc, &QComboBox::currentIndexChanged, this,
             [this] { Proteger([this] { ChargerGrilles(); }); });
-    auto* recherche = new QLabel(QStringLiteral("Recherche d'un salarié "), groupe);
+    auto* recherche = new QLabel(QStringLiteral("Rec&herche d'un salarié "), groupe);
     recherche->setBuddy(AdvEditRechercheSalarie);
-    auto* bulletins = new QLabel(QStringLiteral("Bulletin(s)"), groupe);
+    auto* bulletins = new QLabel(QStringLiteral("&Bulletin(s)"), groupe);
     bulletins->setBuddy(AdvComboBoxBulCalc);
     filtres->addWidget(recherche);
     filtres->addWidget(AdvEditRechercheSalarie, 1);
@@ -291,6 +294,7 @@ QWidget* TFrameZovivivazudDossier::CreerGroupeSalaries()
     AdvColumnGridSalaries->horizontalHeader()->setHighlightSections(false);
     AdvColumnGridSalaries->horizontalHeader()->setSectionsClickable(true);
     AdvColumnGridSalaries->horizontalHeader()->setStretchLastSection(true);
+    ClavierGrille::Installer(AdvColumnGridSalaries, {.EntreeOuvre = true});
     AdvColumnGridSalaries->setItemDelegateForColumn(M::ColVOIR_BUL, new TDelegueVoirBulletin(AdvColumnGridSalaries));
     auto* commentaire = new TDelegueCommentaire(AdvColumnGridSalaries);
     commentaire->SurBouton = [this](int Ligne) { Proteger([&] { AdvColumnGridSalariesButtonClick(Ligne); }); };
@@ -353,6 +357,11 @@ void TFrameZovivivazudDossier::AppliquerTheme()
         TDataModuleTheme::ObtenirInstance()->SVGIconImageCollection().Image(QStringLiteral("MiseAJour"), 16, 16))));
     FModele->ChangerTheme();
     AppliquerLignes();
+}
+
+QWidget* TFrameZovivivazudDossier::ControleInitial()
+{
+    return AdvColumnGridSalaries;
 }
 
 void TFrameZovivivazudDossier::ToucheAppuyee(QKeyEvent* Event)

@@ -80,6 +80,7 @@ public:
     void ActionRafraichir() override;
     void DefinirMenuRafraichissement(QMenu* Menu) override;
     void AppliquerTheme() override;
+    QWidget* ControleInitial() override;
     // Ctrl+Alt+F3 and the window's two actions reach the grid's commands.
     void ToucheAppuyee(QKeyEvent* Event) override;
     void ActionOuvrirVariablesContrat() override;

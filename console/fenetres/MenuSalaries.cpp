@@ -18,12 +18,13 @@
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/Exception.h"
 #include "foundation/runtime/QELException.h"
+#include "ui/dialogs/PageWeb.h"
 #include "ui/fiches/ChoixEnreg.h"
+#include "ui/menus/LettresMenu.h"
 #include "ui/wait/Attente.h"
 
 #include <QAction>
 #include <QDate>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
@@ -107,6 +108,7 @@ void TMenuSalaries::CreerMenu()
 {
     PopupMenuSalaries = new QMenu(&FVue);
     PopupMenuSalaries->setObjectName(QStringLiteral("PopupMenuSalaries"));
+    LettresMenu::AttribuerAChaqueOuverture(PopupMenuSalaries);
     const struct
     {
         R::TElement Element;
@@ -537,7 +539,7 @@ void TMenuSalaries::CalculerFCT()
 
 void TMenuSalaries::OuvrirUrl(const QString& Url)
 {
-    QDesktopServices::openUrl(QUrl(Url, QUrl::TolerantMode));
+    PageWeb::Ouvrir(QUrl(Url, QUrl::TolerantMode));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "console/fenetres/ModeleGrilleSalaries.h"
 
+#include "ui/theme/CouleursKit.h"
 #include "ui/theme/DataModuleTheme.h"
 #include "ui/theme/GestionCouleur.h"
 #include "ui/theme/QELUtilsTheme.h"
@@ -153,20 +154,17 @@ int TModeleGrilleSalaries::Image(int Ligne, int Colonne) const
     }
 }
 
-QIcon TModeleGrilleSalaries::Icone(int Image, bool SurFondClair) const
+QIcon TModeleGrilleSalaries::Icone(int Image) const
 {
     if (Image < 0)
         return {};
-    // The dark theme's icons are pale: on the fixed light colour of an
-    // establishment row they are drawn in one dark colour.
-    const bool fonce = SurFondClair && QELUtilsTheme::ThemeSombreActif();
-    const int cle = Image * 2 + (fonce ? 1 : 0);
-    auto trouve = FIcones.constFind(cle);
+    // Every band is in the theme's colours: the theme's icons read on it.
+    auto trouve = FIcones.constFind(Image);
     if (trouve == FIcones.constEnd())
         trouve =
-            FIcones.insert(cle,
+            FIcones.insert(Image,
                            QIcon(QPixmap::fromImage(TDataModuleTheme::ObtenirInstance()->SVGIconImageCollection().Image(
-                               TGrilleSalaries::NomImage(Image), 16, 16, fonce ? TColor(0x404040) : clDefault))));
+                               TGrilleSalaries::NomImage(Image), 16, 16))));
     return *trouve;
 }
 
@@ -237,7 +235,7 @@ QVariant TModeleGrilleSalaries::data(const QModelIndex& Index, int Role) const
     case Qt::DisplayRole: return Texte(ligne, colonne);
     case Qt::DecorationRole: {
         const int image = Image(ligne, colonne);
-        return image < 0 ? QVariant() : QVariant(Icone(image, l.Etablissement && colonne != ColNoeud));
+        return image < 0 ? QVariant() : QVariant(Icone(image));
     }
     case RoleImage: {
         const int image = Image(ligne, colonne);
@@ -247,13 +245,16 @@ QVariant TModeleGrilleSalaries::data(const QModelIndex& Index, int Role) const
         if (colonne == ColNoeud)
             return {};
         if (l.Etablissement)
-            return Couleur(VERT_RYX);
+            return Couleur(TCouleursKit::Couleur(ekBandeGroupe).Fond);
         if (colonne == ColVOIR_BUL && l.BulVu)
             return Couleur(PECHE_RYX);
         return {};
     case Qt::ForegroundRole:
-        // The fixed colours are light in both themes: dark text on them.
-        if (colonne != ColNoeud && (l.Etablissement || (colonne == ColVOIR_BUL && l.BulVu)))
+        // The band's text in the theme's; the peach of a seen payslip is
+        // light in both themes: dark text on it.
+        if (colonne != ColNoeud && l.Etablissement)
+            return Couleur(TCouleursKit::Couleur(ekBandeGroupe).Texte);
+        if (colonne == ColVOIR_BUL && l.BulVu)
             return QColor(Qt::black);
         return {};
     case Qt::ToolTipRole: {

@@ -82,7 +82,7 @@ public:
     void sort(int Colonne, Qt::SortOrder Ordre = Qt::AscendingOrder) override;
 
 private:
-    QIcon Icone(int Image, bool SurFondClair = false) const;
+    QIcon Icone(int Image) const;
     QString Bulle(const TLigneSalarie& L, int Colonne) const;
 
     TGrilleSalariesChargee FGrille;

@@ -17,6 +17,8 @@
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/Exception.h"
 #include "ui/dialogs/FormHintFenetre.h"
+#include "ui/grids/ClavierGrille.h"
+#include "ui/menus/LettresMenu.h"
 #include "ui/theme/QELUtilsTheme.h"
 
 #include <QCheckBox>
@@ -133,7 +135,7 @@ void TPanneauDSN::CreerFiltres(QVBoxLayout* Disposition)
     AdvComboBoxFiltreDSNEtab = new QComboBox(groupe);
     AdvComboBoxFiltreDSNEtab->setObjectName(QStringLiteral("AdvComboBoxFiltreDSNEtab"));
     AdvComboBoxFiltreDSNEtab->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    auto* etab = new QLabel(QStringLiteral("Établissement"), groupe);
+    auto* etab = new QLabel(QStringLiteral("É&tablissement"), groupe);
     etab->setBuddy(AdvComboBoxFiltreDSNEtab);
     auto* nature = new QLabel(QStringLiteral("Nature"), groupe);
     nature->setObjectName(QStringLiteral("LabelFiltreDSNNature"));
@@ -149,12 +151,12 @@ void TPanneauDSN::CreerFiltres(QVBoxLayout* Disposition)
         connect(c, &QCheckBox::toggled, this, [this] { Proteger([this] { ChargerGrilleDSN(); }); });
         return c;
     };
-    CheckBoxFiltreDSNMensuelle = caseFiltre("CheckBoxFiltreDSNMensuelle", QStringLiteral("Mensuelle"));
-    CheckBoxFiltreDSNFCT = caseFiltre("CheckBoxFiltreDSNFCT", QStringLiteral("Fin de contrat unique"));
+    CheckBoxFiltreDSNMensuelle = caseFiltre("CheckBoxFiltreDSNMensuelle", QStringLiteral("&Mensuelle"));
+    CheckBoxFiltreDSNFCT = caseFiltre("CheckBoxFiltreDSNFCT", QStringLiteral("Fin de contrat uni&que"));
     CheckBoxFiltreDSNAmorcage =
-        caseFiltre("CheckBoxFiltreDSNAmorcage", QStringLiteral("Amorçage des données variables"));
-    CheckBoxFiltreDSNART = caseFiltre("CheckBoxFiltreDSNART", QStringLiteral("Arrêt / Reprise de travail"));
-    btnGenererDsnAmorcage = new QPushButton(QStringLiteral("Générer les DSN ADV"), groupe);
+        caseFiltre("CheckBoxFiltreDSNAmorcage", QStringLiteral("Amorçage des do&nnées variables"));
+    CheckBoxFiltreDSNART = caseFiltre("CheckBoxFiltreDSNART", QStringLiteral("Arrêt / Repri&se de travail"));
+    btnGenererDsnAmorcage = new QPushButton(QStringLiteral("&Générer les DSN ADV"), groupe);
     btnGenererDsnAmorcage->setObjectName(QStringLiteral("btnGenererDsnAmorcage"));
     btnGenererDsnAmorcage->setVisible(false);
     connect(btnGenererDsnAmorcage, &QPushButton::clicked, this,
@@ -190,6 +192,7 @@ void TPanneauDSN::CreerGrille(QVBoxLayout* Disposition)
     AdvColumnGridDSN->verticalHeader()->setDefaultSectionSize(24);
     AdvColumnGridDSN->horizontalHeader()->setHighlightSections(false);
     AdvColumnGridDSN->horizontalHeader()->setStretchLastSection(true);
+    ClavierGrille::Installer(AdvColumnGridDSN, {.EntreeOuvre = true});
     for (int c = M::ColID; c < M::NbColonnes; ++c)
         AdvColumnGridDSN->setColumnHidden(c, true);
     AdvColumnGridDSN->setColumnWidth(M::ColMarge, 12);
@@ -235,6 +238,7 @@ void TPanneauDSN::CreerMenu()
 {
     PopupMenuDSN = new QMenu(this);
     PopupMenuDSN->setObjectName(QStringLiteral("PopupMenuDSN"));
+    LettresMenu::AttribuerAChaqueOuverture(PopupMenuDSN);
     const struct
     {
         TMenuDSN::TCommande Commande;

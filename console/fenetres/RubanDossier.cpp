@@ -20,10 +20,10 @@
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/Exception.h"
 #include "foundation/runtime/QELException.h"
+#include "ui/dialogs/PageWeb.h"
 #include "ui/menus/QELMenuBouton.h"
 #include "ui/menus/QELMenuRuban.h"
 
-#include <QDesktopServices>
 #include <QMenu>
 #include <QTableView>
 #include <QUrl>
@@ -54,31 +54,31 @@ TRubanDossier::TRubanDossier(TFrameZovivivazudDossier& Vue, TQELMenuConteneurHor
     FBoutonVoirDossier = Groupe->AjouterBouton(FActionVeronde);
     FBoutonVoirDossier->setObjectName(QStringLiteral("QELMenuBoutonVoirDossier"));
     // The button's own caption is shorter than its action's.
-    FBoutonVoirDossier->setText(QStringLiteral("Veronde"));
+    FBoutonVoirDossier->setText(QStringLiteral("V&eronde"));
     connect(FActionVeronde, &QAction::changed, FBoutonVoirDossier,
-            [this] { FBoutonVoirDossier->setText(QStringLiteral("Veronde")); });
+            [this] { FBoutonVoirDossier->setText(QStringLiteral("V&eronde")); });
     connect(FActionVeronde, &QAction::triggered, this, [this] { Proteger([this] { ActionOuvrirVeronde(); }); });
 
-    FActionFermer = new TActionQELBouton(QStringLiteral("Fermer"), Groupe);
+    FActionFermer = new TActionQELBouton(QStringLiteral("&Fermer"), Groupe);
     FActionFermer->setObjectName(QStringLiteral("ActionFermer"));
     FActionFermer->setToolTip(QStringLiteral("Fermer la vue"));
     FActionFermer->setProperty("NomImage", QStringLiteral("Commun\\Quitter"));
     Groupe->AjouterBouton(FActionFermer)->setObjectName(QStringLiteral("QELMenuBoutonQuitter"));
 
     FBoutonEditions =
-        AjouterBoutonMenu(Groupe, QStringLiteral("Éditions"), QString(), QStringLiteral("Commun\\Imprimer"),
+        AjouterBoutonMenu(Groupe, QStringLiteral("Éd&itions"), QString(), QStringLiteral("Commun\\Imprimer"),
                           "QELMenuBoutonEditions", FMenuEditions, "PopupMenuEditions");
     FBoutonParametres = AjouterBoutonMenu(
-        Groupe, QStringLiteral("Paramètres"), QStringLiteral("Paramètres de paie du dossier"),
+        Groupe, QStringLiteral("&Paramètres"), QStringLiteral("Paramètres de paie du dossier"),
         QStringLiteral("Commun\\Parametres"), "QELMenuBoutonParametres", FMenuParam, "PopupMenuParam");
     FBoutonRafraichir =
-        AjouterBoutonMenu(Groupe, QStringLiteral("Actualisation automatique"), QStringLiteral("Rafraîchir (F5)"),
+        AjouterBoutonMenu(Groupe, QStringLiteral("Act&ualisation automatique"), QStringLiteral("Rafraîchir (F5)"),
                           QStringLiteral("MiseAJour"), "QELMenuBoutonRafraichir", FMenuRafraichissement, nullptr);
     FBoutonExportation =
-        AjouterBoutonMenu(Groupe, QStringLiteral("Exportation"), QString(), QStringLiteral("Commun\\Exporter"),
+        AjouterBoutonMenu(Groupe, QStringLiteral("E&xportation"), QString(), QStringLiteral("Commun\\Exporter"),
                           "QELMenuBoutonExportation", FMenuExportation, "PopupMenuExportation");
     FBoutonImportation =
-        AjouterBoutonMenu(Groupe, QStringLiteral("Importation"), QString(), QStringLiteral("Commun\\Importer"),
+        AjouterBoutonMenu(Groupe, QStringLiteral("Impo&rtation"), QString(), QStringLiteral("Commun\\Importer"),
                           "QELmenuBoutonImport", FMenuImportation, "PopupMenuImportation");
     CreerMenuEditions();
     CreerMenuParam();
@@ -294,7 +294,7 @@ void TRubanDossier::ActionOuvrirVeronde()
     const QString url = ObtenirOrsaClientCabinet().GetURLDossier(FVue.Code());
     if (url.isEmpty())
         throw EQELException(QStringLiteral("TFrameZovivivazudDossier.ActionOuvrirVerondeExecute()"), MessageUrlAbsente);
-    QDesktopServices::openUrl(QUrl(url));
+    PageWeb::Ouvrir(QUrl(url));
 }
 
 void TRubanDossier::LancerEdition(TEdition Edition, int IdEtab)

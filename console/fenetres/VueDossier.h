@@ -39,6 +39,8 @@ public:
     virtual void DefinirMenuRafraichissement(QMenu* Menu) { }
     // After a theme change: the view's grids and images coloured again.
     virtual void AppliquerTheme() { }
+    // Where the keyboard goes when the view comes up (its main grid).
+    virtual QWidget* ControleInitial() { return this; }
 
     std::function<void(TVueDossier* Vue)> SurFermer;
     std::function<void()> SurChangementPeriode;

@@ -8,6 +8,7 @@
 #include "console/service/ServiceCalculQELPaie.h"
 #include "console/tests/services/BasesConsoleMariaDb.h"
 #include "foundation/platform/QELRegistre.h"
+#include "ui/dialogs/PageWeb.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -118,7 +119,8 @@ private:
     }
 };
 
-// Records the addresses the desktop was asked to open.
+// Records the addresses the desktop was asked to open, and those the
+// windows' web pages open while it lives.
 class TUrls : public QObject
 {
     Q_OBJECT
@@ -126,8 +128,22 @@ public slots:
     void Ouvrir(const QUrl& Url) { Ouvertes << Url; }
 
 public:
+    TUrls()
+    {
+        PageWeb::EnregistrerOuvreur([this](const QUrl& Url) {
+            Ouvertes << Url;
+            return true;
+        });
+    }
+    ~TUrls() override { PageWeb::EnregistrerOuvreur({}); }
     QList<QUrl> Ouvertes;
 };
+
+// A caption as read, without its Alt letter's marker ("&&" is an ampersand).
+inline QString SansLettre(QString Texte)
+{
+    return Texte.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+}
 
 // Every check started by a window is over (a worker left running would
 // outlive the test).

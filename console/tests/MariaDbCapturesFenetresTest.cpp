@@ -220,7 +220,7 @@ TEST_F(MariaDbCapturesFenetres, RibbonMenusAndGroupedEditionsLightAndDark)
         // A submenu opened beside its item.
         const auto sousMenu = [](QMenu* Menu, const QString& Texte) -> QMenu* {
             for (QAction* a : Menu->actions())
-                if (a->text() == Texte && a->menu()) {
+                if (qeltest::SansLettre(a->text()) == Texte && a->menu()) {
                     Menu->setActiveAction(a);
                     const QRect item = Menu->actionGeometry(a);
                     a->menu()->popup(Menu->mapToGlobal(item.topRight()));

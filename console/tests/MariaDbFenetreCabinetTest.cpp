@@ -319,7 +319,7 @@ TEST_F(MariaDbFenetreCabinet, SortAndRefreshAreRestoredAtShowingAndWrittenAtClos
     QStringList coches;
     for (QAction* a : f.MenuRafraichissement()->actions())
         if (a->isChecked())
-            coches << a->text();
+            coches << qeltest::SansLettre(a->text());
     EXPECT_EQ(coches, QStringList{"1 minute"});
     EXPECT_TRUE(f.TimerRafraichir()->isActive());
     EXPECT_EQ(f.TimerRafraichir()->interval(), 60000);
@@ -351,7 +351,7 @@ TEST_F(MariaDbFenetreCabinet, SortAndRefreshAreRestoredAtShowingAndWrittenAtClos
     EXPECT_EQ(f.GrilleDossiers()->currentIndex().row(), 1);
 
     for (QAction* a : f.MenuRafraichissement()->actions())
-        if (a->text() == QStringLiteral("5 minutes"))
+        if (qeltest::SansLettre(a->text()) == QStringLiteral("5 minutes"))
             a->trigger();
     f.close();
     EXPECT_EQ(QELRegistre::LireValeur(HKEY_CURRENT_USER, cle, "AdvColumnGridDossierTri").toInt(),
@@ -365,16 +365,16 @@ TEST_F(MariaDbFenetreCabinet, TheRibbonCarriesTheHomeMenusAndThePlacementIsKeptF
     Installer({"DOS001"});
     TFenetre& f = Ouvrir();
     ASSERT_EQ(f.Ruban()->NombrePages(), 1);
-    EXPECT_EQ(f.Ruban()->Onglets()->tabText(0), QStringLiteral("    Accueil    "));
+    EXPECT_EQ(qeltest::SansLettre(f.Ruban()->Onglets()->tabText(0)), QStringLiteral("    Accueil    "));
     QStringList boutons;
     TQELMenuBouton* quitter = nullptr;
     for (TQELMenuBouton* b : f.Ruban()->ConteneurPage(0)->findChildren<TQELMenuBouton*>()) {
         QStringList items;
         if (b->DropDownMenu())
             for (QAction* a : b->DropDownMenu()->actions())
-                items << a->text();
-        boutons << b->text() + u':' + items.join(u';');
-        if (b->text() == QStringLiteral("Quitter"))
+                items << qeltest::SansLettre(a->text());
+        boutons << qeltest::SansLettre(b->text()) + u':' + items.join(u';');
+        if (qeltest::SansLettre(b->text()) == QStringLiteral("Quitter"))
             quitter = b;
     }
     EXPECT_EQ(boutons,
@@ -617,7 +617,7 @@ TEST_F(MariaDbFenetreCabinet, AThreeButtonSelectorWithFiveFilesShowsHomeOneFileA
     const auto items = [&] {
         QStringList l;
         for (QAction* a : f.MenuVuesDossiers()->actions())
-            l << a->text() + (a->icon().isNull() ? "" : "*");
+            l << qeltest::SansLettre(a->text()) + (a->icon().isNull() ? "" : "*");
         return l;
     };
     EXPECT_EQ(legendes(), QStringList({"Accueil", "DOS001", "Autres dossiers ouverts..."}));

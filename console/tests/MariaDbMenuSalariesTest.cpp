@@ -93,7 +93,7 @@ protected:
         for (int e = 0; e < R::NbElements; ++e) {
             QAction* a = m.Action(static_cast<R::TElement>(e));
             if (a->isVisible())
-                items << (a->isSeparator() ? u"-"_s : a->text());
+                items << (a->isSeparator() ? u"-"_s : qeltest::SansLettre(a->text()));
         }
         return items.join(u'|');
     }

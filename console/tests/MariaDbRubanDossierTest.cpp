@@ -50,7 +50,7 @@ QAction* Item(QMenu* Menu, const QString& Chemin)
     for (qsizetype i = 0; i < etapes.size(); ++i) {
         QAction* trouve = nullptr;
         for (QAction* a : Menu->actions())
-            if (a->text() == etapes[i])
+            if (qeltest::SansLettre(a->text()) == etapes[i])
                 trouve = a;
         if (!trouve)
             return nullptr;
@@ -170,7 +170,7 @@ TEST_F(MariaDbRubanDossier, TheRestoreLockKeepsEachOfTheFiveMenusShut)
     Paie(u"INSERT INTO PARAM_DOSSIER (PD_CLE, PD_VALEUR) VALUES ('BLOQUE_ACCES_RESTAU', '1')"_s);
     for (const auto& b : Boutons) {
         SCOPED_TRACE(b.Nom);
-        EXPECT_EQ(b.Bouton->text(), QString::fromUtf8(b.Nom));
+        EXPECT_EQ(qeltest::SansLettre(b.Bouton->text()), QString::fromUtf8(b.Nom));
         qeltest::MessagesCaptures messages;
         QTest::mouseClick(b.Bouton, Qt::LeftButton);
         EXPECT_EQ(messages.Messages, QStringList{TRubanDossier::MessageRestaurationEnCours});
@@ -322,7 +322,7 @@ TEST_F(MariaDbRubanDossier, WebPayrollAccessOpensTheFilesUrlOrSaysWhereToSetIt)
         EXPECT_TRUE(messages.Messages.isEmpty());
     }
     EXPECT_EQ(urls.Ouvertes, QList<QUrl>{QUrl(u"https://paie.example.test/dossier?code=DOS001"_s)});
-    EXPECT_EQ(vue->RubanDossier()->BoutonVoirDossier()->text(), u"Veronde"_s);
+    EXPECT_EQ(qeltest::SansLettre(vue->RubanDossier()->BoutonVoirDossier()->text()), u"Veronde"_s);
     EXPECT_EQ(vue->RubanDossier()->ActionVeronde()->text(), u"Accès Veronde"_s);
 
     Cabinet->UrlDossier.clear();

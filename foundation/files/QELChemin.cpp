@@ -64,7 +64,16 @@ QString QELChemin::GetCheminTemp()
 
 QString QELChemin::CheminBureau()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString bureau = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return !bureau.isEmpty() && QFileInfo(bureau).isDir() ? bureau : CheminDocuments();
+}
+
+QString QELChemin::CheminDocuments()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir()
+        ? documents
+        : QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
 }
 
 bool QELChemin::CheminEstRelatif(const QString& Chemin)

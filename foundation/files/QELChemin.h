@@ -14,8 +14,13 @@ public:
     // a folder of mode 0700 under the system's temporary folder, owned by
     // this user (made on first use). Empty when it cannot be made.
     static QString GetCheminTemp();
-    // The user's desktop folder; empty when the system gives none.
+    // The user's desktop folder; where it does not exist (many Linux
+    // desktops have none), CheminDocuments: a default folder for the files
+    // the user saves must be one the file chooser can open.
     static QString CheminBureau();
+    // The user's documents folder, else the home folder when it does not
+    // exist: where file choosers start, never the process's working folder.
+    static QString CheminDocuments();
     // True for "\x" (relative to the current drive) and for anything that
     // begins with "."; false for "C:\", "\\server" and this system's root "/".
     static bool CheminEstRelatif(const QString& Chemin);

@@ -81,6 +81,9 @@ std::unique_ptr<QMessageBox> TMessageDlgFenetre::CreerBoite(const QString& AMess
             boite->setIconPixmap(image);
     }
     boite->setText(AMessage);
+    // A message is read, and copied: an address to open by hand, an error
+    // to pass on.
+    boite->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QAbstractButton* parDefaut = nullptr;
     QAbstractButton* echappement = nullptr;
     for (int b = mbYes; b <= mbClose; ++b) {

@@ -1,5 +1,6 @@
 #include "ui/grids/DBGrid.h"
 
+#include "ui/grids/ClavierGrille.h"
 #include "ui/grids/ElargisseurColonnes.h"
 #include "ui/grids/QELGrid.h"
 #include "ui/theme/DataModuleTheme.h"
@@ -25,6 +26,8 @@ TDBGrid::TDBGrid(QWidget* Parent) : QTableView(Parent), FModele(new TDBGridModel
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab follows dgTabs; Ctrl+Tab always leaves the grid.
+    ClavierGrille::Installer(this, {.TabQuitte = false});
     FModele->SurDeplacement = [this](int Ligne) { SuivreDataSet(Ligne); };
     // Free width goes to the columns whose text is cut.
     new TElargisseurColonnes(this);

@@ -7,7 +7,9 @@
 #include "ui/theme/QELUtilsStyle.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -213,12 +215,20 @@ void TQELMenu::SetMenuUtilisateur(TQELMenuPopUpUtilisateur* Menu)
         // Reached with Tab like any button; Space opens the menu.
         FBoutonUtilisateur->setFocusPolicy(Qt::TabFocus);
         FBoutonUtilisateur->setAccessibleName(QStringLiteral("Menu de l'utilisateur"));
-        FBoutonUtilisateur->setToolTip(QStringLiteral("Menu de l'utilisateur"));
+        FBoutonUtilisateur->setToolTip(QStringLiteral("Menu de l'utilisateur (%1)")
+                                           .arg(RaccourciMenuUtilisateur().toString(QKeySequence::NativeText)));
+        FBoutonUtilisateur->installEventFilter(this);
         FBoutonUtilisateur->setCursor(Qt::PointingHandCursor);
         FBoutonUtilisateur->setFixedSize(MettreAEchelle(FForm, HauteurBarre), MettreAEchelle(FForm, HauteurBarre));
         FBoutonUtilisateur->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
         barre->Boutons->addWidget(FBoutonUtilisateur);
         connect(FBoutonUtilisateur, &QToolButton::clicked, this, &TQELMenu::AfficherMenuUtilisateur);
+        FActionMenuUtilisateur = new QAction(QStringLiteral("Menu de l'utilisateur"), FForm);
+        FActionMenuUtilisateur->setObjectName(QStringLiteral("ActionMenuUtilisateur"));
+        FActionMenuUtilisateur->setShortcut(RaccourciMenuUtilisateur());
+        FActionMenuUtilisateur->setShortcutContext(Qt::WindowShortcut);
+        FForm->addAction(FActionMenuUtilisateur);
+        connect(FActionMenuUtilisateur, &QAction::triggered, this, &TQELMenu::AfficherMenuUtilisateur);
     }
     Menu->SurChangerInfosUtilisateur = [this] { ActualiserImageUtilisateur(); };
     ActualiserImageUtilisateur();
@@ -307,6 +317,15 @@ bool TQELMenu::eventFilter(QObject* Objet, QEvent* Evenement)
         return false;
     }
     const QEvent::Type type = Evenement->type();
+    if (Objet == FBoutonUtilisateur && type == QEvent::KeyPress) {
+        // A tool button answers Space only; the user menu opens on Enter too.
+        const int cle = static_cast<QKeyEvent*>(Evenement)->key();
+        if (cle == Qt::Key_Return || cle == Qt::Key_Enter) {
+            AfficherMenuUtilisateur();
+            return true;
+        }
+        return false;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
         return false;
     auto* controle = qobject_cast<QWidget*>(Objet);

@@ -11,6 +11,7 @@
 // anything that is not a window, Form() stays null and nothing happens.
 
 #include <QImage>
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 
@@ -23,6 +24,8 @@ class TQELMenu : public QObject
     Q_OBJECT
 
 public:
+    static QKeySequence RaccourciMenuUtilisateur() { return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U); }
+
     explicit TQELMenu(QObject* Owner);
 
     QWidget* Form() const;
@@ -37,7 +40,8 @@ public:
 
     // Out of line: the header only declares the menu and widget classes.
     TQELMenuPopUpUtilisateur* MenuUtilisateur() const;
-    // Puts the user button in the band; its click shows the menu, and the
+    // Puts the user button in the band; its click, Enter or Space on it and
+    // RaccourciMenuUtilisateur anywhere in the window show the menu, and the
     // picture follows the menu's user details.
     void SetMenuUtilisateur(TQELMenuPopUpUtilisateur* Menu);
     void ActualiserImageUtilisateur();
@@ -62,6 +66,7 @@ private:
     QPointer<QWidget> FForm;
     QWidget* FBarreTitre = nullptr;
     QToolButton* FBoutonUtilisateur = nullptr;
+    class QAction* FActionMenuUtilisateur = nullptr;
     QPointer<TQELMenuPopUpUtilisateur> FMenuUtilisateur;
     QImage FImageUtilisateur;
     QString FTitre;

@@ -1,6 +1,7 @@
 #include "ui/menus/QELMenuBouton.h"
 
 #include "ui/menus/EchelleMenu.h"
+#include "ui/menus/LettresMenu.h"
 #include "ui/menus/QELMenuRuban.h"
 #include "ui/menus/QELMenuUtil.h"
 #include "ui/theme/DataModuleTheme.h"
@@ -79,8 +80,11 @@ void TQELMenuBouton::SetDropDownMenu(QMenu* Menu)
     if (FDropDownMenu)
         disconnect(FDropDownMenu, nullptr, this, nullptr);
     FDropDownMenu = Menu;
-    if (FDropDownMenu)
+    if (FDropDownMenu) {
         connect(FDropDownMenu, &QMenu::aboutToHide, this, [this] { TickOuvertureMenu = MaintenantMs(); });
+        // Its entries are reached by their Alt letters once it is open.
+        LettresMenu::AttribuerAChaqueOuverture(FDropDownMenu);
+    }
     update();
 }
 

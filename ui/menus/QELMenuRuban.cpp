@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,7 +54,8 @@ protected:
     {
         QFont gras = font();
         gras.setBold(true);
-        return QSize(QFontMetrics(gras).horizontalAdvance(tabText(Index)) + MettreAEchelle(this, 16),
+        return QSize(QFontMetrics(gras).size(Qt::TextSingleLine | Qt::TextShowMnemonic, tabText(Index)).width()
+                         + MettreAEchelle(this, 16),
                      MettreAEchelle(this, HauteurOnglets));
     }
     void paintEvent(QPaintEvent*) override
@@ -97,7 +99,9 @@ private:
         police.setBold(Actif);
         Canvas.setFont(police);
         Canvas.setPen(Couleurs.Texte);
-        Canvas.drawText(r.adjusted(0, 2, 0, 0), Qt::AlignCenter | Qt::TextSingleLine, tabText(Index).trimmed());
+        // "&" marks the tab's Alt letter: underlined, not drawn.
+        Canvas.drawText(r.adjusted(0, 2, 0, 0), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
+                        tabText(Index).trimmed());
     }
 };
 
@@ -585,10 +589,59 @@ bool TQELMenuRuban::EstAuRuban(const QWidget* Controle) const
     return false;
 }
 
+TQELMenuRuban* TQELMenuRuban::RubanProche(QWidget* Controle)
+{
+    // The innermost container holding a shown ribbon: a client file's view
+    // inside a window reaches its own ribbon, not the window's.
+    for (QWidget* w = Controle; w; w = w->parentWidget()) {
+        for (QObject* enfant : w->children())
+            if (auto* ruban = qobject_cast<TQELMenuRuban*>(enfant); ruban && ruban->isVisible())
+                return ruban;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+void TQELMenuRuban::AtteindreOuQuitter(QWidget* Depuis)
+{
+    if (isAncestorOf(Depuis) || (FZonePages && FZonePages->isAncestorOf(Depuis))) {
+        // Back to where the user was before.
+        QWidget* retour = FFocusAvantRuban;
+        // Without one, the first control after the ribbon that takes Tab.
+        for (QWidget* w = FOnglets->nextInFocusChain(); !retour && w && w != FOnglets; w = w->nextInFocusChain())
+            if (!EstAuRuban(w) && w->window() == window() && (w->focusPolicy() & Qt::TabFocus) && w->isVisible()
+                && w->isEnabled())
+                retour = w;
+        if (retour && retour->isVisible() && retour->isEnabled())
+            retour->setFocus(Qt::ShortcutFocusReason);
+        if (FEtatRuban == terFlottant && FFlottantOuvert)
+            FermerFlottant();
+        return;
+    }
+    FFocusAvantRuban = Depuis;
+    if (FEtatRuban == terFlottant && !FFlottantOuvert)
+        BasculerEtat(false);
+    FOnglets->setFocus(Qt::ShortcutFocusReason);
+}
+
 bool TQELMenuRuban::eventFilter(QObject* Objet, QEvent* Evenement)
 {
     if (Evenement->type() == QEvent::Resize && Objet == FPages->currentWidget()) {
         AjusterDefilement();
+        return false;
+    }
+    if (Evenement->type() == QEvent::KeyPress) {
+        // F6 (or F10) goes to the ribbon and back, from wherever the focus
+        // is in the window; the nearest ribbon alone answers.
+        auto* touche = static_cast<QKeyEvent*>(Evenement);
+        auto* controle = qobject_cast<QWidget*>(Objet);
+        if ((touche->key() == Qt::Key_F6 || touche->key() == Qt::Key_F10)
+            && (touche->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && controle
+            && controle == QApplication::focusWidget() && RubanProche(controle) == this) {
+            AtteindreOuQuitter(controle);
+            return true;
+        }
         return false;
     }
     if (Evenement->type() != QEvent::MouseButtonPress || !FFlottantOuvert || FEtatRuban != terFlottant)

@@ -164,6 +164,12 @@ public:
     // content while a floating ribbon is open.
     QWidget* ZonePages() const { return FZonePages; }
 
+    // F6 and F10 from anywhere in the window give the keyboard to the
+    // ribbon nearest the focused control (its tabs; Tab then walks its
+    // buttons), and from the ribbon back to where it was.
+    static TQELMenuRuban* RubanProche(QWidget* Controle);
+    void AtteindreOuQuitter(QWidget* Depuis);
+
     bool eventFilter(QObject* Objet, QEvent* Evenement) override;
 
 protected:
@@ -193,6 +199,7 @@ private:
     QToolButton* FDecalGauche;
     QToolButton* FDecalDroite;
     QPointer<QWidget> FParentMenu;
+    QPointer<QWidget> FFocusAvantRuban;
     bool FAcrylic = false;
     bool FFlottantOuvert = false;
     bool FFermetureFlottant = false;

@@ -1,6 +1,7 @@
 #include "ui/stringgrids/QELCustomStringGrid.h"
 
 #include "foundation/runtime/SysUtils.h"
+#include "ui/grids/ClavierGrille.h"
 #include "ui/grids/ElargisseurColonnes.h"
 #include "ui/stringgrids/FormChoixListe.h"
 #include "ui/theme/CouleursKit.h"
@@ -106,6 +107,8 @@ TQELCustomStringGrid::TQELCustomStringGrid(QWidget* Parent) : QTableView(Parent)
     setSelectionMode(SingleSelection);
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
     setTabKeyNavigation(false);
+    // Tab walks the cells (event()); Ctrl+Tab leaves the grid.
+    ClavierGrille::Installer(this, {.TabQuitte = false});
     // Free width goes to the columns whose text is cut.
     new TElargisseurColonnes(this);
 }
@@ -265,10 +268,10 @@ void TQELCustomStringGrid::AjouterBarreDeProgession(QPainter& Canvas, int ACol, 
     if (maximum <= 0)
         return;
     const double ratio = static_cast<double>(GetInts(ACol, ARow)) / maximum;
-    const TColor barre = EstThemeSombre ? QELUtilsStyle::ObtenirNegatifCouleur(0xBFD3AD) : 0xBFD3AD;
-    // The light frame is the light theme's window text (black), so that it
-    // reads on the light bar in a dark theme too.
-    const TColor cadre = EstThemeSombre ? QELUtilsStyle::ObtenirNegatifCouleur(clBlack) : clBlack;
+    // The theme's bar: its text and frame read on the bar and on the cell.
+    const TCouleurKit couleurs = TCouleursKit::Couleur(ekBarreProgression, EstThemeSombre);
+    const TColor barre = couleurs.Fond;
+    const TColor cadre = couleurs.Texte;
     const QRect boite = Rect.adjusted(3, 3, -3, -3);
     Canvas.save();
     Canvas.setPen(VersQColor(cadre));
@@ -455,8 +458,7 @@ void TQELStringGridDelegue::paint(QPainter* Painter, const QStyleOptionViewItem&
         coche.state = QStyle::State_Enabled | (FGrille->GetBooleans(col, ligne) ? QStyle::State_On : QStyle::State_Off);
         FGrille->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &coche, Painter, FGrille);
     } else if (nature == ncBarreProgress) {
-        // The grid draws its bars in the light colours, whatever the theme.
-        FGrille->AjouterBarreDeProgession(*Painter, col, ligne, r, false);
+        FGrille->AjouterBarreDeProgession(*Painter, col, ligne, r, QELUtilsTheme::ThemeSombreActif());
     } else {
         Painter->setPen(texte);
         Painter->drawText(r.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -152,7 +152,9 @@ double Contraste(TColor A, TColor B)
 
 TEST_F(CouleursNommees, EveryTextOfTheColourTablesReadsOnItsBackground)
 {
-    const char* const noms[] = {"even row", "group title", "search edit", "Boolean cell", "calculator", "cell"};
+    const char* const noms[] = {"even row",   "group title", "search edit",  "Boolean cell",
+                                "calculator", "cell",        "progress bar", "group band"};
+    static_assert(std::size(noms) == std::size(TCouleursKit::Elements));
     for (const bool sombre : {false, true}) {
         ObtenirThemeDataModule()->AppliquerTheme(tasPaie, sombre, false);
         const TStyleTheme* style = TStyleManager::ActiveStyle();

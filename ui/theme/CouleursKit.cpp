@@ -28,6 +28,10 @@ constexpr TLigne Table[] = {
     {ekCalculatrice, {0x80FF00, 0x000000}, {0x3A5A1E, 0xFFFFFF}},
     // a plain grid cell, as the two styles paint it
     {ekCellule, {0xFFFFFF, 0x000000}, {0x1F1F1F, 0xF0F0F0}},
+    // a progress bar's filled part: the pale green; a dark green
+    {ekBarreProgression, {0xBFD3AD, 0x000000}, {0x2E5A3A, 0xF0F0F0}},
+    // a group's band: the same green; a dark green one step above the cells
+    {ekBandeGroupe, {0xBFD3AD, 0x000000}, {0x2A4A32, 0xF0F0F0}},
 };
 
 } // namespace

@@ -2,7 +2,10 @@
 // The backgrounds the kit paints on its own (beyond the style's cells,
 // edits and panels) and the text drawn on each, with a light and a dark
 // value: even rows of the typed grids, group title rows, search and key
-// edits, ticked Boolean cells, the amount edit in calculator mode; and the
+// edits, ticked Boolean cells, the amount edit in calculator mode, the
+// filled part of the typed grids' progress bars (its text and frame in the
+// text colour), the band of a grid's group rows (an establishment over its
+// employees); and the
 // amount colours drawn on the grid cells. Each pair reads at a contrast of
 // 4.5 to 1 or more in both themes.
 
@@ -16,6 +19,8 @@ enum TElementKit
     ekCelluleBooleen,
     ekCalculatrice,
     ekCellule,
+    ekBarreProgression,
+    ekBandeGroupe,
 };
 
 struct TCouleurKit
@@ -29,8 +34,8 @@ class TCouleursKit
 public:
     TCouleursKit() = delete;
 
-    static constexpr TElementKit Elements[] = {ekLignePaire,     ekTitreGroupe,  ekSaisieCle,
-                                               ekCelluleBooleen, ekCalculatrice, ekCellule};
+    static constexpr TElementKit Elements[] = {ekLignePaire,   ekTitreGroupe, ekSaisieCle,        ekCelluleBooleen,
+                                               ekCalculatrice, ekCellule,     ekBarreProgression, ekBandeGroupe};
 
     // The element's colours in the theme in force.
     static TCouleurKit Couleur(TElementKit Element);
