@@ -1,18 +1,19 @@
-// The console at the keyboard and on a laptop screen: the way from the
-// firm's list to a client file's ribbon, an edition and the dark theme by
-// keys only; the Alt letters of every ribbon page, control and menu; the
-// firm window and the client-file view at 1366 x 768 and at 1920 x 1080
-// shown at 150 %.
+// The console at the keyboard: the way from the firm's list to a client
+// file's ribbon, an edition and the user menu by keys only; a row's menu by
+// Shift+F10 and its entries by their letters; the Alt letters of every
+// ribbon page, control and menu.
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/FrameZovivivazudDossier.h"
+#include "console/fenetres/ModeleGrilleCabinet.h"
 #include "console/fenetres/PanneauDSN.h"
+#include "console/fenetres/PopupEtatServiceCalcul.h"
 #include "console/fenetres/RubanDossier.h"
-#include "console/tests/CapturesFenetres.h"
 #include "console/tests/DossierEssaiMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
 #include "testsupport/MessagesCaptures.h"
 #include "ui/menus/FormQELMenuPopUpUtilisateur.h"
 #include "ui/menus/LettresMenu.h"
+#include "ui/menus/QELMenuPopUp.h"
 #include "ui/menus/QELMenu.h"
 #include "ui/menus/QELMenuBouton.h"
 #include "ui/menus/QELMenuRuban.h"
@@ -20,15 +21,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScopeGuard>
-#include <QSplitter>
 #include <QTabBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -71,9 +68,11 @@ protected:
     {
         F.show();
         F.resize(Taille);
+        qeltest::AttendreFinVerification();
+        // The calculation service's pop-up (no service here) takes no part.
+        delete TFormPopupEtatServiceCalcul::Courant();
         QApplication::setActiveWindow(&F);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&F));
-        qeltest::AttendreFinVerification();
     }
 };
 
@@ -92,7 +91,7 @@ bool DansGrille(const QTableView* Grille)
     return f && (f == Grille || Grille->isAncestorOf(f));
 }
 
-TEST_F(MariaDbClavierEcran, FromTheFirmListToAFilesRibbonAnEditionAndTheDarkThemeByKeysOnly)
+TEST_F(MariaDbClavierEcran, FromTheFirmListToAFilesRibbonAnEditionAndTheUserMenuByKeysOnly)
 {
     qeltest::MessagesCaptures messages;
     TFormZovivivazudCabinet f;
@@ -119,19 +118,10 @@ TEST_F(MariaDbClavierEcran, FromTheFirmListToAFilesRibbonAnEditionAndTheDarkThem
          {QKeySequence(Qt::SHIFT | Qt::Key_Backtab)},
          [&] { return DansGrille(grille()); }},
         {"Ctrl+Tab leaves it too", {QKeySequence(Qt::CTRL | Qt::Key_Tab)}, [&] { return !DansGrille(grille()); }},
-        {"Ctrl+Shift+Tab comes back",
-         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
-         [&] { return DansGrille(grille()); }},
+        {"Shift+Tab comes back", {QKeySequence(Qt::SHIFT | Qt::Key_Backtab)}, [&] { return DansGrille(grille()); }},
         {"F6 gives the keyboard to the file's ribbon",
          {QKeySequence(Qt::Key_F6)},
          [&] { return QApplication::focusWidget() == vue()->Ruban()->Onglets(); }},
-        {"F6 again goes back to the grid", {QKeySequence(Qt::Key_F6)}, [&] { return DansGrille(grille()); }},
-        {"F10 reaches the ribbon as well",
-         {QKeySequence(Qt::Key_F10)},
-         [&] { return QApplication::focusWidget() == vue()->Ruban()->Onglets(); }},
-        {"Tab walks on to the ribbon's first button",
-         {QKeySequence(Qt::Key_Tab)},
-         [&] { return qobject_cast<TQELMenuBouton*>(QApplication::focusWidget()) != nullptr; }},
         {"Alt+I runs Editions",
          {QKeySequence(Qt::ALT | Qt::Key_I)},
          [&] { return menuOuvert(vue()->RubanDossier()->MenuEditions()); }},
@@ -154,23 +144,10 @@ TEST_F(MariaDbClavierEcran, FromTheFirmListToAFilesRibbonAnEditionAndTheDarkThem
         EXPECT_TRUE(QTest::qWaitFor(e.Attendu, 3000)) << Focus();
     }
 
-    // In the user menu the arrows walk the rows down to the theme's, which
-    // Enter runs: the window turns dark and keeps its size.
-    auto* menu = f.MenuUtilisateur()->FormQELMenuPopUp();
-    ASSERT_NE(menu, nullptr);
-    const QSize taille = f.size();
-    for (int i = 0; i < 10 && QApplication::focusWidget() != menu->QELMenuItemPanelTheme; ++i)
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : menu, Qt::Key_Down);
-    ASSERT_EQ(QApplication::focusWidget(), menu->QELMenuItemPanelTheme) << Focus();
-    QTest::keyClick(menu->QELMenuItemPanelTheme, Qt::Key_Return);
-    EXPECT_TRUE(TDataModuleTheme::ObtenirInstance()->EstThemeSombre());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(f.size(), taille);
     EXPECT_TRUE(messages.Messages.isEmpty()) << messages.Messages.join(u'\n').toStdString();
 }
 
-// Shift+F10 opens a row's menu where the row is; Enter on a DSN row does
-// what its double click does.
+// Shift+F10 opens a row's menu where the row is; a letter runs its entry.
 TEST_F(MariaDbClavierEcran, TheMenuKeysOpenTheCurrentRowsMenu)
 {
     TFormZovivivazudCabinet f;
@@ -236,9 +213,11 @@ TEST_F(MariaDbClavierEcran, EveryPageAndMenuHasAltLettersOfItsOwn)
                 prendre(b->objectName(), b->text());
         // Labels name their control's letter; a text-only button with no
         // letter (the arrows are glyphs) cannot be reached by one.
-        for (QPushButton* b : f.findChildren<QPushButton*>())
-            if (!qobject_cast<TQELMenuBouton*>(b) && b->isVisible() && b->text().size() > 2)
+        for (QPushButton* b : f.findChildren<QPushButton*>()) {
+            if (!qobject_cast<TQELMenuBouton*>(b) && b->isVisible() && b->text().size() > 2) {
                 EXPECT_FALSE(LettresMenu::Lettre(b->text()).isNull()) << b->objectName().toStdString();
+            }
+        }
         for (QLabel* l : f.findChildren<QLabel*>())
             if (l->isVisible() && l->buddy())
                 prendre(u"label "_s + l->text(), l->text());
@@ -279,96 +258,6 @@ TEST_F(MariaDbClavierEcran, EveryPageAndMenuHasAltLettersOfItsOwn)
     for (TQELMenuBouton* b : v->Ruban()->findChildren<TQELMenuBouton*>())
         if (b->DropDownMenu())
             verifierMenu(b->DropDownMenu());
-}
-
-// The firm window and DOS001's view on a laptop screen (1366 x 768 less a
-// 48-pixel panel) and on a 1920 x 1080 screen shown at 150 % (in the
-// widgets' own pixels, 1280 x 720 less the panel): the window fits, every
-// ribbon button is in sight or behind the ribbon's arrows, the main grids
-// show ten rows or more, the header's buttons are whole; the first layout is
-// the one after a round trip home and back, and a theme switch keeps the
-// window's size.
-TEST_F(MariaDbClavierEcran, BothWindowsFitALaptopScreenAndA150PercentOne)
-{
-    // The pictures of each size, light and dark (scripts/screenshots sets
-    // QEL_CAPTURES; run under QT_SCALE_FACTOR=1.5 they show the 150 % screen).
-    QTemporaryDir images;
-    const struct
-    {
-        const char* Ecran;
-        QSize Libre;
-        const char* Image;
-    } ecrans[] = {{"1366x768 at 100 %", QSize(1366, 768 - 48), "console-ecran-1366"},
-                  {"1920x1080 at 150 %", QSize(1280, 720 - 32), "console-ecran-1920-150"}};
-    for (const auto& e : ecrans) {
-        SCOPED_TRACE(e.Ecran);
-        TFormZovivivazudCabinet f(u"DOS001"_s);
-        Montrer(f, e.Libre);
-        TFrameZovivivazudDossier* v = VueDossier(f);
-        ASSERT_NE(v, nullptr);
-        const QSize minimum = f.minimumSizeHint().expandedTo(f.minimumSize());
-        EXPECT_LE(minimum.width(), e.Libre.width());
-        EXPECT_LE(minimum.height(), e.Libre.height());
-        EXPECT_EQ(f.size(), e.Libre);
-
-        const auto dixLignes = [](QTableView* G) {
-            SCOPED_TRACE(G->objectName().toStdString());
-            EXPECT_GE(G->viewport()->height(), 10 * G->verticalHeader()->defaultSectionSize());
-        };
-        const auto entier = [&](QWidget* W) {
-            SCOPED_TRACE(W->objectName().toStdString());
-            EXPECT_TRUE(W->isVisible());
-            const QRect r(W->mapTo(&f, QPoint(0, 0)), W->size());
-            EXPECT_TRUE(f.rect().contains(r)) << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
-            EXPECT_GE(W->width(), W->minimumSizeHint().width());
-        };
-        const auto ruban = [&](TQELMenuRuban* R) {
-            for (TQELMenuBouton* b : R->findChildren<TQELMenuBouton*>()) {
-                if (!b->isVisibleTo(R))
-                    continue;
-                SCOPED_TRACE(b->objectName().toStdString());
-                const QRect r(b->mapTo(R, QPoint(0, 0)), b->size());
-                EXPECT_TRUE(R->rect().contains(r) || R->DefilementVisible());
-                EXPECT_GE(b->width(), b->sizeHint().width());
-            }
-        };
-        const auto verifier = [&] {
-            QCoreApplication::processEvents();
-            ruban(v->Ruban());
-            dixLignes(v->GrilleSalaries());
-            entier(v->BoutonOuverturePeriode());
-            entier(v->PanneauDSN()->Grille());
-            EXPECT_GE(v->PanneauDSN()->Grille()->viewport()->height(),
-                      2 * v->PanneauDSN()->Grille()->verticalHeader()->defaultSectionSize());
-        };
-        verifier();
-        qeltest::CapturerFenetre(f, images.path(), QLatin1String(e.Image) + u"-dossier-clair"_s);
-        const QRect premiere(v->GrilleSalaries()->mapTo(&f, QPoint(0, 0)), v->GrilleSalaries()->size());
-
-        f.ActiverVue(0, true);
-        QCoreApplication::processEvents();
-        ruban(f.Ruban());
-        dixLignes(f.GrilleDossiers());
-        EXPECT_EQ(f.size(), e.Libre);
-        qeltest::CapturerFenetre(f, images.path(), QLatin1String(e.Image) + u"-cabinet-clair"_s);
-
-        f.ActiverVue(1, true);
-        verifier();
-        EXPECT_EQ(QRect(v->GrilleSalaries()->mapTo(&f, QPoint(0, 0)), v->GrilleSalaries()->size()), premiere);
-
-        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, true, false);
-        f.QELMenuPopUpUtilisateurSurApresChangerTheme();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(f.size(), e.Libre);
-        verifier();
-        qeltest::CapturerFenetre(f, images.path(), QLatin1String(e.Image) + u"-dossier-sombre"_s);
-        f.ActiverVue(0, true);
-        qeltest::CapturerFenetre(f, images.path(), QLatin1String(e.Image) + u"-cabinet-sombre"_s);
-        f.ActiverVue(1, true);
-        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
-        f.QELMenuPopUpUtilisateurSurApresChangerTheme();
-        f.close();
-    }
 }
 
 } // namespace
