@@ -398,7 +398,7 @@ TEST_F(MariaDbRubanDossier, DocumentModelsFollowTheEngineAndTransfersTakeTheRows
 {
     auto vue = Ouvrir();
     TRubanDossier& r = *vue->RubanDossier();
-    QAction* documents = Item(r.MenuParam(), u"&Paramètrage documents..."_s);
+    QAction* documents = Item(r.MenuParam(), u"Paramètrage documents..."_s);
     ASSERT_NE(documents, nullptr);
     emit r.MenuParam()->aboutToShow();
     EXPECT_FALSE(documents->isEnabled());
