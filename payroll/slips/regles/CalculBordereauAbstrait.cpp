@@ -19,16 +19,11 @@ QString ChampContrat(TCalculBordereauAbstrait& Calc, const char* Nom)
     return Champ(Calc.GetTableCtt(), QLatin1String(Nom));
 }
 
-QString Jeton(int Colonne, int Rubrique)
-{
-    return QStringLiteral("F%1[%2]").arg(Colonne).arg(Rubrique);
-}
-
 void AjouterLigneStandard(TCalculBordereauAbstrait& Calc, const QString& CTP, const QString& Qualifiant, int Rubrique,
                           const TValeurLigne& TauxDecl)
 {
-    Calc.AjouterLigne(CTP, Qualifiant, Rubrique, Jeton(1, Rubrique), Jeton(2, Rubrique), Jeton(5, Rubrique), TauxDecl,
-                      Jeton(3, Rubrique), Jeton(6, Rubrique));
+    Calc.AjouterLigne(CTP, Qualifiant, Rubrique, JetonColonne(1, Rubrique), JetonColonne(2, Rubrique),
+                      JetonColonne(5, Rubrique), TauxDecl, JetonColonne(3, Rubrique), JetonColonne(6, Rubrique));
 }
 
 // A plain rule's rubrics, read once from its text ("2100 2140*": the star
@@ -67,6 +62,11 @@ void AppliquerRegleSimple(TCalculBordereauAbstrait& Calc, const TRegleBordereau&
 }
 
 } // namespace
+
+QString JetonColonne(int Colonne, int Rubrique)
+{
+    return QStringLiteral("F%1[%2]").arg(Colonne).arg(Rubrique);
+}
 
 QString TexteCTP(int CTP)
 {
@@ -110,7 +110,8 @@ void AjouterLigneRubrique(TCalculBordereauAbstrait& Calc, const QString& CTP, co
 void AjouterLigneRubriqueTauxCumule(TCalculBordereauAbstrait& Calc, const QString& CTP, const QString& Qualifiant,
                                     int Rubrique)
 {
-    AjouterLigneStandard(Calc, CTP, Qualifiant, Rubrique, QString(Jeton(2, Rubrique) + u'+' + Jeton(5, Rubrique)));
+    AjouterLigneStandard(Calc, CTP, Qualifiant, Rubrique,
+                         QString(JetonColonne(2, Rubrique) + u'+' + JetonColonne(5, Rubrique)));
 }
 
 bool RubriqueSousCode(TCalculBordereauAbstrait& Calc, int Rubrique, int CTP, int Qualifiant)

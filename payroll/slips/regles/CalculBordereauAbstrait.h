@@ -108,5 +108,7 @@ struct TRegleBordereau
 };
 const std::vector<TRegleBordereau>& ReglesBordereau();
 
+// The token of a payslip column of a rubric ("F3[4996]").
+QString JetonColonne(int Colonne, int Rubrique);
 // A code as the slip writes it: three digits ("096").
 QString TexteCTP(int CTP);

@@ -9,11 +9,6 @@ namespace {
 const QString Q920 = QStringLiteral("920");
 const QString Q921 = QStringLiteral("921");
 
-QString F(int Colonne, int Rubrique)
-{
-    return QStringLiteral("F%1[%2]").arg(Colonne).arg(Rubrique);
-}
-
 // The standard line of Rubrique under CTP/Qualifiant when the dictionary
 // declares it there for the contract.
 void SiDeclaree(TCalculBordereauAbstrait& Calc, int CTP, const QString& Qualifiant, int Rubrique)
@@ -39,15 +34,15 @@ void LigneSurBase(TCalculBordereauAbstrait& Calc, int CTP, const QString& Qualif
                   const TValeurLigne& TauxDecl)
 {
     const Currency base = X.Arrondi(2);
-    Calc.AjouterLigne(TexteCTP(CTP), Qualifiant, Rubrique, TValeurLigne::Valeur(base), F(2, Rubrique), F(5, Rubrique),
-                      TauxDecl, TValeurLigne::Montant(base, F(2, Rubrique)),
-                      TValeurLigne::Montant(base, F(5, Rubrique)));
+    Calc.AjouterLigne(TexteCTP(CTP), Qualifiant, Rubrique, TValeurLigne::Valeur(base), JetonColonne(2, Rubrique),
+                      JetonColonne(5, Rubrique), TauxDecl, TValeurLigne::Montant(base, JetonColonne(2, Rubrique)),
+                      TValeurLigne::Montant(base, JetonColonne(5, Rubrique)));
 }
 
 // A line on the exempted base F1[4995].
 QString SurBaseExoneree(int Colonne, int Rubrique)
 {
-    return QStringLiteral("((F1[4995] * %1) / 100)").arg(F(Colonne, Rubrique));
+    return QStringLiteral("((F1[4995] * %1) / 100)").arg(JetonColonne(Colonne, Rubrique));
 }
 
 } // namespace
@@ -107,7 +102,8 @@ void Regle100920(TCalculBordereauAbstrait& Calc)
         const Currency x = Calc.EvaluerFormule(QStringLiteral("F1[2100] - F1[4995]"));
         if (x > Currency{})
             for (const int r : {2100, 2122, 2144, 2155, 2160})
-                LigneSurBase(Calc, 100, Q920, r, x, r == 2144 ? TValeurLigne(F(5, 2144)) : TValeurLigne("0"));
+                LigneSurBase(Calc, 100, Q920, r, x,
+                             r == 2144 ? TValeurLigne(JetonColonne(5, 2144)) : TValeurLigne("0"));
         return;
     }
     SiDeclaree(Calc, 100, Q920, 2104);
@@ -196,7 +192,7 @@ void Regle726920(TCalculBordereauAbstrait& Calc)
     if (!EstDispositifPublicExonere(Calc) || EstRegimeComplementaire0103(Calc))
         return;
     for (const int r : {2100, 2122, 2144, 2155, 2160})
-        Calc.AjouterLigne(TexteCTP(726), Q920, r, "F1[4995]", "0", F(5, r), "0", "0", SurBaseExoneree(5, r));
+        Calc.AjouterLigne(TexteCTP(726), Q920, r, "F1[4995]", "0", JetonColonne(5, r), "0", "0", SurBaseExoneree(5, r));
 }
 
 void Regle726921(TCalculBordereauAbstrait& Calc)
@@ -211,8 +207,9 @@ void Regle727920(TCalculBordereauAbstrait& Calc)
     if (!EstDispositifPublicExonere(Calc) || !EstRegimeComplementaire0103(Calc))
         return;
     for (const int r : {2100, 2122, 2144, 2155, 2160})
-        Calc.AjouterLigne(TexteCTP(727), Q920, r, "F1[4995]", r == 2160 ? TValeurLigne("0") : TValeurLigne(F(2, r)),
-                          F(5, r), r == 2144 ? TValeurLigne(F(5, 2144)) : TValeurLigne("0"), SurBaseExoneree(2, r),
+        Calc.AjouterLigne(TexteCTP(727), Q920, r, "F1[4995]",
+                          r == 2160 ? TValeurLigne("0") : TValeurLigne(JetonColonne(2, r)), JetonColonne(5, r),
+                          r == 2144 ? TValeurLigne(JetonColonne(5, 2144)) : TValeurLigne("0"), SurBaseExoneree(2, r),
                           SurBaseExoneree(5, r));
 }
 
@@ -232,7 +229,7 @@ void Regle772920(TCalculBordereauAbstrait& Calc)
         return;
     }
     for (const int r : {2800, 2801, 2805})
-        if (Calc.EvaluerFormule(F(9, r)) != Currency::FromInt(1))
+        if (Calc.EvaluerFormule(JetonColonne(9, r)) != Currency::FromInt(1))
             AjouterLigneRubrique(Calc, TexteCTP(772), Q920, r);
 }
 
