@@ -30,6 +30,7 @@
 #include "dsn/bridge/facade/InternalGestionDsnCom.h"
 #include "dsn/bridge/module/ModuleQelDsn.h"
 #include "dsn/bridge/standin/composant/ComposantDsn.h"
+#include "dsn/screens/fenetre/FenetresDsnEcrans.h"
 #include "foundation/log/QELLog.h"
 #include "reports/designer/AssistantsConcepteur.h"
 #include "reports/designer/LienDLL.h"
@@ -67,6 +68,8 @@ TEditeurCommentairesRTF EditeurCommentairesRTF;
 // start until the end.
 TServicesConsoleDsn ServicesConsoleDsn;
 std::unique_ptr<TInternalGestionDsnCom> FacadeDsn;
+// The declaration window the facade opens.
+TFenetresDsnEcrans FenetresDsn;
 
 // The end of the process, in the reverse order of the start-up; Boucle
 // says whether the event loop may still run (not from within exit()).
@@ -91,6 +94,7 @@ void Liberer(bool Boucle)
     // The DSN environments still open (their services and connections)
     // before the server singleton and the bridge.
     TGestionDsnCom::Enregistrer(nullptr);
+    IFenetresDsn::Enregistrer(nullptr);
     FacadeDsn.reset();
     IServicesConsoleDsn::Enregistrer(nullptr);
     TServiceCalculQELPaie::EnregistrerSourceSession({});
@@ -198,6 +202,7 @@ int main(int argc, char** argv)
         // reads the console's folders, bases and accounts.
         IServicesConsoleDsn::Enregistrer(&ServicesConsoleDsn);
         FacadeDsn = std::make_unique<TInternalGestionDsnCom>();
+        IFenetresDsn::Enregistrer(&FenetresDsn);
         TGestionDsnCom::Enregistrer(FacadeDsn.get());
         // The window reports the production of its open files at closing.
         TFormZovivivazudCabinet::EnregistrerPousserProduction(&TAvancementProduction::PousserProductionDossier);

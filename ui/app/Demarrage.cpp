@@ -9,6 +9,7 @@
 #include "ui/controls/DataModuleRTF.h"
 #include "ui/macro/CouleurForcee.h"
 #include "ui/macro/QELMacro.h"
+#include "ui/theme/DataModuleImage.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -99,6 +100,7 @@ void TerminerApplication()
 {
     LibererMacro();
     TDataModuleRTF::LibererInstance();
+    TDataModuleImage::LibererInstance();
     FinaliserRepertoiresDivers();
     QELParametre::Finaliser();
     QELLog::Finaliser();

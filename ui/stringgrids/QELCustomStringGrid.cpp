@@ -300,9 +300,12 @@ TColor TQELCustomStringGrid::CouleurTexte(int ACol, int ARow) const
 {
     const TQELCustomStringGridColonne* c = Colonne(ACol);
     double v = 0;
+    TColor couleur = DepuisQColor(palette().color(QPalette::Text));
     if (c && EstNombre(c->Nature) && LireNombre(Cells(ACol, ARow), v))
-        return v < 0 ? QELUtilsTheme::ObtenirCouleurMontantNegatif() : QELUtilsTheme::ObtenirCouleurMontantPositif();
-    return DepuisQColor(palette().color(QPalette::Text));
+        couleur = v < 0 ? QELUtilsTheme::ObtenirCouleurMontantNegatif() : QELUtilsTheme::ObtenirCouleurMontantPositif();
+    if (SurGetCouleurTexte && ARow >= FixedRows())
+        SurGetCouleurTexte(const_cast<TQELCustomStringGrid&>(*this), ACol, ARow, couleur);
+    return couleur;
 }
 
 void TQELCustomStringGrid::EcrireTexteEdition(int ACol, int ARow, const QString& Texte)

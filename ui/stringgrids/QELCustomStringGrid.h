@@ -132,6 +132,9 @@ public:
     std::function<void(TQELCustomStringGrid&, int ACol, int ARow, bool& LectureSeule)> SurGetLectureSeule;
     std::function<void(TQELCustomStringGrid&, QPainter&, int ACol, int ARow, const QRect&)> SurCellDrawImage;
     std::function<void(TQELCustomStringGrid&, int ACol, int ARow)> SurCellClicImage;
+    // The text colour of a data cell, given the grid's own (amounts by sign,
+    // else the theme's text colour).
+    std::function<void(TQELCustomStringGrid&, int ACol, int ARow, TColor& Couleur)> SurGetCouleurTexte;
 
     // The editor's text is written back into a cell (edit-text path).
     virtual void EcrireTexteEdition(int ACol, int ARow, const QString& Texte);

@@ -1,3 +1,4 @@
+#include "ui/theme/DataModuleImage.h"
 #include "ui/theme/IconesTheme.h"
 #include "ui/theme/ReferentielImage.h"
 
@@ -132,6 +133,38 @@ TEST(IconesTest, RenderingsKeptApartBySetSizeAndColour)
             if (qAlpha(blanc.pixel(x, y)) == 255) {
                 EXPECT_EQ(blanc.pixel(x, y), qRgb(255, 255, 255));
             }
+}
+
+// The DSN screens' shared list: every index they draw (the tree's node
+// kinds, the frames' and window's buttons) names an icon of the table, drawn
+// in both sets; an index outside the list draws nothing.
+TEST(IconesTest, SharedImageListIndexesReachTheIconTable)
+{
+    const std::vector<int> attendus = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                       18, 19, 20, 21, 24, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40, 44, 51};
+    EXPECT_EQ(TImageListGlob::Index(), attendus);
+    for (bool sombre : {false, true}) {
+        const TCollectionIcones icones(sombre);
+        for (int index : attendus) {
+            SCOPED_TRACE(index);
+            const QString nom = TImageListGlob::NomIcone(index);
+            ASSERT_TRUE(TCollectionIcones::Contient(nom)) << nom.toStdString();
+            EXPECT_FALSE(icones.Fichier(nom, 16).isEmpty());
+        }
+    }
+    // The buttons that do opposite things never look alike.
+    for (auto [a, b] : std::vector<std::pair<int, int>>{{31, 32}, {32, 33}, {35, 36}, {4, 6}, {3, 4}, {44, 31}})
+        EXPECT_NE(TCollectionIcones::NomBreeze(TImageListGlob::NomIcone(a)),
+                  TCollectionIcones::NomBreeze(TImageListGlob::NomIcone(b)))
+            << a << " " << b;
+    for (int inconnu : {-1, 22, 39, 52, 1000}) {
+        EXPECT_TRUE(TImageListGlob::NomIcone(inconnu).isEmpty()) << inconnu;
+        EXPECT_TRUE(ImageListGlob().Icone(inconnu).isNull()) << inconnu;
+    }
+    EXPECT_FALSE(ImageListGlob().Icone(2).isNull());
+    EXPECT_TRUE(TDataModuleImage::Existe());
+    TDataModuleImage::LibererInstance();
+    EXPECT_FALSE(TDataModuleImage::Existe());
 }
 
 } // namespace

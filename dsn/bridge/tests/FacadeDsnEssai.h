@@ -13,7 +13,7 @@
 #include "dsn/bridge/facade/FenetresDsn.h"
 #include "dsn/bridge/facade/InternalGestionDsnCom.h"
 #include "dsn/bridge/facade/ServicesConsoleDsn.h"
-#include "dsn/bridge/tests/ServiceCTEssai.h"
+#include "testsupport/dsn/ServiceCTEssai.h"
 #include "dsn/model/cache/CacheQelPaie.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 // component's own data access and through the bridge data service
 // (CalculerVersementsOpsDeclarationCaisse with the body's entity).
 #include "dsn/bridge/standin/versements/CalculVersementsOps.h"
-#include "dsn/bridge/tests/DeclarationDsnEssai.h"
+#include "testsupport/dsn/DeclarationDsnEssai.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // over the stand-in component and its MariaDB bases: the same suite the
 // in-memory service passes, with a factory of its own.
 #include "dsn/bridge/service/ComposantCT.h"
-#include "dsn/bridge/tests/ServiceCTEssai.h"
+#include "testsupport/dsn/ServiceCTEssai.h"
 #include "testsupport/dsn/ConformiteServiceQelPaie.h"
 
 namespace {

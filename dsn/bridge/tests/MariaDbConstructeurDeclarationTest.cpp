@@ -2,7 +2,7 @@
 // bridge data service and a session cache.
 #include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
 #include "dsn/bridge/standin/donnees/ConstructeurDeclarationDsn.h"
-#include "dsn/bridge/tests/ServiceCTEssai.h"
+#include "testsupport/dsn/ServiceCTEssai.h"
 #include "dsn/model/cache/CacheQelPaie.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // through the service too).
 #include "dsn/bridge/standin/controle/ControleurDsn.h"
 #include "dsn/bridge/standin/regles/ReglesDsn.h"
-#include "dsn/bridge/tests/DeclarationDsnEssai.h"
+#include "testsupport/dsn/DeclarationDsnEssai.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The DSN reports of the bridge data service, written by the stand-in's
 // report service on the private MariaDB server: each a PDF file at its
 // temporary name, read back with pdfinfo and pdftotext.
-#include "dsn/bridge/tests/ServiceCTEssai.h"
+#include "testsupport/dsn/ServiceCTEssai.h"
 #include "foundation/files/QelGestionFichier.h"
 
 #include <QProcess>

@@ -1,6 +1,6 @@
 // The bridge data service's construction, connections and release, over the
 // stand-in component on the private MariaDB server.
-#include "dsn/bridge/tests/ServiceCTEssai.h"
+#include "testsupport/dsn/ServiceCTEssai.h"
 #include "dsn/model/valeurs/DatesDsn.h"
 #include "foundation/log/QELLog.h"
 

@@ -2,7 +2,7 @@
 // private MariaDB server: deletion, order numbers, default deposit point,
 // generation of DSN files by the component, read back, its failure, and the
 // control of the files written.
-#include "dsn/bridge/tests/DeclarationDsnEssai.h"
+#include "testsupport/dsn/DeclarationDsnEssai.h"
 #include "dsn/bridge/tests/FichierDsnLuEssai.h"
 #include "ui/wait/FormAttenteSansProgression.h"
 

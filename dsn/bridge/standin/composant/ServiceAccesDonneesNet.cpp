@@ -128,6 +128,10 @@ TTypeNet::TMethode Connexions(const QString& Nom)
         return [](TObjetNet& O, TCTStreamReader& A, TCTStreamWriter&) {
             Acces(O).OuvrirDsnsFinContrat(QStringLiteral("DsnFinContrat"), A.ReadInt64());
         };
+    if (Nom == u"RecupListeRechercheContactDsn")
+        return [](TObjetNet& O, TCTStreamReader&, TCTStreamWriter&) {
+            Acces(O).OuvrirContactsDistincts(QStringLiteral("ListeRechercheContactDsn"));
+        };
     if (Nom == u"PresenceDsnFinContrat" || Nom == u"PresenceDsnFinContratGeneree") {
         const bool generee = Nom.endsWith(u"Generee");
         return [generee](TObjetNet& O, TCTStreamReader& A, TCTStreamWriter& R) {

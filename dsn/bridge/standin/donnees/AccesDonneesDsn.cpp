@@ -326,6 +326,21 @@ void TAccesDonneesDsn::OuvrirDsnsFinContrat(const QString& NomEnsemble, qint64 C
                                    ConditionDsnContrat(ContratId, {QStringLiteral("02"), QStringLiteral("07")}));
 }
 
+void TAccesDonneesDsn::OuvrirContactsDistincts(const QString& NomEnsemble)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    const TTableDsn& t = *TablesBaseDsn::Table(u"ContactDsn");
+    const QString id = Nom(t.Id().Nom);
+    const QString nom = Nom(t.Colonne(u"Nom")->Nom);
+    std::vector<TEntite> lues =
+        Lire(t, QStringLiteral("%1 IN (SELECT MIN(%1) FROM %2 GROUP BY %3)").arg(id, Nom(t.Nom), nom));
+    std::stable_sort(lues.begin(), lues.end(), [](const TEntite& A, const TEntite& B) {
+        return A->Valeur(u"Nom").toString() < B->Valeur(u"Nom").toString();
+    });
+    FEnsembles[NomEnsemble] = std::move(lues);
+}
+
 bool TAccesDonneesDsn::PresenceDsnContrat(qint64 ContratId, const QStringList& Natures, bool Generee,
                                           const QString& Mois)
 {

@@ -75,6 +75,9 @@ public:
     void OuvrirDsnsAnnee(const QString& Nom, qint32 Annee);
     // The end-of-contract DSNs (natures 02 and 07) declaring the contract.
     void OuvrirDsnsFinContrat(const QString& Nom, qint64 ContratId);
+    // The contacts known to the file's declarations, each name once (the
+    // first stored of that name), ordered by name.
+    void OuvrirContactsDistincts(const QString& Nom);
     // Whether a DSN of those natures declares the contract (generated ones
     // only: those with a generation date; of a month: "YYYYMM").
     bool PresenceDsnContrat(qint64 ContratId, const QStringList& Natures, bool Generee = false,

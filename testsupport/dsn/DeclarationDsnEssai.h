@@ -10,7 +10,7 @@
 
 #include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
 #include "dsn/bridge/standin/donnees/ConstructeurDeclarationDsn.h"
-#include "dsn/bridge/tests/ServiceCTEssai.h"
+#include "testsupport/dsn/ServiceCTEssai.h"
 
 class TDeclarationDsnEssai
 {
@@ -35,8 +35,8 @@ public:
             return false;
         Base = Bases.NouvelleBaseDsn();
         Acces.ConnecterCommun(Bases.Adresse(), Bases.Commune, Bases.Serveur.User, Bases.Serveur.Password);
-        Acces.ConnecterDossier(Bases.Adresse(), Base, Bases.Serveur.User, Bases.Serveur.Password,
-                               Bases.Ini.fileName(), TBasesServiceCT::FichierBase("DSN.STRUCT"));
+        Acces.ConnecterDossier(Bases.Adresse(), Base, Bases.Serveur.User, Bases.Serveur.Password, Bases.Ini.fileName(),
+                               TBasesServiceCT::FichierBase("DSN.STRUCT"));
         Declaration = TConstructeurDeclarationDsn::Construire(Acces, Options);
         return true;
     }

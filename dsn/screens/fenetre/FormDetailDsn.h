@@ -1,0 +1,188 @@
+#pragma once
+// The declaration window: one DSN declaration of a client file as a tree of
+// its blocks (company, establishment with its bodies, contacts, tax data,
+// and every declared employee with contracts, payments and work
+// stoppages), the frame of the selected block on the right and the control
+// results of that block under it. A declaration changes only in state 10;
+// in any other state the window and its frames are read-only.
+//
+// The window creates its fourteen block frames once, in a fixed order, each
+// in its slot (a slot stays empty until its frame exists); it shows the
+// frame of the selected node's kind, loads it each time the node is
+// selected and validates the visible frames before the node changes, before
+// each window action and before it closes. A tree node holds the entity it
+// stands for by shared pointer.
+
+#include "dsn/model/cache/CacheQelPaie.h"
+#include "dsn/screens/resultats/FiltreResultatsCtrl.h"
+#include "ui/forms/FicheQel.h"
+
+#include <QTreeWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QToolButton;
+class TFrameBlocDsn;
+class TFrameContactDsn;
+class TPanelResultatsCtrl;
+
+// A node of the declaration tree: its kind (also its picture) and the
+// entity it stands for (none for a group node).
+class TNoeudDsn : public QTreeWidgetItem
+{
+public:
+    TNoeudDsn(int Genre, const QString& Texte, std::shared_ptr<TEntiteBase> Donnee);
+
+    int Genre() const { return FGenre; }
+    void SetGenre(int Genre);
+    TEntiteBase* Donnee() const { return FDonnee.get(); }
+    const std::shared_ptr<TEntiteBase>& PartageDonnee() const { return FDonnee; }
+    // The id of the entity, 0 without one (or without an id).
+    qint64 IdDonnee() const;
+
+private:
+    int FGenre;
+    std::shared_ptr<TEntiteBase> FDonnee;
+};
+
+class TFormDetailDsn : public TFicheQel
+{
+    Q_OBJECT
+
+public:
+    static inline const QString MessageDsnAbsente = QStringLiteral("La déclaration à afficher n'est pas renseignée !");
+    static inline const QString MessageSyntheseIndisponible =
+        QStringLiteral("L'édition de la synthèse n'est pas encore disponible.");
+    // The design width of the right-hand side, kept for its scroll range.
+    static constexpr int TaillePanelDroitOrigine = 824;
+
+    // The fourteen frame slots, in the order the window creates them.
+    enum TEmplacement
+    {
+        FrameEnt,
+        FrameEtab,
+        FrameSal,
+        FrameContrat,
+        FrameGestionArretTravails,
+        FrameBordereauCotisations,
+        FrameVersement,
+        FrameContactDsn,
+        FrameArretTravail,
+        FrameDeclDestinataire,
+        FrameVersementOPS,
+        FrameOrganismeProtection,
+        FrameFiscalDsn,
+        FrameHonoraires,
+        NombreEmplacements
+    };
+
+    // A frame slot: the frame once it exists, the node kinds it shows and
+    // its loading with the arguments of its kind.
+    struct TEmplacementFrame
+    {
+        QString Nom;
+        std::vector<int> Genres;
+        TFrameBlocDsn* Frame = nullptr;
+        std::function<void(TNoeudDsn&)> Charger;
+    };
+
+    explicit TFormDetailDsn(QWidget* Parent = nullptr);
+    ~TFormDetailDsn() override;
+
+    // Opens the declaration: the modal result when Modale, 0 when shown
+    // without waiting, 3 when the user declined to open it. A nil
+    // declaration raises.
+    int AfficherFeuille(TCacheQelPaie& Cache, TDsnDossier* Dsn, bool Modale);
+
+    // What the synthesis button and a result's double click lead to, once
+    // their windows exist (process-wide; empty goes back to the default).
+    using TAfficherSynthese =
+        std::function<void(TFormDetailDsn&, TCacheQelPaie&, TDsnDossier&, const QString& Destinataire, bool TriParNom)>;
+    using TNaviguerResultat = std::function<void(TFormDetailDsn&, const TResultatCtrl&)>;
+    static void EnregistrerSynthese(TAfficherSynthese Afficher);
+    static void EnregistrerNavigation(TNaviguerResultat Naviguer);
+
+    // The tree built again, reselecting nothing.
+    void ChargerTreeView();
+    // Validates the visible frames in the window's order; the first
+    // error goes on.
+    void ValiderFrames();
+    void MajBoutons();
+    // The selected contract node after its frame excluded or included it.
+    void SurChangementExclureContrat(bool Exclu);
+
+    // Actions of the top panel.
+    void AjouterVersement();
+    void SupprimerVersement();
+    void AjouterArretTravail();
+    // Searches the employee nodes forward (Suivant) or backward from the
+    // selected node; the first whose text holds the search text is selected.
+    void RechercherSalarie(bool Suivant);
+    void ChangerTri(int Index);
+    void ImprimerSynthese();
+
+    TDsnDossier* Dsn() const { return FDsn; }
+    TCacheQelPaie* Cache() const { return FCache; }
+    bool LectureSeule() const;
+    QTreeWidget* TreeViewDecl() const { return FTree; }
+    TNoeudDsn* NoeudCourant() const;
+    TPanelResultatsCtrl* PanelResultat() const { return FPanelResultat; }
+    const std::array<TEmplacementFrame, NombreEmplacements>& Emplacements() const { return FEmplacements; }
+    TFrameBlocDsn* Frame(TEmplacement E) const { return FEmplacements[E].Frame; }
+    TFrameContactDsn* FrameContact() const;
+    QComboBox* ComboBoxTriSalarie() const { return FComboTri; }
+    QLineEdit* EditRechercheSal() const { return FEditRecherche; }
+    QCheckBox* CheckBoxControleAuto() const { return FControleAuto; }
+    QCheckBox* CheckBoxCalculVersement() const { return FCalculVersement; }
+    QAction* Action(const QString& Nom) const;
+    // AutoriserCalculCaisse: the payments-computation box ticked and shown.
+    bool AutoriserCalculCaisse() const;
+    bool SaveOnChangeTree() const { return FSaveOnChangeTree; }
+
+protected:
+    void showEvent(QShowEvent* Evenement) override;
+    void closeEvent(QCloseEvent* Evenement) override;
+    bool eventFilter(QObject* Objet, QEvent* Evenement) override;
+
+private:
+    void CreerPanelHaut(QWidget* Parent);
+    void CreerFrames();
+    QAction* CreerAction(const QString& NomBouton, const QString& Bulle, int Image,
+                         const std::function<void()>& Traitement);
+    // The state question; false when the user declined.
+    bool QuestionEtat();
+    void TreeViewDeclChange(TNoeudDsn* Noeud);
+    void NoeudChange(QTreeWidgetItem* Courant, QTreeWidgetItem* Precedent);
+    void SelectionnerNoeud(QTreeWidgetItem* Noeud);
+    void AjouterSalaries(TNoeudDsn& Etablissement, int Nature);
+    void MajVersionControleur();
+    // Runs an action of the window; its error shows in the message box.
+    void Executer(const std::function<void()>& Action);
+
+    TCacheQelPaie* FCache = nullptr;
+    TDsnDossier* FDsn = nullptr;
+    bool FEstModale = false;
+    bool FEstRedimensionnee = false;
+    bool FSaveOnChangeTree = true;
+    bool FOuverture = false;
+    bool FChangementEnCours = false;
+    std::array<TEmplacementFrame, NombreEmplacements> FEmplacements;
+
+    QTreeWidget* FTree;
+    QWidget* FPanelFrame;
+    QSplitter* FSplitter;
+    TPanelResultatsCtrl* FPanelResultat;
+    QComboBox* FComboTri;
+    QLineEdit* FEditRecherche;
+    QCheckBox* FControleAuto;
+    QCheckBox* FCalculVersement;
+    QWidget* FPanelHaut;
+};
