@@ -11,6 +11,7 @@
 #include "dsn/screens/fenetre/PanelResultatsCtrl.h"
 #include "dsn/screens/frames/FrameContactDsn.h"
 #include "foundation/platform/QELRegistre.h"
+#include "testsupport/CapturesFenetres.h"
 #include "testsupport/MessagesCaptures.h"
 #include "testsupport/dsn/DeclarationDsnEssai.h"
 #include "ui/stringgrids/FormChoixListe.h"
@@ -634,8 +635,6 @@ TEST(MariaDbFacadeFenetreDsn, TheFacadeShowsTheDeclarationWindowAndRunsTheClosin
 TEST_F(MariaDbFenetreDsn, Captures)
 {
     QTemporaryDir images;
-    const QString choisi = qEnvironmentVariable("QEL_CAPTURES");
-    const QString dossier = choisi.isEmpty() ? images.path() : choisi;
     Sql(QStringLiteral("UPDATE DECLARATION_CAISSE SET DC_TYPE_CAISSE = '14' WHERE DSN_ID = %1 ORDER BY DC_ID LIMIT 1")
             .arg(DsnId));
     Sql(QStringLiteral(
@@ -644,15 +643,7 @@ TEST_F(MariaDbFenetreDsn, Captures)
             "%1")
             .arg(DsnId));
     const auto capturer = [&](QWidget& Fenetre, const QString& Nom) {
-        QCoreApplication::processEvents();
-        const QImage image = Fenetre.grab().toImage();
-        ASSERT_FALSE(image.isNull()) << Nom.toStdString();
-        QSet<QRgb> couleurs;
-        for (int y = 0; y < image.height() && couleurs.size() < 3; y += 7)
-            for (int x = 0; x < image.width() && couleurs.size() < 3; x += 7)
-                couleurs.insert(image.pixel(x, y));
-        EXPECT_GE(couleurs.size(), 2) << Nom.toStdString();
-        EXPECT_TRUE(image.save(dossier + u'/' + Nom + QStringLiteral(".png"))) << Nom.toStdString();
+        qeltest::CapturerFenetre(Fenetre, Nom, images.path());
     };
     for (const bool sombre : {false, true}) {
         TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);

@@ -6,6 +6,7 @@
 #include "dsn/model/widgets/CahierTechnique.h"
 #include "dsn/model/widgets/ListeValeurDsn.h"
 #include "dsn/model/widgets/VisionneuseCdc.h"
+#include "testsupport/CapturesFenetres.h"
 #include "ui/dialogs/AideEnLigne.h"
 #include "ui/stringgrids/FormChoixListe.h"
 #include "ui/theme/DataModuleTheme.h"
@@ -74,20 +75,7 @@ protected:
         delete TVisionneuseCdc::InstanceOuverte();
         TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
     }
-    void Capturer(QWidget& Fenetre, const QString& Nom)
-    {
-        QCoreApplication::processEvents();
-        const QImage image = Fenetre.grab().toImage();
-        ASSERT_FALSE(image.isNull()) << Nom.toStdString();
-        QSet<QRgb> couleurs;
-        for (int y = 0; y < image.height() && couleurs.size() < 3; y += 7)
-            for (int x = 0; x < image.width() && couleurs.size() < 3; x += 7)
-                couleurs.insert(image.pixel(x, y));
-        EXPECT_GE(couleurs.size(), 2) << Nom.toStdString();
-        const QString choisi = qEnvironmentVariable("QEL_CAPTURES");
-        const QString dossier = choisi.isEmpty() ? Images.path() : choisi;
-        EXPECT_TRUE(image.save(dossier + u'/' + Nom + QStringLiteral(".png"))) << Nom.toStdString();
-    }
+    void Capturer(QWidget& Fenetre, const QString& Nom) { CapturerFenetre(Fenetre, Nom, Images.path()); }
 
     TServiceQelPaieMemoire Service;
     QTemporaryDir Aide;
