@@ -30,6 +30,7 @@
 #include "dsn/bridge/facade/InternalGestionDsnCom.h"
 #include "dsn/bridge/module/ModuleQelDsn.h"
 #include "dsn/bridge/standin/composant/ComposantDsn.h"
+#include "dsn/screens/ecrans/EcransDsnFenetres.h"
 #include "dsn/screens/fenetre/FenetresDsnEcrans.h"
 #include "foundation/log/QELLog.h"
 #include "reports/designer/AssistantsConcepteur.h"
@@ -70,6 +71,9 @@ TServicesConsoleDsn ServicesConsoleDsn;
 std::unique_ptr<TInternalGestionDsnCom> FacadeDsn;
 // The declaration window the facade opens.
 TFenetresDsnEcrans FenetresDsn;
+// The DSN screens the console opens (the DSN file import), from the DSN
+// module's start until the end.
+std::unique_ptr<TEcransDsnFenetres> EcransDsn;
 
 // The end of the process, in the reverse order of the start-up; Boucle
 // says whether the event loop may still run (not from within exit()).
@@ -93,6 +97,8 @@ void Liberer(bool Boucle)
     TReinitialisationPeriode::SupprimerDocumentsBulletins = {};
     // The DSN environments still open (their services and connections)
     // before the server singleton and the bridge.
+    TEcransDsn::Enregistrer(nullptr);
+    EcransDsn.reset();
     TGestionDsnCom::Enregistrer(nullptr);
     IFenetresDsn::Enregistrer(nullptr);
     FacadeDsn.reset();
@@ -204,6 +210,8 @@ int main(int argc, char** argv)
         FacadeDsn = std::make_unique<TInternalGestionDsnCom>();
         IFenetresDsn::Enregistrer(&FenetresDsn);
         TGestionDsnCom::Enregistrer(FacadeDsn.get());
+        EcransDsn = std::make_unique<TEcransDsnFenetres>();
+        TEcransDsn::Enregistrer(EcransDsn.get());
         // The window reports the production of its open files at closing.
         TFormZovivivazudCabinet::EnregistrerPousserProduction(&TAvancementProduction::PousserProductionDossier);
         // A period reset also deletes the period's filed payslips.

@@ -53,6 +53,11 @@ IEcransDsn& TEcransDsn::Ecrans()
     return enregistres ? *enregistres : sansModule;
 }
 
+IEcransDsn& TEcransDsn::SansModule()
+{
+    return sansModule;
+}
+
 TEtatEnvoiDeclaration TEcransDsn::EtatEnvoi(const QString& Cle)
 {
     const QString cle = Cle.toUpper();

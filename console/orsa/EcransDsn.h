@@ -72,6 +72,9 @@ public:
     // The caller stays the owner; nullptr goes back to the default.
     static void Enregistrer(IEcransDsn* Ecrans);
     static IEcransDsn& Ecrans();
+    // The headless answers, whatever is registered (for an implementation
+    // that keeps some of them).
+    static IEcransDsn& SansModule();
 
     // The three send states, shared with the screens' own table.
     static TEtatEnvoiDeclaration EtatEnvoi(const QString& Cle);

@@ -2,20 +2,31 @@
 // structure file, read back with the mariadb client: the rows and their
 // links, the values as typed (quotes, backslash, accents), a second write
 // and a second reading that change no count and no id, and a failure that
-// leaves nothing.
+// leaves nothing. The dialog: the grid after a choice of two files, the
+// checks before writing and a failure that lets the collaborator go on.
 #include "dsn/screens/import/EcritureImportDSN.h"
+#include "dsn/screens/import/FormImportDSN.h"
 #include "data/bdd/QELBdd.h"
 #include "data/database/QELDataBase.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
 #include "data/engines/mysql/QELStructureBase.h"
+#include "foundation/log/QELLog.h"
 #include "testsupport/ClientMariaDb.h"
 #include "testsupport/MariaDbTestServer.h"
+#include "testsupport/MessagesCaptures.h"
 #include "testsupport/RepertoireSource.h"
 #include "testsupport/data/ConnexionMariaDb.h"
+#include "ui/stringgrids/QELStringGrid.h"
+#include "ui/theme/DataModuleTheme.h"
 #include "DeclarationsEssai.h"
 
+#include <QDateEdit>
+#include <QSet>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +207,158 @@ TEST_F(MariaDbImportDSN, UnEchecNeLaisseAucuneLigne)
     for (const QString& c : Comptes())
         EXPECT_TRUE(c.endsWith(u" 0"_s)) << c.toStdString();
     EXPECT_FALSE(Paie->BlocTransactionnelActif());
+}
+
+// ---- The dialog ---------------------------------------------------------------------------
+
+class MariaDbFormImportDSN : public MariaDbImportDSN
+{
+protected:
+    void SetUp() override
+    {
+        MariaDbImportDSN::SetUp();
+        Form.SurChoisirFichiers = [this](QWidget*, const QString&) { return Choix; };
+    }
+    void Choisir(const QString& SiegeNic)
+    {
+        Form.Preparer(77, Paie.get(), u"Siège"_s, u"S1"_s, SiegeNic, u"202404"_s);
+        QTest::mouseClick(Form.BitBtnChoixFichier, Qt::LeftButton);
+    }
+    bool BoutonsActifs() const
+    {
+        return Form.XPBitBtnOk->isEnabled() && Form.XPBitBtnFermer->isEnabled() && Form.BitBtnChoixFichier->isEnabled();
+    }
+    QStringList Grille() const
+    {
+        QStringList l;
+        const TQELStringGrid* g = Form.AdvColumnGridEtab;
+        for (int r = 0; r < g->RowCount(); ++r)
+            l << QStringList{g->Cells(0, r), g->Cells(1, r), g->Cells(2, r), g->Cells(3, r)}.join(u'|');
+        return l;
+    }
+
+    MessagesCaptures Messages;
+    QStringList Choix;
+    TFormImportDSN Form;
+};
+
+TEST_F(MariaDbFormImportDSN, DeuxFichiersDontUnEnEchec)
+{
+    Choix = {Ecrire(DeclarationDifficile(), u"mars.dsn"_s),
+             Ecrire(Declaration({.Mois = "01042024"}, "31022020"), u"avril.dsn"_s)};
+    Choisir(u"00011"_s);
+    EXPECT_EQ(Form.DateTimePickerPeriode->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(Form.DateTimePickerPeriode->text(), u"mars 2024"_s);
+    EXPECT_EQ(Form.EditChoixFichier->text(), u"2 fichiers séléctionnés"_s);
+    ASSERT_EQ(Messages.Messages.size(), 1);
+    EXPECT_EQ(Messages.Messages[0],
+              Choix[1]
+                  + u" : Ligne 41 : Erreur au segment 006 : '31022020' n'est pas une "
+                    "date correcte\r\n\r\n1 fichier(s) sur 2 importé(s)"_s);
+    EXPECT_EQ(Messages.Details[0].Type, mtWarning);
+    EXPECT_EQ(Grille(), (QStringList{u"|NIC|Code|Raison Sociale"_s, u"-1|00011|S1|Siège"_s, u"0|00022||"_s}));
+    // The head office's row is read-only, the others' NIC too.
+    const TQELStringGrid* g = Form.AdvColumnGridEtab;
+    for (int c = 0; c < 4; ++c)
+        EXPECT_TRUE(g->EstLectureSeule(c, 1)) << c;
+    EXPECT_TRUE(g->EstLectureSeule(TFormImportDSN::ColNic, 2));
+    EXPECT_FALSE(g->EstLectureSeule(TFormImportDSN::ColCoche, 2));
+    EXPECT_FALSE(g->EstLectureSeule(TFormImportDSN::ColCode, 2));
+    EXPECT_FALSE(g->EstLectureSeule(TFormImportDSN::ColRaisonSociale, 2));
+
+    // A ticked establishment without its name: nothing is written.
+    Messages.Effacer();
+    Form.AdvColumnGridEtab->SetBooleans(TFormImportDSN::ColCoche, 2, true);
+    Form.AdvColumnGridEtab->SetCells(TFormImportDSN::ColCode, 2, u"E2"_s);
+    QTest::mouseClick(Form.XPBitBtnOk, Qt::LeftButton);
+    EXPECT_EQ(Messages.Messages, QStringList{TFormImportDSN::MessageValeurIncorrecte});
+    EXPECT_TRUE(BoutonsActifs());
+    EXPECT_EQ(Sql(u"SELECT COUNT(*) FROM ETABLISSEMENT"_s), QStringList{u"0"_s});
+
+    // Named: written, and the dialog closes with OK.
+    Messages.Effacer();
+    Form.AdvColumnGridEtab->SetCells(TFormImportDSN::ColRaisonSociale, 2, u"Second"_s);
+    QTest::mouseClick(Form.XPBitBtnOk, Qt::LeftButton);
+    EXPECT_EQ(Messages.Messages, QStringList{TFormImportDSN::MessageEffectue});
+    EXPECT_EQ(Form.result(), mrOk);
+    EXPECT_EQ(Sql(u"SELECT ETAB_NIC, ETAB_NOM, ETAB_LIBELLE FROM ETABLISSEMENT ORDER BY ETAB_NIC"_s),
+              (QStringList{u"00011|S1|Siège"_s, u"00022|E2|Second"_s}));
+}
+
+TEST_F(MariaDbFormImportDSN, SansLeSiegeSaLigneDisparait)
+{
+    Choix = {Ecrire(Declaration(), u"mars.dsn"_s)};
+    Choisir(u"99999"_s);
+    EXPECT_TRUE(Messages.Messages.isEmpty()) << Messages.Messages.join(u'\n').toStdString();
+    EXPECT_EQ(Form.EditChoixFichier->text(), Choix[0]);
+    EXPECT_EQ(Grille(), (QStringList{u"|NIC|Code|Raison Sociale"_s, u"0|00011||"_s, u"0|00022||"_s}));
+    // Nothing ticked: nothing to write, and nothing written.
+    QTest::mouseClick(Form.XPBitBtnOk, Qt::LeftButton);
+    EXPECT_EQ(Comptes().filter(u" 0"_s).size(), 5);
+}
+
+TEST_F(MariaDbFormImportDSN, UnEchecDEcritureLaisseLaMainAuCollaborateur)
+{
+    QTemporaryDir journal;
+    QELLog::CreerFichierLog(journal.path(), u"import.rpt"_s, true);
+    Cnx.SetBaseDeDonnees(Base);
+    Cnx.Executer(u"CREATE TRIGGER refus BEFORE INSERT ON SALARIE FOR EACH ROW "
+                 "IF NEW.SAL_NIR = 'NTT0001' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refus'; END IF"_s);
+    Choix = {Ecrire(DeclarationDifficile(), u"mars.dsn"_s)};
+    Choisir(u"00011"_s);
+    Form.AdvColumnGridEtab->SetBooleans(TFormImportDSN::ColCoche, 2, true);
+    Form.AdvColumnGridEtab->SetCells(TFormImportDSN::ColCode, 2, u"E2"_s);
+    Form.AdvColumnGridEtab->SetCells(TFormImportDSN::ColRaisonSociale, 2, u"Second"_s);
+    QTest::mouseClick(Form.XPBitBtnOk, Qt::LeftButton);
+    ASSERT_EQ(Messages.Messages.size(), 1);
+    EXPECT_TRUE(Messages.Messages[0].startsWith(u"Erreur d'enregistrement sur la table SALARIE, Id -1"_s))
+        << Messages.Messages[0].toStdString();
+    EXPECT_EQ(Messages.Details[0].Type, mtError);
+    EXPECT_TRUE(BoutonsActifs());
+    EXPECT_NE(Form.result(), mrOk);
+    for (const QString& c : Comptes())
+        EXPECT_TRUE(c.endsWith(u" 0"_s)) << c.toStdString();
+    // The log names no employee of the file.
+    QFile f(QELLog::ObtenirNomFichierErreurEnCours());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(f.readAll());
+    QELLog::Finaliser();
+    QELLog::Initialiser();
+    for (const QString& secret : {u"1800175123456"_s, u"NTT0001"_s, NomDifficile, u"BERNARD"_s})
+        EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
+}
+
+// Pictures of the dialog after a choice of two files, light and dark, for
+// whoever looks at them (scripts/screenshots sets QEL_CAPTURES to its
+// folder; otherwise they go to a folder of the test's own).
+TEST_F(MariaDbFormImportDSN, Captures)
+{
+    Choix = {Ecrire(DeclarationDifficile(), u"mars.dsn"_s),
+             Ecrire(DeclarationDifficile({.Mois = "01042024"}), u"avril.dsn"_s)};
+    Choisir(u"00011"_s);
+    ASSERT_TRUE(Messages.Messages.isEmpty()) << Messages.Messages.join(u'\n').toStdString();
+    Form.AdvColumnGridEtab->SetBooleans(TFormImportDSN::ColCoche, 2, true);
+    Form.AdvColumnGridEtab->SetCells(TFormImportDSN::ColCode, 2, u"LYON"_s);
+    Form.AdvColumnGridEtab->SetCells(TFormImportDSN::ColRaisonSociale, 2, u"Agence de Lyon"_s);
+    QTemporaryDir images;
+    const QString choisi = qEnvironmentVariable("QEL_CAPTURES");
+    const QString dossier = choisi.isEmpty() ? images.path() : choisi;
+    for (const bool sombre : {false, true}) {
+        SCOPED_TRACE(sombre);
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+        QCoreApplication::processEvents();
+        const QImage image = Form.grab().toImage();
+        QSet<QRgb> couleurs;
+        for (int y = 0; y < image.height() && couleurs.size() < 3; y += 7)
+            for (int x = 0; x < image.width() && couleurs.size() < 3; x += 7)
+                couleurs.insert(image.pixel(x, y));
+        EXPECT_GE(couleurs.size(), 2);
+        EXPECT_TRUE(image.save(dossier + (sombre ? u"/import-dsn-sombre.png"_s : u"/import-dsn-clair.png"_s)));
+        Form.hide();
+    }
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#include "dsn/screens/ecrans/EcransDsnFenetres.h"
+
+#include "console/serveur/QELPaieDatabase.h"
+#include "dsn/screens/import/FormImportDSN.h"
+
+#include <QApplication>
+
+TEcransDsnFenetres::TEcransDsnFenetres() = default;
+TEcransDsnFenetres::~TEcransDsnFenetres() = default;
+
+TEtatEnvoiDeclaration TEcransDsnFenetres::RecupererEtatEnvoi(const QString& Cle)
+{
+    return TEcransDsn::SansModule().RecupererEtatEnvoi(Cle);
+}
+
+TTypeCR TEcransDsnFenetres::RecupererTypeCRNature(const QString& Nature)
+{
+    return TEcransDsn::SansModule().RecupererTypeCRNature(Nature);
+}
+
+void TEcransDsnFenetres::AfficherLectureCRMs(QWidget* Proprietaire, const QString& CodeDossier, qint64 IdDsd,
+                                             const QString& LibDetailDsn)
+{
+    TEcransDsn::SansModule().AfficherLectureCRMs(Proprietaire, CodeDossier, IdDsd, LibDetailDsn);
+}
+
+TFormImportDSN& TEcransDsnFenetres::FormImportDSN()
+{
+    if (!FFormImportDSN)
+        FFormImportDSN = std::make_unique<TFormImportDSN>(QApplication::activeWindow());
+    return *FFormImportDSN;
+}
+
+int TEcransDsnFenetres::AfficherImportDSN(qint64 AdrId, TQELPaieDossier* Dossier, const QString& Periode,
+                                          const QString& SiegeNic, const QString& SiegeCode, const QString& SiegeRs)
+{
+    return FormImportDSN().AfficherFeuille(AdrId, Dossier ? Dossier->Base() : nullptr, SiegeRs, SiegeCode, SiegeNic,
+                                           Periode);
+}
