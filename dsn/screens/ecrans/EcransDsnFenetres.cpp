@@ -3,8 +3,6 @@
 #include "console/serveur/QELPaieDatabase.h"
 #include "dsn/screens/import/FormImportDSN.h"
 
-#include <QApplication>
-
 TEcransDsnFenetres::TEcransDsnFenetres() = default;
 TEcransDsnFenetres::~TEcransDsnFenetres() = default;
 
@@ -26,8 +24,10 @@ void TEcransDsnFenetres::AfficherLectureCRMs(QWidget* Proprietaire, const QStrin
 
 TFormImportDSN& TEcransDsnFenetres::FormImportDSN()
 {
+    // Without a parent: the form is this object's alone, whatever window
+    // goes first; shown modally, it stays above the console.
     if (!FFormImportDSN)
-        FFormImportDSN = std::make_unique<TFormImportDSN>(QApplication::activeWindow());
+        FFormImportDSN = std::make_unique<TFormImportDSN>();
     return *FFormImportDSN;
 }
 

@@ -61,8 +61,9 @@ protected:
         Bases.Sql(baseDsn,
                   u"UPDATE DECLARATION_SALARIE SET DS_NOM_FAM = 'D''AR\"TA\\\\GNAN é' WHERE DS_NIR = '%1'"_s.arg(nir));
         // The builder's made-up remuneration types become the norm's codes.
-        Bases.Sql(baseDsn, u"UPDATE REMUNERATION SET REM_TYPE_REM = IF(REM_ID % 3 = 0, '001', IF(REM_ID % 3 = 1, "
-                           "'002', '010'))"_s);
+        Bases.Sql(baseDsn,
+                  u"UPDATE REMUNERATION SET REM_TYPE_REM = IF(REM_ID % 3 = 0, '001', IF(REM_ID % 3 = 1, "
+                  "'002', '010'))"_s);
         for (qint64 id : d.DsnIds) {
             const TAccesDonneesDsn::TEntite dsn = Acces.Recup(*TablesBaseDsn::Table(u"Dsn"), id);
             Fichiers << TGenerateurFichierDsn(Acces).Generer(*dsn, Dossier.filePath(u"dsn"_s), false);
