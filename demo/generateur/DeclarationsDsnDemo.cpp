@@ -1,13 +1,13 @@
 #include "demo/generateur/DeclarationsDsnDemo.h"
 
 #include "console/base/InstallationBases.h"
+#include "demo/generateur/CompteDsnDemo.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "dsn/bridge/facade/InternalGestionDsnCom.h"
 #include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
 #include "dsn/model/familles/Familles.h"
 #include "foundation/runtime/QELException.h"
 
-#include <QRandomGenerator>
 #include <QSet>
 
 #include <map>
@@ -15,53 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A base name inside GRANT, where "_" and "%" are wildcards.
-QString MotifGrant(QString Base)
-{
-    return Base.replace(u'\\', u"\\\\"_s).replace(u'_', u"\\_"_s).replace(u'%', u"\\%"_s);
-}
-
-// An account of the builder's own on the file's two bases, dropped when it
-// goes; its password is drawn for the run and never shown.
-class TCompteBuilder
-{
-public:
-    TCompteBuilder(TQELConnexionMySQL& Cnx, const QStringList& Bases) : FCnx(Cnx)
-    {
-        // A name of its own, so that demos made at once on one server
-        // never drop each other's account.
-        quint32 graines[5];
-        QRandomGenerator::system()->fillRange(graines);
-        FNom = u"qeldemo_dsn_%1"_s.arg(graines[4], 8, 16, QChar(u'0'));
-        for (int i = 0; i < 4; ++i)
-            FMotDePasse += u"%1"_s.arg(graines[i], 8, 16, QChar(u'0'));
-        FCnx.Executer(u"DROP USER IF EXISTS "_s + Compte());
-        FCnx.Executer(u"CREATE USER "_s + Compte() + u" IDENTIFIED BY "_s + FCnx.Litteral(FMotDePasse));
-        for (const QString& b : Bases)
-            FCnx.Executer(u"GRANT ALL PRIVILEGES ON `%1`.* TO %2"_s.arg(MotifGrant(b), Compte()));
-    }
-    ~TCompteBuilder()
-    {
-        try {
-            FCnx.Executer(u"DROP USER IF EXISTS "_s + Compte());
-        } catch (...) {
-            // The run's own failure, if any, is the one to report.
-        }
-    }
-    TCompteBuilder(const TCompteBuilder&) = delete;
-    TCompteBuilder& operator=(const TCompteBuilder&) = delete;
-
-    const QString& Nom() const { return FNom; }
-    const QString& MotDePasse() const { return FMotDePasse; }
-
-private:
-    QString Compte() const { return u"'"_s + FNom + u"'@'%'"_s; }
-
-    TQELConnexionMySQL& FCnx;
-    QString FNom;
-    QString FMotDePasse;
-};
 
 QString Jour(const QString& Periode, int J)
 {
@@ -344,9 +297,9 @@ TDossierDsnConstruit TDeclarationsDsnDemo::Construire(TContexteDemo& C, const TD
         return {};
     const TDossierPaieDsn donnees = LirePaie(cnx, paie, D);
 
-    const TCompteBuilder compte(cnx, {dsn, commune});
+    const TCompteDsnDemo compte(cnx, {dsn, commune});
     TAccesDonneesDsn acces;
-    const QString adresse = u"%1:%2"_s.arg(cnx.Hote()).arg(cnx.Port() ? cnx.Port() : TQELConnexionMySQL::PortParDefaut);
+    const QString adresse = compte.Adresse();
     acces.ConnecterCommun(adresse, commune, compte.Nom(), compte.MotDePasse());
     acces.ConnecterDossier(adresse, dsn, compte.Nom(), compte.MotDePasse(), QString(),
                            TInstallationBases::FichierStructure(o.DossierStructures, tbDsn));

@@ -28,6 +28,7 @@
 #include "demo/generateur/PartieDsnDemo.h"
 #include "demo/generateur/PartieSuiviDsnDemo.h"
 #include "demo/generateur/PartieGedDemo.h"
+#include "demo/generateur/PartieImportDsnDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
 #include "demo/generateur/PartieActivitePartielleDemo.h"
 #include "demo/generateur/PartieRegroupementsDemo.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
         g.Ajouter(std::make_unique<TPartieDsnDemo>());
         g.Ajouter(std::make_unique<TPartieSuiviDsnDemo>());
         g.Ajouter(std::make_unique<TPartieReinitialisationDemo>());
+        g.Ajouter(std::make_unique<TPartieImportDsnDemo>());
         g.Executer(cnx, Ecrire);
         Ecrire(QStringLiteral("Démonstration prête en %1 s.").arg(chrono.elapsed() / 1000.0, 0, 'f', 1));
         return 0;
