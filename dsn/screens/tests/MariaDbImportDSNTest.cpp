@@ -12,6 +12,7 @@
 #include "data/engines/mysql/QELMoteurMySQL.h"
 #include "data/engines/mysql/QELStructureBase.h"
 #include "foundation/log/QELLog.h"
+#include "testsupport/CapturesFenetres.h"
 #include "testsupport/ClientMariaDb.h"
 #include "testsupport/MariaDbTestServer.h"
 #include "testsupport/MessagesCaptures.h"
@@ -341,21 +342,12 @@ TEST_F(MariaDbFormImportDSN, Captures)
     Form.AdvColumnGridEtab->SetCells(TFormImportDSN::ColCode, 2, u"LYON"_s);
     Form.AdvColumnGridEtab->SetCells(TFormImportDSN::ColRaisonSociale, 2, u"Agence de Lyon"_s);
     QTemporaryDir images;
-    const QString choisi = qEnvironmentVariable("QEL_CAPTURES");
-    const QString dossier = choisi.isEmpty() ? images.path() : choisi;
     for (const bool sombre : {false, true}) {
         SCOPED_TRACE(sombre);
         TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
         Form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-        QCoreApplication::processEvents();
-        const QImage image = Form.grab().toImage();
-        QSet<QRgb> couleurs;
-        for (int y = 0; y < image.height() && couleurs.size() < 3; y += 7)
-            for (int x = 0; x < image.width() && couleurs.size() < 3; x += 7)
-                couleurs.insert(image.pixel(x, y));
-        EXPECT_GE(couleurs.size(), 2);
-        EXPECT_TRUE(image.save(dossier + (sombre ? u"/import-dsn-sombre.png"_s : u"/import-dsn-clair.png"_s)));
+        qeltest::CapturerFenetre(Form, sombre ? u"import-dsn-sombre"_s : u"import-dsn-clair"_s, images.path());
         Form.hide();
     }
     TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
