@@ -2,12 +2,12 @@
 // own generation, then read by the importer and written into a payroll base
 // made from the program's structure file. The files themselves are the
 // oracle, read by iconv and awk; the base is read by the mariadb client.
-#include "dsn/bridge/standin/fichier/GenerateurFichierDsn.h"
-#include "dsn/bridge/tests/ServiceCTEssai.h"
-#include "dsn/screens/import/EcritureImportDSN.h"
 #include "data/bdd/QELBdd.h"
 #include "data/database/QELDataBase.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
+#include "dsn/bridge/standin/fichier/GenerateurFichierDsn.h"
+#include "dsn/screens/import/EcritureImportDSN.h"
+#include "testsupport/dsn/ServiceCTEssai.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
