@@ -26,6 +26,7 @@
 #include "demo/generateur/GenerateurDemo.h"
 #include "demo/generateur/PartieAnnuaireDemo.h"
 #include "demo/generateur/PartieDsnDemo.h"
+#include "demo/generateur/PartieEcransDsnDemo.h"
 #include "demo/generateur/PartieSuiviDsnDemo.h"
 #include "demo/generateur/PartieGedDemo.h"
 #include "demo/generateur/PartieImportDsnDemo.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
         g.Ajouter(std::make_unique<TPartieActivitePartielleDemo>());
         g.Ajouter(std::make_unique<TPartieDsnDemo>());
         g.Ajouter(std::make_unique<TPartieSuiviDsnDemo>());
+        g.Ajouter(std::make_unique<TPartieEcransDsnDemo>());
         g.Ajouter(std::make_unique<TPartieReinitialisationDemo>());
         g.Ajouter(std::make_unique<TPartieImportDsnDemo>());
         g.Executer(cnx, Ecrire);

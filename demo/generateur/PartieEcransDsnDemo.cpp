@@ -1,0 +1,179 @@
+#include "demo/generateur/PartieEcransDsnDemo.h"
+
+#include "console/base/InstallationBases.h"
+#include "data/engines/mysql/QELConnexionMySQL.h"
+#include "demo/generateur/CompteDsnDemo.h"
+#include "demo/generateur/ListesEcransDsnDemo.h"
+#include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
+#include "dsn/bridge/standin/objets/EntiteNet.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using TValeursEntite = std::initializer_list<std::pair<QStringView, QVariant>>;
+
+qint64 Sauver(TAccesDonneesDsn& Acces, QStringView Classe, TValeursEntite Valeurs)
+{
+    const TTableDsn& t = *TablesBaseDsn::Table(Classe);
+    TEntiteNet e(*t.Classe);
+    for (const auto& [nom, valeur] : Valeurs)
+        e.Definir(nom, valeur);
+    return Acces.Sauver(t, e)->Valeur(u"Id").value<qint64>();
+}
+
+// The declaration's records of a class, by id.
+std::vector<TAccesDonneesDsn::TEntite> Lire(TAccesDonneesDsn& Acces, QStringView Classe, qint64 Dsn)
+{
+    return Acces.LireParDsn(*TablesBaseDsn::Table(Classe), Dsn);
+}
+
+qint64 Id(const TAccesDonneesDsn::TEntite& E)
+{
+    return E ? E->Valeur(u"Id").value<qint64>() : 0;
+}
+
+qint64 PremierId(TAccesDonneesDsn& Acces, QStringView Classe, qint64 Dsn)
+{
+    const auto l = Lire(Acces, Classe, Dsn);
+    return l.empty() ? 0 : Id(l.front());
+}
+
+// A declared contract whose id is no base's of the declaration, so that a
+// result of block 78 naming it reaches the contract.
+qint64 ContratHorsBases(TAccesDonneesDsn& Acces, qint64 Dsn)
+{
+    QSet<qint64> bases;
+    for (const auto& b : Lire(Acces, u"BaseAssujettie", Dsn))
+        bases.insert(Id(b));
+    for (const auto& c : Lire(Acces, u"DeclarationContrat", Dsn))
+        if (!bases.contains(Id(c)))
+            return Id(c);
+    return 0;
+}
+
+struct TResultatEcran
+{
+    const char* Segment;
+    const char16_t* Classe; // the class of the record named; null for none
+    qint32 Type;            // 0 error, 1 warning, 2 information
+    const char* Message;
+};
+
+const TResultatEcran Resultats[] = {
+    {"S10.G00.01.001", nullptr, 1, "Le SIREN de l'émetteur n'est pas certifié."},
+    {"S20.G00.07.001", u"ContactDsn", 1, "Le nom du contact est incomplet."},
+    {"S21.G00.31.001", u"DeclarationModifSalarie", 0, "La modification d'identité précède l'embauche."},
+    {"S21.G00.60.001", u"DeclarationArretTravail", 0,
+     "Le motif de l'arrêt ne correspond pas au dernier jour travaillé."},
+    {"S21.G00.71.003", u"DeclarationContratCaisse", 1, "La référence du contrat n'est pas connue de l'organisme."},
+    {"S21.G00.78.001", nullptr, 0, "Le contrat ne déclare aucune base assujettie."},
+    {"S21.G00.82.001", u"CotisationEtablissement", 2, "La cotisation d'établissement est déclarée sans assiette."},
+    {"S89.G00.87.001", u"Titre", 2, "Le titre attribué n'a pas de date d'acquisition."},
+};
+
+void Completer(TAccesDonneesDsn& Acces, qint64 Dsn, qint64 Ancienne)
+{
+    for (const TResultatEcran& r : Resultats) {
+        const QString segment = QString::fromLatin1(r.Segment);
+        qint64 cible = 0;
+        if (r.Classe)
+            cible = PremierId(Acces, QStringView(r.Classe), Dsn);
+        else if (segment.startsWith(u"S21.G00.78"))
+            cible = ContratHorsBases(Acces, Dsn);
+        // A block this declaration lacks gets no result: every one shown
+        // leads somewhere.
+        if (!cible && !segment.startsWith(u"S10.G00"))
+            continue;
+        Sauver(Acces, u"ResultatCtrl",
+               {{u"DsnId", Dsn},
+                {u"Segment", segment},
+                {u"SegmentCdc", segment},
+                {u"CibleId", cible},
+                {u"TypeMsg", r.Type},
+                {u"Msg", QString::fromUtf8(r.Message)}});
+    }
+
+    // The employee first by code goes last by name.
+    std::vector<TAccesDonneesDsn::TEntite> salaries = Lire(Acces, u"DeclarationSalarie", Dsn);
+    if (salaries.size() > 1) {
+        const auto premier = std::min_element(salaries.begin(), salaries.end(), [](const auto& A, const auto& B) {
+            return A->Valeur(u"Code").toString() < B->Valeur(u"Code").toString();
+        });
+        (*premier)->Definir(u"NomUsage", TPartieEcransDsnDemo::NomUsage());
+        Acces.Sauver(*TablesBaseDsn::Table(u"DeclarationSalarie"), **premier);
+    }
+
+    // A second payment of the first one's contract.
+    const std::vector<TAccesDonneesDsn::TEntite> versements = Lire(Acces, u"Versement", Dsn);
+    if (!versements.empty()) {
+        const TEntiteNet& v = *versements.front();
+        Sauver(Acces, u"Versement",
+               {{u"DsnId", Dsn},
+                {u"ContratId", v.Valeur(u"ContratId")},
+                {u"Date", v.Valeur(u"Date")},
+                {u"Numero", 2},
+                {u"NetVerseCalc", 150.0},
+                {u"NetFiscalCalc", 150.0}});
+    }
+
+    if (Ancienne)
+        Sauver(Acces, u"ContactDsn",
+               {{u"DsnId", Ancienne},
+                {u"Nom", TPartieEcransDsnDemo::NomContactAncien()},
+                {u"Tel", u"0248112233"_s},
+                {u"Mail", u"c.roussel@cabinet-exemple.fr"_s},
+                {u"TypeContact", u"02"_s}});
+}
+
+} // namespace
+
+QString TPartieEcransDsnDemo::NomUsage()
+{
+    return u"Zwingelstein"_s;
+}
+
+QString TPartieEcransDsnDemo::NomContactAncien()
+{
+    return u"Claire Roussel"_s;
+}
+
+void TPartieEcransDsnDemo::Generer(TContexteDemo& C)
+{
+    const TOptionsDemo& o = C.Options;
+    if (C.Dossiers.empty() || !C.Dossiers.front().AvecPaie || o.NbDossiersDsn < 0 || C.Periodes.empty())
+        return;
+    const TDossierDemo& d = C.Dossiers.front();
+    TQELConnexionMySQL& cnx = C.Connexion;
+    const QString dsn = (o.Prefixe + TInstallationBases::NomBaseDsn(d.Code)).toLower();
+    const QString commune = (o.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower();
+    const QString ouverte = cnx.Litteral(C.Periodes.back());
+    const auto id = [&](const QString& Requete) {
+        const QList<QStringList> l = cnx.Lignes(QString(Requete).replace(u"{D}"_s, dsn).replace(u"{M}"_s, ouverte));
+        return l.isEmpty() ? 0 : l.front().value(0).toLongLong();
+    };
+    const qint64 declaration = id(u"SELECT MIN(DSN_ID) FROM `{D}`.DSN WHERE DSN_NATURE = '01' AND DSN_I_ETAT = 10 "
+                                  "AND LEFT(DSN_DATE_MOIS, 6) = {M}"_s);
+    if (!declaration
+        || id(u"SELECT COUNT(*) FROM `{D}`.RESULTAT_CTRL WHERE RC_SEGMENT LIKE 'S10.G00.%' AND DSN_ID = "_s
+              + QString::number(declaration)))
+        return;
+    const qint64 ancienne =
+        id(u"SELECT MAX(DSN_ID) FROM `{D}`.DSN WHERE DSN_NATURE = '01' AND LEFT(DSN_DATE_MOIS, 6) < {M}"_s);
+    if (C.Journal)
+        C.Journal(u"Résultats de contrôle et contacts de la DSN ouverte du dossier %1"_s.arg(d.Code));
+
+    const TCompteDsnDemo compte(cnx, {dsn, commune});
+    TAccesDonneesDsn acces;
+    acces.ConnecterCommun(compte.Adresse(), commune, compte.Nom(), compte.MotDePasse());
+    acces.ConnecterDossier(compte.Adresse(), dsn, compte.Nom(), compte.MotDePasse(), QString(), QString());
+    TConstructeurDossierDsn::ConstruireReferences(acces, TListesEcransDsnDemo::References(cnx, commune));
+    acces.TransactionDossier([&] { Completer(acces, declaration, ancienne); });
+    acces.Deconnecter();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// What the declaration window shows on DOS001's open monthly declaration
+// (the first of the open period in state 10), added after the DSN parts:
+// control results on the blocks whose records the window must find from a
+// result (the sender S10.G00 with no record, the contact, an employee's
+// change, a work stoppage, an organism's contract link, a base given by its
+// contract, an establishment contribution and a share grant), each naming a
+// record of that declaration; a declared employee whose usage name sorts
+// apart from its code; a second payment of one employee, numbered 2; and a
+// contact only an earlier declaration has, which the contact search
+// offers. The common base gets the window's value lists
+// (ListesEcransDsnDemo.h). A declaration that holds these already is left
+// as it is.
+
+#include "demo/generateur/GenerateurDemo.h"
+
+class TPartieEcransDsnDemo : public TPartieDemo
+{
+public:
+    QString Nom() const override { return QStringLiteral("ecrans-dsn"); }
+    void Generer(TContexteDemo& Contexte) override;
+
+    // The usage name given, and the contact's name.
+    static QString NomUsage();
+    static QString NomContactAncien();
+};
