@@ -18,6 +18,7 @@
 #include "console/fenetres/MoteurEditionRapports.h"
 #include "console/gestion/AvancementProduction.h"
 #include "console/gestion/ReinitialisationPeriode.h"
+#include "console/gestion/ServicesBulletin.h"
 #include "console/gestion/ServicesGedConsole.h"
 #include "console/gestion/ServicesModelesConsole.h"
 #include "console/lancement/ConfigZovivivazud.h"
@@ -33,6 +34,7 @@
 #include "dsn/screens/ecrans/EcransDsnFenetres.h"
 #include "dsn/screens/fenetre/FenetresDsnEcrans.h"
 #include "foundation/log/QELLog.h"
+#include "payroll/payslips/apercu/ApercuBulletins.h"
 #include "reports/designer/AssistantsConcepteur.h"
 #include "reports/designer/LienDLL.h"
 #include "reports/engine/IntegrationQR.h"
@@ -64,6 +66,10 @@ TFormesEditionCabinetRapports FormesCabinet;
 TMoteurEditionRapports MoteurEditions;
 // The preview's comments (F3) open in the rich-text editor.
 TEditeurCommentairesRTF EditeurCommentairesRTF;
+
+// The payslips show in their preview; every other payslip operation stays
+// with the services registered before (the console's own default).
+std::unique_ptr<TServicesBulletinApercu> ServicesBulletin;
 
 // The DSN facade and what it reads of the console, from the DSN module's
 // start until the end.
@@ -109,6 +115,8 @@ void Liberer(bool Boucle)
     IMoteurEdition::Enregistrer(nullptr);
     TServicesGedEdition::Enregistrer(nullptr);
     TServicesModelesDocuments::Enregistrer(nullptr);
+    IServicesBulletin::Enregistrer(nullptr);
+    ServicesBulletin.reset();
     TServeurQELPaie::Liberer();
     LibererConfigZovivivazud();
     TDemarrageConsole::Terminer();
@@ -194,6 +202,8 @@ int main(int argc, char** argv)
         TServicesModelesDocuments::Enregistrer(&ServicesModeles);
         TFormesEditionCabinet::Enregistrer(&FormesCabinet);
         IMoteurEdition::Enregistrer(&MoteurEditions);
+        ServicesBulletin = std::make_unique<TServicesBulletinApercu>(IServicesBulletin::Instance());
+        IServicesBulletin::Enregistrer(ServicesBulletin.get());
         // The window opens the tab of the "DOSSIER=" file when it exists.
         // Once it exists, everything the loop uses is made: an exit() from
         // within the loop then releases in this order first.

@@ -30,6 +30,9 @@ struct TOptionsDemo
     // The document store's folder (the stand-in's setting DossierGed);
     // empty: the plans only, no filed documents.
     QString DossierGed;
+    // The report folder the console reads (payslip templates, default
+    // document models); empty: none written.
+    QString DossierEtats;
     // The collaborators' password in the directory (stored hashed) and the
     // password of the system account (stored encrypted).
     QString MotDePasseCollaborateurs = QStringLiteral("demo");

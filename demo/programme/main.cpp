@@ -2,13 +2,15 @@
 //
 //   qeldemo [--serveur server.env] [--graine N] [--dossiers N] [--dossiers-paie N]
 //           [--salaries N] [--periodes N] [--periode-ouverte AAAAMM] [--prefixe P]
-//           [--structures DOSSIER] [--ged DOSSIER] [--dsn-dossiers N]
-//   qeldemo --mettre-a-jour [--serveur server.env] [--prefixe P] [--structures DOSSIER]
+//           [--structures DOSSIER] [--ged DOSSIER] [--etats DOSSIER] [--dsn-dossiers N]
+//   qeldemo --mettre-a-jour [--serveur server.env] [--prefixe P] [--structures DOSSIER] [--etats DOSSIER]
+//   qeldemo --modeles-etats [--etats DOSSIER]
 //
 // --mettre-a-jour brings the bases of a demo made earlier to the structure
 // files (tables, columns and indexes added, versions recorded) and to the
 // demo's payslip lines: what a new version of the program needs of an
-// existing demo. --version-donnees prints the version of those lines, which
+// existing demo, and the report folder's payslip templates and document
+// models when they are missing. --version-donnees prints the version of those lines, which
 // scripts/run compares to decide on an update.
 //
 // The demo passwords (the collaborators' and the system account's) come from
@@ -30,6 +32,7 @@
 #include "demo/generateur/PartieSuiviDsnDemo.h"
 #include "demo/generateur/PartieGedDemo.h"
 #include "demo/generateur/PartieImportDsnDemo.h"
+#include "demo/generateur/PartieModelesBulletinsDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
 #include "demo/generateur/PartieActivitePartielleDemo.h"
 #include "demo/generateur/PartieRegroupementsDemo.h"
@@ -38,6 +41,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -82,7 +86,11 @@ int Entier(const QCommandLineParser& P, const QString& Nom, int Defaut)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The templates and models are laid out with fonts: a GUI application,
+    // without a screen unless one is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Remplit les bases d'un cabinet de démonstration."));
     p.addHelpOption();
@@ -103,9 +111,14 @@ int main(int argc, char** argv)
          QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../Commun/base"))},
         {"ged", "Dossier des fichiers de la GED (réglage DossierGed du composant).", "dossier",
          QDir::cleanPath(dossierServeur + QStringLiteral("/../ged"))},
+        {"etats", "Dossier des états que lit la console (modèles de bulletin et de documents).", "dossier",
+         QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../Etats/Paie"))},
         {"mettre-a-jour",
          "Met les bases d'une démonstration existante à jour des fichiers de structure et des lignes "
          "de bulletin de la démonstration."},
+        {"modeles-etats",
+         "Écrit dans le dossier des états les modèles de bulletin et de documents qui y manquent, "
+         "sans toucher aux bases, et s'arrête."},
         {"version-donnees", "Affiche la version des données de démonstration et s'arrête."},
     });
     p.process(app);
@@ -114,6 +127,13 @@ int main(int argc, char** argv)
         return 0;
     }
     try {
+        if (p.isSet("modeles-etats")) {
+            const QString etats = QDir::cleanPath(p.value("etats"));
+            const QStringList fichiers = TPartieModelesBulletinsDemo::EcrireFichiersEtats(etats, true);
+            if (!fichiers.isEmpty())
+                Ecrire(QStringLiteral("Modèles ajoutés dans %1 : %2").arg(etats, fichiers.join(u", ")));
+            return 0;
+        }
         TOptionsDemo o;
         bool ok = true;
         if (p.isSet("graine"))
@@ -130,6 +150,7 @@ int main(int argc, char** argv)
         o.Prefixe = p.value("prefixe");
         o.DossierStructures = p.value("structures");
         o.DossierGed = p.value("ged");
+        o.DossierEtats = QDir::cleanPath(p.value("etats"));
         o.MotDePasseCollaborateurs = qEnvironmentVariable("QEL_DEMO_MDP_COLLABORATEURS", o.MotDePasseCollaborateurs);
         o.MotDePasseSysteme = qEnvironmentVariable("QEL_DEMO_MDP_SYSTEME", o.MotDePasseSysteme);
 
@@ -145,6 +166,9 @@ int main(int argc, char** argv)
         chrono.start();
         if (p.isSet("mettre-a-jour")) {
             const QStringList bases = TPartiePaieDemo::MettreAJourBases(cnx, o);
+            const QStringList fichiers = TPartieModelesBulletinsDemo::EcrireFichiersEtats(o.DossierEtats, true);
+            if (!fichiers.isEmpty())
+                Ecrire(QStringLiteral("Modèles ajoutés dans %1 : %2").arg(o.DossierEtats, fichiers.join(u", ")));
             Ecrire(QStringLiteral("Bases communes et %1 base(s) de paie à jour en %2 s.")
                        .arg(bases.size())
                        .arg(chrono.elapsed() / 1000.0, 0, 'f', 1));
@@ -161,6 +185,7 @@ int main(int argc, char** argv)
         g.Ajouter(std::make_unique<TPartieEcransDsnDemo>());
         g.Ajouter(std::make_unique<TPartieReinitialisationDemo>());
         g.Ajouter(std::make_unique<TPartieImportDsnDemo>());
+        g.Ajouter(std::make_unique<TPartieModelesBulletinsDemo>());
         g.Executer(cnx, Ecrire);
         Ecrire(QStringLiteral("Démonstration prête en %1 s.").arg(chrono.elapsed() / 1000.0, 0, 'f', 1));
         return 0;

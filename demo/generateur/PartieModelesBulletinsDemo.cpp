@@ -1,0 +1,362 @@
+#include "demo/generateur/PartieModelesBulletinsDemo.h"
+
+#include "console/base/InstallationBases.h"
+#include "data/engines/mysql/QELConnexionMySQL.h"
+#include "demo/generateur/InsertionsDemo.h"
+#include "demo/generateur/PartieAnnuaireDemo.h"
+#include "demo/generateur/PartieGedDemo.h"
+#include "foundation/runtime/QELException.h"
+#include "reports/engine/CBande.h"
+#include "reports/engine/CChampDynamique.h"
+#include "reports/engine/CLabel.h"
+#include "reports/engine/EnregistrementsVEQ.h"
+#include "reports/engine/FichierVEQ.h"
+#include "reports/modeles/PersonnalisationDocuments.h"
+#include "reports/richtext/EcrivainRTF.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Source = u"TPartieModelesBulletinsDemo.Generer()"_s;
+
+void EcrireFichier(const QString& Chemin, const QByteArray& Contenu)
+{
+    QSaveFile f(Chemin);
+    if (!f.open(QIODevice::WriteOnly) || f.write(Contenu) != Contenu.size() || !f.commit())
+        throw EQELException(Source, u"Écriture impossible : %1 (%2)"_s.arg(Chemin, f.errorString()));
+}
+
+// A band-report template laid out band after band, written by the engine.
+class TGabarit
+{
+public:
+    TGabarit() { FHeader.SetTypeAcces(taNormal); }
+
+    TCBande& Bande(TTypeBande Type, int Hauteur, const QColor& Couleur)
+    {
+        auto b = std::make_unique<TCBande>();
+        b->SetTypeBande(Type);
+        b->SetBounds(0, FY, 748, Hauteur);
+        b->SetColor(Couleur);
+        FY += Hauteur;
+        FBandes.push_back(std::move(b));
+        return *FBandes.back();
+    }
+    template <class T>
+    T& Ajouter(const TCBande& Sur, int X, int Dy, int Largeur, int Hauteur)
+    {
+        auto c = std::make_unique<T>();
+        c->SetBounds(X, Sur.Top() + Dy, Largeur, Hauteur);
+        T& r = *c;
+        FComposants.push_back(std::move(c));
+        return r;
+    }
+    void Texte(const TCBande& Sur, int X, int Dy, int Largeur, const QString& Texte)
+    {
+        Ajouter<TCLabel>(Sur, X, Dy, Largeur, 20).SetCaption(Texte);
+    }
+    void Champ(const TCBande& Sur, int X, int Dy, int Largeur, const QString& Code, TTypeChamp Type = tcAlphaNum)
+    {
+        auto& r = Ajouter<TCRubrique>(Sur, X, Dy, Largeur, 20);
+        r.SetCode(Code);
+        r.SetTypeChamp(Type);
+    }
+    void Ecrire(const QString& Fichier) const
+    {
+        std::vector<TEnregVEQ> enregs;
+        for (const auto& b : FBandes)
+            enregs.push_back(b->Copier());
+        for (const auto& c : FComposants)
+            enregs.push_back(c->Copier());
+        EcrireFichierVEQ(Fichier, FHeader, enregs);
+    }
+
+private:
+    TEnregHeader FHeader;
+    int FY = 0;
+    std::vector<std::unique_ptr<TCBande>> FBandes;
+    std::vector<std::unique_ptr<TCComposant>> FComposants;
+};
+
+// A payslip: its lines with base, employee and employer amounts.
+void EcrireBulletin(const QString& Fichier, const QString& Titre)
+{
+    TGabarit g;
+    const TCBande& entete = g.Bande(tbHautDePage, 80, QColor(225, 235, 250));
+    g.Texte(entete, 20, 10, 500, Titre);
+    g.Texte(entete, 20, 52, 250, u"Libellé"_s);
+    g.Texte(entete, 330, 52, 110, u"Base"_s);
+    g.Texte(entete, 450, 52, 130, u"Part salariale"_s);
+    g.Texte(entete, 590, 52, 140, u"Part patronale"_s);
+    const TCBande& detail = g.Bande(tbDetail, 22, Qt::white);
+    g.Champ(detail, 20, 1, 300, u"LB_LIBELLE"_s);
+    g.Champ(detail, 330, 1, 110, u"LB_R_MT_1"_s, tcMonnetaireSansZero);
+    g.Champ(detail, 450, 1, 130, u"LB_R_MT_3"_s, tcMonnetaireSansZero);
+    g.Champ(detail, 590, 1, 140, u"LB_R_MT_6"_s, tcMonnetaireSansZero);
+    const TCBande& pied = g.Bande(tbBasDePage, 40, QColor(240, 240, 240));
+    g.Texte(pied, 20, 10, 700, u"Bulletin de démonstration : les montants sont ceux des lignes de paie."_s);
+    g.Ecrire(Fichier);
+}
+
+// The exit documents and the letter: the engine flows the comment model
+// below the header.
+void EcrireDocuments(const QString& Fichier)
+{
+    TGabarit g;
+    const TCBande& entete = g.Bande(tbHautDePage, 50, QColor(225, 235, 250));
+    g.Texte(entete, 20, 14, 500, u"Document du contrat"_s);
+    g.Bande(tbDetail, 10, Qt::white);
+    g.Bande(tbBasDePage, 30, QColor(240, 240, 240));
+    g.Ecrire(Fichier);
+}
+
+struct TModeleCmt
+{
+    TTypeModele Type;
+    const char* Titre;
+    QStringList Lignes;
+};
+
+// The default models: a title and a few lines with the "[CODE]" fields the
+// exit documents and the contract edition fill.
+QList<TModeleCmt> ModelesCmt()
+{
+    const QStringList salarie = {u"Salarié : [NOM_SAL] [PRENOM_SAL], né(e) le [DATE_NAISSANCE]"_s,
+                                 u"Employeur : [RAISON_SOCIALE], [ADRESSE_ETAB] [CP_ETAB] [VILLE_ETAB]"_s};
+    const QStringList certificat = salarie
+        + QStringList{u"Emploi occupé : [EMPLOI] du [DATE_ENTREE] au [DATE_SORTIE]."_s,
+                      u"Motif de fin de contrat : [MOTIF_FIN]."_s};
+    const QStringList contrat = salarie
+        + QStringList{u"Emploi : [EMPLOI], coefficient [COEFFICIENT], à compter du [DATE_ENTREE]."_s,
+                      u"Rémunération brute mensuelle : [SALAIRE_BRUT] euros pour [HORAIRE] heures."_s,
+                      u"Convention collective : [CONVENTION]."_s};
+    QStringList recu = salarie;
+    recu << u"Reçu pour solde de tout compte, en paiement des sommes suivantes :"_s;
+    for (int i = 1; i <= 20; ++i)
+        recu << u"[LIBELLE_%1] : [MONTANT_%1]"_s.arg(i, 2, 10, QLatin1Char('0'));
+    recu << u"Total : [NET_A_PAYER] euros, payé le [DATE_PAIEMENT]."_s;
+    return {
+        {TTypeModele::SoldeToutCompte, "Reçu pour solde de tout compte", recu},
+        {TTypeModele::CertificatSansPorta, "Certificat de travail", certificat},
+        {TTypeModele::CertificatMutuPrevo, "Certificat de travail (portabilité mutuelle et prévoyance)",
+         certificat + QStringList{u"Portabilité des garanties santé et prévoyance : [ORGANISMES]."_s}},
+        {TTypeModele::CertificatMutu, "Certificat de travail (portabilité mutuelle)",
+         certificat + QStringList{u"Portabilité de la garantie santé : [ORGANISMES]."_s}},
+        {TTypeModele::CertificatPrevo, "Certificat de travail (portabilité prévoyance)",
+         certificat + QStringList{u"Portabilité de la garantie prévoyance : [ORGANISMES]."_s}},
+        {TTypeModele::ContratCdiTempsPlein, "Contrat de travail à durée indéterminée à temps plein", contrat},
+        {TTypeModele::ContratCdiTempsPartiel, "Contrat de travail à durée indéterminée à temps partiel", contrat},
+        {TTypeModele::ContratCddTempsPlein, "Contrat de travail à durée déterminée à temps plein",
+         contrat + QStringList{u"Terme du contrat : [DATE_FIN_PREVUE], motif : [MOTIF_CDD]."_s}},
+        {TTypeModele::ContratCddTempsPartiel, "Contrat de travail à durée déterminée à temps partiel",
+         contrat + QStringList{u"Terme du contrat : [DATE_FIN_PREVUE], motif : [MOTIF_CDD]."_s}},
+        {TTypeModele::CourrierReprise, "Courrier de reprise du travail",
+         salarie
+             + QStringList{u"Nous prenons acte de votre reprise le [DATE_REPRISE] après [EVENEMENT]."_s,
+                           u"Fait à [VILLE_ETAB], le [DATE_DU_JOUR]."_s}},
+    };
+}
+
+QByteArray Rtf(const QString& Titre, const QStringList& Lignes)
+{
+    QTextDocument document;
+    QTextCursor c(&document);
+    QTextCharFormat titre;
+    titre.setFontWeight(QFont::Bold);
+    titre.setFontPointSize(14);
+    c.insertText(Titre, titre);
+    QTextCharFormat texte;
+    texte.setFontPointSize(11);
+    for (const QString& l : Lignes) {
+        c.insertBlock();
+        c.insertText(l, texte);
+    }
+    return TEcrivainRTF::Ecrire(document).toLatin1();
+}
+
+// A file kept in document management as a model: its store row, its file
+// under the store folder, its model row.
+void StockerModele(TQELConnexionMySQL& Cnx, const QString& Annuaire, const QDir& Magasin, const QString& Code,
+                   qint64 AdrId, const QString& Niveau, const QString& Identifiant, int Contrat, const QString& Nom,
+                   const QByteArray& Contenu)
+{
+    const QList<QStringList> noeud = Cnx.Lignes(
+        u"SELECT n.KEMOGED_ID FROM `%1`.GED_NOEUD n JOIN `%1`.DOSSIER d ON d.SOC_CODE = n.SOC_CODE "
+        "WHERE d.code = %2 AND n.DEFAUT <> 0 ORDER BY n.KEMOGED_ID LIMIT 1"_s.arg(Annuaire, Cnx.Litteral(Code)));
+    if (noeud.isEmpty())
+        throw EQELException(Source, u"Le plan de classement du dossier %1 n'a pas de noeud par défaut."_s.arg(Code));
+    const QString suffixe = QFileInfo(Nom).suffix();
+    Cnx.ExecuterParametree(u"INSERT INTO `%1`.GED_DOCUMENT (ADR_CODE, KEMOGED_ID, DOC_NOM, ORIGINE, EXO_CODE, "
+                           "COL_CODE, DATE_CREATION) VALUES (?, ?, ?, 'PAIE', '', 'C1', '')"_s.arg(Annuaire),
+                           {Code, noeud[0].value(0).toLongLong(), Nom});
+    const qint64 id = Cnx.Lignes(u"SELECT LAST_INSERT_ID()"_s).value(0).value(0).toLongLong();
+    const QString relatif = u"%1/%2.%3"_s.arg(Code).arg(id).arg(suffixe);
+    Cnx.ExecuterParametree(u"UPDATE `%1`.GED_DOCUMENT SET FICHIER = ? WHERE DAA_ID = ?"_s.arg(Annuaire), {relatif, id});
+    if (!Magasin.mkpath(Code))
+        throw EQELException(Source, u"Dossier de la GED impossible à créer : %1"_s.arg(Magasin.filePath(Code)));
+    EcrireFichier(Magasin.filePath(relatif), Contenu);
+    Cnx.ExecuterParametree(u"REPLACE INTO `%1`.MODELE_PAIE (NIVEAU, ADRID, IDENTIFIANT, CTT_ID, DAA_ID) "
+                           "VALUES (?, ?, ?, ?, ?)"_s.arg(Annuaire),
+                           {Niveau, AdrId, Identifiant, Contrat, id});
+}
+
+// The settings keys of the kinds, as the client file's and the firm's
+// parameters store them.
+QString CleType(TTypeModele Type)
+{
+    switch (Type) {
+    case TTypeModele::SoldeToutCompte: return u"TYPE_DOCUMENT_SOLDE"_s;
+    case TTypeModele::CertificatSansPorta: return u"TYPE_DOCUMENT_CERTIFICAT_TVL_SANS_PORTA"_s;
+    case TTypeModele::CertificatMutuPrevo: return u"TYPE_DOCUMENT_CERTIFICAT_TVL_MUTU_PREVO"_s;
+    case TTypeModele::CertificatMutu: return u"TYPE_DOCUMENT_CERTIFICAT_TVL_MUTU"_s;
+    case TTypeModele::CertificatPrevo: return u"TYPE_DOCUMENT_CERTIFICAT_TVL_PREVO"_s;
+    case TTypeModele::ContratCdiTempsPlein: return u"TYPE_DOCUMENT_CONTRAT_CDI_TEMPS_PLEIN"_s;
+    case TTypeModele::ContratCdiTempsPartiel: return u"TYPE_DOCUMENT_CONTRAT_CDI_TEMPS_PARTIEL"_s;
+    case TTypeModele::ContratCddTempsPlein: return u"TYPE_DOCUMENT_CONTRAT_CDD_TEMPS_PLEIN"_s;
+    case TTypeModele::ContratCddTempsPartiel: return u"TYPE_DOCUMENT_CONTRAT_CDD_TEMPS_PARTIEL"_s;
+    case TTypeModele::CourrierReprise: return u"TYPE_DE_DOCUMENT_COURRIER_REPRISE"_s;
+    }
+    return QString();
+}
+
+void EcrirePlans(TQELConnexionMySQL& Cnx, const QString& Superviseur, const QString& Commune)
+{
+    struct
+    {
+        const char* Code;
+        const char* Libelle;
+        qint64 Noeud;
+    } const plans[] = {
+        {"PEBU", "Bulletins de salaire", TPartieGedDemo::NoeudBulletins},
+        {"PECR", "Courriers de reprise", TPartieGedDemo::NoeudContrats},
+        {"PCDT", "Contrats de travail", TPartieGedDemo::NoeudContrats},
+        // Exit documents: the collaborator picks the node.
+        {"PSTR", "Documents de fin de contrat", -1},
+    };
+    for (const auto& p : plans) {
+        const QString code = QString::fromLatin1(p.Code), libelle = QString::fromUtf8(p.Libelle);
+        Cnx.ExecuterParametree(u"REPLACE INTO `%1`.PLAN_CLASSEMENT (PLANC_CODE, PLANC_LIBELLE, PLANC_MASQUE, "
+                               "KEMOGED_ID, KEMOGED_CH) VALUES (?, ?, '', ?, '')"_s.arg(Superviseur),
+                               {code, libelle, p.Noeud});
+        Cnx.ExecuterParametree(u"REPLACE INTO `%1`.PLAN_CLASSEMENT (PLANC_CODE, PLANC_LIBELLE, PLANC_MASQUE, "
+                               "KEMOGED_ID, KEMOGED_CH) VALUES (?, ?, '', -1, '')"_s.arg(Commune),
+                               {code, libelle});
+    }
+}
+
+} // namespace
+
+QStringList TPartieModelesBulletinsDemo::EcrireFichiersEtats(const QString& Dossier, bool Manquants)
+{
+    const QDir etats(Dossier);
+    if (!etats.mkpath(u"."_s))
+        throw EQELException(Source, u"Dossier des états impossible à créer : %1"_s.arg(Dossier));
+    QStringList ecrits;
+    const auto ecrire = [&](const QString& Nom, const std::function<void(const QString&)>& Corps) {
+        const QString chemin = etats.filePath(Nom);
+        if (Manquants && QFileInfo::exists(chemin))
+            return;
+        Corps(chemin);
+        ecrits << Nom;
+    };
+    ecrire(ModeleBulletin, [](const QString& F) { EcrireBulletin(F, u"Bulletin de salaire"_s); });
+    ecrire(ModeleBulletinCadre, [](const QString& F) { EcrireBulletin(F, u"Bulletin de salaire — cadre"_s); });
+    ecrire(ModeleDocuments, [](const QString& F) { EcrireDocuments(F); });
+    for (const TModeleCmt& m : ModelesCmt())
+        ecrire(TPersonnalisationDocuments::Modele(m.Type).BaseNom + u".cmt"_s,
+               [&m](const QString& F) { EcrireFichier(F, Rtf(QString::fromUtf8(m.Titre), m.Lignes)); });
+    return ecrits;
+}
+
+void TPartieModelesBulletinsDemo::Generer(TContexteDemo& C)
+{
+    TQELConnexionMySQL& cnx = C.Connexion;
+    const TOptionsDemo& o = C.Options;
+    if (!o.DossierEtats.isEmpty())
+        EcrireFichiersEtats(o.DossierEtats, false);
+    const QString superviseur = (o.Prefixe + TInstallationBases::NomBaseZovivivazud()).toLower();
+    const QString commune = (o.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower();
+    const QString annuaire = TPartieAnnuaireDemo::NomBase(o);
+    EcrirePlans(cnx, superviseur, commune);
+
+    const auto premier =
+        std::find_if(C.Dossiers.begin(), C.Dossiers.end(), [](const TDossierDemo& d) { return d.AvecPaie; });
+    if (premier == C.Dossiers.end())
+        return;
+    const TDossierDemo& d = *premier;
+    const QString paie = (o.Prefixe + TInstallationBases::NomBaseDossier(d.Code)).toLower();
+    // A name at every level: the first payslip and the first contract the
+    // executive's template, the first establishment the plain one, the file
+    // its custom template, the firm the plain one.
+    cnx.Executer(
+        u"UPDATE `%1`.BULLETIN SET BUL_MODELE = '%2' ORDER BY BUL_ID LIMIT 1"_s.arg(paie, ModeleBulletinCadre));
+    cnx.Executer(
+        u"UPDATE `%1`.CONTRAT SET CTT_MODELE_BULLETIN = '%2' ORDER BY CTT_ID LIMIT 1"_s.arg(paie, ModeleBulletinCadre));
+    cnx.Executer(u"UPDATE `%1`.ETABLISSEMENT SET ETAB_MODELE_BULLETIN = '%2' ORDER BY ETAB_ID LIMIT 1"_s.arg(
+        paie, ModeleBulletin));
+    const auto parametreDossier = [&](const QString& Cle, const QString& Valeur) {
+        cnx.ExecuterParametree(u"REPLACE INTO `%1`.PARAM_DOSSIER (PD_CLE, PD_VALEUR) VALUES (?, ?)"_s.arg(paie),
+                               {Cle, Valeur});
+    };
+    const auto parametreCabinet = [&](const QString& Cle, const QString& Valeur) {
+        cnx.ExecuterParametree(u"REPLACE INTO `%1`.PARAM_CABINET (PC_CLE, PC_VALEUR) VALUES (?, ?)"_s.arg(superviseur),
+                               {Cle, Valeur});
+    };
+    parametreDossier(u"MODELE_BULLETIN"_s, u"-1.veq"_s);
+    parametreCabinet(u"MODELE_BULLETIN"_s, ModeleBulletin);
+    // The kinds in turn: the firm's choice, the default model, the file's
+    // own; the firm keeps its own model for every other kind.
+    const QList<TModeleCmt> modeles = ModelesCmt();
+    for (int i = 0; i < modeles.size(); ++i) {
+        parametreDossier(CleType(modeles[i].Type), QString::number(i % 3));
+        parametreCabinet(CleType(modeles[i].Type), QString::number(i % 2));
+    }
+    if (o.DossierGed.isEmpty())
+        return;
+    const QDir magasin(o.DossierGed);
+    const QList<QStringList> lie =
+        cnx.Lignes(u"SELECT d.code, d.adrid FROM `%1`.SOCIETE s JOIN `%1`.DOSSIER d ON d.adrid = s.ADRID_DOSSIER "
+                   "WHERE s.code = %2"_s.arg(annuaire, cnx.Litteral(TPartieAnnuaireDemo::Cabinet(d))));
+    {
+        QString gabarit = QDir::temp().filePath(u"qeldemo-bulletin-%1.veq"_s.arg(QCoreApplication::applicationPid()));
+        EcrireBulletin(gabarit, u"Bulletin de salaire — modèle du dossier %1"_s.arg(d.Code));
+        QFile f(gabarit);
+        const QByteArray contenu = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        f.close();
+        QFile::remove(gabarit);
+        StockerModele(cnx, annuaire, magasin, d.Code, d.AdrId, u"DOSSIER"_s, u"-1.veq"_s, 0, u"-1.veq"_s, contenu);
+    }
+    for (int i = 0; i < modeles.size(); ++i) {
+        const TModeleCmt& m = modeles[i];
+        const TDescriptionModele& desc = TPersonnalisationDocuments::Modele(m.Type);
+        const QString nom = desc.BaseNom + u".cmt"_s;
+        if (i % 3 == 2)
+            StockerModele(cnx, annuaire, magasin, d.Code, d.AdrId, u"DOSSIER"_s, desc.Identifiant, 0, nom,
+                          Rtf(QString::fromUtf8(m.Titre) + u" — modèle du dossier"_s, m.Lignes));
+        if (i % 2 == 1 && !lie.isEmpty())
+            StockerModele(cnx, annuaire, magasin, lie[0].value(0), lie[0].value(1).toLongLong(), u"CABINET"_s,
+                          desc.Identifiant, 0, nom,
+                          Rtf(QString::fromUtf8(m.Titre) + u" — modèle du cabinet"_s, m.Lignes));
+    }
+    // The first contract has its own receipt.
+    const QList<QStringList> contrat = cnx.Lignes(u"SELECT MIN(CTT_ID) FROM `%1`.CONTRAT"_s.arg(paie));
+    const TModeleCmt& solde = modeles.front();
+    StockerModele(cnx, annuaire, magasin, d.Code, d.AdrId, u"DOSSIER"_s,
+                  TPersonnalisationDocuments::Modele(TTypeModele::SoldeToutCompte).Identifiant,
+                  contrat.value(0).value(0).toInt(), u"Modele_Solde_Tout_Compte.cmt"_s,
+                  Rtf(QString::fromUtf8(solde.Titre) + u" — modèle du contrat"_s, solde.Lignes));
+}

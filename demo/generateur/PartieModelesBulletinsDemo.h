@@ -1,0 +1,31 @@
+#pragma once
+// The payslip templates and HR document models of the demo: the report
+// folder's payslip templates ("Bulletin.veq", "Bulletin_cadre.veq", the
+// exit documents' "Documents_Contrat.veq") and the ten default ".cmt"
+// models with their "[CODE]" fields, made with the report engine's own
+// writers; the classification plan codes of payslips and contract
+// documents (the supervisor's nodes, the common base's labels); and on the
+// first client file a template name at every level, a custom template kept
+// in document management, the document kinds spread over their three
+// choices with a client-file and a firm model stored, and one contract
+// with its own receipt model. Runs after the others (it reads the
+// directory, the payroll bases and the firms' plans).
+
+#include "demo/generateur/GenerateurDemo.h"
+
+#include <QString>
+
+class TPartieModelesBulletinsDemo : public TPartieDemo
+{
+public:
+    static inline const QString ModeleBulletin = QStringLiteral("Bulletin.veq");
+    static inline const QString ModeleBulletinCadre = QStringLiteral("Bulletin_cadre.veq");
+    static inline const QString ModeleDocuments = QStringLiteral("Documents_Contrat.veq");
+
+    QString Nom() const override { return QStringLiteral("modeles-bulletins"); }
+    void Generer(TContexteDemo& Contexte) override;
+
+    // The report folder's templates and default models; with Manquants
+    // only those that are absent. The names written.
+    static QStringList EcrireFichiersEtats(const QString& Dossier, bool Manquants);
+};
