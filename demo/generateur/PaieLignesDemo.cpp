@@ -105,11 +105,11 @@ public:
         l.Mt[3] = TauxPat == Currency{} ? 0 : Base.Valeur;
         l.Mt[4] = TauxPat.Valeur;
         l.Mt[5] = pat.Valeur;
-        l.AffId = Organisme == 1 ? FAff.Urssaf
-            : Organisme == 2     ? FAff.Retraite
-            : Organisme == 3     ? FAff.Impots
-            : Organisme == 4     ? FAff.Prevoyance
-                                 : 0;
+        // Only the provident body's lines name their membership: URSSAF,
+        // supplementary pension and tax lines are found by their rubric (a
+        // URSSAF line naming one would be counted again beside the slip,
+        // a pension line naming one would be left out).
+        l.AffId = Organisme == 4 ? FAff.Prevoyance : 0;
         FSal = FSal + sal;
         FPat = FPat + pat;
         return l;
@@ -353,7 +353,6 @@ std::vector<TLigneDemo> LignesBulletinDemo(const TContratDemo& C, const QString&
         l.Mt[1] = tauxImpot.Valeur;
         l.Mt[2] = impot.Valeur;
         l.Mt[8] = tauxPersonnalise ? Currency::FromInt(1).Valeur : 0;
-        l.AffId = Affiliations.Impots;
     }
 
     // ---- After the net: refunds and deductions

@@ -8,8 +8,10 @@
 #include "demo/generateur/PartieGedDemo.h"
 #include "foundation/runtime/QELException.h"
 #include "foundation/runtime/SysUtils.h"
+#include "payroll/slips/regles/CalculBordereauAbstrait.h"
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -76,9 +78,36 @@ void EcrireRegroupements(TQELConnexionMySQL& Cnx, const QString& Base)
                  QStringLiteral("F6[4900:4999]")});
 }
 
+// The contribution codes the slip rules can write, each with a label: the
+// charges tables name every code of their rows.
+void EcrireCodesTypePers(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    static const std::map<int, const char*> libelles = {
+        {100, "RG CAS GENERAL"},
+        {260, "CSG/CRDS REGIME GENERAL"},
+        {332, "FNAL CAS GENERAL"},
+        {423, "CONTRIBUTION DIALOGUE SOCIAL"},
+        {668, "REDUCTION GENERALE"},
+        {772, "CONTRIBUTIONS ASSURANCE CHOMAGE"},
+        {900, "VERSEMENT MOBILITE"},
+        {937, "AGS"},
+    };
+    std::set<int> codes;
+    for (const TRegleBordereau& r : ReglesBordereau())
+        codes.insert(r.CTP);
+    TInsertionsDemo ctp(Cnx, Base, QStringLiteral("CODE_TYPE_PERS"), {"CTP_ID", "CTP_CODE", "CTP_LIBELLE"});
+    for (int code : codes) {
+        const auto l = libelles.find(code);
+        ctp.Ajouter({code, TexteCTP(code),
+                     l != libelles.end() ? QString::fromLatin1(l->second)
+                                         : QStringLiteral("CODE TYPE DE PERSONNEL %1").arg(TexteCTP(code))});
+    }
+}
+
 void EcrireCommune(TQELConnexionMySQL& Cnx, const QString& Base, const std::vector<QString>& Periodes)
 {
     EcrireRubriques(Cnx, Base);
+    EcrireCodesTypePers(Cnx, Base);
     EcrireVariables(Cnx, Base, Periodes);
     EcrireRegroupements(Cnx, Base);
     // The labels of the DSN natures, types and scopes.
@@ -369,6 +398,8 @@ void MettreAJourCommune(TQELConnexionMySQL& Cnx, const QString& Base)
     Cnx.Executer(QStringLiteral("DELETE FROM `%1`.REGROUPEMENT WHERE REG_CODE IN ('BASE_BRUTE_SS_PERIODE', "
                                 "'CHARGES_SOCIALES', 'CHARGES_FISCALES')")
                      .arg(Base));
+    Cnx.Executer(QStringLiteral("DELETE FROM `%1`.CODE_TYPE_PERS").arg(Base));
+    EcrireCodesTypePers(Cnx, Base);
     EcrireRubriques(Cnx, Base);
     if (!annees.isEmpty() && !annees[0].value(0).isEmpty())
         EcrireVariables(Cnx, Base, {annees[0][0] + QStringLiteral("01"), annees[0][1] + QStringLiteral("12")});

@@ -25,5 +25,5 @@ public:
 
     // Raised whenever the demo's payslip lines change, so that an existing
     // installation brings its demo up to date.
-    static constexpr int VersionDonnees = 2;
+    static constexpr int VersionDonnees = 3;
 };

@@ -139,12 +139,14 @@ TEST_F(MariaDbBulletinsDemo, ChaqueBulletinTientAuCentime)
          QStringLiteral("SELECT COUNT(*) FROM {B}.LIGNE_BULLETIN L JOIN {B}.BULLETIN B ON B.BUL_ID = L.BUL_ID WHERE "
                         "L.AFF_ID <> 0 AND NOT EXISTS (SELECT 1 FROM {B}.AFFILIATION A WHERE A.AFF_ID = L.AFF_ID AND "
                         "A.CTT_ID = B.CTT_ID)")},
-        {"cotisations et impôt rattachés à l'organisme de leur type",
+        // The provident lines name their membership; URSSAF, pension and
+        // tax lines none (the charges tables find those by rubric).
+        {"cotisations rattachées à l'organisme de leur type",
          QStringLiteral("SELECT COUNT(*) FROM {B}.LIGNE_BULLETIN L LEFT JOIN {B}.AFFILIATION A ON A.AFF_ID = "
                         "L.AFF_ID LEFT JOIN {B}.ADHESION H ON H.ADH_ID = A.ADH_ID LEFT JOIN {B}.ORGANISME O ON "
-                        "O.ORG_ID = H.ORG_ID WHERE L.RUB_ID IN (2100, 2200, 3100, 3500, 5105) AND COALESCE(O.ORG_TYPE, "
-                        "'') <> CASE L.RUB_ID WHEN 3100 THEN '1' WHEN 3500 THEN '9' WHEN 5105 THEN '10' ELSE '14' "
-                        "END")},
+                        "O.ORG_ID = H.ORG_ID WHERE L.RUB_ID IN (2100, 2200, 3100, 3500, 4800, 5105) AND "
+                        "(CASE WHEN L.RUB_ID IN (3500, 4800) THEN COALESCE(O.ORG_TYPE, '') <> '9' ELSE L.AFF_ID <> 0 "
+                        "END)")},
         {"profil et régime complémentaire des contrats",
          QStringLiteral("SELECT COUNT(*) FROM {B}.CONTRAT WHERE PP_CODE = '' OR CTT_CPLT_REGIME_OBLIG = ''")},
     };
