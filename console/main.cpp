@@ -35,6 +35,7 @@
 #include "dsn/screens/fenetre/FenetresDsnEcrans.h"
 #include "foundation/log/QELLog.h"
 #include "payroll/payslips/apercu/ApercuBulletins.h"
+#include "payroll/slips/charges/FormTabCharges.h"
 #include "reports/designer/AssistantsConcepteur.h"
 #include "reports/designer/LienDLL.h"
 #include "reports/engine/IntegrationQR.h"
@@ -204,6 +205,8 @@ int main(int argc, char** argv)
         IMoteurEdition::Enregistrer(&MoteurEditions);
         ServicesBulletin = std::make_unique<TServicesBulletinApercu>(IServicesBulletin::Instance());
         IServicesBulletin::Enregistrer(ServicesBulletin.get());
+        // The charges tables and slip are editions of the engine.
+        EnregistrerEditionsTabCharges();
         // The window opens the tab of the "DOSSIER=" file when it exists.
         // Once it exists, everything the loop uses is made: an exit() from
         // within the loop then releases in this order first.

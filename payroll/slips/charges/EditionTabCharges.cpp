@@ -892,21 +892,23 @@ void TEditionTabCharges::AgregerEtSauverDonneesOrgsGlob(TQELMemTable& Donnees)
     TQELMemTable* adhs = GetKbmAdh();
     TCumulCharges cumul;
     Donnees.SortOn(QStringLiteral("ADH_ID"));
-    int adhPrec = 0, orgPrec = 0, orgCourant = 0;
+    int adhPrec = 0, orgPrec = 0;
     bool ouvert = false;
-    TQELMemTable* org = nullptr;
-    const auto ecrire = [&] { SauverDonneesOrgs(*org, cumul, QString(), QString()); };
+    // The group is written under the body it was built for, whatever the
+    // lookups of the next membership did to the body table's position.
+    const auto ecrire = [&] { SauverDonneesOrgs(*FGestOrgs->SelectionnerOrg(orgPrec), cumul, QString(), QString()); };
     for (Donnees.First(); !Donnees.Eof(); Donnees.Next()) {
         const int adh = Entier(Donnees, "ADH_ID");
         if (adh == 0) {
+            // Not aggregated; the group being built ends and is written.
             if (ouvert)
                 ecrire();
             cumul.Initialiser();
             ouvert = false;
             adhPrec = 0;
-            orgPrec = 0;
             continue;
         }
+        int orgCourant = orgPrec;
         if (adh != adhPrec) {
             // A membership missing from adhesion (-1 included) gets the
             // "ERREUR" body as a group of its own, as in the detailed table.
@@ -917,12 +919,9 @@ void TEditionTabCharges::AgregerEtSauverDonneesOrgsGlob(TQELMemTable& Donnees)
                 OrgErreur();
                 orgCourant = FIdOrgErreur;
             }
-            if (!ouvert || orgCourant != orgPrec) {
-                if (ouvert) {
-                    ecrire();
-                    cumul.RAZMontants();
-                }
-                org = FGestOrgs->SelectionnerOrg(orgCourant);
+            if (ouvert && orgCourant != orgPrec) {
+                ecrire();
+                cumul.RAZMontants();
             }
         }
         cumul.CumulerDepuisLigne(Donnees);

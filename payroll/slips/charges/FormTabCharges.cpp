@@ -204,7 +204,7 @@ void TFormTabCharges::ConstruireRapport()
     etab.Nom = QStringLiteral("QRGroupEtab");
     etab.Reimprimer = true;
     etab.Ajouter<TQRLibelle>(QRectF(0, 3, 90, 16), QStringLiteral("Etablissement :")).Police = PoliceArial(9, true);
-    etab.Ajouter<TQRTexteDonnee>(QRectF(92, 3, 500, 16), [](TQuickRep& R) {
+    etab.Ajouter<TQRTexteDonnee>(QRectF(92, 3, 500, 16), [](TQuickRep& R) -> QString {
             return Valeur(R, "EtabMatricule") + QStringLiteral(" - ") + Valeur(R, "EtabLibelle");
         }).Police = PoliceArial(9, true);
     etab.Ajouter<TQRLibelle>(QRectF(620, 3, 50, 16), QStringLiteral("SIRET :")).Police = PoliceArial(9, true);
@@ -227,7 +227,7 @@ void TFormTabCharges::ConstruireRapport()
     TQRGroupe& org = r.AjouterGroupe(18, [](TQuickRep& R) { return QVariant(Valeur(R, "OrgCode")); });
     org.Nom = QStringLiteral("QRGroupOrg");
     org.Reimprimer = true;
-    org.Ajouter<TQRTexteDonnee>(QRectF(10, 2, 600, 16), [](TQuickRep& R) {
+    org.Ajouter<TQRTexteDonnee>(QRectF(10, 2, 600, 16), [](TQuickRep& R) -> QString {
            return Valeur(R, "OrgCode") + QStringLiteral(" - ") + Valeur(R, "OrgLibelle");
        }).Police = PoliceArial(9, true);
 
@@ -253,7 +253,7 @@ void TFormTabCharges::ConstruireRapport()
     TQRBande& piedCtp = ctp.Pied(18);
     piedCtp.Nom = QStringLiteral("QRGroupCTPFooter");
     piedCtp.BeforePrint = [this](TQRBande&, bool& Imprimer) { Imprimer = FTypeEdition == TE::teBordereau; };
-    piedCtp.Ajouter<TQRTexteDonnee>(QRectF(20, 1, 380, 16), [](TQuickRep& R) {
+    piedCtp.Ajouter<TQRTexteDonnee>(QRectF(20, 1, 380, 16), [](TQuickRep& R) -> QString {
                return QStringLiteral("Total ") + Valeur(R, "CTPRefCtt");
            }).Police = PoliceArial(8, true);
     somme(piedCtp, 1, QStringLiteral("QRExprTotalCTP"));
@@ -264,7 +264,7 @@ void TFormTabCharges::ConstruireRapport()
     piedOrg.BeforePrint = [this](TQRBande&, bool& Imprimer) {
         Imprimer = FTypeEdition != TE::teBordereau && OrgTypeCourant() != 0;
     };
-    piedOrg.Ajouter<TQRTexteDonnee>(QRectF(10, 1, 390, 16), [](TQuickRep& R) {
+    piedOrg.Ajouter<TQRTexteDonnee>(QRectF(10, 1, 390, 16), [](TQuickRep& R) -> QString {
                return QStringLiteral("Total ") + Valeur(R, "OrgCode") + QStringLiteral(" - ") + Valeur(R, "OrgLibelle");
            }).Police = PoliceArial(8, true);
     somme(piedOrg, 1, QStringLiteral("QRExprTotalOrg"));
