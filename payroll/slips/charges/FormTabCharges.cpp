@@ -18,11 +18,11 @@ struct TColonne
     qreal Largeur;
     bool Montant;
 };
-constexpr qreal LargeurChiffre = 80;
-constexpr qreal DebutChiffres = 400;
+constexpr qreal LargeurChiffre = 88;
+constexpr qreal DebutChiffres = 336;
 constexpr TColonne Colonnes[] = {
-    {"Libelle", 0, 250, false},
-    {"CTPRefCtt", 250, 150, false},
+    {"Libelle", 0, 230, false},
+    {"CTPRefCtt", 230, 106, false},
     {"Base", DebutChiffres, LargeurChiffre, true},
     {"TauxGlob", DebutChiffres + 1 * LargeurChiffre, LargeurChiffre, true},
     {"MontantGlob", DebutChiffres + 2 * LargeurChiffre, LargeurChiffre, true},
@@ -213,7 +213,7 @@ void TFormTabCharges::ConstruireRapport()
     for (size_t i = 0; i < std::size(Intitules); ++i) {
         const TColonne& c = Colonnes[i + 1];
         auto& l = intitules.Ajouter<TQRLibelle>(QRectF(c.X, 2, c.Largeur, 16), QString::fromUtf8(Intitules[i]));
-        l.Police = PoliceArial(8, true);
+        l.Police = PoliceArial(7, true);
         l.Couleur = BleuRapport;
         l.Alignement = i == 0 ? Qt::AlignLeft : Qt::AlignRight;
     }
@@ -238,7 +238,9 @@ void TFormTabCharges::ConstruireRapport()
     // 7. Detail.
     TQRBande& detail = r.AjouterBande(rbDetail, 15);
     for (const TColonne& c : Colonnes) {
-        auto& t = detail.Ajouter<TQRTexteDonnee>(QRectF(c.X + (c.X == 0 ? 20 : 0), 0, c.Largeur, 14),
+        // The label stands indented under its body's name.
+        const qreal retrait = c.X == 0 ? 20 : 0;
+        auto& t = detail.Ajouter<TQRTexteDonnee>(QRectF(c.X + retrait, 0, c.Largeur - retrait, 14),
                                                  QString::fromLatin1(c.Champ));
         t.SetNom(QStringLiteral("QRDBText") + QString::fromLatin1(c.Champ));
         t.Police = PoliceArial(8);
@@ -253,7 +255,7 @@ void TFormTabCharges::ConstruireRapport()
     TQRBande& piedCtp = ctp.Pied(18);
     piedCtp.Nom = QStringLiteral("QRGroupCTPFooter");
     piedCtp.BeforePrint = [this](TQRBande&, bool& Imprimer) { Imprimer = FTypeEdition == TE::teBordereau; };
-    piedCtp.Ajouter<TQRTexteDonnee>(QRectF(20, 1, 380, 16), [](TQuickRep& R) -> QString {
+    piedCtp.Ajouter<TQRTexteDonnee>(QRectF(20, 1, 316, 16), [](TQuickRep& R) -> QString {
                return QStringLiteral("Total ") + Valeur(R, "CTPRefCtt");
            }).Police = PoliceArial(8, true);
     somme(piedCtp, 1, QStringLiteral("QRExprTotalCTP"));
@@ -264,7 +266,7 @@ void TFormTabCharges::ConstruireRapport()
     piedOrg.BeforePrint = [this](TQRBande&, bool& Imprimer) {
         Imprimer = FTypeEdition != TE::teBordereau && OrgTypeCourant() != 0;
     };
-    piedOrg.Ajouter<TQRTexteDonnee>(QRectF(10, 1, 390, 16), [](TQuickRep& R) -> QString {
+    piedOrg.Ajouter<TQRTexteDonnee>(QRectF(10, 1, 500, 16), [](TQuickRep& R) -> QString {
                return QStringLiteral("Total ") + Valeur(R, "OrgCode") + QStringLiteral(" - ") + Valeur(R, "OrgLibelle");
            }).Police = PoliceArial(8, true);
     somme(piedOrg, 1, QStringLiteral("QRExprTotalOrg"));
