@@ -10,7 +10,12 @@
 #include "payroll/slips/charges/FormTabCharges.h"
 #include "payroll/slips/organismes/GestionOrgs.h"
 #include "reports/engine/IntegrationQR.h"
+#include "reports/preview/FormPrevisuGen.h"
 #include "reports/quickrep/PageQR.h"
+#include "testsupport/CapturesFenetres.h"
+#include "ui/theme/DataModuleTheme.h"
+
+#include <QApplication>
 
 #include <QDir>
 #include <QDirIterator>
@@ -379,6 +384,38 @@ TEST_F(MariaDbTabCharges, RienAImprimerHorsDesMoisPayes)
 {
     auto p = Params(Dossier.get(), 9);
     EXPECT_THROW(Charger(TE::teDetaillee, *p), ERienAImprimerException);
+}
+
+// The first page of each edition in the report engine's preview, light and
+// dark (the pages keep their paper colours).
+TEST_F(MariaDbTabCharges, Captures)
+{
+    auto p = Params(Dossier.get());
+    QTemporaryDir dossier;
+    const struct
+    {
+        TE::TTypeEdition Type;
+        const char* Nom;
+    } cas[] = {{TE::teDetaillee, "tableau_charges_detaille"},
+               {TE::teGlobale, "tableau_charges_global"},
+               {TE::teBordereau, "tableau_charges_bordereau"}};
+    for (const bool sombre : {false, true}) {
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        for (const auto& c : cas) {
+            auto f = Charger(c.Type, *p);
+            bool imprimer = true;
+            f->QuickRepBeforePrint(*f->QuickRep(), imprimer);
+            reports::TFormPrevisuGen fenetre;
+            fenetre.ListeQuickReports().append(f->QuickRep());
+            fenetre.SetQuickRepActif(f->QuickRep());
+            fenetre.resize(1280, 900);
+            fenetre.show();
+            fenetre.ZoomAutomatique();
+            qeltest::CapturerFenetre(fenetre, QLatin1String(c.Nom) + (sombre ? QStringLiteral("_sombre") : QString()),
+                                     dossier.path());
+        }
+    }
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
 }
 
 } // namespace
