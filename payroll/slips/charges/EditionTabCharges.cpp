@@ -512,47 +512,55 @@ std::unique_ptr<TQELMemTable> TEditionTabCharges::OrgURSSAF(const char* Methode)
     return orgs;
 }
 
-void TEditionTabCharges::GrouperDonneesURSSAFParContratEtBase(std::unique_ptr<TQELMemTable>& Table)
+namespace {
+
+// The empty output of a grouping, with the input's columns.
+std::unique_ptr<TQELMemTable> SortieGroupement(const std::unique_ptr<TQELMemTable>& Table, const char* Methode)
 {
     if (!Table)
-        throw EQELException(Source("GrouperDonneesURSSAFParContratEtBase"),
-                            QStringLiteral("La table des données doit être assignée"));
-    auto sortie = TableVideComme(*Table);
+        throw EQELException(Source(Methode), QStringLiteral("La table des données doit être assignée"));
+    return TableVideComme(*Table);
+}
+
+void AjouterGroupe(TQELMemTable& Sortie, const TEditionTabCharges::TDonneesURSSAF& Groupe)
+{
+    Sortie.Append();
+    Groupe.SauverVersEnreg(Sortie);
+    Sortie.Post();
+}
+
+} // namespace
+
+void TEditionTabCharges::GrouperDonneesURSSAFParContratEtBase(std::unique_ptr<TQELMemTable>& Table)
+{
+    auto sortie = SortieGroupement(Table, "GrouperDonneesURSSAFParContratEtBase");
     Table->SortOn(QStringLiteral("CTP;QUALIF;CTT_ID;DATE;BASE;INSEE"));
     TDonneesURSSAF groupe;
     for (Table->First(); !Table->Eof(); Table->Next()) {
         if (groupe.IdCtt == 0)
             groupe.ChargerDepuisEnreg(*Table);
         else if (groupe.PossedeRuptureSurContrat(*Table)) {
-            sortie->Append();
-            groupe.SauverVersEnreg(*sortie);
-            sortie->Post();
+            AjouterGroupe(*sortie, groupe);
             groupe.ChargerDepuisEnreg(*Table);
         } else
             groupe.CumulerDonneesGroupementContrat(*Table);
     }
-    if (groupe.IdCtt != 0) {
-        sortie->Append();
-        groupe.SauverVersEnreg(*sortie);
-        sortie->Post();
-    }
+    if (groupe.IdCtt != 0)
+        AjouterGroupe(*sortie, groupe);
     Table = std::move(sortie);
 }
 
 void TEditionTabCharges::GrouperDonneesURSSAFParDateEtTaux(std::unique_ptr<TQELMemTable>& Table)
 {
-    if (!Table)
-        throw EQELException(Source("GrouperDonneesURSSAFParDateEtTaux"),
-                            QStringLiteral("La table des données doit être assignée"));
-    auto sortie = TableVideComme(*Table);
+    auto sortie = SortieGroupement(Table, "GrouperDonneesURSSAFParDateEtTaux");
+    // The contract last in the key puts a contract's rows side by side:
+    // the count is that of distinct contracts.
     Table->SortOn(QStringLiteral("CTP;QUALIF;DATE;TAUX_SAL;TAUX_PAT;TAUX_DECL;INSEE;CTT_ID"));
     TDonneesURSSAF groupe;
     int nb = 1, precedent = 0;
     const auto ecrire = [&] {
         groupe.IdCtt = nb;
-        sortie->Append();
-        groupe.SauverVersEnreg(*sortie);
-        sortie->Post();
+        AjouterGroupe(*sortie, groupe);
     };
     bool ouvert = false;
     for (Table->First(); !Table->Eof(); Table->Next()) {
