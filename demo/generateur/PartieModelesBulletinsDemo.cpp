@@ -181,8 +181,10 @@ QByteArray Rtf(const QString& Titre, const QStringList& Lignes)
     c.insertText(Titre, titre);
     QTextCharFormat texte;
     texte.setFontPointSize(11);
+    texte.setFontWeight(QFont::Normal);
     for (const QString& l : Lignes) {
-        c.insertBlock();
+        // A new paragraph of plain text: the title's weight stays behind.
+        c.insertBlock(QTextBlockFormat(), texte);
         c.insertText(l, texte);
     }
     return TEcrivainRTF::Ecrire(document).toLatin1();

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
@@ -124,7 +125,12 @@ void TFramePrevisualisationBulletin::ConstruireGrilles()
         v->setSelectionMode(QAbstractItemView::NoSelection);
         v->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The rows fill the box: no bare space under them.
+        v->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     }
+    AdvColumnGridCP->horizontalHeader()->setSectionResizeMode(TExplicationBulletin::ColonneDecomptes,
+                                                              QHeaderView::ResizeToContents);
     SplitterBulletin->addWidget(PanelGrille);
     SplitterBulletin->setStretchFactor(0, 1);
     SplitterBulletin->setStretchFactor(1, 0);
@@ -138,13 +144,21 @@ void TFramePrevisualisationBulletin::Initialiser(const QString& CodeDossier)
     ContexteSuppression->setToolTip(BulleSuppression);
     TModeleRubriques::Preparer(*AdvColumnGridRubriques);
     TModeleCP::Preparer(*AdvColumnGridCP);
-    for (QTableView* v : {AdvColumnGridRubriques, AdvColumnGridCumul, AdvColumnGridCP})
+    for (QTableView* v : {AdvColumnGridRubriques, AdvColumnGridCumul, AdvColumnGridCP}) {
         QELUtilsTheme::InitialiserGrille(v);
-    int largeur = 25;
+        // The space below and beside the cells takes the cells' colour.
+        QPalette p = v->palette();
+        p.setColor(QPalette::Base, VersQColor(QELUtilsTheme::ObtenirCouleurFondCellule(atcNormal, clWindow)));
+        v->setPalette(p);
+    }
+    // The columns up to the information one, the scroll bar and the frames.
+    int largeur = 25 + AdvColumnGridRubriques->verticalScrollBar()->sizeHint().width()
+        + 2 * AdvColumnGridRubriques->frameWidth() + 2 * PanelGrille->layout()->contentsMargins().left();
     for (int c = 0; c <= TModeleRubriques::INFORMATIONS; ++c)
         largeur += AdvColumnGridRubriques->columnWidth(c);
     PanelGrille->setMinimumWidth(largeur);
-    SplitterBulletin->setSizes({width() - largeur, largeur});
+    // The page takes the rest (the frame is not laid out yet: a share, not a width).
+    SplitterBulletin->setSizes({4 * largeur, largeur});
     AdvColumnGridCumul->setFixedHeight(AdvColumnGridCumul->horizontalHeader()->sizeHint().height()
                                        + 2 * AdvColumnGridCumul->verticalHeader()->defaultSectionSize() + 4);
     AdvColumnGridCP->setFixedHeight(AdvColumnGridCP->horizontalHeader()->sizeHint().height()

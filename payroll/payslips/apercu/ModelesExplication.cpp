@@ -37,6 +37,17 @@ QVariant Icone(const QString& Nom)
     return ObtenirThemeDataModule()->SVGIconImageCollection().Icone(Nom);
 }
 
+// The cell colours of the theme, whatever palette the view was given.
+QColor FondCellule(int Rangee)
+{
+    return Couleur(QELUtilsTheme::ObtenirCouleurFondCellule(Rangee % 2 == 0 ? atcNormal : atcAlternatif, clWindow));
+}
+
+QColor TexteCellule()
+{
+    return Couleur(QELUtilsTheme::ObtenirCouleurTexteGrille(atcNormal, clWindowText));
+}
+
 QFont Gras()
 {
     QFont f;
@@ -148,9 +159,8 @@ QVariant TModeleRubriques::data(const QModelIndex& Index, int Role) const
         if (r->Gras)
             return Couleur(QELUtilsStyle::DeterminerCouleurAlternative(
                 QELUtilsTheme::ObtenirCouleurFondCellule(atcNormal, clWindow)));
-        return QVariant();
-    case Qt::ForegroundRole:
-        return montant ? QVariant(CouleurMontant(r->EstNegatif(TColonneMontant(c - BASE)))) : QVariant();
+        return FondCellule(Index.row());
+    case Qt::ForegroundRole: return montant ? CouleurMontant(r->EstNegatif(TColonneMontant(c - BASE))) : TexteCellule();
     case Qt::TextAlignmentRole:
         return montant ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
     default: return QVariant();
@@ -215,7 +225,8 @@ QVariant TModeleCumuls::data(const QModelIndex& Index, int Role) const
     const std::optional<Currency>& v = FExplication->Cumuls[size_t(Index.row())][size_t(Index.column())];
     switch (Role) {
     case Qt::DisplayRole: return v ? TExplicationBulletin::TexteMontant(*v) : QString();
-    case Qt::ForegroundRole: return v ? QVariant(CouleurMontant(v->Valeur < 0)) : QVariant();
+    case Qt::ForegroundRole: return v ? CouleurMontant(v->Valeur < 0) : TexteCellule();
+    case Qt::BackgroundRole: return FondCellule(Index.row());
     case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
     default: return QVariant();
     }
@@ -261,6 +272,8 @@ QVariant TModeleCP::data(const QModelIndex& Index, int Role) const
         const QString& t = FExplication->CP[size_t(Index.row())][size_t(Index.column())];
         return !decomptes && t == QStringLiteral("0,00") ? QString() : t;
     }
+    case Qt::ForegroundRole: return TexteCellule();
+    case Qt::BackgroundRole: return FondCellule(Index.row());
     case Qt::TextAlignmentRole: return int(decomptes ? Qt::AlignCenter : (Qt::AlignRight | Qt::AlignVCenter));
     default: return QVariant();
     }

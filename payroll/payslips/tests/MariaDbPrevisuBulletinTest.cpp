@@ -7,15 +7,19 @@
 // PDFs checked by qpdf.
 #include "payroll/payslips/apercu/ApercuBulletins.h"
 #include "payroll/payslips/apercu/FormPrevisuBulletin.h"
+#include "payroll/payslips/modeles/GestionVEQBulletin.h"
 #include "payroll/payslips/tests/BulletinsDemoMariaDb.h"
 
 #include "console/serveur/ServeurQELPaie.h"
+#include "demo/generateur/PartieGedDemo.h"
 #include "demo/generateur/PartieModelesBulletinsDemo.h"
 #include "foundation/runtime/Exception.h"
 #include "reports/engine/ListeImages.h"
 #include "reports/engine/PrinterPrevu.h"
 #include "reports/printers/ImprimantesProgramme.h"
+#include "console/tests/CapturesFenetres.h"
 #include "testsupport/MessagesCaptures.h"
+#include "ui/theme/DataModuleTheme.h"
 #include "ui/dialogs/FormHintFenetre.h"
 
 #include <QComboBox>
@@ -493,6 +497,90 @@ TEST_F(MariaDbPrevisuBulletin, PDFDesBulletinsSeulementEtValides)
     EXPECT_EQ(QFileInfo(seul).fileName(), u" "_s + QString(f->Groupe(0).Edition(0).Libelle()).remove(u'/') + u".pdf"_s);
     EXPECT_TRUE(QFileInfo(seul).isFile());
     QFile::remove(seul);
+}
+
+} // namespace
+
+namespace {
+
+// What the demo's part left for the console: plan codes with their nodes
+// and labels, a template name at every level of DOS001, its custom
+// template, the kinds' settings and the first contract's own receipt.
+TEST_F(MariaDbPrevisuBulletin, LaDemoDonneSesModelesEtSesPlans)
+{
+    EXPECT_EQ(Sql(u"SELECT PLANC_CODE, KEMOGED_ID FROM `%1`.PLAN_CLASSEMENT WHERE PLANC_CODE IN ('PEBU', 'PECR', "
+                  "'PCDT', 'PSTR') ORDER BY PLANC_CODE"_s.arg(Superviseur())),
+              QStringList({u"PCDT\t102"_s, u"PEBU\t101"_s, u"PECR\t102"_s, u"PSTR\t-1"_s}));
+    EXPECT_EQ(Sql(u"SELECT PLANC_LIBELLE FROM `%1`.PLAN_CLASSEMENT WHERE PLANC_CODE = 'PSTR'"_s.arg(BaseCommune())),
+              QStringList{u"Documents de fin de contrat"_s});
+    EXPECT_EQ(TGestionVEQBulletin::GetVEQDossier(Dossier), u"-1.veq"_s);
+    EXPECT_EQ(TGestionVEQBulletin::GetVEQCabinet(), u"Bulletin.veq"_s);
+    // The first payslip names the executive's template; a payslip of
+    // another contract and establishment gets the file's custom one.
+    const QStringList premier = Sql(u"SELECT B.BUL_ID, B.CTT_ID, C.ETAB_ID FROM `%1`.BULLETIN B JOIN `%1`.CONTRAT C "
+                                    "ON C.CTT_ID = B.CTT_ID ORDER BY B.BUL_ID LIMIT 1"_s.arg(BasePaie()))
+                                    .value(0)
+                                    .split(u'\t');
+    ASSERT_EQ(premier.size(), 3);
+    EXPECT_EQ(QFileInfo(TGestionVEQBulletin::GetFichierVEQ(Dossier, premier[2].toInt(), premier[1].toInt(),
+                                                           premier[0].toInt()))
+                  .fileName(),
+              u"Bulletin_cadre.veq"_s);
+    const QStringList autre = Sql(u"SELECT B.BUL_ID, B.CTT_ID, C.ETAB_ID FROM `%1`.BULLETIN B JOIN `%1`.CONTRAT C "
+                                  "ON C.CTT_ID = B.CTT_ID JOIN `%1`.ETABLISSEMENT E ON E.ETAB_ID = C.ETAB_ID WHERE "
+                                  "B.BUL_MODELE = '' AND C.CTT_MODELE_BULLETIN = '' AND E.ETAB_MODELE_BULLETIN = '' "
+                                  "LIMIT 1"_s.arg(BasePaie()))
+                                  .value(0)
+                                  .split(u'\t');
+    ASSERT_EQ(autre.size(), 3);
+    const QString perso =
+        TGestionVEQBulletin::GetFichierVEQ(Dossier, autre[2].toInt(), autre[1].toInt(), autre[0].toInt());
+    EXPECT_FALSE(perso.startsWith(Modeles.Etats)) << perso.toStdString();
+    EXPECT_NE(Lire(perso), Lire(Modeles.Etats + u"/Bulletin.veq"_s));
+    // The kinds spread over their three choices, the firm's over two.
+    const QStringList dossier =
+        Sql(u"SELECT PD_VALEUR FROM `%1`.PARAM_DOSSIER WHERE PD_CLE LIKE 'TYPE%DOCUMENT%'"_s.arg(BasePaie()));
+    EXPECT_EQ(dossier.size(), 10);
+    for (const char* v : {"0", "1", "2"})
+        EXPECT_TRUE(dossier.contains(QString::fromLatin1(v))) << v;
+    // The first contract's receipt is its own.
+    const int contrat = PremierContrat();
+    EXPECT_TRUE(Lire(TParamDocument::RecupererDocumentSolde(Dossier, contrat)).contains("mod\\'e8le du contrat"));
+    EXPECT_EQ(CompterModelesContrat(contrat), 1);
+}
+
+// The window as the console opens it on an establishment of the demo, a
+// payslip with its explanation then a final pay receipt whose contract has
+// its own model, light and dark, for whoever looks at them.
+TEST_F(MariaDbPrevisuBulletin, Captures)
+{
+    const QStringList b = Bulletins().front();
+    TParamDocument::DefinirEditeur([](const QString& Chemin) {
+        QFile fichier(Chemin);
+        fichier.open(QIODevice::Append);
+        fichier.write("\n");
+        return true;
+    });
+    for (const bool sombre : {false, true}) {
+        const QString suffixe = sombre ? u"-sombre"_s : QString();
+        // The theme first, as the console starts.
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        std::unique_ptr<TFormPrevisuBulletin> f = TApercuBulletins::Creer(Dossier, Periode, b[2].toInt(), 0);
+        ASSERT_TRUE(f);
+        TGroupeBulletin& g = f->Groupe(0);
+        Solde(g);
+        f->resize(1500, 950);
+        f->Previsualiser(false);
+        f->ZoomLargeur();
+        ASSERT_TRUE(f->Frame().PanelGrille->isVisible());
+        qeltest::CapturerFenetre(*f, Travail.path(), u"bulletins-apercu"_s + suffixe);
+        f->Frame().TabControlEditions->setCurrentIndex(g.NbEditions() - 1);
+        if (!sombre)
+            f->Frame().ToolButtonCommentaires->click();
+        ASSERT_TRUE(f->Frame().ToolButtonSuppressionModele->isEnabled());
+        qeltest::CapturerFenetre(*f, Travail.path(), u"bulletins-apercu-solde"_s + suffixe);
+    }
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
 }
 
 } // namespace
