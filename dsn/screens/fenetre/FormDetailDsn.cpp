@@ -4,6 +4,8 @@
 #include "dsn/model/widgets/CahierTechnique.h"
 #include "dsn/screens/fenetre/PanelResultatsCtrl.h"
 #include "dsn/screens/frames/FrameContactDsn.h"
+#include "dsn/screens/frames/FrameDeclDestinataire.h"
+#include "dsn/screens/frames/FrameFiscalDsn.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/platform/QELRegistre.h"
 #include "foundation/runtime/Exception.h"
@@ -316,6 +318,15 @@ void TFormDetailDsn::CreerFrames()
         auto* dsn = dynamic_cast<TDsnDossier*>(Noeud.Donnee());
         contacts->ChargerFrame(*FCache, dsn ? *dsn : *FDsn);
     };
+
+    auto* destinataires = new TFrameDeclDestinataire(FPanelFrame);
+    FEmplacements[FrameDeclDestinataire].Frame = destinataires;
+    FEmplacements[FrameDeclDestinataire].Charger = [this, destinataires](TNoeudDsn&) {
+        destinataires->ChargerFrame(*FCache, *FDsn);
+    };
+    auto* fiscal = new TFrameFiscalDsn(FPanelFrame);
+    FEmplacements[FrameFiscalDsn].Frame = fiscal;
+    FEmplacements[FrameFiscalDsn].Charger = [this, fiscal](TNoeudDsn&) { fiscal->ChargerFrame(*FCache, *FDsn); };
 
     for (TEmplacementFrame& e : FEmplacements)
         if (e.Frame) {

@@ -7,13 +7,11 @@
 #include "dsn/bridge/tests/FacadeDsnEssai.h"
 #include "dsn/model/service/PrevisualisationDsn.h"
 #include "dsn/screens/fenetre/FenetresDsnEcrans.h"
-#include "dsn/screens/fenetre/FormDetailDsn.h"
 #include "dsn/screens/fenetre/PanelResultatsCtrl.h"
+#include "dsn/screens/tests/FenetreDsnEssai.h"
 #include "dsn/screens/frames/FrameContactDsn.h"
-#include "foundation/platform/QELRegistre.h"
 #include "testsupport/CapturesFenetres.h"
 #include "testsupport/MessagesCaptures.h"
-#include "testsupport/dsn/DeclarationDsnEssai.h"
 #include "ui/stringgrids/FormChoixListe.h"
 #include "ui/stringgrids/QELLiveGrid.h"
 #include "ui/theme/DataModuleTheme.h"
@@ -38,49 +36,9 @@
 
 namespace {
 
-class MariaDbFenetreDsn : public ::testing::Test
+class MariaDbFenetreDsn : public qeltest::FenetreDsnEssai
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Registre.isValid());
-        QELRegistre::DefinirRepertoire(Registre.path());
-        TOptionsDeclarationDsn options;
-        options.NombreSalaries = 6;
-        options.NombreDsn = 2;
-        ASSERT_TRUE(D.Preparer(options)) << "serveur MariaDB privé absent (QEL_MARIADB_ENV)";
-        DsnId = D.Declaration.DsnIds[0];
-        AutreDsnId = D.Declaration.DsnIds[1];
-    }
-    void TearDown() override
-    {
-        Fenetre.reset();
-        Cache.reset();
-        Service.reset();
-        D.Liberer();
-        QELRegistre::DefinirRepertoire(QString());
-    }
-
-    // The service and its cache, once the test's statements are done.
-    TCacheQelPaie& Connecter()
-    {
-        if (!Service) {
-            Service = D.Bases.Creer(D.Base);
-            Cache = std::make_unique<TCacheQelPaie>(Service.get(), false);
-        }
-        return *Cache;
-    }
-
-    TFormDetailDsn& Ouvrir(int Attendu = 0)
-    {
-        Connecter();
-        Dsn = Service->RecupDsnDossier(DsnId);
-        Fenetre = std::make_unique<TFormDetailDsn>();
-        Fenetre->setObjectName(QStringLiteral("FenetreDsn_1_%1").arg(DsnId));
-        EXPECT_EQ(Fenetre->AfficherFeuille(*Cache, Dsn.get(), false), Attendu);
-        return *Fenetre;
-    }
-
     // Every node: depth, kind and text.
     QStringList Arbre() const
     {
@@ -96,19 +54,6 @@ protected:
         }
         return lignes;
     }
-
-    TNoeudDsn* Noeud(int Genre, const QString& Texte = QString()) const
-    {
-        for (QTreeWidgetItemIterator it(Fenetre->TreeViewDecl()); *it; ++it) {
-            auto* n = static_cast<TNoeudDsn*>(*it);
-            if (n->Genre() == Genre && (Texte.isEmpty() || n->text(0) == Texte))
-                return n;
-        }
-        return nullptr;
-    }
-
-    QStringList Sql(const QString& Requete) { return D.Sql(Requete); }
-    QString Valeur(const QString& Requete) { return D.Valeur(Requete); }
 
     static QString DateSql(const char* Colonne)
     {
@@ -188,16 +133,6 @@ protected:
         }
         return a;
     }
-
-    QTemporaryDir Registre;
-    qeltest::MessagesCaptures Messages{mrYes};
-    TDeclarationDsnEssai D;
-    qint64 DsnId = 0;
-    qint64 AutreDsnId = 0;
-    std::unique_ptr<TServiceQelPaieCT> Service;
-    std::unique_ptr<TCacheQelPaie> Cache;
-    std::unique_ptr<TDsnDossier> Dsn;
-    std::unique_ptr<TFormDetailDsn> Fenetre;
 };
 
 // The declarations the window is shown, with what makes each tree differ:

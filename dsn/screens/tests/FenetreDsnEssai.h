@@ -1,0 +1,87 @@
+#pragma once
+// The declaration window on a declaration of the stand-in's builder, through
+// the bridge data service on the private MariaDB server: two monthly DSNs
+// of six employees, the registry in a folder of the test's own, message
+// boxes answered "yes" and recorded.
+
+#include "dsn/bridge/service/ServiceQelPaieCT.h"
+#include "dsn/screens/fenetre/FormDetailDsn.h"
+#include "foundation/platform/QELRegistre.h"
+#include "testsupport/MessagesCaptures.h"
+#include "testsupport/dsn/DeclarationDsnEssai.h"
+
+#include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+namespace qeltest {
+
+class FenetreDsnEssai : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Registre.isValid());
+        QELRegistre::DefinirRepertoire(Registre.path());
+        TOptionsDeclarationDsn options;
+        options.NombreSalaries = 6;
+        options.NombreDsn = 2;
+        ASSERT_TRUE(D.Preparer(options)) << "serveur MariaDB privé absent (QEL_MARIADB_ENV)";
+        DsnId = D.Declaration.DsnIds[0];
+        AutreDsnId = D.Declaration.DsnIds[1];
+    }
+    void TearDown() override
+    {
+        Fenetre.reset();
+        Cache.reset();
+        Service.reset();
+        D.Liberer();
+        QELRegistre::DefinirRepertoire(QString());
+    }
+
+    // The service and its cache, once the test's statements are done.
+    TCacheQelPaie& Connecter()
+    {
+        if (!Service) {
+            Service = D.Bases.Creer(D.Base);
+            Cache = std::make_unique<TCacheQelPaie>(Service.get(), false);
+        }
+        return *Cache;
+    }
+
+    TFormDetailDsn& Ouvrir(int Attendu = 0)
+    {
+        Connecter();
+        Dsn = Service->RecupDsnDossier(DsnId);
+        Fenetre = std::make_unique<TFormDetailDsn>();
+        Fenetre->setObjectName(QStringLiteral("FenetreDsn_1_%1").arg(DsnId));
+        EXPECT_EQ(Fenetre->AfficherFeuille(*Cache, Dsn.get(), false), Attendu);
+        return *Fenetre;
+    }
+
+    TNoeudDsn* Noeud(int Genre, const QString& Texte = QString()) const
+    {
+        for (QTreeWidgetItemIterator it(Fenetre->TreeViewDecl()); *it; ++it) {
+            auto* n = static_cast<TNoeudDsn*>(*it);
+            if (n->Genre() == Genre && (Texte.isEmpty() || n->text(0) == Texte))
+                return n;
+        }
+        return nullptr;
+    }
+
+    QStringList Sql(const QString& Requete) { return D.Sql(Requete); }
+    QString Valeur(const QString& Requete) { return D.Valeur(Requete); }
+
+    QTemporaryDir Registre;
+    qeltest::MessagesCaptures Messages{mrYes};
+    TDeclarationDsnEssai D;
+    qint64 DsnId = 0;
+    qint64 AutreDsnId = 0;
+    std::unique_ptr<TServiceQelPaieCT> Service;
+    std::unique_ptr<TCacheQelPaie> Cache;
+    std::unique_ptr<TDsnDossier> Dsn;
+    std::unique_ptr<TFormDetailDsn> Fenetre;
+};
+
+} // namespace qeltest
