@@ -11,6 +11,7 @@
 #include "console/fenetres/RubanDossier.h"
 #include "console/tests/services/DemoConsoleMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
+#include "payroll/slips/charges/FormTabCharges.h"
 #include "reports/editions/FormParamsEdition.h"
 #include "reports/editions/GenererEditionDemo.h"
 #include "reports/editions/MoteurEditions.h"
@@ -74,10 +75,20 @@ protected:
         EXPECT_NE(vue, nullptr);
         if (!vue)
             return {};
+        // "Menu/Entrée" names an entry of a sub-menu.
         QAction* action = nullptr;
-        for (QAction* a : vue->RubanDossier()->MenuEditions()->actions())
-            if (a->text() == Entree)
-                action = a;
+        QMenu* menu = vue->RubanDossier()->MenuEditions();
+        const QStringList chemin = Entree.split(u'/');
+        for (qsizetype i = 0; i < chemin.size() && menu; ++i) {
+            QAction* trouvee = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text().remove(u'&') == chemin[i])
+                    trouvee = a;
+            if (i + 1 < chemin.size())
+                menu = trouvee ? trouvee->menu() : nullptr;
+            else
+                action = trouvee;
+        }
         EXPECT_NE(action, nullptr) << qPrintable(Entree);
         if (!action)
             return {};
@@ -106,6 +117,25 @@ TEST_F(MariaDbMoteurEditionRapports, SansGenerateurLEditionLeDit)
     ASSERT_EQ(messages.Messages.size(), 1);
     EXPECT_TRUE(messages.Messages[0].contains(u"L'édition eFicheIndiv n'a pas de classe associée !"_s))
         << qPrintable(messages.Messages[0]);
+    f.close();
+}
+
+// The three charges editions as main registers them: each entry reaches
+// the preview with its report, no message.
+TEST_F(MariaDbMoteurEditionRapports, LesTableauxDesChargesVontALApercu)
+{
+    EnregistrerEditionsTabCharges();
+    QStringList etats;
+    TMoteurEditions::SurPrevisualiser = [&](TPrevisualisationGenerique& P) { etats << P.ListeEtats(); };
+    TFormZovivivazudCabinet f(u"DOS001"_s);
+    ASSERT_EQ(f.NbVues(), 2);
+    qeltest::MessagesCaptures messages;
+    for (const QString& entree :
+         {u"Tableau des charges/Détaillé..."_s, u"Tableau des charges/Global..."_s, u"Tableau des charges/Bordereau..."_s})
+        Lancer(f, entree);
+    EXPECT_TRUE(messages.Messages.isEmpty()) << qPrintable(messages.Messages.join(u'\n'));
+    EXPECT_EQ(etats, (QStringList{u"*TIQRTabChargesDetaille"_s, u"*TIQRTabChargesGlobal"_s,
+                                  u"*TIQRTabChargesBordereau"_s}));
     f.close();
 }
 
