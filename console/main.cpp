@@ -34,6 +34,7 @@
 #include "dsn/screens/ecrans/EcransDsnFenetres.h"
 #include "dsn/screens/fenetre/FenetresDsnEcrans.h"
 #include "foundation/log/QELLog.h"
+#include "payroll/editions/catalogue/CatalogueEditions.h"
 #include "payroll/payslips/apercu/ApercuBulletins.h"
 #include "payroll/slips/charges/FormTabCharges.h"
 #include "reports/designer/AssistantsConcepteur.h"
@@ -62,8 +63,8 @@ TImpressionsConsole* Impressions = nullptr;
 TServicesGedConsole ServicesGed;
 TServicesModelesConsole ServicesModeles;
 TFormesEditionCabinetRapports FormesCabinet;
-// The client file's editions run in the report engine's edition engine. No
-// generator is registered yet: each edition says it has no class.
+// The client file's editions run in the report engine's edition engine,
+// over the generators of the payroll editions' catalogue.
 TMoteurEditionRapports MoteurEditions;
 // The preview's comments (F3) open in the rich-text editor.
 TEditeurCommentairesRTF EditeurCommentairesRTF;
@@ -114,6 +115,7 @@ void Liberer(bool Boucle)
     TDialogueOrsaClient::EnregistrerFenetreErreur({});
     TFormesEditionCabinet::Enregistrer(nullptr);
     IMoteurEdition::Enregistrer(nullptr);
+    TCatalogueEditions::Retirer();
     TServicesGedEdition::Enregistrer(nullptr);
     TServicesModelesDocuments::Enregistrer(nullptr);
     IServicesBulletin::Enregistrer(nullptr);
@@ -202,6 +204,7 @@ int main(int argc, char** argv)
         TServicesGedEdition::Enregistrer(&ServicesGed);
         TServicesModelesDocuments::Enregistrer(&ServicesModeles);
         TFormesEditionCabinet::Enregistrer(&FormesCabinet);
+        TCatalogueEditions::Enregistrer();
         IMoteurEdition::Enregistrer(&MoteurEditions);
         ServicesBulletin = std::make_unique<TServicesBulletinApercu>(IServicesBulletin::Instance());
         IServicesBulletin::Enregistrer(ServicesBulletin.get());

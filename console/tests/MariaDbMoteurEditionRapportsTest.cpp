@@ -11,6 +11,7 @@
 #include "console/fenetres/RubanDossier.h"
 #include "console/tests/services/DemoConsoleMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
+#include "payroll/editions/catalogue/CatalogueEditions.h"
 #include "payroll/slips/charges/FormTabCharges.h"
 #include "reports/editions/FormParamsEdition.h"
 #include "reports/editions/GenererEditionDemo.h"
@@ -158,6 +159,33 @@ TEST_F(MariaDbMoteurEditionRapports, AvecLeGenerateurDemoLApercuPrendLeTitreDuMa
     EXPECT_TRUE(messages.Messages.isEmpty()) << qPrintable(messages.Messages.join(u'\n'));
     EXPECT_EQ(titre, u"Contrats et établissements du dossier DOS001"_s);
     EXPECT_EQ(etats, QStringList{u"*TIQREditionDemo"_s});
+    f.close();
+}
+
+TEST_F(MariaDbMoteurEditionRapports, LeJournalDesSalairesDuCatalogueVaJusquALApercu)
+{
+    // As main registers the catalogue: the journal's own generator, titled
+    // by the firm's mask of its plan code, its pages laid out.
+    TCatalogueEditions::Enregistrer();
+    QString titre;
+    QStringList etats;
+    int pages = 0;
+    TMoteurEditions::SurPrevisualiser = [&](TPrevisualisationGenerique& P) {
+        titre = P.TitreEtat();
+        etats = P.ListeEtats();
+        if (TIntegrationQR* iqr = TListeIntegrationQR::Instance().TrouverIQR(u"TIQRJournalSalaire"_s)) {
+            iqr->QuickRep()->Preparer();
+            pages = iqr->QuickRep()->NbPages();
+        }
+    };
+    TFormZovivivazudCabinet f(u"DOS001"_s);
+    ASSERT_EQ(f.NbVues(), 2);
+    qeltest::MessagesCaptures messages;
+    EXPECT_EQ(Lancer(f, u"Journal des salaires..."_s), u"Journal Salaire"_s);
+    EXPECT_TRUE(messages.Messages.isEmpty()) << qPrintable(messages.Messages.join(u'\n'));
+    EXPECT_TRUE(titre.startsWith(u"Journal des salaires DOS001 "_s)) << qPrintable(titre);
+    EXPECT_EQ(etats, QStringList{u"*TIQRJournalSalaire"_s});
+    EXPECT_GE(pages, 1);
     f.close();
 }
 

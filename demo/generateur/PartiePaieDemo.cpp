@@ -171,6 +171,43 @@ const TPlanDemo PlansDemo[] = {
      "Paie\\Éditions de paie"},
 };
 
+// The payroll editions' plan codes, filed under the editions' node; each
+// title names the edition, the client file and the period.
+struct TPlanEditionDemo
+{
+    const char* Code;
+    const char* Libelle;
+};
+
+const TPlanEditionDemo PlansEditionsDemo[] = {
+    {"PECD", "Tableau des charges détaillé"},
+    {"PECG", "Tableau des charges global"},
+    {"PECB", "Tableau des charges bordereau"},
+    {"PERD", "Réductions et exonérations détaillées"},
+    {"PERG", "Réductions et exonérations globales"},
+    {"PRUP", "Registre unique du personnel"},
+    {"PFID", "Fiche individuelle"},
+    {"PVIR", "Virements"},
+    {"PEAD", "Etat exonération ACRE détaillée"},
+    {"PEAG", "Etat exonération ACRE globale"},
+    {"PEEP", "Etat des paiements"},
+    {"PEMO", "Coût moyen de la main d'oeuvre"},
+    {"PFFI", "Fiche fiscale"},
+    {"PEJS", "Journal des salaires"},
+    {"PECP", "Congés payés"},
+};
+
+// The plan rows of the editions: the node (-1 and no path in the
+// reference rows) and a mask with the edition's label.
+void EcrirePlansEditions(TInsertionsDemo& Plan, bool AvecNoeud)
+{
+    for (const TPlanEditionDemo& p : PlansEditionsDemo)
+        Plan.Ajouter({QString::fromUtf8(p.Code), QString::fromUtf8(p.Libelle),
+                      QString(QString::fromUtf8(p.Libelle) + QStringLiteral(" [CODE_DOSSIER] [DATE_DEB] - [DATE_FIN]")),
+                      AvecNoeud ? TPartieGedDemo::NoeudEditions : qint64(-1),
+                      AvecNoeud ? QStringLiteral("Paie\\Éditions de paie") : QStringLiteral("")});
+}
+
 void EcrirePlanClassement(TQELConnexionMySQL& Cnx, const QString& Base)
 {
     // The document store's folders, by their node ids in the firms' plans.
@@ -179,6 +216,7 @@ void EcrirePlanClassement(TQELConnexionMySQL& Cnx, const QString& Base)
     for (const TPlanDemo& p : PlansDemo)
         plan.Ajouter({QString::fromUtf8(p.Code), QString::fromUtf8(p.Libelle), QString::fromUtf8(p.Masque), p.Noeud,
                       QString::fromUtf8(p.Chemin)});
+    EcrirePlansEditions(plan, true);
 }
 
 // The reference rows the program ships in the common payroll base: every
@@ -192,6 +230,7 @@ void EcrirePlansReference(TQELConnexionMySQL& Cnx, const QString& Base)
                       QStringLiteral("")});
     plan.Ajouter({QStringLiteral("JNL"), QStringLiteral("Journal de paie"),
                   QStringLiteral("Journal [DATE_DEB] - [DATE_FIN] [ETAB_FOURCHETTE]"), -1, QStringLiteral("")});
+    EcrirePlansEditions(plan, false);
 }
 
 // Payslip lines, their ten amounts and the affiliation they are paid to.

@@ -94,7 +94,7 @@ TEST_F(MariaDbGedDemo, PlansEtFichiers)
     EXPECT_EQ(
         Sql(u"SELECT COUNT(*), SUM((SELECT COUNT(*) FROM `%1`.GED_NOEUD n WHERE n.KEMOGED_ID = p.KEMOGED_ID) = 2) "
             "FROM `%2c_zovivivazud_paie`.PLAN_CLASSEMENT p"_s.arg(Base, Prefixe)),
-        QStringList{u"4\t4"_s});
+        QStringList{u"19\t19"_s});
 
     // Documents only for the files with a payroll base, each with its file.
     EXPECT_EQ(Sql(u"SELECT DISTINCT ADR_CODE FROM `%1`.GED_DOCUMENT ORDER BY ADR_CODE"_s.arg(Base)),
@@ -128,7 +128,7 @@ TEST_F(MariaDbGedDemo, LesMasquesDonnentDesTitresRemplis)
     const QStringList lignes =
         Sql(u"SELECT PLANC_CODE, PLANC_MASQUE FROM `%1c_zovivivazud_paie`.PLAN_CLASSEMENT UNION ALL "
             "SELECT PLANC_CODE, PLANC_MASQUE FROM `%1c_paieqel`.PLAN_CLASSEMENT"_s.arg(Prefixe));
-    ASSERT_EQ(lignes.size(), 9);
+    ASSERT_EQ(lignes.size(), 39);
     TInfosEdition infos;
     infos.Dossier.Code = u"DOS001"_s;
     const TParamsEditionGen params(nullptr, nullptr, nullptr, infos,

@@ -1,0 +1,121 @@
+#include "payroll/editions/catalogue/CatalogueEditions.h"
+
+#include "payroll/editions/journal/JournalSalaire.h"
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using E = TMoteurEditions::TEdition;
+using ECp = TMoteurEditions::TEditionCp;
+
+template <class G>
+TMoteurEditions::TFabriqueGenerateur Fabrique()
+{
+    return [] { return std::make_unique<G>(); };
+}
+
+} // namespace
+
+const std::vector<TEntreeCatalogueEdition>& TCatalogueEditions::Editions()
+{
+    static const std::vector<TEntreeCatalogueEdition> editions{
+        {E::eTabChargesDetaille,
+         u"TGenererEditionTabChargesDetaille"_s,
+         u"Tableau des charges détaillé"_s,
+         u"PECD"_s,
+         {}},
+        {E::eTabChargesGlobal, u"TGenererEditionTabChargesGlobal"_s, u"Tableau des charges global"_s, u"PECG"_s, {}},
+        {E::eTabchargesBordereau,
+         u"TGenererEditionTabChargesBordereau"_s,
+         u"Tableau des charges bordereau"_s,
+         u"PECB"_s,
+         {}},
+        {E::eReducGeneraleDetaillee,
+         u"TGenererEditionReducGeneDetaillee"_s,
+         u"Réduction générale détaillée"_s,
+         u"PERD"_s,
+         {}},
+        {E::eReducGeneraleGlobale,
+         u"TGenererEditionReducGeneGlobale"_s,
+         u"Réduction générale globale"_s,
+         u"PERG"_s,
+         {}},
+        {E::eRegistrePersonnel,
+         u"TGenererEditionRegistreUniquePers"_s,
+         u"Registre unique du personnel"_s,
+         u"PRUP"_s,
+         {}},
+        {E::eFicheIndiv, u"TGenererEditionFicheIndividuelle"_s, u"Fiche individuelle"_s, u"PFID"_s, {}},
+        {E::eVirements, u"TGenererEditionVirements"_s, u"Virements"_s, u"PVIR"_s, {}},
+        {E::eEtatExoAcreDetaillee,
+         u"TGenererEditionEtatExoAcreDetaillee"_s,
+         u"Etat exonération ACRE détaillée"_s,
+         u"PEAD"_s,
+         {}},
+        {E::eEtatExoAcreGlobale,
+         u"TGenererEditionEtatExoAcreGlobale"_s,
+         u"Etat exonération ACRE globale"_s,
+         u"PEAG"_s,
+         {}},
+        {E::eExoADFDetaillee,
+         u"TGenererEditionExoADFDetaillee"_s,
+         u"Exonération aide à domicile détaillé"_s,
+         u"PERD"_s,
+         {}},
+        {E::eExoADFGlobale, u"TGenererEditionExoADFGlobale"_s, u"Exonération aide à domicile globale"_s, u"PERG"_s, {}},
+        {E::eExoLODEOMDetaillee,
+         u"TGenererEditionExoLODEOMDetaillee"_s,
+         u"Exonération Outre-mer détaillée"_s,
+         u"PERD"_s,
+         {}},
+        {E::eExoLODEOMGlobale, u"TGenererEditionExoLODEOMGlobale"_s, u"Exonération Outre-mer globale"_s, u"PERG"_s, {}},
+        {E::eExoZrrZrdZfuDetaillee,
+         u"TGenererEditionExoZrrZrdZfuDetaillee"_s,
+         u"Exonération ZRR-ZRD-ZFU détaillée"_s,
+         u"PERD"_s,
+         {}},
+        {E::eExoZrrZrdZfuGlobale,
+         u"TGenererEditionExoZrrZrdZfuGlobale"_s,
+         u"Exonération ZRR-ZRD-ZFU globale"_s,
+         u"PERG"_s,
+         {}},
+        {E::eEtatPaiements, u"TGenererEditionEtatPaiements"_s, u"Etat des paiements"_s, u"PEEP"_s, {}},
+        {E::eCoutMoyenMainOeuvre,
+         u"TGenererEditionCoutMoyenMainOeuvre"_s,
+         u"Coût moyen de la main d'oeuvre"_s,
+         u"PEMO"_s,
+         {}},
+        {E::eFicheFiscale, u"TGenererEditionFicheFiscale"_s, u"Fiche fiscale"_s, u"PFFI"_s, {}},
+        {E::eJournalSalaire, u"TGenererEditionJournalSalaire"_s, u"Journal des salaires"_s, u"PEJS"_s,
+         Fabrique<TGenererEditionJournalSalaire>()},
+    };
+    return editions;
+}
+
+const std::vector<TEntreeCatalogueEditionCp>& TCatalogueEditions::EditionsCp()
+{
+    static const std::vector<TEntreeCatalogueEditionCp> editions{
+        {ECp::eCongesPayes, u"TGenererEditionCongesPayes"_s, u"Jours de congés payés"_s, u"PECP"_s, {}},
+        {ECp::eCpValorises, u"TGenererEditionCpValorise"_s, u"Valorisation des jours de congés payés"_s, u"PECP"_s, {}},
+        {ECp::eProvisionCp, u"TGenererEditionProvisionCp"_s, u"Provisions de congés payés"_s, u"PECP"_s, {}},
+    };
+    return editions;
+}
+
+void TCatalogueEditions::Enregistrer()
+{
+    for (const TEntreeCatalogueEdition& e : Editions())
+        if (e.Fabrique)
+            TMoteurEditions::Enregistrer(e.Edition, e.Fabrique);
+    for (const TEntreeCatalogueEditionCp& e : EditionsCp())
+        if (e.Fabrique)
+            TMoteurEditions::Enregistrer(e.Edition, e.Fabrique);
+}
+
+void TCatalogueEditions::Retirer()
+{
+    TMoteurEditions::ViderRegistres();
+}
