@@ -3,6 +3,8 @@
 // QEL_MARIADB_ENV, as for the tests), dropped when the bench ends: every
 // base whose name starts with one of the prefixes handed out.
 
+#include "data/bdd/QELBdd.h"
+#include "data/database/QELDataBase.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "demo/generateur/GenerateurDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
@@ -16,6 +18,20 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// A generated base opened through the data layer, named like the
+// console's bases (statements on several tables find their structure
+// through the name), with that structure file of the sources.
+inline std::unique_ptr<TQELDataBase> OuvrirBaseDemo(const qeltest::MariaDbServer& Serveur, const QString& Base,
+                                                    const QString& Structure)
+{
+    std::unique_ptr<TQELDataBase> b =
+        QELBdd::CreerConnexionMariaDB(Base, Serveur.Host, QString::number(Serveur.Port), Serveur.User, Serveur.Password,
+                                      qeltest::RepertoireSource() + QStringLiteral("/console/base"), Structure, false);
+    b->SetDatabaseName(Base);
+    b->SetConnected(true);
+    return b;
+}
 
 class TDemoBanc
 {
@@ -76,6 +92,11 @@ public:
             g.Ajouter(std::move(partie));
         g.Executer(Cnx);
         return Options.Prefixe;
+    }
+
+    std::unique_ptr<TQELDataBase> OuvrirBase(const QString& Base, const QString& Structure) const
+    {
+        return OuvrirBaseDemo(Serveur, Base, Structure);
     }
 
     // A base's name under a prefix, as the server stores it.

@@ -12,6 +12,7 @@
 //   bash scripts/mariadb start --dir build/mariadb
 //   QEL_MARIADB_ENV=build/mariadb/server.env build/bench/ExtractionDonneesPaieBench
 #include "bench/BancUnique.h"
+#include "bench/DemoBanc.h"
 #include "console/base/InstallationBases.h"
 #include "console/gestion/ActivitePartielle.h"
 #include "console/gestion/ExtractionDonneesPaie.h"
@@ -110,12 +111,7 @@ struct Banc
     }
     std::unique_ptr<TQELDataBase> Ouvrir(const QString& Base, const QString& Structure) const
     {
-        std::unique_ptr<TQELDataBase> b = QELBdd::CreerConnexionMariaDB(
-            Base, Serveur.Host, QString::number(Serveur.Port), Serveur.User, Serveur.Password,
-            qeltest::RepertoireSource() + QStringLiteral("/console/base"), Structure, false);
-        b->SetDatabaseName(Base);
-        b->SetConnected(true);
-        return b;
+        return OuvrirBaseDemo(Serveur, Base, Structure);
     }
     TDemandeExtraction Demande(bool Rupture, bool AvecRegroupement) const
     {

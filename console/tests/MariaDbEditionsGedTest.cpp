@@ -183,10 +183,14 @@ TEST_F(MariaDbEditionsGed, LaFenetreCabinetOuvreLEditeurDesPlans)
         editeur->BoutonFermer->click();
     });
     plan->trigger();
-    // The demo's reference functions, with the firm's nodes.
-    EXPECT_EQ(fonctions,
-              QStringList({u"BUL|Paie\\Bulletins de paie"_s, u"CTT|Paie\\Contrats de travail"_s,
-                           u"DSN|Paie\\Déclarations sociales"_s, u"EDI|Paie\\Éditions de paie"_s, u"JNL|"_s}));
+    // The demo's reference functions, with the firm's nodes; the payroll
+    // editions' codes under the editions' node.
+    QStringList attendues{u"BUL|Paie\\Bulletins de paie"_s, u"CTT|Paie\\Contrats de travail"_s,
+                          u"DSN|Paie\\Déclarations sociales"_s, u"EDI|Paie\\Éditions de paie"_s, u"JNL|"_s};
+    for (const char* code : {"PEAD", "PEAG", "PECB", "PECD", "PECG", "PECP", "PEEP", "PEJS", "PEMO", "PERD", "PERG",
+                             "PFFI", "PFID", "PRUP", "PVIR"})
+        attendues << QString::fromLatin1(code) + u"|Paie\\Éditions de paie"_s;
+    EXPECT_EQ(fonctions, attendues);
     f.close();
 }
 

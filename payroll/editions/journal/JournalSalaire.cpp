@@ -185,7 +185,7 @@ void TFormJournalSalaire::ConstruireEntetePage(qreal Largeur)
         AjouterLibelle(entete, QRectF(0, y, FLargeurIdentite - 4, HauteurLigne), QString::fromUtf8(NomsLignes[l - 1]),
                        7, true);
         for (int c = 1; c <= NbC; ++c)
-            AjouterLibelle(entete, QRectF(XColonne(c), y, FLargeurCellule - 3, HauteurLigne), EnteteColonne(l, c), 7,
+            AjouterLibelle(entete, QRectF(XColonne(c), y, FLargeurCellule - 1, HauteurLigne), EnteteColonne(l, c), 6,
                            true, Qt::AlignRight);
     }
     entete.Ajouter<TQRForme>(QRectF(0, hautGrille + NbL * HauteurLigne + 1, Largeur, 2), fqLigneHorizontale);
@@ -198,9 +198,9 @@ void TFormJournalSalaire::ConstruireEntetePage(qreal Largeur)
         FSuite = id == FEtablissementEnCours;
         FEtablissementEnCours = id;
     };
-    AjouterLibelle(etab, QRectF(0, 2, 90, 16), QStringLiteral("Etablissement :"), 10, true);
+    AjouterLibelle(etab, QRectF(0, 2, 120, 16), QStringLiteral("Etablissement :"), 10, true);
     AjouterTexte(
-        etab, QRectF(92, 2, Largeur - 200, 16),
+        etab, QRectF(124, 2, Largeur - 230, 16),
         [this](TQuickRep&) -> QString {
             const TEtablissementJournal& e = FDonnees->Etablissement(EtabCourant());
             return KbmMemTable().FieldByName(QStringLiteral("ETAB_MATRICULE"))->AsString() + u' ' + e.Libelle;
