@@ -329,6 +329,27 @@ TEST_F(MariaDbJournalSalaire, TheCsvFileHoldsThePayslipsOfThePeriod)
     EXPECT_EQ(QFileInfo(autre.ExporterCSV()).fileName(), u"Journal des salaires (D001 01-12.2024)_1.csv"_s);
 }
 
+TEST_F(MariaDbJournalSalaire, TheFileNameCarriesTheClientFileAndThePeriod)
+{
+    struct Cas
+    {
+        TDateTime Deb;
+        TDateTime Fin;
+        const char* Nom;
+    } cas[] = {
+        {EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 31), "Journal des salaires (D001 03.2024).csv"},
+        {EncodeDate(2024, 1, 1), EncodeDate(2024, 12, 31), "Journal des salaires (D001 01-12.2024).csv"},
+        {EncodeDate(2023, 11, 1), EncodeDate(2024, 2, 29), "Journal des salaires (D001 11.2023-02.2024).csv"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const auto p = Params(c.Deb, c.Fin);
+        TGenererEditionJournalSalaire g;
+        g.Charger(p.get(), {}, nullptr);
+        EXPECT_EQ(g.NomFicExport(), Dossier("export") + u'/' + QString::fromUtf8(c.Nom));
+    }
+}
+
 TEST_F(MariaDbJournalSalaire, NoPayslipInThePeriodHasNothingToPrint)
 {
     const auto p = Params(EncodeDate(2010, 1, 1), EncodeDate(2010, 12, 31));
