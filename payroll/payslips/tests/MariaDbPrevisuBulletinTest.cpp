@@ -22,7 +22,9 @@
 #include "ui/theme/DataModuleTheme.h"
 #include "ui/dialogs/FormHintFenetre.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
@@ -581,6 +583,105 @@ TEST_F(MariaDbPrevisuBulletin, Captures)
         qeltest::CapturerFenetre(*f, Travail.path(), u"bulletins-apercu-solde"_s + suffixe);
     }
     TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
+}
+
+} // namespace
+
+namespace {
+
+// The services before the preview's: what they were asked.
+class ServicesBulletinSuivants : public IServicesBulletin
+{
+public:
+    QStringList Appels;
+    std::unique_ptr<IEditionBulletins> GenererBulletins(const QString& CodeDossier, int, int, const QString& Periode,
+                                                        int IdContrat, const TOptionsGenerationBulletins&) override
+    {
+        Appels << u"GenererBulletins %1 %2 %3"_s.arg(CodeDossier, Periode).arg(IdContrat);
+        return nullptr;
+    }
+    bool BloquerDSNEtab(const QString&, const QString&, int, int) override { return Note(u"BloquerDSNEtab"_s); }
+    void ValiderContrat(const QString&, int, int, int, const QString&, bool) override { Note(u"ValiderContrat"_s); }
+    void ValiderEtab(const QString&, const QString&, int, int, bool) override { Note(u"ValiderEtab"_s); }
+    void DevaliderContrat(const QString&, const QString&, int) override { Note(u"DevaliderContrat"_s); }
+    void DevaliderEtab(const QString&, const QString&, int) override { Note(u"DevaliderEtab"_s); }
+    void RecalculContrat(const QString&, const QString&, const QList<int>&, int) override
+    {
+        Note(u"RecalculContrat"_s);
+    }
+    void RecalculerEtab(const QString&, const QString&, int, int) override { Note(u"RecalculerEtab"_s); }
+    void InvaliderContrat(const QString&, const QString&, const QList<int>&) override { Note(u"InvaliderContrat"_s); }
+    void InvaliderEtab(const QString&, const QString&, int) override { Note(u"InvaliderEtab"_s); }
+    void BulletinVu(const QString&, const QString&, int) override { Note(u"BulletinVu"_s); }
+    void BulletinNonVu(const QString&, const QString&, const QString&) override { Note(u"BulletinNonVu"_s); }
+    void BulletinEtabVu(const QString&, const QString&, int) override { Note(u"BulletinEtabVu"_s); }
+    void BulletinEtabNonVu(const QString&, const QString&, int) override { Note(u"BulletinEtabNonVu"_s); }
+    bool EstContratValide(const QString&, int) override { return Note(u"EstContratValide"_s); }
+    int VerifierPresenceBulletinPeriodeSuivante(int, const QString&) override
+    {
+        return Note(u"VerifierPresenceBulletinPeriodeSuivante"_s) ? 7 : 0;
+    }
+    bool VerifierPresenceBulletins(TQELPaieDossier&, double) override { return Note(u"VerifierPresenceBulletins"_s); }
+    bool VerifierPresenceAcomptes(TQELPaieDossier&, double) override { return Note(u"VerifierPresenceAcomptes"_s); }
+    void AfficherGenerationVirements(int, TQELPaieDossier&, int, int, const QString&, int) override
+    {
+        Note(u"AfficherGenerationVirements"_s);
+    }
+
+private:
+    bool Note(const QString& Appel)
+    {
+        Appels << Appel;
+        return true;
+    }
+};
+
+// What the console asks of the payslip services: showing payslips opens the
+// preview over the period's payslips of the contract or the establishment;
+// filing them, and every other operation, goes to the services before.
+TEST_F(MariaDbPrevisuBulletin, LaConsoleOuvreLApercuParSesServices)
+{
+    const QStringList b = Bulletins().front();
+    ServicesBulletinSuivants suivants;
+    TServicesBulletinApercu apercu(suivants);
+    TOptionsGenerationBulletins afficher;
+    afficher.AfficherDocuments = true;
+    const auto fenetres = [] {
+        QList<TFormPrevisuBulletin*> l;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TFormPrevisuBulletin*>(w); f && f->isVisible())
+                l << f;
+        return l;
+    };
+    std::unique_ptr<IEditionBulletins> edition = apercu.GenererBulletins(Dossier, 1, 0, Periode, b[1].toInt(), afficher);
+    ASSERT_TRUE(edition);
+    ASSERT_EQ(fenetres().size(), 1);
+    TFormPrevisuBulletin& f = *fenetres().front();
+    EXPECT_EQ(f.windowTitle(), TFormPrevisuBulletin::Titre);
+    ASSERT_EQ(f.NbGroupes(), 1);
+    EXPECT_EQ(f.Groupe(0).ContratId(), b[1].toInt());
+    EXPECT_TRUE(f.Frame().PanelGrille->isVisible());
+    // Closed, the window goes; the console's hold on it lets go safely.
+    QPointer<TFormPrevisuBulletin> garde(&f);
+    f.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(garde.isNull());
+    edition.reset();
+    // A period without payslips: a message, no window.
+    {
+        qeltest::MessagesCaptures messages;
+        EXPECT_FALSE(apercu.GenererBulletins(Dossier, 1, 0, u"199001"_s, b[1].toInt(), afficher));
+        EXPECT_EQ(messages.Messages, QStringList{TApercuBulletins::MessageAucun});
+        EXPECT_TRUE(fenetres().isEmpty());
+    }
+    TOptionsGenerationBulletins classer;
+    classer.EnvoieGED = true;
+    EXPECT_FALSE(apercu.GenererBulletins(Dossier, 1, 0, Periode, b[1].toInt(), classer));
+    apercu.ValiderContrat(Dossier, 1, 2, 3, Periode, false);
+    EXPECT_EQ(apercu.VerifierPresenceBulletinPeriodeSuivante(1, Periode), 7);
+    EXPECT_EQ(suivants.Appels,
+              QStringList({u"GenererBulletins DOS001 %1 %2"_s.arg(Periode, b[1]), u"ValiderContrat"_s,
+                           u"VerifierPresenceBulletinPeriodeSuivante"_s}));
 }
 
 } // namespace
