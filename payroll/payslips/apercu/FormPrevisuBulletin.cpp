@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -21,6 +23,11 @@ TFormPrevisuBulletin::TFormPrevisuBulletin(QWidget* Parent, const QString& CodeD
     setObjectName(QStringLiteral("FormPrevisuBulletin"));
     Frame().Initialiser(CodeDossier);
     setWindowTitle(Titre);
+    // The page and the explanation side by side, within the screen.
+    QSize taille(1440, 920);
+    if (const QScreen* ecran = QGuiApplication::primaryScreen())
+        taille = taille.boundedTo(ecran->availableGeometry().size());
+    resize(taille);
 }
 
 TFormPrevisuBulletin::~TFormPrevisuBulletin() = default;

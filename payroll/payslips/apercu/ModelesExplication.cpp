@@ -181,9 +181,11 @@ void TModeleRubriques::Preparer(QTableView& Vue)
     Vue.setSelectionBehavior(QAbstractItemView::SelectRows);
     Vue.setSelectionMode(QAbstractItemView::SingleSelection);
     Vue.setEditTriggers(QAbstractItemView::NoEditTriggers);
-    static const int largeurs[] = {8, 190, 22, 22, 22, 78, 62, 78, 62, 78, 40};
+    // Widths in digits of the view's font, so that the console's font fits.
+    static const int chiffres[] = {1, 24, 3, 3, 3, 10, 8, 10, 8, 10, 5};
+    const int chiffre = Vue.fontMetrics().horizontalAdvance(u'0');
     for (int c = 0; c <= INFORMATIONS; ++c)
-        Vue.setColumnWidth(c, largeurs[c]);
+        Vue.setColumnWidth(c, chiffres[c] * chiffre + 8);
     Vue.setRowHeight(0, Vue.verticalHeader()->defaultSectionSize());
 }
 
