@@ -70,6 +70,23 @@ protected:
         return nullptr;
     }
 
+    // A rubric of phase 3 in the common base with its values ("Libellé
+    // <value>" their labels), before the cache is made.
+    void DefinirListe(const QString& Rubrique, const QString& Datatype, const QStringList& Valeurs)
+    {
+        const QString commune = D.Bases.Commune;
+        D.Bases.Sql(commune, QStringLiteral("DELETE FROM DSN_CONTROLE WHERE DC_SEGMENT = '%1'").arg(Rubrique));
+        D.Bases.Sql(commune,
+                    QStringLiteral("INSERT INTO DSN_CONTROLE (DC_SEGMENT, DC_DATATYPE, DC_I_PHASE, DC_LIB, "
+                                   "DC_NATURE, DC_I_LG_MAX) VALUES ('%1', '%2', 3, '%1', 'X', 80)")
+                        .arg(Rubrique, Datatype));
+        for (const QString& v : Valeurs)
+            D.Bases.Sql(commune,
+                        QStringLiteral("INSERT INTO LISTE_DSN (LD_DATATYPE, LD_I_PHASE, LD_VALEUR, LD_LIB) "
+                                       "VALUES ('%1', 3, '%2', 'Libellé %2')")
+                            .arg(Datatype, v));
+    }
+
     QStringList Sql(const QString& Requete) { return D.Sql(Requete); }
     QString Valeur(const QString& Requete) { return D.Valeur(Requete); }
 

@@ -28,23 +28,10 @@ protected:
         if (HasFatalFailure())
             return;
         // The value lists of the three rubrics, phase 3, in the common base.
-        const QString commune = D.Bases.Commune;
-        for (const auto& [rubrique, type, valeurs] :
-             {std::tuple{"S20.G00.08.001", "DSN_EssaiDestinataire", QStringList{"01", "02", "03", "04"}},
-              std::tuple{"S21.G00.44.001", "DSN_EssaiAssuj", QStringList{"001", "002"}},
-              std::tuple{"S21.G00.44.004", "DSN_EssaiMotif", QStringList{"01", "02"}}}) {
-            D.Bases.Sql(commune, QStringLiteral("DELETE FROM DSN_CONTROLE WHERE DC_SEGMENT = '%1'").arg(rubrique));
-            D.Bases.Sql(commune,
-                        QStringLiteral("INSERT INTO DSN_CONTROLE (DC_SEGMENT, DC_DATATYPE, DC_I_PHASE, "
-                                       "DC_LIB, DC_NATURE, DC_I_LG_MAX) VALUES ('%1', '%2', 3, '%1', "
-                                       "'X', 80)")
-                            .arg(rubrique, type));
-            for (const QString& v : valeurs)
-                D.Bases.Sql(commune,
-                            QStringLiteral("INSERT INTO LISTE_DSN (LD_DATATYPE, LD_I_PHASE, LD_VALEUR, "
-                                           "LD_LIB) VALUES ('%1', 3, '%2', 'Libellé %2')")
-                                .arg(type, v));
-        }
+        DefinirListe(QStringLiteral("S20.G00.08.001"), QStringLiteral("DSN_EssaiDestinataire"),
+                     {"01", "02", "03", "04"});
+        DefinirListe(QStringLiteral("S21.G00.44.001"), QStringLiteral("DSN_EssaiAssuj"), {"001", "002"});
+        DefinirListe(QStringLiteral("S21.G00.44.004"), QStringLiteral("DSN_EssaiMotif"), {"01", "02"});
         Sql(QStringLiteral("DELETE FROM DECLARATION_DESTINATAIRE WHERE DSN_ID = %1; INSERT INTO "
                            "DECLARATION_DESTINATAIRE (DSN_ID, DD_CODE) VALUES (%1, '02')")
                 .arg(DsnId));
