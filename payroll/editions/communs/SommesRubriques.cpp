@@ -54,10 +54,14 @@ TLignesRubriques TLignesRubriques::DepuisTable(TDataSet& Table)
     return TLignesRubriques(std::move(lignes));
 }
 
-std::map<int, TLignesRubriques> TLignesRubriques::ParContrat(TDataSet& Table)
+std::map<int, TLignesRubriques> TLignesRubriques::ParContrat(TDataSet& Table,
+                                                             const std::function<bool(int Rubrique)>& Garder)
 {
     std::map<int, std::vector<TLigneRubrique>> parContrat;
-    LireLignes(Table, [&parContrat](int Contrat, const TLigneRubrique& L) { parContrat[Contrat].push_back(L); });
+    LireLignes(Table, [&](int Contrat, const TLigneRubrique& L) {
+        if (!Garder || Garder(L.Rubrique))
+            parContrat[Contrat].push_back(L);
+    });
     std::map<int, TLignesRubriques> resultat;
     for (auto& [contrat, lignes] : parContrat)
         resultat.emplace(contrat, TLignesRubriques(std::move(lignes)));

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <utility>
@@ -70,8 +71,10 @@ public:
     // Every row of a payslip-line table (RUB_ID, LB_R_MT_1 to LB_R_MT_10),
     // from the first; the table's cursor ends past the last row.
     static TLignesRubriques DepuisTable(TDataSet& Table);
-    // The same, one list per contract (CTT_ID).
-    static std::map<int, TLignesRubriques> ParContrat(TDataSet& Table);
+    // The same, one list per contract (CTT_ID); with Garder, only the lines
+    // of the rubrics it keeps.
+    static std::map<int, TLignesRubriques> ParContrat(TDataSet& Table,
+                                                      const std::function<bool(int Rubrique)>& Garder = {});
 
     const std::vector<TLigneRubrique>& Lignes() const { return FLignes; }
     bool Vide() const { return FLignes.empty(); }

@@ -1,5 +1,6 @@
 #include "payroll/editions/journal/DonneesJournalSalaire.h"
 
+#include "console/paie/bulletins/FichierBulletin.h"
 #include "data/bdd/QELBdd.h"
 #include "data/datasets/Field.h"
 #include "data/datasets/QELMemTable.h"
@@ -76,12 +77,14 @@ bool TDonneesJournalSalaire::Charger(const TParamsEdition& Params, TQELMemTable&
     int ad = 0, md = 0, jd = 0, af = 0, mf = 0, jf = 0;
     DecodeDate(Params.PeriodeDeb(), ad, md, jd);
     DecodeDate(Params.PeriodeFin(), af, mf, jf);
+    // From the first day of the first month to the last day of the last.
+    const QString deb = QString::asprintf("%04d%02d01", ad, md);
+    const QString fin = QString::asprintf("%04d%02d%02d", af, mf, DaysInAMonth(af, mf));
     {
         std::unique_ptr<TQELQuery> q =
             QELBdd::CreerRequete(FBaseDossier, RequeteBulletins(Params.ObtenirClauseWhereFiltre(false)), false);
-        q->ParamByName(QStringLiteral("DEB")).SetAsString(QString::asprintf("%04d%02d01", ad, md));
-        q->ParamByName(QStringLiteral("FIN"))
-            .SetAsString(QString::asprintf("%04d%02d%02d", af, mf, DaysInAMonth(af, mf)));
+        q->ParamByName(QStringLiteral("DEB")).SetAsString(deb);
+        q->ParamByName(QStringLiteral("FIN")).SetAsString(fin);
         q->Open();
         Table.LoadFromDataSet(q.get(), mtcpoStructure);
     }
@@ -97,10 +100,20 @@ bool TDonneesJournalSalaire::Charger(const TParamsEdition& Params, TQELMemTable&
     Table.First();
 
     ChargerEtablissements();
-    FFichierBulletin = std::make_unique<TFichierBulletin>(FBaseDossier, FBaseCPaie);
+    ChargerImprimables();
     for (const auto& [etabId, cttIds] : contrats)
-        ChargerEtablissement(etabId, cttIds, ad, md, af, mf);
+        ChargerEtablissement(etabId, cttIds, deb, fin);
     return true;
+}
+
+void TDonneesJournalSalaire::ChargerImprimables()
+{
+    FImprimables.clear();
+    const std::unique_ptr<TQELQuery> q =
+        QELBdd::CreerRequete(FBaseCPaie, QStringLiteral("SELECT RUB_ID FROM RUBRIQUE WHERE RUB_B_IMPRIMER <> 0"), true);
+    TField* rubrique = q->FieldByName(QStringLiteral("RUB_ID"));
+    for (q->First(); !q->Eof(); q->Next())
+        FImprimables.insert(rubrique->AsInteger());
 }
 
 void TDonneesJournalSalaire::ChargerEtablissements()
@@ -114,8 +127,8 @@ void TDonneesJournalSalaire::ChargerEtablissements()
         FEtablissements[id->AsInteger()] = {matricule->AsString(), libelle->AsString(), {}};
 }
 
-void TDonneesJournalSalaire::ChargerEtablissement(int EtabId, const std::set<int>& Contrats, int AnneeDeb, int MoisDeb,
-                                                  int AnneeFin, int MoisFin)
+void TDonneesJournalSalaire::ChargerEtablissement(int EtabId, const std::set<int>& Contrats, const QString& Deb,
+                                                  const QString& Fin)
 {
     // Identities, and the sex of every employee ever under contract here.
     TComptesGenres genres;
@@ -152,11 +165,20 @@ void TDonneesJournalSalaire::ChargerEtablissement(int EtabId, const std::set<int
     }
     FEtablissements[EtabId].Genres = genres;
 
-    // The lines of the period, summed per contract and rubric, printable
-    // rubrics only.
-    const std::unique_ptr<TQELMemTable> lignes =
-        FFichierBulletin->CreerKbmEtablissement(EtabId, AnneeDeb, MoisDeb, AnneeFin, MoisFin, true, rlContrat);
-    for (auto& [ctt, l] : TLignesRubriques::ParContrat(*lignes))
+    // The lines of the period, summed per contract and rubric as the
+    // payslip-line loader sums them, printable rubrics only; read straight
+    // from the statement into the contracts' line lists.
+    const std::unique_ptr<TQELQuery> lignes = QELBdd::CreerRequete(
+        FBaseDossier,
+        TFichierBulletin::Requete(
+            rlContrat, QStringLiteral("(C.ETAB_ID = :ETAB_ID) AND (BUL_DATE_DEB >= :DEB) AND (BUL_DATE_FIN <= :FIN)")),
+        false);
+    lignes->ParamByName(QStringLiteral("ETAB_ID")).SetAsInteger(EtabId);
+    lignes->ParamByName(QStringLiteral("DEB")).SetAsString(Deb);
+    lignes->ParamByName(QStringLiteral("FIN")).SetAsString(Fin);
+    lignes->Open();
+    for (auto& [ctt, l] :
+         TLignesRubriques::ParContrat(*lignes, [this](int Rubrique) { return FImprimables.count(Rubrique) > 0; }))
         if (Contrats.count(ctt))
             FCellules[ctt] = TCellulesJournal::Calculer(l);
 }

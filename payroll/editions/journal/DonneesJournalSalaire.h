@@ -10,7 +10,6 @@
 // categories, services) applies to the contracts; every value a statement
 // reads is bound.
 
-#include "console/paie/bulletins/FichierBulletin.h"
 #include "foundation/runtime/SysUtils.h"
 #include "payroll/editions/communs/GenreSalarie.h"
 #include "payroll/editions/journal/CellulesJournalSalaire.h"
@@ -19,6 +18,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <memory>
 
 class TParamsEdition;
@@ -74,12 +74,14 @@ public:
 
 private:
     void ChargerEtablissements();
-    void ChargerEtablissement(int EtabId, const std::set<int>& Contrats, int AnneeDeb, int MoisDeb, int AnneeFin,
-                              int MoisFin);
+    void ChargerImprimables();
+    // Deb and Fin: "yyyymmdd".
+    void ChargerEtablissement(int EtabId, const std::set<int>& Contrats, const QString& Deb, const QString& Fin);
 
     TQELDataBase* FBaseDossier;
     TQELDataBase* FBaseCPaie;
-    std::unique_ptr<TFichierBulletin> FFichierBulletin;
+    // The rubrics marked printable in the common payroll base.
+    std::unordered_set<int> FImprimables;
     std::map<int, TEtablissementJournal> FEtablissements;
     std::map<int, TIdentiteContrat> FIdentites;
     std::map<int, TCellulesJournal> FCellules;
