@@ -30,9 +30,12 @@ Currency Mt(const TLigne& Ligne, int N)
 
 std::vector<TLigne> LireLignes(const TQELPaieDatabase& Dossier, int BulId)
 {
-    const auto q =
-        Dossier.CreerQuery(QStringLiteral("SELECT * FROM LIGNE_BULLETIN WHERE BUL_ID = :BUL ORDER BY RUB_ID, LB_ID"),
-                           {{QStringLiteral("BUL"), BulId}});
+    // The columns the grids show, not the whole line.
+    const auto q = Dossier.CreerQuery(
+        QStringLiteral("SELECT RUB_ID, LB_LIBELLE, LB_MEMO_EXPL, LB_EXCEDENT, LB_B_FORF_SOC, LB_B_CRDS, LB_R_MT_1, "
+                       "LB_R_MT_2, LB_R_MT_3, LB_R_MT_4, LB_R_MT_5, LB_R_MT_6, LB_R_MT_7, LB_R_MT_8, LB_R_MT_9, "
+                       "LB_R_MT_10 FROM LIGNE_BULLETIN WHERE BUL_ID = :BUL ORDER BY RUB_ID, LB_ID"),
+        {{QStringLiteral("BUL"), BulId}});
     std::array<TField*, 10> mt{};
     for (int i = 0; i < 10; ++i)
         mt[size_t(i)] = q->FieldByName(QStringLiteral("LB_R_MT_") + QString::number(i + 1));
@@ -58,33 +61,35 @@ std::vector<TLigne> LireLignes(const TQELPaieDatabase& Dossier, int BulId)
     return lignes;
 }
 
-struct TImpressionRubrique
-{
-    bool Imprimer = false;
-    bool Gras = false;
-};
+using TRubriques = TExplicationBulletin::TRubriquesImprimees;
 
-// Printed and bold flags of the rubrics the lines use (absent: neither).
-std::map<int, TImpressionRubrique> LireRubriques(const TQELPaieDatabase& Commun, const std::vector<TLigne>& Lignes)
+// Printed and bold flags of the rubrics of the common base (absent: neither);
+// Condition narrows them.
+TRubriques LireImpressions(const TQELPaieDatabase& Commun, const QString& Condition)
 {
-    std::map<int, TImpressionRubrique> rubriques;
-    QSet<int> ids;
-    for (const TLigne& l : Lignes)
-        ids.insert(l.RubId);
-    if (ids.isEmpty())
-        return rubriques;
-    QStringList liste;
-    for (int id : ids)
-        liste << QString::number(id);
-    // Whole numbers read from the base: nothing of the user's goes in.
+    TRubriques rubriques;
     const auto q = Commun.CreerQuery(
-        QStringLiteral("SELECT RUB_ID, RUB_B_IMPRIMER, RUB_B_IMPRIMER_GRAS FROM RUBRIQUE WHERE RUB_ID IN (%1)")
-            .arg(liste.join(u',')));
+        QStringLiteral("SELECT RUB_ID, RUB_B_IMPRIMER, RUB_B_IMPRIMER_GRAS FROM RUBRIQUE") + Condition);
     for (q->First(); !q->Eof(); q->Next())
         rubriques[q->FieldByName(QStringLiteral("RUB_ID"))->AsInteger()] = {
             q->FieldByName(QStringLiteral("RUB_B_IMPRIMER"))->AsBoolean(),
             q->FieldByName(QStringLiteral("RUB_B_IMPRIMER_GRAS"))->AsBoolean()};
     return rubriques;
+}
+
+// Those of the rubrics the lines use.
+TRubriques LireRubriques(const TQELPaieDatabase& Commun, const std::vector<TLigne>& Lignes)
+{
+    QSet<int> ids;
+    for (const TLigne& l : Lignes)
+        ids.insert(l.RubId);
+    if (ids.isEmpty())
+        return {};
+    QStringList liste;
+    for (int id : ids)
+        liste << QString::number(id);
+    // Whole numbers read from the base: nothing of the user's goes in.
+    return LireImpressions(Commun, QStringLiteral(" WHERE RUB_ID IN (%1)").arg(liste.join(u',')));
 }
 
 const TLigne* Trouver(const std::vector<TLigne>& Lignes, int RubId)
@@ -105,8 +110,7 @@ TRangeeRubrique RangeeNet(const QString& Libelle, int RubId, Currency Montant)
     return r;
 }
 
-void RemplirRubriques(TExplicationBulletin& E, const std::vector<TLigne>& Lignes,
-                      const std::map<int, TImpressionRubrique>& Rubriques)
+void RemplirRubriques(TExplicationBulletin& E, const std::vector<TLigne>& Lignes, const TRubriques& Rubriques)
 {
     for (const TLigne& l : Lignes) {
         if (l.RubId >= TExplicationBulletin::RubriqueNet || l.RubId == TExplicationBulletin::RubriquePas)
@@ -263,8 +267,13 @@ bool TRangeeRubrique::EstNegatif(TColonneMontant Colonne) const
     return v && v->Valeur < 0;
 }
 
+TExplicationBulletin::TRubriquesImprimees TExplicationBulletin::LireRubriques(const TQELPaieDatabase& Commun)
+{
+    return LireImpressions(Commun, QString());
+}
+
 TExplicationBulletin TExplicationBulletin::Charger(const TQELPaieDatabase& Dossier, const TQELPaieDatabase& Commun,
-                                                   int BulId)
+                                                   int BulId, const TRubriquesImprimees* Rubriques)
 {
     TExplicationBulletin e;
     e.BulId = BulId;
@@ -286,7 +295,10 @@ TExplicationBulletin TExplicationBulletin::Charger(const TQELPaieDatabase& Dossi
         e.EtatBulletin = q->IsEmpty() ? 0 : q->FieldByName(QStringLiteral("DSB_I_BUL_ETAT"))->AsInteger();
     }
     const std::vector<TLigne> lignes = LireLignes(Dossier, BulId);
-    RemplirRubriques(e, lignes, LireRubriques(Commun, lignes));
+    if (Rubriques)
+        RemplirRubriques(e, lignes, *Rubriques);
+    else
+        RemplirRubriques(e, lignes, ::LireRubriques(Commun, lignes));
     RemplirCumuls(e, lignes);
     RemplirCP(e, lignes);
     return e;

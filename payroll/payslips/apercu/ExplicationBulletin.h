@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <array>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,14 @@ struct TRangeeRubrique
 class TExplicationBulletin
 {
 public:
+    // Whether a rubric of the common base prints, and in bold.
+    struct TImpressionRubrique
+    {
+        bool Imprimer = false;
+        bool Gras = false;
+    };
+    using TRubriquesImprimees = std::map<int, TImpressionRubrique>;
+
     static constexpr int RubriqueBrut = 2000;
     static constexpr int RubriquePas = 5105;
     static constexpr int RubriqueNet = 9950;
@@ -70,8 +79,13 @@ public:
     static constexpr int ColonnesCP = 7;
     static constexpr int ColonneDecomptes = 6;
 
-    // The payslip BulId of the client file's base Dossier; Commun: the common payroll base.
-    static TExplicationBulletin Charger(const TQELPaieDatabase& Dossier, const TQELPaieDatabase& Commun, int BulId);
+    // The payslip BulId of the client file's base Dossier; Commun: the common
+    // payroll base, whose rubrics are read for the payslip's lines unless
+    // Rubriques gives them (a window reads them once).
+    static TExplicationBulletin Charger(const TQELPaieDatabase& Dossier, const TQELPaieDatabase& Commun, int BulId,
+                                        const TRubriquesImprimees* Rubriques = nullptr);
+    // Every rubric of the common base.
+    static TRubriquesImprimees LireRubriques(const TQELPaieDatabase& Commun);
 
     int BulId = 0;
     int ContratId = 0;

@@ -180,8 +180,10 @@ void TFramePrevisualisationBulletin::ChargerFrame(TEditionDocContrat& Edition, i
         if (!dossier || !serveur.BaseCPaieQEL())
             throw EQELException(QStringLiteral("TFramePrevisualisationBulletin.ChargerFrame()"),
                                 QStringLiteral("Le dossier %1 n'est pas ouvert.").arg(FCodeDossier));
+        if (!FRubriques)
+            FRubriques = TExplicationBulletin::LireRubriques(*serveur.BaseCPaieQEL());
         FExplication = TExplicationBulletin::Charger(*dossier, *serveur.BaseCPaieQEL(),
-                                                     static_cast<TEditionBulletin&>(Edition).BulId());
+                                                    static_cast<TEditionBulletin&>(Edition).BulId(), &*FRubriques);
         ToolButtonValider->setVisible(FExplication->ValiderVisible());
         ToolButtonValider->setEnabled(FExplication->ValiderActif());
         AfficherGrilles(true);

@@ -77,4 +77,6 @@ private:
     int FIdContrat = 0;
     TEditionDocContrat* FEdition = nullptr;
     std::optional<TExplicationBulletin> FExplication;
+    // The common base's rubrics, read once for the window's life.
+    std::optional<TExplicationBulletin::TRubriquesImprimees> FRubriques;
 };
