@@ -15,6 +15,7 @@
 #include "demo/generateur/PartieModelesBulletinsDemo.h"
 #include "foundation/runtime/Exception.h"
 #include "reports/engine/ListeImages.h"
+#include "reports/preview/FormChoixEtats.h"
 #include "reports/engine/PrinterPrevu.h"
 #include "reports/printers/ImprimantesProgramme.h"
 #include "console/tests/CapturesFenetres.h"
@@ -23,6 +24,7 @@
 #include "ui/dialogs/FormHintFenetre.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPointer>
 #include <QLineEdit>
@@ -682,6 +684,69 @@ TEST_F(MariaDbPrevisuBulletin, LaConsoleOuvreLApercuParSesServices)
     EXPECT_EQ(suivants.Appels,
               QStringList({u"GenererBulletins DOS001 %1 %2"_s.arg(Periode, b[1]), u"ValiderContrat"_s,
                            u"VerifierPresenceBulletinPeriodeSuivante"_s}));
+}
+
+} // namespace
+
+namespace {
+
+// The preview whose output dialog is answered by the test.
+class PrevisuReponse : public TFormPrevisuBulletin
+{
+public:
+    using TFormPrevisuBulletin::TFormPrevisuBulletin;
+    std::function<bool(TFormChoixEtats&)> Reponse;
+
+protected:
+    bool ExecuterChoix(TFormChoixEtats& Dialogue) override { return Reponse && Reponse(Dialogue); }
+};
+
+// PDF and e-mail together: one file, in the window's private folder only,
+// handed to the mail client; the dialog's own PDF path stays unwritten.
+TEST_F(MariaDbPrevisuBulletin, PDFEtCourrielUnSeulFichierPrive)
+{
+    const QList<QStringList> b = Bulletins();
+    PrevisuReponse f(nullptr, Dossier);
+    for (const QStringList& x : {b[0], b[1]})
+        f.Ajouter(u"Contrat "_s + x[1], x[1].toInt())
+            .Ajouter(u"Bulletin"_s, Modeles.Etats + u"/Bulletin.veq"_s, x[0].toInt(), true, Periode)
+            .SetDonnees(TApercuBulletins::DonneesBulletin(Dossier, x[0].toInt()));
+    f.Previsualiser(false);
+    QTemporaryDir outils;
+    QFile script(outils.filePath(u"xdg-email"_s));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString pdfDialogue = Travail.filePath(u"choisi.pdf"_s);
+    f.Reponse = [&](TFormChoixEtats& D) {
+        D.findChild<QCheckBox*>(u"CheckBoxPdf"_s)->setChecked(true);
+        D.findChild<QCheckBox*>(u"CheckBoxMail"_s)->setChecked(true);
+        D.findChild<QLineEdit*>(u"EditCheminNomPDF"_s)->setText(pdfDialogue);
+        D.SetCoche(0, true);
+        D.SetCoche(1, true);
+        EXPECT_TRUE(D.Generer());
+        return true;
+    };
+    qeltest::MessagesCaptures messages;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", outils.path().toUtf8() + ':' + path);
+    f.Imprimer();
+    qputenv("PATH", path);
+    EXPECT_TRUE(messages.Messages.isEmpty()) << messages.Messages.join(u'|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdfDialogue));
+    QFile args(outils.filePath(u"xdg-email.args"_s));
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    QStringList fichiers;
+    for (const QString& a : QString::fromUtf8(args.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        if (a.endsWith(u".pdf"_s))
+            fichiers << a;
+    ASSERT_EQ(fichiers.size(), 1);
+    const QFileInfo joint(fichiers.front());
+    EXPECT_TRUE(joint.isFile());
+    EXPECT_TRUE(joint.absoluteFilePath().startsWith(QFileInfo(RepertoireTemporaire()).absoluteFilePath()))
+        << joint.absoluteFilePath().toStdString();
+    EXPECT_EQ(QDir(joint.absolutePath()).entryList(QDir::Files).size(), 1);
 }
 
 } // namespace
