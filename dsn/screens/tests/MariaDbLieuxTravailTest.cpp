@@ -1,7 +1,8 @@
 // The work-places dialog on a declaration of the stand-in's builder: the
 // uses that refuse a deletion (the declaration's declared contracts, the
 // file's contracts, a work-place change naming the id among its dated
-// values) against the test's own rows, adding then cancelling or closing,
+// values; another declaration's contracts and the service lines, which the
+// service refuses) against the test's own rows, adding then cancelling or closing,
 // and the country and nature rules of the frame.
 #include "dsn/screens/fenetre/FormGestionLieuxTravail.h"
 #include "dsn/screens/frames/FrameLieuTravail.h"
@@ -28,9 +29,10 @@ protected:
         // Two work places of known ids, nothing naming them yet.
         Sql(QStringLiteral("INSERT INTO LIEU_TRAVAIL (LT_ID, LT_CODE, LT_LIB_VOIE, LT_LOCALITE) VALUES (123, "
                            "'L123', '1 rue Haute', 'Bourges'), (12, 'L12', '2 rue Basse', 'Vierzon')"));
-        Sql(QStringLiteral("UPDATE CONTRAT SET LT_ID = 0, CON_ETABLISSEMENT_UTIL_ID = 0; UPDATE DECLARATION_CONTRAT "
-                           "SET LT_ID = 0, DECO_ETABLISSEMENT_UTIL_ID = 0; DELETE FROM "
-                           "LISTE_DECLARATION_MODIF_CONTRAT"));
+        Sql(QStringLiteral(
+            "UPDATE CONTRAT SET LT_ID = 0, CON_ETABLISSEMENT_UTIL_ID = 0; UPDATE DECLARATION_CONTRAT "
+            "SET LT_ID = 0, DECO_ETABLISSEMENT_UTIL_ID = 0; UPDATE LIGNE_SERVICE SET LT_ID = 0; DELETE FROM "
+            "LISTE_DECLARATION_MODIF_CONTRAT"));
     }
 
     // A new dialog on a new cache (the statements of the test seen).
@@ -67,6 +69,9 @@ TEST_F(MariaDbLieuxTravail, AUsedWorkPlaceIsNotDeleted)
         QString Usage; // the statement that makes the use
         qint64 Lieu;   // the work place deleted
         bool Refuse;
+        // The refusal comes from the service (a use the dialog cannot
+        // see), after the question.
+        bool ParLeService = false;
     } cas[] = {
         {"contrat déclaré, lieu",
          QStringLiteral("UPDATE DECLARATION_CONTRAT SET LT_ID = 123 WHERE DECO_ID = %1").arg(contratDecl), 123, true},
@@ -82,6 +87,10 @@ TEST_F(MariaDbLieuxTravail, AUsedWorkPlaceIsNotDeleted)
                         "VALUES (%1, 'S21.G00.41.013', '20240301=123')")
              .arg(contratDecl),
          123, true},
+        {"contrat déclaré d'une autre déclaration",
+         QStringLiteral("UPDATE DECLARATION_CONTRAT SET LT_ID = 123 WHERE DSN_ID = %1 LIMIT 1").arg(AutreDsnId), 123,
+         true, true},
+        {"ligne de service", QStringLiteral("UPDATE LIGNE_SERVICE SET LT_ID = 123 LIMIT 1"), 123, true, true},
         {"historique d'une autre rubrique",
          QStringLiteral("INSERT INTO LISTE_DECLARATION_MODIF_CONTRAT (DECO_ID, LDMC_RUBRIQUE, LDMC_DATE_VALEURS) "
                         "VALUES (%1, 'S21.G00.41.016', '20240301=123')")
@@ -96,9 +105,10 @@ TEST_F(MariaDbLieuxTravail, AUsedWorkPlaceIsNotDeleted)
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);
         Sql(QStringLiteral("INSERT IGNORE INTO LIEU_TRAVAIL (LT_ID, LT_CODE) VALUES (123, 'L123'), (12, 'L12')"));
-        Sql(QStringLiteral("UPDATE CONTRAT SET LT_ID = 0, CON_ETABLISSEMENT_UTIL_ID = 0; UPDATE DECLARATION_CONTRAT "
-                           "SET LT_ID = 0, DECO_ETABLISSEMENT_UTIL_ID = 0; DELETE FROM "
-                           "LISTE_DECLARATION_MODIF_CONTRAT"));
+        Sql(QStringLiteral(
+            "UPDATE CONTRAT SET LT_ID = 0, CON_ETABLISSEMENT_UTIL_ID = 0; UPDATE DECLARATION_CONTRAT "
+            "SET LT_ID = 0, DECO_ETABLISSEMENT_UTIL_ID = 0; UPDATE LIGNE_SERVICE SET LT_ID = 0; DELETE FROM "
+            "LISTE_DECLARATION_MODIF_CONTRAT"));
         Sql(c.Usage);
         TFormGestionLieuxTravail& f = Dialogue();
         ASSERT_TRUE(f.Adaptateur()->Locate(QStringLiteral("Id"), QVariant::fromValue(c.Lieu)));
@@ -106,7 +116,13 @@ TEST_F(MariaDbLieuxTravail, AUsedWorkPlaceIsNotDeleted)
         f.ActionSupprimer()->trigger();
         const QString id = QString::number(c.Lieu);
         const bool present = Lieux().contains(id + QStringLiteral("|L") + id);
-        if (c.Refuse) {
+        if (c.ParLeService) {
+            ASSERT_EQ(Messages.Messages.size(), 2) << Messages.Messages.join(u'|').toStdString();
+            EXPECT_EQ(Messages.Messages[0], TFormGestionLieuxTravail::QuestionSuppression);
+            EXPECT_TRUE(Messages.Messages[1].contains(TFormGestionLieuxTravail::MessageUtilise))
+                << Messages.Messages[1].toStdString();
+            EXPECT_TRUE(present);
+        } else if (c.Refuse) {
             EXPECT_EQ(Messages.Messages, QStringList{TFormGestionLieuxTravail::MessageUtilise});
             EXPECT_TRUE(present);
         } else {

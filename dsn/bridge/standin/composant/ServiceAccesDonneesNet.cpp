@@ -180,6 +180,10 @@ TTypeNet::TMethode Suppression(const TOperationServiceDsn& O, const QString& Res
 {
     const TTableDsn* t = TablesBaseDsn::Table(Reste);
     std::vector<TCle> cles;
+    if (t && Reste == u"LieuTravail" && O.Noms() == QStringList{QStringLiteral("aId")})
+        return [](TObjetNet& Objet, TCTStreamReader& A, TCTStreamWriter& R) {
+            R.Write(Acces(Objet).SupprimerLieuTravail(A.ReadInt64()));
+        };
     if (t && O.Noms() == QStringList{QStringLiteral("aId")})
         return [t](TObjetNet& Objet, TCTStreamReader& A, TCTStreamWriter& R) {
             R.Write(Acces(Objet).Supprimer(*t, A.ReadInt64()));

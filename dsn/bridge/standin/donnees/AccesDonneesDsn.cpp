@@ -611,6 +611,37 @@ bool TAccesDonneesDsn::SupprimerPar(const TTableDsn& Table, const TCles& Cles)
     return n > 0;
 }
 
+bool TAccesDonneesDsn::SupprimerLieuTravail(qint64 Id)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    const TTableDsn& table = *TablesBaseDsn::Table(u"LieuTravail");
+    TQELConnexionMySQL& cnx = Connexion(table);
+    const QString id = QString::number(Id);
+    qint64 n = 0;
+    EnTransaction(cnx, [&] {
+        // The row locked first, so that the uses read stay the uses.
+        cnx.Lignes(QStringLiteral("SELECT LT_ID FROM %1 WHERE LT_ID = %2 FOR UPDATE").arg(Nom(table.Nom), id));
+        bool utilise = !cnx.Lignes(QStringLiteral("SELECT 1 FROM %1 WHERE LT_ID = %4 OR CON_ETABLISSEMENT_UTIL_ID = %4 "
+                                                  "UNION ALL SELECT 1 FROM %2 WHERE LT_ID = %4 OR "
+                                                  "DECO_ETABLISSEMENT_UTIL_ID = %4 UNION ALL SELECT 1 FROM %3 WHERE "
+                                                  "LT_ID = %4 LIMIT 1")
+                                       .arg(Nom(QStringLiteral("CONTRAT")), Nom(QStringLiteral("DECLARATION_CONTRAT")),
+                                            Nom(QStringLiteral("LIGNE_SERVICE")), id))
+                            .isEmpty();
+        // A work-place change: dated values "date=id" joined by ";".
+        for (const QStringList& l :
+             cnx.Lignes(QStringLiteral("SELECT LDMC_DATE_VALEURS FROM %1 WHERE LDMC_RUBRIQUE = 'S21.G00.41.013'")
+                            .arg(Nom(QStringLiteral("LISTE_DECLARATION_MODIF_CONTRAT")))))
+            for (const QString& entree : l.value(0).split(u';', Qt::SkipEmptyParts))
+                utilise = utilise || entree.section(u'=', 1).trimmed() == id;
+        if (utilise)
+            throw EExceptionNet(QStringLiteral("System.InvalidOperationException"), MessageLieuTravailUtilise);
+        n = SupprimerAvecEnfants(table, {id});
+    });
+    return n > 0;
+}
+
 void TAccesDonneesDsn::Vider(const TTableDsn& Table)
 {
     const std::lock_guard verrou(FVerrou);

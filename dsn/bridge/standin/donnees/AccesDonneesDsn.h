@@ -99,6 +99,13 @@ public:
     bool Supprimer(const TTableDsn& Table, qint64 Id);
     // The records holding those values, with their cascades.
     bool SupprimerPar(const TTableDsn& Table, const TCles& Cles);
+    // A work place that a contract, a declared contract of any declaration,
+    // a service line or a work-place change names is refused (raises
+    // System.InvalidOperationException with MessageLieuTravailUtilise); the
+    // uses are read and the row deleted in one transaction.
+    bool SupprimerLieuTravail(qint64 Id);
+    static inline const QString MessageLieuTravailUtilise =
+        QStringLiteral("Ce lieu de travail est utilisé dans au moins un contrat.\r\nIl ne peut pas être supprimé.");
     void Vider(const TTableDsn& Table);
     // Runs Travail as one transaction of the client file's DSN base: the
     // saves and deletions it makes there all stand or all fail.
