@@ -4,17 +4,22 @@
 // every value is used, the deletion; the entered-value marker and the
 // locked cells of the tax liabilities, exclusion and inclusion stored, an
 // unstored row deleted without a statement, and a read-only declaration.
+#include "dsn/screens/fenetre/FormGestionLieuxTravail.h"
 #include "dsn/screens/frames/FrameDeclDestinataire.h"
 #include "dsn/screens/frames/FrameFiscalDsn.h"
 #include "dsn/screens/tests/FenetreDsnEssai.h"
+#include "testsupport/CapturesFenetres.h"
 #include "ui/stringgrids/FormChoixListe.h"
 #include "ui/stringgrids/QELLiveGrid.h"
+#include "ui/theme/DataModuleTheme.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -223,6 +228,42 @@ TEST_F(MariaDbDestinatairesFiscalDsn, AReadOnlyDeclarationChangesNothing)
         for (int col = 0; col <= TFrameFiscalDsn::ColMarque; ++col)
             EXPECT_TRUE(f.Grille()->EstLectureSeule(col, ligne + f.Grille()->FixedRows())) << ligne << ' ' << col;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Pictures of the two frames in the window and of the work-places dialog,
+// light and dark, for whoever looks at them (scripts/screenshots).
+TEST_F(MariaDbDestinatairesFiscalDsn, Captures)
+{
+    DefinirListe(QStringLiteral("S21.G00.85.010"), QStringLiteral("DSN_EssaiNatureLieu"), {"01", "02"});
+    QTemporaryDir images;
+    for (const bool sombre : {false, true}) {
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        const QString theme = sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair");
+        Fenetre.reset();
+        Ouvrir();
+        Fenetre->resize(1280, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Fenetre.get()));
+        Destinataires();
+        qeltest::CapturerFenetre(*Fenetre, QStringLiteral("dsn-declaration-destinataires") + theme, images.path());
+        Fiscal();
+        qeltest::CapturerFenetre(*Fenetre, QStringLiteral("dsn-declaration-fiscal") + theme, images.path());
+        Fenetre->close();
+
+        TFormGestionLieuxTravail lieux;
+        lieux.Preparer(*Cache, *Dsn);
+        lieux.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&lieux));
+        qeltest::CapturerFenetre(lieux, QStringLiteral("dsn-lieux-travail") + theme, images.path());
+        lieux.Modifier();
+        qeltest::CapturerFenetre(lieux, QStringLiteral("dsn-lieu-travail") + theme, images.path());
+        lieux.Annuler();
+        lieux.hide();
+    }
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
 }
 
 } // namespace
