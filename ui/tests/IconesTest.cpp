@@ -140,8 +140,8 @@ TEST(IconesTest, RenderingsKeptApartBySetSizeAndColour)
 // in both sets; an index outside the list draws nothing.
 TEST(IconesTest, SharedImageListIndexesReachTheIconTable)
 {
-    const std::vector<int> attendus = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                                       18, 19, 20, 21, 24, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40, 44, 51};
+    const std::vector<int> attendus = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                       19, 20, 21, 24, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40, 44, 49, 51};
     EXPECT_EQ(TImageListGlob::Index(), attendus);
     for (bool sombre : {false, true}) {
         const TCollectionIcones icones(sombre);
@@ -153,7 +153,8 @@ TEST(IconesTest, SharedImageListIndexesReachTheIconTable)
         }
     }
     // The buttons that do opposite things never look alike.
-    for (auto [a, b] : std::vector<std::pair<int, int>>{{31, 32}, {32, 33}, {35, 36}, {4, 6}, {3, 4}, {44, 31}})
+    for (auto [a, b] :
+         std::vector<std::pair<int, int>>{{31, 32}, {32, 33}, {35, 36}, {4, 6}, {3, 4}, {44, 31}, {49, 34}})
         EXPECT_NE(TCollectionIcones::NomBreeze(TImageListGlob::NomIcone(a)),
                   TCollectionIcones::NomBreeze(TImageListGlob::NomIcone(b)))
             << a << " " << b;

@@ -54,6 +54,7 @@ constexpr TIndexImage Images[] = {
     {38, "DSN\\Erreur"},
     {40, "DSN\\Aide"},
     {44, "DSN\\Ajouter"},
+    {49, "DSN\\Modifier"},
     {51, "DSN\\Arret_de_travail"},
 };
 

@@ -146,6 +146,7 @@ constexpr TIcone TableIcones[] = {
     {"DSN\\Erreur", "state-error"},
     {"DSN\\Aide", "help-contextual"},
     {"DSN\\Ajouter", "list-add"},
+    {"DSN\\Modifier", "edit-entry"},
     // Application logos: the program's own drawings
     {"LogoApp\\DAREZE", ""},
     {"LogoApp\\PAIE", ""},
