@@ -36,6 +36,7 @@
 #include "foundation/log/QELLog.h"
 #include "payroll/editions/catalogue/CatalogueEditions.h"
 #include "payroll/payslips/apercu/ApercuBulletins.h"
+#include "payroll/payslips/module/ServicesBulletinPaie.h"
 #include "payroll/slips/charges/FormTabCharges.h"
 #include "reports/designer/AssistantsConcepteur.h"
 #include "reports/designer/LienDLL.h"
@@ -69,9 +70,10 @@ TMoteurEditionRapports MoteurEditions;
 // The preview's comments (F3) open in the rich-text editor.
 TEditeurCommentairesRTF EditeurCommentairesRTF;
 
-// The payslips show in their preview; every other payslip operation stays
+// The payslips show in their preview and the transfer items follow the
+// period's payslips and advances; every other payslip operation stays
 // with the services registered before (the console's own default).
-std::unique_ptr<TServicesBulletinApercu> ServicesBulletin;
+std::unique_ptr<TServicesBulletinPaie> ServicesBulletin;
 
 // The DSN facade and what it reads of the console, from the DSN module's
 // start until the end.
@@ -206,7 +208,7 @@ int main(int argc, char** argv)
         TFormesEditionCabinet::Enregistrer(&FormesCabinet);
         TCatalogueEditions::Enregistrer();
         IMoteurEdition::Enregistrer(&MoteurEditions);
-        ServicesBulletin = std::make_unique<TServicesBulletinApercu>(IServicesBulletin::Instance());
+        ServicesBulletin = std::make_unique<TServicesBulletinPaie>(IServicesBulletin::Instance());
         IServicesBulletin::Enregistrer(ServicesBulletin.get());
         // The charges tables and slip are editions of the engine.
         EnregistrerEditionsTabCharges();

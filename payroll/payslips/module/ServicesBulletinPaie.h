@@ -1,0 +1,26 @@
+#pragma once
+// The payslip module's services as the console sees them: the payslip
+// preview, the transfer checks that decide whether the client-file view
+// offers "Virement de salaires" and "Virement des acomptes", and the SEPA
+// settings of the process (one object, kept as long as the services).
+
+#include "payroll/payslips/apercu/ApercuBulletins.h"
+#include "payroll/payslips/sepa/ParametresSEPA.h"
+
+class TServicesBulletinPaie : public TServicesBulletinApercu
+{
+public:
+    using TServicesBulletinApercu::TServicesBulletinApercu;
+
+    // DatePeriode: the first day of the period, as a day count from 30/12/1899.
+    bool VerifierPresenceBulletins(TQELPaieDossier& BaseDossier, double DatePeriode) override;
+    bool VerifierPresenceAcomptes(TQELPaieDossier& BaseDossier, double DatePeriode) override;
+
+    TParametresSEPA& ParametresSEPA() { return FParametresSEPA; }
+
+    // "YYYYMM" of a day count.
+    static QString Periode(double DatePeriode);
+
+private:
+    TParametresSEPA FParametresSEPA;
+};
