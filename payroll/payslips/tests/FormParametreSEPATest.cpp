@@ -1,8 +1,10 @@
 // The SEPA settings dialog on its real widgets, with a registry and a bank
 // folder of the test's own; the registry file and "Sepa.qel" read back
 // as files.
+#include "testsupport/CapturesFenetres.h"
 #include "foundation/platform/QELRegistre.h"
 #include "payroll/payslips/sepa/FormParametreSEPA.h"
+#include "ui/theme/DataModuleTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +227,25 @@ TEST_F(FormParametreSEPA, GBAvecReferenceBlancheLaisseLaReferenceVide)
     EXPECT_EQ(Parametres.FFormatSepa, "GB_001.001.02");
     EXPECT_TRUE(Parametres.FRefClient.isEmpty());
     EXPECT_EQ(Valeur(TParametresSEPA::ValSiret), "   ");
+}
+
+// The dialog on the variants that show each panel, light and dark, for
+// whoever looks at them.
+TEST_F(FormParametreSEPA, Captures)
+{
+    for (const bool sombre : {false, true}) {
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        const QString suffixe = sombre ? QStringLiteral("-sombre") : QString();
+        TFormParametreSEPA f(Parametres);
+        f.Preparer();
+        f.show();
+        qeltest::CapturerFenetre(f, QStringLiteral("parametre-sepa-fr") + suffixe, Banque.path());
+        f.ComboBoxFormat()->setCurrentIndex(TParametresSEPA::vsGB02);
+        qeltest::CapturerFenetre(f, QStringLiteral("parametre-sepa-gb") + suffixe, Banque.path());
+        f.ComboBoxFormat()->setCurrentIndex(TParametresSEPA::vsFP03);
+        qeltest::CapturerFenetre(f, QStringLiteral("parametre-sepa-fp") + suffixe, Banque.path());
+    }
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
 }
 
 } // namespace
