@@ -29,18 +29,7 @@ struct TLigne
 
 std::unique_ptr<TQELMemTable> Table(const QList<TLigne>& Lignes)
 {
-    auto t = std::make_unique<TQELMemTable>();
-    t->AjouterChamp(ftInteger, QStringLiteral("sal_id"));
-    t->AjouterChamp(ftInteger, QStringLiteral("bul_id"));
-    t->AjouterChamp(ftString, QStringLiteral("sal_nom"), 255);
-    t->AjouterChamp(ftString, QStringLiteral("sal_prenom"), 255);
-    t->AjouterChamp(ftInteger, QStringLiteral("etab_id"));
-    t->AjouterChamp(ftCurrency, QStringLiteral("montant"));
-    t->AjouterChamp(ftString, QStringLiteral("etab_libelle"), 255);
-    t->AjouterChamp(ftString, QStringLiteral("etab_siret"), 200);
-    t->AjouterChamp(ftString, QStringLiteral("sal_iban"), 100);
-    t->AjouterChamp(ftString, QStringLiteral("sal_bic"), 100);
-    t->Open();
+    auto t = TETEBAC::NouvelleTable();
     for (const TLigne& l : Lignes) {
         t->Append();
         t->FieldByName(QStringLiteral("sal_id"))->SetAsInteger(l.Sal);

@@ -32,7 +32,21 @@ QStringList Selectionnes(TQELMemTable& KbmSal, TParametresSQL& Params)
     return noms;
 }
 
-std::unique_ptr<TQELMemTable> TableVide()
+// The stored amount (four decimals, as text so that it is read exactly).
+Currency LireMontant(const QString& Texte, const QString& NomPrenom)
+{
+    try {
+        return QELChaine::ConvertirChaineEnCurr(Texte);
+    } catch (const std::exception&) {
+        throw EQELException(Source("CreerKbmETEBAC"),
+                            QStringLiteral("Virement impossible : le montant à virer pour %1 n'est pas un nombre (%2).")
+                                .arg(NomPrenom, Texte));
+    }
+}
+
+} // namespace
+
+std::unique_ptr<TQELMemTable> TETEBAC::NouvelleTable()
 {
     auto t = std::make_unique<TQELMemTable>();
     t->AjouterChamp(ftInteger, QStringLiteral("sal_id"));
@@ -48,20 +62,6 @@ std::unique_ptr<TQELMemTable> TableVide()
     t->Open();
     return t;
 }
-
-// The stored amount (four decimals, as text so that it is read exactly).
-Currency LireMontant(const QString& Texte, const QString& NomPrenom)
-{
-    try {
-        return QELChaine::ConvertirChaineEnCurr(Texte);
-    } catch (const std::exception&) {
-        throw EQELException(Source("CreerKbmETEBAC"),
-                            QStringLiteral("Virement impossible : le montant à virer pour %1 n'est pas un nombre (%2).")
-                                .arg(NomPrenom, Texte));
-    }
-}
-
-} // namespace
 
 std::unique_ptr<TQELMemTable> TETEBAC::CreerKbmETEBAC(TQELMemTable& KbmSal, TQELPaieDatabase& Dossier,
                                                       const QString& DateBul, TModeGenerationVirements ModeGen)
@@ -99,7 +99,7 @@ std::unique_ptr<TQELMemTable> TETEBAC::CreerKbmETEBAC(TQELMemTable& KbmSal, TQEL
                        "order by contrat.etab_id, sal_nom, sal_prenom, salarie.sal_id, bul_id")
             .arg(bulletin, montant, jointure, condition, ids.join(u','));
     const auto q = Dossier.CreerQuery(requete, params);
-    auto table = TableVide();
+    auto table = NouvelleTable();
     static const char* const textes[] = {"sal_nom", "sal_prenom", "etab_libelle", "etab_siret", "sal_iban", "sal_bic"};
     for (q->First(); !q->Eof(); q->Next()) {
         table->Append();

@@ -60,6 +60,9 @@ public:
     static std::unique_ptr<TQELMemTable> CreerKbmETEBAC(TQELMemTable& KbmSal, TQELPaieDatabase& Dossier,
                                                         const QString& DateBul, TModeGenerationVirements ModeGen);
 
+    // An empty transfer table (open), with the columns above.
+    static std::unique_ptr<TQELMemTable> NouvelleTable();
+
     // One file per establishment, named CheminFichier + its number (from
     // 1) + ".ETEBAC", in the table's order. DateVirETEBAC: the execution
     // date "DDMMY". Every amount is checked before the first file is
