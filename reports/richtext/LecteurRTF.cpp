@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -25,6 +26,14 @@ constexpr int LongueurMotMax = 32;
 constexpr int ColonnesMax = 63;
 // Bookmarks open at once; more are left out.
 constexpr int SignetsOuvertsMax = 100;
+// Merges of cells in one table: each costs Qt a pass over the whole table,
+// so beyond this the cells stay apart (their text kept).
+constexpr int FusionsMax = 1000;
+// A picture's frame is at most the page (A4 when the text gives none, and
+// never more than Word's largest page, 22 inches).
+constexpr int PageDefautLargeur = 11906;
+constexpr int PageDefautHauteur = 16838;
+constexpr int PageMax = 31680;
 
 enum class Destination
 {
@@ -186,7 +195,7 @@ private:
     void FinLigne();
     void PoserParagraphe(QTextCursor& Curseur, const TParagraphe& P, bool Premier);
     void TerminerTable();
-    void Fusionner(int Ligne, int Colonnes);
+    void Fusionner(int Ligne, const std::vector<int>& Fusions, int& Restantes);
     void ImageLue(const TImageLue& I);
 
     QTextCharFormat FormatCar(const TEtatCar& E) const;
@@ -221,6 +230,9 @@ private:
     // carried, left for the next text.
     QStringList FSignetsPortes;
     QStringList FSignetsVides;
+    // FSignetsVides as a set: a text may close thousands of them before any
+    // text comes.
+    QSet<QString> FEnsembleVides;
     std::optional<TImageLue> FImage;
     int FNumeroImage = 0;
 
@@ -232,7 +244,16 @@ private:
     // The document
     QTextCursor FCurseur;
     bool FBlocLibre = true;
-    QTextTable* FTable = nullptr;
+    // The rows of the table being read: the table is made once, at its
+    // end (one row appended at a time costs Qt a pass over the table each).
+    struct TLigneLue
+    {
+        std::vector<TCellule> Cellules;
+        std::vector<int> Fusions;
+    };
+    std::vector<TLigneLue> FLignes;
+    TDefinitionLigne FDefinitionTable; // its first row's
+    QTextTable* FTable = nullptr; // while it is made
     TDefinitionLigne FLigneDef;
     std::vector<TCellule> FCellules;
     TCellule FCellule;
@@ -339,8 +360,10 @@ void TLecture::FinGroupe()
         if (parent != Destination::FinSignet) {
             const QString nom = FTexteDestination.trimmed();
             // A bookmark around no text marks the text that follows.
-            if (FSignets.removeAll(nom) > 0 && !FSignetsPortes.contains(nom) && !FSignetsVides.contains(nom))
+            if (FSignets.removeAll(nom) > 0 && !FSignetsPortes.contains(nom) && !FEnsembleVides.contains(nom)) {
                 FSignetsVides.append(nom);
+                FEnsembleVides.insert(nom);
+            }
             FSignetsPortes.removeAll(nom);
             FTexteDestination.clear();
         }
@@ -864,6 +887,7 @@ void TLecture::AjouterTexte(const QString& Texte)
             FSignetsPortes.append(nom);
     }
     FSignetsVides.clear();
+    FEnsembleVides.clear();
     auto& fragments = FParagraphe.Fragments;
     if (!fragments.empty() && !fragments.back().Image && fragments.back().Format == f)
         fragments.back().Texte += FAttente;
@@ -950,74 +974,82 @@ void TLecture::FinLigne()
         FinCellule();
     if (FCellules.empty())
         return;
-    const int colonnes = int(FCellules.size());
-    if (FTable == nullptr) {
-        // The table goes after the last paragraph's text; Qt keeps a block
-        // before it anyway.
-        FBlocLibre = false;
-        QTextTableFormat t;
-        t.setBorderCollapse(true);
-        t.setCellSpacing(0);
-        t.setCellPadding(Px(FLigneDef.Marge));
-        t.setBorder(Px(FLigneDef.Bordure));
-        t.setBorderStyle(FLigneDef.Bordure > 0 ? QTextFrameFormat::BorderStyle_Solid
-                                               : QTextFrameFormat::BorderStyle_None);
-        QList<QTextLength> largeurs;
-        int gauche = 0;
-        for (int i = 0; i < colonnes; ++i) {
-            const int droite = i < int(FLigneDef.Bords.size()) ? FLigneDef.Bords[i] : gauche + 1440;
-            largeurs.append(QTextLength(QTextLength::FixedLength, Px(std::max(droite - gauche, 15))));
-            gauche = std::max(droite, gauche + 15);
-        }
-        t.setColumnWidthConstraints(largeurs);
-        FTable = FCurseur.insertTable(1, colonnes, t);
-    } else {
-        FTable->appendRows(1);
-        if (colonnes > FTable->columns())
-            FTable->appendColumns(colonnes - FTable->columns());
-    }
-    const int ligne = FTable->rows() - 1;
-    for (int c = 0; c < colonnes; ++c) {
-        QTextCursor curseur = FTable->cellAt(ligne, c).firstCursorPosition();
-        bool premier = true;
-        for (const TParagraphe& p : FCellules[c].Paragraphes) {
-            PoserParagraphe(curseur, p, premier);
-            premier = false;
-        }
-    }
+    if (FLignes.empty())
+        FDefinitionTable = FLigneDef;
+    FLignes.push_back(TLigneLue{std::move(FCellules), FLigneDef.Fusions});
     FCellules.clear();
-    Fusionner(ligne, colonnes);
 }
 
 // Merged cells: a cell continuing the one on its left or above joins it
 // (the continuing cell's own text, empty as a rule, goes into it).
-void TLecture::Fusionner(int Ligne, int Colonnes)
+void TLecture::Fusionner(int Ligne, const std::vector<int>& Fusions, int& Restantes)
 {
-    const std::vector<int>& fusions = FLigneDef.Fusions;
-    auto fusion = [&fusions](int C) { return C < int(fusions.size()) ? fusions[C] : 0; };
-    for (int c = 0; c < Colonnes; ++c) {
+    const int colonnes = int(FLignes[size_t(Ligne)].Cellules.size());
+    auto fusion = [&Fusions](int C) { return C < int(Fusions.size()) ? Fusions[C] : 0; };
+    for (int c = 0; c < colonnes && Restantes > 0; ++c) {
         if (fusion(c) & fuSuiteV && Ligne > 0) {
             const QTextTableCell dessus = FTable->cellAt(Ligne - 1, c);
-            if (dessus.column() == c && dessus.isValid())
+            if (dessus.column() == c && dessus.isValid()) {
                 FTable->mergeCells(dessus.row(), c, Ligne - dessus.row() + 1, dessus.columnSpan());
+                --Restantes;
+            }
         }
     }
-    for (int c = 0; c < Colonnes; ++c) {
+    for (int c = 0; c < colonnes && Restantes > 0; ++c) {
         if ((fusion(c) & fuSuiteH) || !(fusion(c) & fuPremiereH))
             continue;
         int largeur = 1;
-        while (c + largeur < Colonnes && fusion(c + largeur) & fuSuiteH)
+        while (c + largeur < colonnes && fusion(c + largeur) & fuSuiteH)
             ++largeur;
         const QTextTableCell cellule = FTable->cellAt(Ligne, c);
-        if (largeur > 1 && cellule.row() == Ligne && cellule.column() == c)
+        if (largeur > 1 && cellule.row() == Ligne && cellule.column() == c) {
             FTable->mergeCells(Ligne, c, 1, largeur);
+            --Restantes;
+        }
     }
 }
 
 void TLecture::TerminerTable()
 {
-    if (FTable == nullptr)
+    if (FLignes.empty())
         return;
+    // The table goes after the last paragraph's text; Qt keeps a block
+    // before it anyway.
+    FBlocLibre = false;
+    int colonnes = 0;
+    for (const TLigneLue& l : FLignes)
+        colonnes = std::max(colonnes, int(l.Cellules.size()));
+    const TDefinitionLigne& def = FDefinitionTable;
+    QTextTableFormat t;
+    t.setBorderCollapse(true);
+    t.setCellSpacing(0);
+    t.setCellPadding(Px(def.Marge));
+    t.setBorder(Px(def.Bordure));
+    t.setBorderStyle(def.Bordure > 0 ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
+    QList<QTextLength> largeurs;
+    int gauche = 0;
+    for (int i = 0; i < int(FLignes.front().Cellules.size()); ++i) {
+        const int droite = i < int(def.Bords.size()) ? def.Bords[i] : gauche + 1440;
+        largeurs.append(QTextLength(QTextLength::FixedLength, Px(std::max(droite - gauche, 15))));
+        gauche = std::max(droite, gauche + 15);
+    }
+    t.setColumnWidthConstraints(largeurs);
+    FTable = FCurseur.insertTable(int(FLignes.size()), colonnes, t);
+    for (size_t ligne = 0; ligne < FLignes.size(); ++ligne) {
+        const auto& cellules = FLignes[ligne].Cellules;
+        for (size_t c = 0; c < cellules.size(); ++c) {
+            QTextCursor curseur = FTable->cellAt(int(ligne), int(c)).firstCursorPosition();
+            bool premier = true;
+            for (const TParagraphe& p : cellules[c].Paragraphes) {
+                PoserParagraphe(curseur, p, premier);
+                premier = false;
+            }
+        }
+    }
+    int restantes = FusionsMax;
+    for (size_t ligne = 0; ligne < FLignes.size() && restantes > 0; ++ligne)
+        Fusionner(int(ligne), FLignes[ligne].Fusions, restantes);
+    FLignes.clear();
     FTable = nullptr;
     FCurseur.movePosition(QTextCursor::End);
     FBlocLibre = true;
@@ -1042,8 +1074,9 @@ void TLecture::ImageLue(const TImageLue& I)
         largeur = lisible ? image.width() : I.Largeur * 96.0 / 2540.0;
     if (hauteur <= 0)
         hauteur = lisible ? image.height() : I.Hauteur * 96.0 / 2540.0;
-    largeur = std::clamp(largeur * I.EchelleX / 100.0, 1.0, 20000.0);
-    hauteur = std::clamp(hauteur * I.EchelleY / 100.0, 1.0, 20000.0);
+    const auto borne = [](int Page, int Defaut) { return Px(std::min(Page > 0 ? Page : Defaut, PageMax)); };
+    largeur = std::clamp(largeur * I.EchelleX / 100.0, 1.0, borne(FPage.Largeur, PageDefautLargeur));
+    hauteur = std::clamp(hauteur * I.EchelleY / 100.0, 1.0, borne(FPage.Hauteur, PageDefautHauteur));
 
     const QUrl nom(QStringLiteral("rtf-image:%1").arg(++FNumeroImage));
     QTextImageFormat format;
@@ -1054,10 +1087,9 @@ void TLecture::ImageLue(const TImageLue& I)
         FDoc.addResource(QTextDocument::ImageResource, nom, image);
         format.setProperty(FormatRTF::ProprieteOctetsImage, octets);
     } else {
-        // An empty frame of the picture's size.
-        QImage cadre(std::max(1, int(largeur)), std::max(1, int(hauteur)), QImage::Format_ARGB32);
-        if (cadre.isNull())
-            cadre = QImage(1, 1, QImage::Format_ARGB32);
+        // An empty frame, drawn small and stretched to the picture's size
+        // where it is shown: nothing in proportion to a size the text gives.
+        QImage cadre(16, 16, QImage::Format_ARGB32);
         cadre.fill(Qt::transparent);
         {
             QPainter p(&cadre);

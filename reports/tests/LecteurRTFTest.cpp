@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -422,3 +423,59 @@ TEST(LecteurRTF, FichierCoupeAChaqueOctet)
 }
 
 } // namespace
+
+// Bombs: a picture whose goal size is far beyond any page, and texts whose
+// bookmarks or one-cell rows come by the hundred thousand, each read in
+// time and memory in proportion to the text (the limit of a few seconds
+// leaves room for a busy machine; the old reader took minutes).
+TEST(LecteurRTF, BombesLuesEnTempsBorne)
+{
+    QString signets = QStringLiteral("{\\rtf1 ");
+    for (int i = 0; i < 100000; ++i)
+        signets += QStringLiteral("{\\*\\bkmkstart s%1}{\\*\\bkmkend s%1}").arg(i);
+    signets += QStringLiteral("x}");
+    QString lignes = QStringLiteral("{\\rtf1 ");
+    for (int i = 0; i < 100000; ++i)
+        lignes += QStringLiteral("\\trowd\\cellx1000\\intbl %1\\cell\\row").arg(i);
+    lignes += u'}';
+    struct TCas
+    {
+        const char* Nom;
+        QString Texte;
+    };
+    const TCas cas[] = {
+        {"cadre de 300 000 twips", QStringLiteral("{\\rtf1{\\pict\\wmetafile8\\picwgoal300000\\pichgoal300000 00}}")},
+        {"100 000 signets", signets},
+        {"100 000 lignes d'une cellule", lignes},
+    };
+    ASSERT_LE(cas[0].Texte.size(), 68);
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        QElapsedTimer chrono;
+        chrono.start();
+        QTextDocument d;
+        TLecteurRTF::Lire(d, c.Texte);
+        EXPECT_LT(chrono.elapsed(), 5000);
+        // Every picture within the page (A4 here), its resource small.
+        for (QTextBlock b = d.begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat()) {
+                    const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+                    EXPECT_LE(f.width(), 11906 / 15.0 + 1);
+                    EXPECT_LE(f.height(), 16838 / 15.0 + 1);
+                    const QImage r = d.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+                    EXPECT_LE(qint64(r.width()) * r.height(), 256);
+                }
+    }
+    // What the bookmarks and rows held is all there.
+    QTextDocument d;
+    TLecteurRTF::Lire(d, lignes);
+    const QString texte = d.toPlainText();
+    EXPECT_TRUE(texte.contains(QStringLiteral("\n99999"))) << texte.right(20).toStdString();
+    QTextCursor c(&d);
+    c.movePosition(QTextCursor::NextBlock);
+    ASSERT_NE(c.currentTable(), nullptr);
+    EXPECT_EQ(c.currentTable()->rows(), 100000);
+    TLecteurRTF::Lire(d, signets);
+    EXPECT_EQ(FormatDe(d, QStringLiteral("x")).anchorNames().size(), 100000);
+}
