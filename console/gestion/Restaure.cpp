@@ -11,6 +11,7 @@
 #include "data/database/QelTableVersionBase.h"
 #include "data/datasets/Field.h"
 #include "data/datasets/QELMemTable.h"
+#include "data/sql/FiltreDumpSQL.h"
 #include "data/tables/QELQuery.h"
 #include "foundation/archive/EncryptedZipFile.h"
 #include "foundation/archive/QELZip.h"
@@ -184,6 +185,17 @@ void TRestaure::VerifierAvancement(const QString& FichierSvd)
                                 .arg(table->Fields(i)->FieldName()));
 }
 
+void TRestaure::VerifierDump(const QString& Archive, const QString& Dump, const QString& Base)
+{
+    if (!QFileInfo::exists(Dump))
+        return;
+    const QString refus = TFiltreDumpSQL::RefusFichierGz(Dump, Base);
+    if (!refus.isEmpty())
+        throw Exception(
+            QStringLiteral("La sauvegarde \"%1\" contient une instruction interdite (%2) : rien n'a été restauré.")
+                .arg(Archive, refus));
+}
+
 bool TRestaure::RestaurerAvancement(const QString& FichierSvd, const QString& AdresseIdDossier)
 {
     VerifierAvancement(FichierSvd);
@@ -271,6 +283,8 @@ bool TRestaure::RestaurationDossier(const QString& NomCheminFichier, const QStri
     if (QFileInfo::exists(ver))
         VerifierVersions(ver, CodeDossier, sirenArchive, sirenIdentique);
     VerifierAvancement(svd);
+    VerifierDump(NomCheminFichier, paie, serveur.PrefixeBases() + TInstallationBases::NomBaseDossier(CodeDossier));
+    VerifierDump(NomCheminFichier, dsn, serveur.PrefixeBases() + TInstallationBases::NomBaseDsn(CodeDossier));
     QString question;
     if (CodeDossier != code)
         question = Format(QStringLiteral("Le nom du dossier sélectionné %s sur le tableau de bord et le nom du dossier "

@@ -73,6 +73,9 @@ private:
     // Checks the ".svd" member before anything is replaced: rows present,
     // every column one of the table's. Raises when refused.
     static void VerifierAvancement(const QString& FichierSvd);
+    // Checks a dump extracted from Archive for Base: only what a backup of
+    // this program holds (see TFiltreDumpSQL). Raises when refused.
+    static void VerifierDump(const QString& Archive, const QString& Dump, const QString& Base);
     // Checks the version member against the installation; the archive's
     // SIREN (empty when it gave none) and whether it is the file's.
     void VerifierVersions(const QString& FichierVer, const QString& CodeDossier, QString& SirenArchive,

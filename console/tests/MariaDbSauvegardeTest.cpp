@@ -17,6 +17,7 @@
 #include "demo/generateur/PartieDsnDemo.h"
 #include "foundation/files/QELChemin.h"
 #include "foundation/process/QELParametre.h"
+#include "testsupport/ClientMariaDb.h"
 #include "testsupport/MessagesCaptures.h"
 #include "testsupport/OutilsProcessus.h"
 #include "testsupport/TraceExecve.h"
@@ -369,13 +370,30 @@ namespace {
 // unknown column to the progress rows, "remonte" and "absolu" add a member
 // whose name climbs out of the folder or is absolute (Cible).
 const char* const ScriptReecrire = R"(
-import re, sys, zipfile
+import gzip, os, re, struct, sys, zipfile, zlib
 source, destination, mode, cible = sys.argv[1:5]
+if mode == 'partage':
+    # Three directory entries over one stored block.
+    bloc = os.urandom(65536)
+    noms = [b'DOS001.svd', b'DOS001.sva', b'DOS001.svb']
+    def entete(nom):
+        return struct.pack('<HHHIIIIHH', 20, 0, 0, 0x210000, zlib.crc32(bloc), len(bloc), len(bloc), len(nom), 0)
+    local = b'PK\x03\x04' + entete(noms[0]) + noms[0] + bloc
+    rep = b''.join(b'PK\x01\x02' + struct.pack('<H', 20) + entete(n) + struct.pack('<HHHII', 0, 0, 0, 0, 0) + n
+                   for n in noms)
+    with open(destination, 'wb') as f:
+        f.write(local + rep + b'PK\x05\x06' + struct.pack('<HHHHIIH', 0, 0, 3, 3, len(rep), len(local), 0))
+    sys.exit(0)
 with zipfile.ZipFile(source) as zin, zipfile.ZipFile(destination, 'w', zipfile.ZIP_DEFLATED) as zout:
     if mode in ('remonte', 'absolu'):
         info = zipfile.ZipInfo('x')
         info.filename = cible
         zout.writestr(info, b'hors du dossier')
+    if mode == 'taux':
+        zout.writestr('zeros.bin', bytes(8 << 20))
+    if mode == 'entrees':
+        for i in range(10001):
+            zout.writestr('vide/%d.txt' % i, b'')
     for info in zin.infolist():
         data = zin.read(info.filename)
         if info.filename.endswith('.ver'):
@@ -389,6 +407,8 @@ with zipfile.ZipFile(source) as zin, zipfile.ZipFile(destination, 'w', zipfile.Z
             lignes[1] += b';String(10)'
             lignes[2:] = [l + b';"x"' if l else l for l in lignes[2:]]
             data = b'\r\n'.join(lignes)
+        if mode == 'dump' and info.filename.startswith('paie_') and info.filename.endswith('.gz'):
+            data = gzip.compress(gzip.decompress(data) + b'\n' + cible.encode() + b'\n')
         zout.writestr(info.filename, data)
 )";
 
@@ -400,22 +420,9 @@ protected:
         MariaDbSauvegarde::SetUp();
         if (HasFatalFailure())
             return;
-        // The stand-in's restore account, granted on the test's bases only.
-        CompteRestauration = u"qr"_s + Prefixe.left(9);
-        const QString compte = u"'%1'@'%'"_s.arg(CompteRestauration);
-        const QString motif = Prefixe.toLower().replace(u'_', u"\\_"_s);
-        Cnx.Executer(u"CREATE USER %1 IDENTIFIED BY 'Resto-%2'"_s.arg(compte, Prefixe));
-        for (const QString& b : {u"paie\\_%"_s, u"dsn\\_%"_s})
-            Cnx.Executer(u"GRANT ALL PRIVILEGES ON `%1%2`.* TO %3 WITH GRANT OPTION"_s.arg(motif, b, compte));
-        Cnx.Executer(u"GRANT CREATE USER ON *.* TO %1"_s.arg(compte));
-        ReglerAnnuaire(ReglagesAnnuaire::ValeurUtilisateurRestauration, CompteRestauration);
-        ReglerAnnuaire(ReglagesAnnuaire::ValeurMotDePasseRestauration, u"Resto-"_s + Prefixe);
-    }
-    void TearDown() override
-    {
-        if (!CompteRestauration.isEmpty())
-            Cnx.Executer(u"DROP USER IF EXISTS '%1'@'%'"_s.arg(CompteRestauration));
-        MariaDbSauvegarde::TearDown();
+        // The system account may execute the administration base's
+        // procedures, which make the temporary account.
+        qeltest::InstallerAdministrationRestauration(Serveur, u"'%1qelsys'@'%'"_s.arg(Prefixe.toLower()));
     }
 
     QString Sauvegarder(const QString& Code, const QString& MotDePasse = {})
@@ -479,7 +486,6 @@ protected:
             .value(0);
     }
 
-    QString CompteRestauration;
     int NbArchives = 0;
 };
 
@@ -542,8 +548,10 @@ TEST_F(MariaDbRestauration, Dos001VersDos003)
 
 // Archives refused before anything is replaced: a newer payroll version
 // (both versions named, no question), names outside the folder, an unknown
-// progress column, the assistance's password. DOS001 unchanged, its lock
-// back to "0", nothing written outside the extraction folder.
+// progress column, the assistance's password, decompression bombs, a dump
+// holding what a backup of the program never holds. DOS001 unchanged, its
+// lock back to "0", nothing written outside the extraction folder, no
+// temporary account left.
 TEST_F(MariaDbRestauration, ArchivesRefuseesSansRienRemplacer)
 {
     const QString aps = Sauvegarder(u"DOS001"_s);
@@ -553,11 +561,16 @@ TEST_F(MariaDbRestauration, ArchivesRefuseesSansRienRemplacer)
             .value(0);
     const QString hors = QELChemin::GetCheminTemp() + u"/qel_hors_"_s + Prefixe + u".txt"_s;
     const QString absolu = Sortie.filePath(u"absolu.txt"_s);
+    const QString execute = QELChemin::GetCheminTemp() + u"/qel_execute_"_s + Prefixe;
     struct TCas
     {
         const char* Cas;
         QString Archive;
         QString Attendu;
+    };
+    const auto dumpHostile = [&](const char* Cas, const QString& Instruction) {
+        const QString archive = Reecrire(aps, u"dump"_s, Instruction);
+        return TCas{Cas, archive, u"La sauvegarde \"%1\" contient une instruction interdite (ligne "_s.arg(archive)};
     };
     const TCas cas[] = {
         {"version de paie plus récente", Reecrire(aps, u"version"_s),
@@ -570,6 +583,16 @@ TEST_F(MariaDbRestauration, ArchivesRefuseesSansRienRemplacer)
          u"Erreur lors de la restauration du dossier (La sauvegarde contient une colonne d'avancement inconnue : "
          "\"AD_INCONNUE\".) !"_s},
         {"mot de passe de l'assistance", chiffree, u"Erreur lors de la restauration du dossier (La sauvegarde"_s},
+        {"bombe par le taux", Reecrire(aps, u"taux"_s), u"est anormalement compressée (\"zeros.bin\""_s},
+        {"bombe par le nombre d'entrées", Reecrire(aps, u"entrees"_s), u"contient trop de fichiers ("_s},
+        {"trois entrées sur un bloc", Reecrire(aps, u"partage"_s), u"partagent leurs données"_s},
+        dumpHostile("LOAD DATA LOCAL", u"LOAD DATA LOCAL INFILE '/etc/passwd' INTO TABLE PARAM_DOSSIER;"_s),
+        dumpHostile("SELECT INTO OUTFILE", u"SELECT * FROM PARAM_DOSSIER INTO OUTFILE '%1';"_s.arg(execute)),
+        dumpHostile("SYSTEM", u"system touch %1\n"_s.arg(execute)),
+        dumpHostile("\\!", u"\\! touch %1\n"_s.arg(execute)),
+        dumpHostile("source", u"source /etc/passwd\n"_s),
+        dumpHostile("USE d'une autre base",
+                    u"USE `%1`;\nDELETE FROM AVANCEMENT_DOSSIER;"_s.arg(Base(u"c_zovivivazud_paie"_s))),
     };
     const QStringList avant = Etat(u"DOS001"_s);
     for (const TCas& c : cas) {
@@ -582,6 +605,10 @@ TEST_F(MariaDbRestauration, ArchivesRefuseesSansRienRemplacer)
         EXPECT_EQ(Verrou(u"DOS001"_s), u"BLOQUE_ACCES_RESTAU=0"_s);
         EXPECT_FALSE(QFileInfo::exists(hors));
         EXPECT_FALSE(QFileInfo::exists(absolu));
+        EXPECT_FALSE(QFileInfo::exists(execute));
+        EXPECT_EQ(Sql(u"SELECT COUNT(*) FROM mysql.db WHERE User LIKE 'qel\\_rest\\_%' "
+                      "AND REPLACE(Db, CHAR(92), '') LIKE '%1%'"_s.arg(Prefixe.toLower())),
+                  QStringList{u"0"_s});
     }
 }
 

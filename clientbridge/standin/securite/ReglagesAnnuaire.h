@@ -27,8 +27,6 @@ public:
     static inline const QString ValeurFichierStructurePaie = QStringLiteral("FichierStructurePaie");
     static inline const QString ValeurCleGed = QStringLiteral("CleGed");
     static inline const QString ValeurDossierQuenby = QStringLiteral("DossierQuenby");
-    static inline const QString ValeurUtilisateurRestauration = QStringLiteral("UtilisateurRestauration");
-    static inline const QString ValeurMotDePasseRestauration = QStringLiteral("MotDePasseRestauration");
     static inline const QString ValeurPrefixeBases = QStringLiteral("PrefixeBases");
 
     static inline const QString CleCompteSystemeParDefaut = QStringLiteral("OrsaClient-CompteSysteme-2026");

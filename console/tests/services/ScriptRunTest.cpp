@@ -169,6 +169,42 @@ TEST(ScriptRun, NiSecretNiChaineDechiffrableSurLaLigneDeCommande)
         }
     }
     EXPECT_FALSE(sortie.contains(MotDePasseDemo.toUtf8()));
+
+    // No account the settings name, nor the system account every console
+    // receives, can create accounts or grant (a restore's temporary account
+    // comes from the administration base's procedures).
+    const QString dossierServeur = runDir + u"/mariadb"_s;
+    const auto sql = [&](const QString& Requete) {
+        QProcess client;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(u"MYSQL_PWD"_s, QString::fromUtf8(Lire(dossierServeur + u"/password"_s)).trimmed());
+        client.setProcessEnvironment(e);
+        client.start(u"mariadb"_s,
+                     {u"--no-defaults"_s, u"--socket="_s + dossierServeur + u"/mysqld.sock"_s, u"-uroot"_s, u"-N"_s,
+                      u"-B"_s, u"-e"_s, Requete});
+        client.waitForFinished(60000);
+        EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+        return QString::fromUtf8(client.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    };
+    EXPECT_FALSE(texte.contains(u"\"UtilisateurRestauration\""_s));
+    EXPECT_FALSE(texte.contains(u"\"MotDePasseRestauration\""_s));
+    QStringList comptes = sql(u"SELECT LOGIN FROM orsa_demo.COMPTE_SYSTEME"_s);
+    const QRegularExpression utilisateur(u"^\"Utilisateur\"=\"([^\"]+)\"$"_s, QRegularExpression::MultilineOption);
+    for (auto it = utilisateur.globalMatch(texte); it.hasNext();)
+        comptes << it.next().captured(1);
+    EXPECT_GE(comptes.size(), 2);
+    comptes << u"qelrestauration"_s;
+    for (const QString& compte : comptes) {
+        for (const QString& hote : sql(u"SELECT Host FROM mysql.user WHERE User = '%1'"_s.arg(compte))) {
+            for (const QString& droit : sql(u"SHOW GRANTS FOR '%1'@'%2'"_s.arg(compte, hote))) {
+                SCOPED_TRACE(droit.toStdString());
+                EXPECT_NE(compte, u"qelrestauration"_s);
+                EXPECT_FALSE(droit.contains(u"CREATE USER"_s));
+                EXPECT_FALSE(droit.contains(u"GRANT OPTION"_s));
+                EXPECT_TRUE(!droit.contains(u" ON *.* "_s) || droit.startsWith(u"GRANT USAGE ON *.* "_s));
+            }
+        }
+    }
     arreter();
 }
 
