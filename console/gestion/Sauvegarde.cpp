@@ -99,8 +99,9 @@ bool TSauve::CreerFichierAps(const QString& CodeDossier, const QString& Chemin, 
     if (!ExporterVersions(ver, CodeDossier))
         return false;
     fichiers << ver;
+    // A client file's whole payroll: for its owner's eyes only.
     return QELZip::ArchiverFichiers(Chemin, fichiers, FMotDePasse, QString(), false, std::nullopt,
-                                    FSurProgressionSauvegardeZipFile);
+                                    FSurProgressionSauvegardeZipFile, true);
 }
 
 bool TSauve::ExporterAvancement(const QString& Fichier, int AdresseIdDossier)
