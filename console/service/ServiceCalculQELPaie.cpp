@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -133,6 +134,15 @@ TResultatMaj TServiceCalculQELPaie::Verifier(const QString& CodeCab, const TIden
             throw Exception(QStringLiteral("Echec de génération de session collaborateur (UUID vide)."));
 
         const QUrl url(urlSession);
+        // The address goes into the request line and a header: a line break
+        // (or any control) in it would add headers of the suite's choosing.
+        const auto controle = [](const QString& Texte) {
+            return std::any_of(Texte.cbegin(), Texte.cend(),
+                               [](QChar c) { return c.unicode() < 0x20 || c == u'\x7F'; });
+        };
+        if (controle(identifiant) || controle(url.host()) || controle(url.path()) || controle(urlSession))
+            throw Exception(QStringLiteral("Adresse de session refusée : elle contient un retour à la ligne ou un "
+                                           "caractère de contrôle."));
         TWebPostService requete;
         requete.SetMethode(TMethode::GET);
         requete.SetModeHttps(url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0);

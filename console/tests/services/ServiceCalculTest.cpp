@@ -215,6 +215,10 @@ TEST_F(ServiceCalcul, EveryFailureIsAFailedCommunicationWithALogLine)
          QStringLiteral("\"ParametrageEtat\"")},
         {"no session id", R"({"panne":"aucune"})", QStringLiteral("?session=u"), QStringLiteral("secret"),
          QStringLiteral("Echec de génération de session collaborateur (UUID vide).")},
+        {"line break in the session id", R"({"panne":"aucune"})", QStringLiteral("?UUID=u%0D%0AX-Injecte:%201"),
+         QStringLiteral("secret"), QStringLiteral("Adresse de session refusée")},
+        {"line break in the path", R"({"panne":"aucune"})", QStringLiteral("%0AX-Injecte:%201?UUID=u"),
+         QStringLiteral("secret"), QStringLiteral("Adresse de session refusée")},
         {"suite refuses the login", R"({"panne":"aucune"})", QStringLiteral("?UUID=u"), QStringLiteral("faux"),
          QStringLiteral("Echec de connexion à QELTovela (Collaborateur : C1 / Serveur : srv-annuaire / Base : "
                         "orsa_demo)")},
