@@ -253,7 +253,7 @@ private:
     };
     std::vector<TLigneLue> FLignes;
     TDefinitionLigne FDefinitionTable; // its first row's
-    QTextTable* FTable = nullptr; // while it is made
+    QTextTable* FTable = nullptr;      // while it is made
     TDefinitionLigne FLigneDef;
     std::vector<TCellule> FCellules;
     TCellule FCellule;
