@@ -136,10 +136,19 @@ protected:
     // The tables of Base with their checksums, "table|checksum".
     QStringList Sommes(const QString& NomBase)
     {
+        // One client for the whole base: one per table took seconds.
+        const QStringList tables = Sql(u"SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' "
+                                       "ORDER BY TABLE_NAME"_s.arg(NomBase));
+        if (tables.isEmpty())
+            return {};
+        QStringList noms;
+        for (const QString& t : tables)
+            noms << u"`%1`.`%2`"_s.arg(NomBase, t);
+        const QStringList sommes = Sql(u"CHECKSUM TABLE "_s + noms.join(u", "_s));
+        EXPECT_EQ(sommes.size(), tables.size());
         QStringList r;
-        for (const QString& t : Sql(u"SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' "
-                                    "ORDER BY TABLE_NAME"_s.arg(NomBase)))
-            r << t + u'|' + Sql(u"CHECKSUM TABLE `%1`.`%2`"_s.arg(NomBase, t)).value(0).section(u'\t', 1);
+        for (qsizetype i = 0; i < tables.size() && i < sommes.size(); ++i)
+            r << tables[i] + u'|' + sommes[i].section(u'\t', 1);
         return r;
     }
     // The dump member loaded by gunzip and the mariadb client into a fresh
