@@ -393,13 +393,14 @@ if mode == 'partage':
     with open(destination, 'wb') as f:
         f.write(local + rep + b'PK\x05\x06' + struct.pack('<HHHHIIH', 0, 0, 3, 3, len(rep), len(local), 0))
     sys.exit(0)
-with zipfile.ZipFile(source) as zin, zipfile.ZipFile(destination, 'w', zipfile.ZIP_DEFLATED) as zout:
+# The fastest compression: a busy machine must rewrite an archive in seconds.
+with zipfile.ZipFile(source) as zin, zipfile.ZipFile(destination, 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as zout:
     if mode in ('remonte', 'absolu'):
         info = zipfile.ZipInfo('x')
         info.filename = cible
         zout.writestr(info, b'hors du dossier')
     if mode == 'taux':
-        zout.writestr('zeros.bin', bytes(8 << 20))
+        zout.writestr('zeros.bin', bytes(8 << 20), compresslevel=9)
     if mode == 'entrees':
         for i in range(10001):
             zout.writestr('vide/%d.txt' % i, b'')
@@ -417,7 +418,7 @@ with zipfile.ZipFile(source) as zin, zipfile.ZipFile(destination, 'w', zipfile.Z
             lignes[2:] = [l + b';"x"' if l else l for l in lignes[2:]]
             data = b'\r\n'.join(lignes)
         if mode == 'dump' and info.filename.startswith('paie_') and info.filename.endswith('.gz'):
-            data = gzip.compress(gzip.decompress(data) + b'\n' + cible.encode() + b'\n')
+            data = gzip.compress(gzip.decompress(data) + b'\n' + cible.encode() + b'\n', compresslevel=1)
         zout.writestr(info.filename, data)
 )";
 
