@@ -1,4 +1,5 @@
 #include "foundation/checks/CleBancaire.h"
+#include "foundation/checks/CleLuhn.h"
 #include "foundation/checks/CodePays.h"
 #include "foundation/runtime/Exception.h"
 #include "foundation/checks/NumeroSecu.h"
@@ -221,6 +222,24 @@ TEST(CleBancaire, ForbiddenCharactersRaiseTheirOwnMessages)
 }
 
 // ---- Country codes -------------------------------------------------------------
+
+// ---- SIREN and SIRET keys -------------------------------------------------------
+
+// Published company numbers: the key made for their leading digits is
+// theirs, and their Luhn sum is a multiple of 10.
+TEST(CleLuhn, KeyOfPublishedSirenAndSiretNumbers)
+{
+    const char* const numeros[] = {"732829320", "552100554", "542065479", "73282932000074", "55210055400013"};
+    for (const char* n : numeros) {
+        const QString numero = QString::fromLatin1(n);
+        SCOPED_TRACE(n);
+        EXPECT_EQ(TCleLuhn::Somme(numero) % 10, 0);
+        EXPECT_EQ(TCleLuhn::AvecCle(numero.chopped(1)), numero);
+    }
+    // One digit changed breaks the sum.
+    EXPECT_NE(TCleLuhn::Somme(QStringLiteral("732829321")) % 10, 0);
+    EXPECT_EQ(TCleLuhn::AvecCle(QString()), QStringLiteral("0"));
+}
 
 TEST(CodePays, FrenchAndOverseasCodesAreFrance)
 {

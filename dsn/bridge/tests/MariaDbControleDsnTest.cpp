@@ -20,22 +20,41 @@ struct TFaute
     const char* Plantage;
     const char* Segment;
     std::vector<int> Types;
+    // Another rubric the fault shows on, as an error on the same record.
+    const char* AutreSegment = nullptr;
 };
 
 const char* const DsVersement =
     "SELECT MIN(VO_ID) FROM VERSEMENT_OPS v JOIN DECLARATION_CAISSE d ON d.DC_ID = v.DC_ID WHERE d.DSN_ID = %1";
 
 const TFaute Fautes[] = {
-    {"clé du NIR", "SELECT MIN(DS_ID) FROM DECLARATION_SALARIE WHERE DSN_ID = %1",
-     "UPDATE DECLARATION_SALARIE SET DS_NIR = '185077512345699' WHERE DS_ID = %2", "S21.G00.30.001", {0}},
-    {"rubrique obligatoire absente", "SELECT MAX(DS_ID) FROM DECLARATION_SALARIE WHERE DSN_ID = %1",
-     "UPDATE DECLARATION_SALARIE SET DS_NOM_FAM = '' WHERE DS_ID = %2", "S21.G00.30.002", {0}},
-    {"date qui n'existe pas", "SELECT MIN(DS_ID) FROM DECLARATION_SALARIE WHERE DSN_ID = %1",
-     "UPDATE DECLARATION_SALARIE SET DS_NAISSANCE_DATE = '20230230' WHERE DS_ID = %2", "S21.G00.30.006", {0}},
-    {"clé du SIRET", "SELECT ETA_ID FROM DSN WHERE DSN_ID = %1",
-     "UPDATE ETABLISSEMENT SET ETA_NIC = '00075' WHERE ETA_ID = %2", "S21.G00.11.001", {0}},
-    {"code hors de sa liste", "SELECT MIN(DECO_ID) FROM DECLARATION_CONTRAT WHERE DSN_ID = %1",
-     "UPDATE DECLARATION_CONTRAT SET DECO_NATURE = '99' WHERE DECO_ID = %2", "S21.G00.40.007", {0}},
+    {"clé du NIR",
+     "SELECT MIN(DS_ID) FROM DECLARATION_SALARIE WHERE DSN_ID = %1",
+     "UPDATE DECLARATION_SALARIE SET DS_NIR = '185077512345699' WHERE DS_ID = %2",
+     "S21.G00.30.001",
+     {0}},
+    {"rubrique obligatoire absente",
+     "SELECT MAX(DS_ID) FROM DECLARATION_SALARIE WHERE DSN_ID = %1",
+     "UPDATE DECLARATION_SALARIE SET DS_NOM_FAM = '' WHERE DS_ID = %2",
+     "S21.G00.30.002",
+     {0}},
+    {"date qui n'existe pas",
+     "SELECT MIN(DS_ID) FROM DECLARATION_SALARIE WHERE DSN_ID = %1",
+     "UPDATE DECLARATION_SALARIE SET DS_NAISSANCE_DATE = '20230230' WHERE DS_ID = %2",
+     "S21.G00.30.006",
+     {0}},
+    {"clé du SIRET",
+     "SELECT ETA_ID FROM DSN WHERE DSN_ID = %1",
+     "UPDATE ETABLISSEMENT SET ETA_NIC = '00075' WHERE ETA_ID = %2",
+     "S21.G00.11.001",
+     {0},
+     // The head office sends: its SIRET is the sender's too.
+     "S10.G00.01.002"},
+    {"code hors de sa liste",
+     "SELECT MIN(DECO_ID) FROM DECLARATION_CONTRAT WHERE DSN_ID = %1",
+     "UPDATE DECLARATION_CONTRAT SET DECO_NATURE = '99' WHERE DECO_ID = %2",
+     "S21.G00.40.007",
+     {0}},
     // An individual contribution of the DSN joins the slip's contract link
     // with an amount its aggregated contributions do not add up to.
     {"bordereau hors de son total",
@@ -45,14 +64,20 @@ const TFaute Fautes[] = {
      "DCC_ID = (SELECT DCC_ID FROM BORDEREAU_COTISATION WHERE BC_ID = %2) WHERE CP_B_EXCLURE = 0 AND BA_ID IN "
      "(SELECT b.BA_ID FROM BASE_ASSUJETTIE b JOIN VERSEMENT v ON v.VER_ID = b.VER_ID WHERE v.DSN_ID = %1 AND "
      "b.BA_B_EXCLURE = 0) ORDER BY CP_ID LIMIT 1",
-     "S21.G00.22.005", {0}},
+     "S21.G00.22.005",
+     {0}},
     // An entered amount off its components: the sum's error and the
     // entered amount's warning.
-    {"versement hors de ses composants", DsVersement,
-     "UPDATE VERSEMENT_OPS SET VO_R_MONTANT_SAISI = 1.5 WHERE VO_ID = %2", "S21.G00.20.005", {0, 1}},
+    {"versement hors de ses composants",
+     DsVersement,
+     "UPDATE VERSEMENT_OPS SET VO_R_MONTANT_SAISI = 1.5 WHERE VO_ID = %2",
+     "S21.G00.20.005",
+     {0, 1}},
     {"versement exclu",
      "SELECT MAX(VO_ID) FROM VERSEMENT_OPS v JOIN DECLARATION_CAISSE d ON d.DC_ID = v.DC_ID WHERE d.DSN_ID = %1",
-     "UPDATE VERSEMENT_OPS SET VO_B_EXCLURE = 1, VO_R_MONTANT_SAISI = 1.5 WHERE VO_ID = %2", "S21.G00.20.005", {2}},
+     "UPDATE VERSEMENT_OPS SET VO_B_EXCLURE = 1, VO_R_MONTANT_SAISI = 1.5 WHERE VO_ID = %2",
+     "S21.G00.20.005",
+     {2}},
 };
 
 // A statement of the table with the DSN for %1 and the record for %2.
@@ -147,6 +172,8 @@ TEST_P(MariaDbControleDsn, LesFautesPlanteesDonnentLeursMessages)
         Essai.Sql(Requete(f.Plantage, Dsn, cible));
         for (const int type : f.Types)
             attendus.append(QStringLiteral("%1|%2|%3").arg(QLatin1StringView(f.Segment), cible).arg(type));
+        if (f.AutreSegment)
+            attendus.append(QStringLiteral("%1|%2|0").arg(QLatin1StringView(f.AutreSegment), cible));
         if (QLatin1StringView(f.Segment) == QLatin1StringView("S21.G00.30.001"))
             cibleNir = cible;
     }

@@ -3,6 +3,7 @@
 // each block under its parent, the line form, CR LF and ISO-8859-1 on the
 // bytes), then controlled, clean and with faults planted in them.
 #include "bridge/runtime/ObjetNet.h"
+#include "dsn/bridge/standin/controle/ReglesControleDsn.h"
 #include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
 #include "dsn/bridge/standin/donnees/ConstructeurDeclarationDsn.h"
 #include "dsn/bridge/standin/fichier/ControleurFichierDsn.h"
@@ -10,21 +11,22 @@
 #include "testsupport/dsn/DeclarationDsnEssai.h"
 #include "dsn/bridge/tests/FichierDsnLuEssai.h"
 #include "dsn/tables/BaseDsn.h"
+#include "foundation/checks/CleLuhn.h"
 
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <string_view>
 
 namespace {
 
 using FichierDsnEssai::Lire;
 using FichierDsnEssai::TFichierLu;
 
+// The builder's company.
 constexpr const char* Siren = "732829320";
-constexpr const char* Nic = "10008";
-constexpr const char* AutreSiret = "73282932020007";
-constexpr const char* Nir = "1840375123456";
 
 class MariaDbFichierDsn : public ::testing::Test
 {
@@ -62,11 +64,13 @@ protected:
     QStringList Sql(const QString& Requete) { return Bases.Sql(Base, Requete); }
     QString Dsn() const { return QString::number(DsnId); }
 
-    // Identifiers with their keys, so that the file passes the control.
-    void RendreIdentifiantsJustes()
+    // The errors of a file's bytes, the stored declaration's rules over its
+    // blocks included.
+    QStringList Erreurs(const QByteArray& Octets)
     {
-        Sql(TDeclarationDsnEssai::SqlIdentifiantsJustes(QLatin1StringView(Siren), QLatin1StringView(Nic),
-                                                        QLatin1StringView(Nir), QLatin1StringView(AutreSiret)));
+        const TReglesControleDsn regles(Acces, TReglesControleDsn::PhaseFichier);
+        return TControleurFichierDsn::Erreurs(
+            Octets, [&](const TBlocControle& Racine) { return regles.ErreursFichier(Racine); });
     }
 
     TBasesServiceCT Bases;
@@ -134,12 +138,21 @@ TEST_F(MariaDbFichierDsn, LeFichierReprendLesLignesDeLaDsn)
 
     const std::pair<const char*, const char*> comptes[] = {
         {"S21.G00.40", "SELECT COUNT(*) FROM DECLARATION_CONTRAT WHERE DSN_ID = "},
-        {"S21.G00.20", "SELECT COUNT(*) FROM VERSEMENT_OPS vo JOIN DECLARATION_CAISSE dc ON dc.DC_ID = vo.DC_ID "
-                       "WHERE dc.DSN_ID = "},
-        {"S21.G00.78", "SELECT COUNT(*) FROM BASE_ASSUJETTIE b JOIN VERSEMENT v ON v.VER_ID = b.VER_ID WHERE "
-                       "v.DSN_ID = "},
-        {"S89.G00.33", "SELECT COUNT(*) FROM HONORAIRE h JOIN BENEFICIAIRE_HONORAIRE b ON b.BH_ID = h.BH_ID "
-                       "WHERE b.DSN_ID = "},
+        {"S21.G00.20",
+         "SELECT COUNT(*) FROM VERSEMENT_OPS vo JOIN DECLARATION_CAISSE dc ON dc.DC_ID = vo.DC_ID "
+         "WHERE dc.DSN_ID = "},
+        {"S21.G00.78",
+         "SELECT COUNT(*) FROM BASE_ASSUJETTIE b JOIN VERSEMENT v ON v.VER_ID = b.VER_ID WHERE "
+         "v.DSN_ID = "},
+        {"S89.G00.33",
+         "SELECT COUNT(*) FROM HONORAIRE h JOIN BENEFICIAIRE_HONORAIRE b ON b.BH_ID = h.BH_ID "
+         "WHERE h.HON_TYPE_HONORAIRE = '33' AND b.DSN_ID = "},
+        {"S89.G00.35",
+         "SELECT COUNT(*) FROM HONORAIRE h JOIN BENEFICIAIRE_HONORAIRE b ON b.BH_ID = h.BH_ID "
+         "WHERE h.HON_TYPE_HONORAIRE = '35' AND b.DSN_ID = "},
+        {"S89.G00.43",
+         "SELECT COUNT(*) FROM HONORAIRE h JOIN BENEFICIAIRE_HONORAIRE b ON b.BH_ID = h.BH_ID "
+         "WHERE h.HON_TYPE_HONORAIRE = '43' AND b.DSN_ID = "},
     };
     for (const auto& [bloc, requete] : comptes) {
         SCOPED_TRACE(bloc);
@@ -195,14 +208,13 @@ TEST_F(MariaDbFichierDsn, LeNomNeTientNiSeparateurNiChemin)
                  EExceptionNet);
 }
 
-// The control passes the builder's declaration once its identifiers carry
-// their keys, and names each fault planted in it, and that one alone.
+// The control passes the builder's declaration as it is made, and names
+// each fault planted in it, and that one alone.
 TEST_F(MariaDbFichierDsn, LeControleNommeChaqueFautePlantee)
 {
-    RendreIdentifiantsJustes();
     const QString chemin = Generer(true);
     const QByteArray propre = Lire(chemin);
-    ASSERT_EQ(TControleurFichierDsn::Erreurs(propre), QStringList());
+    ASSERT_EQ(Erreurs(propre), QStringList());
     EXPECT_NO_THROW(TControleurFichierDsn::Controler(chemin));
 
     // The line of a rubric (its first one) with another value.
@@ -247,7 +259,7 @@ TEST_F(MariaDbFichierDsn, LeControleNommeChaqueFautePlantee)
     };
     for (const auto& f : fautes) {
         SCOPED_TRACE(f.Nom);
-        const QStringList erreurs = TControleurFichierDsn::Erreurs(f.Octets);
+        const QStringList erreurs = Erreurs(f.Octets);
         ASSERT_EQ(erreurs.size(), 1) << erreurs.join(u'\n').toStdString();
         EXPECT_TRUE(erreurs[0].contains(QString::fromUtf8(f.Attendu))) << erreurs[0].toStdString();
     }
@@ -255,7 +267,7 @@ TEST_F(MariaDbFichierDsn, LeControleNommeChaqueFautePlantee)
     // Through the file: the French message lists the errors.
     QFile fichier(Dossier.filePath(QStringLiteral("faute.dsn")));
     ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-    fichier.write(remplacer("S21.G00.50.001", "31022024"));
+    fichier.write(remplacer("S21.G00.51.013", "12,50"));
     fichier.close();
     try {
         TControleurFichierDsn::Controler(fichier.fileName());
@@ -272,3 +284,187 @@ TEST_F(MariaDbFichierDsn, LeControleNommeChaqueFautePlantee)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("ne peut être lu"))) << e.Message().toStdString();
     }
 }
+
+namespace {
+
+// A change to a declaration and what its file must then declare: for each
+// rubric, the statement selecting its values ("NIR|value" within an
+// employee, "|value" outside one), %1 the DSN, %2 the record the change
+// picked.
+struct TDeclare
+{
+    const char* Rubrique;
+    const char* Attendu;
+};
+
+struct TCasDeclaration
+{
+    const char* Nom;
+    const char* Cible;
+    const char* Changement;
+    std::vector<TDeclare> Declares;
+    // Whether the file then passes the control; else its only errors are
+    // slips off their totals (what the employees pay no longer adds up to
+    // what the slip aggregates).
+    bool Conforme = true;
+};
+
+// The declared bonuses and contributions: neither they nor what they hang
+// under (base, contract) left out.
+const char* const PrimesDeclarees =
+    "SELECT CONCAT(ds.DS_NIR, '|', CAST(COALESCE(p.PRI_R_MONTANT_SAISI, p.PRI_R_MONTANT_CALC) AS DECIMAL(18, 2))) "
+    "FROM PRIME p JOIN VERSEMENT v ON v.VER_ID = p.VER_ID JOIN DECLARATION_CONTRAT dc ON dc.CON_ID = v.CON_ID AND "
+    "dc.DSN_ID = v.DSN_ID JOIN DECLARATION_SALARIE ds ON ds.SAL_ID = dc.SAL_ID AND ds.DSN_ID = v.DSN_ID WHERE "
+    "v.DSN_ID = %1 AND p.PRI_B_EXCLURE = 0 AND dc.DECO_B_INCLURE <> 0";
+const char* const CotisationsDeclarees =
+    "SELECT CONCAT(ds.DS_NIR, '|', CAST(COALESCE(c.CP_R_COT_MONTANT_SAISI, c.CP_R_COT_MONTANT_CALC) AS DECIMAL(18, "
+    "2))) FROM COTISATION_PROPORTIONNELLE c JOIN BASE_ASSUJETTIE b ON b.BA_ID = c.BA_ID JOIN VERSEMENT v ON "
+    "v.VER_ID = b.VER_ID JOIN DECLARATION_CONTRAT dc ON dc.CON_ID = v.CON_ID AND dc.DSN_ID = v.DSN_ID JOIN "
+    "DECLARATION_SALARIE ds ON ds.SAL_ID = dc.SAL_ID AND ds.DSN_ID = v.DSN_ID WHERE v.DSN_ID = %1 AND "
+    "c.CP_B_EXCLURE = 0 AND b.BA_B_EXCLURE = 0 AND dc.DECO_B_INCLURE <> 0";
+const char* const SalariesDeclares =
+    "SELECT CONCAT(ds.DS_NIR, '|', ds.DS_NIR) FROM DECLARATION_SALARIE ds WHERE ds.DSN_ID = %1 AND EXISTS (SELECT 1 "
+    "FROM DECLARATION_CONTRAT dc WHERE dc.SAL_ID = ds.SAL_ID AND dc.DSN_ID = ds.DSN_ID AND dc.DECO_B_INCLURE <> 0)";
+const char* const VersementsOpsDeclares =
+    "SELECT CONCAT('|', CAST(COALESCE(vo.VO_R_MONTANT_SAISI, vo.VO_R_MONTANT_CALC) AS DECIMAL(18, 2))) FROM "
+    "VERSEMENT_OPS vo JOIN DECLARATION_CAISSE d ON d.DC_ID = vo.DC_ID WHERE d.DSN_ID = %1 AND vo.VO_B_EXCLURE = 0";
+const char* const PremierVersement = "SELECT MIN(VER_ID) FROM VERSEMENT WHERE DSN_ID = %1";
+
+const TCasDeclaration CasDeclarations[] = {
+    {"prime exclue",
+     "SELECT MIN(p.PRI_ID) FROM PRIME p JOIN VERSEMENT v ON v.VER_ID = p.VER_ID WHERE v.DSN_ID = %1",
+     "UPDATE PRIME SET PRI_B_EXCLURE = 1 WHERE PRI_ID = %2",
+     {{"S21.G00.52.002", PrimesDeclarees}}},
+    {"cotisation exclue",
+     "SELECT MIN(c.CP_ID) FROM COTISATION_PROPORTIONNELLE c JOIN BASE_ASSUJETTIE b ON b.BA_ID = c.BA_ID JOIN "
+     "VERSEMENT v ON v.VER_ID = b.VER_ID WHERE v.DSN_ID = %1",
+     "UPDATE COTISATION_PROPORTIONNELLE SET CP_B_EXCLURE = 1 WHERE CP_ID = %2",
+     {{"S21.G00.81.004", CotisationsDeclarees}},
+     false},
+    {"base exclue avec ses cotisations",
+     "SELECT MIN(c.BA_ID) FROM COTISATION_PROPORTIONNELLE c JOIN BASE_ASSUJETTIE b ON b.BA_ID = c.BA_ID JOIN "
+     "VERSEMENT v ON v.VER_ID = b.VER_ID WHERE v.DSN_ID = %1",
+     "UPDATE BASE_ASSUJETTIE SET BA_B_EXCLURE = 1 WHERE BA_ID = %2",
+     {{"S21.G00.81.004", CotisationsDeclarees}},
+     false},
+    {"versement OPS exclu",
+     "SELECT MIN(vo.VO_ID) FROM VERSEMENT_OPS vo JOIN DECLARATION_CAISSE d ON d.DC_ID = vo.DC_ID WHERE d.DSN_ID = %1",
+     "UPDATE VERSEMENT_OPS SET VO_B_EXCLURE = 1 WHERE VO_ID = %2",
+     {{"S21.G00.20.005", VersementsOpsDeclares}}},
+    {"contrat non inclus avec ce qui en dépend",
+     "SELECT MAX(DECO_ID) FROM DECLARATION_CONTRAT WHERE DSN_ID = %1",
+     "UPDATE DECLARATION_CONTRAT SET DECO_B_INCLURE = 0 WHERE DECO_ID = %2",
+     {{"S21.G00.30.001", SalariesDeclares},
+      {"S21.G00.52.002", PrimesDeclarees},
+      {"S21.G00.81.004", CotisationsDeclarees}},
+     false},
+    // The company's block is the head office's; the establishment's its own.
+    {"établissement secondaire",
+     "SELECT ETA_ID FROM DSN WHERE DSN_ID = %1",
+     "INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_NIC, ETA_RS, ETA_APE) VALUES ('SEC', '%3', 'Secondaire', '4711D'); "
+     "UPDATE DSN SET ETA_ID = LAST_INSERT_ID() WHERE DSN_ID = %1",
+     {{"S21.G00.06.001", "SELECT CONCAT('|', ENT_SIREN) FROM ENTREPRISE"},
+      {"S21.G00.06.002", "SELECT CONCAT('|', e.ETA_NIC) FROM ENTREPRISE x JOIN ETABLISSEMENT e ON e.ETA_ID = x.ETA_ID"},
+      {"S10.G00.01.002", "SELECT CONCAT('|', e.ETA_NIC) FROM ENTREPRISE x JOIN ETABLISSEMENT e ON e.ETA_ID = x.ETA_ID"},
+      {"S21.G00.11.001",
+       "SELECT CONCAT('|', e.ETA_NIC) FROM DSN d JOIN ETABLISSEMENT e ON e.ETA_ID = d.ETA_ID WHERE "
+       "d.DSN_ID = %1"},
+      {"S21.G00.11.002", "SELECT '|4711D'"}}},
+    // A change of work place entered in the screens: the date and the
+    // former place's SIRET.
+    {"modification de contrat",
+     "SELECT MIN(DECO_ID) FROM DECLARATION_CONTRAT WHERE DSN_ID = %1",
+     "INSERT INTO LISTE_DECLARATION_MODIF_CONTRAT (DECO_ID, LDMC_RUBRIQUE, LDMC_DATE_PROFONDEUR_RECALCUL, "
+     "LDMC_DATE_VALEURS) SELECT %2, 'S21.G00.41.013', '20240301', CONCAT('20240301=', MAX(LT_ID)) FROM LIEU_TRAVAIL",
+     {{"S21.G00.41.001",
+       "SELECT CONCAT(ds.DS_NIR, '|01032024') FROM DECLARATION_CONTRAT dc JOIN DECLARATION_SALARIE ds "
+       "ON ds.SAL_ID = dc.SAL_ID AND ds.DSN_ID = dc.DSN_ID WHERE dc.DECO_ID = %2"},
+      {"S21.G00.41.013",
+       "SELECT CONCAT(ds.DS_NIR, '|', (SELECT LT_CODE FROM LIEU_TRAVAIL ORDER BY LT_ID DESC LIMIT 1)) "
+       "FROM DECLARATION_CONTRAT dc JOIN DECLARATION_SALARIE ds ON ds.SAL_ID = dc.SAL_ID AND "
+       "ds.DSN_ID = dc.DSN_ID WHERE dc.DECO_ID = %2"}}},
+    // Each slip declares the sum of its aggregated contributions; one whose
+    // contract link individual contributions name declares theirs.
+    {"total du bordereau",
+     PremierVersement,
+     "SELECT %2",
+     {{"S21.G00.22.005",
+       "SELECT CONCAT('|', CAST(COALESCE(SUM(COALESCE(ca.COAG_R_COT_MONTANT_SAISI, ca.COAG_R_COT_MONTANT_CALC)), 0) "
+       "AS DECIMAL(18, 2))) FROM BORDEREAU_COTISATION b JOIN DECLARATION_CONTRAT_CAISSE l ON l.DCC_ID = b.DCC_ID "
+       "JOIN DECLARATION_CAISSE d ON d.DC_ID = l.DC_ID LEFT JOIN COTISATION_AGREGEE ca ON ca.BC_ID = b.BC_ID WHERE "
+       "d.DSN_ID = %1 GROUP BY b.BC_ID"}}},
+    {"total du bordereau tiré des cotisations individuelles",
+     "SELECT MIN(BC_ID) FROM BORDEREAU_COTISATION b JOIN DECLARATION_CONTRAT_CAISSE l ON l.DCC_ID = b.DCC_ID JOIN "
+     "DECLARATION_CAISSE d ON d.DC_ID = l.DC_ID WHERE d.DSN_ID = %1",
+     "UPDATE COTISATION_PROPORTIONNELLE SET DCC_ID = 0; UPDATE COTISATION_PROPORTIONNELLE SET "
+     "CP_R_COT_MONTANT_SAISI = 1234.5, DCC_ID = (SELECT DCC_ID FROM BORDEREAU_COTISATION WHERE BC_ID = %2) WHERE BA_ID IN (SELECT b.BA_ID FROM BASE_ASSUJETTIE b JOIN VERSEMENT v ON "
+     "v.VER_ID = b.VER_ID WHERE v.DSN_ID = %1) ORDER BY CP_ID LIMIT 2",
+     {{"S21.G00.22.005",
+       "SELECT CONCAT('|', IF(b.BC_ID = %2, '2469.00', CAST(COALESCE(SUM(COALESCE(ca.COAG_R_COT_MONTANT_SAISI, "
+       "ca.COAG_R_COT_MONTANT_CALC)), 0) AS DECIMAL(18, 2)))) FROM BORDEREAU_COTISATION b JOIN "
+       "DECLARATION_CONTRAT_CAISSE l ON l.DCC_ID = b.DCC_ID JOIN DECLARATION_CAISSE d ON d.DC_ID = l.DC_ID LEFT JOIN "
+       "COTISATION_AGREGEE ca ON ca.BC_ID = b.BC_ID WHERE d.DSN_ID = %1 GROUP BY b.BC_ID"}},
+     false},
+    {"rien de changé",
+     PremierVersement,
+     "SELECT %2",
+     {{"S21.G00.52.002", PrimesDeclarees}, {"S21.G00.81.004", CotisationsDeclarees}}},
+};
+
+QString Remplir(const char* Modele, qint64 Dsn, const QString& Cible)
+{
+    // A secondary establishment's NIC that makes a SIRET with the company.
+    const QString nic = TCleLuhn::AvecCle(QLatin1StringView(Siren) + QStringLiteral("0009")).right(5);
+    return QString::fromUtf8(Modele)
+        .replace(QStringLiteral("%1"), QString::number(Dsn))
+        .replace(QStringLiteral("%2"), Cible)
+        .replace(QStringLiteral("%3"), nic);
+}
+
+class MariaDbFichierDeclare : public MariaDbFichierDsn, public ::testing::WithParamInterface<TCasDeclaration>
+{ };
+
+std::string NomCas(const ::testing::TestParamInfo<TCasDeclaration>& Info)
+{
+    std::string nom;
+    for (const char c : std::string_view(Info.param.Nom))
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+            nom += c;
+    return nom;
+}
+
+} // namespace
+
+// The file declares exactly the rows the declaration declares: what the user
+// excluded, a contract not included and what hangs under them are left
+// out; a secondary establishment declares under its company's head office.
+// Each file still passes the control.
+TEST_P(MariaDbFichierDeclare, LeFichierDeclareCeQueLaDeclarationDeclare)
+{
+    const TCasDeclaration& c = GetParam();
+    const QString cible = Sql(Remplir(c.Cible, DsnId, QString())).value(0);
+    ASSERT_FALSE(cible.isEmpty());
+    ASSERT_NE(cible, QStringLiteral("NULL"));
+    Sql(Remplir(c.Changement, DsnId, cible));
+    const QByteArray octets = Lire(Generer());
+    const TFichierLu f(octets);
+    for (const TDeclare& d : c.Declares) {
+        SCOPED_TRACE(d.Rubrique);
+        QStringList lus = f.Valeurs(QString::fromLatin1(d.Rubrique), true);
+        QStringList attendus = Sql(Remplir(d.Attendu, DsnId, cible));
+        lus.sort();
+        attendus.sort();
+        EXPECT_FALSE(attendus.isEmpty());
+        EXPECT_EQ(lus, attendus);
+    }
+    const QStringList erreurs = Erreurs(octets);
+    if (c.Conforme) {
+        EXPECT_EQ(erreurs, QStringList());
+    } else {
+        EXPECT_FALSE(erreurs.isEmpty());
+        for (const QString& e : erreurs)
+            EXPECT_TRUE(e.contains(QStringLiteral("Le montant total du bordereau"))) << e.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, MariaDbFichierDeclare, ::testing::ValuesIn(CasDeclarations), NomCas);

@@ -101,6 +101,18 @@ QList<TMessageControle> TReglesControleDsn::Controler(const TBlocControle& Racin
     return sortie;
 }
 
+QStringList TReglesControleDsn::ErreursFichier(const TBlocControle& Racine) const
+{
+    QString nature;
+    for (const TBlocControle& b : Racine.Enfants)
+        if (b.Bloc == u"S20.G00.05")
+            nature = b.Valeur(QStringLiteral("S20.G00.05.001"));
+    QStringList erreurs;
+    for (const TMessageControle& m : Controler(Racine, nature))
+        erreurs.append(QStringLiteral("Ligne %1 : %2").arg(m.Ligne + 1).arg(m.Msg));
+    return erreurs;
+}
+
 void TReglesControleDsn::Parcourir(const TBlocControle& Bloc, QList<const TBlocControle*>& Parents, int Usage,
                                    QList<TMessageControle>& Sortie) const
 {
@@ -115,7 +127,7 @@ void TReglesControleDsn::ControlerBloc(const TBlocControle& Bloc, const QList<co
                                        QList<TMessageControle>& Sortie) const
 {
     const auto message = [&](const QString& Rubrique, const QString& Texte) {
-        Sortie.append({Rubrique, Bloc.CibleId, Erreur, Texte});
+        Sortie.append({Rubrique, Bloc.CibleId, Erreur, Texte, Bloc.LigneDe(Rubrique)});
     };
     const std::vector<TDefinition> aucune;
     const auto trouvees = FDefinitions.constFind(Bloc.Bloc);
@@ -146,7 +158,9 @@ void TReglesControleDsn::ControlerValeur(const TBlocControle& Bloc, const QStrin
                                          const TDefinition* D, const QList<const TBlocControle*>& Parents,
                                          QList<TMessageControle>& Sortie) const
 {
-    const auto message = [&](const QString& Texte) { Sortie.append({Rubrique, Bloc.CibleId, Erreur, Texte}); };
+    const auto message = [&](const QString& Texte) {
+        Sortie.append({Rubrique, Bloc.CibleId, Erreur, Texte, Bloc.LigneDe(Rubrique)});
+    };
     if (D) {
         if (D->LgMin > 0 && Valeur.size() < D->LgMin)
             message(QStringLiteral("La valeur « %1 » de la rubrique %2 doit compter au moins %3 caractères.")
@@ -176,17 +190,31 @@ void TReglesControleDsn::ControlerValeur(const TBlocControle& Bloc, const QStrin
         raison(ReglesDsn::ErreurMois(Valeur));
     else if ((D && D->Nature == u"D") || (ecrite && ecrite->Format == TFormatRubriqueDsn::Date))
         raison(ReglesDsn::ErreurDate(Valeur));
-    if (Rubrique == u"S21.G00.30.001")
+    static const QSet<QString> nirs{QStringLiteral("S21.G00.30.001"), QStringLiteral("S21.G00.31.008")};
+    static const QSet<QString> sirens{QStringLiteral("S21.G00.06.001"), QStringLiteral("S10.G00.01.001"),
+                                      QStringLiteral("S89.G00.32.001")};
+    static const QSet<QString> sirets{QStringLiteral("S21.G00.85.001"), QStringLiteral("S21.G00.40.019"),
+                                      QStringLiteral("S21.G00.60.600"), QStringLiteral("S21.G00.20.012")};
+    if (nirs.contains(Rubrique))
         raison(ReglesDsn::ErreurNir(Valeur));
-    if (Rubrique == u"S21.G00.06.001")
+    if (sirens.contains(Rubrique))
         raison(ReglesDsn::ErreurSiren(Valeur));
-    if (Rubrique == u"S21.G00.20.012")
+    if (sirets.contains(Rubrique))
         raison(ReglesDsn::ErreurSiret(Valeur));
+    // An establishment's SIRET is its company's SIREN and its NIC, the
+    // sender's its own SIREN and NIC; a SIREN that is itself wrong has its
+    // own message.
+    const TBlocControle* porteurSiren = nullptr;
+    QString rubriqueSiren;
     if (Rubrique == u"S21.G00.11.001") {
-        // The establishment's SIRET is its company's SIREN and its NIC; a
-        // SIREN that is itself wrong has its own message.
-        const TBlocControle* entreprise = Ancetre(Parents, u"S21.G00.06");
-        const QString siren = entreprise ? entreprise->Valeur(QStringLiteral("S21.G00.06.001")) : QString();
+        porteurSiren = Ancetre(Parents, u"S21.G00.06");
+        rubriqueSiren = QStringLiteral("S21.G00.06.001");
+    } else if (Rubrique == u"S10.G00.01.002") {
+        porteurSiren = &Bloc;
+        rubriqueSiren = QStringLiteral("S10.G00.01.001");
+    }
+    if (porteurSiren) {
+        const QString siren = porteurSiren->Valeur(rubriqueSiren);
         if (ReglesDsn::ErreurSiren(siren).isEmpty())
             raison(ReglesDsn::ErreurSiret(siren + Valeur));
     }
@@ -225,8 +253,8 @@ void TReglesControleDsn::ControlerTotaux(const TBlocControle& Bloc, QList<TMessa
             }
         if (enfants > 0 && !MontantsEgaux(total, somme))
             Sortie.append({QString::fromUtf16(t.Total), Bloc.CibleId, Erreur,
-                           QString::fromUtf16(t.Texte)
-                               .arg(TexteMontant(total), TexteMontant(somme))});
+                           QString::fromUtf16(t.Texte).arg(TexteMontant(total), TexteMontant(somme)),
+                           Bloc.LigneDe(QString::fromUtf16(t.Total))});
     }
 }
 

@@ -13,9 +13,10 @@
 //   a number is a number, a date a real date (also every rubric the file
 //   writes as a date or a month), a coded value one of its list's for the
 //   phase (a list without a row for the phase is not judged);
-// - the keys of the NIR, the SIREN and the payer's SIRET, and the
-//   establishment's SIRET being the company's SIREN and its NIC, in the
-//   words of ReglesDsn.h (the file's control says the same);
+// - the keys of the NIR (employee, change of employee), the SIREN
+//   (company, sender, fee beneficiary) and the SIRET (work place, payer,
+//   subrogating centre), and the establishment's and the sender's SIRET
+//   being their SIREN and their NIC, in the words of ReglesDsn.h;
 // - a slip's declared total (S21.G00.22.005) is the sum of its aggregated
 //   contributions (S21.G00.23.005), an OPS payment's amount
 //   (S21.G00.20.005) the sum of its components (S21.G00.55.001) when it
@@ -24,37 +25,29 @@
 // of contract, "05" return to work, "06" seeding; another nature ("08")
 // has no usage to check.
 
+#include "dsn/bridge/standin/fichier/BlocControle.h"
+
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
 class TAccesDonneesDsn;
 
-// One occurrence of a block: its values by rubric ("S21.G00.30.001"), an
-// absent rubric having no entry or an empty value; the id of the stored
-// record the block comes from (0 for a file); the blocks under it.
-struct TBlocControle
-{
-    QString Bloc;
-    qint64 CibleId = 0;
-    QMap<QString, QString> Valeurs;
-    std::vector<TBlocControle> Enfants;
-
-    QString Valeur(const QString& Rubrique) const { return Valeurs.value(Rubrique).trimmed(); }
-};
-
 // One message: the rubric path, the record, 0 error, 1 warning, 2
-// information, the text.
+// information, the text; for a file, the line (from 0) of the rubric or of
+// its block.
 struct TMessageControle
 {
     QString Segment;
     qint64 CibleId = 0;
     int TypeMsg = 0;
     QString Msg;
+    int Ligne = -1;
 
     bool operator==(const TMessageControle&) const = default;
 };
@@ -69,6 +62,10 @@ public:
         Information = 2
     };
 
+    // The phase of the norm the component's files are written in: the one
+    // their control applies.
+    static constexpr int PhaseFichier = 3;
+
     // The version of the rules of a phase (1 to 3); raises
     // System.ArgumentOutOfRangeException for another phase.
     static int VersionControleur(int Phase);
@@ -81,6 +78,9 @@ public:
 
     // The messages of the tree, block after block in the tree's order.
     QList<TMessageControle> Controler(const TBlocControle& Racine, const QString& Nature) const;
+    // The errors of a file's tree (rooted at S10.G00.00), "Ligne <n> : ..."
+    // (lines from 1), for its declaration's nature (S20.G00.05.001).
+    QStringList ErreursFichier(const TBlocControle& Racine) const;
 
     // Two amounts equal to the cent.
     static bool MontantsEgaux(double A, double B);

@@ -2,11 +2,14 @@
 
 #include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
 #include "dsn/tables/BaseDsn.h"
+#include "foundation/checks/CleLuhn.h"
+#include "foundation/checks/NumeroSecu.h"
 
 #include <QDate>
 #include <QHash>
 #include <QRandomGenerator>
 
+#include <array>
 #include <memory>
 #include <stdexcept>
 
@@ -98,6 +101,9 @@ const TBloc BlocsDsn[] = {
     {"BaseAssujRegVieillATort", "Versement", 1, 50},
 };
 
+const QString SirenEssai = QStringLiteral("732829320");
+const QString NicEssai = QStringLiteral("00074");
+
 const QString FormatsCtp[] = {QStringLiteral("DED"), QStringLiteral("EXO"), QStringLiteral("000"),
                               QStringLiteral("MDA"), QStringLiteral("CLO")};
 
@@ -143,12 +149,85 @@ public:
                 CreerSous(BlocsDsn, QStringLiteral("Salarie"), s);
                 FCourants = dsnCourants;
             }
+            SolderBordereaux(dsn);
+            SolderVersementsOps(dsn);
             FMois = FMois.addMonths(1);
         }
         return FResultat;
     }
 
 private:
+    // Each OPS payment of the DSN is the sum of its components, as the
+    // control wants it, with no amount entered over it.
+    void SolderVersementsOps(qint64 DsnId)
+    {
+        const TTableDsn& versements = *TablesBaseDsn::Table(u"VersementOps");
+        const TTableDsn& composants = *TablesBaseDsn::Table(u"ComposantVersement");
+        QHash<qint64, qint64> centimes;
+        for (const TAccesDonneesDsn::TEntite& c : FAcces.LireParDsn(composants, DsnId))
+            centimes[c->Valeur(u"VersementOpsId").value<qint64>()] += qRound64(c->Valeur(u"Montant").toDouble() * 100);
+        for (const TAccesDonneesDsn::TEntite& v : FAcces.LireParDsn(versements, DsnId)) {
+            v->Definir(u"MontantCalc", centimes.value(v->Valeur(u"Id").value<qint64>()) / 100.0);
+            v->Definir(u"MontantSaisi", QString());
+            FAcces.Sauver(versements, *v);
+        }
+    }
+
+    // Each slip adds up what its employees pay: where individual
+    // contributions name its contract link, its first aggregated
+    // contribution takes what the others leave of their sum, so that the
+    // slip's total (theirs) is that of its aggregated contributions.
+    void SolderBordereaux(qint64 DsnId)
+    {
+        const auto centimes = [](const TAccesDonneesDsn::TEntite& E) {
+            return qRound64(E->Valeur(u"CotMontant").toDouble() * 100);
+        };
+        const auto id = [](const TAccesDonneesDsn::TEntite& E, QStringView Propriete) {
+            return E->Valeur(Propriete).value<qint64>();
+        };
+        QHash<qint64, qint64> individuelles;
+        for (const TAccesDonneesDsn::TEntite& c :
+             FAcces.LireParDsn(*TablesBaseDsn::Table(u"CotisationProportionnelle"), DsnId))
+            if (const qint64 lien = id(c, u"DeclarationContratCaisseId"))
+                individuelles[lien] += centimes(c);
+        QHash<qint64, std::vector<TAccesDonneesDsn::TEntite>> agregees;
+        const TTableDsn& tableAgregees = *TablesBaseDsn::Table(u"CotisationAgregee");
+        for (const TAccesDonneesDsn::TEntite& a : FAcces.LireParDsn(tableAgregees, DsnId))
+            agregees[id(a, u"BordereauCotisationId")].push_back(a);
+        for (const TAccesDonneesDsn::TEntite& b :
+             FAcces.LireParDsn(*TablesBaseDsn::Table(u"BordereauCotisation"), DsnId)) {
+            const auto somme = individuelles.constFind(id(b, u"DeclarationContratCaisseId"));
+            std::vector<TAccesDonneesDsn::TEntite>& siennes = agregees[id(b, u"Id")];
+            if (somme == individuelles.cend() || siennes.empty())
+                continue;
+            qint64 reste = *somme;
+            for (std::size_t i = 1; i < siennes.size(); ++i)
+                reste -= centimes(siennes[i]);
+            siennes.front()->Definir(u"CotMontantCalc", reste / 100.0);
+            siennes.front()->Definir(u"CotMontantSaisi", QString());
+            FAcces.Sauver(tableAgregees, *siennes.front());
+        }
+    }
+
+    // The identifiers the norm checks, with their keys: the company's
+    // SIREN and its establishment's NIC, the other SIRETs of that company
+    // (work places, payers, subrogating centres), the employees' NIRs.
+    static QString Identifiant(const QString& Classe, const QString& Nom, int Rang)
+    {
+        if (Nom == u"Siren" && (Classe == u"Entreprise" || Classe == u"BeneficiaireHonoraire"))
+            return SirenEssai;
+        if (Classe == u"Etablissement" && Nom == u"Nic")
+            return NicEssai;
+        if ((Classe == u"LieuTravail" && Nom == u"Code") || Nom == u"SiretCent" || Nom == u"SiretPayeur")
+            return TCleLuhn::AvecCle(SirenEssai + QStringLiteral("%1").arg(Rang + 1, 4, 10, QLatin1Char('0')));
+        if (Nom == u"Nir" && (Classe == u"DeclarationSalarie" || Classe == u"DeclarationModifSalarie")) {
+            // Men born in May 1985 in Paris, one order number each.
+            const QString nir = QStringLiteral("1850575056%1").arg(Rang % 1000, 3, 10, QLatin1Char('0'));
+            return nir + QStringLiteral("%1").arg(TNumeroSecu::CalculCleSecu(nir), 2, 10, QLatin1Char('0'));
+        }
+        return {};
+    }
+
     // The blocks under Parent, each row followed by its own children.
     template <std::size_t N>
     void CreerSous(const TBloc (&Blocs)[N], const QString& Parent, int Rang)
@@ -226,6 +305,19 @@ private:
         const QString classe = QString::fromLatin1(Table.Classe->Nom);
         if (classe == u"Dsn" && nom == u"DateMois")
             return Date(0);
+        // Nothing left out of the declaration: the tests that need it leave
+        // rows out themselves.
+        if (nom == u"Exclure")
+            return false;
+        if (nom == u"Inclure")
+            return true;
+        if (const QString id = Identifiant(classe, nom, Rang); !id.isEmpty())
+            return id;
+        if (classe == u"DeclarationContrat" && nom == u"Nature")
+            return QStringLiteral("01");
+        // Benefits in kind, allowances, remunerations in turn.
+        if (classe == u"Honoraire" && nom == u"TypeHonoraire")
+            return QString::number(std::array{33, 35, 43}[Rang % 3]);
         switch (p.Conversion) {
         case TConversionDsn::Date: return Date(FHasard.bounded(28));
         case TConversionDsn::DateHeure: return QString(Date(FHasard.bounded(28)) + QStringLiteral("101500"));

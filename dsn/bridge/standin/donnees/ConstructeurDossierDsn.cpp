@@ -2,6 +2,7 @@
 
 #include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
 #include "dsn/tables/BaseDsn.h"
+#include "foundation/checks/CleLuhn.h"
 
 #include <QDate>
 #include <QHash>
@@ -202,7 +203,9 @@ private:
                                             {u"DateFinCvae", QStringLiteral("20241231")}});
         }
         for (int i = 0; i < 2; ++i) {
-            const QString code = QStringLiteral("LT%1").arg(i + 1);
+            // A work place is known by its SIRET: the company's SIREN and a
+            // NIC of its own, with its key.
+            const QString code = TCleLuhn::AvecCle(FD.Siren + QStringLiteral("%1").arg(80 + i, 4, 10, QChar(u'0')));
             FLieux[i] = TrouverOuSauver(u"LieuTravail", {{u"Code", code}},
                                         {{u"Nature", i == 0 ? QStringLiteral("01") : QStringLiteral("02")},
                                          {u"LibVoie", i == 0 ? QStringLiteral("12 rue des Fours")

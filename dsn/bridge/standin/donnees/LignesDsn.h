@@ -1,7 +1,7 @@
 #pragma once
 // Small readings of the records the data access answers, shared by the
-// component's business members: an id property, the exclusion mark, and
-// the rows grouped by the parent they name.
+// component's business members: an id property, whether a row is declared,
+// and the rows grouped by the parent they name.
 
 #include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
 
@@ -20,6 +20,16 @@ inline qint64 Id(const TAccesDonneesDsn::TEntite& E, QStringView Propriete = u"I
 inline bool Exclue(const TAccesDonneesDsn::TEntite& E)
 {
     return E->Valeur(u"Exclure").toBool();
+}
+
+// The one rule of what a declaration declares, for its file, its control
+// and its reports: a row the user excluded (Exclure) or a declared contract
+// not included (Inclure) is left out, and so is everything under it.
+inline bool Declaree(const TEntiteNet& E)
+{
+    if (E.Valeur(u"Exclure").toBool())
+        return false;
+    return !E.Classe().Trouver(u"Inclure") || E.Valeur(u"Inclure").toBool();
 }
 
 // The rows by the id one of their properties names, each group in the

@@ -42,3 +42,11 @@ QString TAliasSqlDsn::Faux(QStringView Propriete) const
 {
     return (*this)[Propriete] + QStringLiteral(" = 0");
 }
+
+QString TAliasSqlDsn::ContratInclus() const
+{
+    const TAliasSqlDsn dc(u"DeclarationContrat", QString(FAlias + QStringLiteral("_dc")));
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM ") + dc.De() + QStringLiteral(" WHERE ") + dc[u"ContratId"]
+        + QStringLiteral(" = ") + (*this)[u"ContratId"] + QStringLiteral(" AND ") + dc[u"DsnId"] + QStringLiteral(" = ")
+        + (*this)[u"DsnId"] + QStringLiteral(" AND ") + dc.Faux(u"Inclure") + u')';
+}

@@ -25,6 +25,10 @@ public:
     QString Visible(QStringView Propriete) const;
     // A Boolean column read as false.
     QString Faux(QStringView Propriete) const;
+    // On a payment (Versement): its contract is one its DSN declares (a
+    // declared contract not included leaves its payments out, as the file
+    // does).
+    QString ContratInclus() const;
 
 private:
     const TTableDsn& FTable;

@@ -44,7 +44,13 @@ struct TJointures
             + Sur(QStringLiteral("LEFT JOIN"), Versement, Versement[u"Id"], Base[u"VersementId"])
             + Sur(QStringLiteral("LEFT JOIN"), Contrat, Contrat[u"Id"], Versement[u"ContratId"])
             + Sur(QStringLiteral("LEFT JOIN"), Salarie, Salarie[u"Id"], Contrat[u"SalarieId"])
-            + VersDsn(Acces, Periode, TypeOps) + QStringLiteral(" AND ") + Cotisation.Faux(u"Exclure");
+            + VersDsn(Acces, Periode, TypeOps) + QStringLiteral(" AND ")
+            + Cotisation.Faux(u"Exclure")
+            // Declared as the file declares it: neither its base excluded
+            // nor its contract left out.
+            + QStringLiteral(" AND (") + Base[u"Id"] + QStringLiteral(" IS NULL OR ") + Base.Faux(u"Exclure")
+            + QStringLiteral(") AND (") + Versement[u"Id"] + QStringLiteral(" IS NULL OR ") + Versement.ContratInclus()
+            + u')';
     }
 
     QString Agregees(TAccesDonneesDsn& Acces, const TPeriodeEdition& Periode, const QString& TypeOps) const

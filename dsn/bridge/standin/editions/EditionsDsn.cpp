@@ -1,6 +1,9 @@
 #include "dsn/bridge/standin/editions/EditionsDsn.h"
 
+#include "dsn/bridge/standin/donnees/LignesDsn.h"
 #include "dsn/bridge/standin/editions/PeriodeEdition.h"
+#include "dsn/bridge/standin/fichier/GenerateurFichierDsn.h"
+#include "dsn/bridge/standin/fichier/StructureFichierDsn.h"
 
 #include <QSet>
 
@@ -54,6 +57,45 @@ QString Description(const TEntiteNet& E)
     }
     return valeurs.join(QStringLiteral(" ; "));
 }
+
+// What the DSN's file declares, by class: the records its blocks are
+// written from (the generation's own tree), so that a report counts what
+// the file declares and nothing the user left out. A record of a class the
+// file writes no block of is judged on its own row.
+class TDeclares
+{
+public:
+    TDeclares(TAccesDonneesDsn& Acces, const TEntiteNet& Dsn)
+    {
+        try {
+            Parcourir(TGenerateurFichierDsn(Acces).Blocs(Dsn, false).Racine);
+        } catch (const EExceptionNet&) {
+            // A DSN with no file (its establishment gone): each row alone.
+            FIds.clear();
+        }
+    }
+
+    bool Declare(const TEntiteNet& E) const
+    {
+        const auto ids = FIds.constFind(QString::fromLatin1(E.Classe().Nom));
+        if (ids == FIds.cend() || !E.Classe().Trouver(u"Id"))
+            return LignesDsn::Declaree(E);
+        return ids->contains(E.Valeur(u"Id").value<qint64>());
+    }
+
+private:
+    void Parcourir(const TBlocControle& Bloc)
+    {
+        const TBlocFichierDsn* structure = StructureFichierDsn::Bloc(Bloc.Bloc);
+        // A contract's changes name the contract, not their own rows.
+        if (structure && !structure->Classe.isEmpty() && Bloc.Bloc != u"S21.G00.41")
+            FIds[structure->Classe].insert(Bloc.CibleId);
+        for (const TBlocControle& e : Bloc.Enfants)
+            Parcourir(e);
+    }
+
+    QHash<QString, QSet<qint64>> FIds;
+};
 
 struct TSectionSynthese
 {
@@ -118,6 +160,7 @@ void TEditionsDsn::Synthese(TServiceEditionDsn& Service, qint64 DsnId, const QSt
     const QString mois = dsn->Valeur(u"DateMois").toString().left(6);
     TDocumentEdition document(QStringLiteral("Synthèse de la DSN"));
     ParametresDsn(document, *dsn);
+    const TDeclares declares(acces, *dsn);
     for (std::size_t i = 0; i < Sections.size(); ++i) {
         if (!Sections[i])
             continue;
@@ -126,6 +169,8 @@ void TEditionsDsn::Synthese(TServiceEditionDsn& Service, qint64 DsnId, const QSt
                                                      {QStringLiteral("N°"), QStringLiteral("Valeurs")});
         for (const auto& e : acces.LireParDsn(Table(section.Classe), DsnId)) {
             if (section.DateDuMois && !e->Valeur(QStringView(section.DateDuMois)).toString().startsWith(mois))
+                continue;
+            if (!declares.Declare(*e))
                 continue;
             s.Lignes.append({QString::number(s.Lignes.size() + 1), Description(*e)});
         }

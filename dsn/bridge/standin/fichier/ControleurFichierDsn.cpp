@@ -18,7 +18,10 @@ constexpr qint64 TailleMax = qint64(512) * 1024 * 1024;
 class TControle
 {
 public:
-    explicit TControle(const QByteArray& Octets) { Decouper(Octets); }
+    TControle(const QByteArray& Octets, const TControleurFichierDsn::TRegles& Regles) : FRegles(Regles)
+    {
+        Decouper(Octets);
+    }
 
     QStringList Erreurs()
     {
@@ -40,6 +43,8 @@ public:
                                         .arg(FLignes[racine->LnFin()].left(10)));
         else
             Totaux(*racine);
+        if (FRegles)
+            FErreurs += FRegles(Arbre(*racine));
         return FErreurs;
     }
 
@@ -106,12 +111,24 @@ private:
             if (FFormeJuste.contains(r.Ligne))
                 Valeur(r);
         }
-        if (B.Bloc() == u"S21.G00.11")
-            Siret(B, u"S21.G00.06.001", u"S21.G00.11.001");
-        if (B.Bloc() == u"S10.G00.01")
-            Siret(B, u"S10.G00.01.001", u"S10.G00.01.002");
         for (const auto& e : B.Enfants())
             Bloc(*e);
+    }
+
+    // The block's values of the right form, for the rules.
+    TBlocControle Arbre(const TBlocLuDsn& B) const
+    {
+        TBlocControle bloc;
+        bloc.Bloc = B.Bloc();
+        bloc.Ligne = B.LnDeb();
+        for (const TRubriqueLueDsn& r : B.Rubriques())
+            if (FFormeJuste.contains(r.Ligne) && !FValeurs[r.Ligne].isEmpty()) {
+                bloc.Valeurs.insert(r.Nom, FValeurs[r.Ligne]);
+                bloc.Lignes.insert(r.Nom, r.Ligne);
+            }
+        for (const auto& e : B.Enfants())
+            bloc.Enfants.push_back(Arbre(*e));
+        return bloc;
     }
 
     void Valeur(const TRubriqueLueDsn& R)
@@ -124,8 +141,11 @@ private:
         QString erreur;
         if (const TRubriqueFichierDsn* structure = StructureFichierDsn::Rubrique(R.Nom)) {
             switch (structure->Format) {
-            case TFormatRubriqueDsn::Date: erreur = ReglesDsn::ErreurDate(v); break;
-            case TFormatRubriqueDsn::Mois: erreur = ReglesDsn::ErreurMois(v); break;
+            case TFormatRubriqueDsn::Date:
+            case TFormatRubriqueDsn::Mois:
+            // Real dates are the rules' to check, as for a stored
+            // declaration.
+            case TFormatRubriqueDsn::Texte: break;
             case TFormatRubriqueDsn::Montant: erreur = ReglesDsn::ErreurMontant(v); break;
             case TFormatRubriqueDsn::Entier: erreur = ReglesDsn::ErreurEntier(v); break;
             case TFormatRubriqueDsn::OuiNon: erreur = ReglesDsn::ErreurOuiNon(v); break;
@@ -133,41 +153,12 @@ private:
                 if (v.size() != 2 || !v[0].isDigit() || !v[1].isDigit())
                     erreur = QStringLiteral("« %1 » n'est pas un nombre de deux chiffres").arg(v);
                 break;
-            case TFormatRubriqueDsn::Texte: break;
             }
         }
-        static const QStringList nirs{QStringLiteral("S21.G00.30.001"), QStringLiteral("S21.G00.31.008")};
-        static const QStringList sirens{QStringLiteral("S21.G00.06.001"), QStringLiteral("S10.G00.01.001"),
-                                        QStringLiteral("S89.G00.32.001")};
-        static const QStringList sirets{QStringLiteral("S21.G00.85.001"), QStringLiteral("S21.G00.40.019"),
-                                        QStringLiteral("S21.G00.60.600"), QStringLiteral("S21.G00.20.012")};
-        if (erreur.isEmpty() && nirs.contains(R.Nom))
-            erreur = ReglesDsn::ErreurNir(v);
-        if (erreur.isEmpty() && sirens.contains(R.Nom))
-            erreur = ReglesDsn::ErreurSiren(v);
-        if (erreur.isEmpty() && sirets.contains(R.Nom))
-            erreur = ReglesDsn::ErreurSiret(v);
         if (erreur.isEmpty() && R.Nom == u"S10.G00.00.005" && v != u"01" && v != u"02")
             erreur = QStringLiteral("« %1 » n'est ni 01 (essai) ni 02 (réel)").arg(v);
         if (!erreur.isEmpty())
             Erreur(R.Ligne, R.Nom + QStringLiteral(" : ") + erreur);
-    }
-
-    // The SIRET an establishment's NIC makes with its company's SIREN (or
-    // the sender's, with its NIC): checked once the SIREN itself is right.
-    void Siret(const TBlocLuDsn& B, QStringView RubriqueSiren, QStringView RubriqueNic)
-    {
-        const TBlocLuDsn* porteur = B.Bloc() == u"S21.G00.11" ? B.Parent() : &B;
-        const TRubriqueLueDsn* siren = porteur ? porteur->Rubrique(RubriqueSiren.toString()) : nullptr;
-        const TRubriqueLueDsn* nic = B.Rubrique(RubriqueNic.toString());
-        if (!siren || !nic || !FFormeJuste.contains(siren->Ligne) || !FFormeJuste.contains(nic->Ligne))
-            return;
-        const QString& s = FValeurs[siren->Ligne];
-        const QString& n = FValeurs[nic->Ligne];
-        if (n.isEmpty() || !ReglesDsn::ErreurSiren(s).isEmpty())
-            return;
-        if (const QString erreur = ReglesDsn::ErreurSiret(s + n); !erreur.isEmpty())
-            Erreur(nic->Ligne, nic->Nom + QStringLiteral(" : ") + erreur);
     }
 
     void Totaux(const TBlocLuDsn& Racine)
@@ -207,16 +198,17 @@ private:
     QStringList FValeurs;
     QSet<int> FFormeJuste;
     QStringList FErreurs;
+    const TControleurFichierDsn::TRegles& FRegles;
 };
 
 } // namespace
 
-QStringList TControleurFichierDsn::Erreurs(const QByteArray& Octets)
+QStringList TControleurFichierDsn::Erreurs(const QByteArray& Octets, const TRegles& Regles)
 {
-    return TControle(Octets).Erreurs();
+    return TControle(Octets, Regles).Erreurs();
 }
 
-void TControleurFichierDsn::Controler(const QString& Fichier)
+void TControleurFichierDsn::Controler(const QString& Fichier, const TRegles& Regles)
 {
     QByteArray octets;
     try {
@@ -227,7 +219,7 @@ void TControleurFichierDsn::Controler(const QString& Fichier)
         throw EExceptionNet(QStringLiteral("System.IO.IOException"),
                             QStringLiteral("Le fichier DSN « %1 » ne peut être lu : %2").arg(Fichier, e.Message()));
     }
-    const QStringList erreurs = Erreurs(octets);
+    const QStringList erreurs = Erreurs(octets, Regles);
     if (erreurs.isEmpty())
         return;
     QStringList citees = erreurs.mid(0, ErreursCitees);

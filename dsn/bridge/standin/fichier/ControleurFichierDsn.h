@@ -7,15 +7,21 @@
 // - the tree starting at S10.G00.00 and taking every line (a block out of
 //   its place ends what the program would read), the rubrics of a block in
 //   rising order;
-// - the values of the rubrics the component writes in their form (dates
-//   DDMMYYYY, months 01MMYYYY, amounts, whole numbers, yes/no codes, the
-//   real/test flag), the keys of the SIREN, SIRET and NIR;
+// - the values of the rubrics the component writes in their form (amounts,
+//   whole numbers, yes/no codes, the real/test flag);
 // - S90.G00.90.001 the line count, S90.G00.90.002 the declarations' count.
+// The blocks read are then handed, as the tree the generation builds
+// (BlocControle.h), to the rules the caller gives: the same rules as the
+// control of a stored declaration (dates, keys, lists, usages, totals).
 // Nothing is stored: the errors are the message of the exception raised.
+
+#include "dsn/bridge/standin/fichier/BlocControle.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class TControleurFichierDsn
 {
@@ -25,9 +31,13 @@ public:
     // Most errors listed in the message; the others are counted.
     static constexpr int ErreursCitees = 100;
 
+    // The errors of the rules over the file's blocks, "Ligne <n> : ...".
+    using TRegles = std::function<QStringList(const TBlocControle& Racine)>;
+
     // Raises EExceptionNet: System.IO.IOException when the file cannot be
     // read, System.IO.InvalidDataException listing the errors found.
-    static void Controler(const QString& Fichier);
-    // The errors of the file's bytes, "Ligne <n> : ..." (1-based lines).
-    static QStringList Erreurs(const QByteArray& Octets);
+    static void Controler(const QString& Fichier, const TRegles& Regles = {});
+    // The errors of the file's bytes, "Ligne <n> : ..." (1-based lines):
+    // its own, then those of the rules.
+    static QStringList Erreurs(const QByteArray& Octets, const TRegles& Regles = {});
 };

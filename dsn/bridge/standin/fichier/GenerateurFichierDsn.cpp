@@ -2,6 +2,7 @@
 
 #include "bridge/runtime/ObjetNet.h"
 #include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
+#include "dsn/bridge/standin/donnees/LignesDsn.h"
 #include "dsn/bridge/standin/fichier/StructureFichierDsn.h"
 #include "dsn/tables/BaseDsn.h"
 
@@ -99,46 +100,99 @@ QString PartieNom(const QString& Texte)
 class TRedaction
 {
 public:
-    TRedaction(TAccesDonneesDsn& Acces, const TEntiteNet& Dsn, bool EnvoiReel)
-        : FAcces(Acces), FDsn(Dsn), FEnvoiReel(EnvoiReel)
+    TRedaction(TAccesDonneesDsn& Acces, const TEntiteNet& Dsn, bool EnvoiReel, bool TelQueStocke)
+        : FAcces(Acces), FDsn(Dsn), FEnvoiReel(EnvoiReel), FTelQueStocke(TelQueStocke)
     {
     }
 
-    // The file's bytes.
-    QByteArray Rediger()
+    // The blocks of the file, as they are written.
+    TDsnEcrite Rediger()
     {
         Charger();
         const TChaine racine{nullptr, nullptr};
-        Bloc(u"S10.G00.00", nullptr, racine);
-        Bloc(u"S10.G00.01", nullptr, racine);
+        FEcrite.Racine.Bloc = QStringLiteral("S10.G00.00");
+        Remplir(FEcrite.Racine, *StructureFichierDsn::Bloc(u"S10.G00.00"), racine);
+        TBlocControle& envoi = FEcrite.Racine;
+        // The sender is the company, at its head office.
+        const TChaine siege{FSiege.get(), &racine};
+        const TChaine adresseSiege{FAdresseSiege.get(), &siege};
+        Bloc(u"S10.G00.01", nullptr, adresseSiege, envoi, Id(*FSiege));
         if (const auto& contacts = Lignes(u"ContactDsn"); !contacts.empty())
-            Bloc(u"S10.G00.02", contacts.front().get(), racine);
-        const TChaine dsn{&FDsn, &racine};
-        Bloc(u"S20.G00.05", &FDsn, racine);
-        for (const TEntite& c : Lignes(u"ContactDsn"))
-            Bloc(u"S20.G00.07", c.get(), dsn);
-        for (const TEntite& d : Lignes(u"DeclarationDestinataire"))
-            Bloc(u"S20.G00.08", d.get(), dsn);
-        const TChaine entreprise{FEntreprise.get(), &dsn};
-        Bloc(u"S21.G00.06", FEntreprise.get(), dsn);
-        const TChaine etablissement{FEtablissement.get(), &entreprise};
-        Bloc(u"S21.G00.11", FEtablissement.get(), entreprise);
-        Etablissement(etablissement);
-        for (const TEntiteNet* l : LieuxTravail())
-            Bloc(u"S21.G00.85", l, dsn);
-        for (const TEntite& b : Lignes(u"BeneficiaireHonoraire")) {
-            const TChaine beneficiaire{b.get(), &dsn};
-            Bloc(u"S89.G00.32", b.get(), dsn);
-            for (const TEntiteNet* h : Sous(u"Honoraire", u"BeneficiaireHonoraireId", Id(*b)))
-                Bloc(u"S89.G00.33", h, beneficiaire);
-        }
-        // S90 counts its own two lines.
-        FLignes += 2;
-        Bloc(u"S90.G00.90", nullptr, racine);
-        return FTexte;
+            Bloc(u"S10.G00.02", contacts.front().get(), racine, envoi);
+        if (TBlocControle* declaration = Bloc(u"S20.G00.05", &FDsn, racine, envoi))
+            Declaration(*declaration);
+        TotauxBordereaux(FEcrite.Racine);
+        // S90 counts every line, its own two included.
+        FLignes = 2;
+        Compter(FEcrite.Racine);
+        Bloc(u"S90.G00.90", nullptr, racine, envoi);
+        return std::move(FEcrite);
     }
 
 private:
+    void Declaration(TBlocControle& Declaration)
+    {
+        const TChaine racine{nullptr, nullptr};
+        const TChaine dsn{&FDsn, &racine};
+        for (const TEntite& c : Lignes(u"ContactDsn"))
+            Bloc(u"S20.G00.07", c.get(), dsn, Declaration);
+        for (const TEntite& d : Lignes(u"DeclarationDestinataire"))
+            Bloc(u"S20.G00.08", d.get(), dsn, Declaration);
+        // The company's block: its SIREN, and its head office's NIC,
+        // activity and address, whatever establishment declares.
+        const TChaine siege{FSiege.get(), &dsn};
+        const TChaine adresseSiege{FAdresseSiege.get(), &siege};
+        if (TBlocControle* entreprise = Bloc(u"S21.G00.06", FEntreprise.get(), adresseSiege, Declaration)) {
+            const TChaine chaineEntreprise{FEntreprise.get(), &dsn};
+            const TChaine etablissement{FEtablissement.get(), &chaineEntreprise};
+            if (TBlocControle* etab = Bloc(u"S21.G00.11", FEtablissement.get(), chaineEntreprise, *entreprise))
+                Etablissement(etablissement, *etab);
+        }
+        for (const TEntiteNet* l : LieuxTravail())
+            Bloc(u"S21.G00.85", l, dsn, Declaration);
+        for (const TEntite& b : Lignes(u"BeneficiaireHonoraire")) {
+            const TChaine beneficiaire{b.get(), &dsn};
+            if (TBlocControle* bloc = Bloc(u"S89.G00.32", b.get(), dsn, Declaration))
+                for (const TEntiteNet* h : Sous(u"Honoraire", u"BeneficiaireHonoraireId", Id(*b)))
+                    Bloc(BlocHonoraire(*h), h, beneficiaire, *bloc);
+        }
+    }
+
+    // A fee's block is its type's (33 benefits in kind, 35 allowances, 43
+    // remunerations); a fee of no known type is a benefit in kind.
+    static QString BlocHonoraire(const TEntiteNet& Honoraire)
+    {
+        const QString type = Propriete(Honoraire, u"TypeHonoraire").toString().trimmed();
+        return type == u"35" || type == u"43" ? QStringLiteral("S89.G00.") + type : QStringLiteral("S89.G00.33");
+    }
+
+    // A slip's total: the individual contributions declared that name its
+    // contract link when some do, else its aggregated contributions; so a
+    // slip whose aggregated contributions miss what its employees pay is
+    // off its total in the file as in the stored declaration.
+    void TotauxBordereaux(TBlocControle& Bloc)
+    {
+        if (Bloc.Bloc == u"S21.G00.22") {
+            const TEntiteNet* bordereau = FParId.value(QStringLiteral("BordereauCotisation")).value(Bloc.CibleId);
+            const qint64 lien = bordereau ? Id(*bordereau, u"DeclarationContratCaisseId") : 0;
+            qint64 centimes = 0;
+            bool individuelles = false;
+            for (const TEntite& c : Lignes(u"CotisationProportionnelle"))
+                if (lien != 0 && Id(*c, u"DeclarationContratCaisseId") == lien
+                    && FCotisationsEcrites.contains(Id(*c))) {
+                    centimes += qRound64(Propriete(*c, u"CotMontant").toDouble() * 100);
+                    individuelles = true;
+                }
+            if (!individuelles)
+                for (const TBlocControle& a : Bloc.Enfants)
+                    centimes += qRound64(a.Valeur(QStringLiteral("S21.G00.23.005")).toDouble() * 100);
+            const TRubriqueFichierDsn& total = *StructureFichierDsn::Rubrique(u"S21.G00.22.005");
+            Bloc.Valeurs.insert(total.Code, StructureFichierDsn::Forme(total, centimes / 100.0));
+        }
+        for (TBlocControle& e : Bloc.Enfants)
+            TotauxBordereaux(e);
+    }
+
     void Charger()
     {
         const qint64 dsnId = Id(FDsn);
@@ -147,20 +201,27 @@ private:
             throw Erreur(QStringLiteral("La DSN %1 n'est pas enregistrée : son fichier ne peut être généré.")
                              .arg(dsnId));
         const qint64 etablissementId = Id(FDsn, u"EtablissementId");
-        FEtablissement = FAcces.Recup(*TablesBaseDsn::Table(u"Etablissement"), etablissementId);
+        const TTableDsn& tableEtablissement = *TablesBaseDsn::Table(u"Etablissement");
+        FEtablissement = FAcces.Recup(tableEtablissement, etablissementId);
         if (!FEtablissement)
             throw Erreur(QStringLiteral("L'établissement %1 de la DSN %2 n'existe pas : son fichier ne peut être "
                                         "généré.")
                              .arg(etablissementId)
                              .arg(dsnId));
         const QString mois = Propriete(FDsn, u"DateMois").toString();
+        // The client file's company: the one whose head office declares,
+        // else the file's first; a secondary establishment declares under
+        // it too.
         FEntreprise = Premier(Rattaches(u"Entreprise", u"EtablissementId", etablissementId));
+        if (!FEntreprise)
+            FEntreprise = Premier(FAcces.LirePar(*TablesBaseDsn::Table(u"Entreprise"), {}));
+        FSiege = FEntreprise ? FAcces.Recup(tableEtablissement, Id(*FEntreprise, u"EtablissementId")) : nullptr;
+        if (!FSiege)
+            FSiege = FEtablissement;
         // The address in force in the month, the headcount of the month, the
         // company's figures of the year; else the latest known.
-        TEntite adresse;
-        for (const TEntite& a : Rattaches(u"EtablissementAdresse", u"EtablissementId", etablissementId))
-            if (!adresse || Propriete(*a, u"DateDeb").toString() <= mois)
-                adresse = a;
+        const TEntite adresse = Adresse(etablissementId, mois);
+        FAdresseSiege = Id(*FSiege) == etablissementId ? adresse : Adresse(Id(*FSiege), mois);
         TEntite periode;
         for (const TEntite& p : Rattaches(u"EtablissementPeriode", u"EtablissementId", etablissementId))
             if (!periode || Propriete(*periode, u"DateMois").toString().left(6) != mois.left(6))
@@ -188,6 +249,16 @@ private:
         for (auto it = FLignesParClasse.cbegin(); it != FLignesParClasse.cend(); ++it)
             for (const TEntite& e : it.value())
                 FParId[it.key()].insert(Id(*e), e.get());
+    }
+
+    // The establishment's address in force in the month, else its latest.
+    TEntite Adresse(qint64 EtablissementId, const QString& Mois)
+    {
+        TEntite adresse;
+        for (const TEntite& a : Rattaches(u"EtablissementAdresse", u"EtablissementId", EtablissementId))
+            if (!adresse || Propriete(*a, u"DateDeb").toString() <= Mois)
+                adresse = a;
+        return adresse;
     }
 
     std::vector<TEntite> Rattaches(QStringView Classe, QStringView Colonne, qint64 Valeur)
@@ -219,102 +290,147 @@ private:
     }
 
     // The work places the declared contracts name, by id.
-    QList<const TEntiteNet*> LieuxTravail()
+    QList<const TEntiteNet*> LieuxTravail() const
     {
-        QSet<qint64> nommes;
-        for (const TEntite& c : Lignes(u"DeclarationContrat"))
-            nommes.insert(Id(*c, u"LieuTravailId"));
         QList<const TEntiteNet*> lieux;
         for (const TEntite& l : Lignes(u"LieuTravail"))
-            if (nommes.contains(Id(*l)))
+            if (FLieuxNommes.contains(Id(*l)))
                 lieux.append(l.get());
         return lieux;
     }
 
-    void Etablissement(const TChaine& Etab)
+    void Etablissement(const TChaine& Etab, TBlocControle& Bloc)
     {
         for (const TEntite& d : Lignes(u"DeclarationContratCaisse"))
-            Bloc(u"S21.G00.15", d.get(), Etab);
+            this->Bloc(u"S21.G00.15", d.get(), Etab, Bloc);
         for (const TEntite& v : Lignes(u"VersementOps")) {
             const TChaine versement{v.get(), &Etab};
-            Bloc(u"S21.G00.20", v.get(), Etab);
-            for (const TEntiteNet* c : Sous(u"ComposantVersement", u"VersementOpsId", Id(*v)))
-                Bloc(u"S21.G00.55", c, versement);
+            if (TBlocControle* b = this->Bloc(u"S21.G00.20", v.get(), Etab, Bloc))
+                for (const TEntiteNet* c : Sous(u"ComposantVersement", u"VersementOpsId", Id(*v)))
+                    this->Bloc(u"S21.G00.55", c, versement, *b);
         }
         for (const TEntite& b : Lignes(u"BordereauCotisation")) {
             const TChaine bordereau{b.get(), &Etab};
-            Bloc(u"S21.G00.22", b.get(), Etab);
-            for (const TEntiteNet* c : Sous(u"CotisationAgregee", u"BordereauCotisationId", Id(*b)))
-                Bloc(u"S21.G00.23", c, bordereau);
+            if (TBlocControle* bloc = this->Bloc(u"S21.G00.22", b.get(), Etab, Bloc))
+                for (const TEntiteNet* c : Sous(u"CotisationAgregee", u"BordereauCotisationId", Id(*b)))
+                    this->Bloc(u"S21.G00.23", c, bordereau, *bloc);
         }
         for (const TEntite& s : Lignes(u"DeclarationSalarie"))
-            Salarie(*s, Etab);
+            Salarie(*s, Etab, Bloc);
         for (const TEntite& a : Lignes(u"AssujettissementFiscal"))
-            Bloc(u"S21.G00.44", a.get(), Etab);
+            this->Bloc(u"S21.G00.44", a.get(), Etab, Bloc);
         for (const TEntite& c : Lignes(u"CotisationEtablissement"))
-            Bloc(u"S21.G00.82", c.get(), Etab);
+            this->Bloc(u"S21.G00.82", c.get(), Etab, Bloc);
     }
 
-    void Salarie(const TEntiteNet& S, const TChaine& Etab)
+    void Salarie(const TEntiteNet& S, const TChaine& Etab, TBlocControle& Parent)
     {
         const TChaine salarie{&S, &Etab};
         const qint64 salarieId = Id(S, u"SalarieId");
-        const QList<const TEntiteNet*> contrats = Sous(u"DeclarationContrat", u"SalarieId", salarieId);
-        Bloc(u"S21.G00.30", &S, Etab);
+        const QList<const TEntiteNet*> tous = Sous(u"DeclarationContrat", u"SalarieId", salarieId);
+        QList<const TEntiteNet*> contrats;
+        for (const TEntiteNet* c : tous)
+            if (LignesDsn::Declaree(*c))
+                contrats.append(c);
+        // An employee whose every contract is left out is not declared.
+        if (!tous.isEmpty() && contrats.isEmpty())
+            return;
+        TBlocControle* bloc = Bloc(u"S21.G00.30", &S, Etab, Parent);
+        if (!bloc)
+            return;
         for (const TEntiteNet* m : Sous(u"DeclarationModifSalarie", u"SalarieId", salarieId))
-            Bloc(u"S21.G00.31", m, salarie);
+            Bloc(u"S21.G00.31", m, salarie, *bloc);
         for (const TEntiteNet* c : contrats)
             for (const TEntiteNet* p : Sous(u"Penibilite", u"DeclarationContratId", Id(*c)))
-                Bloc(u"S21.G00.34", p, salarie);
+                Bloc(u"S21.G00.34", p, salarie, *bloc);
         for (qsizetype i = 0; i < contrats.size(); ++i)
-            Contrat(*contrats[i], i == 0, salarie);
+            Contrat(*contrats[i], i == 0, salarie, *bloc);
         for (const TEntiteNet* c : contrats) {
             // A payment is written under its employee, its contract's values
             // within reach.
             const TChaine contrat{c, &salarie};
             for (const TEntiteNet* v : Sous(u"Versement", u"ContratId", Id(*c, u"ContratId")))
-                Versement(*v, contrat);
+                Versement(*v, contrat, *bloc);
         }
         for (const TEntiteNet* c : contrats)
             for (const TEntiteNet* a : Sous(u"Anciennete", u"DeclarationContratId", Id(*c)))
-                Bloc(u"S21.G00.86", a, salarie);
+                Bloc(u"S21.G00.86", a, salarie, *bloc);
     }
 
-    // Premier: the employee's first contract, which carries the stoppages.
-    void Contrat(const TEntiteNet& C, bool Premier, const TChaine& Salarie)
+    // Premier: the employee's first declared contract, which carries the
+    // stoppages.
+    void Contrat(const TEntiteNet& C, bool Premier, const TChaine& Salarie, TBlocControle& Parent)
     {
         const TChaine contrat{&C, &Salarie};
         const qint64 contratId = Id(C, u"ContratId");
-        Bloc(u"S21.G00.40", &C, Salarie);
+        TBlocControle* bloc = Bloc(u"S21.G00.40", &C, Salarie, Parent);
+        if (!bloc)
+            return;
+        FLieuxNommes.insert(Id(C, u"LieuTravailId"));
+        Modifications(C, *bloc);
         if (Premier)
             for (const TEntiteNet* a : Sous(u"DeclarationArretTravail", u"SalarieId", Id(*Salarie.Ligne, u"SalarieId"))) {
                 const TChaine arret{a, &contrat};
-                Bloc(u"S21.G00.60", a, contrat);
-                for (const TEntiteNet* t : Sous(u"TempsPartielThera", u"DeclarationArretTravailId", Id(*a)))
-                    Bloc(u"S21.G00.66", t, arret);
+                if (TBlocControle* b = Bloc(u"S21.G00.60", a, contrat, *bloc))
+                    for (const TEntiteNet* t : Sous(u"TempsPartielThera", u"DeclarationArretTravailId", Id(*a)))
+                        Bloc(u"S21.G00.66", t, arret, *b);
             }
         if (!Propriete(C, u"DateFin").toString().isEmpty()) {
             const TChaine fin{&C, &contrat};
-            Bloc(u"S21.G00.62", &C, contrat);
-            for (const TEntiteNet* p : Sous(u"Preavis", u"ContratId", contratId))
-                Bloc(u"S21.G00.63", p, fin);
+            if (TBlocControle* b = Bloc(u"S21.G00.62", &C, contrat, *bloc))
+                for (const TEntiteNet* p : Sous(u"Preavis", u"ContratId", contratId))
+                    Bloc(u"S21.G00.63", p, fin, *b);
         }
         for (const TEntiteNet* s : Sous(u"DeclarationSuspensionTravail", u"ContratId", contratId))
-            Bloc(u"S21.G00.65", s, contrat);
+            Bloc(u"S21.G00.65", s, contrat, *bloc);
         for (const TEntiteNet* a : Sous(u"AffiliationPrev", u"DeclarationContratId", Id(C)))
-            Bloc(u"S21.G00.70", a, contrat);
+            Bloc(u"S21.G00.70", a, contrat, *bloc);
     }
 
-    void Versement(const TEntiteNet& V, const TChaine& Contrat)
+    // The contract's changes: its histories ("YYYYMMDD=value;...") by date,
+    // one block per date holding the rubrics changed then; a work place is
+    // written as its identifier, as in the contract's own block.
+    void Modifications(const TEntiteNet& C, TBlocControle& Contrat)
+    {
+        QMap<QString, QMap<QString, QString>> parDate;
+        for (const TEntiteNet* h : Sous(u"ListeDeclarationModifContrat", u"DeclarationContratId", Id(C))) {
+            const QString rubrique = Propriete(*h, u"Rubrique").toString().trimmed();
+            if (!rubrique.startsWith(u"S21.G00.41.") || rubrique.size() != 14 || rubrique == u"S21.G00.41.001")
+                continue;
+            for (const QString& item : Propriete(*h, u"DateValeurs").toString().split(u';', Qt::SkipEmptyParts)) {
+                const qsizetype egal = item.indexOf(u'=');
+                const QString date = item.left(egal).trimmed();
+                QString valeur = egal < 0 ? QString() : item.mid(egal + 1).trimmed();
+                if (rubrique == u"S21.G00.41.013")
+                    if (const TEntiteNet* lieu = FParId.value(QStringLiteral("LieuTravail")).value(valeur.toLongLong()))
+                        valeur = Propriete(*lieu, u"Code").toString().trimmed();
+                if (!date.isEmpty() && !valeur.isEmpty())
+                    parDate[date].insert(rubrique, valeur);
+            }
+        }
+        const TRubriqueFichierDsn& dateModif = *StructureFichierDsn::Rubrique(u"S21.G00.41.001");
+        for (auto it = parDate.cbegin(); it != parDate.cend(); ++it) {
+            TBlocControle bloc;
+            bloc.Bloc = QStringLiteral("S21.G00.41");
+            bloc.CibleId = Id(C);
+            bloc.Valeurs = it.value();
+            bloc.Valeurs.insert(dateModif.Code, Forme(dateModif, it.key()));
+            Contrat.Enfants.push_back(std::move(bloc));
+        }
+    }
+
+    void Versement(const TEntiteNet& V, const TChaine& Contrat, TBlocControle& Parent)
     {
         const TChaine versement{&V, &Contrat};
         const qint64 id = Id(V);
-        Bloc(u"S21.G00.50", &V, Contrat);
+        TBlocControle* bloc = Bloc(u"S21.G00.50", &V, Contrat, Parent);
+        if (!bloc)
+            return;
         for (const TEntiteNet* r : Sous(u"Remuneration", u"VersementId", id)) {
             const TChaine remuneration{r, &versement};
-            Bloc(u"S21.G00.51", r, versement);
-            for (const TEntiteNet* a : Sous(u"Activite", u"RemunerationId", Id(*r)))
-                Bloc(u"S21.G00.53", a, remuneration);
+            if (TBlocControle* b = Bloc(u"S21.G00.51", r, versement, *bloc))
+                for (const TEntiteNet* a : Sous(u"Activite", u"RemunerationId", Id(*r)))
+                    Bloc(u"S21.G00.53", a, remuneration, *b);
         }
         const std::pair<const char16_t*, const char16_t*> simples[] = {
             {u"S21.G00.52", u"Prime"},
@@ -324,35 +440,56 @@ private:
         };
         for (const auto& [code, classe] : simples)
             for (const TEntiteNet* l : Sous(classe, u"VersementId", id))
-                Bloc(code, l, versement);
+                Bloc(code, l, versement, *bloc);
         for (const TEntiteNet* b : Sous(u"BaseAssujettie", u"VersementId", id)) {
             const TChaine base{b, &versement};
-            Bloc(u"S21.G00.78", b, versement);
-            for (const TEntiteNet* c : Sous(u"CpltBaseAssujettie", u"BaseAssujettieId", Id(*b)))
-                Bloc(u"S21.G00.79", c, base);
-            for (const TEntiteNet* c : Sous(u"CotisationProportionnelle", u"BaseAssujettieId", Id(*b)))
-                Bloc(u"S21.G00.81", c, base);
+            if (TBlocControle* bb = Bloc(u"S21.G00.78", b, versement, *bloc)) {
+                for (const TEntiteNet* c : Sous(u"CpltBaseAssujettie", u"BaseAssujettieId", Id(*b)))
+                    Bloc(u"S21.G00.79", c, base, *bb);
+                for (const TEntiteNet* c : Sous(u"CotisationProportionnelle", u"BaseAssujettieId", Id(*b)))
+                    Bloc(u"S21.G00.81", c, base, *bb);
+            }
         }
     }
 
-    // Writes the block of that code for the row (none for the sending's own
-    // blocks) under Parent.
-    void Bloc(QStringView Code, const TEntiteNet* Ligne, const TChaine& Parent)
+    // The block of that code for the row (none for the sending's own
+    // blocks, which name the record Cible), under Parent in the chain of
+    // rows and under Sous in the tree; null when it is not declared: its
+    // row is left out, or its first rubric has no value (the block could
+    // not start in the file).
+    TBlocControle* Bloc(QStringView Code, const TEntiteNet* Ligne, const TChaine& Parent, TBlocControle& Sous,
+                        qint64 Cible = 0)
     {
-        const TBlocFichierDsn& bloc = *StructureFichierDsn::Bloc(Code);
-        const TChaine chaine{Ligne, &Parent};
-        bool premiere = true;
-        for (const TRubriqueFichierDsn& r : bloc.Rubriques) {
-            const QString valeur = Valeur(r, chaine);
-            if (valeur.isEmpty() && !premiere)
-                continue;
-            premiere = false;
-            FTexte += r.Code.toLatin1();
-            FTexte += ",'";
-            FTexte += Latin1(valeur);
-            FTexte += "'\r\n";
-            ++FLignes;
+        if (Ligne && !LignesDsn::Declaree(*Ligne))
+            return nullptr;
+        const TBlocFichierDsn& structure = *StructureFichierDsn::Bloc(Code);
+        TBlocControle bloc;
+        bloc.Bloc = Code.toString();
+        bloc.CibleId = Ligne ? Id(*Ligne) : Cible;
+        Remplir(bloc, structure, TChaine{Ligne, &Parent});
+        const QString& premiere = structure.Rubriques.front().Code;
+        if (!bloc.Valeurs.contains(premiere)) {
+            FEcrite.BlocsOmis.push_back({premiere, bloc.CibleId});
+            return nullptr;
         }
+        if (Code == u"S21.G00.81")
+            FCotisationsEcrites.insert(bloc.CibleId);
+        Sous.Enfants.push_back(std::move(bloc));
+        return &Sous.Enfants.back();
+    }
+
+    void Remplir(TBlocControle& Bloc, const TBlocFichierDsn& Structure, const TChaine& Chaine)
+    {
+        for (const TRubriqueFichierDsn& r : Structure.Rubriques)
+            if (QString valeur = Valeur(r, Chaine); !valeur.isEmpty())
+                Bloc.Valeurs.insert(r.Code, std::move(valeur));
+    }
+
+    void Compter(const TBlocControle& Bloc)
+    {
+        FLignes += static_cast<int>(Bloc.Valeurs.size());
+        for (const TBlocControle& e : Bloc.Enfants)
+            Compter(e);
     }
 
     QString Valeur(const TRubriqueFichierDsn& R, const TChaine& Chaine)
@@ -362,17 +499,33 @@ private:
         case TSourceRubriqueDsn::EnvoiReel: return FEnvoiReel ? QStringLiteral("02") : QStringLiteral("01");
         case TSourceRubriqueDsn::NombreLignes: return QString::number(FLignes);
         case TSourceRubriqueDsn::NombreDeclarations: return QStringLiteral("1");
+        // Filled once the blocks under it are written.
+        case TSourceRubriqueDsn::Calcule: return {};
         case TSourceRubriqueDsn::DateConstitution: {
             const QString constitution = Propriete(FDsn, u"DateConst").toString();
-            return StructureFichierDsn::Forme(
-                R, constitution.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) : constitution);
+            return Forme(R,
+                         constitution.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+                                                : QVariant(constitution));
         }
         case TSourceRubriqueDsn::Propriete: break;
         }
         const TEntiteNet* ligne = R.Classe.isEmpty() ? Chaine.Ligne : Trouver(R.Classe, Chaine);
         if (!ligne)
             return {};
-        return StructureFichierDsn::Forme(R, ligne->Valeur(R.Indice));
+        return Forme(R, ligne->Valeur(R.Indice));
+    }
+
+    // The value in the file's form; for the control of the stored rows, a
+    // stored date that is none is kept as it is stored, to be reported.
+    QString Forme(const TRubriqueFichierDsn& R, const QVariant& V) const
+    {
+        if (!FTelQueStocke)
+            return StructureFichierDsn::Forme(R, V);
+        try {
+            return StructureFichierDsn::Forme(R, V);
+        } catch (const EExceptionNet&) {
+            return V.toString().trimmed();
+        }
     }
 
     // The row of Classe for a block: one it is written under, one of the
@@ -417,15 +570,32 @@ private:
     TAccesDonneesDsn& FAcces;
     const TEntiteNet& FDsn;
     const bool FEnvoiReel;
+    const bool FTelQueStocke;
     TEntite FEtablissement;
     TEntite FEntreprise;
+    TEntite FSiege;
+    TEntite FAdresseSiege;
     std::vector<TEntite> FContexte;
     QHash<QString, std::vector<TEntite>> FLignesParClasse;
     QHash<QString, QHash<qint64, const TEntiteNet*>> FParId;
     QHash<QString, QHash<qint64, QList<const TEntiteNet*>>> FIndex;
-    QByteArray FTexte;
+    QSet<qint64> FLieuxNommes;
+    QSet<qint64> FCotisationsEcrites;
+    TDsnEcrite FEcrite;
     int FLignes = 0;
 };
+
+void Ecrire(const TBlocControle& Bloc, QByteArray& Texte)
+{
+    for (auto it = Bloc.Valeurs.cbegin(); it != Bloc.Valeurs.cend(); ++it) {
+        Texte += it.key().toLatin1();
+        Texte += ",'";
+        Texte += Latin1(it.value());
+        Texte += "'\r\n";
+    }
+    for (const TBlocControle& e : Bloc.Enfants)
+        Ecrire(e, Texte);
+}
 
 } // namespace
 
@@ -439,7 +609,7 @@ QString TGenerateurFichierDsn::Generer(const TEntiteNet& Dsn, const QString& Rep
     if (Repertoire.contains(u';'))
         throw Erreur(QStringLiteral("Le dossier de sortie « %1 » contient un point-virgule : choisissez-en un autre.")
                          .arg(Repertoire));
-    const QByteArray texte = TRedaction(FAcces, Dsn, EnvoiReel).Rediger();
+    const QByteArray texte = Texte(TRedaction(FAcces, Dsn, EnvoiReel, false).Rediger().Racine);
 
     TEntite etablissement =
         FAcces.Recup(*TablesBaseDsn::Table(u"Etablissement"), Id(Dsn, u"EtablissementId"));
@@ -461,4 +631,16 @@ QString TGenerateurFichierDsn::Generer(const TEntiteNet& Dsn, const QString& Rep
                             QStringLiteral("Le fichier DSN « %1 » ne peut être écrit : %2")
                                 .arg(QDir::toNativeSeparators(chemin), fichier.errorString()));
     return chemin;
+}
+
+TDsnEcrite TGenerateurFichierDsn::Blocs(const TEntiteNet& Dsn, bool EnvoiReel)
+{
+    return TRedaction(FAcces, Dsn, EnvoiReel, true).Rediger();
+}
+
+QByteArray TGenerateurFichierDsn::Texte(const TBlocControle& Racine)
+{
+    QByteArray texte;
+    Ecrire(Racine, texte);
+    return texte;
 }

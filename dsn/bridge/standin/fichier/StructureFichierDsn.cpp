@@ -31,7 +31,7 @@ const TBlocEcrit BlocsEcrits[] = {
     {"S20.G00.05",
      "Dsn",
      {"001 Nature", "002 TypeDsn", "003 Fraction:2", "004 NumOrdre", "005 DateMois:Mois", "007 #DateConstitution",
-      "008 Champ", "010 =01", "011 EvtDeclencheur"}},
+      "008 Champ", "009 IdMetier", "010 =01", "011 EvtDeclencheur"}},
     {"S20.G00.07", "ContactDsn", {"001 Nom", "002 Tel", "003 Mail", "004 TypeContact"}},
     {"S20.G00.08", "DeclarationDestinataire", {"001 Code"}},
     {"S21.G00.06",
@@ -54,21 +54,43 @@ const TBlocEcrit BlocsEcrits[] = {
      "VersementOps",
      {"001 DeclarationCaisse.OpsId", "002 Entite", "003 Banque.Bic", "004 Banque.Iban", "005 Montant", "006 DateDeb",
       "007 DateFin", "010 ModePaiment", "012 SiretPayeur", "013 DatePaiment"}},
-    {"S21.G00.55", "ComposantVersement",
+    {"S21.G00.55",
+     "ComposantVersement",
      {"001 Montant", "002 TypePop", "003 CodeAff", "004 PerAffectation", "005 IdCrmReg"}},
     {"S21.G00.22",
      "BordereauCotisation",
      {"001 DeclarationCaisse.OpsId", "002 DeclarationContratCaisse.Entite", "003 DateDebRatt", "004 DateFinRatt",
-      "006 IdCrmReg"}},
+      "005 #Calcule", "006 IdCrmReg"}},
     {"S21.G00.23",
      "CotisationAgregee",
      {"001 Code", "002 AssQual", "003 CotTaux", "004 AssMontant", "005 CotMontant", "006 Insee"}},
     {"S21.G00.30",
      "DeclarationSalarie",
-     {"001 Nir", "002 NomFam", "003 NomUsage", "004 Prenom", "005 Civilite", "006 NaissanceDate", "007 NaissanceLieu",
-      "008 LibVoie", "009 CodePostal", "010 Localite", "011 Pays", "012 CodeDistrib", "013 CodeUe", "014 NaissanceDep",
-      "015 NaissancePays", "016 CpltLoc", "017 ServiceDistrib", "018 Mail", "019 Code", "020 Ntt", "022 StatutEtr",
-      "023 Embauche", "024 NiveauFormation", "025 NivDiplome", "029 LibNaissance"}},
+     {"001 Nir",
+      "002 NomFam",
+      "003 NomUsage",
+      "004 Prenom",
+      "005 Civilite",
+      "006 NaissanceDate",
+      "007 NaissanceLieu",
+      "008 LibVoie",
+      "009 CodePostal",
+      "010 Localite",
+      "011 Pays",
+      "012 CodeDistrib",
+      "013 CodeUe",
+      "014 NaissanceDep",
+      "015 NaissancePays",
+      "016 CpltLoc",
+      "017 ServiceDistrib",
+      "018 Mail",
+      "019 Code",
+      "020 Ntt",
+      "022 StatutEtr",
+      "023 Embauche",
+      "024 NiveauFormation",
+      "025 NivDiplome",
+      "029 LibNaissance"}},
     {"S21.G00.31",
      "DeclarationModifSalarie",
      {"001 DateModif", "008 Nir", "009 NomFam", "010 Prenom", "011 NaissanceDate"}},
@@ -127,6 +149,9 @@ const TBlocEcrit BlocsEcrits[] = {
       "077 CollegeCnieg",
       "078 AmenagementTpsTvlActPart",
       "080 FinessGeo"}},
+    // A contract's changes: one block per date of change, the date then the
+    // rubrics changed (written from the contract's histories).
+    {"S21.G00.41", "ListeDeclarationModifContrat", {"001 DateProfondeurRecalcul"}},
     {"S21.G00.60",
      "DeclarationArretTravail",
      {"001 MotifDeb", "002 DateDjtp", "003 DateFinPrev", "004 Subrogation", "005 DateDebSub", "006 DateFinSub",
@@ -185,7 +210,11 @@ const TBlocEcrit BlocsEcrits[] = {
      {"001 Siren", "002 Nic", "003 Nom", "004 Prenom", "005 RaisonSociale", "006 LibVoie", "007 CodePostal",
       "008 Localite", "009 CpltLoc", "010 ServiceDistrib", "011 CodeDistribution", "012 Qualite", "013 Pays",
       "014 Insee", "015 CodeTaux", "016 TvaDroitAuteur"}},
-    {"S89.G00.33", "Honoraire", {"001 TypeHonoraire", "002 Montant", "003 Code"}},
+    // A fee's block is its type: benefits in kind (33), allowances taken in
+    // charge (35), remunerations (43); its code is of that block's list.
+    {"S89.G00.33", "Honoraire", {"001 Code", "002 Montant"}},
+    {"S89.G00.35", "Honoraire", {"001 Code", "002 Montant"}},
+    {"S89.G00.43", "Honoraire", {"001 Code", "002 Montant"}},
     {"S90.G00.90", "", {"001 #NombreLignes", "002 #NombreDeclarations"}},
 };
 
@@ -253,10 +282,12 @@ TRubriqueFichierDsn Lire(const QString& Bloc, const QString& ClasseBloc, const Q
             {QStringLiteral("DateConstitution"), TSourceRubriqueDsn::DateConstitution},
             {QStringLiteral("NombreLignes"), TSourceRubriqueDsn::NombreLignes},
             {QStringLiteral("NombreDeclarations"), TSourceRubriqueDsn::NombreDeclarations},
+            {QStringLiteral("Calcule"), TSourceRubriqueDsn::Calcule},
         };
         r.Source = speciales.value(source.mid(1), TSourceRubriqueDsn::Propriete);
         r.Format = r.Source == TSourceRubriqueDsn::DateConstitution ? TFormatRubriqueDsn::Date
             : r.Source == TSourceRubriqueDsn::EnvoiReel             ? TFormatRubriqueDsn::DeuxChiffres
+            : r.Source == TSourceRubriqueDsn::Calcule               ? TFormatRubriqueDsn::Montant
                                                                     : TFormatRubriqueDsn::Entier;
         return r;
     }

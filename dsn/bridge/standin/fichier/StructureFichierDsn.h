@@ -47,7 +47,9 @@ enum class TSourceRubriqueDsn : quint8
     // The file's lines, S90 included.
     NombreLignes,
     // The declarations of the file.
-    NombreDeclarations
+    NombreDeclarations,
+    // An amount the writing makes from the blocks under it (a slip's total).
+    Calcule
 };
 
 struct TRubriqueFichierDsn

@@ -29,9 +29,12 @@ QString TTravauxMetierDsn::GenererDsn(TServiceMetierDsn& Service, const std::sha
         .Generer(Objet(Dsn, QLatin1StringView("Dsn"), u"aDsn"), RepertoireSortie, EnvoiReel);
 }
 
-void TTravauxMetierDsn::ControlerFichier(TServiceMetierDsn&, const QString& Fichier, bool)
+void TTravauxMetierDsn::ControlerFichier(TServiceMetierDsn& Service, const QString& Fichier, bool)
 {
-    TControleurFichierDsn::Controler(Fichier);
+    // The rules of a stored declaration, over the file's blocks.
+    const TReglesControleDsn regles(Service.Acces(), TReglesControleDsn::PhaseFichier);
+    TControleurFichierDsn::Controler(Fichier,
+                                     [&](const TBlocControle& Racine) { return regles.ErreursFichier(Racine); });
 }
 
 void TTravauxMetierDsn::ControlerDsn(TServiceMetierDsn& Service, qint64 DsnId, const QString&, bool)

@@ -1,5 +1,6 @@
 #include "dsn/bridge/standin/regles/ReglesDsn.h"
 
+#include "foundation/checks/CleLuhn.h"
 #include "foundation/checks/NumeroSecu.h"
 
 #include <QDate>
@@ -17,22 +18,6 @@ bool QueDesChiffres(const QString& Texte)
     return true;
 }
 
-// Every second digit from the right doubled (less 9 above 9), all summed.
-int SommeLuhn(const QString& Chiffres)
-{
-    int somme = 0;
-    for (qsizetype i = 0; i < Chiffres.size(); ++i) {
-        int c = Chiffres[Chiffres.size() - 1 - i].unicode() - u'0';
-        if (i % 2 == 1) {
-            c *= 2;
-            if (c > 9)
-                c -= 9;
-        }
-        somme += c;
-    }
-    return somme;
-}
-
 QString Cite(const QString& Valeur)
 {
     return QStringLiteral("« %1 »").arg(Valeur);
@@ -44,7 +29,7 @@ QString ReglesDsn::ErreurSiren(const QString& Siren)
 {
     if (Siren.size() != 9 || !QueDesChiffres(Siren))
         return QStringLiteral("le SIREN %1 n'a pas neuf chiffres").arg(Cite(Siren));
-    if (SommeLuhn(Siren) % 10 != 0)
+    if (TCleLuhn::Somme(Siren) % 10 != 0)
         return QStringLiteral("la clé du SIREN %1 est fausse").arg(Cite(Siren));
     return {};
 }
@@ -53,7 +38,7 @@ QString ReglesDsn::ErreurSiret(const QString& Siret)
 {
     if (Siret.size() != 14 || !QueDesChiffres(Siret))
         return QStringLiteral("le SIRET %1 n'a pas quatorze chiffres").arg(Cite(Siret));
-    bool juste = SommeLuhn(Siret) % 10 == 0;
+    bool juste = TCleLuhn::Somme(Siret) % 10 == 0;
     if (Siret.startsWith(u"356000000")) {
         int somme = 0;
         for (const QChar c : Siret)

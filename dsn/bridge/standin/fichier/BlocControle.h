@@ -1,0 +1,28 @@
+#pragma once
+// One occurrence of a DSN block as the component writes it and its controls
+// check it: the generation builds the tree of a stored declaration from its
+// rows, the file's control reads it back from the lines, and both hand it to
+// the same rules, so that a declaration and its file give the same findings.
+
+#include <QMap>
+#include <QString>
+
+#include <vector>
+
+// Its values by rubric ("S21.G00.30.001"), in rising order, an absent rubric
+// having no entry; the id of the stored record the block comes from (0 for
+// a file or a block of the sending); for a file, the line (from 0) of the
+// block and of each rubric; the blocks under it.
+struct TBlocControle
+{
+    QString Bloc;
+    qint64 CibleId = 0;
+    QMap<QString, QString> Valeurs;
+    int Ligne = -1;
+    QMap<QString, int> Lignes;
+    std::vector<TBlocControle> Enfants;
+
+    QString Valeur(const QString& Rubrique) const { return Valeurs.value(Rubrique).trimmed(); }
+    // The line of a rubric, else of the block.
+    int LigneDe(const QString& Rubrique) const { return Lignes.value(Rubrique, Ligne); }
+};
