@@ -27,6 +27,13 @@ struct TFauteAccord
     bool DansLeFichier = true;
 };
 
+// Named by its case: gtest would otherwise print the struct's raw bytes,
+// padding included.
+void PrintTo(const TFauteAccord& f, std::ostream* os)
+{
+    *os << f.Nom;
+}
+
 const char* const PremierSalarie = "SELECT MIN(DS_ID) FROM DECLARATION_SALARIE WHERE DSN_ID = %1";
 const char* const LieuNomme = "SELECT MIN(LT_ID) FROM DECLARATION_CONTRAT WHERE DSN_ID = %1 AND LT_ID <> 0";
 

@@ -309,6 +309,13 @@ struct TCasDeclaration
     bool Conforme = true;
 };
 
+// Named by its case: gtest would otherwise print the struct's raw bytes,
+// padding included.
+void PrintTo(const TCasDeclaration& c, std::ostream* os)
+{
+    *os << c.Nom;
+}
+
 // The declared bonuses and contributions: neither they nor what they hang
 // under (base, contract) left out.
 const char* const PrimesDeclarees =
