@@ -53,9 +53,10 @@ TEST_F(MariaDbFacadeDsnOperations, ComptesDuControleSelonLaBase)
     ASSERT_EQ(d.DsnIds.size(), 1);
     const qint64 dsn = d.DsnIds[0];
     // The builder's declaration is clean: one NIR with a wrong key.
-    E.Sql(12, QStringLiteral("UPDATE DECLARATION_SALARIE SET DS_NIR = '185057505600100' WHERE DSN_ID = %1 ORDER BY "
-                             "DS_ID LIMIT 1")
-                  .arg(dsn));
+    E.Sql(12,
+          QStringLiteral("UPDATE DECLARATION_SALARIE SET DS_NIR = '185057505600100' WHERE DSN_ID = %1 ORDER BY "
+                         "DS_ID LIMIT 1")
+              .arg(dsn));
     qint64 erreurs = -1, averts = -1;
     E.Facade->ObtenirResultCtrl(E.Schema(12), TFacadeDsnEssai::CodeDossier, "202403", 12, dsn, erreurs, averts);
     const auto compter = [&](int Type) {
