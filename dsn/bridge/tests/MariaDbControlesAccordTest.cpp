@@ -6,7 +6,7 @@
 #include "dsn/bridge/standin/controle/ControleurDsn.h"
 #include "dsn/bridge/standin/fichier/ControleurFichierDsn.h"
 #include "dsn/bridge/standin/fichier/GenerateurFichierDsn.h"
-#include "dsn/bridge/tests/DeclarationDsnEssai.h"
+#include "testsupport/dsn/DeclarationDsnEssai.h"
 #include "dsn/bridge/tests/FichierDsnLuEssai.h"
 
 #include <QTemporaryDir>

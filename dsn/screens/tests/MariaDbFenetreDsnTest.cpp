@@ -344,10 +344,13 @@ TEST_F(MariaDbFenetreDsn, SearchWalksTheEmployeeNodes)
         // The employee selected after the key, -1: the node stays.
         int Salarie;
     };
+    // The third employee's code with the separator after it: found in his
+    // node only.
+    const QString code = salaries[2].section(QStringLiteral(" - "), 0, 0) + QStringLiteral(" -");
     const Cas cas[] = {
         {"texte vide: rien", "", Qt::Key_Return, -1},
-        {"code, vers le bas", salaries[2].left(6), Qt::Key_Return, 2},
-        {"même texte, suivant: rien d'autre", salaries[2].left(6), Qt::Key_Down, -1},
+        {"code, vers le bas", code, Qt::Key_Return, 2},
+        {"même texte, suivant: rien d'autre", code, Qt::Key_Down, -1},
         {"nom en minuscules", "petit", Qt::Key_Down, 0},
         {"suivant", "petit", Qt::Key_Down, 1},
         {"précédent", "petit", Qt::Key_Up, 0},

@@ -361,7 +361,13 @@ private:
             return QStringLiteral("%1").arg(Rang + 1, 2, 10, QLatin1Char('0'));
         if (classe == u"Salarie" && nom == u"Code")
             return QStringLiteral("S%1").arg(Rang + 1, 5, 10, QLatin1Char('0'));
-        return QStringLiteral("%1 %2").arg(nom).arg(FHasard.bounded(1000));
+        const quint32 tirage = FHasard.bounded(1000);
+        // An employee keeps his names from one month to the next, as he
+        // keeps his NIR: they follow his rank (the draw is still made, so
+        // that the values after it stay those of the same seed).
+        if (classe == u"DeclarationSalarie")
+            return QStringLiteral("%1 %2").arg(nom).arg(Rang + 1);
+        return QStringLiteral("%1 %2").arg(nom).arg(tirage);
     }
 
     TAccesDonneesDsn& FAcces;
