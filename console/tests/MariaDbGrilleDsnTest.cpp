@@ -8,8 +8,8 @@
 // Then the same panel on the demo's first file, through the console's
 // facade over the stand-in component and its document store: the demo's
 // rows and filed files, the state change that moves a DSN's files, the
-// saving of the newest file and the deletions that lower the period's
-// count.
+// saving of the newest file, the deletions that lower the period's count,
+// and a deposited DSN's return reports in their window.
 #include "clientbridge/standin/annuaire/NoeudsGed.h"
 #include "console/base/InstallationBases.h"
 #include "console/fenetres/FormModifEtatDecl.h"
@@ -17,6 +17,8 @@
 #include "console/fenetres/ModeleGrilleDSN.h"
 #include "console/fenetres/PanneauDSN.h"
 #include "dsn/bridge/facade/GestionDsnCom.h"
+#include "dsn/screens/ecrans/EcransDsnFenetres.h"
+#include "dsn/screens/retours/FormLectureCRMs.h"
 #include "console/gestion/GestionRestauration.h"
 #include "console/orsa/EcransDsn.h"
 #include "console/tests/CapturesFenetres.h"
@@ -39,8 +41,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1130,6 +1134,55 @@ TEST_F(MariaDbGrilleDsnDemo, DeletionRefusedKeptOrDoneLowersTheCount)
     EXPECT_TRUE(QString::fromUtf8(f.readAll())
                     .contains(u"TFrameZovivivazudDossier.ActionSupprimerDSNExecute(): Echec de suppression (Le "
                               "module DSN a refusé.)"_s));
+}
+
+TEST_F(MariaDbGrilleDsnDemo, ReturnReportsOfADepositedDsnInTheirWindow)
+{
+    TEcransDsnFenetres ecrans;
+    TEcransDsn::Enregistrer(&ecrans);
+    EXPECT_EQ(TEcransDsn::Ecrans().RecupererTypeCRNature(u"71"_s), TTypeCR::tcrAA);
+    // A row of the grid whose DSN has reports filed.
+    const QStringList deposees = Sql(
+        u"SELECT DISTINCT c.VALEUR FROM `%1`.GED_CRITERE c JOIN `%1`.GED_DOCUMENT d ON d.DAA_ID = c.DAA_ID "
+        "WHERE d.ADR_CODE = 'DOS001' AND d.KEMOGED_ID = %2 AND c.CODE = 'DSN_ID' AND d.DOC_NOM LIKE 'Retour 71%'"_s.arg(
+            BaseAnnuaire, Noeud(NoeudsGed::RetoursCrm)));
+    ASSERT_FALSE(deposees.isEmpty());
+    TPanneauDSN& p = Panneau();
+    int ligne = -1;
+    for (int l = 0; l < p.Modele()->rowCount() && ligne < 0; ++l)
+        if (deposees.contains(QString::number(p.Modele()->Ligne(l).DsnId)))
+            ligne = l;
+    ASSERT_GE(ligne, 0) << deposees.join(u',').toStdString();
+    Choisir(ligne);
+    QStringList natures, etats;
+    QString titre, texteAA;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<TFormLectureCRMs*>(QApplication::activeModalWidget());
+        if (!f)
+            return;
+        titre = f->windowTitle();
+        const QAbstractItemModel& m = *f->Grille->model();
+        for (int l = 0; l < m.rowCount(); ++l) {
+            f->SelectionnerLigne(l);
+            natures << m.index(l, 0).data().toString();
+            auto* boite = f->AdvPanelCRM->findChild<QLineEdit*>(u"AdvEditNivAcceptEnvoi"_s);
+            etats << (boite && boite->isVisible() ? boite->text() : QString());
+            if (f->CRMCourant()->CodeNature() == u"71"_s)
+                texteAA = f->AdvPanelCRM->findChild<QPlainTextEdit*>()->toPlainText();
+        }
+        f->reject();
+    });
+    qeltest::MessagesCaptures messages;
+    p.Action(TMenuDSN::LectureCRMs)->trigger();
+    EXPECT_TRUE(messages.Messages.isEmpty()) << messages.Messages.join(u'\n').toStdString();
+    EXPECT_TRUE(titre.startsWith(u"DSN "_s)) << titre.toStdString();
+    // Sorted by nature; the URSSAF receipt (60) is not listed.
+    EXPECT_EQ(
+        natures,
+        (QStringList{u"Accusé d'enregistrement / Avis de rejet"_s, u"Certificat de conformité / Bilan d'anomalies"_s,
+                     u"AERs CDDU-D"_s, u"CR métier"_s, u"Compte-rendu métier"_s}));
+    EXPECT_EQ(etats, (QStringList{u"OK"_s, u"OK"_s, u"KO"_s, u"Anomalie"_s, u"OK"_s}));
+    EXPECT_TRUE(texteAA.contains(u"œuvres"_s)) << texteAA.toStdString();
 }
 
 } // namespace

@@ -6,10 +6,12 @@
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "demo/generateur/InsertionsDemo.h"
 #include "demo/generateur/PartieAnnuaireDemo.h"
+#include "demo/generateur/RetoursDsnDemo.h"
 #include "foundation/runtime/QELException.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -158,8 +160,47 @@ void ClasserBulletins(TClasseurDemo& Classeur, TQELConnexionMySQL& Cnx, const QS
         u"pdf"_s, Pdf({D.RaisonSociale, e.Nom, u"Bulletins de l'établissement - période %1"_s.arg(mois)}));
 }
 
+// The return reports of a deposited DSN: the XML reports of the portal
+// and the bodies, and a PDF report refused by the body, each published on
+// its own day of the period.
+void ClasserRetours(TClasseurDemo& Classeur, TQELConnexionMySQL& Cnx, const QString& Paie, const TDossierDemo& D,
+                    const QString& Id, const QString& Periode)
+{
+    TDsnRetourDemo dsn{Id, Periode, D.Siren, QString(), {}};
+    if (!D.Etablissements.empty())
+        dsn.SiretEmetteur = D.Siren + D.Etablissements.front().Nic;
+    for (const QStringList& s : Cnx.Lignes(
+             u"SELECT s.SAL_NIR, s.SAL_NOM, s.SAL_PRENOM, s.SAL_MATRICULE, c.CTT_ID, c.CTT_DATE_ENTREE "
+             "FROM `%1`.SALARIE s JOIN `%1`.CONTRAT c ON c.SAL_ID = s.SAL_ID ORDER BY c.CTT_ID LIMIT 2"_s.arg(Paie))) {
+        QString date = s.value(5);
+        date.remove(QRegularExpression(u"[^0-9]"_s));
+        dsn.Salaries.append({s.value(0), s.value(1), s.value(2), s.value(3), u"CTT%1"_s.arg(s.value(4)), date.left(8)});
+    }
+    QList<TRetourDemo> retours = TRetoursDsnDemo::Xml(dsn);
+    const QString mois = MoisAnnee(Periode);
+    retours.append({u"43"_s, u"KO"_s, u"PE-75"_s, QString(),
+                    Pdf({D.RaisonSociale, u"Attestation employeur rematérialisée - DSN %1"_s.arg(Id),
+                         u"Période %1 : dépôt refusé, attestation à refaire"_s.arg(mois)})});
+    int rang = 0;
+    for (const TRetourDemo& r : retours) {
+        const QString date = Periode + u"%1"_s.arg(10 + rang++) + u"093000"_s;
+        QList<std::pair<QString, QString>> criteres = {{NomsGed::CritereDsnId, Id},
+                                                       {NomsGed::CritereNature, r.Nature},
+                                                       {NomsGed::CritereStatut, r.Statut},
+                                                       {NomsGed::CritereDatePublication, date},
+                                                       {NomsGed::CritereDateProduction, date}};
+        if (!r.Caisse.isEmpty())
+            criteres.append({NomsGed::CritereCaisseId, r.Caisse});
+        if (!r.Delegataire.isEmpty())
+            criteres.append({NomsGed::CritereDelegation, r.Delegataire});
+        const bool pdf = r.Nature == u"43"_s;
+        Classeur.Classer(D.Code, NoeudRetours, u"Retour %1 DSN %2"_s.arg(r.Nature, Id), Periode, criteres,
+                         pdf ? u"pdf"_s : u"xml"_s, r.Xml);
+    }
+}
+
 // The latest DSN of the file: deposited ones (state 120) in the deposit
-// history with three return reports, the others waiting to be deposited.
+// history with their return reports, the others waiting to be deposited.
 void ClasserDsn(TClasseurDemo& Classeur, TQELConnexionMySQL& Cnx, const QString& Paie, const TDossierDemo& D)
 {
     const QList<QStringList> dsn =
@@ -178,31 +219,7 @@ void ClasserDsn(TClasseurDemo& Classeur, TQELConnexionMySQL& Cnx, const QString&
             u"dsn"_s, contenu);
         if (!deposee)
             continue;
-        // Accepted by the portal, then by the URSSAF, through a delegate.
-        const struct
-        {
-            QString Nature, Statut, Caisse, Delegataire;
-        } retours[] = {{u"10"_s, u"OK"_s, QString(), QString()},
-                       {u"11"_s, u"OK"_s, QString(), QString()},
-                       {u"60"_s, u"ANO"_s, u"URSSAF-69"_s, u"DELEG-01"_s}};
-        int rang = 0;
-        for (const auto& r : retours) {
-            const QString date = periode + u"%1"_s.arg(10 + rang++) + u"093000"_s;
-            QList<std::pair<QString, QString>> criteres = {{NomsGed::CritereDsnId, id},
-                                                           {NomsGed::CritereNature, r.Nature},
-                                                           {NomsGed::CritereStatut, r.Statut},
-                                                           {NomsGed::CritereDatePublication, date},
-                                                           {NomsGed::CritereDateProduction, date}};
-            if (!r.Caisse.isEmpty())
-                criteres.append({NomsGed::CritereCaisseId, r.Caisse});
-            if (!r.Delegataire.isEmpty())
-                criteres.append({NomsGed::CritereDelegation, r.Delegataire});
-            Classeur.Classer(
-                D.Code, NoeudRetours, u"Retour %1 DSN %2"_s.arg(r.Nature, id), periode, criteres, u"xml"_s,
-                u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<retour dsn=\"%1\" nature=\"%2\" statut=\"%3\"/>\n"_s
-                    .arg(id, r.Nature, r.Statut)
-                    .toUtf8());
-        }
+        ClasserRetours(Classeur, Cnx, Paie, D, id, periode);
     }
 }
 

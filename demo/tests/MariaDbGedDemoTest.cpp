@@ -188,13 +188,13 @@ TEST_F(MariaDbGedDemo, RecherchesDeLaConsole)
             .value(0);
     ASSERT_FALSE(dsn.isEmpty());
     const QStringList retours = Chercher(ged, {{u"DSN_ID"_s, dsn}}, noeudRetours);
-    ASSERT_EQ(retours.size(), 3);
+    ASSERT_EQ(retours.size(), 6);
     QStringList natures;
     for (const QString& id : retours)
         for (const auto& c : ged.RecupererCriteresDocument(id.toInt()))
             if (c->Code() == u"NATURE")
                 natures << c->Valeur();
-    EXPECT_EQ(natures, (QStringList{u"10"_s, u"11"_s, u"60"_s}));
+    EXPECT_EQ(natures, (QStringList{u"10"_s, u"11"_s, u"51"_s, u"60"_s, u"71"_s, u"43"_s}));
     const QStringList fichiersDsn = Chercher(ged, {{u"DSN_ID"_s, dsn}}, noeudHisto);
     ASSERT_EQ(fichiersDsn.size(), 1);
     const QString copie = ged.TrouverDocument(fichiersDsn.first().toInt());

@@ -2,24 +2,26 @@
 
 #include "console/serveur/QELPaieDatabase.h"
 #include "dsn/screens/import/FormImportDSN.h"
+#include "dsn/screens/retours/FormLectureCRMs.h"
+#include "dsn/screens/retours/LectureNE.h"
 
 TEcransDsnFenetres::TEcransDsnFenetres() = default;
 TEcransDsnFenetres::~TEcransDsnFenetres() = default;
 
 TEtatEnvoiDeclaration TEcransDsnFenetres::RecupererEtatEnvoi(const QString& Cle)
 {
-    return TEcransDsn::SansModule().RecupererEtatEnvoi(Cle);
+    return TLectureNE::RecupererEtatEnvoi(Cle);
 }
 
 TTypeCR TEcransDsnFenetres::RecupererTypeCRNature(const QString& Nature)
 {
-    return TEcransDsn::SansModule().RecupererTypeCRNature(Nature);
+    return TLectureNE::RecupererTypeCRNature(Nature);
 }
 
 void TEcransDsnFenetres::AfficherLectureCRMs(QWidget* Proprietaire, const QString& CodeDossier, qint64 IdDsd,
                                              const QString& LibDetailDsn)
 {
-    TEcransDsn::SansModule().AfficherLectureCRMs(Proprietaire, CodeDossier, IdDsd, LibDetailDsn);
+    TLectureCRMs(Proprietaire, LibDetailDsn, static_cast<int>(IdDsd), CodeDossier).Afficher();
 }
 
 TFormImportDSN& TEcransDsnFenetres::FormImportDSN()

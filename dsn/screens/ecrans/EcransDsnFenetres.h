@@ -1,7 +1,8 @@
 #pragma once
 // The DSN screens as the console asks for them (IEcransDsn): the DSN file
-// import dialog, made on first use and shown again for each client file.
-// The return reports keep the console's headless answers for now.
+// import dialog, made on first use and shown again for each client file;
+// the return reports' kinds and states from the readers' tables, and their
+// window for one DSN tracking row.
 // Registered by the console at start-up, released before the application.
 
 #include "console/orsa/EcransDsn.h"

@@ -1,7 +1,7 @@
 // The DSN screens as the console reaches them once registered: the import
 // dialog opened modally on the period handed in (the month before it, in
-// French) and closed by "Fermer" with Cancel; the report members keep the
-// console's answers.
+// French) and closed by "Fermer" with Cancel; the return reports' states
+// and kinds from the readers' tables.
 #include "dsn/screens/ecrans/EcransDsnFenetres.h"
 #include "dsn/screens/import/FormImportDSN.h"
 
@@ -48,7 +48,9 @@ TEST(EcransDsnFenetres, LeDialogueDImportSOuvreSurLeMoisDAvant)
         EXPECT_EQ(texte, c.Texte);
     }
     EXPECT_EQ(TEcransDsn::Ecrans().RecupererEtatEnvoi(u"ko"_s), TEcransDsn::EtatEnvoi(u"KO"_s));
-    EXPECT_EQ(TEcransDsn::Ecrans().RecupererTypeCRNature(u"10"_s), TTypeCR::tcrAucun);
+    EXPECT_EQ(TEcransDsn::Ecrans().RecupererTypeCRNature(u"10"_s), TTypeCR::tcrDSN);
+    EXPECT_EQ(TEcransDsn::Ecrans().RecupererTypeCRNature(u"71"_s), TTypeCR::tcrAA);
+    EXPECT_EQ(TEcransDsn::Ecrans().RecupererTypeCRNature(u"60"_s), TTypeCR::tcrAucun);
 }
 
 } // namespace
