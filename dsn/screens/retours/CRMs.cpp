@@ -52,8 +52,9 @@ QString TCRM_XML<TFrame>::MessageDe(const std::exception& E)
 }
 
 template <class TFrame>
-void TCRM_XML<TFrame>::RemplirMemo(TFrameCRM_XML& Frame) const
+void TCRM_XML<TFrame>::RemplirEtatEtMemo(TFrameCRM_XML& Frame) const
 {
+    TFrameCRM::AfficherEtat(Frame.AdvEditNivAcceptEnvoi, FEtatEnvoi);
     if (!this->FMessageErreur.isEmpty())
         Frame.MemoCR->setPlainText(this->FMessageErreur);
     else if (!FTexteCR.trimmed().isEmpty())
@@ -74,35 +75,28 @@ void TCRM_XML_Dsn::LireCR()
 
 void TCRM_XML_Dsn::RemplirFrame(TFrameCRM_XML_Dsn& Frame)
 {
-    TFrameCRM::AfficherEtat(Frame.AdvEditNivAcceptEnvoi, FEtatEnvoi);
+    RemplirEtatEtMemo(Frame);
     TFrameCRM::AfficherEtat(Frame.AdvEditNivAcceptDecl, FEstCharge ? FEtatDecla : TEtatEnvoiDeclaration());
-    RemplirMemo(Frame);
 }
 
 void TCRM_XML_OC::LireCR()
 {
-    const TLectureNE_OC lecteur(FCRMDoc.NomFichier);
-    FEtatEnvoi = FCRMDoc.Statut;
-    FTexteCR = lecteur.Serialize();
+    LireTexte<TLectureNE_OC>();
 }
 
 void TCRM_XML_OC::RemplirFrame(TFrameCRM_XML_OC& Frame)
 {
-    TFrameCRM::AfficherEtat(Frame.AdvEditNivAcceptEnvoi, FEtatEnvoi);
-    RemplirMemo(Frame);
+    RemplirEtatEtMemo(Frame);
 }
 
 void TCRM_XML_AA::LireCR()
 {
-    const TLectureNE_AA lecteur(FCRMDoc.NomFichier);
-    FEtatEnvoi = FCRMDoc.Statut;
-    FTexteCR = lecteur.Serialize();
+    LireTexte<TLectureNE_AA>();
 }
 
 void TCRM_XML_AA::RemplirFrame(TFrameCRM_XML_AA& Frame)
 {
-    TFrameCRM::AfficherEtat(Frame.AdvEditNivAcceptEnvoi, FEtatEnvoi);
-    RemplirMemo(Frame);
+    RemplirEtatEtMemo(Frame);
 }
 
 bool TCRM_PDF::Charger()

@@ -122,7 +122,15 @@ public:
 protected:
     virtual void LireCR() = 0;
     static QString MessageDe(const std::exception& E);
-    void RemplirMemo(TFrameCRM_XML& Frame) const;
+    // The send-state box, then the text (or the read's failure).
+    void RemplirEtatEtMemo(TFrameCRM_XML& Frame) const;
+    // The state from the document store, the text from the file.
+    template <class TLecteur>
+    void LireTexte()
+    {
+        FEtatEnvoi = this->FCRMDoc.Statut;
+        FTexteCR = TLecteur(this->FCRMDoc.NomFichier).Serialize();
+    }
 
     TEtatEnvoiDeclaration FEtatEnvoi;
     bool FEstCharge = false;
