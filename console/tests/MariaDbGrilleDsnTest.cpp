@@ -1141,19 +1141,18 @@ TEST_F(MariaDbGrilleDsnDemo, ReturnReportsOfADepositedDsnInTheirWindow)
     TEcransDsnFenetres ecrans;
     TEcransDsn::Enregistrer(&ecrans);
     EXPECT_EQ(TEcransDsn::Ecrans().RecupererTypeCRNature(u"71"_s), TTypeCR::tcrAA);
-    // A row of the grid whose DSN has reports filed.
+    // A deposited DSN with reports filed.
     const QStringList deposees = Sql(
         u"SELECT DISTINCT c.VALEUR FROM `%1`.GED_CRITERE c JOIN `%1`.GED_DOCUMENT d ON d.DAA_ID = c.DAA_ID "
         "WHERE d.ADR_CODE = 'DOS001' AND d.KEMOGED_ID = %2 AND c.CODE = 'DSN_ID' AND d.DOC_NOM LIKE 'Retour 71%'"_s.arg(
             BaseAnnuaire, Noeud(NoeudsGed::RetoursCrm)));
     ASSERT_FALSE(deposees.isEmpty());
-    TPanneauDSN& p = Panneau();
-    int ligne = -1;
-    for (int l = 0; l < p.Modele()->rowCount() && ligne < 0; ++l)
-        if (deposees.contains(QString::number(p.Modele()->Ligne(l).DsnId)))
-            ligne = l;
-    ASSERT_GE(ligne, 0) << deposees.join(u',').toStdString();
-    Choisir(ligne);
+    // Its tracking row lies in a closed month, out of the panel's grid: the
+    // window is opened as the panel's command opens it.
+    const QString dsd =
+        Sql(u"SELECT DSD_ID FROM `%1`.donnees_zovivivazud_dsn WHERE DSN_ID = %2"_s.arg(BasePaie, deposees.first()))
+            .value(0);
+    ASSERT_FALSE(dsd.isEmpty());
     QStringList natures, etats;
     QString titre, texteAA;
     QTimer::singleShot(0, [&] {
@@ -1173,7 +1172,7 @@ TEST_F(MariaDbGrilleDsnDemo, ReturnReportsOfADepositedDsnInTheirWindow)
         f->reject();
     });
     qeltest::MessagesCaptures messages;
-    p.Action(TMenuDSN::LectureCRMs)->trigger();
+    TEcransDsn::Ecrans().AfficherLectureCRMs(&Panneau(), u"DOS001"_s, dsd.toLongLong(), u"Siège"_s);
     EXPECT_TRUE(messages.Messages.isEmpty()) << messages.Messages.join(u'\n').toStdString();
     EXPECT_TRUE(titre.startsWith(u"DSN "_s)) << titre.toStdString();
     // Sorted by nature; the URSSAF receipt (60) is not listed.
