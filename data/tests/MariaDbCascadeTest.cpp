@@ -8,9 +8,9 @@
 #include "data/tables/QELTable.h"
 #include "data/tests/BaseMariaDbTest.h"
 #include "testsupport/ClientMariaDb.h"
+#include "testsupport/JournalGeneralMariaDb.h"
 
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace qeltest;
@@ -110,26 +110,22 @@ TEST_F(MariaDbCascades, DeletingATopKeyRemovesTheDeepestRowsFirstByTwoHundredKey
     EXPECT_EQ(Etat().section(u'\n', 0, 0), QStringLiteral("S1,S2\t451:101476\t462:S1,S2"));
     const QString connexion = IdConnexion();
     ASSERT_FALSE(connexion.isEmpty());
-    Client(QStringLiteral("SET GLOBAL log_output = 'TABLE'; SET GLOBAL general_log = 'ON'"));
-    // Whatever happens, the log goes off again for the other tests.
-    const auto journal = qScopeGuard([this] { Client(QStringLiteral("SET GLOBAL general_log = 'OFF'")); });
+    // Only this run's statements of the engine's own connection count.
+    const qeltest::JournalGeneralMariaDb journal(Serveur);
 
     Salarie(QStringLiteral("S1"))->Delete();
     EXPECT_EQ(Etat().section(u'\n', 0, 0), QStringLiteral("S2\t1:1\t2:S2"));
     EXPECT_FALSE(Db->BlocTransactionnelActif());
 
-    const QStringList suppressions =
-        Client(QStringLiteral("SELECT REPLACE(CONVERT(argument USING utf8mb4), '\\n', ' ') FROM mysql.general_log"
-                              " WHERE thread_id = %1 AND command_type = 'Query' AND argument LIKE 'DELETE%'")
-                   .arg(connexion))
-            .split(u'\n', Qt::SkipEmptyParts);
+    const QStringList suppressions = journal.Instructions({connexion}, QStringLiteral("argument LIKE 'DELETE%'"));
     // Each delete's keys: one parenthesised group each. The engine sends a
     // block's statements together: one logged query may hold several.
     QStringList vues;
     for (const QString& requetes : suppressions)
         for (const QString& requete :
              requetes.split(QRegularExpression(QStringLiteral("(?=DELETE FROM)")), Qt::SkipEmptyParts))
-            vues << requete.section(u' ', 0, 2) + u' ' + QString::number(requete.count(QStringLiteral("CODE_SAL=")));
+            vues << requete.simplified().section(u' ', 0, 2) + u' '
+                    + QString::number(requete.count(QStringLiteral("CODE_SAL=")));
     EXPECT_EQ(vues,
               (QStringList{"DELETE FROM AVENANTS 200", "DELETE FROM AVENANTS 200", "DELETE FROM AVENANTS 50",
                            "DELETE FROM CONTRATS 1", "DELETE FROM SALARIES 1"}))

@@ -11,6 +11,7 @@
 #include "reports/tests/OutilsPDF.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
 #include "testsupport/ClientMariaDb.h"
+#include "testsupport/JournalGeneralMariaDb.h"
 #include "testsupport/MariaDbTestServer.h"
 #include "testsupport/MessagesCaptures.h"
 #include "ui/fiches/ChoixEnreg.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QProcessEnvironment>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -667,12 +667,8 @@ TEST_F(MariaDbSaisie, VeqtoolEcritLesValeursTapees)
 // The names of a choice list reach no statement unless the base has them.
 TEST_F(MariaDbSaisie, ListeDeChoixAuxNomsInconnus)
 {
-    const auto client = [this](const QString& Sql) {
-        qeltest::SortieClientMariaDb(Serveur, NomBase, {QStringLiteral("-e"), Sql});
-    };
-    client(QStringLiteral("SET GLOBAL log_output = 'TABLE'; SET GLOBAL general_log = 'ON'"));
-    const auto journal = qScopeGuard([&] { client(QStringLiteral("SET GLOBAL general_log = 'OFF'")); });
-    const QString debut = qeltest::LignesClientMariaDb(Serveur, QStringLiteral("SELECT NOW(6)")).value(0);
+    const qeltest::JournalGeneralMariaDb journal(Serveur);
+    const QString& debut = journal.Debut();
     VerifierNomsInconnus();
     EXPECT_EQ(NbRequetes(debut, QStringLiteral("DROP TABLE U")), 0);
     EXPECT_EQ(NbRequetes(debut, QStringLiteral("NOM2")), 0);
