@@ -48,6 +48,27 @@ QHash<QString, std::function<QWidget*()>>& Fiches()
     return f;
 }
 
+// A window shown beside a designer (a tool, a non-modal wizard) is lent to
+// it: as its child it shares its modality (a modal designer, as the console
+// opens it, blocks every window without a parent) and stays above it. It
+// goes back to the process before the designer goes (Rendre).
+void Preter(QWidget& Fenetre, TFormEdition& F)
+{
+    if (Fenetre.parentWidget() == &F)
+        return;
+    const Qt::WindowFlags drapeaux = Fenetre.windowFlags();
+    const QPoint position = Fenetre.pos();
+    Fenetre.setParent(&F, drapeaux);
+    Fenetre.move(position);
+}
+
+void Rendre(QWidget& Fenetre)
+{
+    const Qt::WindowFlags drapeaux = Fenetre.windowFlags();
+    Fenetre.hide();
+    Fenetre.setParent(nullptr, drapeaux);
+}
+
 template <class TFiche>
 void Nommer(const char* Nom, TOuvreurAssistant Ouvreur)
 {
@@ -75,7 +96,9 @@ void NonModal(const char* Nom)
     Nommer<TFiche>(Nom, [](TFormEdition& F, TCComposant* C) {
         if (!dynamic_cast<TClasse*>(C))
             return false;
-        Obtenir<TFiche>().Afficher(F, C);
+        TFiche& f = Obtenir<TFiche>();
+        Preter(f, F);
+        f.Afficher(F, C);
         return true;
     });
 }
@@ -83,8 +106,9 @@ void NonModal(const char* Nom)
 template <class TFiche>
 void Outil(const char* Nom, const char* Masquer)
 {
-    Nommer<TFiche>(Nom, [](TFormEdition&, TCComposant*) {
+    Nommer<TFiche>(Nom, [](TFormEdition& F, TCComposant*) {
         TFiche& f = Obtenir<TFiche>();
+        Preter(f, F);
         f.show();
         f.raise();
         return true;
@@ -130,10 +154,15 @@ void Enregistrer()
     Outil<TFormAssistantAlignement>("TFormAlignement", NomsMasquer[1]);
     Fiches().insert(QStringLiteral("TFormOrientation"),
                     [] { return static_cast<QWidget*>(Instance<TFormOrientation>()); });
-    CrochetsEdition().CreerOutils = [](TFormEdition&) {
+    CrochetsEdition().CreerOutils = [](TFormEdition& F) {
         Obtenir<TFormOptions>();
-        Obtenir<TFormAssistantAlignement>();
-        Obtenir<TFormBoiteAOutils>();
+        Preter(Obtenir<TFormAssistantAlignement>(), F);
+        Preter(Obtenir<TFormBoiteAOutils>(), F);
+    };
+    CrochetsEdition().RendreFenetres = [](TFormEdition& F) {
+        for (const auto& fiche : Fiches())
+            if (QWidget* w = fiche(); w && w->parentWidget() == &F)
+                Rendre(*w);
     };
     CrochetsEdition().Orientation = [](TFormEdition& F) {
         TFormOrientation& o = Obtenir<TFormOrientation>();
@@ -149,6 +178,7 @@ void Retirer()
         AssistantsEdition::Enregistrer(QLatin1String(n), {});
     CrochetsEdition().Orientation = {};
     CrochetsEdition().CreerOutils = {};
+    CrochetsEdition().RendreFenetres = {};
 }
 
 QStringList Noms()

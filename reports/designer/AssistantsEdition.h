@@ -46,6 +46,9 @@ struct TCrochetsEdition
     // alignment tool and the toolbox, made hidden with a designer window,
     // once for the process, before the window reads the options.
     std::function<void(TFormEdition&)> CreerOutils;
+    // A designer window about to go: the process-wide windows lent to it
+    // (its tools, its non-modal wizards) are given back.
+    std::function<void(TFormEdition&)> RendreFenetres;
 };
 
 // The process-wide hooks.

@@ -157,6 +157,8 @@ TFormEdition::TFormEdition(QWidget* Parent) : TCFenetre(Parent)
 
 TFormEdition::~TFormEdition()
 {
+    if (CrochetsEdition().RendreFenetres)
+        CrochetsEdition().RendreFenetres(*this);
     if (Courant == this)
         Courant = nullptr;
     Canevas()->removeEventFilter(this);
@@ -366,7 +368,7 @@ void TFormEdition::CreerMenus()
 {
     const auto menu = [this](const char* Nom) {
         auto* m = new QMenu(this);
-        m->setObjectName(QString::fromLatin1(Nom));
+        m->setObjectName(QString::fromUtf8(Nom));
         return m;
     };
     const auto item = [this](QMenu* M, const char* Legende, std::function<void()> Effet) {
@@ -519,11 +521,23 @@ void TFormEdition::CreerRuban()
         for (const char* l : Legendes) {
             const QString legende = QString::fromUtf8(l);
             if (legende.startsWith(u'>')) {
-                // A drop-down button over the menu of that name.
+                // A split button over the menu of that name: its arrow opens
+                // the menu, its body runs the menu's first command.
+                QMenu* m = Menu(legende.mid(1));
+                Q_ASSERT(m);
                 auto* a = new QAction(legende.mid(1), g);
+                connect(a, &QAction::triggered, this, [m] {
+                    for (QAction* premiere : m->actions())
+                        if (premiere->isVisible() && !premiere->isSeparator()) {
+                            if (premiere->isEnabled())
+                                premiere->trigger();
+                            return;
+                        }
+                });
                 TQELMenuBouton* b = g->AjouterBouton(a);
-                b->SetDropDownMenu(Menu(legende.mid(1)));
+                b->SetDropDownMenu(m);
                 b->SetStyleBouton(TQELMenuBouton::bsSplitButton);
+                b->SetActionDeZone(true);
                 continue;
             }
             if (QAction* a = Action(legende))

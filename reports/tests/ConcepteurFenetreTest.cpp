@@ -77,9 +77,9 @@ TEST_F(ConcepteurFenetre, SansModeleLeFichierOffreNouveauOuvrirEtQuitter)
         if (a->isVisible() && a->isEnabled())
             items << a->text();
     EXPECT_EQ(items, QStringList({QStringLiteral("&Fond de page"), QStringLiteral("&Etat de détail")}));
-    // A click on the button opens them.
+    // A click on the button's arrow opens them.
     ASSERT_TRUE(nouveau->isVisible());
-    QTest::mouseClick(nouveau, Qt::LeftButton);
+    QTest::mouseClick(nouveau, Qt::LeftButton, {}, QPoint(nouveau->width() / 2, nouveau->height() - 3));
     EXPECT_TRUE(nouveau->DropDownMenu()->isVisible());
     nouveau->DropDownMenu()->hide();
     nouveau->DropDownMenu()->actions().at(1)->trigger();
