@@ -195,13 +195,22 @@ QString TPersonnalisationDocuments::CheminCopieBulletin() const
 
 void TPersonnalisationDocuments::Copier(const QString& Source, const QString& Destination)
 {
-    QFile::remove(Destination);
-    QFile source(Source);
-    if (!source.copy(Destination))
+    // A model the installation did not ship is the user's to mend: say
+    // which file and where, rather than the system's copy error.
+    const QFileInfo source(Source);
+    if (!source.isFile())
         throw EQELException(Fonction + QStringLiteral(".Copier()"),
-                            QStringLiteral("Impossible de copier %1 vers %2 : %3")
-                                .arg(QDir::toNativeSeparators(Source), QDir::toNativeSeparators(Destination),
-                                     source.errorString()));
+                            QStringLiteral("Le modèle « %1 » est introuvable dans le dossier des états « %2 ». "
+                                           "Réinstallez les modèles de documents du programme dans ce dossier, ou "
+                                           "demandez-les à votre administrateur.")
+                                .arg(source.fileName(), QDir::toNativeSeparators(source.absolutePath())));
+    QFile::remove(Destination);
+    QFile fichier(Source);
+    if (!fichier.copy(Destination))
+        throw EQELException(
+            Fonction + QStringLiteral(".Copier()"),
+            QStringLiteral("Impossible de copier %1 vers %2 : %3")
+                .arg(QDir::toNativeSeparators(Source), QDir::toNativeSeparators(Destination), fichier.errorString()));
 }
 
 void TPersonnalisationDocuments::Sauver(const QString& Identifiant, const QString& Chemin)
