@@ -2,12 +2,16 @@
 
 #include "foundation/archive/QELZip.h"
 #include "foundation/files/QelGestionFichier.h"
+#include "foundation/log/QelAttente.h"
 #include "foundation/runtime/SysUtils.h"
 #include "reports/engine/UtilitairesEditeur.h"
 #include "reports/printers/ErreurMoteurImpression.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -21,11 +25,19 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <vector>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
 int DelaiConversion = 120000;
+qint64 TailleMaxCache = 256LL * 1024 * 1024;
 
 [[noreturn]] void Echec(const QString& Texte)
 {
@@ -84,16 +96,67 @@ void PreparerProfil(const QString& Profil)
         Echec(QStringLiteral("Profil LibreOffice impossible à préparer : \"%1\"").arg(chemin));
 }
 
-QString Convertir(const QFileInfo& Document, const QString& Cible)
+// Polls Fait every 50 ms until it holds, the wait window kept alive (its
+// bar shows the time spent against the limit): false when the user
+// cancelled or the deadline passed, Annule telling which.
+bool Attendre(IProgressionAttente& P, const QDeadlineTimer& Fin, const QElapsedTimer& Debut,
+              const std::function<bool()>& Fait, bool& Annule)
 {
-    const QString soffice = Soffice();
-    if (soffice.isEmpty())
-        Echec(TConversionOffice::TexteIndisponible(Document.filePath()));
+    while (!Fait()) {
+        P.SetPosition(static_cast<int>(Debut.elapsed() / 1000));
+        if (P.ValeurBoutonAnnuler()) {
+            Annule = true;
+            return false;
+        }
+        if (Fin.hasExpired())
+            return false;
+    }
+    return true;
+}
+
+// soffice is a launcher that starts the office process: both run in a
+// process group of their own, which goes whole on timeout or cancel.
+class TProcessusLibreOffice
+{
+public:
+    TProcessusLibreOffice()
+    {
+        FProcessus.setProcessChannelMode(QProcess::MergedChannels);
+        FProcessus.setChildProcessModifier([] { ::setpgid(0, 0); });
+    }
+    ~TProcessusLibreOffice() { Arreter(); }
+    QProcess& Processus() { return FProcessus; }
+    void Arreter()
+    {
+        const qint64 pid = FProcessus.processId();
+        if (pid > 0)
+            ::kill(-static_cast<pid_t>(pid), SIGKILL);
+        if (FProcessus.state() != QProcess::NotRunning) {
+            FProcessus.kill();
+            FProcessus.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess FProcessus;
+};
+
+QString ConvertirSousAttente(const QFileInfo& Document, const QString& Cible, const QString& Soffice,
+                             IProgressionAttente& P)
+{
+    QElapsedTimer debut;
+    debut.start();
+    const QDeadlineTimer fin(DelaiConversion);
+    bool annule = false;
+    const auto arret = [&](const QString& Raison) {
+        Echec(annule ? QStringLiteral("Conversion de \"%1\" annulée").arg(Document.filePath()) : Raison);
+    };
     const QString profil = QDir(RepertoireTemporaire()).filePath(QStringLiteral("ProfilLibreOffice"));
     QLockFile verrou(profil + QStringLiteral(".lock"));
     verrou.setStaleLockTime(0);
-    if (!verrou.tryLock(DelaiConversion))
-        Echec(QStringLiteral("LibreOffice est occupé : impossible de convertir \"%1\"").arg(Document.filePath()));
+    if (!Attendre(
+            P, fin, debut, [&] { return verrou.tryLock(50); }, annule))
+        arret(QStringLiteral("LibreOffice est occupé : impossible de convertir \"%1\"").arg(Document.filePath()));
     if (QFile::exists(Cible)) // converted by another process meanwhile
         return Cible;
     PreparerProfil(profil);
@@ -102,27 +165,89 @@ QString Convertir(const QFileInfo& Document, const QString& Cible)
     QTemporaryDir sortie(QDir(DossierConversions()).filePath(QStringLiteral("conversion-XXXXXX")));
     if (!sortie.isValid())
         Echec(QStringLiteral("Dossier de conversion impossible à créer"));
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil).toString(),
-                      QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
-                      QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                      sortie.path(), Document.absoluteFilePath()});
+    TProcessusLibreOffice libreOffice;
+    QProcess& p = libreOffice.Processus();
+    p.start(Soffice,
+            {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil).toString(),
+             QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+             QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), sortie.path(),
+             Document.absoluteFilePath()});
     if (!p.waitForStarted(10000))
         Echec(QStringLiteral("LibreOffice ne démarre pas : impossible de convertir \"%1\"").arg(Document.filePath()));
-    if (!p.waitForFinished(DelaiConversion)) {
-        p.kill();
-        p.waitForFinished();
-        Echec(QStringLiteral("LibreOffice n'a pas converti \"%1\" dans le temps imparti").arg(Document.filePath()));
+    if (!Attendre(
+            P, fin, debut, [&] { return p.waitForFinished(50); }, annule)) {
+        libreOffice.Arreter();
+        arret(QStringLiteral("LibreOffice n'a pas converti \"%1\" dans le temps imparti").arg(Document.filePath()));
     }
     const QString produit = QDir(sortie.path()).filePath(Document.completeBaseName() + QStringLiteral(".pdf"));
-    if (p.exitCode() != 0 || !QFile::exists(produit))
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !QFile::exists(produit))
         Echec(QStringLiteral("LibreOffice n'a pas converti \"%1\" : %2")
                   .arg(Document.filePath(), QString::fromLocal8Bit(p.readAll()).trimmed().left(500)));
     QDir().mkpath(QFileInfo(Cible).path());
     if (!QFile::rename(produit, Cible))
         Echec(QStringLiteral("Conversion de \"%1\" impossible à conserver").arg(Document.filePath()));
     return Cible;
+}
+
+// The kept conversions beyond the cache's size go, oldest first; Garder
+// (the one just made) stays whatever its size.
+void LimiterCache(const QString& Garder)
+{
+    struct TEntree
+    {
+        QString Dossier;
+        QDateTime Date;
+        qint64 Taille;
+    };
+    std::vector<TEntree> entrees;
+    qint64 total = 0;
+    const QDir racine(DossierConversions());
+    for (const QFileInfo& d : racine.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QFileInfo pdf(QDir(d.absoluteFilePath()).filePath(QStringLiteral("document.pdf")));
+        if (!pdf.isFile())
+            continue; // a conversion under way
+        entrees.push_back({d.absoluteFilePath(), pdf.lastModified(), pdf.size()});
+        total += pdf.size();
+    }
+    std::sort(entrees.begin(), entrees.end(), [](const TEntree& A, const TEntree& B) { return A.Date < B.Date; });
+    const QString garder = QFileInfo(Garder).absolutePath();
+    for (const TEntree& e : entrees) {
+        if (total <= TailleMaxCache)
+            break;
+        if (e.Dossier == garder)
+            continue;
+        if (QDir(e.Dossier).removeRecursively())
+            total -= e.Taille;
+    }
+}
+
+QString Convertir(const QFileInfo& Document, const QString& Cible)
+{
+    const QString soffice = Soffice();
+    if (soffice.isEmpty())
+        Echec(TConversionOffice::TexteIndisponible(Document.filePath()));
+    // Behind the wait window with its cancel button when called from the
+    // GUI thread (the preview); the failure is raised here, as without it.
+    TOptionsAttente options;
+    options.Titre = QStringLiteral("Conversion du document");
+    options.Texte = QStringLiteral("LibreOffice convertit \"%1\"...").arg(Document.fileName());
+    options.ValeurMax = std::max(1, DelaiConversion / 1000);
+    options.AfficherBoutonAnnuler = true;
+    QString resultat;
+    std::exception_ptr erreur;
+    QelAttente::Executer(options, [&](IProgressionAttente& P) {
+        try {
+            resultat = ConvertirSousAttente(Document, Cible, soffice, P);
+        } catch (...) {
+            erreur = std::current_exception();
+        }
+    });
+    if (erreur)
+        std::rethrow_exception(erreur);
+    if (resultat.isEmpty())
+        Echec(QStringLiteral("Conversion de \"%1\" annulée").arg(Document.filePath()));
+    LimiterCache(resultat);
+    return resultat;
 }
 
 bool EstImage(const QString& Fichier)
@@ -209,6 +334,11 @@ QString TConversionOffice::TexteIndisponible(const QString& Fichier)
 void TConversionOffice::SetDelai(int Millisecondes)
 {
     DelaiConversion = Millisecondes;
+}
+
+void TConversionOffice::SetTailleMaxCache(qint64 Octets)
+{
+    TailleMaxCache = Octets;
 }
 
 QImage OleEnBitmap(const QString& Fichier)

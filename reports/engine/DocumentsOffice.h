@@ -9,7 +9,10 @@
 // document is unchanged. Without LibreOffice every picture raises
 // EMoteurImpression naming it. Workbooks are recalculated as they load.
 // Conversions run one at a time (a lock file
-// beside the profile, which LibreOffice cannot share between processes).
+// beside the profile, which LibreOffice cannot share between processes);
+// from the GUI thread behind the wait window, whose cancel button, like the
+// time limit, ends LibreOffice's whole process group. The kept conversions
+// are bounded in size, the oldest removed first.
 
 #include <QImage>
 #include <QString>
@@ -40,6 +43,9 @@ public:
     static QString TexteIndisponible(const QString& Fichier);
     // The time a conversion may take, in milliseconds (120 s by default).
     static void SetDelai(int Millisecondes);
+    // The size of the kept conversions past which the oldest go (256 MiB by
+    // default).
+    static void SetTailleMaxCache(qint64 Octets);
 };
 
 // Page 1 of any document LibreOffice opens; a picture file is read as it is.

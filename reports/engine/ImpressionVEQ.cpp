@@ -358,10 +358,14 @@ void TImpressionVEQ::Imprimer(TFormProgression* ProgressionImprimer, const QStri
 {
     QELLog::Signaler(
         QStringLiteral("Génération de l'état \"%1\" (mode : %2)").arg(FFichierSource).arg(static_cast<int>(FDestImp)));
-    QMutexLocker verrou(&VerrouImpression());
     FTermine = false;
     const auto fin = qScopeGuard([this] { FTermine = true; });
     try {
+        // An Excel or Word state's conversion by LibreOffice (which may take
+        // long, behind its wait window) comes first: the other states need
+        // not wait for it to print.
+        const TFormatEtat format = FormatEtatImpression();
+        QMutexLocker verrou(&VerrouImpression());
         if (FMultiThread && FDestImp == diPDF) {
             if (!FWPPDFPrinterInterne) {
                 FImprimantePDFCreee = std::make_unique<TWPPDFPrinterOrientable>();
@@ -375,7 +379,7 @@ void TImpressionVEQ::Imprimer(TFormProgression* ProgressionImprimer, const QStri
         if (FormatEtat() != feVEQ && FBarreDeProgression)
             FBarreDeProgression->SetPosition(FBarreDeProgression->Max());
         FNumPageEnCoursImpression = 1;
-        switch (FormatEtatImpression()) {
+        switch (format) {
         case feVEQ:
         case feInconnu: ImprimerVEQ(); break;
         case feExcel: ImprimerExcel(); break;

@@ -3,15 +3,21 @@
 // a text written here give pictures with ink on them, their intermediate
 // PDF holds the text (pdftotext), the Word margins are the document's own
 // (read by python3's zipfile and xml), and without soffice on the PATH the
-// error names LibreOffice. Skipped where LibreOffice is not installed.
+// error names LibreOffice. Skipped where LibreOffice is not installed. With a
+// stand-in for LibreOffice: a conversion cancelled or out of time ends the
+// launcher's whole process group, and the kept conversions stay bounded.
 #include "reports/engine/DocumentsOffice.h"
 
 #include "reports/printers/ErreurMoteurImpression.h"
 #include "reports/tests/OutilsOffice.h"
+#include "foundation/log/QelAttente.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,6 +111,167 @@ TEST(OfficeLibreOffice, SansLibreOfficeLErreurLeNomme)
                       .arg(doc));
     }
     EXPECT_THROW(OleEnBitmap(dossier.filePath(QStringLiteral("absent.docx"))), EMoteurImpression);
+}
+
+// A stand-in for LibreOffice first on the PATH: a launcher that starts a
+// process of its own, as soffice starts the office. "dormir": that process
+// sleeps (its pid written to QEL_ESSAI_PID) and the launcher waits for it;
+// "convertir": a PDF of QEL_ESSAI_TAILLE bytes is written where asked.
+class OfficeConvertisseurEssai : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir(Dossier.path()).mkpath(QStringLiteral("bin"));
+        const QString chemin =
+            qeltest::EcrireFichier(Dossier, QStringLiteral("bin/soffice"),
+                                   "#!/bin/sh\n"
+                                   "sortie=\n"
+                                   "while [ $# -gt 1 ]; do [ \"$1\" = --outdir ] && sortie=$2; shift; done\n"
+                                   "nom=$(basename \"$1\"); nom=${nom%.*}\n"
+                                   "if [ \"$QEL_ESSAI_SOFFICE\" = dormir ]; then\n"
+                                   "  sleep 300 &\n"
+                                   "  echo $! > \"$QEL_ESSAI_PID\"\n"
+                                   "  wait\n"
+                                   "else\n"
+                                   "  head -c \"$QEL_ESSAI_TAILLE\" /dev/zero > \"$sortie/$nom.pdf\"\n"
+                                   "fi\n");
+        QFile::setPermissions(chemin, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        FPath = qgetenv("PATH");
+        qputenv("PATH", Dossier.filePath(QStringLiteral("bin")).toUtf8() + ':' + FPath);
+        qputenv("QEL_ESSAI_PID", Dossier.filePath(QStringLiteral("pid")).toUtf8());
+        QelAttente::EnregistrerImplementation(&Attente);
+    }
+    void TearDown() override
+    {
+        QelAttente::EnregistrerImplementation(nullptr);
+        TConversionOffice::SetDelai(120000);
+        TConversionOffice::SetTailleMaxCache(256LL * 1024 * 1024);
+        qputenv("PATH", FPath);
+        for (const char* v : {"QEL_ESSAI_SOFFICE", "QEL_ESSAI_PID", "QEL_ESSAI_TAILLE"})
+            qunsetenv(v);
+    }
+
+    // The office process the stand-in started, once it has started.
+    qint64 PidOffice() const
+    {
+        QFile f(Dossier.filePath(QStringLiteral("pid")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+    }
+    // Gone, or ended and waiting for its parent to reap it.
+    static bool Termine(qint64 Pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(Pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray texte = stat.readAll();
+        return texte.mid(texte.lastIndexOf(')') + 2, 1) == "Z";
+    }
+    static bool TermineAvant(qint64 Pid, int Ms)
+    {
+        const QDeadlineTimer fin(Ms);
+        while (!Termine(Pid) && !fin.hasExpired())
+            QThread::msleep(10);
+        return Termine(Pid);
+    }
+
+    // The wait window as the tests drive it: the task runs at once; the
+    // cancel button reads as pressed once Annuler says so.
+    class TAttenteEssai : public IQelAttente, public IProgressionAttente
+    {
+    public:
+        void Executer(const TOptionsAttente& O, const TTraitementAttente& Traitement) override
+        {
+            Options = O;
+            ++NbFenetres;
+            Traitement(*this);
+        }
+        void SetTexte(const QString&) override { }
+        void SetValeurMax(int) override { }
+        void SetPosition(int P) override
+        {
+            FPosition = P;
+            ++NbRafraichissements;
+        }
+        int Position() const override { return FPosition; }
+        bool ValeurBoutonAnnuler() const override { return Annuler && Annuler(); }
+
+        std::function<bool()> Annuler;
+        TOptionsAttente Options;
+        int NbFenetres = 0;
+        int NbRafraichissements = 0;
+
+    private:
+        int FPosition = 0;
+    };
+
+    QTemporaryDir Dossier;
+    TAttenteEssai Attente;
+    QByteArray FPath;
+};
+
+TEST_F(OfficeConvertisseurEssai, AnnulerArreteLeLanceurEtLeProcessusQuIlADemarre)
+{
+    qputenv("QEL_ESSAI_SOFFICE", "dormir");
+    const QString doc = qeltest::EcrireFichier(Dossier, QStringLiteral("lent.docx"), "lent");
+    Attente.Annuler = [this] { return PidOffice() > 0; };
+    try {
+        WordEnBitmap(doc);
+        ADD_FAILURE() << "pas d'erreur";
+    } catch (const EMoteurImpression& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("annulée"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Attente.NbFenetres, 1);
+    EXPECT_TRUE(Attente.Options.AfficherBoutonAnnuler);
+    EXPECT_GT(Attente.NbRafraichissements, 0);
+    const qint64 office = PidOffice();
+    ASSERT_GT(office, 0);
+    EXPECT_TRUE(TermineAvant(office, 5000)) << office;
+}
+
+TEST_F(OfficeConvertisseurEssai, LeDelaiDepasseArreteToutLeGroupe)
+{
+    qputenv("QEL_ESSAI_SOFFICE", "dormir");
+    TConversionOffice::SetDelai(1000);
+    const QString doc = qeltest::EcrireFichier(Dossier, QStringLiteral("lent.xlsx"), "lent");
+    try {
+        FeuilleExcelEnImage(doc, false);
+        ADD_FAILURE() << "pas d'erreur";
+    } catch (const EMoteurImpression& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("dans le temps imparti"))) << e.Message().toStdString();
+    }
+    const qint64 office = PidOffice();
+    ASSERT_GT(office, 0);
+    EXPECT_TRUE(TermineAvant(office, 5000)) << office;
+}
+
+// Past the cache's size the oldest conversions go, the newest stays even
+// alone above it.
+TEST_F(OfficeConvertisseurEssai, LeCacheGardeLesConversionsLesPlusRecentes)
+{
+    qputenv("QEL_ESSAI_SOFFICE", "convertir");
+    qputenv("QEL_ESSAI_TAILLE", "1000");
+    TConversionOffice::SetTailleMaxCache(2500);
+    QStringList pdfs;
+    for (int i = 0; i < 4; ++i) {
+        const QString doc = qeltest::EcrireFichier(Dossier, QStringLiteral("doc%1.odt").arg(i), QByteArray::number(i));
+        pdfs << TConversionOffice::PDF(doc);
+        ASSERT_TRUE(QFile::exists(pdfs.last()));
+        // One minute apart, oldest first.
+        QFile f(pdfs.last());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime::currentDateTime().addSecs(60 * (i - 10)), QFileDevice::FileModificationTime));
+    }
+    EXPECT_FALSE(QFile::exists(pdfs[0]));
+    EXPECT_FALSE(QFile::exists(pdfs[1]));
+    EXPECT_TRUE(QFile::exists(pdfs[2]));
+    EXPECT_TRUE(QFile::exists(pdfs[3]));
+    // A conversion bigger than the whole cache is kept.
+    qputenv("QEL_ESSAI_TAILLE", "4000");
+    const QString gros = TConversionOffice::PDF(qeltest::EcrireFichier(Dossier, QStringLiteral("gros.odt"), "g"));
+    EXPECT_TRUE(QFile::exists(gros));
+    EXPECT_FALSE(QFile::exists(pdfs[2]));
 }
 
 } // namespace
