@@ -15,11 +15,12 @@
 #include "reports/tests/GabaritVEQ.h"
 #include "reports/tests/OutilsPDF.h"
 #include "testsupport/ClientMariaDb.h"
+#include "testsupport/JournalGeneralMariaDb.h"
 #include "testsupport/MariaDbTestServer.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -436,6 +437,34 @@ TEST_F(PaginationVEQTest, ZoneCommentaireSurNouvellePage)
     EXPECT_EQ(ImprimerPages(*etat, true).at(1), (QStringList{"H@0", "+898@80", "zone@80", "F@978"}));
 }
 
+// A base of the user's whose name ends in ".sqlite" (which the data layer
+// would take for an Access base), with no structure file beside it: opened
+// with the SQLite engine, its table found from the base itself, and nothing
+// written beside it.
+TEST_F(PaginationVEQTest, UneBaseSQLiteSansFichierDeStructure)
+{
+    const QString base = Chemin(QStringLiteral("clients.sqlite"));
+    QStringList lignes;
+    for (int i = 1; i <= 5; ++i)
+        lignes << QStringLiteral("'L%1', 'G', %2").arg(i, 2, 10, QLatin1Char('0')).arg(i);
+    qeltest::ExecuterCommande(QStringLiteral("sqlite3"), {base},
+                              "CREATE TABLE T (CODE VARCHAR(10) PRIMARY KEY, GRP TEXT, N INTEGER NOT NULL);\n"
+                                  + Inserer(QStringLiteral("T"), lignes));
+    EtatSimple(40, 20, 40).Ecrire(Chemin(QStringLiteral("sansstruct.veq")));
+    const QString pdf = Chemin(QStringLiteral("sansstruct.pdf"));
+    EXPECT_EQ(
+        Rendu({Chemin(QStringLiteral("sansstruct.veq")), QStringLiteral("--alias"), QStringLiteral("ETATS=") + base,
+               QStringLiteral("--dest"), QStringLiteral("pdf"), QStringLiteral("--out"), pdf}),
+        1);
+    QStringList codes;
+    for (const QList<MotPdf>& page : qeltest::MotsParPage(pdf))
+        for (const MotPdf& m : page)
+            if (m.Texte.startsWith(u'L'))
+                codes << m.Texte;
+    EXPECT_EQ(codes, (QStringList{"L01", "L02", "L03", "L04", "L05"}));
+    EXPECT_EQ(QDir(Dossier.path()).entryList({QStringLiteral("*.STRUCT")}, QDir::Files), QStringList());
+}
+
 TEST_F(PaginationVEQTest, PixelSeparateurSurLEnregistreur)
 {
     BaseLignes(5);
@@ -724,21 +753,22 @@ TEST_F(MariaDbPaginationVEQTest, PorteeLitteraleEtChampInconnu)
     EXPECT_EQ(codes, QStringList{QStringLiteral("C2")});
 
     // An unknown break field is refused before any statement naming it.
-    Client("SET GLOBAL log_output = 'TABLE'; SET GLOBAL general_log = 'ON'");
-    const auto journal = qScopeGuard([this] { Client("SET GLOBAL general_log = 'OFF'"); });
+    // The tool's connections are its own: only this run's statements of the
+    // log, picked by what they name, count.
+    const qeltest::JournalGeneralMariaDb journal(Serveur);
     EcrireJournal(Chemin(QStringLiteral("inconnu.veq")), {QStringLiteral("CHAMP_INCONNU_62")});
     const qeltest::Sortie s = Lancer(Veqtool(),
                                      QStringList{QStringLiteral("render"), Chemin(QStringLiteral("inconnu.veq"))}
                                          + Alias() + QStringList{QStringLiteral("--dest"), QStringLiteral("count")});
     EXPECT_EQ(s.Code, 1);
     EXPECT_TRUE(s.Texte.contains("CHAMP_INCONNU_62")) << s.Texte.constData();
-    const auto compter = [this](const QString& Motif) {
+    const auto compter = [&](const QString& Motif) {
         return qeltest::LignesClientMariaDb(
                    Serveur,
                    QStringLiteral("SELECT COUNT(*) FROM mysql.general_log WHERE command_type = 'Query' AND "
-                                  "CONVERT(argument USING utf8mb4) LIKE '%%1%' AND "
+                                  "event_time >= '%1' AND CONVERT(argument USING utf8mb4) LIKE '%%2%' AND "
                                   "CONVERT(argument USING utf8mb4) NOT LIKE '%general_log%'")
-                       .arg(Motif))
+                       .arg(journal.Debut(), Motif))
             .value(0);
     };
     EXPECT_NE(compter(QStringLiteral("WHERE 1 = 0")), QStringLiteral("0")) << "journal général inactif";

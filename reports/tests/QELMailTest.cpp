@@ -13,6 +13,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -252,6 +254,46 @@ TEST_F(Mail, VeqtoolEnvoieDepuisLaBoiteDuSupport)
     EXPECT_EQ(Evenements().filter(QStringLiteral("RCPT ")).size(), 2);
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_EQ(LireMessage(Dossier.filePath(QStringLiteral("serveur/") + Messages().first()))[u"pieces"].toArray().size(), 2);
+}
+
+// A failed send names the journal that says why: the one asked for, else
+// one of the user's own.
+TEST_F(Mail, VeqtoolNommeLeJournalDeSonEchec)
+{
+    // Without STARTTLS nothing goes, not even the account.
+    Demarrer(false, QStringLiteral("support@x.fr"), QStringLiteral("Mdp-Support-7"));
+    QELRegistre::Ecrire(HKEY_CURRENT_USER, TQELMail::CleReglages, QStringLiteral("AdresseSupport"),
+                        QStringLiteral("support@x.fr"));
+    QELRegistre::Ecrire(HKEY_CURRENT_USER, TQELMail::CleReglages, QStringLiteral("MotDePasseSupport"),
+                        QStringLiteral("Mdp-Support-7"));
+    const QString veqtool = QDir(qeltest::RepertoireConstruction()).filePath(QStringLiteral("reports/veqtool/veqtool"));
+    const QString demande = Dossier.filePath(QStringLiteral("journaux/envoi.rpt"));
+    ASSERT_TRUE(QDir().mkpath(Dossier.filePath(QStringLiteral("journaux"))));
+    for (const bool avecLog : {true, false}) {
+        SCOPED_TRACE(avecLog ? "--log" : "sans --log");
+        QStringList arguments{QStringLiteral("mail"),    QStringLiteral("--to"), QStringLiteral("a@x.fr"),
+                              QStringLiteral("--sujet"), QStringLiteral("S"),    QStringLiteral("--texte"),
+                              QStringLiteral("T")};
+        if (avecLog)
+            arguments << QStringLiteral("--log") << demande;
+        QProcess p;
+        p.start(veqtool, arguments);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString sortie = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        static const QRegularExpression message(QStringLiteral("^Échec de l'envoi \\(voir le journal (.+)\\)$"));
+        const QRegularExpressionMatch m = message.match(sortie);
+        ASSERT_TRUE(m.hasMatch()) << sortie.toStdString();
+        if (avecLog) {
+            EXPECT_EQ(QFileInfo(m.captured(1)), QFileInfo(demande));
+        }
+        QFile journal(m.captured(1));
+        ASSERT_TRUE(journal.open(QIODevice::ReadOnly)) << m.captured(1).toStdString();
+        const QString texte = QString::fromUtf8(journal.readAll());
+        EXPECT_TRUE(texte.contains(QStringLiteral("EnvoyerMailSMTP : Exception sur connexion au serveur SMTP.")))
+            << texte.toStdString();
+        EXPECT_FALSE(texte.contains(QStringLiteral("Mdp-Support-7")));
+    }
 }
 
 // The mail client: a stub on the PATH records its arguments.

@@ -7,8 +7,11 @@
 #include "reports/tests/OutilsPDF.h"
 #include "testsupport/RepertoireSource.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -214,3 +217,29 @@ TEST(Veqtool, RapportTexteEtErreurs)
 }
 
 } // namespace
+
+// By hand, "veqtool designer" keeps its window until the user closes it
+// (with a script it ends once the script has run: the designer's tests).
+TEST(Veqtool, LeConcepteurResteOuvertJusquASaFermeture)
+{
+    QTemporaryDir dossier;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dossier.filePath(QStringLiteral("config")));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(Veqtool(), {QStringLiteral("designer")});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    QByteArray sortie;
+    const QDeadlineTimer fin(60000);
+    while (!sortie.contains("Concepteur ouvert") && !fin.hasExpired() && p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(100);
+        sortie += p.readAllStandardOutput();
+    }
+    EXPECT_TRUE(sortie.contains("Concepteur ouvert")) << sortie.constData() << p.readAllStandardError().constData();
+    // Still there a while later: its window is the user's.
+    EXPECT_FALSE(p.waitForFinished(500));
+    EXPECT_EQ(p.state(), QProcess::Running);
+    p.terminate();
+    EXPECT_TRUE(p.waitForFinished(10000));
+}

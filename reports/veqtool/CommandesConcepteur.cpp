@@ -341,6 +341,16 @@ int ConcepteurVEQ(const QStringList& Arguments)
         throw EUsageConcepteur(QStringLiteral("La fenêtre ne s'affiche pas"));
     if (!fichier.isEmpty() && !f.OuvrirFichier(fichier))
         return 2;
+    if (script.isEmpty() && capture.isEmpty() && assistants.isEmpty()) {
+        // By hand: the designer is the user's until its window closes (it
+        // asks about unsaved changes then, as in the console).
+        std::printf("Concepteur ouvert : fermez sa fenêtre pour terminer.\n");
+        std::fflush(stdout);
+        while (f.isVisible())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        Lister(f);
+        return 0;
+    }
     for (const QString& etape : script.split(u';', Qt::SkipEmptyParts))
         Executer(f, dialogues, etape.trimmed());
     QApplication::processEvents();

@@ -17,9 +17,14 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QMap>
 #include <QPrinter>
+#include <QScopeGuard>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <sqlite3.h>
 #include <memory>
 #include <vector>
 
@@ -144,6 +149,105 @@ ServeurMariaDB LireServeur()
     return s;
 }
 
+// A structure file type for an SQLite column's declared type.
+std::pair<QString, int> TypeStructure(const QString& Declare)
+{
+    const QString t = Declare.toUpper();
+    static const QRegularExpression taille(QStringLiteral("\\(\\s*(\\d+)"));
+    if (t.contains(QStringLiteral("INT")))
+        return {QStringLiteral("INTEGER"), 4};
+    if (t.contains(QStringLiteral("BOOL")))
+        return {QStringLiteral("BOOLEAN"), 1};
+    if (t.contains(QStringLiteral("BLOB")))
+        return {QStringLiteral("BLOB"), 0};
+    if (t.contains(QStringLiteral("REAL")) || t.contains(QStringLiteral("FLOA")) || t.contains(QStringLiteral("DOUB")))
+        return {QStringLiteral("FLOAT"), 8};
+    if (t.contains(QStringLiteral("DEC")) || t.contains(QStringLiteral("NUM")))
+        return {QStringLiteral("DECIMAL"), 8};
+    if (t.contains(QStringLiteral("DATE")) || t.contains(QStringLiteral("TIME")))
+        return {QStringLiteral("TIMESTAMP"), 8};
+    const QRegularExpressionMatch m = taille.match(t);
+    return {QStringLiteral("VARCHAR"), m.hasMatch() ? m.captured(1).toInt() : 255};
+}
+
+// A base of the user's without a structure file: its tables and columns,
+// read from the file itself (SQLite's own catalogue, read-only), make one in
+// a private folder of the run, so that a table the base holds is found as
+// with its own file.
+void StructureDepuisLaBase(TQELDataBase& Base, const QString& Fichier)
+{
+    static std::vector<std::unique_ptr<QTemporaryDir>> dossiers;
+    sqlite3* db = nullptr;
+    const auto fermer = qScopeGuard([&db] { sqlite3_close(db); });
+    if (sqlite3_open_v2(Fichier.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        throw EUsageRendu(QStringLiteral("Base illisible : ") + Fichier);
+    const auto lignes = [&](const QString& Sql, const QString& Valeur) {
+        QList<QStringList> r;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, Sql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK)
+            throw EUsageRendu(
+                QStringLiteral("Base illisible : %1 (%2)").arg(Fichier, QString::fromUtf8(sqlite3_errmsg(db))));
+        const auto finir = qScopeGuard([s] { sqlite3_finalize(s); });
+        if (!Valeur.isNull())
+            sqlite3_bind_text(s, 1, Valeur.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            QStringList l;
+            for (int c = 0; c < sqlite3_column_count(s); ++c)
+                l << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+            r << l;
+        }
+        return r;
+    };
+    QStringList champs, index, tables;
+    for (const QStringList& t : lignes(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name "
+                                                      "NOT LIKE 'sqlite%' ORDER BY name"),
+                                       QString()))
+        tables << t.value(0);
+    for (const QString& table : tables) {
+        QMap<int, QString> cles;
+        for (const QStringList& c :
+             lignes(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?) ORDER BY "
+                                   "cid"),
+                    table)) {
+            const auto [type, taille] = TypeStructure(c.value(1));
+            const int pk = c.value(4).toInt();
+            const bool texte = type == QStringLiteral("VARCHAR");
+            QString defaut = c.value(3);
+            if (defaut.isEmpty() && texte)
+                defaut = QStringLiteral("\"\"");
+            champs << QStringList{table.toUpper(),
+                                  c.value(0).toUpper(),
+                                  type,
+                                  QString::number(taille),
+                                  texte ? QStringLiteral("O") : QStringLiteral("N"),
+                                  c.value(2).toInt() != 0 || pk > 0 ? QStringLiteral("O") : QStringLiteral("N"),
+                                  defaut}
+                          .join(u';');
+            if (pk > 0)
+                cles.insert(pk, c.value(0).toUpper() + QStringLiteral(";A"));
+        }
+        if (!cles.isEmpty())
+            // The name the engine asks of an SQLite base (as Access names it).
+            index << table.toUpper() + QStringLiteral(";PrimaryKey;P;") + QStringList(cles.values()).join(u';');
+    }
+    dossiers.push_back(std::make_unique<QTemporaryDir>());
+    const QTemporaryDir& dossier = *dossiers.back();
+    // The name the data layer looks for (CheminFichierStructure).
+    QString nom = Base.NomFichierStruct();
+    if (nom.size() > 3 && !nom.startsWith(QStringLiteral("DB_"), Qt::CaseInsensitive))
+        nom = QStringLiteral("DB_") + nom;
+    QFile f(dossier.filePath(nom));
+    if (!dossier.isValid() || !f.open(QIODevice::WriteOnly))
+        throw EUsageRendu(QStringLiteral("Structure de la base %1 impossible à écrire").arg(Base.DatabaseName()));
+    QStringList texte{QStringLiteral("#STRUCTURE - VERSION:1")};
+    texte << champs << QStringLiteral("#INDEX") << index << QStringLiteral("#TABLES");
+    for (const QString& table : tables)
+        texte << table.toUpper();
+    f.write((texte.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    f.close();
+    Base.SetRepertoireStructure(dossier.path());
+}
+
 } // namespace
 
 std::unique_ptr<TQELDataBase> OuvrirAliasRendu(const QString& Alias, const QString& RepertoireStructure)
@@ -164,12 +268,16 @@ std::unique_ptr<TQELDataBase> OuvrirAliasRendu(const QString& Alias, const QStri
                           QString(), s.Utilisateur);
     } else {
         // An absolute path: the data layer reads a bare name as a server.
+        // The user's file is an SQLite base whatever its extension (the
+        // data layer would take ".sqlite" for an Access base).
         const QFileInfo fichier(cible);
         if (!fichier.isFile())
             throw EUsageRendu(QStringLiteral("Base introuvable : ") + cible);
         TQELMoteurSQLite::EnregistrerClasse();
         base->SetRepertoireStructure(fichier.absolutePath());
-        base->CreerMoteur(ChoisirClasseMoteur(fichier.absoluteFilePath()), fichier.absoluteFilePath());
+        if (base->CheminFichierStructure().isEmpty())
+            StructureDepuisLaBase(*base, fichier.absoluteFilePath());
+        base->CreerMoteur(QELClassesMoteur::Classe(gmSQLite), fichier.absoluteFilePath());
     }
     base->Open();
     return base;

@@ -1,6 +1,8 @@
 #include "reports/veqtool/CommandesSortie.h"
 
+#include "foundation/log/QELLog.h"
 #include "foundation/runtime/Exception.h"
+#include "foundation/files/QelGestionFichier.h"
 #include "reports/output/QELMail.h"
 #include "reports/output/SignOriel.h"
 #include "reports/pdf/QELPDF.h"
@@ -8,6 +10,7 @@
 #include "reports/quickrep/QuickRep.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <memory>
@@ -28,6 +31,7 @@ int EnvoyerMail(const QStringList& Arguments)
     QString sujet;
     QString texte;
     QStringList fichiers;
+    QString journal;
     bool client = false;
     for (int i = 0; i < Arguments.size(); ++i) {
         const QString& nom = Arguments.at(i);
@@ -48,14 +52,28 @@ int EnvoyerMail(const QStringList& Arguments)
             texte = valeur;
         else if (nom == QStringLiteral("--attach"))
             fichiers << valeur;
+        else if (nom == QStringLiteral("--log"))
+            journal = valeur;
         else
             Usage(QStringLiteral("Argument inattendu : ") + nom);
     }
     if (a.isEmpty())
-        Usage(QStringLiteral("Usage : veqtool mail --to LISTE --sujet S --texte T [--attach FICHIER]... [--client]"));
+        Usage(QStringLiteral("Usage : veqtool mail --to LISTE --sujet S --texte T [--attach FICHIER]... [--client] "
+                             "[--log FICHIER]"));
+    // The failure's reasons go to a journal that the message names: the
+    // one asked for, else one in the user's private temporary folder.
+    const QFileInfo f(journal.isEmpty() ? RepertoireTemporaire() + QStringLiteral("veqtool_mail.rpt") : journal);
+    if (!QELLog::CreerFichierLog(f.absolutePath(), f.fileName(), true))
+        Usage(QStringLiteral("Impossible de créer le journal ") + f.absoluteFilePath());
     const bool envoye =
         client ? TQELMail::EnvoyerMAPI(a, sujet, texte, &fichiers) : TQELMail::EnvoyerSMTP(a, sujet, texte, &fichiers, false);
-    std::printf("%s\n", envoye ? "Message envoyé" : "Échec de l'envoi (voir le journal)");
+    if (envoye)
+        std::printf("Message envoyé\n");
+    else
+        std::printf(
+            "%s\n",
+            qPrintable(
+                QStringLiteral("Échec de l'envoi (voir le journal %1)").arg(QELLog::ObtenirNomFichierErreurEnCours())));
     return envoye ? 0 : 1;
 }
 

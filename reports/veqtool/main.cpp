@@ -34,11 +34,14 @@
 //       Typing into the data-entry page of a page-background state (CommandesSaisie.h).
 //   veqtool designer [FILE] [/DLL:LIBRARY] [--script STEPS] [--shot PNG] [--printer NAME] [--wizards DIR]
 //                    [--theme clair|sombre]
-//       The report designer driven through QTest (CommandesConcepteur.h), with
-//       its plug-in library; --wizards saves every wizard and tool window.
+//       The report designer (CommandesConcepteur.h) with its plug-in library:
+//       by hand until its window closes; with --script, --shot or --wizards
+//       driven through QTest and ended (--wizards saves every wizard and
+//       tool window).
 //   veqtool rtf-text|rtf-roundtrip|rtf-pages|editeur ...
 //       The rich-text commands (CommandesRTF.h).
-//   veqtool mail ..., veqtool seal PDF [--mdp -]
+//   veqtool mail --to LIST --sujet S --texte T [--attach FILE]... [--client] [--log FILE],
+//   veqtool seal PDF [--mdp -]
 //       Mail and sealing (CommandesSortie.h).
 //   veqtool masque MASQUE --periode AAAAMM-AAAAMM ...
 //       A document's title from its mask (CommandesMasque.h).
