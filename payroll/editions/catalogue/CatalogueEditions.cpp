@@ -1,6 +1,7 @@
 #include "payroll/editions/catalogue/CatalogueEditions.h"
 
 #include "payroll/editions/journal/JournalSalaire.h"
+#include "payroll/editions/registre/RegistreUniquePersonnel.h"
 
 #include <memory>
 
@@ -47,7 +48,7 @@ const std::vector<TEntreeCatalogueEdition>& TCatalogueEditions::Editions()
          u"TGenererEditionRegistreUniquePers"_s,
          u"Registre unique du personnel"_s,
          u"PRUP"_s,
-         {}},
+         Fabrique<TGenererEditionRegistreUniquePers>()},
         {E::eFicheIndiv, u"TGenererEditionFicheIndividuelle"_s, u"Fiche individuelle"_s, u"PFID"_s, {}},
         {E::eVirements, u"TGenererEditionVirements"_s, u"Virements"_s, u"PVIR"_s, {}},
         {E::eEtatExoAcreDetaillee,
