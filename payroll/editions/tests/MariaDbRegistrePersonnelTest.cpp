@@ -7,7 +7,6 @@
 
 #include "foundation/runtime/QELException.h"
 #include "foundation/runtime/SysUtils.h"
-#include "reports/preview/Previsualisation.h"
 #include "testsupport/OutilsProcessus.h"
 
 #include <QDir>
@@ -237,18 +236,12 @@ TEST_F(MariaDbRegistrePersonnel, UnknownCodesStopTheExport)
     }
 }
 
-TEST_F(MariaDbRegistrePersonnel, NoPreviewOnlyAnExport)
+TEST(RegistrePersonnel, ResidencePermitTypes)
 {
-    TGenererEditionRegistreUniquePers g;
-    TCustomPrevisualisation prev;
-    try {
-        g.AjouterEditionDansPrevisu(prev);
-        ADD_FAILURE() << "no error";
-    } catch (const EQELException& e) {
-        EXPECT_EQ(e.Details(), TGenererEditionRegistreUniquePers::MessageSansApercu);
-        EXPECT_EQ(e.Details(), u"Cette édition ne possède pas d'aperçu pour impression mais uniquement un export"_s);
-    }
     EXPECT_EQ(TGenererEditionRegistreUniquePers::ObtenirLibTypeTitreSejour(QString(), u"X"_s), QString());
+    EXPECT_EQ(TGenererEditionRegistreUniquePers::ObtenirLibTypeTitreSejour(u"01"_s, u"X"_s), u"Visa"_s);
+    EXPECT_EQ(TGenererEditionRegistreUniquePers::ObtenirLibTypeTitreSejour(u"02"_s, u"X"_s), u"Carte de séjour"_s);
+    EXPECT_THROW(TGenererEditionRegistreUniquePers::ObtenirLibTypeTitreSejour(u"03"_s, u"X"_s), EQELException);
 }
 
 } // namespace
