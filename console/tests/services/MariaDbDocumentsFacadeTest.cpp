@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -450,7 +451,7 @@ TEST_F(MariaDbDocumentsFacade, LesDocumentsClassesDeLaDemo)
             .filePath(Sql(u"SELECT FICHIER FROM `%1`.GED_DOCUMENT WHERE DAA_ID = %2"_s.arg(BaseAnnuaire, Id)).value(0));
     };
     // A deposited DSN of the demo, with its file in the history and its
-    // three return reports.
+    // six return reports.
     const QStringList dsn =
         Sql(u"SELECT c.VALEUR, d.DAA_ID FROM `%1`.GED_DOCUMENT d JOIN `%1`.GED_CRITERE c ON "
             "c.DAA_ID = d.DAA_ID AND c.CODE = 'DSN_ID' WHERE d.ADR_CODE = 'DOS001' AND "
@@ -463,14 +464,19 @@ TEST_F(MariaDbDocumentsFacade, LesDocumentsClassesDeLaDemo)
     QStringList lus;
     for (const auto& c : crms)
         lus << u"%1|%2|%3|%4"_s.arg(c.CodeNature, c.Statut.Cle, c.CodeOPS, c.Delegataire);
-    EXPECT_EQ(lus, (QStringList{u"10|OK||"_s, u"11|OK||"_s, u"60|ANO|URSSAF-69|DELEG-01"_s}));
+    EXPECT_EQ(lus, (QStringList{u"10|OK||"_s, u"11|ANO||"_s, u"43|KO|PE-75|"_s, u"51|ANO|P0942|DELEG-01"_s,
+                                u"60|OK|URSSAF-69|"_s, u"71|OK|A700|"_s}));
     const QStringList ids =
         Sql(u"SELECT d.DAA_ID FROM `%1`.GED_DOCUMENT d JOIN `%1`.GED_CRITERE c ON c.DAA_ID = d.DAA_ID AND c.CODE = "
             "'DSN_ID' AND c.VALEUR = '%2' WHERE d.KEMOGED_ID = %3 ORDER BY d.DAA_ID"_s.arg(BaseAnnuaire, dsn[0],
                                                                                            Noeud(u"RETOURS_CRM"_s)));
-    ASSERT_EQ(ids.size(), 3);
-    for (qsizetype i = 0; i < 3; ++i)
-        EXPECT_TRUE(MemeFichier(fichier(ids[i]), crms[i].NomFichier)) << i;
+    // The reports come sorted by nature, the store lists them as filed:
+    // each report is one of the filed documents.
+    ASSERT_EQ(ids.size(), 6);
+    for (const auto& c : crms)
+        EXPECT_TRUE(std::any_of(ids.cbegin(), ids.cend(),
+                                [&](const QString& Id) { return MemeFichier(fichier(Id), c.NomFichier); }))
+            << qPrintable(c.CodeNature);
 
     // The demo's payslips of a period leave the file's store, and only
     // they.

@@ -577,12 +577,12 @@ TEST_F(MariaDbPrevisuBulletin, Captures)
         f->Previsualiser(false);
         f->ZoomLargeur();
         ASSERT_TRUE(f->Frame().PanelGrille->isVisible());
-        qeltest::CapturerFenetre(*f, Travail.path(), u"bulletins-apercu"_s + suffixe);
+        qeltest::CapturerFenetre(*f, u"bulletins-apercu"_s + suffixe, Travail.path());
         f->Frame().TabControlEditions->setCurrentIndex(g.NbEditions() - 1);
         if (!sombre)
             f->Frame().ToolButtonCommentaires->click();
         ASSERT_TRUE(f->Frame().ToolButtonSuppressionModele->isEnabled());
-        qeltest::CapturerFenetre(*f, Travail.path(), u"bulletins-apercu-solde"_s + suffixe);
+        qeltest::CapturerFenetre(*f, u"bulletins-apercu-solde"_s + suffixe, Travail.path());
     }
     TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
 }
