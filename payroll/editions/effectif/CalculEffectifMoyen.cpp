@@ -167,7 +167,7 @@ QString TCalculEffectifMoyen::RequeteContrats(int Annee, TTypeRechercheEffectif 
 {
     QString r = u"SELECT CTT_DATE_ENTREE, CTT_DATE_SORTIE, CTT_ID, ETAB_ID, PC_CODE, CONTRAT.SAL_ID, "
                 "SALARIE.SAL_TITRE, SALARIE.SAL_NIR FROM CONTRAT INNER JOIN SALARIE ON CONTRAT.SAL_ID = "
-                "SALARIE.SAL_ID WHERE (CTT_DATE_ENTREE <= '%2') AND ((CTT_DATE_SORTIE >= '%3') OR "
+                "SALARIE.SAL_ID WHERE (CTT_DATE_ENTREE <= :FIN_ANNEE) AND ((CTT_DATE_SORTIE >= :DEBUT_ANNEE) OR "
                 "(CTT_DATE_SORTIE = '') OR (CTT_DATE_SORTIE IS NULL)) "
                 "AND (CTT_TYPE_EXO NOT IN ('01', '02', '03', '16', '34')) "
                 "AND (CTT_DISPOSITIF_PUBLIC NOT IN ('21', '41', '42')) "
@@ -175,7 +175,7 @@ QString TCalculEffectifMoyen::RequeteContrats(int Annee, TTypeRechercheEffectif 
                 "AND (NOT ((CTT_NATURE_CONTRAT = '02') AND (%1 = 1))) AND (CTT_NATURE_CONTRAT <> '29') "
                 "AND (CONTRAT.PP_CODE <> 'V1') AND (CTT_NATURE_CONTRAT <> '08') "
                 "AND (CTT_DISPOSITIF_PUBLIC NOT IN ('30', '32')) AND (CTT_DISPOSITIF_PUBLIC NOT IN ('50', '51')) "
-                "AND (NOT (CTT_NATURE_CONTRAT IN ('80', '81', '90', '99'))) "_s.arg(MotifRecours, u"%11231"_s.arg(Annee), u"%10101"_s.arg(Annee));
+                "AND (NOT (CTT_NATURE_CONTRAT IN ('80', '81', '90', '99'))) "_s.arg(MotifRecours);
     if (Annee < 2019)
         r += u"AND (NOT CONTRAT.PP_CODE IN ('D1', 'GRMS', 'AUD1', 'D2', 'DB', 'DQ', 'MSAD', 'MSDQ', 'PI', 'V3D')) "_s;
     r += FiltreType(TypeEffectif);
@@ -218,6 +218,8 @@ TTableauEffectifsMensuels TCalculEffectifMoyen::CalculerEffectifMoyenAnnuelSpeci
     ChargerKbm(BaseDossier, Annee);
     const std::unique_ptr<TQELQuery> q = QELBdd::CreerRequete(BaseDossier, RequeteContrats(Annee, TypeEffectif), false);
     q->ParamByName(u"ETAB_ID"_s).SetAsInteger(EtabId);
+    q->ParamByName(u"DEBUT_ANNEE"_s).SetAsString(QString::number(Annee) + u"0101"_s);
+    q->ParamByName(u"FIN_ANNEE"_s).SetAsString(QString::number(Annee) + u"1231"_s);
     q->Open();
     const auto champ = [&q](const char* Nom) { return q->FieldByName(QLatin1String(Nom)); };
     TField* entree = champ("CTT_DATE_ENTREE");

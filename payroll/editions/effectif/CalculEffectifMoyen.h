@@ -100,8 +100,8 @@ public:
     // zero; 1 when none.
     static int NombreMoisPourDivisionEffectif(const TTableauEffectifsMensuels& Tableau, int MoisDeb, int MoisFin);
 
-    // The contract query's text, the year's bounds written from the number,
-    // :ETAB_ID bound to the establishment.
+    // The contract query's text: :DEBUT_ANNEE and :FIN_ANNEE take the year's
+    // first and last days ("yyyymmdd"), :ETAB_ID the establishment.
     static QString RequeteContrats(int Annee, TTypeRechercheEffectif TypeEffectif);
 
 private:
