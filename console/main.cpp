@@ -32,6 +32,7 @@
 #include "dsn/bridge/module/ModuleQelDsn.h"
 #include "dsn/bridge/standin/composant/ComposantDsn.h"
 #include "dsn/screens/ecrans/EcransDsnFenetres.h"
+#include "dsn/screens/editions/FormEditionSyntheseDsn.h"
 #include "dsn/screens/fenetre/FenetresDsnEcrans.h"
 #include "foundation/log/QELLog.h"
 #include "payroll/editions/catalogue/CatalogueEditions.h"
@@ -111,6 +112,7 @@ void Liberer(bool Boucle)
     EcransDsn.reset();
     TGestionDsnCom::Enregistrer(nullptr);
     IFenetresDsn::Enregistrer(nullptr);
+    TFormEditionSyntheseDsn::RetirerDeFenetreDsn();
     FacadeDsn.reset();
     IServicesConsoleDsn::Enregistrer(nullptr);
     TServiceCalculQELPaie::EnregistrerSourceSession({});
@@ -227,6 +229,7 @@ int main(int argc, char** argv)
         IServicesConsoleDsn::Enregistrer(&ServicesConsoleDsn);
         FacadeDsn = std::make_unique<TInternalGestionDsnCom>();
         IFenetresDsn::Enregistrer(&FenetresDsn);
+        TFormEditionSyntheseDsn::EnregistrerDansFenetreDsn();
         TGestionDsnCom::Enregistrer(FacadeDsn.get());
         EcransDsn = std::make_unique<TEcransDsnFenetres>();
         TEcransDsn::Enregistrer(EcransDsn.get());

@@ -1,7 +1,7 @@
 #include "dsn/screens/fenetre/FenetresDsnEcrans.h"
 
+#include "dsn/screens/activite/FormSaisieActivitePartielle.h"
 #include "dsn/screens/fenetre/FormDetailDsn.h"
-#include "foundation/log/QELLog.h"
 
 #include <memory>
 
@@ -12,9 +12,11 @@ void TFenetresDsnEcrans::AfficherDetailDsn(const QString& Nom, TCacheQelPaie& Ca
     fenetre->AfficherFeuille(Cache, &Dsn, true);
 }
 
-void TFenetresDsnEcrans::AfficherSaisieActivitePartielle(TCacheQelPaie&, TListeLigneActivitePartielle& Lignes,
+void TFenetresDsnEcrans::AfficherSaisieActivitePartielle(TCacheQelPaie& Cache, TListeLigneActivitePartielle& Lignes,
                                                          const QString& NomFichier)
 {
-    QELLog::Ecrire(QStringLiteral("IFenetresDsn.AfficherSaisieActivitePartielle"),
-                   NomFichier + u' ' + QString::number(Lignes.size()));
+    // The window edits its own copy: the facade fills the list again at
+    // each opening.
+    auto fenetre = std::make_unique<TFormSaisieActivitePartielle>(nullptr);
+    fenetre->AfficherFeuille(Cache, Lignes, NomFichier, true);
 }

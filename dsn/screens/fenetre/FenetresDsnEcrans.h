@@ -1,8 +1,7 @@
 #pragma once
 // The DSN screens' windows as the facade opens them: the declaration window
-// shown modally, named for the client file and the declaration, released
-// once closed. The short-time-work window is not among them yet: its call
-// is traced as the headless default does.
+// shown modally, named for the client file and the declaration, and the
+// short-time-work window over the file's lines; each released once closed.
 
 #include "dsn/bridge/facade/FenetresDsn.h"
 
