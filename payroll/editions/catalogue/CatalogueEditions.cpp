@@ -2,6 +2,7 @@
 
 #include "payroll/editions/journal/JournalSalaire.h"
 #include "payroll/editions/registre/RegistreUniquePersonnel.h"
+#include "payroll/editions/virements/Virements.h"
 
 #include <memory>
 
@@ -50,7 +51,7 @@ const std::vector<TEntreeCatalogueEdition>& TCatalogueEditions::Editions()
          u"PRUP"_s,
          Fabrique<TGenererEditionRegistreUniquePers>()},
         {E::eFicheIndiv, u"TGenererEditionFicheIndividuelle"_s, u"Fiche individuelle"_s, u"PFID"_s, {}},
-        {E::eVirements, u"TGenererEditionVirements"_s, u"Virements"_s, u"PVIR"_s, {}},
+        {E::eVirements, u"TGenererEditionVirements"_s, u"Virements"_s, u"PVIR"_s, Fabrique<TGenererEditionVirements>()},
         {E::eEtatExoAcreDetaillee,
          u"TGenererEditionEtatExoAcreDetaillee"_s,
          u"Etat exonération ACRE détaillée"_s,
