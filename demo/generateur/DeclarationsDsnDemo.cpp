@@ -198,6 +198,9 @@ TReferencesDsn References(TQELConnexionMySQL& Cnx, const QString& Commune)
          Cnx.Lignes(u"SELECT LD_DATATYPE, LD_VALEUR, LD_LIB FROM `%1`.LISTE_DSN WHERE LD_I_PHASE = 3 ORDER BY "
                     "LD_DATATYPE, LD_VALEUR"_s.arg(Commune)))
         r.Valeurs.push_back({l[0], l[1], l[2]});
+    QSet<QString> connues; // datatype|value
+    for (const TValeurReferenceDsn& v : r.Valeurs)
+        connues.insert(v.Datatype + u'|' + v.Valeur);
     QSet<QString> rubriques;
     const auto rubrique = [&](const QString& Segment, const QString& Lib, const QString& Nature) {
         if (Segment.isEmpty() || rubriques.contains(Segment))
@@ -227,7 +230,9 @@ TReferencesDsn References(TQELConnexionMySQL& Cnx, const QString& Commune)
             datatype = QString(u"DSN_"_s + QString(segment).replace(u'.', u'_'));
         datatypes.insert(segment, datatype);
         for (const auto& [code, lib] : l.Codes)
-            r.Valeurs.push_back({datatype, QString::fromLatin1(code), QString::fromUtf8(lib)});
+            // A code the common base lists already keeps its label there.
+            if (!connues.contains(datatype + u'|' + QLatin1String(code)))
+                r.Valeurs.push_back({datatype, QString::fromLatin1(code), QString::fromUtf8(lib)});
     }
     for (const TDescripteurClasse* c : DescripteursEntites())
         for (const TDescripteurPropriete& p : c->Proprietes) {
