@@ -1,5 +1,8 @@
 #include "payroll/editions/catalogue/CatalogueEditions.h"
 
+#include "payroll/editions/conges/EditionCongesPayes.h"
+#include "payroll/editions/conges/EditionCpValorise.h"
+#include "payroll/editions/conges/EditionProvisionCp.h"
 #include "payroll/editions/journal/JournalSalaire.h"
 #include "payroll/editions/registre/RegistreUniquePersonnel.h"
 #include "payroll/editions/virements/Virements.h"
@@ -100,9 +103,12 @@ const std::vector<TEntreeCatalogueEdition>& TCatalogueEditions::Editions()
 const std::vector<TEntreeCatalogueEditionCp>& TCatalogueEditions::EditionsCp()
 {
     static const std::vector<TEntreeCatalogueEditionCp> editions{
-        {ECp::eCongesPayes, u"TGenererEditionCongesPayes"_s, u"Jours de congés payés"_s, u"PECP"_s, {}},
-        {ECp::eCpValorises, u"TGenererEditionCpValorise"_s, u"Valorisation des jours de congés payés"_s, u"PECP"_s, {}},
-        {ECp::eProvisionCp, u"TGenererEditionProvisionCp"_s, u"Provisions de congés payés"_s, u"PECP"_s, {}},
+        {ECp::eCongesPayes, u"TGenererEditionCongesPayes"_s, u"Jours de congés payés"_s, u"PECP"_s,
+         Fabrique<TGenererEditionCongesPayes>()},
+        {ECp::eCpValorises, u"TGenererEditionCpValorise"_s, u"Valorisation des jours de congés payés"_s, u"PECP"_s,
+         Fabrique<TGenererEditionCpValorise>()},
+        {ECp::eProvisionCp, u"TGenererEditionProvisionCp"_s, u"Provisions de congés payés"_s, u"PECP"_s,
+         Fabrique<TGenererEditionProvisionCp>()},
     };
     return editions;
 }

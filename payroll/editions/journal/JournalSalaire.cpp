@@ -1,10 +1,14 @@
 #include "payroll/editions/journal/JournalSalaire.h"
 
+#include "payroll/editions/communs/ControlesEdition.h"
+
 #include "data/datasets/Field.h"
 #include "foundation/runtime/QELException.h"
 #include "reports/quickrep/QRControles.h"
 
 using namespace Qt::StringLiterals;
+using EditionsPaie::AjouterLibelle;
+using EditionsPaie::AjouterTexte;
 
 namespace {
 
@@ -34,24 +38,6 @@ void VerifierCellule(int Ligne, int Colonne)
     if (Ligne < 1 || Ligne > NbL || Colonne < 1 || Colonne > NbC)
         throw EQELException(QStringLiteral("TFormJournalSalaire.SetCellule()"),
                             QStringLiteral("La cellule L%1C%2 n'existe pas").arg(Ligne).arg(Colonne));
-}
-
-TQRTexteDonnee& AjouterTexte(TQRBande& Bande, const QRectF& Zone, std::function<QString(TQuickRep&)> Valeur, int Points,
-                             bool Gras = false, Qt::Alignment Alignement = Qt::AlignLeft)
-{
-    auto& t = Bande.Ajouter<TQRTexteDonnee>(Zone, std::move(Valeur));
-    t.Police = PoliceArial(Points, Gras);
-    t.Alignement = Alignement;
-    return t;
-}
-
-TQRLibelle& AjouterLibelle(TQRBande& Bande, const QRectF& Zone, const QString& Caption, int Points, bool Gras = false,
-                           Qt::Alignment Alignement = Qt::AlignLeft)
-{
-    auto& t = Bande.Ajouter<TQRLibelle>(Zone, Caption);
-    t.Police = PoliceArial(Points, Gras);
-    t.Alignement = Alignement;
-    return t;
 }
 
 } // namespace
@@ -273,19 +259,5 @@ void TFormJournalSalaire::ConstruireTotalEtablissement(TQRBande& Bande, qreal La
 
 void TFormJournalSalaire::AjouterPiedPage(qreal Largeur)
 {
-    TQRBande& pied = Rapport().AjouterBande(rbPiedPage, 18);
-    pied.Ajouter<TQRForme>(QRectF(0, 0, Largeur, 2), fqLigneHorizontale);
-    AjouterTexte(
-        pied, QRectF(0, 3, Largeur / 3, 14),
-        [this](TQuickRep&) -> QString { return ParamsGen()->Infos().Cabinet.RaisonSociale; }, 7);
-    auto& date = pied.Ajouter<TQRDonneeSysteme>(QRectF(Largeur / 3, 3, Largeur / 6, 14), dsDate);
-    date.Police = PoliceArial(7);
-    date.Alignement = Qt::AlignRight;
-    auto& heure =
-        pied.Ajouter<TQRDonneeSysteme>(QRectF(Largeur / 2 + 4, 3, Largeur / 6, 14), dsHeure, QStringLiteral("- "));
-    heure.Police = PoliceArial(7);
-    auto& page = pied.Ajouter<TQRDonneeSysteme>(QRectF(Largeur * 2 / 3, 3, Largeur / 3, 14), dsNumeroPage,
-                                                QStringLiteral("Page - "));
-    page.Police = PoliceArial(7);
-    page.Alignement = Qt::AlignRight;
+    EditionsPaie::AjouterPiedPage(Rapport(), Largeur, [this] { return ParamsGen()->Infos().Cabinet.RaisonSociale; });
 }
