@@ -37,6 +37,7 @@
 #include "foundation/log/QELLog.h"
 #include "payroll/editions/catalogue/CatalogueEditions.h"
 #include "payroll/payslips/apercu/ApercuBulletins.h"
+#include "payroll/payslips/contrats/DocumentsContratPaie.h"
 #include "payroll/payslips/module/ServicesBulletinPaie.h"
 #include "payroll/slips/charges/FormTabCharges.h"
 #include "reports/designer/AssistantsConcepteur.h"
@@ -75,6 +76,8 @@ TEditeurCommentairesRTF EditeurCommentairesRTF;
 // period's payslips and advances; every other payslip operation stays
 // with the services registered before (the console's own default).
 std::unique_ptr<TServicesBulletinPaie> ServicesBulletin;
+// The contract documents: their models and their preview.
+TDocumentsContratPaie DocumentsContrat;
 
 // The DSN facade and what it reads of the console, from the DSN module's
 // start until the end.
@@ -124,6 +127,7 @@ void Liberer(bool Boucle)
     TServicesModelesDocuments::Enregistrer(nullptr);
     IServicesBulletin::Enregistrer(nullptr);
     ServicesBulletin.reset();
+    IDocumentsContrat::Enregistrer(nullptr);
     TServeurQELPaie::Liberer();
     LibererConfigZovivivazud();
     TDemarrageConsole::Terminer();
@@ -212,6 +216,7 @@ int main(int argc, char** argv)
         IMoteurEdition::Enregistrer(&MoteurEditions);
         ServicesBulletin = std::make_unique<TServicesBulletinPaie>(IServicesBulletin::Instance());
         IServicesBulletin::Enregistrer(ServicesBulletin.get());
+        IDocumentsContrat::Enregistrer(&DocumentsContrat);
         // The charges tables and slip are editions of the engine.
         EnregistrerEditionsTabCharges();
         // The window opens the tab of the "DOSSIER=" file when it exists.

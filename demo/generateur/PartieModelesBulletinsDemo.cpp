@@ -124,6 +124,26 @@ void EcrireDocuments(const QString& Fichier)
     g.Ecrire(Fichier);
 }
 
+// The contract: the merge table's codes listed under the employee's name,
+// then the contract's model.
+void EcrireContrat(const QString& Fichier)
+{
+    TGabarit g;
+    const TCBande& entete = g.Bande(tbHautDePage, 60, QColor(225, 235, 250));
+    g.Texte(entete, 20, 8, 300, u"Contrat de travail"_s);
+    g.Ajouter<TCDyna>(entete, 330, 8, 400, 20).SetCode(u"SAL_CIVNOMPRENOM"_s);
+    g.Texte(entete, 20, 36, 200, u"Code"_s);
+    g.Texte(entete, 230, 36, 380, u"Texte"_s);
+    g.Texte(entete, 620, 36, 110, u"Montant"_s);
+    const TCBande& detail = g.Bande(tbDetail, 20, Qt::white);
+    g.Champ(detail, 20, 1, 200, u"CODE"_s);
+    g.Champ(detail, 230, 1, 380, u"TEXTE"_s);
+    g.Champ(detail, 620, 1, 110, u"MONTANT"_s, tcNumerique);
+    const TCBande& pied = g.Bande(tbBasDePage, 30, QColor(240, 240, 240));
+    g.Texte(pied, 20, 6, 700, u"Codes de fusion du contrat, puis le modèle du document."_s);
+    g.Ecrire(Fichier);
+}
+
 struct TModeleCmt
 {
     TTypeModele Type;
@@ -140,10 +160,20 @@ QList<TModeleCmt> ModelesCmt()
     const QStringList certificat = salarie
         + QStringList{u"Emploi occupé : [EMPLOI] du [DATE_ENTREE] au [DATE_SORTIE]."_s,
                       u"Motif de fin de contrat : [MOTIF_FIN]."_s};
-    const QStringList contrat = salarie
-        + QStringList{u"Emploi : [EMPLOI], coefficient [COEFFICIENT], à compter du [DATE_ENTREE]."_s,
-                      u"Rémunération brute mensuelle : [SALAIRE_BRUT] euros pour [HORAIRE] heures."_s,
-                      u"Convention collective : [CONVENTION]."_s};
+    // The contract's codes are those of the contract edition's merge table.
+    const QStringList contrat = {
+        u"Entre [ETAB_RAISON_SOCIAL] ([ETAB_CIV]), SIRET [ETAB_SIRET], [ETAB_ADRESSE] [ETAB_CP] [ETAB_VILLE],"_s,
+        u"et [SAL_CIVNOMPRENOM], né(e) le [SAL_DATE_NAISSANCE] à [SAL_COMMUNE_NAISSANCE], n° [SAL_NUM_ID_NATIONAL],"_s,
+        u"demeurant [SAL_ADRESSE] [SAL_CP] [SAL_COMMUNE], il est convenu ce qui suit."_s,
+        u"Emploi : [CONTRAT_LIB_EMPLOI], catégorie [CONTRAT_CAT], qualification [CONTRAT_QUALIF], coefficient "
+        "[CONTRAT_COEF], à compter du [DATE_DEB_CONT], période d'essai de [SAL_TEMPS_PERIODE_ESSAI] mois."_s,
+        u"Rémunération brute mensuelle : [CONTRAT_REM_MEN#DM] ([SALAIRE_MENSUEL_LETTRES]) pour "
+        "[CONTRAT_HORAIRE_MENSUEL] heures par mois."_s,
+        u"Durée hebdomadaire : [CONTRAT_HORAIRE_HEBDO] heures ; lundi [HEURE_LUNDI_MAT] et [HEURE_LUNDI_APREM], "
+        "vendredi [HEURE_VENDREDI_MAT] et [HEURE_VENDREDI_APREM]."_s,
+        u"Convention collective : [CONTRAT_CONVENTION]."_s,
+        u"Organismes : [CONTRAT_CAISSE_URSSAF] (affiliation [CONTRAT_NUM_AFFIL]), [ORGA_ADRESSE_URSSAF_MSA] ; "
+        "retraite [CONTRAT_ORGA_AGIRC_ARRCO] ; prévoyance [ORGA_PREV_NOM]."_s};
     QStringList recu = salarie;
     recu << u"Reçu pour solde de tout compte, en paiement des sommes suivantes :"_s;
     for (int i = 1; i <= 20; ++i)
@@ -161,9 +191,9 @@ QList<TModeleCmt> ModelesCmt()
         {TTypeModele::ContratCdiTempsPlein, "Contrat de travail à durée indéterminée à temps plein", contrat},
         {TTypeModele::ContratCdiTempsPartiel, "Contrat de travail à durée indéterminée à temps partiel", contrat},
         {TTypeModele::ContratCddTempsPlein, "Contrat de travail à durée déterminée à temps plein",
-         contrat + QStringList{u"Terme du contrat : [DATE_FIN_PREVUE], motif : [MOTIF_CDD]."_s}},
+         contrat + QStringList{u"Terme du contrat : [SAL_DATE_SORTIE], motif : [CONTRAT_MOTIF_RECOURS]."_s}},
         {TTypeModele::ContratCddTempsPartiel, "Contrat de travail à durée déterminée à temps partiel",
-         contrat + QStringList{u"Terme du contrat : [DATE_FIN_PREVUE], motif : [MOTIF_CDD]."_s}},
+         contrat + QStringList{u"Terme du contrat : [SAL_DATE_SORTIE], motif : [CONTRAT_MOTIF_RECOURS]."_s}},
         {TTypeModele::CourrierReprise, "Courrier de reprise du travail",
          salarie
              + QStringList{u"Nous prenons acte de votre reprise le [DATE_REPRISE] après [EVENEMENT]."_s,
@@ -278,6 +308,7 @@ QStringList TPartieModelesBulletinsDemo::EcrireFichiersEtats(const QString& Doss
     ecrire(ModeleBulletin, [](const QString& F) { EcrireBulletin(F, u"Bulletin de salaire"_s); });
     ecrire(ModeleBulletinCadre, [](const QString& F) { EcrireBulletin(F, u"Bulletin de salaire — cadre"_s); });
     ecrire(ModeleDocuments, [](const QString& F) { EcrireDocuments(F); });
+    ecrire(ModeleContrat, [](const QString& F) { EcrireContrat(F); });
     for (const TModeleCmt& m : ModelesCmt())
         ecrire(TPersonnalisationDocuments::Modele(m.Type).BaseNom + u".cmt"_s,
                [&m](const QString& F) { EcrireFichier(F, Rtf(QString::fromUtf8(m.Titre), m.Lignes)); });

@@ -1,7 +1,7 @@
 #pragma once
 // The payslip templates and HR document models of the demo: the report
 // folder's payslip templates ("Bulletin.veq", "Bulletin_cadre.veq", the
-// exit documents' "Documents_Contrat.veq") and the ten default ".cmt"
+// exit documents' "Documents_Contrat.veq", the contracts' "CMT.veq") and the ten default ".cmt"
 // models with their "[CODE]" fields, made with the report engine's own
 // writers; the classification plan codes of payslips and contract
 // documents (the supervisor's nodes, the common base's labels); and on the
@@ -21,6 +21,8 @@ public:
     static inline const QString ModeleBulletin = QStringLiteral("Bulletin.veq");
     static inline const QString ModeleBulletinCadre = QStringLiteral("Bulletin_cadre.veq");
     static inline const QString ModeleDocuments = QStringLiteral("Documents_Contrat.veq");
+    // The contract edition's template.
+    static inline const QString ModeleContrat = QStringLiteral("CMT.veq");
 
     QString Nom() const override { return QStringLiteral("modeles-bulletins"); }
     void Generer(TContexteDemo& Contexte) override;

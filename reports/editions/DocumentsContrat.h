@@ -22,7 +22,7 @@ struct TRecContrat
 
 // One contract of a contract preview: its group label, its document and the
 // model it started from.
-struct TEditionContrat
+struct TContratAEditer
 {
     QString Libelle;
     int ContratId = 0;
@@ -41,7 +41,7 @@ struct TDemandeEditionsContrat
     QString RepTemp;
     QString ModeleContrat;
     QString CodeCabinet;
-    std::vector<TEditionContrat> Contrats;
+    std::vector<TContratAEditer> Contrats;
 };
 
 class IDocumentsContrat

@@ -70,6 +70,12 @@ void TParamDocument::DefinirEditeur(TEditeur Nouveau)
     Editeur() = std::move(Nouveau);
 }
 
+bool TParamDocument::Editer(const QString& Chemin)
+{
+    const TEditeur& editer = Editeur();
+    return editer ? editer(Chemin) : EditerDansLaFenetre(Chemin);
+}
+
 QString TParamDocument::Identifiant(TTypeModele Type)
 {
     return TPersonnalisationDocuments::Modele(Type).Identifiant;
@@ -257,9 +263,7 @@ QString TParamDocument::SauvegarderContratDocument(const QString& FichierCMT, co
     const QString nom =
         info.completeBaseName() + u'_' + CodeDossier + u'_' + QString::number(IdContrat) + QStringLiteral(".cmt");
     const QString chemin = CopierVers(source, RepertoireTemporaire() + nom);
-    const TEditeur& editer = Editeur();
-    const bool modifie = editer ? editer(chemin) : EditerDansLaFenetre(chemin);
-    if (modifie)
+    if (Editer(chemin))
         TServicesGedEdition::Services().SauverModeleContrat(CodeDossier, TypeDeModele, chemin, IdContrat);
     return chemin;
 }

@@ -69,6 +69,8 @@ public:
     // Tests answer for the user; nullptr restores the editor window.
     using TEditeur = std::function<bool(const QString& Chemin)>;
     static void DefinirEditeur(TEditeur Editeur);
+    // The file edited by the user (or the test's editor); true when changed.
+    static bool Editer(const QString& Chemin);
 
 private:
     static std::optional<QString> ModeleNiveauContrat(const QString& Identifiant, const QString& CodeDossier,
