@@ -68,7 +68,8 @@ TFormSaisieActivitePartielle::TFormSaisieActivitePartielle(QWidget* Parent) : TF
 {
     setObjectName(QStringLiteral("FormSaisieActivitePartielle"));
     setWindowTitle(QStringLiteral("Activité partielle"));
-    resize(1008, 768);
+    // Wide enough for every column and the problems' marker at once.
+    resize(1200, 768);
     TDataModuleImage::ObtenirInstance();
     auto* mise = new QVBoxLayout(this);
 
@@ -103,7 +104,8 @@ TFormSaisieActivitePartielle::TFormSaisieActivitePartielle(QWidget* Parent) : TF
     }
     FGrille->AjouterColonne(C::ColBtnErreurs, ncImage);
     FGrille->Lier(FModele);
-    const int largeurs[] = {100, 100, 100, 110, 130, 110, 100, 170, 176, 0, 25};
+    // A NIR of fifteen characters shows whole.
+    const int largeurs[] = {125, 100, 100, 110, 130, 110, 100, 170, 176, 0, 25};
     for (int c = 0; c < C::NombreColonnes; ++c)
         FGrille->setColumnWidth(c, largeurs[c]);
     FGrille->setColumnHidden(C::ColErreurs, true);
@@ -135,6 +137,7 @@ TFormSaisieActivitePartielle::TFormSaisieActivitePartielle(QWidget* Parent) : TF
     auto* parcourir = new QPushButton(QStringLiteral("..."), this);
     parcourir->setObjectName(QStringLiteral("BtnParcourir"));
     parcourir->setAutoDefault(false);
+    parcourir->setFixedWidth(parcourir->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
     connect(parcourir, &QPushButton::clicked, this, [this] { Executer([this] { Parcourir(); }); });
     fichier->addWidget(label);
     fichier->addWidget(FEditFichier, 1);

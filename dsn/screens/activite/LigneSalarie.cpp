@@ -88,10 +88,10 @@ void EcrireFichierActivitePartielle(const QString& Chemin, const TLignesSalarie&
     if (!fichier.open(QIODevice::WriteOnly))
         throw Exception(
             QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(Chemin, fichier.errorString()));
+    // Version 1.0 without an encoding declaration: UTF-8 is XML's default.
+    fichier.write("<?xml version=\"1.0\"?>\n");
     QXmlStreamWriter xml(&fichier);
     xml.setAutoFormatting(true);
-    // Version 1.0 without an encoding declaration: UTF-8 is XML's default.
-    xml.writeProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\""));
     xml.writeStartElement(QStringLiteral("FICHIER"));
     if (!Lignes.empty()) {
         xml.writeStartElement(QStringLiteral("LISTESALARIE"));

@@ -7,8 +7,11 @@
 #include "dsn/model/service/PrevisualisationDsn.h"
 #include "dsn/screens/editions/FormEditionSyntheseDsn.h"
 #include "reports/output/QELMail.h"
+#include "foundation/platform/QELRegistre.h"
+#include "testsupport/CapturesFenetres.h"
 #include "testsupport/MessagesCaptures.h"
 #include "testsupport/dsn/ServiceQelPaieMemoire.h"
+#include "ui/theme/DataModuleTheme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +115,9 @@ class EditionSyntheseDsn : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The windows keep their geometry in a registry of the test's own.
+        ASSERT_TRUE(Registre.isValid());
+        QELRegistre::DefinirRepertoire(Registre.path());
         Etab.SetCode(QStringLiteral("E01"));
         Service.Semer(Etab);
         Cache = std::make_unique<TCacheQelPaie>(&Service, false);
@@ -124,6 +131,7 @@ protected:
     {
         EnregistrerPrevisualisationDsn({});
         Cache.reset();
+        QELRegistre::DefinirRepertoire(QString());
     }
 
     // A declaration of that month, the dialog prepared for it.
@@ -166,6 +174,7 @@ protected:
     std::unique_ptr<TCacheQelPaie> Cache;
     std::unique_ptr<TDsnDossier> Dsn;
     std::vector<TPrevisualisationDsnEnregistreuse*> Previsualisations;
+    QTemporaryDir Registre;
     qeltest::MessagesCaptures Messages{mrOk};
     TFormEditionSyntheseDsn Fenetre;
 };
@@ -575,6 +584,29 @@ TEST_F(EditionSyntheseDsnMail, ClientEnEchecEtTropDePieces)
     EXPECT_EQ(Messages.Messages,
               QStringList{TFormEditionSyntheseDsn::MessageTropDePieces.arg(44).arg(TQELMail::MaxPiecesJointesClient)});
     EXPECT_TRUE(Arguments().isEmpty());
+}
+
+// The dialog with every group ticked, light and dark, for whoever looks at
+// it (scripts/screenshots sets QEL_CAPTURES to its folder).
+TEST_F(EditionSyntheseDsn, Captures)
+{
+    QTemporaryDir images;
+    for (const bool sombre : {false, true}) {
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        Preparer(2024, 3);
+        for (const char* n : {"CheckBoxTotalisation", "CheckBoxDetail", "CheckBoxSynthese", "CheckBoxVersementsOPS",
+                              "CheckBoxHonoraires"})
+            Cliquer(n);
+        Fenetre.ComboBoxDebut()->setCurrentIndex(1);
+        Fenetre.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Fenetre));
+        qeltest::CapturerFenetre(Fenetre,
+                                 sombre ? QStringLiteral("dsn-editions-synthese-sombre")
+                                        : QStringLiteral("dsn-editions-synthese-clair"),
+                                 images.path());
+        Fenetre.hide();
+    }
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
 }
 
 } // namespace
