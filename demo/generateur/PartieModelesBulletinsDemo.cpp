@@ -131,14 +131,17 @@ void EcrireContrat(const QString& Fichier)
     TGabarit g;
     const TCBande& entete = g.Bande(tbHautDePage, 60, QColor(225, 235, 250));
     g.Texte(entete, 20, 8, 300, u"Contrat de travail"_s);
-    g.Ajouter<TCDyna>(entete, 330, 8, 400, 20).SetCode(u"SAL_CIVNOMPRENOM"_s);
+    auto& nom = g.Ajouter<TCDyna>(entete, 330, 8, 400, 20);
+    nom.SetCode(u"SAL_CIVNOMPRENOM"_s);
+    nom.SetTypeChamp(tcAlphaNum);
     g.Texte(entete, 20, 36, 200, u"Code"_s);
     g.Texte(entete, 230, 36, 380, u"Texte"_s);
     g.Texte(entete, 620, 36, 110, u"Montant"_s);
     const TCBande& detail = g.Bande(tbDetail, 20, Qt::white);
     g.Champ(detail, 20, 1, 200, u"CODE"_s);
     g.Champ(detail, 230, 1, 380, u"TEXTE"_s);
-    g.Champ(detail, 620, 1, 110, u"MONTANT"_s, tcNumerique);
+    // A text code has no amount: blank rather than 0.
+    g.Champ(detail, 620, 1, 110, u"MONTANT"_s, tcMonnetaireSansZero);
     const TCBande& pied = g.Bande(tbBasDePage, 30, QColor(240, 240, 240));
     g.Texte(pied, 20, 6, 700, u"Codes de fusion du contrat, puis le modèle du document."_s);
     g.Ecrire(Fichier);

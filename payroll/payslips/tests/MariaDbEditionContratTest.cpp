@@ -22,7 +22,9 @@
 #include "reports/engine/ListeImages.h"
 #include "reports/engine/PrinterPrevu.h"
 #include "reports/printers/ImprimantesProgramme.h"
+#include "testsupport/CapturesFenetres.h"
 #include "testsupport/MessagesCaptures.h"
+#include "ui/theme/DataModuleTheme.h"
 #include "ui/dialogs/FormHintFenetre.h"
 
 #include <QApplication>
@@ -465,6 +467,37 @@ TEST_F(MariaDbEditionContrat, LaConsoleImprimeUnGroupeParContrat)
         const QString hebdo = QString::number(attendu.at(u"CONTRAT_HORAIRE_HEBDO"_s).toDouble()).replace(u'.', u',');
         EXPECT_TRUE(pdf.contains(u"Durée hebdomadaire : "_s + hebdo + u" heures"_s)) << pdf.toStdString();
     }
+}
+
+// The contract preview on two demo contracts, light and dark: the first
+// page, then the first contract with a model of its own.
+TEST_F(MariaDbEditionContrat, Captures)
+{
+    Reinitialiser();
+    TParamDocument::DefinirEditeur([](const QString& Chemin) {
+        QFile fichier(Chemin);
+        fichier.open(QIODevice::Append);
+        fichier.write("\n");
+        return true;
+    });
+    const QStringList ids = ContratsAvecModele().mid(0, 2);
+    for (const bool sombre : {false, true}) {
+        const QString suffixe = sombre ? u"-sombre"_s : QString();
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        AppelConsole(ids);
+        QPointer<TFormPrevisuContrat> f = FenetreOuverte();
+        ASSERT_TRUE(f);
+        f->resize(1300, 950);
+        f->ZoomLargeur();
+        qeltest::CapturerFenetre(*f, u"contrats-apercu"_s + suffixe, Travail.path());
+        if (!sombre)
+            f->Frame().ToolButtonCommentaires->click();
+        ASSERT_TRUE(f->Frame().ToolButtonSuppressionModele->isEnabled());
+        f->AllerPage(f->NbPages());
+        qeltest::CapturerFenetre(*f, u"contrats-apercu-modele"_s + suffixe, Travail.path());
+        delete f.data();
+    }
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
 }
 
 } // namespace
