@@ -164,6 +164,7 @@ const std::vector<TRubriqueDemo>& RubriquesDemo()
         {9953, "Congés payés N", false, false, "", false},
         {9963, "Congés payés N-1", false, false, "", false},
         {9973, "Congés payés en cours d'acquisition", false, false, "", false},
+        {9979, "Congés payés acquis au titre de l'article 37", false, false, "", false},
     };
     return r;
 }
@@ -442,6 +443,15 @@ std::vector<TLigneDemo> LignesBulletinDemo(const TContratDemo& C, const QString&
         l.Mt[1] = x.Jours.Pris.Valeur;
         if (x.Rub == 9953) // the balance of the year being acquired, as the payslip's grid reads it
             l.Mt[2] = (enCours.Acquis - enCours.Pris).Valeur;
+    }
+    // Every third contract acquires part of its days under article 37: a
+    // fifth of each year's.
+    if (C.Id % 3 == 0) {
+        TLigneDemo& l = b.Ajouter(9979);
+        const Currency cinquieme = Currency::FromRaw(2000);
+        l.Mt[0] = (enCours.Acquis * cinquieme).Valeur;
+        l.Mt[1] = (n.Acquis * cinquieme).Valeur;
+        l.Mt[2] = (n1.Acquis * cinquieme).Valeur;
     }
     std::sort(b.FLignes.begin(), b.FLignes.end(),
               [](const TLigneDemo& a, const TLigneDemo& c) { return a.RubId < c.RubId; });

@@ -345,6 +345,10 @@ void EcrirePaie(TQELConnexionMySQL& Cnx, const QString& Base, const TDossierDemo
             etab.Ajouter({e.Id, D.AdrId, QStringLiteral("E%1").arg(e.Id, 2, 10, QChar(u'0')), e.Nom, e.Nom,
                           D.RaisonSociale, D.Siren, e.Nic, QString(D.Siren + e.Nic), e.Siege ? -1 : 0, e.Adresse,
                           e.CodePostal, e.Ville, QStringLiteral("FR")});
+        // Paid-leave years close with May, as the paid-leave reports propose.
+        TInsertionsDemo evt(Cnx, Base, QStringLiteral("PARAM_EVENEMENT"), {"ETAB_ID", "ET_CODE", "PE_I_MOIS_CLOTURE"});
+        for (const TEtablissementDemo& e : D.Etablissements)
+            evt.Ajouter({e.Id, QStringLiteral("1"), 5});
     }
     {
         TInsertionsDemo sal(Cnx, Base, QStringLiteral("SALARIE"),

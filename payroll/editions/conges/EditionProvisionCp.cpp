@@ -309,12 +309,12 @@ void TFormEditionProvisionCP::ConstruireContrat(qreal Largeur)
     AjouterTexte(
         contrat, QRectF(XNom, 1, LNom, HauteurLigne),
         [this](TQuickRep&) -> QString { return Texte(u"SalNom"_s) + u' ' + Texte(u"SalPrenom"_s); }, 8, true);
-    AjouterLibelle(contrat, ZoneChiffre(cSociales, 1), u"% CS"_s, 7);
+    AjouterLibelle(contrat, ZoneChiffre(cSociales, 1).translated(8, 0), u"% CS"_s, 7);
     AjouterTexte(
         contrat, ZoneChiffre(cSociales, 1), [this](TQuickRep&) -> QString { return Pourcent(FPctSociale); }, 8, false,
         Qt::AlignRight)
         .SetNom(u"QRLabelPctS"_s);
-    AjouterLibelle(contrat, ZoneChiffre(cFiscales, 1), u"%CF"_s, 7);
+    AjouterLibelle(contrat, ZoneChiffre(cFiscales, 1).translated(8, 0), u"%CF"_s, 7);
     AjouterTexte(
         contrat, ZoneChiffre(cFiscales, 1), [this](TQuickRep&) -> QString { return Pourcent(FPctFiscale); }, 8, false,
         Qt::AlignRight)
@@ -344,6 +344,11 @@ void TFormEditionProvisionCP::ConstruireContrat(qreal Largeur)
     };
     FTotalEtiquette = &AjouterLibelle(total, QRectF(XEtiquette, 1, LEtiquette, HauteurLigne), u"Total "_s, 8);
     FTextesTotal = AjouterChiffres(total, 1, &FTotal, true);
+    // The daily cost of a total is the N-1 year's, in the N-1 mode only.
+    FTextesTotal[cCout]->OnPrint = [this](TQRTexteControle&, QString& Valeur) {
+        if (!EnNM1())
+            Valeur.clear();
+    };
     total.Enfant(4);
 
     TQRBande& totalEtab = etab.Pied(20);

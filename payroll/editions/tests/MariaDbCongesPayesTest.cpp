@@ -9,13 +9,19 @@
 #include "payroll/editions/conges/EditionProvisionCp.h"
 
 #include "data/datasets/Field.h"
+#include "foundation/platform/QELRegistre.h"
 #include "foundation/runtime/Exception.h"
 #include "foundation/runtime/SysUtils.h"
 #include "reports/engine/IntegrationQR.h"
+#include "reports/preview/FormPrevisuGen.h"
 #include "testsupport/OutilsProcessus.h"
+#include "ui/theme/DataModuleTheme.h"
+
+#include <QApplication>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -397,7 +403,8 @@ TEST_F(MariaDbCongesPayes, ProvisionRatesAmountsAndTotals)
     const QStringList t = TextesPages(*g.IQRCharge()->QuickRep());
     EXPECT_EQ(t.mid(t.indexOf(u"K7"_s), 6).join(u'/'), u"K7/Provision Taux/% CS/42,50 %/%CF/0,00 %"_s);
     const qsizetype total = t.indexOf(u"Total "_s, t.indexOf(u"K7"_s));
-    EXPECT_EQ(t.mid(total, 8).join(u'/'), u"Total /10,00/0,00/1 000,00/425,00/0,00/425,00/1 425,00"_s);
+    // No daily cost on the total line outside the N-1 mode.
+    EXPECT_EQ(t.mid(total, 7).join(u'/'), u"Total /10,00/1 000,00/425,00/0,00/425,00/1 425,00"_s);
     EXPECT_EQ(t.mid(t.indexOf(u"K8"_s), 6).join(u'/'), u"K8/Base Nulle/% CS/0,00 %/%CF/0,00 %"_s);
 
     const QList<QStringList> csv = qeltest::LireCSVAvecPython(g.ExporterCSV());
@@ -451,6 +458,52 @@ TEST_F(MariaDbCongesPayes, AMissingGroupingEndsTheProvision)
         EXPECT_TRUE(e.Message().contains(u"Le regroupement de paie \"CHARGES_FISCALES\" n'existe pas"_s))
             << e.Message().toStdString();
     }
+}
+
+// The first page of each paid-leave report on the demo in the preview
+// window, light and dark, and the page alone (into QEL_CAPTURES when it
+// names a folder).
+TEST_F(MariaDbCongesPayes, Captures)
+{
+    const QString dossier = qEnvironmentVariable("QEL_CAPTURES", Rep.path());
+    QELRegistre::DefinirRepertoire(Rep.path());
+    const auto p = Params(P::teCmDetail, SqlDossier(u"SELECT ETAB_ID FROM ETABLISSEMENT WHERE ETAB_ID < 900"_s));
+    TGenererEditionCongesPayes j;
+    j.Charger(p.get(), {}, nullptr);
+    TGenererEditionCpValorise v;
+    v.Charger(p.get(), {}, nullptr);
+    TGenererEditionProvisionCp pr;
+    pr.Charger(p.get(), {}, nullptr);
+    for (const auto& [rapport, nom] : {std::pair{j.IQRCharge()->QuickRep(), "conges-jours"},
+                                       std::pair{v.IQRCharge()->QuickRep(), "conges-valorises"},
+                                       std::pair{pr.IQRCharge()->QuickRep(), "conges-provision"}}) {
+        TQuickRep& r = *rapport;
+        r.Preparer();
+        ASSERT_GE(r.NbPages(), 1);
+        for (const bool sombre : {false, true}) {
+            TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+            reports::TFormPrevisuGen f;
+            f.ListeQuickReports().append(&r);
+            f.SetQuickRepActif(&r);
+            f.resize(1400, 1000);
+            f.show();
+            f.ZoomAutomatique();
+            QApplication::processEvents();
+            EXPECT_TRUE(
+                f.grab().toImage().save(dossier + u'/' + QLatin1String(nom) + (sombre ? u"-sombre.png"_s : u".png"_s)));
+        }
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
+        const QRectF feuille = r.Feuille();
+        QImage image((feuille.size() * 1.5).toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter peintre(&image);
+        peintre.setRenderHint(QPainter::Antialiasing);
+        peintre.scale(1.5, 1.5);
+        r.Page(0).Dessiner(peintre);
+        peintre.end();
+        EXPECT_TRUE(image.save(dossier + u'/' + QLatin1String(nom) + u"-page1.png"_s));
+    }
+    QELRegistre::DefinirRepertoire(QString());
 }
 
 } // namespace
