@@ -7,24 +7,21 @@
 #include "payroll/editions/conges/EditionCongesPayes.h"
 #include "payroll/editions/conges/EditionCpValorise.h"
 #include "payroll/editions/conges/EditionProvisionCp.h"
+#include "payroll/editions/tests/CapturesRapport.h"
 
 #include "data/datasets/Field.h"
 #include "foundation/platform/QELRegistre.h"
 #include "foundation/runtime/Exception.h"
 #include "foundation/runtime/SysUtils.h"
 #include "reports/engine/IntegrationQR.h"
-#include "reports/preview/FormPrevisuGen.h"
 #include "testsupport/OutilsProcessus.h"
-#include "ui/theme/DataModuleTheme.h"
-
-#include <QApplication>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPainter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <array>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -162,6 +159,24 @@ QString Jours(const QString& Acquis, const QString& Pris)
     return CurrToStr(a) + u'|' + CurrToStr(p) + u'|' + CurrToStr(a - p);
 }
 
+// The three reports loaded on the same parameters.
+struct TTroisRapports
+{
+    explicit TTroisRapports(P& Params)
+    {
+        Jours.Charger(&Params, {}, nullptr);
+        Valorises.Charger(&Params, {}, nullptr);
+        Provision.Charger(&Params, {}, nullptr);
+    }
+    std::array<TQuickRep*, 3> Rapports() const
+    {
+        return {Jours.IQRCharge()->QuickRep(), Valorises.IQRCharge()->QuickRep(), Provision.IQRCharge()->QuickRep()};
+    }
+    TGenererEditionCongesPayes Jours;
+    TGenererEditionCpValorise Valorises;
+    TGenererEditionProvisionCp Provision;
+};
+
 TEST_F(MariaDbCongesPayes, DaysAreTheClosingMonthsRubricsTheLaterLineWinning)
 {
     const auto p = Params(P::teCmDetail);
@@ -242,15 +257,11 @@ TEST_F(MariaDbCongesPayes, TitlesAndMonthLinesOfTheThreeModes)
                 t << x.Texte;
             return t;
         };
-        TGenererEditionCongesPayes j;
-        j.Charger(p.get(), {}, nullptr);
-        TGenererEditionCpValorise v;
-        v.Charger(p.get(), {}, nullptr);
-        TGenererEditionProvisionCp pr;
-        pr.Charger(p.get(), {}, nullptr);
-        for (const auto& [rapport, titre] :
-             {std::pair{j.IQRCharge()->QuickRep(), c.Jours}, std::pair{v.IQRCharge()->QuickRep(), c.Valorises},
-              std::pair{pr.IQRCharge()->QuickRep(), c.Provision}}) {
+        const TTroisRapports rapports(*p);
+        const char* const titres[3] = {c.Jours, c.Valorises, c.Provision};
+        for (size_t i = 0; i < 3; ++i) {
+            TQuickRep* rapport = rapports.Rapports()[i];
+            const char* titre = titres[i];
             const QStringList t = premiere(*rapport);
             EXPECT_TRUE(t.contains(QString::fromUtf8(titre))) << titre;
             EXPECT_TRUE(t.contains(QString::fromUtf8(c.Mois))) << titre;
@@ -468,40 +479,11 @@ TEST_F(MariaDbCongesPayes, Captures)
     const QString dossier = qEnvironmentVariable("QEL_CAPTURES", Rep.path());
     QELRegistre::DefinirRepertoire(Rep.path());
     const auto p = Params(P::teCmDetail, SqlDossier(u"SELECT ETAB_ID FROM ETABLISSEMENT WHERE ETAB_ID < 900"_s));
-    TGenererEditionCongesPayes j;
-    j.Charger(p.get(), {}, nullptr);
-    TGenererEditionCpValorise v;
-    v.Charger(p.get(), {}, nullptr);
-    TGenererEditionProvisionCp pr;
-    pr.Charger(p.get(), {}, nullptr);
-    for (const auto& [rapport, nom] : {std::pair{j.IQRCharge()->QuickRep(), "conges-jours"},
-                                       std::pair{v.IQRCharge()->QuickRep(), "conges-valorises"},
-                                       std::pair{pr.IQRCharge()->QuickRep(), "conges-provision"}}) {
-        TQuickRep& r = *rapport;
-        r.Preparer();
-        ASSERT_GE(r.NbPages(), 1);
-        for (const bool sombre : {false, true}) {
-            TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
-            reports::TFormPrevisuGen f;
-            f.ListeQuickReports().append(&r);
-            f.SetQuickRepActif(&r);
-            f.resize(1400, 1000);
-            f.show();
-            f.ZoomAutomatique();
-            QApplication::processEvents();
-            EXPECT_TRUE(
-                f.grab().toImage().save(dossier + u'/' + QLatin1String(nom) + (sombre ? u"-sombre.png"_s : u".png"_s)));
-        }
-        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
-        const QRectF feuille = r.Feuille();
-        QImage image((feuille.size() * 1.5).toSize(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter peintre(&image);
-        peintre.setRenderHint(QPainter::Antialiasing);
-        peintre.scale(1.5, 1.5);
-        r.Page(0).Dessiner(peintre);
-        peintre.end();
-        EXPECT_TRUE(image.save(dossier + u'/' + QLatin1String(nom) + u"-page1.png"_s));
+    const TTroisRapports rapports(*p);
+    const char* const noms[3] = {"conges-jours", "conges-valorises", "conges-provision"};
+    for (size_t i = 0; i < 3; ++i) {
+        rapports.Rapports()[i]->Preparer();
+        qeltest::CapturerRapport(*rapports.Rapports()[i], dossier, QLatin1String(noms[i]), 1);
     }
     QELRegistre::DefinirRepertoire(QString());
 }

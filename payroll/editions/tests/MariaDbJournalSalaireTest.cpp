@@ -4,18 +4,15 @@
 // payslips of the period only, the CSV file read back by Python and the
 // PDF by pdftotext.
 #include "console/paie/tests/DemoPaieMariaDb.h"
+#include "payroll/editions/tests/CapturesRapport.h"
 #include "payroll/editions/journal/JournalSalaire.h"
 
 #include "foundation/platform/QELRegistre.h"
 #include "foundation/runtime/SysUtils.h"
-#include "reports/preview/FormPrevisuGen.h"
 #include "reports/engine/IntegrationQR.h"
 #include "testsupport/OutilsProcessus.h"
-#include "ui/theme/DataModuleTheme.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QPainter>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -368,31 +365,7 @@ TEST_F(MariaDbJournalSalaire, Captures)
     g.Charger(p.get(), {}, nullptr);
     TQuickRep& r = *g.IQRCharge()->QuickRep();
     r.Preparer();
-    ASSERT_GE(r.NbPages(), 1);
-    for (const bool sombre : {false, true}) {
-        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
-        reports::TFormPrevisuGen f;
-        f.ListeQuickReports().append(&r);
-        f.SetQuickRepActif(&r);
-        f.resize(1400, 1000);
-        f.show();
-        f.ZoomAutomatique();
-        QApplication::processEvents();
-        EXPECT_TRUE(f.grab().toImage().save(
-            dossier + (sombre ? u"/journal-salaires-sombre.png"_s : u"/journal-salaires.png"_s)));
-    }
-    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
-    for (int i = 0; i < std::min(2, r.NbPages()); ++i) {
-        const QRectF feuille = r.Feuille();
-        QImage image((feuille.size() * 1.5).toSize(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter peintre(&image);
-        peintre.setRenderHint(QPainter::Antialiasing);
-        peintre.scale(1.5, 1.5);
-        r.Page(i).Dessiner(peintre);
-        peintre.end();
-        EXPECT_TRUE(image.save(dossier + u"/journal-salaires-page%1.png"_s.arg(i + 1)));
-    }
+    qeltest::CapturerRapport(r, dossier, u"journal-salaires"_s, 2);
     QELRegistre::DefinirRepertoire(QString());
 }
 
