@@ -12,6 +12,17 @@ const std::vector<TListeEcranDsnDemo>& TListesEcransDsnDemo::Listes()
         {"S20.G00.07.004",
          "Type de contact",
          {{"01", "Contact DSN"}, {"02", "Contact pour le prélèvement à la source"}}},
+        {"S21.G00.60.001",
+         "Motif de l'arrêt",
+         {{"01", "Maladie"},
+          {"04", "Accident de travail"},
+          {"05", "Accident de trajet"},
+          {"06", "Maladie professionnelle"}}},
+        {"S21.G00.60.011",
+         "Motif de la reprise",
+         {{"01", "Reprise normale"},
+          {"02", "Reprise à temps partiel thérapeutique"},
+          {"03", "Reprise à temps partiel pour raison médicale"}}},
     };
     return l;
 }

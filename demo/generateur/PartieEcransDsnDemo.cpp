@@ -78,6 +78,67 @@ const TResultatEcran Resultats[] = {
     {"S89.G00.87.001", u"Titre", 2, "Le titre attribué n'a pas de date d'acquisition."},
 };
 
+// The first employee's two stoppages of the month (an illness with
+// subrogation to an active bank, a work accident), part-time lines of the
+// first (produced and entered otherwise, the user's, produced and excluded)
+// and a bank no longer in use beside the active ones.
+void CompleterArrets(TAccesDonneesDsn& Acces, qint64 Dsn, const QString& Mois)
+{
+    const std::vector<TAccesDonneesDsn::TEntite> salaries = Lire(Acces, u"DeclarationSalarie", Dsn);
+    if (salaries.empty())
+        return;
+    const QVariant salarie = salaries.front()->Valeur(u"SalarieId");
+    const TTableDsn& tableBanques = *TablesBaseDsn::Table(u"Banque");
+    Acces.Ouvrir(u"banques-ecrans"_s, tableBanques, {});
+    qint64 banque = 0;
+    for (int i = 0; i < Acces.Compter(u"banques-ecrans"_s) && !banque; ++i)
+        if (const auto b = Acces.Element(u"banques-ecrans"_s, i); b->Valeur(u"Active").toBool())
+            banque = Id(b);
+    Sauver(Acces, u"Banque",
+           {{u"Lib", u"Ancien compte"_s},
+            {u"Iban", u"FR7630002005501234567890158"_s},
+            {u"Bic", u"CRLYFRPPXXX"_s},
+            {u"Active", false}});
+    const auto jour = [&Mois](int J) -> QString { return Mois + QStringLiteral("%1").arg(J, 2, 10, QChar(u'0')); };
+    const qint64 maladie = Sauver(Acces, u"DeclarationArretTravail",
+                                  {{u"DsnId", Dsn},
+                                   {u"SalarieId", salarie},
+                                   {u"MotifDeb", u"01"_s},
+                                   {u"DateDjtp", jour(4)},
+                                   {u"DateFinPrev", jour(24)},
+                                   {u"DateFin", jour(20)},
+                                   {u"MotifFin", u"01"_s},
+                                   {u"Subrogation", true},
+                                   {u"DateDebSub", jour(5)},
+                                   {u"DateFinSub", jour(19)},
+                                   {u"BanqueId", banque},
+                                   {u"SiretCent", u"73282932000074"_s}});
+    Sauver(Acces, u"DeclarationArretTravail",
+           {{u"DsnId", Dsn},
+            {u"SalarieId", salarie},
+            {u"MotifDeb", u"04"_s},
+            {u"DateAccident", jour(25)},
+            {u"DateDjtp", jour(25)},
+            {u"DateFinPrev", jour(28)}});
+    Sauver(Acces, u"TempsPartielThera",
+           {{u"DeclarationArretTravailId", maladie},
+            {u"DateDeb", jour(21)},
+            {u"DateFin", jour(24)},
+            {u"MontantCalc", 312.5},
+            {u"MontantSaisi", u"300"_s}});
+    Sauver(Acces, u"TempsPartielThera",
+           {{u"DeclarationArretTravailId", maladie},
+            {u"DateDeb", jour(25)},
+            {u"DateFin", jour(26)},
+            {u"MontantSaisi", u"150"_s}});
+    Sauver(Acces, u"TempsPartielThera",
+           {{u"DeclarationArretTravailId", maladie},
+            {u"DateDeb", jour(27)},
+            {u"DateFin", jour(28)},
+            {u"MontantCalc", 200.0},
+            {u"Exclure", true}});
+}
+
 void Completer(TAccesDonneesDsn& Acces, qint64 Dsn, qint64 Ancienne)
 {
     for (const TResultatEcran& r : Resultats) {
@@ -174,6 +235,9 @@ void TPartieEcransDsnDemo::Generer(TContexteDemo& C)
     acces.ConnecterCommun(compte.Adresse(), commune, compte.Nom(), compte.MotDePasse());
     acces.ConnecterDossier(compte.Adresse(), dsn, compte.Nom(), compte.MotDePasse(), QString(), QString());
     TConstructeurDossierDsn::ConstruireReferences(acces, TListesEcransDsnDemo::References(cnx, commune));
-    acces.TransactionDossier([&] { Completer(acces, declaration, ancienne); });
+    acces.TransactionDossier([&] {
+        Completer(acces, declaration, ancienne);
+        CompleterArrets(acces, declaration, C.Periodes.back());
+    });
     acces.Deconnecter();
 }

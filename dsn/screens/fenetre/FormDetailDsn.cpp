@@ -3,9 +3,11 @@
 #include "dsn/model/cache/Dsn.h"
 #include "dsn/model/widgets/CahierTechnique.h"
 #include "dsn/screens/fenetre/PanelResultatsCtrl.h"
+#include "dsn/screens/frames/FrameArretTravail.h"
 #include "dsn/screens/frames/FrameContactDsn.h"
 #include "dsn/screens/frames/FrameDeclDestinataire.h"
 #include "dsn/screens/frames/FrameFiscalDsn.h"
+#include "dsn/screens/frames/FrameGestionArretTravails.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/platform/QELRegistre.h"
 #include "foundation/runtime/Exception.h"
@@ -312,11 +314,29 @@ void TFormDetailDsn::CreerFrames()
 
     // The frames that exist, in the slots' order; the others' slots stay
     // empty (their nodes show no frame).
+    auto* arrets = new TFrameGestionArretTravails(FPanelFrame);
+    FEmplacements[FrameGestionArretTravails].Frame = arrets;
+    FEmplacements[FrameGestionArretTravails].Charger = [this, arrets](TNoeudDsn& Noeud) {
+        auto* salarie = dynamic_cast<TDeclarationSalarie*>(Noeud.Donnee());
+        if (salarie)
+            arrets->ChargerFrame(*FCache, *salarie, *FDsn, [this](TDeclarationArretTravail&, TNotificationListe) {
+                SurAjoutSupprArretTravail();
+            });
+    };
+    arrets->SurDernierArretSupprime = [this] { RetirerNoeudArrets(); };
+
     auto* contacts = new TFrameContactDsn(FPanelFrame);
     FEmplacements[FrameContactDsn].Frame = contacts;
     FEmplacements[FrameContactDsn].Charger = [this, contacts](TNoeudDsn& Noeud) {
         auto* dsn = dynamic_cast<TDsnDossier*>(Noeud.Donnee());
         contacts->ChargerFrame(*FCache, dsn ? *dsn : *FDsn);
+    };
+
+    auto* arret = new TFrameArretTravail(FPanelFrame);
+    FEmplacements[FrameArretTravail].Frame = arret;
+    FEmplacements[FrameArretTravail].Charger = [this, arret](TNoeudDsn& Noeud) {
+        if (auto a = std::dynamic_pointer_cast<TDeclarationArretTravail>(Noeud.PartageDonnee()))
+            arret->ChargerFrame(*FCache, std::move(a), *FDsn);
     };
 
     auto* destinataires = new TFrameDeclDestinataire(FPanelFrame);
@@ -785,7 +805,28 @@ void TFormDetailDsn::AjouterArretTravail()
                               noeud->PartageDonnee());
         noeud->addChild(cible);
     }
+    // Added at once when the list shows, else at its next loading.
+    static_cast<TFrameGestionArretTravails*>(Frame(FrameGestionArretTravails))->AjouterAccident();
     SelectionnerNoeud(cible);
+}
+
+void TFormDetailDsn::SurAjoutSupprArretTravail()
+{
+    TNoeudDsn* noeud = NoeudCourant();
+    const auto* arrets = static_cast<TFrameGestionArretTravails*>(Frame(FrameGestionArretTravails));
+    if (noeud && noeud->Genre() == GenreNoeudDsn::ArretsTravail && arrets->ArretTravails())
+        noeud->setText(0, QStringLiteral("Arrêts de travail (%1)").arg(arrets->ArretTravails()->Count()));
+}
+
+void TFormDetailDsn::RetirerNoeudArrets()
+{
+    TNoeudDsn* noeud = NoeudCourant();
+    if (!noeud || noeud->Genre() != GenreNoeudDsn::ArretsTravail)
+        return;
+    // The list has nothing left to validate.
+    QScopedValueRollback garde(FSaveOnChangeTree, false);
+    SelectionnerNoeud(noeud->parent());
+    delete noeud;
 }
 
 void TFormDetailDsn::RechercherSalarie(bool Suivant)

@@ -123,6 +123,12 @@ public:
     void AjouterVersement();
     void SupprimerVersement();
     void AjouterArretTravail();
+    // The stoppage list gained or lost one: the selected list node shows
+    // the new count.
+    void SurAjoutSupprArretTravail();
+    // The stoppage list lost its last one: its node goes, the employee
+    // selected.
+    void RetirerNoeudArrets();
     // Searches the employee nodes forward (Suivant) or backward from the
     // selected node; the first whose text holds the search text is selected.
     void RechercherSalarie(bool Suivant);
