@@ -78,7 +78,7 @@ const TResultatEcran Resultats[] = {
     {"S89.G00.87.001", u"Titre", 2, "Le titre attribué n'a pas de date d'acquisition."},
 };
 
-// The first employee's two stoppages of the month (an illness with
+// An employee's two stoppages of the month (an illness with
 // subrogation to an active bank, a work accident), part-time lines of the
 // first (produced and entered otherwise, the user's, produced and excluded)
 // and a bank no longer in use beside the active ones.
@@ -87,7 +87,17 @@ void CompleterArrets(TAccesDonneesDsn& Acces, qint64 Dsn, const QString& Mois)
     const std::vector<TAccesDonneesDsn::TEntite> salaries = Lire(Acces, u"DeclarationSalarie", Dsn);
     if (salaries.empty())
         return;
-    const QVariant salarie = salaries.front()->Valeur(u"SalarieId");
+    // An employee the month declares no stoppage of, so that he has these
+    // two alone.
+    QSet<qint64> arretes;
+    for (const auto& a : Lire(Acces, u"DeclarationArretTravail", Dsn))
+        arretes.insert(a->Valeur(u"SalarieId").value<qint64>());
+    QVariant salarie = salaries.front()->Valeur(u"SalarieId");
+    for (const auto& s : salaries)
+        if (!arretes.contains(s->Valeur(u"SalarieId").value<qint64>())) {
+            salarie = s->Valeur(u"SalarieId");
+            break;
+        }
     const TTableDsn& tableBanques = *TablesBaseDsn::Table(u"Banque");
     Acces.Ouvrir(u"banques-ecrans"_s, tableBanques, {});
     qint64 banque = 0;

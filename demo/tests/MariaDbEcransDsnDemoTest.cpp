@@ -112,3 +112,29 @@ TEST_F(MariaDbEcransDsnDemo, SalariePaiementContactEtListe)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MariaDbEcransDsnDemo, ArretsTempsPartielsEtBanqueObsolete)
+{
+    // One employee with two stoppages: an illness with subrogation to an
+    // active bank and a central SIRET, a work accident with its date.
+    EXPECT_EQ(
+        Lignes(Sql("SELECT a.DAT_MOTIF_DEB, a.DAT_B_SUBROGATION <> 0, b.BAN_B_ACTIVE <> 0, a.DAT_SIRET_CENT <> '', "
+                   "a.DAT_DATE_ACCIDENT <> '' FROM `{D}`.DECLARATION_ARRET_TRAVAIL a LEFT JOIN `{D}`.BANQUE b ON "
+                   "b.BAN_ID = a.BAN_ID WHERE a.DSN_ID = {N} AND a.SAL_ID = (SELECT MIN(SAL_ID) FROM "
+                   "`{D}`.DECLARATION_ARRET_TRAVAIL WHERE DSN_ID = {N} AND DAT_MOTIF_DEB = '04') ORDER BY "
+                   "a.DAT_ID")),
+        (QStringList{"01|1|1|1|0", "04|0||0|1"}));
+    // Its part-time lines: produced and entered otherwise, the user's,
+    // produced and excluded.
+    EXPECT_EQ(
+        Lignes(Sql("SELECT t.TPT_R_MONTANT_CALC <> 0, COALESCE(t.TPT_R_MONTANT_SAISI <> t.TPT_R_MONTANT_CALC, "
+                   "0), t.TPT_B_EXCLURE <> 0 FROM `{D}`.TEMPS_PARTIEL_THERA t JOIN `{D}`.DECLARATION_ARRET_TRAVAIL "
+                   "a ON a.DAT_ID = t.DAT_ID WHERE a.DSN_ID = {N} ORDER BY t.TPT_ID")),
+        (QStringList{"1|1|0", "0|1|0", "1|0|1"}));
+    EXPECT_GE(Valeur(Sql("SELECT COUNT(*) FROM `{D}`.BANQUE WHERE BAN_B_ACTIVE = 0")).toInt(), 1);
+    EXPECT_GE(Valeur(Sql("SELECT COUNT(*) FROM `{D}`.BANQUE WHERE BAN_B_ACTIVE <> 0")).toInt(), 1);
+}
+
+} // namespace
