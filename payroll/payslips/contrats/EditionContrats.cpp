@@ -52,13 +52,6 @@ QString Plage(const QString& Debut, const QString& Fin)
     return heure(Debut) + u'-' + heure(Fin);
 }
 
-// The single value of a look-up, empty when there is no row.
-QString Valeur(TQELDataBase* Base, const QString& Sql, TParametres Parametres)
-{
-    const auto q = Ouvrir(Base, Sql, Parametres);
-    return q->IsEmpty() ? QString() : q->Fields(0)->AsString();
-}
-
 struct TOrganisme
 {
     // As a number: the bases write "9" as well as "09".
@@ -165,15 +158,22 @@ void TEditionContrat::RemplirContrat()
     AjouterCodeTexte(QStringLiteral("SAL_DATE_SORTIE"), sortie.isEmpty() ? QString() : Date(sortie));
     AjouterCodeTexte(QStringLiteral("SAL_NOMSAL"), t("SAL_PRENOM") + u' ' + t("SAL_NOM_NAISSANCE"));
     AjouterCodeTexte(QStringLiteral("DATE_DEB_CONT"), Date(t("CTT_DATE_ENTREE")));
-    AjouterCodeTexte(QStringLiteral("CONTRAT_CAT"),
-                     Valeur(p.FBaseCPaie, QStringLiteral("SELECT CE_LIBELLE FROM CATEG_EMPLOI WHERE CE_CODE = :CODE"),
-                            {{"CODE", t("CTT_CATEGORIE_QUALIF")}})
-                         .toLower());
-    AjouterCodeTexte(
-        QStringLiteral("CONTRAT_QUALIF"),
-        Valeur(p.FBaseCPaie,
-               QStringLiteral("SELECT QUAL_LIB FROM QUALIFICATION WHERE PC_CODE = :PC AND QUAL_CODE = :QUAL"),
-               {{"PC", t("PC_CODE")}, {"QUAL", t("CTT_QUALIFICATION")}}));
+    // The common base's labels of the contract's codes, in one statement.
+    const auto libelles = Ouvrir(
+        p.FBaseCPaie,
+        QStringLiteral("SELECT (SELECT CE_LIBELLE FROM CATEG_EMPLOI WHERE CE_CODE = :CAT) AS CAT, "
+                       "(SELECT QUAL_LIB FROM QUALIFICATION WHERE PC_CODE = :PC AND QUAL_CODE = :QUAL) AS QUALIF, "
+                       "(SELECT CC_MEMO_INTITULE FROM CONV_COL WHERE CC_CODE = :CONV) AS CONVENTION, "
+                       "(SELECT LD_LIB FROM LISTE_DSN WHERE LD_DATATYPE = (SELECT DC_DATATYPE FROM DSN_CONTROLE "
+                       "WHERE DC_SEGMENT = \"S21.G00.40.021\" and dc_i_phase = 3) and LD_I_PHASE = 3 AND "
+                       "LD_VALEUR = :MOTIF) AS MOTIF"),
+        {{"CAT", t("CTT_CATEGORIE_QUALIF")},
+         {"PC", t("PC_CODE")},
+         {"QUAL", t("CTT_QUALIFICATION")},
+         {"CONV", t("CTT_CONV_COL")},
+         {"MOTIF", t("CTT_MOTIF_RECOURS")}});
+    AjouterCodeTexte(QStringLiteral("CONTRAT_CAT"), Texte(*libelles, "CAT").toLower());
+    AjouterCodeTexte(QStringLiteral("CONTRAT_QUALIF"), Texte(*libelles, "QUALIF"));
     AjouterCodeTexte(QStringLiteral("CONTRAT_LIB_EMPLOI"), t("CTT_LIBELLE_EMPLOI"));
     AjouterCodeTexte(QStringLiteral("CONTRAT_COEF"), t("CTT_COEFF_QUALIF"));
     // No base salary: the empty row's values are 0.
@@ -186,17 +186,8 @@ void TEditionContrat::RemplirContrat()
     AjouterCodeTexte(QStringLiteral("CONTRAT_CATEG_QUALIF"), t("CTT_CATEGORIE_QUALIF"));
     AjouterCodeTexte(QStringLiteral("SALAIRE_MENSUEL_LETTRES"),
                      MontantEnLettres(QStringLiteral("Euros"), QStringLiteral("Cents"), mensuel));
-    AjouterCodeTexte(QStringLiteral("CONTRAT_CONVENTION"),
-                     Valeur(p.FBaseCPaie, QStringLiteral("SELECT CC_MEMO_INTITULE FROM CONV_COL WHERE CC_CODE = :CODE"),
-                            {{"CODE", t("CTT_CONV_COL")}})
-                         .toLower());
-    AjouterCodeTexte(QStringLiteral("CONTRAT_MOTIF_RECOURS"),
-                     Valeur(p.FBaseCPaie,
-                            QStringLiteral("SELECT LD_LIB FROM LISTE_DSN WHERE LD_DATATYPE = (SELECT DC_DATATYPE FROM "
-                                           "DSN_CONTROLE WHERE DC_SEGMENT = \"S21.G00.40.021\" and dc_i_phase = 3) "
-                                           "and LD_I_PHASE = 3 AND LD_VALEUR = :VALEUR"),
-                            {{"VALEUR", t("CTT_MOTIF_RECOURS")}})
-                         .toLower());
+    AjouterCodeTexte(QStringLiteral("CONTRAT_CONVENTION"), Texte(*libelles, "CONVENTION").toLower());
+    AjouterCodeTexte(QStringLiteral("CONTRAT_MOTIF_RECOURS"), Texte(*libelles, "MOTIF").toLower());
     RemplirHoraires(etab);
     RemplirAdhesions(etab);
 }
@@ -240,7 +231,8 @@ void TEditionContrat::RemplirAdhesions(int IdEtab)
     const auto q = Ouvrir(
         p.FBaseDossier,
         QStringLiteral(
-            "SELECT ADH.ADH_ID, ADH_LIBELLE, ADH_REFERENCE_CONTRAT, ADH_I_TYPE_OPS, ADH.ORG_ID FROM ADHESION AS ADH "
+            "SELECT ADH.ADH_ID, ADH_LIBELLE, ADH_REFERENCE_CONTRAT, ADH_I_TYPE_OPS, ADH.ORG_ID, (SELECT COUNT(*) FROM "
+            "AFFILIATION AS A WHERE A.CTT_ID = :CTT AND A.ADH_ID = ADH.ADH_ID) AS NB_ENREG FROM ADHESION AS ADH "
             "LEFT JOIN AFFILIATION AS AFFIL ON AFFIL.ADH_ID = ADH.ADH_ID "
             "LEFT JOIN ADHESION_LIGNE AS AL ON AL.ADH_ID = ADH.ADH_ID "
             "LEFT JOIN CONTRAT_ADHESION_LIGNE AS CAL ON CAL.AL_ID = AL.AL_ID "
@@ -257,11 +249,9 @@ void TEditionContrat::RemplirAdhesions(int IdEtab)
         if (o->Type == 9 && typeOps == 1) {
             AjouterCodeTexte(QStringLiteral("ORGA_PREV_NOM"), o->Libelle);
         } else if (o->Type == 1) {
-            const QString nb = Valeur(
-                p.FBaseDossier,
-                QStringLiteral("SELECT COUNT(*) AS NB_ENREG FROM AFFILIATION WHERE CTT_ID = :CTT AND ADH_ID = :ADH"),
-                {{"CTT", p.FIdCtt}, {"ADH", q->FieldByName(QStringLiteral("ADH_ID"))->AsInteger()}});
-            if (nb.toInt() > 0)
+            // The contract's own affiliations to that membership, counted with it.
+            const int nb = q->FieldByName(QStringLiteral("NB_ENREG"))->AsInteger();
+            if (nb > 0)
                 AjouterCodeTexte(QStringLiteral("CONTRAT_ORGA_AGIRC_ARRCO"), o->Libelle);
         } else if (o->Type == 14) {
             AjouterCodeTexte(QStringLiteral("CONTRAT_NUM_AFFIL"), Texte(*q, "ADH_REFERENCE_CONTRAT"));
