@@ -152,23 +152,32 @@ QDate TGenerationVirements::LireDate(const QString& Texte)
     return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
 }
 
-TResultatVirements TGenerationVirements::Generer(const TypeBanque& Banque, const QString& DateTexte,
-                                                 const QString& Libelle, TParametresSEPA& Parametres)
+void TGenerationVirements::Verifier(const QString& DateTexte)
 {
     TQELMemTable& sal = *FSalaries;
     if (sal.RecordCount() == 0)
         throw EQELException(Source, MessageAucunSalarie);
+    bool coche = false;
+    for (sal.First(); !sal.Eof() && !coche; sal.Next())
+        coche = sal.FieldByName(QStringLiteral("sal_b_sel"))->AsInteger() == 1;
+    if (!coche)
+        throw EQELException(Source, MessageAucunCoche);
+    if (!LireDate(DateTexte).isValid())
+        throw EQELException(Source, MessageDate);
+}
+
+TResultatVirements TGenerationVirements::Generer(const TypeBanque& Banque, const QString& DateTexte,
+                                                 const QString& Libelle, TParametresSEPA& Parametres)
+{
+    Verifier(DateTexte);
+    TQELMemTable& sal = *FSalaries;
     // The payslips ticked and the transfer date each showed.
     std::map<int, QString> montres;
     for (sal.First(); !sal.Eof(); sal.Next())
         if (sal.FieldByName(QStringLiteral("sal_b_sel"))->AsInteger() == 1)
             montres[sal.FieldByName(QStringLiteral("bul_id"))->AsInteger()] =
                 sal.FieldByName(QStringLiteral("dsb_date_bul_virement"))->AsString();
-    if (montres.empty())
-        throw EQELException(Source, MessageAucunCoche);
     const QDate date = LireDate(DateTexte);
-    if (!date.isValid())
-        throw EQELException(Source, MessageDate);
 
     // The settings before anything is written.
     Parametres.FIbanSwift = Banque.IBAN + QStringLiteral(" - ") + Banque.BIC;

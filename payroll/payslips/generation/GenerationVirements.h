@@ -85,6 +85,9 @@ public:
     // The parent of the private folders; the program's temporary folder.
     QString DossierTemporaire;
 
+    // The refusals before anything is asked or written: nobody listed,
+    // nobody ticked, a bad date (EQELException with its message).
+    void Verifier(const QString& DateTexte);
     // Raises EQELException with a French message on a refusal (nobody
     // ticked, bad date, concurrent payment); else says what was done.
     TResultatVirements Generer(const TypeBanque& Banque, const QString& DateTexte, const QString& Libelle,

@@ -1,7 +1,21 @@
 #include "payroll/payslips/module/ServicesBulletinPaie.h"
 
+#include "clientbridge/classement/ClassementGed.h"
+#include "console/lancement/ConfigZovivivazud.h"
+#include "console/orsa/OrsaClientZovivivazud.h"
 #include "console/serveur/QELPaieDatabase.h"
+#include "console/serveur/ServeurQELPaie.h"
+#include "foundation/log/QelMessageDlg.h"
+#include "payroll/payslips/generation/FormGenerationVirements.h"
 #include "payroll/payslips/virements/ETEBAC.h"
+#include "reports/editions/AppelMoteurEdition.h"
+#include "reports/editions/ParamsEditionGen.h"
+#include "reports/output/AppelGedEdition.h"
+
+#include "foundation/dates/UtilsDate.h"
+
+#include <QApplication>
+#include <QLineEdit>
 
 #include <QDate>
 
@@ -21,4 +35,70 @@ bool TServicesBulletinPaie::VerifierPresenceBulletins(TQELPaieDossier& BaseDossi
 bool TServicesBulletinPaie::VerifierPresenceAcomptes(TQELPaieDossier& BaseDossier, double DatePeriode)
 {
     return TETEBAC::VerifierPresenceAcomptes(BaseDossier, Periode(DatePeriode));
+}
+
+namespace {
+
+// The client file's context for its editions, as the console reads it.
+TContexteEdition ContexteVirements(TQELPaieDossier& Dossier)
+{
+    TOrsaClientZovivivazud* facade = ObtenirOrsaClient();
+    const std::unique_ptr<::Dossier> fiche = facade ? facade->RecupererDossierComplet(Dossier.Code()) : nullptr;
+    TConfigZovivivazud& config = ObtenirConfigZovivivazud();
+    TCZovivivazud* superviseur = ObtenirServeurQELPaie().BaseCZovivivazud();
+    TContexteEdition contexte;
+    contexte.BaseDossier = Dossier.Base();
+    contexte.BaseZovivivazud = superviseur ? superviseur->Base() : nullptr;
+    contexte.Infos.Reps = {TConfigZovivivazud::RepertoireTempQELPaie(), config.RepCommun(), config.RepCommunBase()};
+    if (fiche) {
+        const std::unique_ptr<Societe> societe = fiche->societe();
+        contexte.Infos.Cabinet = {societe ? societe->code() : QString(), societe ? societe->nom() : QString()};
+        contexte.Infos.Dossier = {fiche->code(), fiche->nom()};
+    } else {
+        contexte.Infos.Dossier = {Dossier.Code(), Dossier.Code()};
+    }
+    contexte.RepEtat = config.RepEtat();
+    return contexte;
+}
+
+} // namespace
+
+void TServicesBulletinPaie::AfficherGenerationVirements(int ModeGeneration, TQELPaieDossier& Dossier, int Periode,
+                                                        int Millesime, const QString& EtabNIC, int IdEtab)
+{
+    try {
+        TOrsaClientZovivivazud* facade = ObtenirOrsaClient();
+        const TArrayOfQelTypeBanque banques =
+            facade ? facade->GetBanquesDossier(Dossier.Code()) : TArrayOfQelTypeBanque{};
+        if (banques.isEmpty()) {
+            QelMessageDlg::Afficher(TGenerationVirements::MessageAucuneBanque, mtInformation, mbOK);
+            return;
+        }
+        TQELPaieDatabase* cpaie = ObtenirServeurQELPaie().BaseCPaieQEL();
+        std::unique_ptr<TParamsEdition> params;
+        if (cpaie)
+            params = TAppelMoteurEdition::RecupererParamsPourEtab(ContexteVirements(Dossier), *cpaie->Base(),
+                                                                  UtilsDate::DatePeriode(Periode, Millesime), IdEtab);
+        const auto mode = ModeGeneration == 1 ? tmgvAcomptes : tmgvSalaires;
+        TFormGenerationVirements form(mode, Dossier, Millesime, Periode, EtabNIC, banques, FParametresSEPA,
+                                      params.get(), QApplication::activeWindow());
+        TGenerationVirements& g = form.Generation();
+        g.DossierTemporaire = TConfigZovivivazud::RepertoireTempQELPaie();
+        const QString code = Dossier.Code();
+        g.Classer = [code](const QString& Fichier, const QString& Libelle) {
+            TAppelGedEdition ged(nullptr, code, TGenerationVirements::PlanClassement, QString(), QString());
+            return ged.AjouterDocumentManuelTest(code, Fichier, TGenerationVirements::PlanClassement, Libelle,
+                                                 QString(), QString(), QString());
+        };
+        TParamsEdition* p = params.get();
+        g.ImprimerListe = [p, &form](TQELMemTable& Virements) {
+            if (!p)
+                return;
+            p->SetDateExec(form.EditDate()->text());
+            TAppelMoteurEdition::AppelEditionVirements(Virements, *p);
+        };
+        form.exec();
+    } catch (const std::exception& e) {
+        QelMessageDlg::Afficher(TFormGenerationVirements::MessageErreur + QString::fromUtf8(e.what()), mtWarning, mbOK);
+    }
 }

@@ -16,6 +16,11 @@ public:
     bool VerifierPresenceBulletins(TQELPaieDossier& BaseDossier, double DatePeriode) override;
     bool VerifierPresenceAcomptes(TQELPaieDossier& BaseDossier, double DatePeriode) override;
 
+    // "Génération des virements" for the establishment; a client file
+    // without bank is said and the dialog is not shown.
+    void AfficherGenerationVirements(int ModeGeneration, TQELPaieDossier& Dossier, int Periode, int Millesime,
+                                     const QString& EtabNIC, int IdEtab) override;
+
     TParametresSEPA& ParametresSEPA() { return FParametresSEPA; }
 
     // "YYYYMM" of a day count.

@@ -8,13 +8,20 @@
 #include "data/datasets/QELMemTable.h"
 #include "foundation/runtime/QELException.h"
 #include "payroll/editions/virements/Virements.h"
+#include "payroll/payslips/generation/FormGenerationVirements.h"
 #include "payroll/payslips/generation/GenerationVirements.h"
 #include "payroll/payslips/sepa/ParametresSEPA.h"
 #include "testsupport/OutilsProcessus.h"
 
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
 #include <QTemporaryDir>
 
 namespace {
@@ -315,6 +322,86 @@ TEST_F(MariaDbGenerationVirements, UnSeulCollaborateurPaie)
     EXPECT_EQ(Un(QStringLiteral("SELECT COUNT(*) FROM `%B`.DONNEES_ZOVIVIVAZUD_BULLETIN WHERE DSB_DATE_BUL_VIREMENT "
                                 "= '20271006'")),
               QStringLiteral("0"));
+    EXPECT_TRUE(DossiersPrivesVides());
+}
+
+// The dialog offscreen: captions, the list, a tick by the space bar, then
+// "Générer" with the settings answered and the outcome said.
+TEST_F(MariaDbGenerationVirements, LeDialogueGenereEtDitCeQuiAEtePaye)
+{
+    TFormGenerationVirements form(tmgvSalaires, Dossier(), Periode.left(4).toInt(), Periode.mid(4).toInt(), Nic,
+                                  {Banque}, Parametres, nullptr);
+    TGenerationVirements& g = form.Generation();
+    g.DossierTemporaire = Temp.path();
+    g.InteractionsSEPA.Maintenant = [] { return QDateTime(QDate(2026, 12, 17), QTime(9, 0)); };
+    g.Classer = [this](const QString& Fichier, const QString&) -> QString {
+        Filed << Fichier;
+        return QStringLiteral("7");
+    };
+    g.ImprimerListe = [this](TQELMemTable&) { ++Listes; };
+    form.AfficherParametres = [this](TParametresSEPA& P) {
+        ++Affichages;
+        P.FFormatSepa = QStringLiteral("FR_001.001.03");
+        return true;
+    };
+    QStringList dits;
+    form.Informer = [&dits](const QString& Message, bool) { dits << Message; };
+
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Génération des virements des salaires"));
+    EXPECT_EQ(form.LabelLibelle()->text(), QStringLiteral("Libellé du virement des salaires"));
+    const int lignes = form.Modele()->rowCount();
+    ASSERT_GT(lignes, 1);
+    EXPECT_EQ(lignes, g.Salaries().RecordCount());
+    EXPECT_TRUE(form.Grille()->isEnabled());
+    // An employee listed once (one payslip in the period).
+    std::map<int, int> occurrences;
+    QList<int> ordre;
+    for (g.Salaries().First(); !g.Salaries().Eof(); g.Salaries().Next()) {
+        const int id = g.Salaries().FieldByName(QStringLiteral("sal_id"))->AsInteger();
+        ++occurrences[id];
+        ordre << id;
+    }
+    const qsizetype rang =
+        std::find_if(ordre.begin(), ordre.end(), [&](int id) { return occurrences[id] == 1; }) - ordre.begin();
+    ASSERT_LT(rang, ordre.size());
+    const QString premier = QString::number(ordre[rang]);
+    const QModelIndex coche = form.Modele()->index(int(rang), TModeleSalariesVirement::ColGenerer);
+    EXPECT_EQ(coche.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+    // The space bar unticks the first employee.
+    form.show();
+    form.Grille()->setFocus();
+    form.Grille()->setCurrentIndex(coche);
+    QTest::keyClick(form.Grille(), Qt::Key_Space);
+    EXPECT_EQ(coche.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    int decoches = 0;
+    for (g.Salaries().First(); !g.Salaries().Eof(); g.Salaries().Next())
+        decoches += g.Salaries().FieldByName(QStringLiteral("sal_b_sel"))->AsInteger() == 0 ? 1 : 0;
+    EXPECT_EQ(decoches, 1);
+
+    // A wrong date: said, nothing asked nor written, the dialog open.
+    form.EditDate()->setText(QStringLiteral("31/02/2027"));
+    EXPECT_FALSE(form.Generer());
+    EXPECT_EQ(dits.value(0), TGenerationVirements::MessageDate);
+    EXPECT_EQ(Affichages, 0);
+
+    form.EditDate()->setText(QStringLiteral("05/10/2027"));
+    form.EditLibelle()->setText(QStringLiteral("SALAIRES"));
+    if (qEnvironmentVariableIsSet("QEL_CAPTURES"))
+        form.grab().save(qEnvironmentVariable("QEL_CAPTURES") + QStringLiteral("/generation-virements.png"));
+    EXPECT_TRUE(form.Generer());
+    EXPECT_EQ(Affichages, 1);
+    EXPECT_EQ(Listes, 1);
+    ASSERT_EQ(dits.size(), 2);
+    EXPECT_TRUE(dits[1].contains(QStringLiteral("virement(s) généré(s)"))) << dits[1].toStdString();
+    EXPECT_TRUE(form.BoutonGenerer()->isEnabled());
+    // The unticked employee's payslips are not stamped; the others are.
+    EXPECT_EQ(Un(QStringLiteral("SELECT COUNT(*) FROM `%B`.DONNEES_ZOVIVIVAZUD_BULLETIN d JOIN `%B`.CONTRAT c ON "
+                                "c.CTT_ID = d.CTT_ID WHERE c.SAL_ID = %1 AND d.DSB_PERIODE = '%P' AND "
+                                "d.DSB_DATE_BUL_VIREMENT IS NOT NULL")
+                     .arg(premier)),
+              QStringLiteral("0"));
+    EXPECT_FALSE(Stamps().isEmpty());
     EXPECT_TRUE(DossiersPrivesVides());
 }
 
