@@ -4,6 +4,7 @@
 #include "data/datasets/Field.h"
 #include "data/datasets/QELMemTable.h"
 #include "foundation/runtime/SysUtils.h"
+#include "payroll/editions/tests/CapturesRapport.h"
 #include "payroll/editions/virements/Virements.h"
 #include "reports/engine/IntegrationQR.h"
 #include "testsupport/OutilsProcessus.h"
@@ -180,6 +181,19 @@ TEST_F(VirementsListe, ExportCSVDuTableauDesVirements)
                            QStringLiteral("sal_iban"), QStringLiteral("sal_bic")}));
     EXPECT_EQ(lignes[2].value(2), QStringLiteral("MARTIN"));
     EXPECT_EQ(lignes[2].value(3), QStringLiteral("Zoé"));
+}
+
+// The list in the preview, light and dark, and its page.
+TEST_F(VirementsListe, Captures)
+{
+    const auto table = Table({{12, QStringLiteral("DUPONT"), QStringLiteral("Jérôme"), 15000000},
+                              {14, QStringLiteral("MARTIN"), QStringLiteral("Zoé"), 20005000},
+                              {15, QStringLiteral("NUÑEZ"), QStringLiteral("Ana"), 9800000}});
+    TGenererEditionVirements g;
+    g.Charger(FParams.get(), {}, table.get());
+    TQuickRep& r = *g.IQRCharge()->QuickRep();
+    r.Preparer();
+    qeltest::CapturerRapport(r, qEnvironmentVariable("QEL_CAPTURES", FDossier.path()), QStringLiteral("virements"), 1);
 }
 
 } // namespace

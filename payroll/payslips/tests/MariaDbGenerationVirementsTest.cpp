@@ -11,7 +11,9 @@
 #include "payroll/payslips/generation/FormGenerationVirements.h"
 #include "payroll/payslips/generation/GenerationVirements.h"
 #include "payroll/payslips/sepa/ParametresSEPA.h"
+#include "testsupport/CapturesFenetres.h"
 #include "testsupport/OutilsProcessus.h"
+#include "ui/theme/DataModuleTheme.h"
 
 #include <QDir>
 #include <QFile>
@@ -403,6 +405,20 @@ TEST_F(MariaDbGenerationVirements, LeDialogueGenereEtDitCeQuiAEtePaye)
               QStringLiteral("0"));
     EXPECT_FALSE(Stamps().isEmpty());
     EXPECT_TRUE(DossiersPrivesVides());
+}
+
+// The dialog on DOS001's open month, light and dark.
+TEST_F(MariaDbGenerationVirements, Captures)
+{
+    for (const bool sombre : {false, true}) {
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        TFormGenerationVirements form(tmgvSalaires, Dossier(), Periode.left(4).toInt(), Periode.mid(4).toInt(), Nic,
+                                      {Banque}, Parametres, nullptr);
+        form.show();
+        qeltest::CapturerFenetre(form, QStringLiteral("generation-virements") + (sombre ? u"-sombre" : u""),
+                                 Classes.path());
+    }
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
 }
 
 } // namespace
