@@ -576,13 +576,20 @@ TEST_F(EditionSyntheseDsnMail, ClientEnEchecEtTropDePieces)
     EXPECT_EQ(Messages.Messages, QStringList{TFormEditionSyntheseDsn::MessageEnvoiEchoue});
     EXPECT_EQ(Pieces(Arguments()).size(), 1);
 
-    // Every period box with the synthesis: 43 + 1 reports, more than a
-    // message takes; nothing reaches the client.
+    // The totals (22 reports), the retirement bodies (7) and the three
+    // monthly reports make the 32 files a message takes; one report more
+    // and nothing reaches the client.
     EcrireClient(0);
-    Envoyer({"CheckBoxTotalisation", "CheckBoxDetail", "CheckBoxSynthese"}, 3, 3);
-    EXPECT_EQ(Fenetre.ListeEditionsPeriode().size() + Fenetre.ListeEditionsMensuelles().size(), 44);
+    const std::vector<const char*> trenteDeux{"CheckBoxTotalisation", "CheckBoxDetailRetraite", "CheckBoxVersementsOPS",
+                                              "CheckBoxHonoraires", "CheckBoxSortie"};
+    Envoyer(trenteDeux, 3, 3);
+    EXPECT_TRUE(Messages.Messages.isEmpty()) << Messages.Messages.join(u'|').toStdString();
+    EXPECT_EQ(Pieces(Arguments()).size(), TQELMail::MaxPiecesJointesClient);
+    auto trenteTrois = trenteDeux;
+    trenteTrois.push_back("CheckBoxDetailMSA");
+    Envoyer(trenteTrois, 3, 3);
     EXPECT_EQ(Messages.Messages,
-              QStringList{TFormEditionSyntheseDsn::MessageTropDePieces.arg(44).arg(TQELMail::MaxPiecesJointesClient)});
+              QStringList{TFormEditionSyntheseDsn::MessageTropDePieces.arg(33).arg(TQELMail::MaxPiecesJointesClient)});
     EXPECT_TRUE(Arguments().isEmpty());
 }
 
