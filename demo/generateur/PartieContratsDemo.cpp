@@ -171,7 +171,9 @@ void EcrireAdhesions(TQELConnexionMySQL& Cnx, const QString& Paie, const QList<T
                  "WHERE o.ORG_TYPE + 0 = 9"_s.arg(Paie));
     Cnx.Executer(u"UPDATE `%1`.ORGANISME SET ORG_ADRESSE_1 = '3 rue Franklin', ORG_ADRESSE_2 = 'CS 40001', "
                  "ORG_VILLE = 'Montreuil' WHERE ORG_TYPE + 0 = 14"_s.arg(Paie));
-    if (Contrats.isEmpty())
+    // Once: a demo brought up to date keeps the body it already has.
+    if (Contrats.isEmpty()
+        || !Cnx.Lignes(u"SELECT 1 FROM `%1`.ORGANISME WHERE ORG_CODE = 'M069'"_s.arg(Paie)).isEmpty())
         return;
     Cnx.Executer(u"INSERT INTO `%1`.ORGANISME (ORG_TYPE, ORG_CODE, ORG_LIBELLE, ORG_ADRESSE_1, ORG_CODE_POSTAL, "
                  "ORG_VILLE) VALUES ('14', 'M069', 'MSA Ain-Rhône', '35 rue du Plat', '69002', 'Lyon')"_s.arg(Paie));
@@ -188,19 +190,22 @@ void EcrireAdhesions(TQELConnexionMySQL& Cnx, const QString& Paie, const QList<T
 
 void TPartieContratsDemo::Generer(TContexteDemo& C)
 {
-    TQELConnexionMySQL& cnx = C.Connexion;
     const TOptionsDemo& o = C.Options;
     const auto premier =
         std::find_if(C.Dossiers.begin(), C.Dossiers.end(), [](const TDossierDemo& d) { return d.AvecPaie; });
-    if (premier == C.Dossiers.end())
-        return;
-    const QString commune = (o.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower();
-    const QString paie = (o.Prefixe + TInstallationBases::NomBaseDossier(premier->Code)).toLower();
-    EcrireReferences(cnx, commune);
-    QList<TContrat> contrats = Contrats(cnx, paie);
-    EcrireNatures(cnx, paie, contrats);
-    EcrireSalaires(cnx, paie, contrats, C.Periodes.empty() ? QString() : C.Periodes.back());
-    EcrireHoraires(cnx, paie, contrats);
-    EcrireIdentites(cnx, paie);
-    EcrireAdhesions(cnx, paie, contrats);
+    if (premier != C.Dossiers.end())
+        Ecrire(C.Connexion, (o.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower(),
+               (o.Prefixe + TInstallationBases::NomBaseDossier(premier->Code)).toLower());
+}
+
+void TPartieContratsDemo::Ecrire(TQELConnexionMySQL& Cnx, const QString& Commune, const QString& Paie)
+{
+    EcrireReferences(Cnx, Commune);
+    QList<TContrat> contrats = Contrats(Cnx, Paie);
+    EcrireNatures(Cnx, Paie, contrats);
+    const QString derniere = Cnx.Lignes(u"SELECT MAX(BUL_PERIODE) FROM `%1`.BULLETIN"_s.arg(Paie)).value(0).value(0);
+    EcrireSalaires(Cnx, Paie, contrats, derniere);
+    EcrireHoraires(Cnx, Paie, contrats);
+    EcrireIdentites(Cnx, Paie);
+    EcrireAdhesions(Cnx, Paie, contrats);
 }

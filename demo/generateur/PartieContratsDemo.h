@@ -12,6 +12,8 @@
 
 #include "demo/generateur/GenerateurDemo.h"
 
+class TQELConnexionMySQL;
+
 #include <QString>
 
 class TPartieContratsDemo : public TPartieDemo
@@ -22,4 +24,7 @@ public:
 
     QString Nom() const override { return QStringLiteral("contrats"); }
     void Generer(TContexteDemo& Contexte) override;
+    // The same on the payroll base Paie and the common base; run again, it
+    // gives the same data (a demo brought up to date).
+    static void Ecrire(TQELConnexionMySQL& Cnx, const QString& Commune, const QString& Paie);
 };

@@ -24,6 +24,7 @@
 // scripts/mariadb writes (never from the command line, which other users of
 // the machine can read).
 
+#include "console/base/InstallationBases.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "demo/generateur/GenerateurDemo.h"
 #include "demo/generateur/PartieAnnuaireDemo.h"
@@ -167,6 +168,12 @@ int main(int argc, char** argv)
         chrono.start();
         if (p.isSet("mettre-a-jour")) {
             const QStringList bases = TPartiePaieDemo::MettreAJourBases(cnx, o);
+            // The first client file's contracts get what their documents print.
+            const QString premiere =
+                (o.Prefixe + TInstallationBases::NomBaseDossier(QStringLiteral("DOS001"))).toLower();
+            if (bases.contains(premiere))
+                TPartieContratsDemo::Ecrire(cnx, (o.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower(),
+                                            premiere);
             const QStringList fichiers = TPartieModelesBulletinsDemo::EcrireFichiersEtats(o.DossierEtats, true);
             if (!fichiers.isEmpty())
                 Ecrire(QStringLiteral("Modèles ajoutés dans %1 : %2").arg(o.DossierEtats, fichiers.join(u", ")));
