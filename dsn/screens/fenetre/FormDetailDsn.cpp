@@ -6,6 +6,8 @@
 #include "dsn/screens/frames/FrameArretTravail.h"
 #include "dsn/screens/frames/FrameContactDsn.h"
 #include "dsn/screens/frames/FrameDeclDestinataire.h"
+#include "dsn/screens/frames/FrameEntreprise.h"
+#include "dsn/screens/frames/FrameEtablissement.h"
 #include "dsn/screens/frames/FrameFiscalDsn.h"
 #include "dsn/screens/frames/FrameGestionArretTravails.h"
 #include "foundation/log/QelMessageDlg.h"
@@ -314,6 +316,17 @@ void TFormDetailDsn::CreerFrames()
 
     // The frames that exist, in the slots' order; the others' slots stay
     // empty (their nodes show no frame).
+    auto* entreprise = new TFrameEntreprise(FPanelFrame);
+    FEmplacements[FrameEnt].Frame = entreprise;
+    FEmplacements[FrameEnt].Charger = [this, entreprise](TNoeudDsn& Noeud) {
+        entreprise->ChargerFrame(*FCache, FDsn, dynamic_cast<TEntreprise*>(Noeud.Donnee()));
+    };
+    auto* etablissement = new TFrameEtablissement(FPanelFrame);
+    FEmplacements[FrameEtab].Frame = etablissement;
+    FEmplacements[FrameEtab].Charger = [this, etablissement](TNoeudDsn& Noeud) {
+        etablissement->ChargerFrame(*FCache, FDsn, dynamic_cast<TEtablissement*>(Noeud.Donnee()), false,
+                                    AutoriserCalculCaisse());
+    };
     auto* arrets = new TFrameGestionArretTravails(FPanelFrame);
     FEmplacements[FrameGestionArretTravails].Frame = arrets;
     FEmplacements[FrameGestionArretTravails].Charger = [this, arrets](TNoeudDsn& Noeud) {
@@ -664,8 +677,16 @@ void TFormDetailDsn::TreeViewDeclChange(TNoeudDsn* Noeud)
         if (!e.Frame)
             continue;
         e.Frame->setVisible(visible);
-        if (visible && e.Charger)
+        if (!visible || !e.Charger)
+            continue;
+        try {
             e.Charger(*Noeud);
+        } catch (const Exception& x) {
+            // A frame that cannot show its node stays hidden.
+            e.Frame->hide();
+            if (!dynamic_cast<const EAbort*>(&x))
+                QelMessageDlg::Afficher(x.Message(), mtError, mbOK, 0, 0, this);
+        }
     }
     FPanelResultat->SetNoeud(Noeud->Genre(), Noeud->Donnee());
     const bool ouverture = FOuverture;

@@ -30,6 +30,12 @@ protected:
         ASSERT_TRUE(D.Preparer(options)) << "serveur MariaDB privé absent (QEL_MARIADB_ENV)";
         DsnId = D.Declaration.DsnIds[0];
         AutreDsnId = D.Declaration.DsnIds[1];
+        // The company and establishment frames refuse a node whose combo
+        // boxes have no values: every window test may pass through them.
+        DefinirListePhases(QStringLiteral("S21.G00.06.012"), {"01", "02"});
+        DefinirListePhases(QStringLiteral("S21.G00.11.009"), {"01", "02"});
+        DefinirListePhases(QStringLiteral("S21.G00.11.017"), {"01", "07"});
+        DefinirListePhases(QStringLiteral("S21.G00.11.024"), {"01"});
     }
     void TearDown() override
     {
@@ -85,6 +91,29 @@ protected:
                         QStringLiteral("INSERT INTO LISTE_DSN (LD_DATATYPE, LD_I_PHASE, LD_VALEUR, LD_LIB) "
                                        "VALUES ('%1', 3, '%2', 'Libellé %2')")
                             .arg(Datatype, v));
+    }
+
+    // A rubric's values ("Libellé <value>" their labels) in phases 2 and 3
+    // of the common base, before the cache is made.
+    void DefinirListePhases(const QString& Rubrique, const QStringList& Valeurs)
+    {
+        const QString commune = D.Bases.Commune;
+        const QString type = QStringLiteral("DSN_Essai_") + QString(Rubrique).remove(u'.');
+        D.Bases.Sql(commune, QStringLiteral("DELETE FROM DSN_CONTROLE WHERE DC_SEGMENT = '%1'; DELETE FROM LISTE_DSN "
+                                            "WHERE LD_DATATYPE = '%2'")
+                                 .arg(Rubrique, type));
+        for (int phase : {2, 3}) {
+            D.Bases.Sql(commune, QStringLiteral("INSERT INTO DSN_CONTROLE (DC_SEGMENT, DC_DATATYPE, DC_I_PHASE, DC_LIB, "
+                                                "DC_NATURE, DC_I_LG_MAX) VALUES ('%1', '%2', %3, '%1', 'X', 80)")
+                                     .arg(Rubrique, type)
+                                     .arg(phase));
+            for (const QString& v : Valeurs)
+                D.Bases.Sql(commune, QStringLiteral("INSERT INTO LISTE_DSN (LD_DATATYPE, LD_I_PHASE, LD_VALEUR, LD_LIB) "
+                                                    "VALUES ('%1', %2, '%3', 'Libellé %3')")
+                                         .arg(type)
+                                         .arg(phase)
+                                         .arg(v));
+        }
     }
 
     QStringList Sql(const QString& Requete) { return D.Sql(Requete); }
