@@ -3,6 +3,7 @@
 #include "console/base/InstallationBases.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "demo/generateur/CompteDsnDemo.h"
+#include "demo/generateur/EmployeurDsnDemo.h"
 #include "demo/generateur/ListesEcransDsnDemo.h"
 #include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
 #include "dsn/bridge/standin/objets/EntiteNet.h"
@@ -248,6 +249,7 @@ void TPartieEcransDsnDemo::Generer(TContexteDemo& C)
     acces.TransactionDossier([&] {
         Completer(acces, declaration, ancienne);
         CompleterArrets(acces, declaration, C.Periodes.back());
+        TEmployeurDsnDemo::Completer(acces, declaration);
     });
     acces.Deconnecter();
 }

@@ -8,7 +8,8 @@
 // record of that declaration; a declared employee whose usage name sorts
 // apart from its code; a second payment of one employee, numbered 2; and a
 // contact only an earlier declaration has, which the contact search
-// offers. The common base gets the window's value lists
+// offers; the company's and establishment's rows (EmployeurDsnDemo.h).
+// The common base gets the window's value lists
 // (ListesEcransDsnDemo.h). A declaration that holds these already is left
 // as it is.
 

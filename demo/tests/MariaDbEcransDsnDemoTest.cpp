@@ -4,6 +4,8 @@
 // none), an employee's usage name orders the employees otherwise than their
 // codes, a payment numbered 2, a contact only an earlier declaration has,
 // and the contact type's value list in both phases.
+#include "demo/generateur/EmployeurDsnDemo.h"
+#include "demo/generateur/ListesEcransDsnDemo.h"
 #include "demo/generateur/PartieDsnDemo.h"
 #include "demo/generateur/PartieEcransDsnDemo.h"
 #include "demo/generateur/PartieSuiviDsnDemo.h"
@@ -109,6 +111,84 @@ TEST_F(MariaDbEcransDsnDemo, SalariePaiementContactEtListe)
                          "c.DC_DATATYPE = l.LD_DATATYPE AND c.DC_I_PHASE = l.LD_I_PHASE WHERE c.DC_SEGMENT = "
                          "'S20.G00.07.004' ORDER BY 1, 2")),
               (QStringList{"2|01", "2|02", "3|01", "3|02"}));
+}
+
+TEST_F(MariaDbEcransDsnDemo, EntrepriseEtablissementEtLieux)
+{
+    // Establishment contributions: the provident body's user row, the
+    // URSSAF produced row with an entered amount, an excluded produced row.
+    EXPECT_EQ(
+        Lignes(Sql("SELECT c.DC_LIBELLE, ce.CE_CODE, ce.CE_R_MONTANT_CALC, COALESCE(ce.CE_R_MONTANT_SAISI, "
+                   "'NULL'), ce.CE_B_EXCLURE <> 0 FROM `{D}`.COTISATION_ETABLISSEMENT ce JOIN "
+                   "`{D}`.DECLARATION_CONTRAT_CAISSE l ON l.DCC_ID = ce.DCC_ID JOIN `{D}`.DECLARATION_CAISSE c ON "
+                   "c.DC_ID = l.DC_ID WHERE c.DSN_ID = {N} ORDER BY ce.CE_ID")),
+        (QStringList{"URSSAF Centre-Val de Loire|001|45|52.3|0", "URSSAF Centre-Val de Loire|003|12|NULL|1",
+                     "Prévoyance des salariés|002|0|85|0"}));
+    // Tax liabilities: one entered over its produced amount, one excluded.
+    EXPECT_EQ(Lignes(Sql("SELECT ASFI_CODE, ASFI_R_MONTANT_CALC, COALESCE(ASFI_R_MONTANT_SAISI, 'NULL'), "
+                         "ASFI_B_EXCLURE <> 0 FROM `{D}`.ASSUJETTISSEMENT_FISCAL WHERE DSN_ID = {N} AND ASFI_CODE IN "
+                         "('02', '03') ORDER BY ASFI_CODE")),
+              (QStringList{"02|310|295|0", "03|120|NULL|1"}));
+
+    // The establishment's addresses: one from before the month, one after.
+    EXPECT_EQ(
+        Lignes(Sql("SELECT SUM(a.EA_DATE_DEB <= d.DSN_DATE_MOIS), SUM(a.EA_DATE_DEB > CONCAT(LEFT("
+                   "d.DSN_DATE_MOIS, 6), '31')) FROM `{D}`.ETABLISSEMENT_ADRESSE a JOIN `{D}`.DSN d ON d.ETA_ID = "
+                   "a.ETA_ID WHERE d.DSN_ID = {N}")),
+        QStringList{"1|1"});
+    EXPECT_EQ(Valeur(Sql("SELECT COUNT(*) FROM `{D}`.ETABLISSEMENT_ADRESSE WHERE EA_LIB_VOIE = '"
+                         + TEmployeurDsnDemo::VoieAdresseFuture().replace("'", "''") + "'")),
+              "1");
+    // The company's year 2023, and a headcount row for every declared month.
+    EXPECT_EQ(Valeur(Sql("SELECT COUNT(*) FROM `{D}`.ENTREPRISE_MILLESIME WHERE EM_I_MILLESIME = 2023")), "1");
+    EXPECT_EQ(Valeur(Sql("SELECT COUNT(*) FROM `{D}`.DSN d WHERE d.DSN_NATURE = '01' AND NOT EXISTS (SELECT 1 FROM "
+                         "`{D}`.ETABLISSEMENT_PERIODE p WHERE p.ETA_ID = d.ETA_ID AND LEFT(p.EP_DATE_MOIS, 6) = "
+                         "LEFT(d.DSN_DATE_MOIS, 6))")),
+              "0");
+
+    // The two work places: who names them (contracts, this declaration's
+    // declared contracts, another's, service lines).
+    const auto usages = [this](const QString& Voie) {
+        return Lignes(
+            Sql("SELECT (SELECT COUNT(*) FROM `{D}`.CONTRAT c WHERE c.LT_ID = l.LT_ID), (SELECT COUNT(*) FROM "
+                "`{D}`.DECLARATION_CONTRAT x WHERE x.LT_ID = l.LT_ID AND x.DSN_ID = {N}), (SELECT COUNT(*) "
+                "FROM `{D}`.DECLARATION_CONTRAT x WHERE x.LT_ID = l.LT_ID AND x.DSN_ID <> {N}), (SELECT "
+                "COUNT(*) FROM `{D}`.LIGNE_SERVICE s WHERE s.LT_ID = l.LT_ID) FROM `{D}`.LIEU_TRAVAIL l WHERE "
+                "l.LT_LIB_VOIE = '"
+                + Voie + "'"));
+    };
+    EXPECT_EQ(usages(TEmployeurDsnDemo::VoieLieuAncien()), QStringList{"0|0|1|0"});
+    EXPECT_EQ(usages(TEmployeurDsnDemo::VoieLieuInutilise()), QStringList{"0|0|0|0"});
+
+    // Every screen list in both phases, and the codes the file's company
+    // and establishment hold among their rubric's values.
+    for (const TListeEcranDsnDemo& l : TListesEcransDsnDemo::Listes()) {
+        SCOPED_TRACE(l.Rubrique);
+        EXPECT_EQ(Valeur(Sql("SELECT COUNT(DISTINCT c.DC_I_PHASE) FROM `{C}`.LISTE_DSN l JOIN `{C}`.DSN_CONTROLE c ON "
+                             "c.DC_DATATYPE = l.LD_DATATYPE AND c.DC_I_PHASE = l.LD_I_PHASE WHERE c.DC_SEGMENT = '"
+                             + QString::fromLatin1(l.Rubrique) + "' AND c.DC_I_PHASE IN (2, 3)")),
+                  "2");
+    }
+    const char* codes[][2] = {{"S21.G00.06.012", "SELECT ENT_IMPLANTATION FROM `{D}`.ENTREPRISE"},
+                              {"S21.G00.06.015", "SELECT ENT_CODE_CONV FROM `{D}`.ENTREPRISE"},
+                              {"S21.G00.11.002", "SELECT ETA_APE FROM `{D}`.ETABLISSEMENT"},
+                              {"S21.G00.11.017", "SELECT ETA_NATURE_JUR FROM `{D}`.ETABLISSEMENT"},
+                              {"S21.G00.11.022", "SELECT ETA_CODE_CONV FROM `{D}`.ETABLISSEMENT"},
+                              {"S21.G00.11.023", "SELECT ETA_OPCO_CODE FROM `{D}`.ETABLISSEMENT"},
+                              {"S21.G00.11.015", "SELECT EA_PAYS FROM `{D}`.ETABLISSEMENT_ADRESSE"},
+                              {"S21.G00.82.002", "SELECT CE_CODE FROM `{D}`.COTISATION_ETABLISSEMENT"},
+                              {"S21.G00.85.010", "SELECT LT_NATURE FROM `{D}`.LIEU_TRAVAIL"}};
+    for (const auto& [rubrique, requete] : codes) {
+        SCOPED_TRACE(rubrique);
+        EXPECT_EQ(
+            Valeur(Sql(
+                QStringLiteral("SELECT COUNT(*) FROM (%1) v WHERE v.x <> '' AND NOT EXISTS (SELECT 1 FROM "
+                               "`{C}`.LISTE_DSN l JOIN `{C}`.DSN_CONTROLE c ON c.DC_DATATYPE = "
+                               "l.LD_DATATYPE AND c.DC_I_PHASE = l.LD_I_PHASE WHERE c.DC_SEGMENT = '%2' AND "
+                               "c.DC_I_PHASE = 3 AND l.LD_VALEUR = v.x)")
+                    .arg(QString::fromLatin1(requete).replace(" FROM", " AS x FROM"), QString::fromLatin1(rubrique)))),
+            "0");
+    }
 }
 
 } // namespace
