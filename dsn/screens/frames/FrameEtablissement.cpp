@@ -119,6 +119,7 @@ void TFrameEtablissement::CreerInfos()
     FEditEffectif = new TEditMonnaie(FGroupBoxInfos);
     FEditEffectif->setObjectName(QStringLiteral("EditMonnaieEffFinPeriode"));
     FEditEffectif->SetGestionVide(true);
+    FEditEffectif->SetAffCentimes(false);
     FComboDemandeSortie = NouveauCombo(FGroupBoxInfos, QStringLiteral("ComboBoxDemandeDeSortieDSN"));
     AjouterLigne(QStringLiteral("LabelRS"), QStringLiteral("Raison sociale"), FEditRS);
     AjouterLigne(QStringLiteral("LabelNIC"), QStringLiteral("NIC"), FEditNIC);
