@@ -340,11 +340,15 @@ void EcrirePaie(TQELConnexionMySQL& Cnx, const QString& Base, const TDossierDemo
         TInsertionsDemo etab(Cnx, Base, QStringLiteral("ETABLISSEMENT"),
                              {"ETAB_ID", "ADR_ID", "ETAB_MATRICULE", "ETAB_LIBELLE", "ETAB_NOM", "ETAB_RAISON_SOCIAL",
                               "ETAB_SIREN", "ETAB_NIC", "ETAB_SIRET", "ETAB_B_ENTREPRISE", "ETAB_NUM_LIB_VOIE",
-                              "ETAB_CODE_POSTAL", "ETAB_VILLE", "ETAB_PAYS"});
+                              "ETAB_CODE_POSTAL", "ETAB_VILLE", "ETAB_PAYS", "ETAB_I_JOUR_REGLEMENT",
+                              "ETAB_LIBELLE_VIREMENT"});
+        // Salaries are paid on the month's last day (day 0) at the head
+        // office, on the 28th elsewhere.
         for (const TEtablissementDemo& e : D.Etablissements)
             etab.Ajouter({e.Id, D.AdrId, QStringLiteral("E%1").arg(e.Id, 2, 10, QChar(u'0')), e.Nom, e.Nom,
                           D.RaisonSociale, D.Siren, e.Nic, QString(D.Siren + e.Nic), e.Siege ? -1 : 0, e.Adresse,
-                          e.CodePostal, e.Ville, QStringLiteral("FR")});
+                          e.CodePostal, e.Ville, QStringLiteral("FR"), e.Siege ? 0 : 28,
+                          QStringLiteral("SALAIRES E%1").arg(e.Id, 2, 10, QChar(u'0'))});
         // Paid-leave years close with May, as the paid-leave reports propose.
         TInsertionsDemo evt(Cnx, Base, QStringLiteral("PARAM_EVENEMENT"), {"ETAB_ID", "ET_CODE", "PE_I_MOIS_CLOTURE"});
         for (const TEtablissementDemo& e : D.Etablissements)
