@@ -92,23 +92,165 @@ private:
     std::vector<std::unique_ptr<TCComposant>> FComposants;
 };
 
-// A payslip: its lines with base, employee and employer amounts.
-void EcrireBulletin(const QString& Fichier, const QString& Titre)
+// A payslip page: the employer and employee above, Lignes rows of line
+// fields in the middle (one page of the payslip per record of its page
+// table), the net, the withholding tax, the paid leave and the yearly sums
+// below. Every header and footer code the generator answers is placed
+// once; a detailed template adds the rubric, gains and deductions columns,
+// which the clarified payslip does not know.
+void EcrireBulletin(const QString& Fichier, const QString& Titre, int Lignes = 35, bool Detaille = false)
 {
     TGabarit g;
-    const TCBande& entete = g.Bande(tbHautDePage, 80, QColor(225, 235, 250));
-    g.Texte(entete, 20, 10, 500, Titre);
-    g.Texte(entete, 20, 52, 250, u"Libellé"_s);
-    g.Texte(entete, 330, 52, 110, u"Base"_s);
-    g.Texte(entete, 450, 52, 130, u"Part salariale"_s);
-    g.Texte(entete, 590, 52, 140, u"Part patronale"_s);
-    const TCBande& detail = g.Bande(tbDetail, 22, Qt::white);
-    g.Champ(detail, 20, 1, 300, u"LB_LIBELLE"_s);
-    g.Champ(detail, 330, 1, 110, u"LB_R_MT_1"_s, tcMonnetaireSansZero);
-    g.Champ(detail, 450, 1, 130, u"LB_R_MT_3"_s, tcMonnetaireSansZero);
-    g.Champ(detail, 590, 1, 140, u"LB_R_MT_6"_s, tcMonnetaireSansZero);
-    const TCBande& pied = g.Bande(tbBasDePage, 40, QColor(240, 240, 240));
-    g.Texte(pied, 20, 10, 700, u"Bulletin de démonstration : les montants sont ceux des lignes de paie."_s);
+    const int hauteurLigne = 15;
+    QFont petite(u"DejaVu Sans"_s);
+    petite.setPixelSize(10);
+    const auto dyna = [&g, &petite](const TCBande& Sur, int X, int Dy, int Largeur, const QString& Code,
+                                    TTypeChamp Type = tcAlphaNum, TAlignment Alignement = taLeftJustify) {
+        auto& d = g.Ajouter<TCDyna>(Sur, X, Dy, Largeur, 13);
+        d.SetCode(Code);
+        d.SetTypeChamp(Type);
+        d.SetFont(petite);
+        d.SetAlignment(Alignement);
+        return &d;
+    };
+    const auto texte = [&g, &petite](const TCBande& Sur, int X, int Dy, int Largeur, const QString& Texte) {
+        auto& l = g.Ajouter<TCLabel>(Sur, X, Dy, Largeur, 13);
+        l.SetCaption(Texte);
+        l.SetFont(petite);
+    };
+
+    const TCBande& entete = g.Bande(tbHautDePage, 232, QColor(235, 241, 250));
+    g.Texte(entete, 20, 4, 420, Titre);
+    dyna(entete, 600, 6, 120, u"SUITE"_s);
+    const QStringList employeur = {u"RS_EMPLOYEUR"_s,   u"ADR1_EMPLOYEUR"_s,  u"ADR2_EMPLOYEUR"_s,
+                                   u"ADR3_EMPLOYEUR"_s, u"SIRET_EMPLOYEUR"_s, u"NUMERO_OBJET"_s};
+    for (int i = 0; i < employeur.size(); ++i)
+        dyna(entete, 20, 28 + i * 14, 330, employeur[i]);
+    // The agreement's title may take two lines.
+    TCDyna* convention = dyna(entete, 20, 112, 710, u"CONVENTION"_s);
+    convention->SetBounds(convention->Left(), convention->Top(), 710, 28);
+    const QStringList salarie = {u"NOM_SALARIE"_s, u"ADR1_SALARIE"_s, u"ADR2_SALARIE"_s, u"ADR3_SALARIE"_s,
+                                 u"NOM_JF_SALARIE"_s};
+    for (int i = 0; i < salarie.size(); ++i)
+        dyna(entete, 400, 28 + i * 14, 330, salarie[i]);
+    dyna(entete, 400, 98, 210, u"SAL_EMAIL"_s);
+    dyna(entete, 620, 98, 110, u"SAL_PAYS"_s);
+    const QList<std::pair<QString, QString>> fiche = {{u"Matricules"_s, u"CODES_SALARIE"_s},
+                                                      {u"Emploi"_s, u"EMPLOI_SALARIE"_s},
+                                                      {u"N° SS"_s, u"SECU_SALARIE"_s},
+                                                      {u"Qualification"_s, u"ETAM_SALARIE"_s},
+                                                      {u"Coefficient"_s, u"COEFF_CP"_s},
+                                                      {u"Échelon"_s, u"ECHELON_CP"_s},
+                                                      {u"Entrée"_s, u"DATE_ENTREE"_s},
+                                                      {u"Sortie"_s, u"DATE_SORTIE"_s},
+                                                      {u"Ancienneté"_s, u"DATE_ANCIEN"_s},
+                                                      {u"Date de réf."_s, u"CHOIX_DATE_ENTREE"_s},
+                                                      {u"Période"_s, u"PERIODE_PAIE"_s},
+                                                      {u"Paiement le"_s, u"DATE_PAIE"_s},
+                                                      {u"Mode"_s, u"MODE_REGL"_s},
+                                                      {u"BIC"_s, u"SWIFT"_s},
+                                                      {u"IBAN"_s, u"IBAN"_s}};
+    for (int i = 0; i < fiche.size(); ++i) {
+        static constexpr int x[] = {20, 250, 470};
+        const int y = 142 + (i / 3) * 14;
+        texte(entete, x[i % 3], y, 70, fiche[i].first);
+        dyna(entete, x[i % 3] + 72, y, i % 3 == 2 ? 200 : 150, fiche[i].second);
+    }
+    // Codes the generator answers with an empty text, kept for old templates.
+    const QStringList vides = {u"SAL_TITRE"_s,      u"VILLE_EMPLOYEUR"_s, u"CODE_BANQUE"_s,   u"CODE_GUICHET"_s,
+                               u"CODE_COMPTE"_s,    u"CLE_RIB"_s,         u"DOMICILIATION"_s, u"TITULAIRE"_s,
+                               u"SAL_DATE_ENT"_s,   u"NIVEAU_CP"_s,       u"POSITION_CP"_s,   u"CATEGORIE_CP"_s,
+                               u"PAYS_EMPLOYEUR"_s, u"DUREE_ANCIEN"_s};
+    for (int i = 0; i < vides.size(); ++i)
+        dyna(entete, 20 + i * 50, 204, 48, vides[i]);
+    struct TColonne
+    {
+        const char* Titre;
+        const char* Code;
+        int X, Largeur;
+        TTypeChamp Type;
+    };
+    std::vector<TColonne> colonnes;
+    if (Detaille)
+        colonnes = {{"Rub.", "RUB_L", 10, 34, tcAlphaNum},
+                    {"Libellé", "LIB_L", 46, 250, tcAlphaNum},
+                    {"Base", "BASE_L", 298, 70, tcMonnetaireSansZero},
+                    {"Taux", "TAUX_L", 370, 50, tcMonnetaireSansZero},
+                    {"Gains", "GAINS_L", 422, 70, tcMonnetaireSansZero},
+                    {"Retenues", "RETENUES_L", 494, 70, tcMonnetaireSansZero},
+                    {"Taux pat.", "TXPAT_L", 566, 60, tc4DecimalesSansZeros},
+                    {"Part patronale", "MTPAT_L", 628, 80, tcMonnetaireSansZero}};
+    else
+        colonnes = {{"Libellé", "LIB_L", 10, 300, tcAlphaNum},
+                    {"Base", "BASE_L", 312, 76, tcMonnetaireSansZero},
+                    {"Taux sal.", "TAUX_L", 390, 56, tcMonnetaireSansZero},
+                    {"Part salariale", "MTSAL_L", 448, 80, tcMonnetaireSansZero},
+                    {"Taux pat.", "TXPAT_L", 530, 60, tc4DecimalesSansZeros},
+                    {"Part patronale", "MTPAT_L", 592, 90, tcMonnetaireSansZero}};
+    for (const TColonne& c : colonnes)
+        texte(entete, c.X, 218, c.Largeur, QString::fromUtf8(c.Titre));
+
+    const TCBande& detail = g.Bande(tbDetail, Lignes * hauteurLigne, Qt::white);
+    for (int n = 1; n <= Lignes; ++n)
+        for (const TColonne& c : colonnes)
+            dyna(detail, c.X, (n - 1) * hauteurLigne + 1, c.Largeur, QString::fromLatin1(c.Code) + QString::number(n),
+                 c.Type, c.Type == tcAlphaNum ? taLeftJustify : taRightJustify);
+
+    const TCBande& pied = g.Bande(tbBasDePage, 1078 - 232 - Lignes * hauteurLigne - 4, QColor(244, 244, 244));
+    texte(pied, 20, 4, 120, u"Net à payer"_s);
+    dyna(pied, 140, 4, 90, u"NET_PAYER_FRS"_s, tcMonnetaire, taRightJustify);
+    dyna(pied, 240, 4, 480, u"NET_PAYER_ALPHA"_s);
+    const QList<std::pair<QString, QString>> impot = {{u"Net avant impôt"_s, u"NET_AVANT_PAS"_s},
+                                                      {u"Base PAS"_s, u"PAS_BASE"_s},
+                                                      {u"Taux PAS"_s, u"PAS_TAUX"_s},
+                                                      {u"Montant PAS"_s, u"PAS_MONTANT"_s},
+                                                      {u"Type de taux"_s, u"PAS_PERSO"_s},
+                                                      {u"Cumul PAS"_s, u"CUMUL_ANNUEL"_s},
+                                                      {u"HS exonérées"_s, u"PAS_MONTANT_1"_s},
+                                                      {u"Cumul HS"_s, u"CUMUL_ANNUEL_1"_s},
+                                                      {u"Net social"_s, u"NET_SOCIAL"_s},
+                                                      {u"Brut"_s, u"BRUT_FRS"_s},
+                                                      {u"Net imposable"_s, u"NET_IMP_FRS"_s},
+                                                      {u"Monnaie"_s, u"MON_CONTR"_s}};
+    for (int i = 0; i < impot.size(); ++i) {
+        const int x = 20 + (i % 3) * 240, y = 20 + (i / 3) * 14;
+        const bool texteSeul = impot[i].second == u"PAS_PERSO" || impot[i].second == u"MON_CONTR";
+        texte(pied, x, y, 100, impot[i].first);
+        dyna(pied, x + 102, y, texteSeul ? 130 : 80, impot[i].second, texteSeul ? tcAlphaNum : tcMonnetaireSansZero,
+             texteSeul ? taLeftJustify : taRightJustify);
+    }
+    const int ySommes = 20 + 4 * 14 + 4;
+    texte(pied, 20, ySommes, 100, u"Mois"_s);
+    texte(pied, 20, ySommes + 14, 100, u"Cumuls"_s);
+    for (int n = 1; n <= 7; ++n) {
+        dyna(pied, 40 + n * 85, ySommes, 84, u"PIEDMOIS_C%1"_s.arg(n), tcMonnetaireSansZero, taRightJustify);
+        dyna(pied, 40 + n * 85, ySommes + 14, 84, u"PIEDCUMUL_C%1"_s.arg(n), tcMonnetaireSansZero, taRightJustify);
+    }
+    const QList<std::pair<QString, QString>> evolution = {{u"Évolution de la rémunération"_s, u"EVOL_REMUN"_s},
+                                                          {u"Total versé par l'employeur"_s, u"TOT_VERS_EMP"_s},
+                                                          {u"Allègements de cotisations"_s, u"ALLEG_COT"_s}};
+    for (int i = 0; i < evolution.size(); ++i) {
+        texte(pied, 20 + i * 240, ySommes + 32, 150, evolution[i].first);
+        dyna(pied, 172 + i * 240, ySommes + 32, 64, evolution[i].second, tcMonnetaire, taRightJustify);
+    }
+    // The paid-leave block, masked by CONGES_VISIBLE when it has no data.
+    const int yConges = ySommes + 50;
+    dyna(pied, 20, yConges, 300, u"CONGES_VISIBLE"_s);
+    const QStringList conges = {u"CONGES_LIB_CONGES"_s, u"CONGES_LIB_ACQUIS"_s, u"CONGES_LIB_PRIS"_s,
+                                u"CONGES_LIB_SOLDE"_s, u"CONGES_LIB_PER_EN_COURS"_s};
+    for (int i = 0; i < conges.size(); ++i)
+        dyna(pied, 20 + i * 80, yConges + 14, 78, conges[i]);
+    for (int k = 1; k <= 3; ++k)
+        dyna(pied, 20 + (k - 1) * 80, yConges + 28, 78, u"CONGES_%1"_s.arg(k), tcMonnetaireSansZero, taRightJustify);
+    const QStringList rubriquesConges = {u"CONGES_RUBRIQUE[9953]_1"_s, u"CONGES_RUBRIQUE[9963]_1"_s,
+                                         u"CONGES_RUBRIQUE[9973]_1"_s, u"CONGES_RUBRIQUE[9953]_2"_s};
+    for (int i = 0; i < rubriquesConges.size(); ++i)
+        dyna(pied, 260 + i * 80, yConges + 28, 78, rubriquesConges[i], tcMonnetaireSansZero, taRightJustify);
+    dyna(pied, 20, yConges + 46, 150, u"LIB_BONI_REPOS"_s);
+    dyna(pied, 172, yConges + 46, 100, u"BONI_REPOS"_s);
+    texte(pied, 300, yConges + 46, 120, u"Brut du mois"_s);
+    dyna(pied, 420, yConges + 46, 90, u"RUBRIQUE[2000]_3"_s, tcMonnetaire, taRightJustify);
+    dyna(pied, 20, yConges + 62, 700, u"LIB_PIED_BUL"_s);
     g.Ecrire(Fichier);
 }
 
@@ -310,12 +452,20 @@ QStringList TPartieModelesBulletinsDemo::EcrireFichiersEtats(const QString& Doss
     };
     ecrire(ModeleBulletin, [](const QString& F) { EcrireBulletin(F, u"Bulletin de salaire"_s); });
     ecrire(ModeleBulletinCadre, [](const QString& F) { EcrireBulletin(F, u"Bulletin de salaire — cadre"_s); });
+    ecrire(ModeleBulletinDetaille,
+           [](const QString& F) { EcrireBulletin(F, u"Bulletin de salaire détaillé"_s, 35, true); });
     ecrire(ModeleDocuments, [](const QString& F) { EcrireDocuments(F); });
     ecrire(ModeleContrat, [](const QString& F) { EcrireContrat(F); });
     for (const TModeleCmt& m : ModelesCmt())
         ecrire(TPersonnalisationDocuments::Modele(m.Type).BaseNom + u".cmt"_s,
                [&m](const QString& F) { EcrireFichier(F, Rtf(QString::fromUtf8(m.Titre), m.Lignes)); });
     return ecrits;
+}
+
+void TPartieModelesBulletinsDemo::EcrireModeleBulletin(const QString& Fichier, const QString& Titre, int Lignes,
+                                                       bool Detaille)
+{
+    EcrireBulletin(Fichier, Titre, Lignes, Detaille);
 }
 
 void TPartieModelesBulletinsDemo::Generer(TContexteDemo& C)

@@ -20,6 +20,9 @@ class TPartieModelesBulletinsDemo : public TPartieDemo
 public:
     static inline const QString ModeleBulletin = QStringLiteral("Bulletin.veq");
     static inline const QString ModeleBulletinCadre = QStringLiteral("Bulletin_cadre.veq");
+    // Detailed only: the clarified payslip does not know its rubric,
+    // gains and deductions columns.
+    static inline const QString ModeleBulletinDetaille = QStringLiteral("Bulletin_detaille.veq");
     static inline const QString ModeleDocuments = QStringLiteral("Documents_Contrat.veq");
     // The contract edition's template.
     static inline const QString ModeleContrat = QStringLiteral("CMT.veq");
@@ -27,6 +30,9 @@ public:
     QString Nom() const override { return QStringLiteral("modeles-bulletins"); }
     void Generer(TContexteDemo& Contexte) override;
 
+    // A payslip template of Lignes line fields (numbered from 1); Detaille:
+    // with the detailed payslip's own columns.
+    static void EcrireModeleBulletin(const QString& Fichier, const QString& Titre, int Lignes, bool Detaille);
     // The report folder's templates and default models; with Manquants
     // only those that are absent. The names written.
     static QStringList EcrireFichiersEtats(const QString& Dossier, bool Manquants);

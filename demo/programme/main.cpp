@@ -34,6 +34,7 @@
 #include "demo/generateur/PartieGedDemo.h"
 #include "demo/generateur/PartieImportDsnDemo.h"
 #include "demo/generateur/PartieContratsDemo.h"
+#include "demo/generateur/PartieBulletinsDemo.h"
 #include "demo/generateur/PartieModelesBulletinsDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
 #include "demo/generateur/PartieActivitePartielleDemo.h"
@@ -195,6 +196,7 @@ int main(int argc, char** argv)
         g.Ajouter(std::make_unique<TPartieImportDsnDemo>());
         g.Ajouter(std::make_unique<TPartieModelesBulletinsDemo>());
         g.Ajouter(std::make_unique<TPartieContratsDemo>());
+        g.Ajouter(std::make_unique<TPartieBulletinsDemo>());
         g.Executer(cnx, Ecrire);
         Ecrire(QStringLiteral("Démonstration prête en %1 s.").arg(chrono.elapsed() / 1000.0, 0, 'f', 1));
         return 0;

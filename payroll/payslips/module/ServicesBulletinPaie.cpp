@@ -5,7 +5,10 @@
 #include "console/orsa/OrsaClientZovivivazud.h"
 #include "console/serveur/QELPaieDatabase.h"
 #include "console/serveur/ServeurQELPaie.h"
+#include "foundation/log/QelAttente.h"
 #include "foundation/log/QelMessageDlg.h"
+#include "payroll/payslips/apercu/FormPrevisuBulletin.h"
+#include "payroll/payslips/edition/GestionEditionBulletin.h"
 #include "payroll/payslips/generation/FormGenerationVirements.h"
 #include "payroll/payslips/virements/ETEBAC.h"
 #include "reports/editions/AppelMoteurEdition.h"
@@ -101,4 +104,34 @@ void TServicesBulletinPaie::AfficherGenerationVirements(int ModeGeneration, TQEL
     } catch (const std::exception& e) {
         QelMessageDlg::Afficher(TFormGenerationVirements::MessageErreur + QString::fromUtf8(e.what()), mtWarning, mbOK);
     }
+
+std::unique_ptr<IEditionBulletins> TServicesBulletinPaie::GenererBulletins(const QString& CodeDossier, int IdAdresse,
+                                                                           int IdEtablissement, const QString& Periode,
+                                                                           int IdContrat,
+                                                                           const TOptionsGenerationBulletins& Options)
+{
+    std::unique_ptr<TGestionEditionBulletin> edition;
+    const auto generer = [&] {
+        edition = TGestionEditionBulletin::GenererBulletins(CodeDossier, IdAdresse, IdEtablissement, Periode, IdContrat,
+                                                            Options);
+    };
+    // The console asks for a contract's payslips behind its own wait
+    // window; an establishment's may take long too.
+    if (IdContrat == 0 && Options.AfficherDocuments && !Options.EnvoieGED) {
+        TOptionsAttente attente;
+        attente.Texte = TGestionEditionBulletin::TexteAttente;
+        QelAttente::Executer(attente, [&](IProgressionAttente&) { generer(); });
+    } else {
+        generer();
+    }
+    if (!edition)
+        return nullptr;
+    if (Options.AfficherDocuments && !Options.EnvoieGED) {
+        if (edition->Previsualisation().NbGroupes() == 0) {
+            QelMessageDlg::Afficher(TApercuBulletins::MessageAucun, mtInformation, mbOK);
+            return nullptr;
+        }
+        edition->LibererPrevisualisation()->Previsualiser(true);
+    }
+    return edition;
 }

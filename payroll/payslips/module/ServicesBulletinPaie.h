@@ -1,6 +1,7 @@
 #pragma once
-// The payslip module's services as the console sees them: the payslip
-// preview, the transfer checks that decide whether the client-file view
+// The payslip module's services as the console sees them: payslip
+// generation (the preview of a contract chain or of an establishment, an
+// establishment's prepared behind the wait window), the transfer checks that decide whether the client-file view
 // offers "Virement de salaires" and "Virement des acomptes", and the SEPA
 // settings of the process (one object, kept as long as the services).
 
@@ -11,6 +12,12 @@ class TServicesBulletinPaie : public TServicesBulletinApercu
 {
 public:
     using TServicesBulletinApercu::TServicesBulletinApercu;
+
+    // The preview shown, or the generated payslips left to the caller. A
+    // scope without payslip says so and gives nothing.
+    std::unique_ptr<IEditionBulletins> GenererBulletins(const QString& CodeDossier, int IdAdresse, int IdEtablissement,
+                                                        const QString& Periode, int IdContrat,
+                                                        const TOptionsGenerationBulletins& Options) override;
 
     // DatePeriode: the first day of the period, as a day count from 30/12/1899.
     bool VerifierPresenceBulletins(TQELPaieDossier& BaseDossier, double DatePeriode) override;

@@ -7,11 +7,13 @@
 // PDFs checked by qpdf.
 #include "payroll/payslips/apercu/ApercuBulletins.h"
 #include "payroll/payslips/apercu/FormPrevisuBulletin.h"
+#include "payroll/payslips/edition/GestionEditionBulletin.h"
 #include "payroll/payslips/modeles/GestionVEQBulletin.h"
 #include "payroll/payslips/tests/BulletinsDemoMariaDb.h"
 
 #include "console/serveur/ServeurQELPaie.h"
 #include "demo/generateur/PartieGedDemo.h"
+#include "demo/generateur/PartieBulletinsDemo.h"
 #include "demo/generateur/PartieModelesBulletinsDemo.h"
 #include "foundation/runtime/Exception.h"
 #include "reports/engine/ListeImages.h"
@@ -69,6 +71,7 @@ protected:
         o.DossierEtats = Modeles.Etats;
         TGenerateurDemo g(o);
         g.Ajouter(std::make_unique<TPartieModelesBulletinsDemo>());
+        g.Ajouter(std::make_unique<TPartieBulletinsDemo>());
         g.Executer(Cnx);
         Periode = Sql(u"SELECT MAX(BUL_PERIODE) FROM `%1`.BULLETIN"_s.arg(BasePaie())).value(0);
         ASSERT_EQ(Periode.size(), 6);
@@ -569,8 +572,10 @@ TEST_F(MariaDbPrevisuBulletin, Captures)
         const QString suffixe = sombre ? u"-sombre"_s : QString();
         // The theme first, as the console starts.
         TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
-        std::unique_ptr<TFormPrevisuBulletin> f = TApercuBulletins::Creer(Dossier, Periode, b[2].toInt(), 0);
-        ASSERT_TRUE(f);
+        // The payslips as the console generates them.
+        const auto edition = TGestionEditionBulletin::GenererBulletins(Dossier, 1, b[2].toInt(), Periode, 0,
+                                                                       TOptionsGenerationBulletins());
+        TFormPrevisuBulletin* f = &edition->Previsualisation();
         TGroupeBulletin& g = f->Groupe(0);
         Solde(g);
         f->resize(1500, 950);

@@ -1,0 +1,166 @@
+#include "demo/generateur/PartieBulletinsDemo.h"
+
+#include "console/base/InstallationBases.h"
+#include "data/engines/mysql/QELConnexionMySQL.h"
+#include "demo/generateur/PartieModelesBulletinsDemo.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The category index of the clarified payslip of the demo's rubrics; 999
+// names no category (the line prints its own label).
+const char* const CategoriesClarifiees = "CASE "
+                                         "WHEN RUB_ID <= 2000 THEN 30 "
+                                         "WHEN RUB_ID = 2100 THEN 131 "
+                                         "WHEN RUB_ID = 2200 THEN 121 "
+                                         "WHEN RUB_ID IN (2561, 2571) THEN 293 "
+                                         "WHEN RUB_ID = 2600 THEN 233 "
+                                         "WHEN RUB_ID IN (3100, 4200) THEN 151 "
+                                         "WHEN RUB_ID IN (3300, 4300) THEN 171 "
+                                         "WHEN RUB_ID IN (3500, 4800) THEN 90 "
+                                         "WHEN RUB_ID IN (4910, 4920) THEN 253 "
+                                         "WHEN RUB_ID = 5000 THEN 300 "
+                                         "WHEN RUB_ID = 5080 THEN 263 "
+                                         "WHEN RUB_ID IN (5200, 5220) THEN 273 "
+                                         "WHEN RUB_ID = 6552 THEN 295 "
+                                         "WHEN RUB_ID = 6000 THEN 999 "
+                                         "WHEN RUB_ID IN (5100, 5105, 6800, 6900) THEN 310 "
+                                         "ELSE 0 END";
+
+void Ligne(TQELConnexionMySQL& Cnx, const QString& Base, int BulId, int Rub, const QString& Libelle,
+           const QVariantList& Montants, const QString& LibelleLong = QString(), const QString& Explication = QString())
+{
+    QVariantList v{BulId, Rub, Libelle, LibelleLong, Explication};
+    for (int k = 0; k < 10; ++k)
+        v << Montants.value(k, 0);
+    Cnx.ExecuterParametree(u"INSERT INTO `%1`.LIGNE_BULLETIN (BUL_ID, RUB_ID, LB_LIBELLE, LB_MEMO_LIB, LB_MEMO_EXPL, "
+                           "LB_R_MT_1, LB_R_MT_2, LB_R_MT_3, LB_R_MT_4, LB_R_MT_5, LB_R_MT_6, LB_R_MT_7, LB_R_MT_8, "
+                           "LB_R_MT_9, LB_R_MT_10) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s.arg(Base),
+                           v);
+}
+
+} // namespace
+
+void TPartieBulletinsDemo::CompleterCommune(TQELConnexionMySQL& Cnx, const QString& Commune)
+{
+    Cnx.Executer(u"REPLACE INTO `%1`.CONV_COL (CC_CODE, CC_MEMO_INTITULE) VALUES ('1486', 'Bureaux d''études "
+                 "techniques, cabinets d''ingénieurs-conseils et sociétés de conseils (Syntec)')"_s.arg(Commune));
+    Cnx.Executer(
+        u"DELETE FROM `%1`.QUALIFICATION WHERE PC_CODE = 'N1' AND QUAL_CODE IN ('ETAM', 'CADRE')"_s.arg(Commune));
+    Cnx.Executer(
+        u"INSERT INTO `%1`.QUALIFICATION (PC_CODE, QUAL_CODE, QUAL_LIB) VALUES ('N1', 'ETAM', "
+        "'Employés, techniciens et agents de maîtrise'), ('N1', 'CADRE', 'Ingénieurs et cadres')"_s.arg(Commune));
+    Cnx.Executer(u"REPLACE INTO `%1`.CATEG_EMPLOI (CE_CODE, CE_LIBELLE) VALUES ('01', 'Employé'), "
+                 "('04', 'Cadre')"_s.arg(Commune));
+    // Informative lines: the payslip reads them, never prints them.
+    Cnx.Executer(u"REPLACE INTO `%1`.RUBRIQUE (RUB_ID, RUB_LIB, RUB_B_IMPRIMER, RUB_B_IMPRIMER_GRAS) VALUES "
+                 "(5194, 'Heures supplémentaires exonérées', 0, 0), (7030, 'Évolution de la rémunération', 0, 0), "
+                 "(9040, 'Boni repos', 0, 0)"_s.arg(Commune));
+}
+
+void TPartieBulletinsDemo::CompleterBase(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    Cnx.Executer(
+        u"UPDATE `%1`.LIGNE_BULLETIN SET LB_I_CODE_CLARIFIE = %2"_s.arg(Base, QLatin1String(CategoriesClarifiees)));
+    // The pay evolution: gross, the employer's total cost, the reductions.
+    Cnx.Executer(u"INSERT INTO `%1`.LIGNE_BULLETIN (BUL_ID, RUB_ID, LB_LIBELLE, LB_R_MT_7, LB_R_MT_8, LB_R_MT_9) "
+                 "SELECT L.BUL_ID, 7030, 'Évolution de la rémunération', "
+                 "SUM(CASE WHEN L.RUB_ID = 2000 THEN L.LB_R_MT_3 ELSE 0 END), "
+                 "SUM(CASE WHEN L.RUB_ID = 2000 THEN L.LB_R_MT_3 WHEN L.RUB_ID BETWEEN 2001 AND 4999 "
+                 "THEN L.LB_R_MT_6 ELSE 0 END), "
+                 "SUM(CASE WHEN L.RUB_ID IN (2561, 2571) THEN ABS(L.LB_R_MT_6) ELSE 0 END) "
+                 "FROM `%1`.LIGNE_BULLETIN L WHERE NOT EXISTS (SELECT 1 FROM `%1`.LIGNE_BULLETIN X "
+                 "WHERE X.BUL_ID = L.BUL_ID AND X.RUB_ID = 7030) GROUP BY L.BUL_ID"_s.arg(Base));
+    Cnx.Executer(u"UPDATE `%1`.BULLETIN B JOIN `%1`.CONTRAT C ON C.CTT_ID = B.CTT_ID JOIN `%1`.SALARIE S "
+                 "ON S.SAL_ID = C.SAL_ID SET B.BUL_NOM_PRENOM_SAL = CONCAT(S.SAL_CIVILITE, ' ', S.SAL_NOM, ' ', "
+                 "S.SAL_PRENOM), B.BUL_ADR1_SAL = S.SAL_NUM_LIB_VOIE, B.BUL_ADR2_SAL = '', "
+                 "B.BUL_ADR3_SAL = CONCAT(S.SAL_CODE_POSTAL, ' ', S.SAL_VILLE), B.BUL_SAL_PAYS = 'FRANCE', "
+                 "B.BUL_DATE_REGL = B.BUL_DATE_FIN WHERE B.BUL_NOM_PRENOM_SAL = ''"_s.arg(Base));
+    Cnx.Executer(u"UPDATE `%1`.CONTRAT SET CTT_CONV_COL = '1486', CTT_QUALIFICATION = IF(CTT_ID % 3 = 0, 'CADRE', "
+                 "'ETAM'), CTT_CATEGORIE_QUALIF = IF(CTT_ID % 3 = 0, '04', '01'), CTT_R_COEF = 275, "
+                 "CTT_ECHELON_QUALIF = '2.2' WHERE CTT_CONV_COL = ''"_s.arg(Base));
+}
+
+int TPartieBulletinsDemo::BulletinDetaille(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    return Cnx
+        .Lignes(u"SELECT MIN(BUL_ID) FROM `%1`.BULLETIN WHERE BUL_PERIODE = (SELECT MAX(BUL_PERIODE) FROM "
+                "`%1`.BULLETIN)"_s.arg(Base))
+        .value(0)
+        .value(0)
+        .toInt();
+}
+
+void TPartieBulletinsDemo::CompleterPremierDossier(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    const auto parametre = [&](const QString& Cle, const QString& Valeur) {
+        Cnx.ExecuterParametree(u"REPLACE INTO `%1`.PARAM_DOSSIER (PD_CLE, PD_VALEUR) VALUES (?, ?)"_s.arg(Base),
+                               {Cle, Valeur});
+    };
+    parametre(u"TYPE_EDITION_BULLETIN"_s, u"2"_s);
+    const int bul = BulletinDetaille(Cnx, Base);
+    if (bul == 0
+        || !Cnx.Lignes(u"SELECT 1 FROM `%1`.LIGNE_BULLETIN WHERE BUL_ID = %2 AND RUB_ID = 9040"_s.arg(Base).arg(bul))
+                .isEmpty())
+        return;
+    const QList<QStringList> ctt =
+        Cnx.Lignes(u"SELECT B.CTT_ID, C.SAL_ID, B.BUL_PERIODE FROM `%1`.BULLETIN B JOIN `%1`.CONTRAT C "
+                   "ON C.CTT_ID = B.CTT_ID WHERE B.BUL_ID = %2"_s.arg(Base)
+                       .arg(bul));
+    const QString contrat = ctt.value(0).value(0), salarie = ctt.value(0).value(1), periode = ctt.value(0).value(2);
+    // A label printed from "#", with no amount.
+    Ligne(Cnx, Base, bul, 6990, u"#Absences du mois : néant"_s, {});
+    // A blank label: the long label prints over several lines.
+    Ligne(Cnx, Base, bul, 6995, u" "_s, {151.67},
+          u"Indemnité forfaitaire de télétravail versée au titre des jours travaillés à domicile selon l'accord "
+          "d'entreprise du 12 mars, plafonnée par l'administration"_s);
+    // The hours worked each week, which take the payslip over one page.
+    for (int k = 1; k <= 30; ++k)
+        Ligne(Cnx, Base, bul, 5500 + k, u"Heures travaillées, relevé %1"_s.arg(k, 2, 10, QLatin1Char(u'0')),
+              {7 + (k % 3), 0, 0}, QString(), k == 1 ? u"Relevé des heures de la badgeuse."_s : QString());
+    // The rest bonus, in minutes.
+    Ligne(Cnx, Base, bul, 9040, u"Boni repos"_s, {0, 0, 90});
+    // Exempted overtime over the yearly cap.
+    Ligne(Cnx, Base, bul, 5194, u"Heures supplémentaires exonérées"_s, {0, 0, 9000});
+    // A second rate of the employer's other contributions.
+    Ligne(Cnx, Base, bul, 4920, u"Contribution supplémentaire à l'apprentissage"_s, {2000, 0, 0, 0, 0.68, 13.6});
+    Cnx.Executer(u"UPDATE `%1`.LIGNE_BULLETIN SET LB_MEMO_EXPL = 'Salaire de base : 151,67 heures au taux horaire.' "
+                 "WHERE BUL_ID = %2 AND RUB_ID < 2000"_s.arg(Base)
+                     .arg(bul));
+    Cnx.ExecuterParametree(
+        u"INSERT INTO `%1`.PIED_BULLETIN (CTT_ID, PB_DATE_PERIODE, PB_MEMO_COMMENTAIRE) "
+        "VALUES (?, ?, ?)"_s.arg(Base),
+        {contrat, QString(periode + u"01"_s), u"Conservez ce bulletin de paie sans limitation de durée."_s});
+    Cnx.ExecuterParametree(
+        u"INSERT INTO `%1`.ANCIENNETE (SAL_ID, ANC_TYPE, ANC_DATE) VALUES (?, '07', '20150901')"_s.arg(Base),
+        {salarie});
+}
+
+void TPartieBulletinsDemo::CompleterSecondDossier(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    for (const auto& [Cle, Valeur] :
+         {std::pair{u"TYPE_EDITION_BULLETIN"_s, u"1"_s},
+          std::pair{u"MODELE_BULLETIN"_s, TPartieModelesBulletinsDemo::ModeleBulletinDetaille}})
+        Cnx.ExecuterParametree(u"REPLACE INTO `%1`.PARAM_DOSSIER (PD_CLE, PD_VALEUR) VALUES (?, ?)"_s.arg(Base),
+                               {Cle, Valeur});
+}
+
+void TPartieBulletinsDemo::Generer(TContexteDemo& C)
+{
+    TQELConnexionMySQL& cnx = C.Connexion;
+    const TOptionsDemo& o = C.Options;
+    CompleterCommune(cnx, (o.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower());
+    int rang = 0;
+    for (const TDossierDemo& d : C.Dossiers) {
+        if (!d.AvecPaie)
+            continue;
+        const QString base = (o.Prefixe + TInstallationBases::NomBaseDossier(d.Code)).toLower();
+        if (rang == 0)
+            CompleterPremierDossier(cnx, base);
+        else if (rang == 1)
+            CompleterSecondDossier(cnx, base);
+        CompleterBase(cnx, base);
+        ++rang;
+    }
+}

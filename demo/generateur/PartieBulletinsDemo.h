@@ -1,0 +1,40 @@
+#pragma once
+// What the payslip documents print, on the demo's payslips: the clarified
+// payslip's category on every line (the gross, health, retirement,
+// unemployment, other employer contributions, CSG, reductions, meal
+// vouchers, the bottom of the payslip, one index of no category), the
+// pay-evolution line 7030 on every payslip, the employees' name and
+// address and the payment date on the payslips; the common base's
+// agreements, qualifications and job categories with the contracts
+// naming them. On the first client file with payroll, the open period's
+// first payslip gets the lines a detailed payslip treats apart (a label
+// printed from "#", a long label cut into continuation lines,
+// explanations, hours detail lines that take it over one page, the rest
+// bonus, exempted overtime over the cap, a second "other contributions"
+// rate), one contract its footer text and one employee a seniority date;
+// the file prints both kinds of payslip. The second file prints detailed
+// payslips only, from its own template. Runs after the payslip templates.
+
+#include "demo/generateur/GenerateurDemo.h"
+
+#include <QString>
+
+class TQELConnexionMySQL;
+
+class TPartieBulletinsDemo : public TPartieDemo
+{
+public:
+    QString Nom() const override { return QStringLiteral("bulletins"); }
+    void Generer(TContexteDemo& Contexte) override;
+
+    // One payroll base (Commune: the common payroll base).
+    static void CompleterBase(TQELConnexionMySQL& Cnx, const QString& Base);
+    static void CompleterCommune(TQELConnexionMySQL& Cnx, const QString& Commune);
+    // The first file's own lines and settings.
+    static void CompleterPremierDossier(TQELConnexionMySQL& Cnx, const QString& Base);
+    static void CompleterSecondDossier(TQELConnexionMySQL& Cnx, const QString& Base);
+
+    // The first payslip of the open period that CompleterPremierDossier
+    // enlarges.
+    static int BulletinDetaille(TQELConnexionMySQL& Cnx, const QString& Base);
+};

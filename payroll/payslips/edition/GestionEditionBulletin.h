@@ -1,0 +1,114 @@
+#pragma once
+// The payslip documents of one contract chain or one establishment for a
+// period: the period's payslips, their contracts, establishment, employees,
+// payment states and footers loaded into memory tables (every value
+// bound), then one preview group per contract holding its payslips,
+// clarified, detailed or both as the client file's (else the firm's)
+// payslip kind says. Each document is prepared just before it prints (its
+// lines read again, the lines it prints chosen, its pages counted) and its
+// fields are answered by TEvaluationBulletin.
+//
+// The tables move together: positioning the payslip positions its
+// contract and payment state, the contract its establishment and employee.
+//
+// The caller owns the object; the preview window is freed with it unless
+// the caller takes it (the console keeps the window, which frees itself
+// once closed).
+
+#include "console/gestion/ServicesBulletin.h"
+#include "payroll/payslips/documents/CriteresBulletin.h"
+#include "payroll/payslips/edition/ChampsBulletin.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+
+class TEditionDocContrat;
+class TFormPrevisuBulletin;
+class TQELMemTable;
+class TQELPaieDossier;
+class TQelModuleInfosVariables;
+
+class TGestionEditionBulletin : public IEditionBulletins, public ISourceChampsBulletin
+{
+public:
+    static inline const QString MessageErreur = QStringLiteral("Erreur lors de l'édition des bulletins : %1 %2");
+    static inline const QString TexteAttente = QStringLiteral("Edition des bulletins en cours...");
+
+    TGestionEditionBulletin(int IdAdresse, const QString& CodeDossier);
+    ~TGestionEditionBulletin() override;
+
+    // IdContrat <> 0: the contract's chain, else the establishment's
+    // contracts. Periode "YYYYMM". Every failure comes out as one
+    // EQELException "Erreur lors de l'édition des bulletins : ..." and no
+    // object.
+    static std::unique_ptr<TGestionEditionBulletin> GenererBulletins(const QString& CodeDossier, int IdAdresse,
+                                                                     int IdEtablissement, const QString& Periode,
+                                                                     int IdContrat,
+                                                                     const TOptionsGenerationBulletins& Options);
+
+    TFormPrevisuBulletin& Previsualisation() const { return *FPrevisualisationBulletin; }
+    // The window, now the caller's (it frees itself once closed).
+    TFormPrevisuBulletin* LibererPrevisualisation();
+    // Every document in one PDF of the window's private folder; its path.
+    QString ImprimerUnPDF();
+
+    // BUL_ID of every payslip document, in document order.
+    const QList<int>& ListeBulletins() const { return FListeBulletins; }
+    // 0 clarified only, 1 detailed only, 2 both.
+    int TypeEdition() const { return FTypeEdition; }
+    TEvaluationBulletin& Evaluation() { return FEvaluation; }
+
+    // The client file's payslip kind, else the firm's (0 when neither says).
+    static int TypeEditionBulletin(const QString& CodeDossier);
+
+    // ---- ISourceChampsBulletin --------------------------------------------------------------
+    QString Valeur(const QString& Champ) const override;
+    QString Qualification(const QString& PcCode, const QString& Qualification) const override;
+    QString CategorieEmploi(const QString& Code) const override;
+    QString Convention(const QString& Code) const override;
+    QStringList AdresseDossier() const override;
+    QString DateEntreeChaine() const override;
+    QString DateSortieChaine() const override;
+    QString FinPeriode() const override { return FDateFinPeriode; }
+    Currency TauxExonere(int Annee, int Mois) const override;
+    Currency CumulExonere(int Annee, int Mois, Currency Taux) const override;
+
+private:
+    void Charger(int IdEtablissement, const QString& Periode, int IdContrat);
+    void ConstruireBulletins(const TOptionsGenerationBulletins& Options);
+    // The payslip (and with it its contract, establishment, employee).
+    void PositionnerBulletin(int BulId);
+    void SurAvantImprimerBulletin(TEditionDocContrat& Document);
+    int LignesParPage(const QString& FichierVEQ);
+
+    QString Portee(const QString& Alias) const;
+    std::unique_ptr<TQELMemTable> Table(const QString& Requete, const QString& Index, const QString& Champs,
+                                        bool Unique) const;
+
+    std::unique_ptr<TFormPrevisuBulletin> FPrevisualisationBulletin;
+    QPointer<TFormPrevisuBulletin> FFenetre;
+    QList<int> FListeBulletins;
+    int FIdAdresse = 0;
+    QString FCodeDossier;
+    TQELPaieDossier* FDossier = nullptr;
+    QStringList FContrats;
+    int FIdEtablissement = 0;
+    int FTypeEdition = 0;
+    std::unique_ptr<TQELMemTable> FKbmMemTableBulletin, FKbmMemTableEtab, FKbmMemTableContrat, FKbmMemTableSalarie,
+        FKbmMemTableDSB, FKbmMemTablePiedBul;
+    // The common base's rows the fields read.
+    std::map<int, TImpressionRubrique> FRubriques;
+    std::map<QString, QString> FConventions, FCategoriesEmploi;
+    std::map<std::pair<QString, QString>, QString> FQualifications;
+    std::unique_ptr<TQelModuleInfosVariables> FModuleInfosVariables;
+    QStringList FAdresseDossier;
+    bool FAdresseLue = false;
+    std::map<QString, int> FLignesParPage;
+    QString FPeriode, FPeriodeGED, FDateDebutPeriode, FDateFinPeriode;
+    TEvaluationBulletin FEvaluation;
+};
