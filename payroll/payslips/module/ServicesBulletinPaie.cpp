@@ -104,6 +104,7 @@ void TServicesBulletinPaie::AfficherGenerationVirements(int ModeGeneration, TQEL
     } catch (const std::exception& e) {
         QelMessageDlg::Afficher(TFormGenerationVirements::MessageErreur + QString::fromUtf8(e.what()), mtWarning, mbOK);
     }
+}
 
 std::unique_ptr<IEditionBulletins> TServicesBulletinPaie::GenererBulletins(const QString& CodeDossier, int IdAdresse,
                                                                            int IdEtablissement, const QString& Periode,
