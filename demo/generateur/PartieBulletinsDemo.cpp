@@ -146,6 +146,18 @@ void TPartieBulletinsDemo::CompleterSecondDossier(TQELConnexionMySQL& Cnx, const
                                {Cle, Valeur});
 }
 
+void TPartieBulletinsDemo::MettreAJour(TQELConnexionMySQL& Cnx, const TOptionsDemo& O, const QStringList& Bases)
+{
+    CompleterCommune(Cnx, (O.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower());
+    for (const QString& base : Bases) {
+        if (base == (O.Prefixe + TInstallationBases::NomBaseDossier(u"DOS001"_s)).toLower())
+            CompleterPremierDossier(Cnx, base);
+        else if (base == (O.Prefixe + TInstallationBases::NomBaseDossier(u"DOS002"_s)).toLower())
+            CompleterSecondDossier(Cnx, base);
+        CompleterBase(Cnx, base);
+    }
+}
+
 void TPartieBulletinsDemo::Generer(TContexteDemo& C)
 {
     TQELConnexionMySQL& cnx = C.Connexion;

@@ -27,6 +27,10 @@ public:
     QString Nom() const override { return QStringLiteral("bulletins"); }
     void Generer(TContexteDemo& Contexte) override;
 
+    // An existing demo's common base and payroll bases (in the order of
+    // their files) brought to what the payslips print; run again, it
+    // changes nothing.
+    static void MettreAJour(TQELConnexionMySQL& Cnx, const TOptionsDemo& O, const QStringList& Bases);
     // One payroll base (Commune: the common payroll base).
     static void CompleterBase(TQELConnexionMySQL& Cnx, const QString& Base);
     static void CompleterCommune(TQELConnexionMySQL& Cnx, const QString& Commune);

@@ -435,7 +435,41 @@ void EcrirePlans(TQELConnexionMySQL& Cnx, const QString& Superviseur, const QStr
     }
 }
 
+// The client file's custom payslip template, kept in document management.
+void StockerBulletinDossier(TQELConnexionMySQL& Cnx, const QString& Annuaire, const QDir& Magasin, const QString& Code,
+                            qint64 AdrId)
+{
+    QString gabarit = QDir::temp().filePath(u"qeldemo-bulletin-%1.veq"_s.arg(QCoreApplication::applicationPid()));
+    EcrireBulletin(gabarit, u"Bulletin de salaire — modèle du dossier %1"_s.arg(Code));
+    QFile f(gabarit);
+    const QByteArray contenu = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    f.close();
+    QFile::remove(gabarit);
+    StockerModele(Cnx, Annuaire, Magasin, Code, AdrId, u"DOSSIER"_s, u"-1.veq"_s, 0, u"-1.veq"_s, contenu);
+}
+
 } // namespace
+
+void TPartieModelesBulletinsDemo::MettreAJourBulletins(TQELConnexionMySQL& Cnx, const TOptionsDemo& O)
+{
+    if (!O.DossierEtats.isEmpty()) {
+        const QDir etats(O.DossierEtats);
+        if (!etats.mkpath(u"."_s))
+            throw EQELException(Source, u"Dossier des états impossible à créer : %1"_s.arg(O.DossierEtats));
+        EcrireBulletin(etats.filePath(ModeleBulletin), u"Bulletin de salaire"_s);
+        EcrireBulletin(etats.filePath(ModeleBulletinCadre), u"Bulletin de salaire — cadre"_s);
+        EcrireBulletin(etats.filePath(ModeleBulletinDetaille), u"Bulletin de salaire détaillé"_s, 35, true);
+    }
+    if (O.DossierGed.isEmpty())
+        return;
+    const QString annuaire = TPartieAnnuaireDemo::NomBase(O);
+    // Only a client file that keeps a custom template gets it again.
+    const QList<QStringList> dossiers =
+        Cnx.Lignes(u"SELECT DISTINCT d.code, d.adrid FROM `%1`.MODELE_PAIE m JOIN `%1`.DOSSIER d ON d.adrid = "
+                   "m.ADRID WHERE m.NIVEAU = 'DOSSIER' AND m.IDENTIFIANT = '-1.veq'"_s.arg(annuaire));
+    for (const QStringList& d : dossiers)
+        StockerBulletinDossier(Cnx, annuaire, QDir(O.DossierGed), d.value(0), d.value(1).toLongLong());
+}
 
 QStringList TPartieModelesBulletinsDemo::EcrireFichiersEtats(const QString& Dossier, bool Manquants)
 {
@@ -517,15 +551,7 @@ void TPartieModelesBulletinsDemo::Generer(TContexteDemo& C)
     const QList<QStringList> lie =
         cnx.Lignes(u"SELECT d.code, d.adrid FROM `%1`.SOCIETE s JOIN `%1`.DOSSIER d ON d.adrid = s.ADRID_DOSSIER "
                    "WHERE s.code = %2"_s.arg(annuaire, cnx.Litteral(TPartieAnnuaireDemo::Cabinet(d))));
-    {
-        QString gabarit = QDir::temp().filePath(u"qeldemo-bulletin-%1.veq"_s.arg(QCoreApplication::applicationPid()));
-        EcrireBulletin(gabarit, u"Bulletin de salaire — modèle du dossier %1"_s.arg(d.Code));
-        QFile f(gabarit);
-        const QByteArray contenu = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        f.close();
-        QFile::remove(gabarit);
-        StockerModele(cnx, annuaire, magasin, d.Code, d.AdrId, u"DOSSIER"_s, u"-1.veq"_s, 0, u"-1.veq"_s, contenu);
-    }
+    StockerBulletinDossier(cnx, annuaire, magasin, d.Code, d.AdrId);
     for (int i = 0; i < modeles.size(); ++i) {
         const TModeleCmt& m = modeles[i];
         const TDescriptionModele& desc = TPersonnalisationDocuments::Modele(m.Type);

@@ -15,6 +15,8 @@
 
 #include <QString>
 
+class TQELConnexionMySQL;
+
 class TPartieModelesBulletinsDemo : public TPartieDemo
 {
 public:
@@ -33,6 +35,10 @@ public:
     // A payslip template of Lignes line fields (numbered from 1); Detaille:
     // with the detailed payslip's own columns.
     static void EcrireModeleBulletin(const QString& Fichier, const QString& Titre, int Lignes, bool Detaille);
+    // An existing demo's payslip templates written again (the report
+    // folder's, and the custom ones kept in document management), so that
+    // they carry the fields the payslips answer.
+    static void MettreAJourBulletins(TQELConnexionMySQL& Cnx, const TOptionsDemo& O);
     // The report folder's templates and default models; with Manquants
     // only those that are absent. The names written.
     static QStringList EcrireFichiersEtats(const QString& Dossier, bool Manquants);

@@ -23,7 +23,7 @@ public:
     // missing). Answers the payroll bases seen.
     static QStringList MettreAJourBases(TQELConnexionMySQL& Cnx, const TOptionsDemo& Options);
 
-    // Raised whenever the demo's payslip lines or contract data change, so that an existing
+    // Raised whenever the demo's payslip lines, payslip templates or contract data change, so that an existing
     // installation brings its demo up to date.
-    static constexpr int VersionDonnees = 4;
+    static constexpr int VersionDonnees = 5;
 };

@@ -3,7 +3,7 @@
 //   qeldemo [--serveur server.env] [--graine N] [--dossiers N] [--dossiers-paie N]
 //           [--salaries N] [--periodes N] [--periode-ouverte AAAAMM] [--prefixe P]
 //           [--structures DOSSIER] [--ged DOSSIER] [--etats DOSSIER] [--dsn-dossiers N]
-//   qeldemo --mettre-a-jour [--serveur server.env] [--prefixe P] [--structures DOSSIER] [--etats DOSSIER]
+//   qeldemo --mettre-a-jour [--serveur server.env] [--prefixe P] [--structures DOSSIER] [--etats DOSSIER] [--ged DOSSIER]
 //   qeldemo --modeles-etats [--etats DOSSIER]
 //
 // --mettre-a-jour brings the bases of a demo made earlier to the structure
@@ -175,6 +175,9 @@ int main(int argc, char** argv)
             if (bases.contains(premiere))
                 TPartieContratsDemo::Ecrire(cnx, (o.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower(),
                                             premiere);
+            // The payslips' lines and templates carry what the payslips print.
+            TPartieBulletinsDemo::MettreAJour(cnx, o, bases);
+            TPartieModelesBulletinsDemo::MettreAJourBulletins(cnx, o);
             const QStringList fichiers = TPartieModelesBulletinsDemo::EcrireFichiersEtats(o.DossierEtats, true);
             if (!fichiers.isEmpty())
                 Ecrire(QStringLiteral("Modèles ajoutés dans %1 : %2").arg(o.DossierEtats, fichiers.join(u", ")));
