@@ -2,10 +2,7 @@
 
 #include "foundation/files/QELFichier.h"
 #include "foundation/files/QelGestionFichier.h"
-#include "foundation/log/QelMessageDlg.h"
-#include "foundation/runtime/Exception.h"
 #include "reports/output/AppelGedEdition.h"
-#include "reports/output/PlanClassement.h"
 #include "reports/output/ServicesGedEdition.h"
 
 #include <QDir>
@@ -14,7 +11,6 @@
 #include <QScreen>
 #include <QScopeGuard>
 #include <QTabBar>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -78,68 +74,23 @@ void TFormPrevisuBulletin::AutoriserClassementGED(bool& Autorise)
 
 QString TFormPrevisuBulletin::DossierClassement() const
 {
-    return FRepertoireClassement ? FRepertoireClassement->path() : QString();
-}
-
-QString TFormPrevisuBulletin::RepertoireClassement()
-{
-    if (!FRepertoireClassement) {
-        const QString racine = RepertoireTemporaire().isEmpty() ? QDir::tempPath() + u'/' : RepertoireTemporaire();
-        auto dossier = std::make_unique<QTemporaryDir>(racine + QStringLiteral("bulletins-XXXXXX"));
-        if (!dossier->isValid())
-            throw Exception(QStringLiteral("Création du dossier \"%1\" impossible!").arg(dossier->path()));
-        FRepertoireClassement = std::move(dossier);
-    }
-    return FRepertoireClassement->path();
+    return FClassement.Dossier();
 }
 
 void TFormPrevisuBulletin::ClasserDansGED(const TChoix& Liste, TChoixUtilImpressions /*ChoixImpression*/,
                                           bool /*FichierCertifie*/, bool Auto)
 {
-    TNoeuds noeuds;
-    bool resolu = false;
-    bool dernierClasse = false;
-    for (const auto& [cle, edition] : Liste) {
-        auto& document = static_cast<TEditionDocContrat&>(*edition);
-        const QString code = document.GetPlanClassCode();
-        if (const auto it = noeuds.find(code); it != noeuds.end()) {
-            ClasserDansGedSuite(cle, document, it->second);
-            continue;
-        }
-        resolu = true;
-        dernierClasse =
-            Auto ? ClasserGedAuto(cle, document, code, noeuds) : ClasserGedManuel(cle, document, code, noeuds);
-    }
-    if (resolu && dernierClasse)
-        QelMessageDlg::Afficher(MessageClasse, mtInformation, mbOK);
-}
-
-bool TFormPrevisuBulletin::ClasserGedAuto(const QString& Cle, TEditionDocContrat& Document, const QString& Code,
-                                          TNoeuds& Noeuds)
-{
-    // A code without a row or without a node is filed where the user says,
-    // never under a node 0.
-    const QString noeud = TAppelGedEdition::NoeudDuPlan(Code);
-    if (noeud == TAppelGedEdition::SansNoeud)
-        return ClasserGedManuel(Cle, Document, Code, Noeuds);
-    Noeuds[Code] = noeud;
-    ClasserDansGedSuite(Cle, Document, noeud);
-    return true;
-}
-
-bool TFormPrevisuBulletin::ClasserGedManuel(const QString& Cle, TEditionDocContrat& Document, const QString& Code,
-                                            TNoeuds& Noeuds)
-{
-    IServicesGedEdition& services = TServicesGedEdition::Services();
-    const auto ligne = TPlanClassement::Lire(services.BaseCPaie(), Code);
-    QelMessageDlg::Afficher(MessageSelectionPlan + (ligne ? ligne->Libelle : QString()), mtWarning, mbOK);
-    const auto [noeud, chemin] = services.DemanderPlanDeClassement(services.CodeCollab(), services.MotDePasse(),
-                                                                   services.BaseOrsa(), services.AdresseOrsa());
-    if (noeud.isEmpty())
-        return false;
-    Noeuds[Code] = noeud;
-    ClasserDansGedSuite(Cle, Document, noeud);
-    return true;
+    // The password is read from the services when a node is asked for, never kept.
+    const auto demander = [](TEdition&) {
+        IServicesGedEdition& services = TServicesGedEdition::Services();
+        return services
+            .DemanderPlanDeClassement(services.CodeCollab(), services.MotDePasse(), services.BaseOrsa(),
+                                      services.AdresseOrsa())
+            .first;
+    };
+    FClassement.Classer(Liste, Auto, demander, [this](const QString& Cle, TEdition& Document, const QString& Noeud) {
+        ClasserDansGedSuite(Cle, static_cast<TEditionDocContrat&>(Document), Noeud);
+    });
 }
 
 void TFormPrevisuBulletin::ClasserDansGedSuite(const QString& Cle, TEditionDocContrat& Document, const QString& Noeud)
@@ -147,7 +98,7 @@ void TFormPrevisuBulletin::ClasserDansGedSuite(const QString& Cle, TEditionDocCo
     QString nom = Cle + QStringLiteral(".pdf");
     if (const qsizetype barre = nom.indexOf(u'/'); barre >= 0)
         nom.remove(barre, 1);
-    const QString fichier = QDir(RepertoireClassement()).filePath(QELFichier::SupprimerCaracteresInterdit(nom));
+    const QString fichier = QDir(FClassement.DossierCree()).filePath(QELFichier::SupprimerCaracteresInterdit(nom));
     // Filed or not, the copy goes.
     const auto menage = qScopeGuard([&fichier] { QFile::remove(fichier); });
     ImprimerPDF(Document, fichier);

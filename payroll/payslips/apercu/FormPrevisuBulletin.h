@@ -13,15 +13,12 @@
 
 #include "payroll/payslips/apercu/FramePrevisualisationBulletin.h"
 #include "payroll/payslips/apercu/GroupeBulletin.h"
+#include "payroll/payslips/documents/ClassementPlans.h"
 #include "reports/editions/FormPrevGroupe.h"
 
 #include <QString>
 
-#include <map>
-#include <memory>
 #include <vector>
-
-class QTemporaryDir;
 
 // A payslip written by ImprimerPDFBulletins: its file name and its kind.
 struct TFichierPDFBulletin
@@ -36,8 +33,8 @@ class TFormPrevisuBulletin
     Q_OBJECT
 public:
     static inline const QString Titre = QStringLiteral("Edition des bulletins");
-    static inline const QString MessageClasse = QStringLiteral("Les documents ont été classés en GED avec succès.");
-    static inline const QString MessageSelectionPlan = QStringLiteral("Sélection du plan de classement pour : ");
+    static inline const QString& MessageClasse = TClassementPlans::MessageClasse;
+    static inline const QString& MessageSelectionPlan = TClassementPlans::MessageSelectionPlan;
 
     TFormPrevisuBulletin(QWidget* Parent, const QString& CodeDossier);
     ~TFormPrevisuBulletin() override;
@@ -60,12 +57,7 @@ public:
                         bool Auto) override;
 
 private:
-    // Plan code → node for the current filing run.
-    using TNoeuds = std::map<QString, QString>;
-    bool ClasserGedAuto(const QString& Cle, TEditionDocContrat& Document, const QString& Code, TNoeuds& Noeuds);
-    bool ClasserGedManuel(const QString& Cle, TEditionDocContrat& Document, const QString& Code, TNoeuds& Noeuds);
     void ClasserDansGedSuite(const QString& Cle, TEditionDocContrat& Document, const QString& Noeud);
-    QString RepertoireClassement();
 
-    std::unique_ptr<QTemporaryDir> FRepertoireClassement;
+    TClassementPlans FClassement{QStringLiteral("bulletins-")};
 };

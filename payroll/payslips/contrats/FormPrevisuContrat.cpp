@@ -1,11 +1,7 @@
 #include "payroll/payslips/contrats/FormPrevisuContrat.h"
 
 #include "foundation/files/QELFichier.h"
-#include "foundation/files/QelGestionFichier.h"
-#include "foundation/log/QelMessageDlg.h"
-#include "foundation/runtime/Exception.h"
 #include "reports/output/AppelGedEdition.h"
-#include "reports/output/PlanClassement.h"
 #include "reports/output/ServicesGedEdition.h"
 
 #include <QDir>
@@ -13,7 +9,6 @@
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -74,75 +69,29 @@ void TFormPrevisuContrat::AutoriserClassementGED(bool& Autorise)
 
 QString TFormPrevisuContrat::DossierClassement() const
 {
-    return FRepertoireClassement ? FRepertoireClassement->path() : QString();
-}
-
-QString TFormPrevisuContrat::RepertoireClassement()
-{
-    if (!FRepertoireClassement) {
-        const QString racine = RepertoireTemporaire().isEmpty() ? QDir::tempPath() + u'/' : RepertoireTemporaire();
-        auto dossier = std::make_unique<QTemporaryDir>(racine + QStringLiteral("contrats-XXXXXX"));
-        if (!dossier->isValid())
-            throw Exception(QStringLiteral("Création du dossier \"%1\" impossible!").arg(dossier->path()));
-        FRepertoireClassement = std::move(dossier);
-    }
-    return FRepertoireClassement->path();
+    return FClassement.Dossier();
 }
 
 void TFormPrevisuContrat::ClasserDansGED(const TChoix& Liste, TChoixUtilImpressions /*ChoixImpression*/,
                                          bool /*FichierCertifie*/, bool Auto)
 {
-    TNoeuds noeuds;
-    bool resolu = false;
-    bool dernierClasse = false;
-    for (const auto& [cle, edition] : Liste) {
-        auto& document = static_cast<TEditionContrat&>(*edition);
-        const QString code = document.GetPlanClassCode();
-        if (const auto it = noeuds.find(code); it != noeuds.end()) {
-            ClasserDocument(cle, document, it->second);
-            continue;
-        }
-        resolu = true;
-        dernierClasse =
-            Auto ? ClasserGedAuto(cle, document, code, noeuds) : ClasserGedManuel(cle, document, code, noeuds);
-    }
-    if (resolu && dernierClasse)
-        QelMessageDlg::Afficher(MessageClasse, mtInformation, mbOK);
-}
-
-bool TFormPrevisuContrat::ClasserGedAuto(const QString& Cle, TEditionContrat& Document, const QString& Code,
-                                         TNoeuds& Noeuds)
-{
-    // A code without a row or without a node is filed where the user says.
-    const QString noeud = TAppelGedEdition::NoeudDuPlan(Code);
-    if (noeud == TAppelGedEdition::SansNoeud)
-        return ClasserGedManuel(Cle, Document, Code, Noeuds);
-    Noeuds[Code] = noeud;
-    ClasserDocument(Cle, Document, noeud);
-    return true;
-}
-
-bool TFormPrevisuContrat::ClasserGedManuel(const QString& Cle, TEditionContrat& Document, const QString& Code,
-                                           TNoeuds& Noeuds)
-{
-    IServicesGedEdition& services = TServicesGedEdition::Services();
-    const auto ligne = TPlanClassement::Lire(services.BaseCPaie(), Code);
-    QelMessageDlg::Afficher(MessageSelectionPlan + (ligne ? ligne->Libelle : QString()), mtWarning, mbOK);
-    const TParamEditionContrat& p = Document.Param();
-    const auto [noeud, chemin] =
-        services.DemanderPlanDeClassement(p.FCodeCollab, services.MotDePasse(), p.FBaseOrsa, p.FAdresseOrsa);
-    if (noeud.isEmpty() || noeud == TAppelGedEdition::SansNoeud)
-        return false;
-    Noeuds[Code] = noeud;
-    ClasserDocument(Cle, Document, noeud);
-    return true;
+    // The password is read from the services when a node is asked for, never kept.
+    const auto demander = [](TEdition& Document) {
+        IServicesGedEdition& services = TServicesGedEdition::Services();
+        const TParamEditionContrat& p = static_cast<TEditionContrat&>(Document).Param();
+        return services.DemanderPlanDeClassement(p.FCodeCollab, services.MotDePasse(), p.FBaseOrsa, p.FAdresseOrsa)
+            .first;
+    };
+    FClassement.Classer(Liste, Auto, demander, [this](const QString& Cle, TEdition& Document, const QString& Noeud) {
+        ClasserDocument(Cle, static_cast<TEditionContrat&>(Document), Noeud);
+    });
 }
 
 void TFormPrevisuContrat::ClasserDocument(const QString& Cle, TEditionContrat& Document, const QString& Noeud)
 {
     // "Dupont/Jean (01/02/2024)" names a file, never a folder.
     const QString nom = QELFichier::SupprimerCaracteresInterdit(Cle + QStringLiteral(".pdf"));
-    const QString fichier = QDir(RepertoireClassement()).filePath(nom);
+    const QString fichier = QDir(FClassement.DossierCree()).filePath(nom);
     // Filed or not, the copy goes.
     const auto menage = qScopeGuard([&fichier] { QFile::remove(fichier); });
     ImprimerPDF(Document, fichier);

@@ -11,15 +11,11 @@
 // private folder, removed once filed or when filing fails.
 
 #include "payroll/payslips/contrats/EditionContrats.h"
+#include "payroll/payslips/documents/ClassementPlans.h"
 #include "payroll/payslips/contrats/FramePrevisualisationContrat.h"
 #include "reports/editions/FormPrevGroupe.h"
 
 #include <QString>
-
-#include <map>
-#include <memory>
-
-class QTemporaryDir;
 
 class TFormPrevisuContrat
     : public TFormPrevGroupeT<TFramePrevisualisationContrat, TEditionContrat, TGroupeEditionContrat>
@@ -27,8 +23,8 @@ class TFormPrevisuContrat
     Q_OBJECT
 public:
     static inline const QString Titre = QStringLiteral("Edition des contrats de travail");
-    static inline const QString MessageClasse = QStringLiteral("Les documents ont été classés en GED avec succès.");
-    static inline const QString MessageSelectionPlan = QStringLiteral("Sélection du plan de classement pour : ");
+    static inline const QString& MessageClasse = TClassementPlans::MessageClasse;
+    static inline const QString& MessageSelectionPlan = TClassementPlans::MessageSelectionPlan;
 
     TFormPrevisuContrat(QWidget* Parent, TFramePrevisualisationContrat::TClasseGestionDocGed GestionDocGed,
                         const QString& CodeCabinet, const QString& ModeleContrat, const QString& RepTempQELPaie,
@@ -49,14 +45,9 @@ public:
                         bool Auto) override;
 
 private:
-    // Plan code → node for the current filing run.
-    using TNoeuds = std::map<QString, QString>;
-    bool ClasserGedAuto(const QString& Cle, TEditionContrat& Document, const QString& Code, TNoeuds& Noeuds);
-    bool ClasserGedManuel(const QString& Cle, TEditionContrat& Document, const QString& Code, TNoeuds& Noeuds);
     void ClasserDocument(const QString& Cle, TEditionContrat& Document, const QString& Noeud);
-    QString RepertoireClassement();
 
     QString FCodeDossier;
     TEditionContrat* FEdition = nullptr;
-    std::unique_ptr<QTemporaryDir> FRepertoireClassement;
+    TClassementPlans FClassement{QStringLiteral("contrats-")};
 };
