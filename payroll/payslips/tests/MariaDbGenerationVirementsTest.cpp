@@ -2,8 +2,6 @@
 // does, its bases read back by the mariadb client, its SEPA files by
 // xmllint and by Python: the employees listed and ticked, the default date,
 // the payslips stamped only for the files filed, the claim taken once.
-#include "console/gestion/BasesGestion.h"
-#include "console/tests/services/DemoConsoleMariaDb.h"
 #include "data/datasets/Field.h"
 #include "data/datasets/QELMemTable.h"
 #include "foundation/runtime/QELException.h"
@@ -11,6 +9,7 @@
 #include "payroll/payslips/generation/FormGenerationVirements.h"
 #include "payroll/payslips/generation/GenerationVirements.h"
 #include "payroll/payslips/sepa/ParametresSEPA.h"
+#include "payroll/payslips/tests/VirementsDemoMariaDb.h"
 #include "testsupport/CapturesFenetres.h"
 #include "testsupport/OutilsProcessus.h"
 #include "ui/theme/DataModuleTheme.h"
@@ -28,7 +27,7 @@
 
 namespace {
 
-class MariaDbGenerationVirements : public qeltest::DemoConsoleMariaDb
+class MariaDbGenerationVirements : public qeltest::VirementsDemoMariaDb
 {
 protected:
     void SetUp() override
@@ -36,14 +35,9 @@ protected:
         DemoConsoleMariaDb::SetUp();
         if (HasFatalFailure())
             return;
-        ReglerAnnuaire(ReglagesAnnuaire::ValeurPrefixeBases, Prefixe.toLower());
-        Generer(true);
-        ASSERT_TRUE(Facade().Connecter(QStringLiteral("C1"), MdpCollab, AdresseServeur, BaseAnnuaire));
-        Facade().SetCodeCabinetEnCours(QStringLiteral("CAB1"));
-        ASSERT_EQ(ObtenirServeurQELPaie().ControlerBaseApresConnexion(), TServeurQELPaie::ecSucces);
-        Base = (Prefixe + QStringLiteral("paie_dos001")).toLower();
-        Periode = Un(QStringLiteral("SELECT MAX(DSB_PERIODE) FROM `%B`.DONNEES_ZOVIVIVAZUD_BULLETIN"));
-        ASSERT_EQ(Periode.size(), 6);
+        ConnecterDemo(QStringLiteral("SELECT MAX(DSB_PERIODE) FROM `%B`.DONNEES_ZOVIVIVAZUD_BULLETIN"));
+        if (HasFatalFailure())
+            return;
         // Every payslip of the period still to pay; every employee by transfer.
         Q(QStringLiteral("UPDATE `%B`.DONNEES_ZOVIVIVAZUD_BULLETIN SET DSB_DATE_BUL_VIREMENT = NULL WHERE "
                          "DSB_PERIODE = '%P'; UPDATE `%B`.SALARIE SET SAL_REGLEMENT = '01'"));
@@ -57,20 +51,6 @@ protected:
                      .arg(Banque.RelationId));
         ASSERT_TRUE(Classes.isValid() && Temp.isValid());
     }
-
-    TQELPaieDossier& Dossier() { return qelgestion::BaseDossier(QStringLiteral("DOS001")); }
-    QStringList Q(const QString& Requete)
-    {
-        const QString texte =
-            QString(Requete).replace(QStringLiteral("%B"), Base).replace(QStringLiteral("%P"), Periode);
-        const qeltest::TResultatClient r =
-            qeltest::ExecuterClientMariaDb(Serveur, QStringLiteral("mariadb"),
-                                           {QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("-N"),
-                                            QStringLiteral("-B"), QStringLiteral("-e"), texte});
-        EXPECT_EQ(r.Code, 0) << r.Erreurs.toStdString();
-        return QString::fromUtf8(r.Sortie).split(u'\n', Qt::SkipEmptyParts);
-    }
-    QString Un(const QString& Requete) { return Q(Requete).value(0); }
 
     std::unique_ptr<TGenerationVirements> Ouvrir(TModeGenerationVirements Mode = tmgvSalaires)
     {
@@ -123,8 +103,6 @@ protected:
         return QDir(Temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty();
     }
 
-    QString Base;
-    QString Periode;
     QString Nic;
     TypeBanque Banque;
     TParametresSEPA Parametres;

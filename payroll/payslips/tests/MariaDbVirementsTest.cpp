@@ -1,11 +1,10 @@
 // The transfer table and the payslip stamps on the demo's client file
 // DOS001, against the test's own queries run by the mariadb client.
 #include "clientbridge/records/TypeIDossier.h"
-#include "console/gestion/BasesGestion.h"
-#include "console/tests/services/DemoConsoleMariaDb.h"
 #include "data/datasets/Field.h"
 #include "data/datasets/QELMemTable.h"
 #include "payroll/payslips/module/ServicesBulletinPaie.h"
+#include "payroll/payslips/tests/VirementsDemoMariaDb.h"
 #include "payroll/payslips/virements/ETEBAC.h"
 
 #include <QRegularExpression>
@@ -13,7 +12,7 @@
 
 namespace {
 
-class MariaDbVirements : public qeltest::DemoConsoleMariaDb
+class MariaDbVirements : public qeltest::VirementsDemoMariaDb
 {
 protected:
     void SetUp() override
@@ -21,30 +20,8 @@ protected:
         DemoConsoleMariaDb::SetUp();
         if (HasFatalFailure())
             return;
-        ReglerAnnuaire(ReglagesAnnuaire::ValeurPrefixeBases, Prefixe.toLower());
-        Generer(true);
-        ASSERT_TRUE(Facade().Connecter(QStringLiteral("C1"), MdpCollab, AdresseServeur, BaseAnnuaire));
-        Facade().SetCodeCabinetEnCours(QStringLiteral("CAB1"));
-        ASSERT_EQ(ObtenirServeurQELPaie().ControlerBaseApresConnexion(), TServeurQELPaie::ecSucces);
-        Base = (Prefixe + QStringLiteral("paie_dos001")).toLower();
-        Periode = Un(QStringLiteral("SELECT MAX(BUL_PERIODE) FROM `%B`.BULLETIN"));
-        ASSERT_EQ(Periode.size(), 6);
+        ConnecterDemo(QStringLiteral("SELECT MAX(BUL_PERIODE) FROM `%B`.BULLETIN"));
     }
-
-    TQELPaieDossier& Dossier() { return qelgestion::BaseDossier(QStringLiteral("DOS001")); }
-    // %B stands for the file's base, %P for the period.
-    QStringList Q(const QString& Requete)
-    {
-        const QString texte =
-            QString(Requete).replace(QStringLiteral("%B"), Base).replace(QStringLiteral("%P"), Periode);
-        const qeltest::TResultatClient r =
-            qeltest::ExecuterClientMariaDb(Serveur, QStringLiteral("mariadb"),
-                                           {QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("-N"),
-                                            QStringLiteral("-B"), QStringLiteral("-e"), texte});
-        EXPECT_EQ(r.Code, 0) << r.Erreurs.toStdString();
-        return QString::fromUtf8(r.Sortie).split(u'\n', Qt::SkipEmptyParts);
-    }
-    QString Un(const QString& Requete) { return Q(Requete).value(0); }
 
     // The dialog's employee list: every employee of the file, ticked when in Coches.
     std::unique_ptr<TQELMemTable> Salaries(const std::function<bool(int)>& Coche)
@@ -98,9 +75,6 @@ protected:
                       .arg(QString::number(SalId), Net))
             .toInt();
     }
-
-    QString Base;
-    QString Periode;
 };
 
 TEST_F(MariaDbVirements, LaTableDesVirementsSuitLaRequeteDuTest)
