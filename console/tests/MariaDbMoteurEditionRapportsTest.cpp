@@ -189,6 +189,46 @@ TEST_F(MariaDbMoteurEditionRapports, LeJournalDesSalairesDuCatalogueVaJusquALApe
     f.close();
 }
 
+TEST_F(MariaDbMoteurEditionRapports, LesFichesLEtatDesPaiementsEtLeCoutMoyenVontJusquALApercu)
+{
+    TCatalogueEditions::Enregistrer();
+    const struct
+    {
+        const char* Entree;
+        const char* Titre;
+        const char* Etat;
+    } cas[] = {
+        {"Fiche individuelle...", "Fiche individuelle DOS001 ", "*TIQRFicheIndividuelle"},
+        {"Fiche fiscale...", "Fiche fiscale DOS001 ", "*TIQRFicheFiscale"},
+        {"Etat des paiements...", "Etat des paiements DOS001 ", "*TIQREtatPaiements"},
+        {"Coût moyen main d'oeuvre...", "Coût moyen de la main d'oeuvre DOS001 ", "*TIQRCoutMoyenMainOeuvre"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Entree);
+        const QString etat = QString::fromUtf8(c.Etat);
+        QString titre;
+        QStringList etats;
+        int pages = 0;
+        TMoteurEditions::SurPrevisualiser = [&](TPrevisualisationGenerique& P) {
+            titre = P.TitreEtat();
+            etats = P.ListeEtats();
+            if (TIntegrationQR* iqr = TListeIntegrationQR::Instance().TrouverIQR(etat.mid(1))) {
+                iqr->QuickRep()->Preparer();
+                pages = iqr->QuickRep()->NbPages();
+            }
+        };
+        TFormZovivivazudCabinet f(u"DOS001"_s);
+        ASSERT_EQ(f.NbVues(), 2);
+        qeltest::MessagesCaptures messages;
+        EXPECT_FALSE(Lancer(f, QString::fromUtf8(c.Entree)).isEmpty());
+        EXPECT_TRUE(messages.Messages.isEmpty()) << qPrintable(messages.Messages.join(u'\n'));
+        EXPECT_TRUE(titre.startsWith(QString::fromUtf8(c.Titre))) << qPrintable(titre);
+        EXPECT_EQ(etats, QStringList{etat});
+        EXPECT_GE(pages, 1);
+        f.close();
+    }
+}
+
 TEST_F(MariaDbMoteurEditionRapports, LApercuPrendSesFiligranesDansLaBaseDuDossier)
 {
     // A watermark only DOS001's payroll base holds: the supervisor and the

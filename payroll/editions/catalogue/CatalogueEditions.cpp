@@ -3,7 +3,11 @@
 #include "payroll/editions/conges/EditionCongesPayes.h"
 #include "payroll/editions/conges/EditionCpValorise.h"
 #include "payroll/editions/conges/EditionProvisionCp.h"
+#include "payroll/editions/coutmoyen/CoutMoyenMainOeuvre.h"
+#include "payroll/editions/fiches/FicheFiscale.h"
+#include "payroll/editions/fiches/FicheIndividuelle.h"
 #include "payroll/editions/journal/JournalSalaire.h"
+#include "payroll/editions/paiements/EtatPaiements.h"
 #include "payroll/editions/registre/RegistreUniquePersonnel.h"
 #include "payroll/editions/virements/Virements.h"
 
@@ -48,12 +52,10 @@ const std::vector<TEntreeCatalogueEdition>& TCatalogueEditions::Editions()
          u"Réduction générale globale"_s,
          u"PERG"_s,
          {}},
-        {E::eRegistrePersonnel,
-         u"TGenererEditionRegistreUniquePers"_s,
-         u"Registre unique du personnel"_s,
-         u"PRUP"_s,
+        {E::eRegistrePersonnel, u"TGenererEditionRegistreUniquePers"_s, u"Registre unique du personnel"_s, u"PRUP"_s,
          Fabrique<TGenererEditionRegistreUniquePers>()},
-        {E::eFicheIndiv, u"TGenererEditionFicheIndividuelle"_s, u"Fiche individuelle"_s, u"PFID"_s, {}},
+        {E::eFicheIndiv, u"TGenererEditionFicheIndividuelle"_s, u"Fiche individuelle"_s, u"PFID"_s,
+         Fabrique<TGenererEditionFicheIndividuelle>()},
         {E::eVirements, u"TGenererEditionVirements"_s, u"Virements"_s, u"PVIR"_s, Fabrique<TGenererEditionVirements>()},
         {E::eEtatExoAcreDetaillee,
          u"TGenererEditionEtatExoAcreDetaillee"_s,
@@ -87,13 +89,12 @@ const std::vector<TEntreeCatalogueEdition>& TCatalogueEditions::Editions()
          u"Exonération ZRR-ZRD-ZFU globale"_s,
          u"PERG"_s,
          {}},
-        {E::eEtatPaiements, u"TGenererEditionEtatPaiements"_s, u"Etat des paiements"_s, u"PEEP"_s, {}},
-        {E::eCoutMoyenMainOeuvre,
-         u"TGenererEditionCoutMoyenMainOeuvre"_s,
-         u"Coût moyen de la main d'oeuvre"_s,
-         u"PEMO"_s,
-         {}},
-        {E::eFicheFiscale, u"TGenererEditionFicheFiscale"_s, u"Fiche fiscale"_s, u"PFFI"_s, {}},
+        {E::eEtatPaiements, u"TGenererEditionEtatPaiements"_s, u"Etat des paiements"_s, u"PEEP"_s,
+         Fabrique<TGenererEditionEtatPaiements>()},
+        {E::eCoutMoyenMainOeuvre, u"TGenererEditionCoutMoyenMainOeuvre"_s, u"Coût moyen de la main d'oeuvre"_s,
+         u"PEMO"_s, Fabrique<TGenererEditionCoutMoyenMainOeuvre>()},
+        {E::eFicheFiscale, u"TGenererEditionFicheFiscale"_s, u"Fiche fiscale"_s, u"PFFI"_s,
+         Fabrique<TGenererEditionFicheFiscale>()},
         {E::eJournalSalaire, u"TGenererEditionJournalSalaire"_s, u"Journal des salaires"_s, u"PEJS"_s,
          Fabrique<TGenererEditionJournalSalaire>()},
     };
