@@ -162,35 +162,10 @@ TEST_F(MariaDbMoteurEditionRapports, AvecLeGenerateurDemoLApercuPrendLeTitreDuMa
     f.close();
 }
 
-TEST_F(MariaDbMoteurEditionRapports, LeJournalDesSalairesDuCatalogueVaJusquALApercu)
+TEST_F(MariaDbMoteurEditionRapports, LesEditionsDuCatalogueVontJusquALApercu)
 {
-    // As main registers the catalogue: the journal's own generator, titled
+    // As main registers the catalogue: each edition's own generator, titled
     // by the firm's mask of its plan code, its pages laid out.
-    TCatalogueEditions::Enregistrer();
-    QString titre;
-    QStringList etats;
-    int pages = 0;
-    TMoteurEditions::SurPrevisualiser = [&](TPrevisualisationGenerique& P) {
-        titre = P.TitreEtat();
-        etats = P.ListeEtats();
-        if (TIntegrationQR* iqr = TListeIntegrationQR::Instance().TrouverIQR(u"TIQRJournalSalaire"_s)) {
-            iqr->QuickRep()->Preparer();
-            pages = iqr->QuickRep()->NbPages();
-        }
-    };
-    TFormZovivivazudCabinet f(u"DOS001"_s);
-    ASSERT_EQ(f.NbVues(), 2);
-    qeltest::MessagesCaptures messages;
-    EXPECT_EQ(Lancer(f, u"Journal des salaires..."_s), u"Journal Salaire"_s);
-    EXPECT_TRUE(messages.Messages.isEmpty()) << qPrintable(messages.Messages.join(u'\n'));
-    EXPECT_TRUE(titre.startsWith(u"Journal des salaires DOS001 "_s)) << qPrintable(titre);
-    EXPECT_EQ(etats, QStringList{u"*TIQRJournalSalaire"_s});
-    EXPECT_GE(pages, 1);
-    f.close();
-}
-
-TEST_F(MariaDbMoteurEditionRapports, LesFichesLEtatDesPaiementsEtLeCoutMoyenVontJusquALApercu)
-{
     TCatalogueEditions::Enregistrer();
     const struct
     {
@@ -202,6 +177,7 @@ TEST_F(MariaDbMoteurEditionRapports, LesFichesLEtatDesPaiementsEtLeCoutMoyenVont
         {"Fiche fiscale...", "Fiche fiscale DOS001 ", "*TIQRFicheFiscale"},
         {"Etat des paiements...", "Etat des paiements DOS001 ", "*TIQREtatPaiements"},
         {"Coût moyen main d'oeuvre...", "Coût moyen de la main d'oeuvre DOS001 ", "*TIQRCoutMoyenMainOeuvre"},
+        {"Journal des salaires...", "Journal des salaires DOS001 ", "*TIQRJournalSalaire"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Entree);

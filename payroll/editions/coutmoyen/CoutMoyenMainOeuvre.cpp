@@ -107,11 +107,6 @@ void TFormCoutMoyenMainOeuvre::QuickRepBeforePrint(TQuickRep& Rapport, bool& Imp
     TabTotalEntreprise = {};
 }
 
-QString TFormCoutMoyenMainOeuvre::Champ(const char* Nom)
-{
-    return KbmMemTable().FieldByName(QLatin1String(Nom))->AsString();
-}
-
 void TFormCoutMoyenMainOeuvre::AjouterChiffres(TQRBande& Bande, const TChiffres* Valeurs, const bool* Visibles,
                                                bool Gras)
 {
@@ -126,12 +121,10 @@ void TFormCoutMoyenMainOeuvre::AjouterChiffres(TQRBande& Bande, const TChiffres*
 
 void TFormCoutMoyenMainOeuvre::ConstruireRapport()
 {
-    TQuickRep& r = Rapport();
-    if (!r.Groupes().empty())
+    const qreal largeur = PreparerPaysage();
+    if (largeur == 0)
         return;
-    r.SetPapier(QPageSize::A4, QPageLayout::Landscape);
-    r.ImprimerSiVide = false;
-    const qreal largeur = r.Corps().width();
+    TQuickRep& r = Rapport();
     const qreal debutChiffres = largeur * 0.40;
     FLargeurChiffre = (largeur - debutChiffres) / 8;
     for (size_t i = 0; i < 8; ++i)
@@ -194,8 +187,7 @@ void TFormCoutMoyenMainOeuvre::ConstruireRapport()
 
     // The rows print nothing: the employee's header is their line.
     r.AjouterBande(rbDetail, 0);
-    TQRBande& pied = EditionsPaie::AjouterPiedPage(
-        r, largeur, [this]() -> QString { return ParamsGen()->Infos().Cabinet.RaisonSociale; });
+    TQRBande& pied = AjouterPiedPage(largeur);
     pied.SetHauteur(pied.Hauteur() + 14);
     AjouterLibelle(pied, QRectF(0, pied.Hauteur() - 14, largeur, 14),
                    u"* le Net à payer avant acompte, saisie et trop perçu."_s, 7);
@@ -203,15 +195,9 @@ void TFormCoutMoyenMainOeuvre::ConstruireRapport()
 
 void TFormCoutMoyenMainOeuvre::ConstruireEntetePage(qreal Largeur)
 {
-    TQRBande& entete = Rapport().AjouterBande(rbEntetePage, 96);
-    AjouterLibelle(entete, QRectF(0, 0, Largeur, 22), u"Coût moyen de la main d'oeuvre"_s, 14, true, Qt::AlignHCenter);
-    AjouterTexte(
-        entete, QRectF(0, 24, Largeur / 2, 16), [this](TQuickRep&) -> QString { return u"Année %1"_s.arg(FAnnee); }, 10,
-        true);
-    AjouterTexte(
-        entete, QRectF(Largeur / 2, 24, Largeur / 2, 16), [this](TQuickRep&) -> QString { return FLibelleDossier; }, 9,
-        false, Qt::AlignRight);
-    entete.Ajouter<TQRForme>(QRectF(0, 44, Largeur, 1), fqLigneHorizontale);
+    TQRBande& entete = AjouterEntetePage(
+        Largeur, 96, [] { return GetNom(); }, [this] { return u"Année %1"_s.arg(FAnnee); },
+        [this] { return FLibelleDossier; });
     AjouterLibelle(entete, QRectF(0, 62, Largeur * 0.07, 14), u"Code"_s, 8, true);
     AjouterLibelle(entete, QRectF(Largeur * 0.07, 62, Largeur * 0.18, 14), u"Nom"_s, 8, true);
     AjouterLibelle(entete, QRectF(Largeur * 0.25, 62, Largeur * 0.15, 14), u"Emploi"_s, 8, true);

@@ -11,7 +11,7 @@
 // shows a percentage of 0, as the totals do.
 
 #include "foundation/runtime/SysUtils.h"
-#include "reports/editions/FormQRBase.h"
+#include "payroll/editions/communs/FormEditionPaie.h"
 #include "reports/editions/GenererEditionQRBase.h"
 #include "reports/editions/IntegQRBase.h"
 
@@ -21,7 +21,7 @@
 class TFichierBulletin;
 class TLignesRubriques;
 
-class TFormCoutMoyenMainOeuvre : public TFormQRBase
+class TFormCoutMoyenMainOeuvre : public TFormEditionPaie
 {
 public:
     static QString GetNom() { return QStringLiteral("Coût moyen de la main d'oeuvre"); }
@@ -55,7 +55,6 @@ private:
     void ConstruireRapport();
     void ConstruireEntetePage(qreal Largeur);
     void AjouterChiffres(TQRBande& Bande, const TChiffres* Valeurs, const bool* Visibles, bool Gras);
-    QString Champ(const char* Nom);
 
     int FAnnee = 0;
     QString FLibelleDossier;

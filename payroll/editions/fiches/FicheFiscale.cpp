@@ -87,39 +87,25 @@ QString TFormFicheFiscale::Etablissement()
     return e->second;
 }
 
-QString TFormFicheFiscale::Champ(const char* Nom)
-{
-    return KbmMemTable().FieldByName(QLatin1String(Nom))->AsString();
-}
-
 void TFormFicheFiscale::ConstruireRapport()
 {
-    TQuickRep& r = Rapport();
-    if (!r.Groupes().empty())
+    const qreal largeur = PreparerPaysage();
+    if (largeur == 0)
         return;
-    r.SetPapier(QPageSize::A4, QPageLayout::Landscape);
-    r.ImprimerSiVide = false;
-    const qreal largeur = r.Corps().width();
+    TQuickRep& r = Rapport();
     ConstruireEntetePage(largeur);
     TQRGroupe& groupe = r.AjouterGroupe(0, [this](TQuickRep&) -> QVariant { return QVariant(Champ("ETAB_ID")); });
     groupe.NouvellePage = true;
     groupe.Pied(4).Ajouter<TQRForme>(QRectF(0, 1, largeur, 2), fqLigneHorizontale);
     ConstruireDetail(largeur);
-    EditionsPaie::AjouterPiedPage(r, largeur,
-                                   [this]() -> QString { return ParamsGen()->Infos().Cabinet.RaisonSociale; });
+    AjouterPiedPage(largeur);
 }
 
 void TFormFicheFiscale::ConstruireEntetePage(qreal Largeur)
 {
-    TQRBande& entete = Rapport().AjouterBande(rbEntetePage, 92);
-    AjouterLibelle(entete, QRectF(0, 0, Largeur, 22), u"Fiche fiscale"_s, 14, true, Qt::AlignHCenter);
-    AjouterTexte(
-        entete, QRectF(0, 24, Largeur / 2, 16), [this](TQuickRep&) -> QString { return u"Année %1"_s.arg(FAnnee); }, 10,
-        true);
-    AjouterTexte(
-        entete, QRectF(Largeur / 2, 24, Largeur / 2, 16), [this](TQuickRep&) -> QString { return FLibelleDossier; }, 9,
-        false, Qt::AlignRight);
-    entete.Ajouter<TQRForme>(QRectF(0, 44, Largeur, 2), fqLigneHorizontale);
+    TQRBande& entete = AjouterEntetePage(
+        Largeur, 92, [] { return u"Fiche fiscale"_s; }, [this] { return u"Année %1"_s.arg(FAnnee); },
+        [this] { return FLibelleDossier; });
     AjouterTexte(
         entete, QRectF(0, 50, Largeur, 16),
         [this](TQuickRep&) -> QString { return u"Etablissement "_s + Etablissement(); }, 10, true);

@@ -5,13 +5,13 @@
 // zeros ("Nbrs. Bulletins" without cents either); the headings' captions
 // are bold blue, the "NET A PAYER" row bold blue on light blue.
 
-#include "reports/editions/FormQRBase.h"
+#include "payroll/editions/communs/FormEditionPaie.h"
 #include "reports/editions/GenererEditionQRBase.h"
 #include "reports/editions/IntegQRBase.h"
 
 #include <map>
 
-class TFormFicheFiscale : public TFormQRBase
+class TFormFicheFiscale : public TFormEditionPaie
 {
 public:
     static QString GetNom() { return QStringLiteral("Fiche fiscale"); }
@@ -34,7 +34,6 @@ private:
     void ConstruireRapport();
     void ConstruireEntetePage(qreal Largeur);
     void ConstruireDetail(qreal Largeur);
-    QString Champ(const char* Nom);
 
     int FAnnee = 0;
     QString FLibelleDossier;

@@ -99,19 +99,12 @@ void TFormFicheIndividuelle::QuickRepBeforePrint(TQuickRep& Rapport, bool& Impri
     TFormQRBase::QuickRepBeforePrint(Rapport, Imprimer);
 }
 
-QString TFormFicheIndividuelle::Champ(const char* Nom)
-{
-    return KbmMemTable().FieldByName(QLatin1String(Nom))->AsString();
-}
-
 void TFormFicheIndividuelle::ConstruireRapport()
 {
-    TQuickRep& r = Rapport();
-    if (!r.Groupes().empty())
+    const qreal largeur = PreparerPaysage();
+    if (largeur == 0)
         return;
-    r.SetPapier(QPageSize::A4, QPageLayout::Landscape);
-    r.ImprimerSiVide = false;
-    const qreal largeur = r.Corps().width();
+    TQuickRep& r = Rapport();
     ConstruireEntetePage(largeur);
     // One page run per establishment and contract.
     TQRGroupe& groupe = r.AjouterGroupe(
@@ -119,22 +112,14 @@ void TFormFicheIndividuelle::ConstruireRapport()
     groupe.NouvellePage = true;
     groupe.Pied(4).Ajouter<TQRForme>(QRectF(0, 1, largeur, 2), fqLigneHorizontale);
     ConstruireDetail(largeur);
-    EditionsPaie::AjouterPiedPage(r, largeur,
-                                   [this]() -> QString { return ParamsGen()->Infos().Cabinet.RaisonSociale; });
+    AjouterPiedPage(largeur);
 }
 
 void TFormFicheIndividuelle::ConstruireEntetePage(qreal Largeur)
 {
-    TQuickRep& r = Rapport();
-    TQRBande& entete = r.AjouterBande(rbEntetePage, 132);
-    AjouterLibelle(entete, QRectF(0, 0, Largeur, 22), u"Fiche Individuelle"_s, 14, true, Qt::AlignHCenter);
-    AjouterTexte(
-        entete, QRectF(0, 24, Largeur / 2, 16), [this](TQuickRep&) -> QString { return u"Année %1"_s.arg(FAnnee); }, 10,
-        true);
-    AjouterTexte(
-        entete, QRectF(Largeur / 2, 24, Largeur / 2, 16), [this](TQuickRep&) -> QString { return FLibelleDossier; }, 9,
-        false, Qt::AlignRight);
-    entete.Ajouter<TQRForme>(QRectF(0, 44, Largeur, 2), fqLigneHorizontale);
+    TQRBande& entete = AjouterEntetePage(
+        Largeur, 132, [] { return u"Fiche Individuelle"_s; }, [this] { return u"Année %1"_s.arg(FAnnee); },
+        [this] { return FLibelleDossier; });
     AjouterTexte(
         entete, QRectF(0, 50, Largeur, 16),
         [this](TQuickRep&) -> QString {

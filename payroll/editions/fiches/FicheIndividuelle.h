@@ -5,13 +5,13 @@
 // total. The "NET A PAYER" row prints bold blue on light blue under a line;
 // an amount that rounds to zero is left blank.
 
-#include "reports/editions/FormQRBase.h"
+#include "payroll/editions/communs/FormEditionPaie.h"
 #include "reports/editions/GenererEditionQRBase.h"
 #include "reports/editions/IntegQRBase.h"
 
 class TQRForme;
 
-class TFormFicheIndividuelle : public TFormQRBase
+class TFormFicheIndividuelle : public TFormEditionPaie
 {
 public:
     static QString GetNom() { return QStringLiteral("Fiche individuelle"); }
@@ -40,7 +40,6 @@ private:
     void ConstruireRapport();
     void ConstruireEntetePage(qreal Largeur);
     void ConstruireDetail(qreal Largeur);
-    QString Champ(const char* Nom);
 
     int FAnnee = 0;
     QString FLibelleDossier;

@@ -170,19 +170,12 @@ void TFormEtatPaiements::Charger()
     ConstruireRapport();
 }
 
-QString TFormEtatPaiements::Champ(const char* Nom)
-{
-    return KbmMemTable().FieldByName(QLatin1String(Nom))->AsString();
-}
-
 void TFormEtatPaiements::ConstruireRapport()
 {
-    TQuickRep& r = Rapport();
-    if (!r.Groupes().empty())
+    const qreal largeur = PreparerPaysage();
+    if (largeur == 0)
         return;
-    r.SetPapier(QPageSize::A4, QPageLayout::Landscape);
-    r.ImprimerSiVide = false;
-    const qreal largeur = r.Corps().width();
+    TQuickRep& r = Rapport();
     ConstruireEntetePage(largeur);
 
     // A page run per payment mode: its total starts again.
@@ -221,32 +214,23 @@ void TFormEtatPaiements::ConstruireRapport()
         Qt::AlignRight);
     totalGeneral.SetNom(u"QRLabelTotalGeneral"_s);
 
-    EditionsPaie::AjouterPiedPage(r, largeur,
-                                   [this]() -> QString { return ParamsGen()->Infos().Cabinet.RaisonSociale; });
+    AjouterPiedPage(largeur);
 }
 
 void TFormEtatPaiements::ConstruireEntetePage(qreal Largeur)
 {
-    TQRBande& entete = Rapport().AjouterBande(rbEntetePage, 74);
     // Read from the row the page starts with: the payment-mode header
     // prints after the page header of its new page.
-    AjouterTexte(
-        entete, QRectF(0, 0, Largeur, 22), [this](TQuickRep&) -> QString { return Titre(Champ("EED_MOD")); }, 14, true,
-        Qt::AlignHCenter);
-    AjouterTexte(
-        entete, QRectF(0, 24, Largeur / 2, 16),
-        [this](TQuickRep&) -> QString {
+    TQRBande& entete = AjouterEntetePage(
+        Largeur, 74, [this] { return Titre(Champ("EED_MOD")); },
+        [this]() -> QString {
             const QString periode = Champ("EED_PERIODE");
             if (periode.size() < 6)
                 return QString();
             return u" Mois de "_s
                 + FormatDateTime(u"mmmm yyyy"_s, EncodeDate(periode.left(4).toInt(), periode.mid(4, 2).toInt(), 1));
         },
-        10, true);
-    AjouterTexte(
-        entete, QRectF(Largeur / 2, 24, Largeur / 2, 16), [this](TQuickRep&) -> QString { return FLibelleDossier; }, 9,
-        false, Qt::AlignRight);
-    entete.Ajouter<TQRForme>(QRectF(0, 48, Largeur, 1), fqLigneHorizontale);
+        [this] { return FLibelleDossier; });
     for (int c = 0; c < int(std::size(Colonnes)); ++c)
         AjouterLibelle(entete, Zone(Largeur, c, 52, 16), QString::fromUtf8(Colonnes[c].Entete), 9, true,
                        c == 3 ? Qt::AlignRight : Qt::AlignLeft);

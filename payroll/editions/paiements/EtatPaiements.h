@@ -12,11 +12,11 @@
 // establishments reach the statement bound or as whole numbers.
 
 #include "foundation/runtime/SysUtils.h"
-#include "reports/editions/FormQRBase.h"
+#include "payroll/editions/communs/FormEditionPaie.h"
 #include "reports/editions/GenererEditionQRBase.h"
 #include "reports/editions/IntegQRBase.h"
 
-class TFormEtatPaiements : public TFormQRBase
+class TFormEtatPaiements : public TFormEditionPaie
 {
 public:
     static QString GetNom() { return QStringLiteral("Etat des paiements"); }
@@ -47,7 +47,6 @@ private:
     void ConstruireRapport();
     void ConstruireEntetePage(qreal Largeur);
     void ConstruireDetail(qreal Largeur);
-    QString Champ(const char* Nom);
 
     QString FLibelleDossier;
     // The nets since the payment-mode header, since the establishment's.

@@ -1,18 +1,13 @@
 #include "payroll/editions/tests/EditionsDemoMariaDb.h"
 
 #include "foundation/platform/QELRegistre.h"
+#include "payroll/editions/tests/CapturesRapport.h"
 #include "reports/engine/IntegrationQR.h"
-#include "reports/preview/FormPrevisuGen.h"
 #include "reports/quickrep/QuickRep.h"
-#include "ui/theme/DataModuleTheme.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +40,15 @@ std::unique_ptr<TParamsEdition> EditionsDemoMariaDb::Params(TDateTime Deb, TDate
                                               u"D001"_s, u"Dossier Un"_s, TPeriode{Deb, Fin}, 0);
     p->SetCheminExport(Dossier("export"));
     return p;
+}
+
+void EditionsDemoMariaDb::CreerDemoAvec(const QStringList& Requetes)
+{
+    DemoPaieMariaDb::SetUpTestSuite();
+    if (!Serveur.Valid())
+        return;
+    for (const QString& requete : Requetes)
+        SortieClientMariaDb(Serveur, BaseDossier, {u"-e"_s, requete});
 }
 
 Currency EditionsDemoMariaDb::Montant(const QString& Texte)
@@ -80,30 +84,7 @@ void EditionsDemoMariaDb::Capturer(TQuickRep& Rapport, const QString& Nom, int N
     QELRegistre::DefinirRepertoire(Dossier("temp"));
     if (!Rapport.Prepare())
         Rapport.Preparer();
-    ASSERT_GE(Rapport.NbPages(), 1);
-    for (const bool sombre : {false, true}) {
-        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
-        reports::TFormPrevisuGen f;
-        f.ListeQuickReports().append(&Rapport);
-        f.SetQuickRepActif(&Rapport);
-        f.resize(1400, 1000);
-        f.show();
-        f.ZoomAutomatique();
-        QApplication::processEvents();
-        EXPECT_TRUE(f.grab().toImage().save(dossier + u'/' + Nom + (sombre ? u"-sombre.png"_s : u".png"_s)));
-    }
-    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
-    for (int i = 0; i < std::min(NbPages, Rapport.NbPages()); ++i) {
-        const QRectF feuille = Rapport.Feuille();
-        QImage image((feuille.size() * 1.5).toSize(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter peintre(&image);
-        peintre.setRenderHint(QPainter::Antialiasing);
-        peintre.scale(1.5, 1.5);
-        Rapport.Page(i).Dessiner(peintre);
-        peintre.end();
-        EXPECT_TRUE(image.save(dossier + u'/' + Nom + u"-page%1.png"_s.arg(i + 1)));
-    }
+    CapturerRapport(Rapport, dossier, Nom, NbPages);
     QELRegistre::DefinirRepertoire(QString());
 }
 

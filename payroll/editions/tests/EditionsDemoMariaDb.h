@@ -30,6 +30,9 @@ protected:
     // Parameters of client file D001 of firm C1 over the period.
     std::unique_ptr<TParamsEdition> Params(TDateTime Deb, TDateTime Fin);
 
+    // The demo, then these statements run by the mariadb client on DOS001's
+    // payroll base (a suite's own rows).
+    static void CreerDemoAvec(const QStringList& Requetes);
     // A value of the mariadb client ("NULL" is zero).
     static Currency Montant(const QString& Texte);
     // The texts of a page within [Haut, Bas) and right of X, sorted.

@@ -81,24 +81,22 @@ class MariaDbCoutMoyen : public qeltest::EditionsDemoMariaDb
 protected:
     static void SetUpTestSuite()
     {
-        DemoPaieMariaDb::SetUpTestSuite();
-        if (!Serveur.Valid())
-            return;
-        const auto sql = [](const QString& Requete) { SortieClientMariaDb(Serveur, BaseDossier, {u"-e"_s, Requete}); };
-        sql(u"INSERT INTO ETABLISSEMENT (ETAB_ID, ETAB_MATRICULE, ETAB_LIBELLE) VALUES (%1, 'E920', 'Essai coût')"_s
-                .arg(EtabEssai));
-        sql(u"INSERT INTO SALARIE (SAL_ID, SAL_MATRICULE, SAL_NOM_USAGE, SAL_NOM_NAISSANCE, SAL_PRENOM) VALUES "
+        CreerDemoAvec({
+            u"INSERT INTO ETABLISSEMENT (ETAB_ID, ETAB_MATRICULE, ETAB_LIBELLE) VALUES (%1, 'E920', 'Essai coût')"_s
+                .arg(EtabEssai),
+            u"INSERT INTO SALARIE (SAL_ID, SAL_MATRICULE, SAL_NOM_USAGE, SAL_NOM_NAISSANCE, SAL_PRENOM) VALUES "
             "(9401, 'C1', '', 'Plein', 'Temps'), (9402, 'C2', 'Sans', 'Heures', 'Aucune'), "
-            "(9403, 'C3', '', 'Deux', 'Contrats')"_s);
-        sql(u"INSERT INTO CONTRAT (CTT_ID, SAL_ID, ETAB_ID, CTT_DATE_ENTREE, CTT_LIBELLE_EMPLOI) VALUES "
+            "(9403, 'C3', '', 'Deux', 'Contrats')"_s,
+            u"INSERT INTO CONTRAT (CTT_ID, SAL_ID, ETAB_ID, CTT_DATE_ENTREE, CTT_LIBELLE_EMPLOI) VALUES "
             "(9501, 9401, %1, '20230101', 'Vendeur'), (9502, 9402, %1, '20230101', 'Stagiaire'), "
-            "(9503, 9403, %1, '20240101', 'Livreur'), (9504, 9403, %1, '20240601', 'Livreur')"_s.arg(EtabEssai));
-        sql(u"INSERT INTO BULLETIN (BUL_ID, CTT_ID, BUL_DATE_DEB, BUL_DATE_FIN, BUL_PERIODE) VALUES "
+            "(9503, 9403, %1, '20240101', 'Livreur'), (9504, 9403, %1, '20240601', 'Livreur')"_s.arg(EtabEssai),
+            u"INSERT INTO BULLETIN (BUL_ID, CTT_ID, BUL_DATE_DEB, BUL_DATE_FIN, BUL_PERIODE) VALUES "
             "(99501, 9501, '20240301', '20240331', '202403'), (99502, 9502, '20240301', '20240331', '202403'), "
-            "(99503, 9503, '20240301', '20240331', '202403'), (99504, 9504, '20240601', '20240630', '202406')"_s);
-        sql(u"INSERT INTO LIGNE_BULLETIN (BUL_ID, RUB_ID, LB_R_MT_1, LB_R_MT_3, LB_R_MT_6) VALUES "
+            "(99503, 9503, '20240301', '20240331', '202403'), (99504, 9504, '20240601', '20240630', '202406')"_s,
+            u"INSERT INTO LIGNE_BULLETIN (BUL_ID, RUB_ID, LB_R_MT_1, LB_R_MT_3, LB_R_MT_6) VALUES "
             "(99501, 2000, 151.67, 2000, 0), (99501, 5000, 0, 0, 850), (99502, 2000, 0, 1000, 0), "
-            "(99503, 2000, 100, 1000, 0), (99504, 2000, 50, 500, 0), (99504, 5000, 0, 0, 400)"_s);
+            "(99503, 2000, 100, 1000, 0), (99504, 2000, 50, 500, 0), (99504, 5000, 0, 0, 400)"_s,
+        });
     }
 
     std::unique_ptr<TParamsEdition> Annee2024() { return Params(EncodeDate(2024, 1, 1), EncodeDate(2024, 12, 1)); }

@@ -24,28 +24,26 @@ class MariaDbEtatPaiements : public qeltest::EditionsDemoMariaDb
 protected:
     static void SetUpTestSuite()
     {
-        DemoPaieMariaDb::SetUpTestSuite();
-        if (!Serveur.Valid())
-            return;
-        const auto sql = [](const QString& Requete) { SortieClientMariaDb(Serveur, BaseDossier, {u"-e"_s, Requete}); };
-        sql(u"INSERT INTO ETABLISSEMENT (ETAB_ID, ETAB_MATRICULE, ETAB_LIBELLE) VALUES (%1, 'E910', "
-            "'Essai paiements')"_s.arg(EtabEssai));
-        sql(u"INSERT INTO SALARIE (SAL_ID, SAL_MATRICULE, SAL_NOM_USAGE, SAL_NOM_NAISSANCE, SAL_PRENOM, SAL_IBAN, "
+        CreerDemoAvec({
+            u"INSERT INTO ETABLISSEMENT (ETAB_ID, ETAB_MATRICULE, ETAB_LIBELLE) VALUES (%1, 'E910', "
+            "'Essai paiements')"_s.arg(EtabEssai),
+            u"INSERT INTO SALARIE (SAL_ID, SAL_MATRICULE, SAL_NOM_USAGE, SAL_NOM_NAISSANCE, SAL_PRENOM, SAL_IBAN, "
             "SAL_BIC, SAL_REGLEMENT) VALUES (9201, 'P1', '', 'Virement', 'Un', 'FR7630001007941234567890185', "
             "'BDFEFRPPXXX', '01'), (9202, 'P2', '', 'Cheque', 'Deux', '', '', '02'), "
-            "(9203, 'P3', 'Usage', 'Naissance', 'Trois', 'FR7630004000031234567890143', 'BNPAFRPPXXX', '01')"_s);
-        sql(u"INSERT INTO CONTRAT (CTT_ID, SAL_ID, ETAB_ID, CTT_DATE_ENTREE, CTT_DATE_SORTIE) VALUES "
+            "(9203, 'P3', 'Usage', 'Naissance', 'Trois', 'FR7630004000031234567890143', 'BNPAFRPPXXX', '01')"_s,
+            u"INSERT INTO CONTRAT (CTT_ID, SAL_ID, ETAB_ID, CTT_DATE_ENTREE, CTT_DATE_SORTIE) VALUES "
             "(9301, 9201, %1, '20200301', ''), (9302, 9202, %1, '20230101', '20241231'), "
-            "(9303, 9203, %1, '20220601', '')"_s.arg(EtabEssai));
-        sql(u"INSERT INTO BULLETIN (BUL_ID, CTT_ID, BUL_DATE_DEB, BUL_DATE_FIN, BUL_PERIODE) VALUES "
+            "(9303, 9203, %1, '20220601', '')"_s.arg(EtabEssai),
+            u"INSERT INTO BULLETIN (BUL_ID, CTT_ID, BUL_DATE_DEB, BUL_DATE_FIN, BUL_PERIODE) VALUES "
             "(99301, 9301, '20240301', '20240331', '202403'), (99302, 9301, '20240401', '20240430', '202404'), "
             "(99303, 9302, '20240301', '20240331', '202403'), (99304, 9303, '20240401', '20240430', '202404'), "
-            "(99305, 9303, '20240415', '20240515', '202404')"_s);
-        sql(u"INSERT INTO LIGNE_BULLETIN (BUL_ID, RUB_ID, LB_R_MT_3, LB_R_MT_7) VALUES (99301, 9950, 0, 1500.25), "
+            "(99305, 9303, '20240415', '20240515', '202404')"_s,
+            u"INSERT INTO LIGNE_BULLETIN (BUL_ID, RUB_ID, LB_R_MT_3, LB_R_MT_7) VALUES (99301, 9950, 0, 1500.25), "
             "(99301, 2000, 1900, 0), (99302, 9950, 0, 1499.75), (99303, 9950, 0, 820.5), "
-            "(99304, 9950, 0, 2100), (99305, 9950, 0, 999)"_s);
-        // Two bank rows of one employee: the statement never repeats his net.
-        sql(u"INSERT INTO BANQUE (BQ_CLT_ID, SAL_ID) VALUES (1, 9201), (2, 9201)"_s);
+            "(99304, 9950, 0, 2100), (99305, 9950, 0, 999)"_s,
+            // Two bank rows of one employee: the statement never repeats his net.
+            u"INSERT INTO BANQUE (BQ_CLT_ID, SAL_ID) VALUES (1, 9201), (2, 9201)"_s,
+        });
     }
 
     std::unique_ptr<TParamsEdition> MarsAvril() { return Params(EncodeDate(2024, 3, 1), EncodeDate(2024, 4, 30)); }

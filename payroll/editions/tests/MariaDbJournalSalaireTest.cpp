@@ -3,8 +3,7 @@
 // establishments' cumuls and men and women on the laid-out pages, the
 // payslips of the period only, the CSV file read back by Python and the
 // PDF by pdftotext.
-#include "console/paie/tests/DemoPaieMariaDb.h"
-#include "payroll/editions/tests/CapturesRapport.h"
+#include "payroll/editions/tests/EditionsDemoMariaDb.h"
 #include "payroll/editions/journal/JournalSalaire.h"
 
 #include "foundation/platform/QELRegistre.h"
@@ -30,65 +29,35 @@ namespace {
 // sex, the last one paid only before March 2024.
 constexpr int EtabEssai = 900;
 
-class MariaDbJournalSalaire : public qeltest::DemoPaieMariaDb
+class MariaDbJournalSalaire : public qeltest::EditionsDemoMariaDb
 {
 protected:
     static void SetUpTestSuite()
     {
-        DemoPaieMariaDb::SetUpTestSuite();
-        if (!Serveur.Valid())
-            return;
-        const auto sql = [](const QString& Requete) { SortieClientMariaDb(Serveur, BaseDossier, {u"-e"_s, Requete}); };
-        sql(u"INSERT INTO ETABLISSEMENT (ETAB_ID, ETAB_MATRICULE, ETAB_LIBELLE) VALUES (%1, 'E900', 'Essai genres')"_s
-                .arg(EtabEssai));
-        sql(u"INSERT INTO SALARIE (SAL_ID, SAL_MATRICULE, SAL_NOM_USAGE, SAL_NOM_NAISSANCE, SAL_PRENOM, SAL_NIR, "
+        CreerDemoAvec({
+            u"INSERT INTO ETABLISSEMENT (ETAB_ID, ETAB_MATRICULE, ETAB_LIBELLE) VALUES (%1, 'E900', 'Essai genres')"_s
+                .arg(EtabEssai),
+            u"INSERT INTO SALARIE (SAL_ID, SAL_MATRICULE, SAL_NOM_USAGE, SAL_NOM_NAISSANCE, SAL_PRENOM, SAL_NIR, "
             "SAL_TITRE) VALUES (9001, 'G1', 'Un', 'Un', 'Homme', '1840575123456', ''), "
             "(9002, 'G2', '', 'Deux', 'Femme', '2840575123456', '01'), "
             "(9003, 'G3', 'Sept', '', 'Provisoire', '7840575123456', ''), "
             "(9004, 'G4', 'Huit', '', 'Provisoire', '8840575123456', ''), "
             "(9005, 'G5', 'Cinq', '', 'Madame', '', '02'), "
-            "(9006, 'G6', 'Six', '', 'Inconnu', '', '')"_s);
-        sql(u"INSERT INTO CONTRAT (CTT_ID, SAL_ID, ETAB_ID, CTT_DATE_ENTREE, CTT_DATE_SORTIE) VALUES "
+            "(9006, 'G6', 'Six', '', 'Inconnu', '', '')"_s,
+            u"INSERT INTO CONTRAT (CTT_ID, SAL_ID, ETAB_ID, CTT_DATE_ENTREE, CTT_DATE_SORTIE) VALUES "
             "(9101, 9001, %1, '20230101', ''), (9102, 9002, %1, '20230101', ''), (9103, 9003, %1, '20230101', ''), "
             "(9104, 9004, %1, '20230101', ''), (9105, 9005, %1, '20230101', ''), "
-            "(9106, 9006, %1, '20230101', '20240131')"_s.arg(EtabEssai));
-        sql(u"INSERT INTO BULLETIN (BUL_ID, CTT_ID, BUL_DATE_DEB, BUL_DATE_FIN, BUL_PERIODE) VALUES "
+            "(9106, 9006, %1, '20230101', '20240131')"_s.arg(EtabEssai),
+            u"INSERT INTO BULLETIN (BUL_ID, CTT_ID, BUL_DATE_DEB, BUL_DATE_FIN, BUL_PERIODE) VALUES "
             "(99101, 9101, '20240301', '20240331', '202403'), (99102, 9102, '20240401', '20240430', '202404'), "
             "(99103, 9103, '20240501', '20240531', '202405'), (99104, 9104, '20240301', '20240331', '202403'), "
             "(99105, 9105, '20240315', '20240331', '202403'), (99106, 9106, '20240101', '20240131', '202401'), "
-            "(99107, 9101, '20240601', '20240630', '202406')"_s);
+            "(99107, 9101, '20240601', '20240630', '202406')"_s,
+        });
     }
-
-    void SetUp() override
-    {
-        DemoPaieMariaDb::SetUp();
-        if (HasFatalFailure())
-            return;
-        for (const char* sous : {"temp", "commun", "baseref", "export"})
-            ASSERT_TRUE(QDir(Rep.path()).mkpath(QLatin1String(sous)));
-        TListeIntegrationQR::Initialiser();
-    }
-    void TearDown() override { TListeIntegrationQR::Finaliser(); }
-
-    QString Dossier(const char* Sous) const { return Rep.filePath(QLatin1String(Sous)); }
-
-    std::unique_ptr<TParamsEdition> Params(TDateTime Deb, TDateTime Fin)
-    {
-        auto p = std::make_unique<TParamsEdition>(Dossier_(), Commune.get(), nullptr, Dossier("temp"),
-                                                  Dossier("commun"), Dossier("baseref"), u"C1"_s, u"Cabinet Un"_s,
-                                                  u"D001"_s, u"Dossier Un"_s, TPeriode{Deb, Fin}, 0);
-        p->SetCheminExport(Dossier("export"));
-        return p;
-    }
-    static TQELDataBase* Dossier_() { return DemoPaieMariaDb::Dossier.get(); }
 
     // March to May 2024.
     std::unique_ptr<TParamsEdition> TroisMois() { return Params(EncodeDate(2024, 3, 1), EncodeDate(2024, 5, 31)); }
-
-    static Currency Montant(const QString& Texte)
-    {
-        return Texte == u"NULL"_s ? Currency{} : StrToCurr(QString(Texte).replace(u'.', u','));
-    }
 
     // The lines of the period per contract, summed per rubric by the
     // mariadb client, printable rubrics only.
@@ -130,19 +99,6 @@ protected:
         }
         return contrats;
     }
-
-    // The texts of a page within [Haut, Bas) and right of X, sorted.
-    static QStringList Textes(const TPageQR& Page, qreal Haut, qreal Bas, qreal X)
-    {
-        QStringList t;
-        for (const TTexteQR& texte : Page.Textes)
-            if (texte.Y >= Haut && texte.Y < Bas && texte.X >= X)
-                t << texte.Texte;
-        t.sort();
-        return t;
-    }
-
-    QTemporaryDir Rep;
 };
 
 TEST_F(MariaDbJournalSalaire, EveryContractsCellsAreTheFormulaOfItsSummedLines)
@@ -358,15 +314,10 @@ TEST_F(MariaDbJournalSalaire, NoPayslipInThePeriodHasNothingToPrint)
 // dark, and the first page alone (into QEL_CAPTURES when it names a folder).
 TEST_F(MariaDbJournalSalaire, Captures)
 {
-    const QString dossier = qEnvironmentVariable("QEL_CAPTURES", Rep.path());
-    QELRegistre::DefinirRepertoire(Dossier("temp"));
     const auto p = TroisMois();
     TGenererEditionJournalSalaire g;
     g.Charger(p.get(), {}, nullptr);
-    TQuickRep& r = *g.IQRCharge()->QuickRep();
-    r.Preparer();
-    qeltest::CapturerRapport(r, dossier, u"journal-salaires"_s, 2);
-    QELRegistre::DefinirRepertoire(QString());
+    Capturer(*g.IQRCharge()->QuickRep(), u"journal-salaires"_s, 2);
 }
 
 } // namespace
