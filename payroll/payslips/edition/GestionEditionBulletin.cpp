@@ -6,6 +6,7 @@
 #include "console/paie/variables/QelModuleInfosVariables.h"
 #include "console/serveur/QELPaieDatabase.h"
 #include "console/serveur/ServeurQELPaie.h"
+#include "data/database/QELDataBase.h"
 #include "data/datasets/Field.h"
 #include "data/datasets/QELMemTable.h"
 #include "data/tables/QELQuery.h"
@@ -15,8 +16,12 @@
 #include "reports/engine/CChampDynamique.h"
 #include "reports/engine/ImpressionVEQ.h"
 #include "reports/modeles/ServicesModelesDocuments.h"
+#include "reports/output/ServicesGedEdition.h"
+#include "foundation/files/QelGestionFichier.h"
 
 #include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 namespace {
@@ -244,6 +249,7 @@ void TGestionEditionBulletin::ConstruireBulletins(const TOptionsGenerationBullet
     fenetre.SetMasquerFiligranes(true);
     FListeBulletins.clear();
     FTypeEdition = TypeEditionBulletin(FCodeDossier);
+    FCriteresGED = TListeCriteresBulletin();
     TQELMemTable& b = *FKbmMemTableBulletin;
     b.SortOn(Options.TypeDeTri == 0 ? QStringLiteral("SAL_MATRICULE;BUL_DATE_FIN")
                                     : QStringLiteral("BUL_NOM_PRENOM_SAL;BUL_DATE_FIN"));
@@ -257,6 +263,10 @@ void TGestionEditionBulletin::ConstruireBulletins(const TOptionsGenerationBullet
     for (int bulId : ordre) {
         PositionnerBulletin(bulId);
         const int contrat = Entier(b, "CTT_ID");
+        // Filing takes the payslips not yet diffused.
+        if (Options.EnvoieGED && FKbmMemTableDSB->Locate(QStringLiteral("BUL_ID"), bulId)
+            && !Texte(*FKbmMemTableDSB, "DSB_DATE_BUL_DIFFUSION").isEmpty())
+            continue;
         QString nom = Texte(*FKbmMemTableSalarie, "SAL_NOM_USAGE");
         if (nom.isEmpty())
             nom = Texte(*FKbmMemTableSalarie, "SAL_NOM_NAISSANCE");
@@ -279,12 +289,120 @@ void TGestionEditionBulletin::ConstruireBulletins(const TOptionsGenerationBullet
             if ((clarifie && FTypeEdition == 1) || (!clarifie && FTypeEdition == 0))
                 continue;
             FListeBulletins << bulId;
+            if (Options.EnvoieGED)
+                AjouterCriteres(bulId, clarifie);
             const QString titre = base + (clarifie ? QStringLiteral(" clarifié") : QStringLiteral(" détaillé"));
             TEditionBulletin& doc = groupe->Ajouter(titre, fichier, bulId, clarifie, FPeriode);
             doc.SetDonnees(CreerTablePagesBulletin());
             doc.SetSurEvaluerDynas([this, clarifie](TCChampDynamique& Champ) { FEvaluation.Evaluer(Champ, clarifie); });
             doc.SurAvantImprimer = [this](TEditionDocContrat& Document) { SurAvantImprimerBulletin(Document); };
         }
+    }
+    if (Options.EnvoieGED)
+        DeposerBulletins();
+}
+
+void TGestionEditionBulletin::AjouterCriteres(int BulId, bool Clarifie)
+{
+    const auto q = FDossier->CreerQuery(
+        QStringLiteral("SELECT RUB_ID, LB_R_MT_1, LB_R_MT_2, LB_R_MT_3, LB_R_MT_4, LB_R_MT_5, LB_R_MT_7 FROM "
+                       "LIGNE_BULLETIN WHERE BUL_ID = :BUL AND RUB_ID IN (9950, 9964, 9965, 9973, 6180, 6181, 6185, "
+                       "9060)"),
+        {{QStringLiteral("BUL"), BulId}});
+    TCriteresBulletin::TDonnees d;
+    d.BullDetaille = !Clarifie;
+    d.SalCode = Texte(*FKbmMemTableSalarie, "SAL_MATRICULE");
+    d.SalNom = Texte(*FKbmMemTableSalarie, "SAL_NOM_USAGE");
+    if (d.SalNom.isEmpty())
+        d.SalNom = Texte(*FKbmMemTableSalarie, "SAL_NOM_NAISSANCE");
+    d.SalPrenom = Texte(*FKbmMemTableSalarie, "SAL_PRENOM");
+    d.SalNumSecu = Texte(*FKbmMemTableSalarie, "SAL_NIR");
+    d.IdEtablissement = Entier(*FKbmMemTableContrat, "ETAB_ID");
+    d.IdContrat = Entier(*FKbmMemTableContrat, "CTT_ID");
+    d.Periode = FPeriodeGED;
+    d.DateRegl = Texte(*FKbmMemTableBulletin, "BUL_DATE_REGL");
+    Currency repas;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const auto mt = [&q](int K) { return q->FieldByName(QStringLiteral("LB_R_MT_%1").arg(K))->AsCurrency(); };
+        switch (q->FieldByName(QStringLiteral("RUB_ID"))->AsInteger()) {
+        case 9950: d.MontantNet = mt(7); break;
+        case 9964:
+            d.NombreRTT = mt(3);
+            d.SoldeRTT = mt(4);
+            break;
+        case 9965:
+            d.NombreRCH = mt(3);
+            d.SoldeRCH = mt(4);
+            break;
+        case 9973:
+            d.NombreConges = mt(2);
+            d.SoldeConges = mt(5);
+            break;
+        case 9060: d.NbJrsMaladie = mt(7); break;
+        default: repas = repas + mt(1); break;
+        }
+    }
+    d.NombreRepas = int(repas.Valeur / 10000);
+    FCriteresGED.Ajouter(TCriteresBulletin(d));
+}
+
+int TGestionEditionBulletin::RecupKemogedIdDocuments(const QString& PlanClassement)
+{
+    TCZovivivazud* superviseur = ObtenirServeurQELPaie().BaseCZovivivazud();
+    if (!superviseur)
+        return -1;
+    const auto q = superviseur->CreerQuery(
+        QStringLiteral("SELECT KEMOGED_ID FROM PLAN_CLASSEMENT WHERE PLANC_CODE = :CODE"),
+        {{QStringLiteral("CODE"), PlanClassement}});
+    return q->IsEmpty() ? -1 : q->FieldByName(QStringLiteral("KEMOGED_ID"))->AsInteger();
+}
+
+void TGestionEditionBulletin::EnregistrerDepot(const QString& CodeDossier, int BulId, const QString& IdDocument,
+                                               bool Clarifie)
+{
+    TQELPaieDossier* dossier = ObtenirServeurQELPaie().GetDossier(CodeDossier);
+    if (!dossier)
+        throw EQELException(Source("DeposerBulletinGED"),
+                            QStringLiteral("Le dossier %1 n'est pas ouvert.").arg(CodeDossier));
+    const QString aujourdhui = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    dossier->Base()->BlocTransactionnel([&] {
+        dossier->ExecuterSQLParametre(
+            Clarifie ? QStringLiteral("UPDATE BULLETIN SET DAA_ID = :DOC WHERE BUL_ID = :BUL")
+                     : QStringLiteral("UPDATE BULLETIN SET BUL_DAA_ID_BUL_CLARIFIE = :DOC WHERE BUL_ID = :BUL"),
+            {{QStringLiteral("DOC"), Clarifie ? QVariant(IdDocument.toInt()) : QVariant(IdDocument)},
+             {QStringLiteral("BUL"), BulId}});
+        dossier->ExecuterSQLParametre(
+            QStringLiteral("UPDATE DONNEES_ZOVIVIVAZUD_BULLETIN SET DSB_DATE_BUL_DIFFUSION = :JOUR WHERE BUL_ID = "
+                           ":BUL AND (DSB_DATE_BUL_DIFFUSION = '' OR DSB_DATE_BUL_DIFFUSION IS NULL)"),
+            {{QStringLiteral("JOUR"), aujourdhui}, {QStringLiteral("BUL"), BulId}});
+    });
+    // The store's side: the document is diffusable from now on.
+    if (TOrsaClientZovivivazud* orsa = ObtenirOrsaClient(); orsa && orsa->EstConnecte())
+        orsa->ModifierDiffusibiliteDocument(CodeDossier, IdDocument, true);
+}
+
+void TGestionEditionBulletin::DeposerBulletins()
+{
+    const int noeud = RecupKemogedIdDocuments(TEditionBulletin::PlanClassCode);
+    if (noeud == -1)
+        throw EQELException(Source("DeposerBulletinGED"), MessageSansPlan);
+    const QString racine = RepertoireTemporaire().isEmpty() ? QDir::tempPath() + u'/' : RepertoireTemporaire();
+    // Private to this run, removed whatever happens.
+    QTemporaryDir dossier(racine + QStringLiteral("ExportPDF-XXXXXX"));
+    if (!dossier.isValid())
+        throw EQELException(Source("DeposerBulletinGED"),
+                            QStringLiteral("Dossier temporaire impossible à créer : %1").arg(racine));
+    const std::vector<TFichierPDFBulletin> fichiers = FPrevisualisationBulletin->ImprimerPDFBulletins(dossier.path());
+    IServicesGedEdition& ged = TServicesGedEdition::Services();
+    for (size_t i = 0; i < fichiers.size(); ++i) {
+        const TFichierPDFBulletin& f = fichiers[i];
+        const QString id = ged.FichierDansGED(FCodeDossier, dossier.filePath(f.Nom), QString::number(noeud), f.Nom,
+                                              QStringLiteral("PAIE"), FPeriode.left(6),
+                                              FCriteresGED.GetCriteres(int(i)).EnString());
+        if (id.isEmpty() || id == u"0")
+            throw EQELException(Source("DeposerBulletinGED"),
+                                QStringLiteral("Le bulletin \"%1\" n'a pas pu être classé en GED.").arg(f.Nom));
+        EnregistrerDepot(FCodeDossier, FListeBulletins.at(qsizetype(i)), id, f.Clarifie);
     }
 }
 

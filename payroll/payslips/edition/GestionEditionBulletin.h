@@ -63,6 +63,19 @@ public:
     int TypeEdition() const { return FTypeEdition; }
     TEvaluationBulletin& Evaluation() { return FEvaluation; }
 
+    // The filing criteria of every payslip document, in document order.
+    const TListeCriteresBulletin& CriteresGED() const { return FCriteresGED; }
+    // The document-management tree id of a classification plan code, -1
+    // when the supervisor base has none.
+    static int RecupKemogedIdDocuments(const QString& PlanClassement);
+    // A payslip document filed: its id stored in the payslip's column of
+    // its kind (DAA_ID for the clarified one, BUL_DAA_ID_BUL_CLARIFIE for
+    // the detailed one, as stored payslips have them) and the payslip
+    // diffused, in one transaction.
+    static void EnregistrerDepot(const QString& CodeDossier, int BulId, const QString& IdDocument, bool Clarifie);
+    static inline const QString MessageSansPlan =
+        QStringLiteral("Stockage des bulletins en GED impossible: Veuillez paramétrer un plan de classement GED.");
+
     // The client file's payslip kind, else the firm's (0 when neither says).
     static int TypeEditionBulletin(const QString& CodeDossier);
 
@@ -84,6 +97,10 @@ private:
     // The payslip (and with it its contract, establishment, employee).
     void PositionnerBulletin(int BulId);
     void SurAvantImprimerBulletin(TEditionDocContrat& Document);
+    void AjouterCriteres(int BulId, bool Clarifie);
+    // Every payslip document printed to a PDF of a private folder (removed
+    // afterwards, also on failure) and filed, one transaction each.
+    void DeposerBulletins();
     int LignesParPage(const QString& FichierVEQ);
 
     QString Portee(const QString& Alias) const;
@@ -110,5 +127,6 @@ private:
     bool FAdresseLue = false;
     std::map<QString, int> FLignesParPage;
     QString FPeriode, FPeriodeGED, FDateDebutPeriode, FDateFinPeriode;
+    TListeCriteresBulletin FCriteresGED;
     TEvaluationBulletin FEvaluation;
 };

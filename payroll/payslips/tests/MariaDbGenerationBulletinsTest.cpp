@@ -312,6 +312,51 @@ TEST_F(MariaDbGenerationBulletins, CumulExonereDeLAnneeCivile)
               TexteMontant(somme(anPrecedent + u"0101"_s, anPrecedent + u"1231"_s)));
 }
 
+// Filing: one store document per payslip document with its criteria, its
+// id in the payslip's column of its kind, the payslip diffused; a second
+// run files nothing; the private folder gone, also when the store fails.
+TEST_F(MariaDbGenerationBulletins, ClassementEnGed)
+{
+    ParamDossier(u"TYPE_EDITION_BULLETIN"_s, u"2"_s);
+    Sql(u"UPDATE `%1`.DONNEES_ZOVIVIVAZUD_BULLETIN SET DSB_DATE_BUL_DIFFUSION = '' WHERE BUL_ID = %2"_s.arg(BasePaie())
+            .arg(Detaille));
+    const QString avant = Sql(u"SELECT COALESCE(MAX(DAA_ID), 0) FROM `%1`.GED_DOCUMENT"_s.arg(BaseAnnuaire)).value(0);
+    TOptionsGenerationBulletins classer;
+    classer.EnvoieGED = true;
+    {
+        Ged.EchecClassement = true;
+        EXPECT_ANY_THROW(TGestionEditionBulletin::GenererBulletins(Dossier, 1, Etab, Periode, Contrat, classer));
+        Ged.EchecClassement = false;
+    }
+    const auto g = TGestionEditionBulletin::GenererBulletins(Dossier, 1, Etab, Periode, Contrat, classer);
+    ASSERT_EQ(g->ListeBulletins().size(), g->CriteresGED().Count());
+    ASSERT_GE(g->ListeBulletins().size(), 2);
+    const QStringList documents = Sql(u"SELECT d.DAA_ID, d.DOC_NOM, d.ORIGINE FROM `%1`.GED_DOCUMENT d WHERE "
+                                      "d.DAA_ID > %2 ORDER BY d.DAA_ID"_s.arg(BaseAnnuaire, avant));
+    EXPECT_EQ(documents.size(), g->ListeBulletins().size());
+    for (int i = 0; i < documents.size() && i < g->CriteresGED().Count(); ++i) {
+        const QStringList d = documents[i].split(u'\t');
+        SCOPED_TRACE(d.value(1).toStdString());
+        EXPECT_EQ(d.value(2), u"PAIE"_s);
+        const TCriteresBulletin& c = g->CriteresGED().GetCriteres(i);
+        const QString colonne = c.TypeDoc() == TCriteresBulletin::TypeClarifie ? u"DAA_ID"_s : u"BUL_DAA_ID_BUL_CLARIFIE"_s;
+        EXPECT_EQ(Sql(u"SELECT %1 FROM `%2`.BULLETIN WHERE BUL_ID = %3"_s.arg(colonne, BasePaie())
+                          .arg(g->ListeBulletins()[i]))
+                      .value(0),
+                  d.value(0));
+        EXPECT_FALSE(Sql(u"SELECT 1 FROM `%1`.GED_CRITERE WHERE DAA_ID = %2"_s.arg(BaseAnnuaire, d.value(0))).isEmpty());
+    }
+    EXPECT_EQ(Sql(u"SELECT DSB_DATE_BUL_DIFFUSION <> '' FROM `%1`.DONNEES_ZOVIVIVAZUD_BULLETIN WHERE BUL_ID = %2"_s
+                      .arg(BasePaie())
+                      .arg(Detaille)),
+              QStringList{u"1"_s});
+    for (const QString& d : Ged.Classes)
+        EXPECT_FALSE(QFileInfo::exists(d)) << d.toStdString();
+    // Diffused, the payslips are not filed again.
+    const auto encore = TGestionEditionBulletin::GenererBulletins(Dossier, 1, Etab, Periode, Contrat, classer);
+    EXPECT_FALSE(encore->ListeBulletins().contains(Detaille));
+}
+
 // The loading errors: in French, wrapped once.
 TEST_F(MariaDbGenerationBulletins, ErreursDeChargement)
 {
