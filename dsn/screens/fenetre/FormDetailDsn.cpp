@@ -10,6 +10,7 @@
 #include "dsn/screens/frames/FrameEtablissement.h"
 #include "dsn/screens/frames/FrameFiscalDsn.h"
 #include "dsn/screens/frames/FrameGestionArretTravails.h"
+#include "dsn/screens/frames/FrameVersementDsn.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/platform/QELRegistre.h"
 #include "foundation/runtime/Exception.h"
@@ -337,6 +338,13 @@ void TFormDetailDsn::CreerFrames()
             });
     };
     arrets->SurDernierArretSupprime = [this] { RetirerNoeudArrets(); };
+
+    auto* versement = new TFrameVersementDsn(FPanelFrame);
+    FEmplacements[FrameVersement].Frame = versement;
+    FEmplacements[FrameVersement].Charger = [this, versement](TNoeudDsn& Noeud) {
+        if (auto* v = dynamic_cast<TVersement*>(Noeud.Donnee()))
+            versement->ChargerFrame(*FCache, *v, *FDsn, AutoriserCalculCaisse());
+    };
 
     auto* contacts = new TFrameContactDsn(FPanelFrame);
     FEmplacements[FrameContactDsn].Frame = contacts;

@@ -1,0 +1,118 @@
+#pragma once
+// One list of the payment frame (bonuses, gross and net income,
+// withholding-tax corrections...): its grid over a filtered copy of the
+// DSN's cache list, its add and remove commands, the check of a row before
+// it is left (its code), the save of a posted row, the exclusion of a
+// production row instead of its deletion, and the marker of an entered
+// amount that a click puts back to the calculated one.
+//
+// A list whose new rows are drafts stores a new row only once a post finds
+// its code set; until then the row is kept current by the leave check, and
+// nothing of it reaches the base. A read-only declaration checks, stores and
+// marks nothing.
+
+#include "dsn/screens/frames/FrameBlocDsn.h"
+
+#include <memory>
+
+class QTabWidget;
+class QWidget;
+
+class TListeVersementDsn
+{
+public:
+    struct TOptions
+    {
+        // The tab the list sits in (shown again when its check fails).
+        QWidget* Onglet = nullptr;
+        // The code column's property and its check message (empty: no check).
+        QString ProprieteCode;
+        QString MessageCode;
+        // The remove question, %1 the remove button's hint in lower case.
+        QString QuestionSuppression;
+        int NbEditables = 0;
+        // Columns 0 .. NbVerrouilleesProd - 1 are locked on a production row.
+        int NbVerrouilleesProd = 0;
+        // The marker column (-1: none) and whether a row entered by hand may
+        // have its calculated amount back too.
+        int ColMarque = -1;
+        bool RestaurerSaisies = false;
+        // New rows stay drafts until their code is set.
+        bool Brouillon = false;
+    };
+
+    // The typed operations of the list's entity.
+    struct TOperations
+    {
+        std::function<void(TEntiteBase&)> Sauver;
+        std::function<void(TEntiteBase&)> Ajouter;
+        std::function<void(const TEntiteBase&)> Supprimer;
+        // The cache's list gains or loses the entity (the copy shares it).
+        std::function<void(TEntiteBase&)> AjouterAuCache;
+        std::function<std::shared_ptr<void>(const TEntiteBase&)> RetirerDuCache;
+    };
+
+    TListeVersementDsn(TFrameBlocDsn& Frame, TQELLiveGrid& Grille, TAdaptateurListeEntites& Adaptateur, QAction& Ajout,
+                       QAction& Suppression, TOptions Options);
+
+    template <class T, class L>
+    static TOperations Operations(TCacheQelPaie*& Cache, qint64& DsnId,
+                                  void (TServiceQelPaieAbstrait::*Sauver)(const T&),
+                                  void (TServiceQelPaieAbstrait::*Ajouter)(T&),
+                                  void (TServiceQelPaieAbstrait::*Supprimer)(const T&),
+                                  L& (TCacheQelPaie::*Liste)(qint64), std::shared_ptr<TQelListe<T>>& Copie)
+    {
+        TOperations o;
+        o.Sauver = [&Cache, Sauver](TEntiteBase& E) { (Cache->Service().*Sauver)(static_cast<T&>(E)); };
+        o.Ajouter = [&Cache, Ajouter](TEntiteBase& E) { (Cache->Service().*Ajouter)(static_cast<T&>(E)); };
+        o.Supprimer = [&Cache, Supprimer](const TEntiteBase& E) {
+            (Cache->Service().*Supprimer)(static_cast<const T&>(E));
+        };
+        o.AjouterAuCache = [&Cache, &DsnId, Liste, &Copie](TEntiteBase& E) {
+            const int i = Copie->IndexOf(static_cast<T*>(&E));
+            if (i >= 0)
+                (Cache->*Liste)(DsnId).Add(Copie->Partage(i));
+        };
+        o.RetirerDuCache = [&Cache, &DsnId, Liste](const TEntiteBase& E) -> std::shared_ptr<void> {
+            return (Cache->*Liste)(DsnId).Extract(static_cast<const T*>(&E));
+        };
+        return o;
+    }
+
+    void SetOperations(TOperations Operations) { FOperations = std::move(Operations); }
+
+    // Runs after a row is stored (New: it was added).
+    std::function<void(TEntiteBase&, bool Nouveau)> SurApresSauver;
+    // Runs after a stored row was deleted.
+    std::function<void()> SurApresSuppression;
+    // The defaults of a new row.
+    std::function<void(TEntiteBase&)> SurDefauts;
+
+    // A new row with its defaults, current; posted at once when Poster.
+    void Ajouter(bool Poster);
+    void Supprimer();
+    // The leave check of the current row; raises EAbort after its warning.
+    void Controler();
+    void MajBoutons();
+    // Whether a cell (grid coordinates) is read-only.
+    bool CelluleLectureSeule(int ACol, int ARow) const;
+    // Whether a row shows the marker of an entered amount.
+    bool Marque(int Ligne) const;
+    // The calculated amount back, after the question (a marker click).
+    void RestaurerMontant();
+
+    TQELLiveGrid& Grille() const { return FGrille; }
+    TAdaptateurListeEntites& Adaptateur() const { return FAdaptateur; }
+
+private:
+    void Sauver();
+    QString Code(const TEntiteBase& E) const;
+
+    TFrameBlocDsn& FFrame;
+    TQELLiveGrid& FGrille;
+    TAdaptateurListeEntites& FAdaptateur;
+    QAction& FAjout;
+    QAction& FSuppression;
+    TOptions FOptions;
+    TOperations FOperations;
+};
