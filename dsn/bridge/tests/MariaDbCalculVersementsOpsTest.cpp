@@ -84,7 +84,8 @@ protected:
 
 } // namespace
 
-// Each kind of body gets its amount from its own source; an entered amount
+// Each kind of body gets its amount from its own source (the tax office's
+// with the withholding-tax corrections); an entered amount
 // and an exclusion stay; a body without payment gets one; a second run
 // changes nothing.
 TEST_P(MariaDbCalculVersementsOps, ChaqueOrganismeSelonSaSource)
@@ -100,6 +101,14 @@ TEST_P(MariaDbCalculVersementsOps, ChaqueOrganismeSelonSaSource)
     Essai.Sql(QStringLiteral("UPDATE COMPOSANT_VERSEMENT SET CV_R_MONTANT_SAISI = 7.25 WHERE CV_ID = %1").arg(composants[0]));
     Essai.Sql(QStringLiteral("UPDATE COMPOSANT_VERSEMENT SET CV_R_MONTANT_SAISI = NULL WHERE CV_ID = %1").arg(composants[1]));
 
+    // The corrections of past months count, so the sum must see one.
+    Essai.Sql(QStringLiteral("UPDATE REGULARISATION_PAS r JOIN VERSEMENT v ON v.VER_ID = r.VER_ID SET r.RP_R_MTT = "
+                             "-12.5 WHERE v.DSN_ID = %1")
+                  .arg(Dsn));
+    ASSERT_NE(Essai.Valeur(QStringLiteral("SELECT COUNT(*) FROM REGULARISATION_PAS r JOIN VERSEMENT v ON v.VER_ID = "
+                                          "r.VER_ID WHERE v.DSN_ID = %1")
+                               .arg(Dsn)),
+              QStringLiteral("0"));
     for (int passage = 1; passage <= 2; ++passage) {
         SCOPED_TRACE(passage);
         Calculer();
@@ -111,7 +120,11 @@ TEST_P(MariaDbCalculVersementsOps, ChaqueOrganismeSelonSaSource)
 
         const QStringList dgfip = Versement(1);
         EXPECT_NEAR(dgfip.value(0).toDouble(),
-                    Essai.Valeur(QStringLiteral("SELECT SUM(VER_R_MTT_PAS) FROM VERSEMENT WHERE DSN_ID = %1").arg(Dsn))
+                    Essai
+                        .Valeur(QStringLiteral("SELECT (SELECT SUM(VER_R_MTT_PAS) FROM VERSEMENT WHERE DSN_ID = %1) + "
+                                               "(SELECT COALESCE(SUM(r.RP_R_MTT), 0) FROM REGULARISATION_PAS r JOIN "
+                                               "VERSEMENT v ON v.VER_ID = r.VER_ID WHERE v.DSN_ID = %1)")
+                                    .arg(Dsn))
                         .toDouble(),
                     0.005);
         EXPECT_EQ(dgfip.value(1), QStringLiteral("NULL"));

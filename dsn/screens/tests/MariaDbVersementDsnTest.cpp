@@ -325,9 +325,15 @@ TEST_F(MariaDbVersementDsn, TaxOfficePaymentsAreAskedAgainAfterAChange)
     // The withheld amount changed, without the organisms' recompute allowed.
     f.EditMonnaie(QStringLiteral("EditMonnaieMttPas"))->setText(QStringLiteral("61,25"));
     f.Valider();
-    const QString attendu =
-        Valeur(QStringLiteral("SELECT SUM(VER_R_MTT_PAS) + 0 FROM VERSEMENT WHERE DSN_ID = %1").arg(DsnId));
-    EXPECT_EQ(Dgfip().value(0).toDouble(), attendu.toDouble());
+    // The stand-in's sum: the withheld amounts and the corrections.
+    const auto somme = [this] {
+        return Valeur(QStringLiteral("SELECT (SELECT SUM(VER_R_MTT_PAS) FROM VERSEMENT WHERE DSN_ID = %1) + (SELECT "
+                                     "COALESCE(SUM(r.RP_R_MTT), 0) FROM REGULARISATION_PAS r JOIN VERSEMENT v ON "
+                                     "v.VER_ID = r.VER_ID WHERE v.DSN_ID = %1)")
+                          .arg(DsnId))
+            .toDouble();
+    };
+    EXPECT_NEAR(Dgfip().value(0).toDouble(), somme(), 0.005);
 
     // A correction added, then deleted: asked again each time.
     const auto regularisations = [this] {
@@ -338,6 +344,12 @@ TEST_F(MariaDbVersementDsn, TaxOfficePaymentsAreAskedAgainAfterAChange)
     f.findChild<QAction*>(QStringLiteral("MenuItemAjoutRegPas"))->trigger();
     EXPECT_NE(Dgfip().value(0), QStringLiteral("987654"));
     EXPECT_EQ(regularisations(), avant + 1);
+    // Its amount entered: stored and asked again.
+    Sentinelle();
+    TListeVersementDsn& r = f.RegularisationsPas();
+    r.Grille().EcrireTexteEdition(6, r.Adaptateur().ItemIndex() + r.Grille().FixedRows(), QStringLiteral("-20,5"));
+    r.Adaptateur().Post();
+    EXPECT_NEAR(Dgfip().value(0).toDouble(), somme(), 0.005);
     Sentinelle();
     f.findChild<QAction*>(QStringLiteral("MenuItemSupprRegPas"))->trigger();
     EXPECT_NE(Dgfip().value(0), QStringLiteral("987654"));

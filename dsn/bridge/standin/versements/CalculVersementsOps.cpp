@@ -62,6 +62,9 @@ public:
         if (FType == Dgfip) {
             for (const TEntite& v : FAcces.LireParDsn(Table(u"Versement"), FDsnId))
                 montant += v->Valeur(u"MttPas").toDouble();
+            // The corrections of past months are owed with them.
+            for (const TEntite& r : FAcces.LireParDsn(Table(u"RegularisationPas"), FDsnId))
+                montant += r->Valeur(u"Mtt").toDouble();
         } else if (FType == Complementaire) {
             composants = Composants();
             for (const double m : composants)

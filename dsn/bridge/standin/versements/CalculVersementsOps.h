@@ -3,7 +3,8 @@
 // (MetierDSNCT.CalculerVersementsOpsDeclarationCaisse), computed from the
 // stored declaration and stored as the body's calculated amounts:
 // - DGFiP (type 10): the income tax withheld on the DSN's payments to
-//   individuals (S21.G00.50.009);
+//   individuals (S21.G00.50.009) with the amounts of their corrections
+//   (S21.G00.56.006);
 // - a complementary body (type 9): one component per contract link of the
 //   body that individual contributions name, the sum of those
 //   contributions (neither they nor their base excluded), keyed on the
