@@ -14,6 +14,8 @@
 #include "payroll/editions/catalogue/CatalogueEditions.h"
 #include "payroll/slips/charges/FormTabCharges.h"
 #include "reports/editions/FormParamsEdition.h"
+#include "reports/editions/FormParamsEditionCP.h"
+#include "reports/editions/GroupeRadio.h"
 #include "reports/editions/GenererEditionDemo.h"
 #include "reports/editions/MoteurEditions.h"
 #include "reports/engine/CXLabel.h"
@@ -25,6 +27,7 @@
 #include "testsupport/MessagesCaptures.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
@@ -203,6 +206,55 @@ TEST_F(MariaDbMoteurEditionRapports, LesEditionsDuCatalogueVontJusquALApercu)
         EXPECT_GE(pages, 1);
         f.close();
     }
+}
+
+// The three paid-leave editions of the catalogue from the tab's menu: the
+// dialog set to the demo's open month (March) in the detailed mode, each
+// reaches the preview with its pages laid out.
+TEST_F(MariaDbMoteurEditionRapports, LesEditionsDeCongesPayesVontALApercu)
+{
+    TCatalogueEditions::Enregistrer();
+    QStringList etats;
+    QStringList titres;
+    int pages = 0;
+    TMoteurEditions::SurPrevisualiser = [&](TPrevisualisationGenerique& P) {
+        etats << P.ListeEtats();
+        if (TIntegrationQR* iqr = TListeIntegrationQR::Instance().TrouverIQR(u"TIQRCongesPayes"_s)) {
+            TQuickRep& r = *iqr->QuickRep();
+            r.Preparer();
+            pages += r.NbPages() > 0 ? 1 : 0;
+            titres << r.Titre();
+        }
+    };
+    TFormZovivivazudCabinet f(u"DOS001"_s);
+    ASSERT_EQ(f.NbVues(), 2);
+    auto* vue = qobject_cast<TFrameZovivivazudDossier*>(f.Vue(1));
+    ASSERT_NE(vue, nullptr);
+    QMenu* cp = nullptr;
+    for (QAction* a : vue->RubanDossier()->MenuEditions()->actions())
+        if (a->text().remove(u'&') == u"Congés payés"_s)
+            cp = a->menu();
+    ASSERT_NE(cp, nullptr);
+    qeltest::MessagesCaptures messages;
+    for (QAction* entree : cp->actions()) {
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<TFormParamsEditionCP*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            d->ComboBoxMois()->setCurrentIndex(2);
+            d->RadioGroupDetail()->SetItemIndex(TParamsEditionCp::teCmDetail);
+            d->ButtonValider()->click();
+        });
+        entree->trigger();
+    }
+    EXPECT_TRUE(messages.Messages.isEmpty()) << qPrintable(messages.Messages.join(u'\n'));
+    EXPECT_EQ(etats, QStringList(3, u"*TIQRCongesPayes"_s));
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(titres,
+              (QStringList{u"Edition détaillée des jours de congés payés"_s,
+                           u"Valorisation détaillée des jours de congés payés"_s,
+                           u"Edition détaillée des provisions de congés payés"_s}));
+    f.close();
 }
 
 TEST_F(MariaDbMoteurEditionRapports, LApercuPrendSesFiligranesDansLaBaseDuDossier)
