@@ -104,19 +104,19 @@ void EcrireCodesTypePers(TQELConnexionMySQL& Cnx, const QString& Base)
     }
 }
 
-void EcrireCommune(TQELConnexionMySQL& Cnx, const QString& Base, const std::vector<QString>& Periodes)
+// The DSN value lists of the common base: the declaration's nature, type
+// and scope, then what the staff register prints of an employee and a
+// contract (from its fourth list on).
+struct TListeDsnDemo
 {
-    EcrireRubriques(Cnx, Base);
-    EcrireCodesTypePers(Cnx, Base);
-    EcrireVariables(Cnx, Base, Periodes);
-    EcrireRegroupements(Cnx, Base);
-    // The labels of the DSN natures, types and scopes.
-    const struct
-    {
-        const char* Segment;
-        const char* Type;
-        std::vector<std::pair<const char*, const char*>> Valeurs;
-    } listes[] = {
+    const char* Segment;
+    const char* Type;
+    std::vector<std::pair<const char*, const char*>> Valeurs;
+};
+
+const std::vector<TListeDsnDemo>& ListesDsnDemo()
+{
+    static const std::vector<TListeDsnDemo> listes = {
         {"S20.G00.05.001",
          "NATURE_DECLARATION",
          {{"01", "DSN mensuelle"},
@@ -137,7 +137,6 @@ void EcrireCommune(TQELConnexionMySQL& Cnx, const QString& Base, const std::vect
          {{"01", "déclaration totale"},
           {"02", "déclaration partielle agricole"},
           {"03", "déclaration partielle générale"}}},
-        // What the staff register prints of an employee and a contract.
         {"S21.G00.30.013",
          "CODE_NATIONALITE",
          {{"01", "française"}, {"02", "ressortissant de l'Union européenne"}, {"03", "hors Union européenne"}}},
@@ -184,13 +183,30 @@ void EcrireCommune(TQELConnexionMySQL& Cnx, const QString& Base, const std::vect
           {"21", "temps partiel thérapeutique"},
           {"99", "salarié non concerné"}}},
     };
+    return listes;
+}
+constexpr size_t PremiereListeRegistre = 3;
+
+// The lists from the First-th on, at phase 3.
+void EcrireListesDsn(TQELConnexionMySQL& Cnx, const QString& Base, size_t Premiere)
+{
     TInsertionsDemo ctrl(Cnx, Base, QStringLiteral("DSN_CONTROLE"), {"DC_SEGMENT", "DC_I_PHASE", "DC_DATATYPE"});
     TInsertionsDemo liste(Cnx, Base, QStringLiteral("LISTE_DSN"), {"LD_DATATYPE", "LD_I_PHASE", "LD_VALEUR", "LD_LIB"});
-    for (const auto& l : listes) {
+    for (size_t i = Premiere; i < ListesDsnDemo().size(); ++i) {
+        const TListeDsnDemo& l = ListesDsnDemo()[i];
         ctrl.Ajouter({QString::fromUtf8(l.Segment), 3, QString::fromUtf8(l.Type)});
         for (const auto& [Code, Lib] : l.Valeurs)
             liste.Ajouter({QString::fromUtf8(l.Type), 3, QString::fromUtf8(Code), QString::fromUtf8(Lib)});
     }
+}
+
+void EcrireCommune(TQELConnexionMySQL& Cnx, const QString& Base, const std::vector<QString>& Periodes)
+{
+    EcrireRubriques(Cnx, Base);
+    EcrireCodesTypePers(Cnx, Base);
+    EcrireVariables(Cnx, Base, Periodes);
+    EcrireRegroupements(Cnx, Base);
+    EcrireListesDsn(Cnx, Base, 0);
 }
 
 // The functions of the classification plans: code, label, title mask and
@@ -497,6 +513,16 @@ void MettreAJourCommune(TQELConnexionMySQL& Cnx, const QString& Base)
     if (!annees.isEmpty() && !annees[0].value(0).isEmpty())
         EcrireVariables(Cnx, Base, {annees[0][0] + QStringLiteral("01"), annees[0][1] + QStringLiteral("12")});
     EcrireRegroupements(Cnx, Base);
+    QStringList segments, types;
+    for (size_t i = PremiereListeRegistre; i < ListesDsnDemo().size(); ++i) {
+        segments << Cnx.Litteral(QString::fromUtf8(ListesDsnDemo()[i].Segment));
+        types << Cnx.Litteral(QString::fromUtf8(ListesDsnDemo()[i].Type));
+    }
+    Cnx.Executer(QStringLiteral("DELETE FROM `%1`.DSN_CONTROLE WHERE DC_I_PHASE = 3 AND DC_SEGMENT IN (%2)")
+                     .arg(Base, segments.join(u',')));
+    Cnx.Executer(QStringLiteral("DELETE FROM `%1`.LISTE_DSN WHERE LD_I_PHASE = 3 AND LD_DATATYPE IN (%2)")
+                     .arg(Base, types.join(u',')));
+    EcrireListesDsn(Cnx, Base, PremiereListeRegistre);
 }
 
 // One payroll base brought to the demo's payslip lines: its contracts'
@@ -534,6 +560,10 @@ void MettreAJourDossier(TQELConnexionMySQL& Cnx, const QString& Base)
         EcrireAdhesions(Cnx, Base, adhesions);
     Cnx.Executer(QStringLiteral("UPDATE `%1`.SALARIE SET SAL_REGLEMENT = '01' WHERE SAL_REGLEMENT = ''").arg(Base));
     Cnx.Executer(QStringLiteral("UPDATE `%1`.CONTRAT SET PP_CODE = 'N1' WHERE PP_CODE = ''").arg(Base));
+    Cnx.Executer(QStringLiteral("INSERT INTO `%1`.PARAM_EVENEMENT (ETAB_ID, ET_CODE, PE_I_MOIS_CLOTURE) SELECT "
+                                "E.ETAB_ID, '1', 5 FROM `%1`.ETABLISSEMENT E WHERE NOT EXISTS (SELECT 1 FROM "
+                                "`%1`.PARAM_EVENEMENT P WHERE P.ETAB_ID = E.ETAB_ID AND P.ET_CODE = '1')")
+                     .arg(Base));
     Cnx.Executer(QStringLiteral("UPDATE `%1`.CONTRAT SET CTT_CPLT_REGIME_OBLIG = '01' WHERE CTT_CPLT_REGIME_OBLIG = ''")
                      .arg(Base));
 

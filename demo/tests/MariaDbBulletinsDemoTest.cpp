@@ -295,6 +295,12 @@ TEST_F(MariaDbBulletinsDemo, MemeGraineMemesLignesEtDemoAnterieureMiseAJour)
     Banc.Cnx.Executer(QStringLiteral("DELETE FROM `%1`.RUBRIQUE WHERE RUB_ID >= 2000").arg(com));
     Banc.Cnx.Executer(QStringLiteral("DELETE FROM `%1`.VARIABLE WHERE VAR_I_CODE <> 1").arg(com));
     Banc.Cnx.Executer(QStringLiteral("UPDATE `%1`.CONTRAT SET PP_CODE = ''").arg(b));
+    // Nor the closing month of the paid-leave year, nor the register's DSN labels.
+    Banc.Cnx.Executer(QStringLiteral("DELETE FROM `%1`.PARAM_EVENEMENT").arg(b));
+    Banc.Cnx.Executer(QStringLiteral("DELETE FROM `%1`.DSN_CONTROLE WHERE DC_SEGMENT LIKE 'S21%'").arg(com));
+    Banc.Cnx.Executer(QStringLiteral("DELETE FROM `%1`.LISTE_DSN WHERE LD_DATATYPE NOT IN ('NATURE_DECLARATION', "
+                                     "'TYPE_DECLARATION', 'CHAMP_DECLARATION')")
+                          .arg(com));
     ASSERT_NE(Lignes(lignes.arg(b)), attendu);
 
     TOptionsDemo maj;
@@ -310,7 +316,18 @@ TEST_F(MariaDbBulletinsDemo, MemeGraineMemesLignesEtDemoAnterieureMiseAJour)
               Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.VARIABLE WHERE VAR_I_CODE IN (2, 5080)")
                          .arg(TDemoBanc::Base(neuve, QStringLiteral("c_paieqel")))));
     EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT WHERE PP_CODE = ''").arg(b)), "0");
+    const QString evenements = QStringLiteral("SELECT ETAB_ID, ET_CODE, PE_I_MOIS_CLOTURE FROM `%1`.PARAM_EVENEMENT "
+                                              "ORDER BY ETAB_ID, ET_CODE");
+    const QStringList clotures = Lignes(evenements.arg(TDemoBanc::Base(neuve, QStringLiteral("paie_dos001"))));
+    ASSERT_FALSE(clotures.isEmpty());
+    EXPECT_EQ(Lignes(evenements.arg(b)), clotures);
+    const QString labels = QStringLiteral("SELECT DC_SEGMENT, LD_VALEUR, LD_LIB FROM `%1`.DSN_CONTROLE JOIN "
+                                          "`%1`.LISTE_DSN ON LD_DATATYPE = DC_DATATYPE AND LD_I_PHASE = DC_I_PHASE "
+                                          "ORDER BY DC_SEGMENT, LD_VALEUR, DC_I_PHASE");
+    EXPECT_EQ(Lignes(labels.arg(com)), Lignes(labels.arg(TDemoBanc::Base(neuve, QStringLiteral("c_paieqel")))));
     // Twice changes nothing more.
     TPartiePaieDemo::MettreAJourBases(Banc.Cnx, maj);
     EXPECT_EQ(Lignes(lignes.arg(b)), attendu);
+    EXPECT_EQ(Lignes(evenements.arg(b)), clotures);
+    EXPECT_EQ(Lignes(labels.arg(com)), Lignes(labels.arg(TDemoBanc::Base(neuve, QStringLiteral("c_paieqel")))));
 }
