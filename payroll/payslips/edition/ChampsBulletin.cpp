@@ -21,19 +21,6 @@ bool EstVrai(const QString& Valeur)
         && v.compare(u"faux", Qt::CaseInsensitive) != 0;
 }
 
-bool EstNumerique(const TCChampDynamique& Champ)
-{
-    return Champ.TypeChamp() != tcAlphaNum;
-}
-
-void Vider(TCChampDynamique& Champ)
-{
-    if (EstNumerique(Champ))
-        Champ.SetEnDecimal(0);
-    else
-        Champ.SetEnChaine(QString());
-}
-
 QString Periode(const QString& AAAAMM)
 {
     return QStringLiteral("%1/%2").arg(AAAAMM.mid(4, 2), AAAAMM.left(4));
@@ -295,7 +282,7 @@ bool TEvaluationBulletin::RemplirPiedBulletin(TCChampDynamique& Champ) const
         std::any_of(impot.begin(), impot.end(), [&code](const QString& m) { return code.contains(m); });
     if (codeImpot) {
         traite = true;
-        Vider(Champ);
+        ViderChamp(Champ);
         const QStringList* net = Ligne(9950);
         const QStringList* pas = Ligne(5105);
         if (code.contains(u"NET_AVANT_PAS") && net)
@@ -410,7 +397,7 @@ bool TEvaluationBulletin::RemplirChampsDivers(TCChampDynamique& Champ) const
         if (Ligne(Rubrique))
             Champ.SetEnChaine(TexteMontant(Montant(Rubrique, K)));
         else
-            Vider(Champ);
+            ViderChamp(Champ);
         return true;
     }
     if (code == u"BONI_REPOS" || code == u"LIB_BONI_REPOS") {
@@ -436,7 +423,7 @@ bool TEvaluationBulletin::RemplirChampsPiedDePage(TCChampDynamique& Champ) const
             Champ.SetFontColor(Qt::black);
         } else {
             Champ.SetFontColor(Qt::white);
-            Vider(Champ);
+            ViderChamp(Champ);
         }
     } else {
         Champ.SetFontColor(Qt::black);

@@ -37,19 +37,6 @@ std::pair<qsizetype, int> PremierSautDeLigne(const QString& Texte)
     return {pos, pos == crlf ? 2 : 1};
 }
 
-bool EstNumerique(const TCChampDynamique& Champ)
-{
-    return Champ.TypeChamp() != tcAlphaNum;
-}
-
-void Vider(TCChampDynamique& Champ)
-{
-    if (EstNumerique(Champ))
-        Champ.SetEnDecimal(0);
-    else
-        Champ.SetEnChaine(QString());
-}
-
 void Ecrire(TCChampDynamique& Champ, Currency Montant)
 {
     Champ.SetEnChaine(TexteMontant(Montant));
@@ -74,6 +61,19 @@ Currency MontantTexte(const QString& Texte)
     QString virgule = t;
     virgule.replace(u'.', u',');
     return StrToCurr(virgule);
+}
+
+bool EstChampNumerique(const TCChampDynamique& Champ)
+{
+    return Champ.TypeChamp() != tcAlphaNum;
+}
+
+void ViderChamp(TCChampDynamique& Champ)
+{
+    if (EstChampNumerique(Champ))
+        Champ.SetEnDecimal(0);
+    else
+        Champ.SetEnChaine(QString());
 }
 
 int ColonneMontant(int K)
@@ -238,13 +238,13 @@ void RemplirChampLigneDetail(TCChampDynamique& Champ, const TChampLigne& Ligne, 
     const QString entree = s >= 1 ? Detail.Entrees().value(s - 1) : QString();
     Champ.SetFontColor(Qt::white);
     if (entree.isEmpty()) {
-        Vider(Champ);
+        ViderChamp(Champ);
         return;
     }
     if (entree.startsWith(u'+')) {
         // A continuation line prints in the label's column only.
         if (Ligne.Type != TTypeChampLigne::Lib) {
-            Vider(Champ);
+            ViderChamp(Champ);
             return;
         }
         Champ.SetFontColor(Qt::black);
@@ -258,7 +258,7 @@ void RemplirChampLigneDetail(TCChampDynamique& Champ, const TChampLigne& Ligne, 
     const int r = entree.toInt();
     const int idx = IndexRubrique(Lignes, r);
     if (idx < 0) {
-        Vider(Champ);
+        ViderChamp(Champ);
         return;
     }
     const QStringList& l = Lignes.LElements(idx);
@@ -291,6 +291,6 @@ void RemplirChampLigneDetail(TCChampDynamique& Champ, const TChampLigne& Ligne, 
     case TTypeChampLigne::TxPat: Ecrire(Champ, MontantTexte(l.value(clMt5))); break;
     case TTypeChampLigne::MtPat: Ecrire(Champ, MontantTexte(l.value(clMt6))); break;
     }
-    if (EstNumerique(Champ) && MontantTexte(Champ.EnChaine()) == Currency{})
+    if (EstChampNumerique(Champ) && MontantTexte(Champ.EnChaine()) == Currency{})
         Champ.SetFontColor(Qt::white);
 }

@@ -51,6 +51,10 @@ inline const QString ColonnesLigneBulletin =
 // The text of an amount in a record, and back; an empty text is 0.
 QString TexteMontant(Currency Montant);
 Currency MontantTexte(const QString& Texte);
+// A field of the template: numeric unless its type is text; emptied, a
+// numeric field holds 0 and a text field nothing.
+bool EstChampNumerique(const TCChampDynamique& Champ);
+void ViderChamp(TCChampDynamique& Champ);
 // Column LB_R_MT_k (k from 1 to 10) of a record.
 int ColonneMontant(int K);
 

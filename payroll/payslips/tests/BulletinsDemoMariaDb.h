@@ -9,9 +9,14 @@
 #include "console/gestion/ServicesGedConsole.h"
 #include "console/gestion/ServicesModelesConsole.h"
 #include "console/tests/services/DemoConsoleMariaDb.h"
+#include "demo/generateur/PartieBulletinsDemo.h"
+#include "demo/generateur/PartieModelesBulletinsDemo.h"
 #include "foundation/files/QelGestionFichier.h"
 #include "payroll/payslips/modeles/ParamDocument.h"
+#include "reports/engine/ListeImages.h"
+#include "reports/engine/PrinterPrevu.h"
 #include "reports/modeles/PersonnalisationDocuments.h"
+#include "reports/printers/ImprimantesProgramme.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,6 +104,34 @@ protected:
     }
 
     QString BasePaie() const { return (Prefixe + QStringLiteral("paie_dos001")).toLower(); }
+
+    // The page recorders and printers the previews print on, then the
+    // demo's payslip templates, models, plan codes and settings, and what
+    // its payslips print, as the console finds them.
+    void PreparerBulletinsDemo()
+    {
+        QELImprimantes::Initialiser();
+        TPrinterPrevu::Initialiser();
+        TListeImages::Initialiser();
+        TOptionsDemo o;
+        o.NbDossiers = 4;
+        o.NbDossiersPaie = 2;
+        o.NbPeriodes = 2;
+        o.Prefixe = Prefixe;
+        o.DossierStructures = qeltest::RepertoireSource() + QStringLiteral("/console/base");
+        o.DossierGed = Travail.filePath(QStringLiteral("ged"));
+        o.DossierEtats = Modeles.Etats;
+        TGenerateurDemo g(o);
+        g.Ajouter(std::make_unique<TPartieModelesBulletinsDemo>());
+        g.Ajouter(std::make_unique<TPartieBulletinsDemo>());
+        g.Executer(Cnx);
+    }
+    void LibererImpression()
+    {
+        TListeImages::Finaliser();
+        TPrinterPrevu::Finaliser();
+        QELImprimantes::Finaliser();
+    }
 
     // A file of the test's own with that content.
     QString Ecrire(const QString& Chemin, const QByteArray& Contenu)

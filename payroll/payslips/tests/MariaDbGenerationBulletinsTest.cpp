@@ -58,21 +58,7 @@ protected:
         BulletinsDemoMariaDb::SetUp();
         if (HasFatalFailure())
             return;
-        QELImprimantes::Initialiser();
-        TPrinterPrevu::Initialiser();
-        TListeImages::Initialiser();
-        TOptionsDemo o;
-        o.NbDossiers = 4;
-        o.NbDossiersPaie = 2;
-        o.NbPeriodes = 2;
-        o.Prefixe = Prefixe;
-        o.DossierStructures = qeltest::RepertoireSource() + u"/console/base"_s;
-        o.DossierGed = Travail.filePath(u"ged"_s);
-        o.DossierEtats = Modeles.Etats;
-        TGenerateurDemo g(o);
-        g.Ajouter(std::make_unique<TPartieModelesBulletinsDemo>());
-        g.Ajouter(std::make_unique<TPartieBulletinsDemo>());
-        g.Executer(Cnx);
+        PreparerBulletinsDemo();
         // The firm's plain template for every payslip of DOS001.
         Sql(u"UPDATE `%1`.BULLETIN SET BUL_MODELE = 'Bulletin.veq'"_s.arg(BasePaie()));
         Periode = Sql(u"SELECT MAX(BUL_PERIODE) FROM `%1`.BULLETIN"_s.arg(BasePaie())).value(0);
@@ -89,9 +75,7 @@ protected:
     }
     void TearDown() override
     {
-        TListeImages::Finaliser();
-        TPrinterPrevu::Finaliser();
-        QELImprimantes::Finaliser();
+        LibererImpression();
         BulletinsDemoMariaDb::TearDown();
     }
 

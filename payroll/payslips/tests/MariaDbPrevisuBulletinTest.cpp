@@ -55,33 +55,14 @@ protected:
         BulletinsDemoMariaDb::SetUp();
         if (HasFatalFailure())
             return;
-        // The page recorders and the printers the previews print on.
-        QELImprimantes::Initialiser();
-        TPrinterPrevu::Initialiser();
-        TListeImages::Initialiser();
-        // The demo's templates, models, plan codes and settings, as the
-        // console finds them.
-        TOptionsDemo o;
-        o.NbDossiers = 4;
-        o.NbDossiersPaie = 2;
-        o.NbPeriodes = 2;
-        o.Prefixe = Prefixe;
-        o.DossierStructures = qeltest::RepertoireSource() + u"/console/base"_s;
-        o.DossierGed = Travail.filePath(u"ged"_s);
-        o.DossierEtats = Modeles.Etats;
-        TGenerateurDemo g(o);
-        g.Ajouter(std::make_unique<TPartieModelesBulletinsDemo>());
-        g.Ajouter(std::make_unique<TPartieBulletinsDemo>());
-        g.Executer(Cnx);
+        PreparerBulletinsDemo();
         Periode = Sql(u"SELECT MAX(BUL_PERIODE) FROM `%1`.BULLETIN"_s.arg(BasePaie())).value(0);
         ASSERT_EQ(Periode.size(), 6);
     }
     void TearDown() override
     {
         Fenetre.reset();
-        TListeImages::Finaliser();
-        TPrinterPrevu::Finaliser();
-        QELImprimantes::Finaliser();
+        LibererImpression();
         BulletinsDemoMariaDb::TearDown();
     }
 
