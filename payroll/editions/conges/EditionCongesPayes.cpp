@@ -75,7 +75,7 @@ void TEditionCongesPayes::FusionnerLigne(int Rubrique, TQELMemTable& Ligne, TQEL
 void TFormEditionCP::Charger()
 {
     TEditionCongesPayes(this).Charger();
-    ConstruireRapport();
+    ConstruireRapport(QPageLayout::Portrait);
 }
 
 void TFormEditionCP::QuickRepBeforePrint(TQuickRep& Rapport, bool& /*Imprimer*/)
@@ -93,24 +93,7 @@ void TFormEditionCP::QuickRepBeforePrint(TQuickRep& Rapport, bool& /*Imprimer*/)
     FEspace->SetHauteur(detail ? 2 : 0);
     FPeriodeTitre->SetVisible(detail);
     // The look of the employee code, copied to the other total labels.
-    for (TQRTexteControle* t : FTextesTotal) {
-        t->Police.setBold(detail);
-        t->Couleur = detail ? CouleurTotal() : QColor(Qt::black);
-    }
-}
-
-void TFormEditionCP::ConstruireRapport()
-{
-    TQuickRep& r = Rapport();
-    if (!r.Groupes().empty())
-        return;
-    r.SetPapier(QPageSize::A4, QPageLayout::Portrait);
-    r.EntetePremierePage = true;
-    r.PiedDernierePage = true;
-    const qreal largeur = r.Corps().width();
-    ConstruireEntete(largeur);
-    ConstruireContrat(largeur);
-    AjouterPied(largeur);
+    MarquerTotaux(FTextesTotal);
 }
 
 void TFormEditionCP::ConstruireEntete(qreal Largeur)

@@ -57,9 +57,8 @@ public:
     const TJours& Global() const { return FGlobal; }
 
 private:
-    void ConstruireRapport();
-    void ConstruireEntete(qreal Largeur);
-    void ConstruireContrat(qreal Largeur);
+    void ConstruireEntete(qreal Largeur) override;
+    void ConstruireContrat(qreal Largeur) override;
     void LireContrat();
     void CalculerTotal();
 

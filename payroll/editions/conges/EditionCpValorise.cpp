@@ -102,7 +102,7 @@ void TEditionCpValorise::FusionnerLigne(int Rubrique, TQELMemTable& Ligne, TQELM
 void TFormEditionCPValorises::Charger()
 {
     TEditionCpValorise(this).Charger();
-    ConstruireRapport();
+    ConstruireRapport(QPageLayout::Landscape);
 }
 
 void TFormEditionCPValorises::QuickRepBeforePrint(TQuickRep& Rapport, bool& /*Imprimer*/)
@@ -115,22 +115,7 @@ void TFormEditionCPValorises::QuickRepBeforePrint(TQuickRep& Rapport, bool& /*Im
     FPeriodeTitre->SetVisible(detail);
     FRegleTotal->SetVisible(detail || EnNM1());
     FPiedEtab->SetActive(!detail && !EnNM1());
-    for (TQRTexteControle* t : FTextesTotal) {
-        t->Police.setBold(detail);
-        t->Couleur = detail ? CouleurTotal() : QColor(Qt::black);
-    }
-}
-
-void TFormEditionCPValorises::ConstruireRapport()
-{
-    TQuickRep& r = Rapport();
-    if (!r.Groupes().empty())
-        return;
-    r.SetPapier(QPageSize::A4, QPageLayout::Landscape);
-    const qreal largeur = r.Corps().width();
-    ConstruireEntete(largeur);
-    ConstruireContrat(largeur);
-    AjouterPied(largeur);
+    MarquerTotaux(FTextesTotal);
 }
 
 void TFormEditionCPValorises::ConstruireEntete(qreal Largeur)

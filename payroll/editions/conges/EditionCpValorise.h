@@ -58,9 +58,8 @@ public:
     const TValeurs& Global() const { return FGlobal; }
 
 private:
-    void ConstruireRapport();
-    void ConstruireEntete(qreal Largeur);
-    void ConstruireContrat(qreal Largeur);
+    void ConstruireEntete(qreal Largeur) override;
+    void ConstruireContrat(qreal Largeur) override;
     void LireContrat();
     void CalculerTotal();
     // The period text, tag and seven figures of a line, at y 0.

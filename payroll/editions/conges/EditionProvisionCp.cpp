@@ -167,7 +167,7 @@ TFormEditionProvisionCP::TProvision TFormEditionProvisionCP::Charges(Currency Jo
 void TFormEditionProvisionCP::Charger()
 {
     TEditionProvisionCp(this).Charger();
-    ConstruireRapport();
+    ConstruireRapport(QPageLayout::Landscape);
 }
 
 void TFormEditionProvisionCP::QuickRepBeforePrint(TQuickRep& Rapport, bool& /*Imprimer*/)
@@ -181,22 +181,7 @@ void TFormEditionProvisionCP::QuickRepBeforePrint(TQuickRep& Rapport, bool& /*Im
     FTotalEtab = {};
     const bool detail = EnDetail();
     FPeriodeTitre->SetVisible(detail);
-    for (TQRTexteControle* t : FTextesTotal) {
-        t->Police.setBold(detail);
-        t->Couleur = detail ? CouleurTotal() : QColor(Qt::black);
-    }
-}
-
-void TFormEditionProvisionCP::ConstruireRapport()
-{
-    TQuickRep& r = Rapport();
-    if (!r.Groupes().empty())
-        return;
-    r.SetPapier(QPageSize::A4, QPageLayout::Landscape);
-    const qreal largeur = r.Corps().width();
-    ConstruireEntete(largeur);
-    ConstruireContrat(largeur);
-    AjouterPied(largeur);
+    MarquerTotaux(FTextesTotal);
 }
 
 void TFormEditionProvisionCP::ConstruireEntete(qreal Largeur)

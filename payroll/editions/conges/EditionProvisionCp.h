@@ -79,9 +79,8 @@ public:
                               Currency PctFiscale);
 
 private:
-    void ConstruireRapport();
-    void ConstruireEntete(qreal Largeur);
-    void ConstruireContrat(qreal Largeur);
+    void ConstruireEntete(qreal Largeur) override;
+    void ConstruireContrat(qreal Largeur) override;
     void CalculerContrat();
     std::vector<TQRTexteControle*> AjouterChiffres(TQRBande& Bande, qreal Y, const TProvision* Valeurs, bool AvecCout);
 

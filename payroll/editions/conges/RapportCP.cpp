@@ -104,3 +104,23 @@ void TFormRapportCP::RendreLignesVariables(TQRBande& Bande, std::vector<TLigneAn
         Imprimer = y > 0;
     };
 }
+
+void TFormRapportCP::ConstruireRapport(QPageLayout::Orientation Orientation)
+{
+    TQuickRep& r = Rapport();
+    if (!r.Groupes().empty())
+        return;
+    r.SetPapier(QPageSize::A4, Orientation);
+    const qreal largeur = r.Corps().width();
+    ConstruireEntete(largeur);
+    ConstruireContrat(largeur);
+    AjouterPied(largeur);
+}
+
+void TFormRapportCP::MarquerTotaux(const std::vector<TQRTexteControle*>& Textes) const
+{
+    for (TQRTexteControle* t : Textes) {
+        t->Police.setBold(EnDetail());
+        t->Couleur = EnDetail() ? CouleurTotal() : QColor(Qt::black);
+    }
+}

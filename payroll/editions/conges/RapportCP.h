@@ -54,6 +54,14 @@ protected:
     // The client file, the title and the "Mois de" line, from the top of the band.
     void AjouterHautEntete(TQRBande& Entete, qreal Largeur);
     void AjouterPied(qreal Largeur);
+    // The bands, once: the page header, the groups and lines of the
+    // contracts, the page footer.
+    void ConstruireRapport(QPageLayout::Orientation Orientation);
+    virtual void ConstruireEntete(qreal Largeur) = 0;
+    virtual void ConstruireContrat(qreal Largeur) = 0;
+    // The look of a total line by mode: bold blue in the detailed mode,
+    // regular black otherwise.
+    void MarquerTotaux(const std::vector<TQRTexteControle*>& Textes) const;
 
     // A band of up to three lines, each with its controls (built at y 0):
     // at each print only the lines whose test holds show, one under the
