@@ -1,5 +1,6 @@
 #include "console/fenetres/FormChoixPeriode.h"
 
+#include "console/gestion/GestionPeriode.h"
 #include "console/gestion/ReinitialisationPeriode.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/Exception.h"
@@ -40,6 +41,7 @@ void TFormChoixPeriode::DefinirDossier(const QString& CodeDossier, int IdAdresse
 {
     FCodeDossier = CodeDossier;
     FIdAdresse = IdAdresse;
+    FPeriodeOuverte = TGestionAD::PeriodeEnCoursDossier(IdAdresse);
     FMaskEditPeriode->clear();
 }
 
@@ -68,7 +70,7 @@ void TFormChoixPeriode::ButtonValiderClick()
         return;
     }
     try {
-        TReinitialisationPeriode::ChoisirPeriode(FCodeDossier, FIdAdresse, periode);
+        TReinitialisationPeriode::ChoisirPeriode(FCodeDossier, FIdAdresse, periode, FPeriodeOuverte);
     } catch (const std::exception& e) {
         // Nothing of the payroll base was changed: the dialog stays open.
         QelMessageDlg::Afficher(MessageDe(e), mtError, mbOK);

@@ -35,6 +35,9 @@ public:
 private:
     QString FCodeDossier;
     int FIdAdresse = 0;
+    // The file's open period when the dialog was opened: the choice is
+    // refused when another collaborator moved it meanwhile.
+    QString FPeriodeOuverte;
     QLineEdit* FMaskEditPeriode = nullptr;
     QPushButton* FButtonValider = nullptr;
 };

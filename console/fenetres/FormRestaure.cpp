@@ -179,7 +179,7 @@ bool TFormRestaure::PrendreVerrou(const QString& Code)
                    {Code, detenteur.Texte()});
         if (QelMessageDlg::Afficher(question, mtWarning, TMsgDlgButtons(mbYes) | mbNo, 0, mbNo) != mrYes)
             return false;
-        Restauration.ChangerValeurAccesRestau(Code, QStringLiteral("0"));
+        TGestionRestauration::LibererAccesRestau(Code);
         if (TGestionRestauration::PrendreAccesRestau(Code)) {
             TRestaure::EcrireDetenteur(Code, collaborateur);
             return true;

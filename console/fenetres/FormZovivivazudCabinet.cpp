@@ -1043,6 +1043,10 @@ void TFormZovivivazudCabinet::ActionReinitPeriode()
         // Periods compare as their "YYYYMM" texts.
         if (v->PeriodeAfficheeZovivivazud() < TGestionAD::PeriodeEnCoursDossier(v->AdresseId()))
             return;
+        if (TGestionRestauration::RecupValeurAccesRestau(v->Code()) == QLatin1String("1")) {
+            QelMessageDlg::Afficher(TVerrouRestauration::MessageRefus, mtInformation, mbOK);
+            return;
+        }
         {
             TFormZovivivazudDevalidation fiche(this, v->Code(), v->AdresseId(), v->PeriodeAfficheeZovivivazud());
             fiche.exec();

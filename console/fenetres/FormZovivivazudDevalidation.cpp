@@ -2,6 +2,7 @@
 
 #include "console/fenetres/FormChoixPeriode.h"
 #include "console/gestion/GestionPeriode.h"
+#include "console/gestion/GestionRestauration.h"
 #include "console/gestion/ReinitialisationPeriode.h"
 #include "console/gestion/ServicesBulletin.h"
 #include "foundation/log/QelMessageDlg.h"
@@ -41,13 +42,17 @@ TFormZovivivazudDevalidation::TFormZovivivazudDevalidation(QWidget* AOwner, cons
                                  &TFormZovivivazudDevalidation::ButtonChoixPeriodeClick);
     disposition->addWidget(groupe);
 
-    // Calculated payslips in the next period block every action.
+    FPeriodeOuverte = TGestionAD::PeriodeEnCoursDossier(IdAdresse);
+    // Calculated payslips in the next period block every action, and so
+    // does a restore of the file.
     const int bloquants = IServicesBulletin::Instance().VerifierPresenceBulletinPeriodeSuivante(
         IdAdresse, TGestionPeriode::PeriodeSuivante(Periode));
-    FButtonInvalPeriode->setEnabled(bloquants == 0);
-    FButtonChoixPeriode->setEnabled(bloquants == 0);
+    const bool libre =
+        bloquants == 0 && TGestionRestauration::RecupValeurAccesRestau(CodeDossier) != QLatin1String("1");
+    FButtonInvalPeriode->setEnabled(libre);
+    FButtonChoixPeriode->setEnabled(libre);
     FButtonPeriodePrec->setEnabled(
-        bloquants == 0 && TGestionPeriode::TesterPeriodeExiste(IdAdresse, TGestionPeriode::PeriodePrecedente(Periode)));
+        libre && TGestionPeriode::TesterPeriodeExiste(IdAdresse, TGestionPeriode::PeriodePrecedente(Periode)));
     FContexteInfoDevalidation->setVisible(bloquants > 0);
     // Escape closes the dialog (QDialog's own reject).
 }
@@ -76,8 +81,10 @@ bool TFormZovivivazudDevalidation::Executer(const QString& Titre, const QString&
 void TFormZovivivazudDevalidation::ButtonInvalPeriodeClick()
 {
     if (!Executer(QStringLiteral("Réinitialisation de la période"),
-                  QStringLiteral("Réinitialisation de la période en cours..."),
-                  [&] { TReinitialisationPeriode::ReinitialiserPeriode(FCodeDossier, FIdAdresse, FPeriode); }))
+                  QStringLiteral("Réinitialisation de la période en cours..."), [&] {
+                      TReinitialisationPeriode::ReinitialiserPeriode(FCodeDossier, FIdAdresse, FPeriode,
+                                                                     FPeriodeOuverte);
+                  }))
         return;
     QelMessageDlg::Afficher(QStringLiteral("Réinitialisation de la période terminée"), mtInformation, mbOK);
     accept();
@@ -86,8 +93,10 @@ void TFormZovivivazudDevalidation::ButtonInvalPeriodeClick()
 void TFormZovivivazudDevalidation::ButtonPeriodePrecClick()
 {
     if (!Executer(QStringLiteral("Retour sur la période précédente"),
-                  QStringLiteral("Retour sur la période précédente en cours..."),
-                  [&] { TReinitialisationPeriode::RetourPeriodePrecedente(FCodeDossier, FIdAdresse, FPeriode); }))
+                  QStringLiteral("Retour sur la période précédente en cours..."), [&] {
+                      TReinitialisationPeriode::RetourPeriodePrecedente(FCodeDossier, FIdAdresse, FPeriode,
+                                                                        FPeriodeOuverte);
+                  }))
         return;
     QelMessageDlg::Afficher(QStringLiteral("Retour sur la période précédente terminée"), mtInformation, mbOK);
     accept();

@@ -1,7 +1,8 @@
 #pragma once
 // The reset utility of a client file's displayed period: reset the period,
 // go back to the previous one, or restart at a chosen period. Nothing is
-// offered while the next period holds calculated payslips. Each action runs
+// offered while the next period holds calculated payslips or while the file
+// is being restored (each action checks both again when it runs). Each action runs
 // behind the wait window; a failure leaves the dialog open without the
 // success box, and running the action again completes it.
 
@@ -45,6 +46,9 @@ private:
     QString FCodeDossier;
     int FIdAdresse = 0;
     QString FPeriode;
+    // The file's open period as the dialog showed it: each action is
+    // refused when another collaborator moved it meanwhile.
+    QString FPeriodeOuverte;
     QPushButton* FButtonInvalPeriode = nullptr;
     QPushButton* FButtonPeriodePrec = nullptr;
     QPushButton* FButtonChoixPeriode = nullptr;

@@ -14,8 +14,10 @@
 #include "console/gestion/BasesGestion.h"
 #include "dsn/bridge/facade/GestionDsnCom.h"
 #include "console/gestion/GestionPeriode.h"
+#include "console/gestion/GestionRestauration.h"
 #include "console/gestion/GrilleSalaries.h"
 #include "console/gestion/ServicesVueDossier.h"
+#include "console/serveur/RepriseConflits.h"
 #include "data/tables/QELTable.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/platform/QELRegistre.h"
@@ -484,7 +486,7 @@ void TFrameZovivivazudDossier::XPBitBtnOuverturePeriodeClick()
     const QStringList depassements = TServicesVueDossier::CalculerDepassementExoJeiJeu(FCodeDossier, periode);
     if (!depassements.isEmpty())
         AfficherListeErreurs(depassements, false, QString(), QString(), QStringLiteral("Contrôles"));
-    TGestionPeriode::ValiderPeriode(FCodeDossier, FAdresseId, periode);
+    TGestionPeriode::ValiderPeriodeAffichee(FCodeDossier, FAdresseId, periode);
     NaviguerPeriode(TGestionPeriode::RemplirStringListPeriode(FAdresseId, FListePeriode));
     if (SurChangementPeriode)
         SurChangementPeriode();
@@ -509,8 +511,33 @@ void TFrameZovivivazudDossier::CreerTables()
     TableEVTS = std::move(evenements);
 }
 
+bool TFrameZovivivazudDossier::AttendreRestauration()
+{
+    QString message;
+    try {
+        // The supervisor's side first: no statement on a base being dropped.
+        if (TGestionRestauration::RecupValeurAccesRestau(FCodeDossier) == QLatin1String("1"))
+            message = MessageRestauration;
+    } catch (const std::exception& e) {
+        if (!qelserveur::EstBaseAbsente(e))
+            throw;
+        message = MessageBaseAbsente;
+    }
+    if (message.isEmpty()) {
+        FAttenteSignalee = false;
+        return false;
+    }
+    if (!FAttenteSignalee) {
+        FAttenteSignalee = true;
+        QelMessageDlg::Afficher(Format(message, {FCodeDossier}), mtInformation, mbOK);
+    }
+    return true;
+}
+
 void TFrameZovivivazudDossier::ActionRafraichir()
 {
+    if (AttendreRestauration())
+        return;
     CreerTables();
     const std::optional<TFicheDossierCabinet> fiche = ObtenirOrsaClientCabinet().RecupererDossierComplet(FCodeDossier);
     if (fiche && fiche->AvecCoordonnees)

@@ -76,8 +76,17 @@ public:
     QString PeriodeAffichee() const override;
     QString PeriodeAfficheeZovivivazud() const override;
     int AdresseId() const override { return FAdresseId; }
-    // The directory record written into the establishments, then the grids.
+    // The directory record written into the establishments, then the grids;
+    // nothing while the file is being restored or its base is missing (one
+    // message, MessageRestauration or MessageBaseAbsente, then the view waits
+    // for the next refresh that finds the file free).
     void ActionRafraichir() override;
+    static inline const QString MessageRestauration =
+        QStringLiteral("Le dossier %s est en cours de restauration : son affichage reprendra à la fin de la "
+                       "restauration.");
+    static inline const QString MessageBaseAbsente =
+        QStringLiteral("La base du dossier %s est introuvable : son affichage reprendra dès qu'elle sera de nouveau "
+                       "disponible.");
     void DefinirMenuRafraichissement(QMenu* Menu) override;
     void AppliquerTheme() override;
     QWidget* ControleInitial() override;
@@ -160,6 +169,9 @@ private:
     QWidget* CreerGroupeSalaries();
     QWidget* CreerGroupeDsn();
     void RafraichirEtatPeriode();
+    // True while the file is being restored or its base is missing; the
+    // first time of each such spell, says so.
+    bool AttendreRestauration();
     // Moves to the period at that index, from the grid's first contract row.
     void ChangerPeriode(int NumPeriode);
     // After a load or a sort: the establishments' merged labels, the folded
@@ -178,6 +190,8 @@ private:
     int FIndexPeriode = 0;
     bool FImportSignaletique = false;
     bool FTrie = false;
+    // The message of the restore under way (or of the missing base) was shown.
+    bool FAttenteSignalee = false;
     int FColonneTri = 1;
     Qt::SortOrder FOrdreTri = Qt::AscendingOrder;
     std::vector<TEtatNoeudsGrille> FEtatNoeuds;

@@ -387,15 +387,37 @@ bool TGestionDSD::VerifierFCTUEnAuto(const QString& CttModaliteFin, const QStrin
         && !NaturesExclues.contains(CttNatureContrat) && CttMotifExclusionDsn.isEmpty();
 }
 
+std::unique_ptr<TQELQuery> TGestionDSD::LireVerrouillee(const QString& CodeDossier, int Id)
+{
+    return BaseDossier(CodeDossier)
+        .CreerQuery(QStringLiteral("select * from donnees_zovivivazud_dsn where DSD_ID = :ID for update"),
+                    {{QStringLiteral("ID"), Id}});
+}
+
 void TGestionDSD::Demander(const QString& CodeDossier, int AdrId, int Id, TDsdEtat Etat, const char* Drapeau)
 {
-    auto q = BaseDossier(CodeDossier)
-                 .CreerQuery(QStringLiteral("select DSD_PERIODE from donnees_zovivivazud_dsn where DSD_ID = :ID"),
-                             {{QStringLiteral("ID"), Id}});
-    if (q->IsEmpty())
+    // The state alone is written, from the row read under its lock: a
+    // controller result written at the same time waits, then keeps it.
+    QString periode;
+    bool trouvee = false;
+    Ecrire(CodeDossier, [&] {
+        auto q = LireVerrouillee(CodeDossier, Id);
+        trouvee = !q->IsEmpty();
+        if (!trouvee)
+            return;
+        periode = q->FieldByName(QStringLiteral("DSD_PERIODE"))->AsString();
+        const int etat = q->FieldByName(QStringLiteral("DSD_I_ETAT"))->AsInteger();
+        // A validation is for a calculated DSN: another collaborator may
+        // have validated it, or asked for its calculation, meanwhile.
+        if (Etat == dsdeValidee && etat != dsdeCalculee && etat != dsdeControleeErreurs && etat != dsdeControleeAverts)
+            throw EQELException(Source("Valider"), MessageDsnModifiee);
+        BaseDossier(CodeDossier)
+            .ExecuterSQLParametre(
+                QStringLiteral("update donnees_zovivivazud_dsn set DSD_I_ETAT = :ETAT where DSD_ID = :ID"),
+                {{QStringLiteral("ETAT"), static_cast<int>(Etat)}, {QStringLiteral("ID"), Id}});
+    });
+    if (!trouvee)
         return;
-    const QString periode = q->FieldByName(QStringLiteral("DSD_PERIODE"))->AsString();
-    SetEtatDSN(CodeDossier, Id, Etat);
     Superviseur().ExecuterSQLParametre(QStringLiteral("update AVANCEMENT_DOSSIER set ") + QLatin1String(Drapeau)
                                            + QStringLiteral(" = true where ADR_ID = :ADR and AD_PERIODE = :PERIODE"),
                                        {{QStringLiteral("ADR"), AdrId}, {QStringLiteral("PERIODE"), periode}});
@@ -413,13 +435,18 @@ void TGestionDSD::Valider(const QString& CodeDossier, int AdrId, int Id)
 
 void TGestionDSD::AnnulerValidation(const QString& CodeDossier, int Id)
 {
-    auto e = GetEnt(CodeDossier, Id);
-    if (!e)
-        Introuvable("AnnulerValidation");
-    if (e->Etat != dsdeValidee)
-        return;
-    e->Etat = dsdeCalculee;
-    MettreAJour(CodeDossier, *e, false);
+    Ecrire(CodeDossier, [&] {
+        auto q = LireVerrouillee(CodeDossier, Id);
+        if (q->IsEmpty())
+            Introuvable("AnnulerValidation");
+        if (q->FieldByName(QStringLiteral("DSD_I_ETAT"))->AsInteger() != dsdeValidee)
+            return;
+        BaseDossier(CodeDossier)
+            .ExecuterSQLParametre(
+                QStringLiteral("update donnees_zovivivazud_dsn set DSD_I_ETAT = :ETAT, "
+                               "DSD_B_BLOQUER_CALCUL = 0 where DSD_ID = :ID"),
+                {{QStringLiteral("ETAT"), static_cast<int>(dsdeCalculee)}, {QStringLiteral("ID"), Id}});
+    });
 }
 
 void TGestionDSD::SetEtatDSN(const QString& CodeDossier, int Id, int Etat)
@@ -453,9 +480,28 @@ void TGestionDSD::MarquerVisualisee(const QString& CodeDossier, int Id)
 
 void TGestionDSD::MettreAJourResultatCtrl(const QString& CodeDossier, int Id, qint64 NbErreurs, qint64 NbAverts)
 {
-    auto e = GetEnt(CodeDossier, Id);
-    if (!e)
-        Introuvable("MettreAJourResultatCtrl");
+    // The comment and the state only, computed from the row read under its
+    // lock: a validation written at the same time is kept.
+    Ecrire(CodeDossier, [&] {
+        auto q = LireVerrouillee(CodeDossier, Id);
+        if (q->IsEmpty())
+            Introuvable("MettreAJourResultatCtrl");
+        TEntDSD e(q.get());
+        q.reset();
+        AppliquerResultatCtrl(e, NbErreurs, NbAverts);
+        BaseDossier(CodeDossier)
+            .ExecuterSQLParametre(QStringLiteral("update donnees_zovivivazud_dsn set DSD_MEMO_COMMENTAIRE = "
+                                                 ":COMMENTAIRE, DSD_I_ETAT = :ETAT, DSD_B_BLOQUER_CALCUL = 0 where "
+                                                 "DSD_ID = :ID"),
+                                  {{QStringLiteral("COMMENTAIRE"), e.Commentaire},
+                                   {QStringLiteral("ETAT"), static_cast<int>(e.Etat)},
+                                   {QStringLiteral("ID"), Id}});
+    });
+}
+
+void TGestionDSD::AppliquerResultatCtrl(TEntDSD& Entite, qint64 NbErreurs, qint64 NbAverts)
+{
+    TEntDSD* e = &Entite;
     QStringList lignes = e->Commentaire.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     if (e->Commentaire.isEmpty() || lignes.value(0).startsWith(LigneCtrl))
         lignes.clear();
@@ -466,7 +512,6 @@ void TGestionDSD::MettreAJourResultatCtrl(const QString& CodeDossier, int Id, qi
     e->Commentaire = lignes.join(FinLigne);
     if (e->Etat == dsdeCalculee || e->Etat == dsdeControleeErreurs || e->Etat == dsdeControleeAverts)
         e->Etat = NbErreurs != 0 ? dsdeControleeErreurs : NbAverts != 0 ? dsdeControleeAverts : dsdeCalculee;
-    MettreAJour(CodeDossier, *e, false);
 }
 
 void TGestionDSD::AjouterSyntheseVersementsOPS(const QString& CodeDossier, int Id)
@@ -508,8 +553,26 @@ void TGestionDSD::AjouterSyntheseVersementsOPS(const QString& CodeDossier, TEntD
         texte += FinLigne
             + Format(QStringLiteral("%s : %m"), TVarRecs{TVarRec(libelle), TVarRec(saisi != 0 ? saisi : calcule)});
     }
-    e->Commentaire += (Trim(e->Commentaire).isEmpty() ? QString() : FinLigne) + texte;
-    MettreAJour(CodeDossier, *e, false);
+    // Appended to the comment as it stands under the row's lock, the
+    // comment alone written: a controller result or a validation written
+    // meanwhile is kept.
+    Ecrire(CodeDossier, [&] {
+        auto l = LireVerrouillee(CodeDossier, e->Id);
+        if (l->IsEmpty())
+            Introuvable("AjouterSyntheseVersementsOPS");
+        QString commentaire = l->FieldByName(QStringLiteral("DSD_MEMO_COMMENTAIRE"))->AsString();
+        l.reset();
+        if (commentaire.contains(EnteteSynthese, Qt::CaseInsensitive)) {
+            e->Commentaire = commentaire;
+            return;
+        }
+        commentaire += (Trim(commentaire).isEmpty() ? QString() : FinLigne) + texte;
+        BaseDossier(CodeDossier)
+            .ExecuterSQLParametre(QStringLiteral("update donnees_zovivivazud_dsn set DSD_MEMO_COMMENTAIRE = "
+                                                 ":COMMENTAIRE, DSD_B_BLOQUER_CALCUL = 0 where DSD_ID = :ID"),
+                                  {{QStringLiteral("COMMENTAIRE"), commentaire}, {QStringLiteral("ID"), e->Id}});
+        e->Commentaire = commentaire;
+    });
 }
 
 void TGestionDSD::SupprimerEnregDossier(const QString& CodeDossier, int Id)

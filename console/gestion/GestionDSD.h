@@ -59,6 +59,14 @@ public:
     static bool VerifierFCTUEnAuto(const QString& CttModaliteFin, const QString& CttNatureContrat,
                                    const QString& CttMotifFin, const QString& CttMotifExclusionDsn);
 
+    // Several collaborators may write one row at once: each write below
+    // reads the row under its lock and changes only its own columns (the
+    // state; the comment; the state and the comment), so none undoes
+    // another's. A validation is refused with MessageDsnModifiee when the
+    // row is no longer calculated (validated or asked for again meanwhile).
+    static inline const QString MessageDsnModifiee =
+        QStringLiteral("La DSN a été modifiée entre-temps par un autre collaborateur : sa validation est impossible. "
+                       "Veuillez actualiser la liste des DSN.");
     static void DemanderCalcul(const QString& CodeDossier, int AdrId, int Id);
     static void Valider(const QString& CodeDossier, int AdrId, int Id);
     static void AnnulerValidation(const QString& CodeDossier, int Id);
@@ -99,6 +107,10 @@ private:
     static bool ChargerDerniere(const QString& CodeDossier, TEntDSD& Entite);
     static int Inserer(const QString& CodeDossier, const TEntDSD& Entite, bool Bloquer);
     static void MettreAJour(const QString& CodeDossier, const TEntDSD& Entite, bool Bloquer);
+    // The row read with its lock, inside the open block.
+    static std::unique_ptr<TQELQuery> LireVerrouillee(const QString& CodeDossier, int Id);
+    // The controller's lines put into the comment and the state moved.
+    static void AppliquerResultatCtrl(TEntDSD& Entite, qint64 NbErreurs, qint64 NbAverts);
     static void Demander(const QString& CodeDossier, int AdrId, int Id, TDsdEtat Etat, const char* Drapeau);
     // 0 to 5: how far the DSN of a contract (or all, -1) of the period stand.
     static int ControlerDsnsContratPeriode(const QString& CodeDossier, const QString& Periode, int IdEtab,

@@ -313,20 +313,31 @@ bool TGestionPeriode::TesterValidationPeriodePossible(const QString& CodeDossier
 void TGestionPeriode::ValiderPeriode(const QString& CodeDossier, int IdAdresse, const QString& Periode)
 {
     ReprendreSurConflit(QStringLiteral("La clôture de la période ") + Periode, CodeDossier,
-                        [&] { Cloturer(CodeDossier, IdAdresse, Periode); });
+                        [&] { Cloturer(CodeDossier, IdAdresse, Periode, false); });
+}
+
+void TGestionPeriode::ValiderPeriodeAffichee(const QString& CodeDossier, int IdAdresse, const QString& Periode)
+{
+    ReprendreSurConflit(QStringLiteral("La clôture de la période ") + Periode, CodeDossier,
+                        [&] { Cloturer(CodeDossier, IdAdresse, Periode, true); });
 }
 
 bool TGestionPeriode::RevendiquerCloture(int IdAdresse, const QString& Periode)
 {
-    // A locking read: a second closing of the file waits here until the
-    // first ends, then reads the mark the first moved.
-    auto q = Superviseur().CreerQuery(QStringLiteral("select AD_B_EN_COURS from AVANCEMENT_DOSSIER where ADR_ID = ")
-                                          + Id(IdAdresse) + QStringLiteral(" and AD_PERIODE = :PERIODE for update"),
-                                      {{QStringLiteral("PERIODE"), Periode}});
-    return !q->IsEmpty() && q->FieldByName(QStringLiteral("AD_B_EN_COURS"))->AsInteger() != 0;
+    // A locking read of every progress row of the file, which the closing
+    // writes at its commit: a second closing, or a period tool (which locks
+    // the same rows in the same order), waits here until the first ends,
+    // then reads the mark the first moved.
+    auto q = Superviseur().CreerQuery(
+        QStringLiteral("select AD_PERIODE, AD_B_EN_COURS from AVANCEMENT_DOSSIER where ADR_ID = ") + Id(IdAdresse)
+        + QStringLiteral(" for update"));
+    for (q->First(); !q->Eof(); q->Next())
+        if (q->FieldByName(QStringLiteral("AD_PERIODE"))->AsString() == Periode)
+            return q->FieldByName(QStringLiteral("AD_B_EN_COURS"))->AsInteger() != 0;
+    return false;
 }
 
-void TGestionPeriode::Cloturer(const QString& CodeDossier, int IdAdresse, const QString& Periode)
+void TGestionPeriode::Cloturer(const QString& CodeDossier, int IdAdresse, const QString& Periode, bool VerifierPossible)
 {
     const QString suivante = PeriodeSuivante(Periode);
     TQELPaieDossier& dossier = BaseDossier(CodeDossier);
@@ -339,6 +350,12 @@ void TGestionPeriode::Cloturer(const QString& CodeDossier, int IdAdresse, const 
         if (!RevendiquerCloture(IdAdresse, Periode))
             throw EQELException(QStringLiteral("TGestionPeriode.ValiderPeriode()"),
                                 Format(QStringLiteral("La période %s n'est plus la période en cours du dossier %s."),
+                                       {Periode, CodeDossier}));
+        // Read under the claim: a reset committed meanwhile shows here.
+        if (VerifierPossible && !TesterValidationPeriodePossible(CodeDossier, IdAdresse, Periode))
+            throw EQELException(QStringLiteral("TGestionPeriode.ValiderPeriode()"),
+                                Format(QStringLiteral("La période %s du dossier %s ne peut plus être clôturée : un "
+                                                      "autre collaborateur l'a modifiée."),
                                        {Periode, CodeDossier}));
         bool suiviACreer = false;
         if (!TesterPeriodeExiste(IdAdresse, suivante)) {

@@ -60,13 +60,19 @@ public:
     // values are one transaction on the payroll base, committed inside it.
     // Refused while the file is being restored.
     static void ValiderPeriode(const QString& CodeDossier, int IdAdresse, const QString& Periode);
+    // The closing of the client-file view's button, which showed the
+    // period closable: refused too ("La période ... ne peut plus être
+    // clôturée ...") when, under the claim, it no longer is
+    // (TesterValidationPeriodePossible), as after another collaborator's
+    // reset of the period.
+    static void ValiderPeriodeAffichee(const QString& CodeDossier, int IdAdresse, const QString& Periode);
     static void GestionTaxeApprentiExo(const QString& CodeDossier, const QString& Periode);
     static void CalculerEtSauvegarderMasseSalariale(const QString& CodeDossier, const QString& Periode);
     static void ReporterValeursReferencesMaintenues(const QString& CodeDossier, const QString& Periode);
 
 private:
-    static void Cloturer(const QString& CodeDossier, int IdAdresse, const QString& Periode);
-    // Locks the row of P and tells whether it is the open period.
+    static void Cloturer(const QString& CodeDossier, int IdAdresse, const QString& Periode, bool VerifierPossible);
+    // Locks the file's progress rows and tells whether P is the open period.
     static bool RevendiquerCloture(int IdAdresse, const QString& Periode);
     static void MiseAJourSuivi(const QString& CodeDossier);
     static void MajAvancement(const QString& CodeDossier, int IdAdresse, bool AppelDepuisErreur);

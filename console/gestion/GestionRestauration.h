@@ -15,8 +15,12 @@ public:
 
     static inline const QString CleAccesRestau = TVerrouRestauration::Cle;
 
-    // The parameter's value, empty when the file has no such row.
+    // The parameter's value, empty when the file has no such row; "1" while
+    // the supervisor holds the file's lock, without reading the file's base
+    // (which a restore may have dropped).
     static QString RecupValeurAccesRestau(const QString& CodeDossier);
+    // The name of the file's payroll base on the server.
+    static QString NomBasePaie(const QString& CodeDossier);
 
     // For the restore: takes the file's lock (false when another holds it
     // already), and gives it back ("0"), from a guard so that a failure
@@ -25,6 +29,8 @@ public:
     static void RendreAccesRestau(const QString& CodeDossier);
     // Whether this process holds the file's lock.
     static bool AccesRestauDetenu(const QString& CodeDossier);
+    // A lock left by a restore that no longer runs, cleared on both sides.
+    static void LibererAccesRestau(const QString& CodeDossier);
 };
 
 class QELZovivivazud

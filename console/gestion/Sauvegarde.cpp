@@ -3,6 +3,7 @@
 #include "clientbridge/wrappers/QELOutilsBase.h"
 #include "console/base/InstallationBases.h"
 #include "console/gestion/BasesGestion.h"
+#include "console/gestion/GestionRestauration.h"
 #include "console/lancement/ConfigZovivivazud.h"
 #include "data/bdd/UtilsDiversBdd.h"
 #include "data/datasets/Field.h"
@@ -51,8 +52,18 @@ QString TSauve::RequeteAvancement(int AdresseIdDossier)
                   {AdresseIdDossier});
 }
 
+void TSauve::RefuserSiRestauration(const QString& CodeDossier)
+{
+    if (TGestionRestauration::RecupValeurAccesRestau(CodeDossier) == QLatin1String("1"))
+        throw ERestaurationEnCours(QStringLiteral("TSauve.CreerFichierAps()"), TVerrouRestauration::MessageRefus);
+}
+
 bool TSauve::CreerFichierAps(const QString& CodeDossier, const QString& Chemin, int AdresseIdDossier)
 {
+    // A file being restored has no state worth keeping: refused before the
+    // dumps, and again before the archive is written, so that a restore
+    // that began meanwhile leaves no archive of its half-loaded bases.
+    RefuserSiRestauration(CodeDossier);
     // A fresh folder of the owner's alone for each backup, removed with
     // everything in it when this function ends.
     QTemporaryDir dossier(IncludeTrailingPathDelimiter(QELChemin::GetCheminTemp()) + CodeDossier
@@ -99,6 +110,7 @@ bool TSauve::CreerFichierAps(const QString& CodeDossier, const QString& Chemin, 
     if (!ExporterVersions(ver, CodeDossier))
         return false;
     fichiers << ver;
+    RefuserSiRestauration(CodeDossier);
     // A client file's whole payroll: for its owner's eyes only.
     return QELZip::ArchiverFichiers(Chemin, fichiers, FMotDePasse, QString(), false, std::nullopt,
                                     FSurProgressionSauvegardeZipFile, true);

@@ -27,7 +27,8 @@ public:
     QString FMotDePasse;
 
     // Writes the archive of the file at Chemin, replacing it once complete.
-    // False, with no archive written, when the maintenance login, the
+    // Refused (ERestaurationEnCours, nothing written) while the file is
+    // being restored. False, with no archive written, when the maintenance login, the
     // payroll base, a dump, the progress rows or a structure version is
     // missing. A database error, an unreadable program version or a failure
     // of the zip writer raises.
@@ -67,6 +68,7 @@ public:
     static int NoeudGedSauvegarde();
 
 private:
+    static void RefuserSiRestauration(const QString& CodeDossier);
     // False when the file has no progress row (nothing written then).
     bool ExporterAvancement(const QString& Fichier, int AdresseIdDossier);
     // False when a structure version of the payroll, common payroll or

@@ -21,6 +21,15 @@ bool EstConflitVerrou(const std::exception& E)
         || message.contains(QStringLiteral("(erreur MySQL %1)").arg(ER_LOCK_WAIT_TIMEOUT));
 }
 
+bool EstBaseAbsente(const std::exception& E)
+{
+    if (const auto* mysql = dynamic_cast<const EMySQLErreur*>(&E))
+        return mysql->Code() == ER_BAD_DB_ERROR || mysql->Code() == ER_NO_SUCH_TABLE;
+    const QString message = MessageDe(E);
+    return message.contains(QStringLiteral("(erreur MySQL %1)").arg(ER_BAD_DB_ERROR))
+        || message.contains(QStringLiteral("(erreur MySQL %1)").arg(ER_NO_SUCH_TABLE));
+}
+
 void ReprendreSurConflit(const QString& Operation, const QString& CodeDossier, const std::function<void()>& Travail,
                          int NbEssais)
 {

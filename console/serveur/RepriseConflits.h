@@ -19,6 +19,10 @@ constexpr int NbEssaisConflit = 10;
 // A failure the server gave because of another session's locks.
 bool EstConflitVerrou(const std::exception& E);
 
+// A failure the server gave because the base or one of its tables is missing
+// (a restore dropped the base and has not loaded it again yet).
+bool EstBaseAbsente(const std::exception& E);
+
 // Travail run until it passes; a lock conflict reruns it, at most
 // NbEssais times in all, then raises EQELException "<Operation> du
 // dossier <CodeDossier> n'a pas pu aboutir ..." (without the file when the

@@ -4,6 +4,8 @@
 #include "console/gestion/ChainesContrats.h"
 #include "console/gestion/GestionPeriode.h"
 #include "console/gestion/GestionRestauration.h"
+#include "console/gestion/ReinitialisationPeriode.h"
+#include "console/gestion/Sauvegarde.h"
 #include "console/serveur/ParamCabinet.h"
 #include "console/serveur/VerrouRestauration.h"
 #include "console/tests/services/BasesConsoleMariaDb.h"
@@ -11,6 +13,7 @@
 #include "demo/generateur/PartiePaieDemo.h"
 #include "foundation/runtime/QELException.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 using qeltest::BasesConsoleMariaDb;
@@ -504,6 +507,69 @@ TEST_F(MariaDbPeriodes, VerrouDeRestaurationRefuseChaqueEcriture)
     EXPECT_EQ(TGestionRestauration::RecupValeurAccesRestau("DOS002"), "1");
     TGestionRestauration::RendreAccesRestau("DOS002");
     EXPECT_EQ(TGestionRestauration::RecupValeurAccesRestau("DOS002"), "0");
+}
+
+TEST_F(MariaDbPeriodes, VerrouDeRestaurationTenuParLeSuperviseur)
+{
+    Demo();
+    const QString cle = TVerrouRestauration::CleSuperviseur(Nom("paie_dos001"));
+    const QString lireCle = "SELECT PC_VALEUR FROM PARAM_CABINET WHERE PC_CLE = '" + cle + "'";
+    // Taken by this process: both sides written; given back: the
+    // supervisor's row gone, the file's "0".
+    ASSERT_TRUE(TGestionRestauration::PrendreAccesRestau("DOS001"));
+    EXPECT_EQ(Sup(lireCle), QStringList{"1"});
+    EXPECT_EQ(Paie("dos001", "SELECT PD_VALEUR FROM PARAM_DOSSIER WHERE PD_CLE = 'BLOQUE_ACCES_RESTAU'"),
+              QStringList{"1"});
+    EXPECT_FALSE(TGestionRestauration::PrendreAccesRestau("DOS001"));
+    TGestionRestauration::RendreAccesRestau("DOS001");
+    EXPECT_EQ(Sup(lireCle), QStringList{});
+    EXPECT_EQ(Paie("dos001", "SELECT PD_VALEUR FROM PARAM_DOSSIER WHERE PD_CLE = 'BLOQUE_ACCES_RESTAU'"),
+              QStringList{"0"});
+
+    // Another console's restore: the supervisor's side alone is "1", as
+    // when the reloaded base carries "0".
+    Sup("INSERT INTO PARAM_CABINET (PC_CLE, PC_VALEUR) VALUES ('" + cle + "', '1')");
+    EXPECT_EQ(TGestionRestauration::RecupValeurAccesRestau("DOS001"), "1");
+    const QByteArray paie = Dump(Nom("paie_dos001"));
+    const QString lire = "SELECT * FROM AVANCEMENT_DOSSIER ORDER BY AD_ID";
+    const QStringList superviseur = Sup(lire);
+    const struct
+    {
+        const char* Nom;
+        std::function<void()> Ecrire;
+    } Cas[] = {
+        {"clôture", [] { TGestionPeriode::ValiderPeriode("DOS001", AdrDos001, "202403"); }},
+        {"recompte", [] { TGestionPeriode::MajAVANCMENT_DOSSIER("DOS001", AdrDos001, false); }},
+        {"réinitialisation", [] { TReinitialisationPeriode::ReinitialiserPeriode("DOS001", AdrDos001, "202403"); }},
+        {"retour", [] { TReinitialisationPeriode::RetourPeriodePrecedente("DOS001", AdrDos001, "202403"); }},
+        {"choix de la période", [] { TReinitialisationPeriode::ChoisirPeriode("DOS001", AdrDos001, "202401"); }},
+        {"paramètre",
+         [] { ObtenirServeurQELPaie().GetDossier("DOS001")->ParamDossier().EcrireValeur("MODELE_BULLETIN", "M2"); }},
+        {"sauvegarde", [this] { TSauve().CreerFichierAps("DOS001", Dossier.filePath("DOS001.aps"), AdrDos001); }},
+    };
+    const auto refuser = [&] {
+        for (const auto& c : Cas) {
+            SCOPED_TRACE(c.Nom);
+            try {
+                c.Ecrire();
+                ADD_FAILURE() << "écriture acceptée";
+            } catch (const ERestaurationEnCours& e) {
+                // The French text alone, as the collaborator reads it.
+                EXPECT_EQ(e.Message(), TVerrouRestauration::MessageRefus);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << MessageDe(e).toStdString();
+            }
+            EXPECT_EQ(Sup(lire), superviseur);
+        }
+    };
+    refuser();
+    EXPECT_EQ(Dump(Nom("paie_dos001")), paie);
+    EXPECT_FALSE(QFile::exists(Dossier.filePath("DOS001.aps")));
+    // While the restore has dropped the base: the same refusal, not the
+    // server's missing-table error.
+    Cnx.Executer("DROP DATABASE `" + Nom("paie_dos001") + "`");
+    refuser();
+    EXPECT_EQ(TGestionRestauration::RecupValeurAccesRestau("DOS001"), "1");
 }
 
 TEST_F(MariaDbPeriodes, CompteursRepritsAChaqueLigneEnEchec)

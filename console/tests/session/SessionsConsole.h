@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,9 +38,11 @@ struct TFinSession
 // Operations: one list of operations per session. Each session gets its
 // settings on its standard input. Waits at most DelaiMs for all to be
 // ready, then as long again for all to end. Secondes, when given, receives
-// the time from the release to the end of the last session.
+// the time from the release to the end of the last session; SurDepart, when
+// given, runs once all are released (from the calling thread).
 inline std::vector<TFinSession> LancerSessions(const TReglagesSession& R, const std::vector<QStringList>& Operations,
-                                               int DelaiMs = 120000, double* Secondes = nullptr)
+                                               int DelaiMs = 120000, double* Secondes = nullptr,
+                                               const std::function<void()>& SurDepart = nullptr)
 {
     std::vector<std::unique_ptr<QProcess>> processus;
     std::vector<QByteArray> sorties(Operations.size());
@@ -79,6 +82,8 @@ inline std::vector<TFinSession> LancerSessions(const TReglagesSession& R, const 
         p->waitForBytesWritten(static_cast<int>(DelaiMs));
         p->closeWriteChannel();
     }
+    if (SurDepart)
+        SurDepart();
     QDeadlineTimer fin(DelaiMs);
     for (size_t i = 0; i < processus.size(); ++i) {
         QProcess& p = *processus[i];
