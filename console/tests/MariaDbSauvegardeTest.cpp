@@ -341,82 +341,6 @@ TEST_F(MariaDbSauvegarde, MotDePasseChiffreChaqueEntree)
 // No progress row, or a dump that fails (a view over a dropped table):
 // False, no archive, no work folder left; an older archive of that name
 // stays as it was.
-// A restore of DOS001 while other collaborators' sessions (processes of
-// their own) keep writing to it and one backs it up: from before the drop
-// until the lock is given back, no write lands; each session meets only the
-// lock's French message, then writes once the restore is over; the backup
-// is refused.
-TEST_F(MariaDbSauvegarde, RestaurationPendantLesEcrituresDAutresSessions)
-{
-    TSauve sv;
-    const QString aps = Archive(u"DOS001.aps"_s);
-    ASSERT_TRUE(sv.CreerFichierAps(u"DOS001"_s, aps, AdrIds[u"DOS001"_s]));
-    const QString paie = Base(u"paie_dos001"_s);
-    const auto cles = [&] {
-        return Sql(u"SELECT PD_CLE FROM `%1`.PARAM_DOSSIER WHERE PD_CLE LIKE 'RESTAU\\_%' ORDER BY 1"_s.arg(paie));
-    };
-    qeltest::TReglagesSession r;
-    r.Programme = QCoreApplication::applicationDirPath() + u"/SessionConsoleEssai"_s;
-    r.Hote = Serveur.Host;
-    r.Port = Serveur.Port;
-    r.Utilisateur = Serveur.User;
-    r.MotDePasse = Serveur.Password;
-    r.Prefixe = Prefixe;
-    for (const int n : {2, 5, 20}) {
-        SCOPED_TRACE(QString(u"%1 sessions"_s).arg(n).toStdString());
-        Sql(u"DELETE FROM `%1`.PARAM_DOSSIER WHERE PD_CLE LIKE 'RESTAU\\_%'"_s.arg(paie));
-        std::vector<QStringList> operations{
-            {u"sauvegarde:DOS001:%1:%2"_s.arg(AdrIds[u"DOS001"_s]).arg(Archive(u"pendant-%1.aps"_s.arg(n)))}};
-        for (int i = 1; i < n; ++i)
-            operations.push_back({u"param-restau:DOS001:RESTAU_S%1"_s.arg(i, 2, 10, QChar(u'0'))});
-        // The lock first, as the restore form takes it; the sessions start
-        // under it and the restore runs once they are all released.
-        ASSERT_TRUE(TGestionRestauration::PrendreAccesRestau(u"DOS001"_s));
-        std::promise<void> partis;
-        std::vector<qeltest::TFinSession> fins;
-        std::thread sessions(
-            [&] { fins = qeltest::LancerSessions(r, operations, 120000, nullptr, [&] { partis.set_value(); }); });
-        // Whatever fails here, the lock is given back and the sessions end.
-        const auto finir = qScopeGuard([&] {
-            TGestionRestauration::RendreAccesRestau(u"DOS001"_s);
-            if (sessions.joinable())
-                sessions.join();
-        });
-        ASSERT_EQ(partis.get_future().wait_for(std::chrono::minutes(2)), std::future_status::ready);
-        {
-            qeltest::MessagesCaptures messages(mrYes);
-            TRestaure restaure;
-            QTemporaryDir extraction;
-            EXPECT_TRUE(restaure.RestaurationDossier(aps, extraction.path() + u'/', u"DOS001"_s,
-                                                     QString::number(AdrIds[u"DOS001"_s])));
-        }
-        // Reloaded and still locked: not one session's write is there.
-        EXPECT_EQ(cles(), QStringList{});
-        TGestionRestauration::RendreAccesRestau(u"DOS001"_s);
-        sessions.join();
-        ASSERT_EQ(fins.size(), operations.size());
-        EXPECT_EQ(fins[0].Lignes,
-                  QStringList{u"ERREUR "_s + operations[0][0] + u'\t' + TVerrouRestauration::MessageRefus});
-        EXPECT_FALSE(QFile::exists(Archive(u"pendant-%1.aps"_s.arg(n))));
-        QStringList attendues;
-        for (size_t i = 1; i < fins.size(); ++i) {
-            ASSERT_TRUE(fins[i].Reussie) << fins[i].Erreur.toStdString();
-            ASSERT_EQ(fins[i].Lignes.size(), 2) << fins[i].Lignes.join(u" / "_s).toStdString();
-            // Refused at least once, and only with the lock's message.
-            const QString refus = fins[i].Lignes[0];
-            EXPECT_TRUE(refus.startsWith(u"REFUS "_s) && refus.section(u' ', 1).section(u'\t', 0, 0).toInt() > 0)
-                << refus.toStdString();
-            EXPECT_EQ(refus.section(u'\t', 1), TVerrouRestauration::MessageRefus);
-            EXPECT_EQ(fins[i].Lignes[1], u"OK "_s + operations[i][0]);
-            attendues << u"RESTAU_S%1-%2"_s.arg(static_cast<int>(i), 2, 10, QChar(u'0'))
-                             .arg(refus.section(u' ', 1).section(u'\t', 0, 0).toInt() + 1);
-        }
-        attendues.sort();
-        // Each session's one accepted write, after the restore.
-        EXPECT_EQ(cles(), attendues);
-    }
-}
-
 TEST_F(MariaDbSauvegarde, EchecsSansArchiveNiResteDeTravail)
 {
     struct TCas
@@ -580,6 +504,82 @@ protected:
 
     int NbArchives = 0;
 };
+
+// A restore of DOS001 while other collaborators' sessions (processes of
+// their own) keep writing to it and one backs it up: from before the drop
+// until the lock is given back, no write lands; each session meets only the
+// lock's French message, then writes once the restore is over; the backup
+// is refused.
+TEST_F(MariaDbRestauration, PendantLesEcrituresDAutresSessions)
+{
+    TSauve sv;
+    const QString aps = Archive(u"DOS001.aps"_s);
+    ASSERT_TRUE(sv.CreerFichierAps(u"DOS001"_s, aps, AdrIds[u"DOS001"_s]));
+    const QString paie = Base(u"paie_dos001"_s);
+    const auto cles = [&] {
+        return Sql(u"SELECT PD_CLE FROM `%1`.PARAM_DOSSIER WHERE PD_CLE LIKE 'RESTAU\\_%' ORDER BY 1"_s.arg(paie));
+    };
+    qeltest::TReglagesSession r;
+    r.Programme = QCoreApplication::applicationDirPath() + u"/SessionConsoleEssai"_s;
+    r.Hote = Serveur.Host;
+    r.Port = Serveur.Port;
+    r.Utilisateur = Serveur.User;
+    r.MotDePasse = Serveur.Password;
+    r.Prefixe = Prefixe;
+    for (const int n : {2, 5, 20}) {
+        SCOPED_TRACE(QString(u"%1 sessions"_s).arg(n).toStdString());
+        Sql(u"DELETE FROM `%1`.PARAM_DOSSIER WHERE PD_CLE LIKE 'RESTAU\\_%'"_s.arg(paie));
+        std::vector<QStringList> operations{
+            {u"sauvegarde:DOS001:%1:%2"_s.arg(AdrIds[u"DOS001"_s]).arg(Archive(u"pendant-%1.aps"_s.arg(n)))}};
+        for (int i = 1; i < n; ++i)
+            operations.push_back({u"param-restau:DOS001:RESTAU_S%1"_s.arg(i, 2, 10, QChar(u'0'))});
+        // The lock first, as the restore form takes it; the sessions start
+        // under it and the restore runs once they are all released.
+        ASSERT_TRUE(TGestionRestauration::PrendreAccesRestau(u"DOS001"_s));
+        std::promise<void> partis;
+        std::vector<qeltest::TFinSession> fins;
+        std::thread sessions(
+            [&] { fins = qeltest::LancerSessions(r, operations, 120000, nullptr, [&] { partis.set_value(); }); });
+        // Whatever fails here, the lock is given back and the sessions end.
+        const auto finir = qScopeGuard([&] {
+            TGestionRestauration::RendreAccesRestau(u"DOS001"_s);
+            if (sessions.joinable())
+                sessions.join();
+        });
+        ASSERT_EQ(partis.get_future().wait_for(std::chrono::minutes(2)), std::future_status::ready);
+        {
+            qeltest::MessagesCaptures messages(mrYes);
+            TRestaure restaure;
+            QTemporaryDir extraction;
+            EXPECT_TRUE(restaure.RestaurationDossier(aps, extraction.path() + u'/', u"DOS001"_s,
+                                                     QString::number(AdrIds[u"DOS001"_s])));
+        }
+        // Reloaded and still locked: not one session's write is there.
+        EXPECT_EQ(cles(), QStringList{});
+        TGestionRestauration::RendreAccesRestau(u"DOS001"_s);
+        sessions.join();
+        ASSERT_EQ(fins.size(), operations.size());
+        EXPECT_EQ(fins[0].Lignes,
+                  QStringList{u"ERREUR "_s + operations[0][0] + u'\t' + TVerrouRestauration::MessageRefus});
+        EXPECT_FALSE(QFile::exists(Archive(u"pendant-%1.aps"_s.arg(n))));
+        QStringList attendues;
+        for (size_t i = 1; i < fins.size(); ++i) {
+            ASSERT_TRUE(fins[i].Reussie) << fins[i].Erreur.toStdString();
+            ASSERT_EQ(fins[i].Lignes.size(), 2) << fins[i].Lignes.join(u" / "_s).toStdString();
+            // Refused at least once, and only with the lock's message.
+            const QString refus = fins[i].Lignes[0];
+            EXPECT_TRUE(refus.startsWith(u"REFUS "_s) && refus.section(u' ', 1).section(u'\t', 0, 0).toInt() > 0)
+                << refus.toStdString();
+            EXPECT_EQ(refus.section(u'\t', 1), TVerrouRestauration::MessageRefus);
+            EXPECT_EQ(fins[i].Lignes[1], u"OK "_s + operations[i][0]);
+            attendues << u"RESTAU_S%1-%2"_s.arg(static_cast<int>(i), 2, 10, QChar(u'0'))
+                             .arg(refus.section(u' ', 1).section(u'\t', 0, 0).toInt() + 1);
+        }
+        attendues.sort();
+        // Each session's one accepted write, after the restore.
+        EXPECT_EQ(cles(), attendues);
+    }
+}
 
 } // namespace
 
