@@ -235,6 +235,10 @@ void TFormRestaure::Restaurer(const QString& Code, const QString& Archive)
             // The lock itself matters; its holder's note may stay.
         }
         TGestionRestauration::RendreAccesRestau(Code);
+        // The file's open tabs reload once the lock is given back: while it
+        // is held they would only wait for the end of the restore.
+        if (SurBasesRemplacees)
+            SurBasesRemplacees(Code);
     };
     const auto garde = qScopeGuard([&] {
         try {
@@ -271,7 +275,6 @@ void TFormRestaure::Restaurer(const QString& Code, const QString& Archive)
             throw EInOutError(
                 QStringLiteral("Impossible de créer le répertoire de décompression : %1").arg(dossier.errorString()));
         QELRegistre::Ecrire(HKEY_CURRENT_USER, CleRegistre, ValeurChemin, ExtractFilePath(Archive));
-        Restauration.SurBasesRemplacees = SurBasesRemplacees;
         resultat = Restauration.RestaurationDossier(Archive, IncludeTrailingPathDelimiter(dossier.path()), Code,
                                                     FAdresseIdDossier, [this](int Etape) { FBarre->setValue(Etape); });
     }
