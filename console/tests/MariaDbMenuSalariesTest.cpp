@@ -9,6 +9,7 @@
 #include "console/fenetres/FrameZovivivazudDossier.h"
 #include "console/fenetres/MenuSalaries.h"
 #include "console/fenetres/ModeleGrilleSalaries.h"
+#include "console/serveur/VerrouRestauration.h"
 #include "dsn/bridge/facade/GestionDsnCom.h"
 #include "console/tests/DossierEssaiMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
@@ -183,13 +184,16 @@ TEST_F(MariaDbMenuSalaries, MenuDeChaqueLigneEtVerrouDeRestauration)
                            u"DevaliderContrat DOS001 202403 10"_s, u"BloquerDSNEtab DOS001 202403 1001 1"_s,
                            u"ValiderEtab DOS001 202403 1 1001 1"_s, u"BloquerDSNEtab DOS001 202403 1001 2"_s,
                            u"ValiderEtab DOS001 202403 2 1001 1"_s}));
-    EXPECT_EQ(messages.Messages.first(), u"Voulez-vous valider le bulletin du salarié Roux Denis ?"_s);
-    EXPECT_TRUE(messages.Messages.contains(
+    // Each command asks, runs, then its reload is refused with the lock's
+    // own message, once.
+    const QString etab =
         u"Voulez-vous valider les bulletins de l'établissement 00011-(E01) Siège ?\r\nLes bulletins vont être "
-        "générés dans la GED et la DSN va se calculer.\r\nCette opération peut prendre quelques minutes."_s));
-    // The reloads after them are refused while the file is being restored,
-    // and said so; the menu's message never shows.
-    EXPECT_FALSE(messages.Messages.contains(TMenuSalaries::MessageRestauration));
+        "générés dans la GED et la DSN va se calculer.\r\nCette opération peut prendre quelques minutes."_s;
+    EXPECT_EQ(
+        messages.Messages,
+        (QStringList{u"Voulez-vous valider le bulletin du salarié Roux Denis ?"_s, TVerrouRestauration::MessageRefus,
+                     u"Êtes-vous sûr de vouloir dévalider ?"_s, TVerrouRestauration::MessageRefus, etab,
+                     TVerrouRestauration::MessageRefus, TVerrouRestauration::MessageRefus}));
 }
 
 TEST_F(MariaDbMenuSalaries, ChaqueCommandeAppelleLesServicesPuisRecharge)
