@@ -5,6 +5,7 @@
 #include "console/gestion/BasesGestion.h"
 #include "console/gestion/GestionRestauration.h"
 #include "console/lancement/ConfigZovivivazud.h"
+#include "console/serveur/RepriseConflits.h"
 #include "data/bdd/UtilsDiversBdd.h"
 #include "data/datasets/Field.h"
 #include "data/database/QelTableVersionBase.h"
@@ -54,7 +55,15 @@ QString TSauve::RequeteAvancement(int AdresseIdDossier)
 
 void TSauve::RefuserSiRestauration(const QString& CodeDossier)
 {
-    if (TGestionRestauration::RecupValeurAccesRestau(CodeDossier) == QLatin1String("1"))
+    QString valeur;
+    try {
+        valeur = TGestionRestauration::RecupValeurAccesRestau(CodeDossier);
+    } catch (const std::exception& e) {
+        // A file without payroll base fails at its dumps, as before.
+        if (!qelserveur::EstBaseAbsente(e))
+            throw;
+    }
+    if (valeur == QLatin1String("1"))
         throw ERestaurationEnCours(QStringLiteral("TSauve.CreerFichierAps()"), TVerrouRestauration::MessageRefus);
 }
 
