@@ -636,7 +636,7 @@ void TFrameZovivivazudDossier::AppliquerNoeuds()
         return true;
     };
     for (int r = 0; r < FModele->rowCount(); ++r) {
-        const TLigneSalarie& l = FModele->Ligne(r);
+        const TLigneGrilleSalaries& l = FModele->Ligne(r);
         AdvColumnGridSalaries->setRowHidden(r, !l.Etablissement && !deplie(l.EtabId));
     }
     QSet<int> replies;
@@ -745,7 +745,7 @@ void TFrameZovivivazudDossier::AdvEditRechercheSalarieChange()
 
 void TFrameZovivivazudDossier::AdvColumnGridSalariesButtonClick(int Ligne)
 {
-    const TLigneSalarie& l = FModele->Ligne(Ligne);
+    const TLigneGrilleSalaries& l = FModele->Ligne(Ligne);
     const QString id = QString::number(l.DsbId);
     if (FListeMemoSal.Afficher(id))
         return;

@@ -176,7 +176,7 @@ int TMenuSalaries::LigneCourante() const
     return FVue.GrilleSalaries()->currentIndex().row();
 }
 
-const TLigneSalarie& TMenuSalaries::Courante() const
+const TLigneGrilleSalaries& TMenuSalaries::Courante() const
 {
     const int ligne = LigneCourante();
     if (ligne < 0 || ligne >= FVue.ModeleSalaries()->rowCount())
@@ -197,7 +197,7 @@ bool TMenuSalaries::ToutValide(int IdEtab) const
 {
     const TModeleGrilleSalaries& m = *FVue.ModeleSalaries();
     for (int r = 0; r < m.rowCount(); ++r) {
-        const TLigneSalarie& l = m.Ligne(r);
+        const TLigneGrilleSalaries& l = m.Ligne(r);
         if (!l.Etablissement && l.EtabId == IdEtab && l.DateValidation.isEmpty())
             return false;
     }
@@ -207,7 +207,7 @@ bool TMenuSalaries::ToutValide(int IdEtab) const
 TFaitsMenuSalaries TMenuSalaries::Faits(int Ligne) const
 {
     const TModeleGrilleSalaries& m = *FVue.ModeleSalaries();
-    const TLigneSalarie& l = m.Ligne(Ligne);
+    const TLigneGrilleSalaries& l = m.Ligne(Ligne);
     const QString code = FVue.Code();
     TFaitsMenuSalaries f;
     f.Contrat = !l.Etablissement;
@@ -261,7 +261,7 @@ void TMenuSalaries::CliquerCellule(int Ligne, int Colonne)
     const TModeleGrilleSalaries& m = *FVue.ModeleSalaries();
     if (Ligne < 0 || Ligne >= m.rowCount())
         return;
-    const TLigneSalarie& l = m.Ligne(Ligne);
+    const TLigneGrilleSalaries& l = m.Ligne(Ligne);
     const bool image = m.Image(Ligne, Colonne) >= 0;
     if (Colonne == M::ColVOIR_BUL && image) {
         FVue.GrilleSalaries()->setCurrentIndex(m.index(Ligne, M::ColMATRICULE));
@@ -286,7 +286,7 @@ void TMenuSalaries::DoubleCliquerCellule(int Ligne, int Colonne)
     const TModeleGrilleSalaries& m = *FVue.ModeleSalaries();
     if (Ligne < 0 || Ligne >= m.rowCount() || m.Image(Ligne, Colonne) < 0)
         return;
-    const TLigneSalarie& l = m.Ligne(Ligne);
+    const TLigneGrilleSalaries& l = m.Ligne(Ligne);
     FVue.GrilleSalaries()->setCurrentIndex(m.index(Ligne, M::ColMATRICULE));
     if (Colonne == M::ColVOIR_BUL)
         AfficherBulletins();
@@ -325,7 +325,7 @@ void TMenuSalaries::ToucheAppuyee(QKeyEvent* Event)
 void TMenuSalaries::AfficherBulletins()
 {
     const int ligne = LigneCourante();
-    const TLigneSalarie l = Courante();
+    const TLigneGrilleSalaries l = Courante();
     if (FVue.ModeleSalaries()->Image(ligne, M::ColVOIR_BUL) < 0)
         return;
     const QString code = FVue.Code();
@@ -364,7 +364,7 @@ void TMenuSalaries::AfficherBulletins()
 
 void TMenuSalaries::MarquerVu(bool Vu)
 {
-    const TLigneSalarie l = Courante();
+    const TLigneGrilleSalaries l = Courante();
     const QString code = FVue.Code();
     const QString p = FVue.PeriodeAfficheeZovivivazud();
     IServicesBulletin& s = IServicesBulletin::Instance();
@@ -382,7 +382,7 @@ void TMenuSalaries::MarquerVu(bool Vu)
 
 void TMenuSalaries::RecalculerBulletin()
 {
-    const TLigneSalarie l = Courante();
+    const TLigneGrilleSalaries l = Courante();
     if (QelMessageDlg::Afficher(QStringLiteral("Êtes-vous sûr de vouloir recalculer ?"), mtConfirmation, mbYesNo)
         != mrYes)
         return;
@@ -398,7 +398,7 @@ void TMenuSalaries::RecalculerBulletin()
 
 void TMenuSalaries::RouvrirSaisie()
 {
-    const TLigneSalarie l = Courante();
+    const TLigneGrilleSalaries l = Courante();
     if (QelMessageDlg::Afficher(QStringLiteral("Êtes-vous sûr de vouloir rouvrir la saisie ?"), mtConfirmation,
                                 mbYesNo)
         != mrYes)
@@ -416,7 +416,7 @@ void TMenuSalaries::RouvrirSaisie()
 void TMenuSalaries::ValiderBulletin()
 {
     const int ligne = LigneCourante();
-    const TLigneSalarie l = Courante();
+    const TLigneGrilleSalaries l = Courante();
     if (l.Etablissement) {
         ValiderEtablissement(l.EtabId, NomLigne(ligne));
         return;
@@ -483,7 +483,7 @@ void TMenuSalaries::ActionValiderEtablissement()
         ValiderEtablissement(id, QString());
 }
 
-bool TMenuSalaries::ControlerDevalidation(const TLigneSalarie& L)
+bool TMenuSalaries::ControlerDevalidation(const TLigneGrilleSalaries& L)
 {
     const QString code = FVue.Code();
     const QString p = FVue.PeriodeAfficheeZovivivazud();
@@ -496,7 +496,7 @@ bool TMenuSalaries::ControlerDevalidation(const TLigneSalarie& L)
 
 void TMenuSalaries::DevaliderBulletin()
 {
-    const TLigneSalarie l = Courante();
+    const TLigneGrilleSalaries l = Courante();
     if (!ControlerDevalidation(l))
         return;
     const QString code = FVue.Code();
@@ -523,14 +523,14 @@ void TMenuSalaries::GenererVirements(int Mode)
 void TMenuSalaries::CalculerDSN()
 {
     const int ligne = LigneCourante();
-    const TLigneSalarie l = Courante();
+    const TLigneGrilleSalaries l = Courante();
     FVue.PanneauDSN()->ActionCalculerDSN(l.EtabId, !FVue.ModeleSalaries()->EstNoeud(ligne));
 }
 
 void TMenuSalaries::CalculerFCT()
 {
     const int ligne = LigneCourante();
-    const TLigneSalarie l = Courante();
+    const TLigneGrilleSalaries l = Courante();
     FVue.PanneauDSN()->ActionCalculerFCT(l.EtabId, static_cast<int>(l.CttId),
                                          FVue.ModeleSalaries()->Texte(ligne, M::ColDATE_SORTIE));
 }
@@ -555,14 +555,14 @@ QString Base(const QString& Url)
 
 void TMenuSalaries::OuvrirFicheEtablissement()
 {
-    const TLigneSalarie l = Courante();
+    const TLigneGrilleSalaries l = Courante();
     OuvrirUrl(R::UrlEtablissement(Base(ObtenirOrsaClientCabinet().GetURLEtablissement(FVue.Code(), l.EtabId)),
                                   l.EtabId));
 }
 
 void TMenuSalaries::OuvrirFicheSalarie()
 {
-    const TLigneSalarie l = Courante();
+    const TLigneGrilleSalaries l = Courante();
     if (l.Etablissement)
         return;
     const int sal = static_cast<int>(l.SalId);
@@ -571,7 +571,7 @@ void TMenuSalaries::OuvrirFicheSalarie()
 
 void TMenuSalaries::OuvrirFicheContrat()
 {
-    const TLigneSalarie l = Courante();
+    const TLigneGrilleSalaries l = Courante();
     if (l.Etablissement)
         return;
     const int ctt = static_cast<int>(l.CttId);
@@ -584,7 +584,7 @@ void TMenuSalaries::OuvrirVariablesContrat()
     const int ligne = LigneCourante();
     if (ligne < 0 || ligne >= FVue.ModeleSalaries()->rowCount())
         return;
-    const TLigneSalarie& l = FVue.ModeleSalaries()->Ligne(ligne);
+    const TLigneGrilleSalaries& l = FVue.ModeleSalaries()->Ligne(ligne);
     // An establishment row has no contract variables.
     if (l.Etablissement)
         return;
@@ -603,7 +603,7 @@ void TMenuSalaries::ImprimerContrats(const QStringList& Ids)
 
 void TMenuSalaries::ImprimerContrat()
 {
-    const TLigneSalarie l = Courante();
+    const TLigneGrilleSalaries l = Courante();
     if (l.Etablissement)
         return;
     ImprimerContrats({QString::number(l.CttId)});
@@ -611,7 +611,7 @@ void TMenuSalaries::ImprimerContrat()
 
 void TMenuSalaries::ImprimerContratsDuType(R::TTypeContrat Type)
 {
-    const TLigneSalarie l = Courante();
+    const TLigneGrilleSalaries l = Courante();
     QStringList ids;
     for (int id : R::ContratsDuType(FVue.Code(), l.EtabId, Type))
         ids << QString::number(id);
@@ -624,7 +624,7 @@ void TMenuSalaries::ImprimerContratsDuType(R::TTypeContrat Type)
 
 void TMenuSalaries::SupprimerContrat()
 {
-    const TLigneSalarie l = Courante();
+    const TLigneGrilleSalaries l = Courante();
     if (l.Etablissement)
         return;
     IOrsaClientCabinet& facade = ObtenirOrsaClientCabinet();

@@ -22,7 +22,7 @@ class QKeyEvent;
 class QMenu;
 class TChoixEnreg;
 class TFrameZovivivazudDossier;
-struct TLigneSalarie;
+struct TLigneGrilleSalaries;
 
 class TMenuSalaries : public QObject
 {
@@ -90,8 +90,8 @@ private:
     void CreerMenu();
     int LigneCourante() const;
     // The current row; raises EAbort when there is none.
-    const TLigneSalarie& Courante() const;
-    bool ControlerDevalidation(const TLigneSalarie& Ligne);
+    const TLigneGrilleSalaries& Courante() const;
+    bool ControlerDevalidation(const TLigneGrilleSalaries& Ligne);
     void OuvrirUrl(const QString& Url);
     // The employment-contract documents of contracts (ids as text), by the
     // edition engine.

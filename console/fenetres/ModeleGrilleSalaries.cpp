@@ -25,7 +25,7 @@ struct TCle
     qint64 Nombre = 0;
 };
 
-TCle Cle(const TLigneSalarie& L, int Colonne)
+TCle Cle(const TLigneGrilleSalaries& L, int Colonne)
 {
     using M = TModeleGrilleSalaries;
     switch (Colonne) {
@@ -66,7 +66,7 @@ void TModeleGrilleSalaries::Remplir(TGrilleSalariesChargee Grille)
     endResetModel();
 }
 
-const TLigneSalarie& TModeleGrilleSalaries::Ligne(int Ligne) const
+const TLigneGrilleSalaries& TModeleGrilleSalaries::Ligne(int Ligne) const
 {
     return FGrille.Lignes[static_cast<size_t>(FOrdre[static_cast<size_t>(Ligne)])];
 }
@@ -110,7 +110,7 @@ QString TModeleGrilleSalaries::Entete(int Colonne) const
 
 QString TModeleGrilleSalaries::Texte(int Ligne, int Colonne) const
 {
-    const TLigneSalarie& l = this->Ligne(Ligne);
+    const TLigneGrilleSalaries& l = this->Ligne(Ligne);
     const auto nombre = [&](qint64 N) { return l.Etablissement ? QString() : QString::number(N); };
     switch (Colonne) {
     case ColMATRICULE: return l.Matricule;
@@ -138,7 +138,7 @@ QString TModeleGrilleSalaries::Texte(int Ligne, int Colonne) const
 
 int TModeleGrilleSalaries::Image(int Ligne, int Colonne) const
 {
-    const TLigneSalarie& l = this->Ligne(Ligne);
+    const TLigneGrilleSalaries& l = this->Ligne(Ligne);
     switch (Colonne) {
     case ColNoeud:
         if (!EstNoeud(Ligne))
@@ -196,7 +196,7 @@ void TModeleGrilleSalaries::SetTousReplies(bool Replies)
     emit headerDataChanged(Qt::Horizontal, ColNoeud, ColNoeud);
 }
 
-QString TModeleGrilleSalaries::Bulle(const TLigneSalarie& L, int Colonne) const
+QString TModeleGrilleSalaries::Bulle(const TLigneGrilleSalaries& L, int Colonne) const
 {
     switch (Colonne) {
     case ColCALCUL_BUL: return L.BulEtat == 3 && !L.Etablissement ? QStringLiteral("En erreur") : QString();
@@ -230,7 +230,7 @@ QVariant TModeleGrilleSalaries::data(const QModelIndex& Index, int Role) const
         return {};
     const int ligne = Index.row();
     const int colonne = Index.column();
-    const TLigneSalarie& l = Ligne(ligne);
+    const TLigneGrilleSalaries& l = Ligne(ligne);
     switch (Role) {
     case Qt::DisplayRole: return Texte(ligne, colonne);
     case Qt::DecorationRole: {
@@ -291,7 +291,7 @@ void TModeleGrilleSalaries::sort(int Colonne, Qt::SortOrder Ordre)
 {
     if (Colonne <= ColNoeud || Colonne >= NbColonnes)
         return;
-    const std::vector<TLigneSalarie>& lignes = FGrille.Lignes;
+    const std::vector<TLigneGrilleSalaries>& lignes = FGrille.Lignes;
     // a before b in ascending order.
     const auto avant = [&](int A, int B) {
         const TCle a = Cle(lignes[static_cast<size_t>(A)], Colonne);

@@ -53,7 +53,7 @@ public:
     void Remplir(TGrilleSalariesChargee Grille);
     const TGrilleSalariesChargee& Grille() const { return FGrille; }
     // The row shown at Ligne, and its place in the loaded order.
-    const TLigneSalarie& Ligne(int Ligne) const;
+    const TLigneGrilleSalaries& Ligne(int Ligne) const;
     int RangReel(int Ligne) const;
     // The row shown for a place in the loaded order, -1 when none.
     int LigneDuRang(int Rang) const;
@@ -83,7 +83,7 @@ public:
 
 private:
     QIcon Icone(int Image) const;
-    QString Bulle(const TLigneSalarie& L, int Colonne) const;
+    QString Bulle(const TLigneGrilleSalaries& L, int Colonne) const;
 
     TGrilleSalariesChargee FGrille;
     std::vector<int> FOrdre;

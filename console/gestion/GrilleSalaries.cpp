@@ -152,7 +152,7 @@ public:
     {
         const int e = static_cast<int>(R.Lignes.size());
         {
-            TLigneSalarie l;
+            TLigneGrilleSalaries l;
             l.Etablissement = true;
             l.EtabId = EtabId;
             l.Groupe = e;
@@ -175,7 +175,7 @@ public:
             precedent = s.CttId;
         }
         if (!Suivis.empty()) {
-            TLigneSalarie& l = R.Lignes[static_cast<size_t>(e)];
+            TLigneGrilleSalaries& l = R.Lignes[static_cast<size_t>(e)];
             if (!etat.AucunValide)
                 l.ImageVirement = TGrilleSalaries::ImgVirement;
             if (etat.UnCalcule) {
@@ -209,25 +209,25 @@ private:
             + S.Commentaire + QStringLiteral("\r\n");
     }
     // The seen flag and the validation; the flags of the establishment.
-    static void Validation(TLigneSalarie& L, const TSuivi& S, TEtatEtablissement& Etat)
+    static void Validation(TLigneGrilleSalaries& L, const TSuivi& S, TEtatEtablissement& Etat)
     {
         L.BulVu = S.BulVu;
         L.DateValidation = S.DateValidation;
         Etat.ToutValider = Etat.ToutValider && !S.DateValidation.isEmpty();
         Etat.AucunValide = Etat.AucunValide && S.DateValidation.isEmpty();
     }
-    void Calcul(TLigneSalarie& L, const TSuivi& S, int Etablissement)
+    void Calcul(TLigneGrilleSalaries& L, const TSuivi& S, int Etablissement)
     {
         L.BulEtat = S.BulEtat;
         L.ImageCalcul = ImageCalcul(S);
-        TLigneSalarie& e = R.Lignes[static_cast<size_t>(Etablissement)];
+        TLigneGrilleSalaries& e = R.Lignes[static_cast<size_t>(Etablissement)];
         if (L.ImageCalcul == TGrilleSalaries::ImgMiseAJour && e.ImageCalcul < 0)
             e.ImageCalcul = TGrilleSalaries::ImgMiseAJour;
     }
 
     void Nouvelle(int Etablissement, const TSuivi& S, TEtatEtablissement& Etat)
     {
-        TLigneSalarie& l = R.Lignes.emplace_back();
+        TLigneGrilleSalaries& l = R.Lignes.emplace_back();
         l.Groupe = Etablissement;
         if (S.Rappele && FPeriodeEnCours == FPeriode)
             l.ImageMatricule = TGrilleSalaries::ImgSalarieSorti;
@@ -264,7 +264,7 @@ private:
         }
     }
 
-    void Continuer(TLigneSalarie& L, const TSuivi& S, TEtatEtablissement& Etat)
+    void Continuer(TLigneGrilleSalaries& L, const TSuivi& S, TEtatEtablissement& Etat)
     {
         L.Emploi = S.Emploi;
         L.NbBul += S.NbBul;

@@ -25,7 +25,7 @@ enum class TFiltreBulletins
     Valides
 };
 
-struct TLigneSalarie
+struct TLigneGrilleSalaries
 {
     // An establishment row stands over its contract rows.
     bool Etablissement = false;
@@ -65,7 +65,7 @@ struct TLigneSalarie
 
 struct TGrilleSalariesChargee
 {
-    std::vector<TLigneSalarie> Lignes;
+    std::vector<TLigneGrilleSalaries> Lignes;
     // Whether a row shows an entry date, an exit date: the columns show
     // only then.
     bool AvecDateEntree = false;
