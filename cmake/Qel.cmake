@@ -177,4 +177,7 @@ function(qel_add_include_check)
   add_test(NAME include-direction.rules
            COMMAND ${QEL_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/tests/check_includes_test.py)
   set_tests_properties(include-direction.rules PROPERTIES LABELS layout)
+  # No two libraries define a class of one name in one namespace.
+  add_test(NAME class-names COMMAND ${QEL_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/check-class-names ${PROJECT_SOURCE_DIR})
+  set_tests_properties(class-names PROPERTIES LABELS layout)
 endfunction()

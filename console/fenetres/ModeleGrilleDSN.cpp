@@ -30,13 +30,13 @@ void TModeleGrilleDSN::Vider()
     endResetModel();
 }
 
-void TModeleGrilleDSN::Ajouter(std::vector<TLigneDSN> Lignes)
+void TModeleGrilleDSN::Ajouter(std::vector<TLigneGrilleDSN> Lignes)
 {
     if (Lignes.empty())
         return;
     const int debut = rowCount();
     beginInsertRows({}, debut, debut + static_cast<int>(Lignes.size()) - 1);
-    for (TLigneDSN& l : Lignes)
+    for (TLigneGrilleDSN& l : Lignes)
         FLignes.push_back(std::move(l));
     endInsertRows();
 }
@@ -56,7 +56,7 @@ QString TModeleGrilleDSN::Entete(int Colonne) const
 
 QString TModeleGrilleDSN::Texte(int Ligne, int Colonne) const
 {
-    const TLigneDSN& l = this->Ligne(Ligne);
+    const TLigneGrilleDSN& l = this->Ligne(Ligne);
     switch (Colonne) {
     case ColLibNature: return l.LibNature;
     case ColLibEtabSalCtt: return l.LibEtabSalCtt;
@@ -75,7 +75,7 @@ QString TModeleGrilleDSN::Texte(int Ligne, int Colonne) const
 
 int TModeleGrilleDSN::Image(int Ligne, int Colonne) const
 {
-    const TLigneDSN& l = this->Ligne(Ligne);
+    const TLigneGrilleDSN& l = this->Ligne(Ligne);
     switch (Colonne) {
     case ColLibEtabSalCtt: return TGrilleDSN::ImgDsn;
     case ColIconeValid: return TGrilleDSN::ImageCalcul(l.Etat, l.Visualisee);
@@ -89,7 +89,7 @@ QString TModeleGrilleDSN::Bulle(int Ligne, int Colonne) const
     // Hints only on cells that hold an image.
     if (Image(Ligne, Colonne) < 0)
         return {};
-    const TLigneDSN& l = this->Ligne(Ligne);
+    const TLigneGrilleDSN& l = this->Ligne(Ligne);
     switch (Colonne) {
     case ColIconeValid: return TGrilleDSN::BulleCalcul(l.Etat, l.Visualisee);
     case ColIconeEnvoi: return TGrilleDSN::BulleStatut(l.Etat);

@@ -48,8 +48,8 @@ public:
 
     void Vider();
     // Rows added at the end (a load adds what it read, even when it stops).
-    void Ajouter(std::vector<TLigneDSN> Lignes);
-    const TLigneDSN& Ligne(int Ligne) const { return FLignes[static_cast<size_t>(Ligne)]; }
+    void Ajouter(std::vector<TLigneGrilleDSN> Lignes);
+    const TLigneGrilleDSN& Ligne(int Ligne) const { return FLignes[static_cast<size_t>(Ligne)]; }
     QString Texte(int Ligne, int Colonne) const;
     // The image number of a cell, -1 for none.
     int Image(int Ligne, int Colonne) const;
@@ -66,6 +66,6 @@ public:
     Qt::ItemFlags flags(const QModelIndex& Index) const override;
 
 private:
-    std::vector<TLigneDSN> FLignes;
+    std::vector<TLigneGrilleDSN> FLignes;
     mutable QHash<int, QIcon> FIcones;
 };

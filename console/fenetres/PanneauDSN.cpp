@@ -350,7 +350,7 @@ void TPanneauDSN::ChargerGrilleDSN()
     });
     FModele->Vider();
     AppliquerLargeursColonnesDSN();
-    std::vector<TLigneDSN> lignes;
+    std::vector<TLigneGrilleDSN> lignes;
     try {
         TGrilleDSN::Charger(FVue.CodeDossier, FVue.Periode(), FVue.AdresseId, Filtre(), FVue.Tables, lignes);
     } catch (...) {
@@ -372,7 +372,7 @@ void TPanneauDSN::AfficherMemo(int Ligne)
 {
     if (Ligne < 0 || Ligne >= FModele->rowCount())
         return;
-    const TLigneDSN& l = FModele->Ligne(Ligne);
+    const TLigneGrilleDSN& l = FModele->Ligne(Ligne);
     const QString id = QString::number(l.DsnId);
     if (FListeMemoDSN.Afficher(id))
         return;
@@ -411,7 +411,7 @@ void TPanneauDSN::AfficherMenuDSN(int Ligne, const QPoint& Position)
     if (Ligne < 0 || Ligne >= FModele->rowCount() || FModele->Texte(Ligne, M::ColID).isEmpty())
         return;
     AdvColumnGridDSN->setCurrentIndex(FModele->index(Ligne, M::ColLibNature));
-    const TLigneDSN& l = FModele->Ligne(Ligne);
+    const TLigneGrilleDSN& l = FModele->Ligne(Ligne);
     TFaitsMenuDSN f;
     f.Etat = l.Etat;
     f.DsnId = l.DsnId;
@@ -441,7 +441,7 @@ void TPanneauDSN::ActionOuvrirDSN()
     const int ligne = LigneCourante();
     if (ligne < 0 || ligne >= FModele->rowCount())
         return;
-    const TLigneDSN l = FModele->Ligne(ligne);
+    const TLigneGrilleDSN l = FModele->Ligne(ligne);
     if (l.DsnId <= 0)
         return;
     const QString schema = Schema();
@@ -496,7 +496,7 @@ void TPanneauDSN::ActionModifierEtatDecl()
     const int ligne = LigneCourante();
     if (ligne < 0)
         return;
-    const TLigneDSN l = FModele->Ligne(ligne);
+    const TLigneGrilleDSN l = FModele->Ligne(ligne);
     const int etat = TFormModifEtatDecl::AfficherFeuille(l.Etat, this);
     if (etat == 0 || etat == l.Etat)
         return;
@@ -516,7 +516,7 @@ void TPanneauDSN::ActionLectureCRMs()
     const int ligne = LigneCourante();
     if (ligne < 0)
         return;
-    const TLigneDSN& l = FModele->Ligne(ligne);
+    const TLigneGrilleDSN& l = FModele->Ligne(ligne);
     TEcransDsn::Ecrans().AfficherLectureCRMs(this, FVue.CodeDossier, l.Id, l.LibEtabSalCtt);
 }
 
@@ -555,7 +555,7 @@ void TPanneauDSN::ActionSupprimerDSN()
     const int ligne = LigneCourante();
     if (ligne < 0)
         return;
-    const TLigneDSN l = FModele->Ligne(ligne);
+    const TLigneGrilleDSN l = FModele->Ligne(ligne);
     try {
         if (!TGestionDSD::ControlerDSNPourSuppression(FVue.CodeDossier, l.Id))
             return;

@@ -231,10 +231,10 @@ bool BaseDsnExiste(const QString& CodeDossier)
                 ->IsEmpty();
 }
 
-TLigneDSN Ligne(const QString& CodeDossier, const QString& Periode, int AdrId, TEntDSD& E, const TTablesGrilleDSN& T,
-                TCacheChargement& Cache)
+TLigneGrilleDSN Ligne(const QString& CodeDossier, const QString& Periode, int AdrId, TEntDSD& E,
+                      const TTablesGrilleDSN& T, TCacheChargement& Cache)
 {
-    TLigneDSN l;
+    TLigneGrilleDSN l;
     QString informations;
     switch (E.NatureDsn) {
     case dsdnMensuelle: l.LibEtabSalCtt = LibelleMensuelle(E, T, Cache); break;
@@ -375,7 +375,7 @@ int TGrilleDSN::EtatFacade(int Etat)
 }
 
 void TGrilleDSN::Charger(const QString& CodeDossier, const QString& Periode, int AdrId, const TFiltreGrilleDSN& Filtre,
-                         const TTablesGrilleDSN& Tables, std::vector<TLigneDSN>& Lignes)
+                         const TTablesGrilleDSN& Tables, std::vector<TLigneGrilleDSN>& Lignes)
 {
     for (TQELTable* t : {Tables.Etablissements, Tables.Evenements})
         if (t)

@@ -33,7 +33,7 @@ struct TFiltreGrilleDSN
     bool Retient(int EtabId, TDsdNature Nature) const;
 };
 
-struct TLigneDSN
+struct TLigneGrilleDSN
 {
     int Id = 0;
     int Etat = 0;
@@ -98,7 +98,7 @@ public:
     // statement each. AdrId is the file's address, for the facade's check
     // of work-stoppage rows.
     static void Charger(const QString& CodeDossier, const QString& Periode, int AdrId, const TFiltreGrilleDSN& Filtre,
-                        const TTablesGrilleDSN& Tables, std::vector<TLigneDSN>& Lignes);
+                        const TTablesGrilleDSN& Tables, std::vector<TLigneGrilleDSN>& Lignes);
 
     // The establishment filter's items: "Tous" (-1), then every
     // establishment in table order as label " (" code ")".
