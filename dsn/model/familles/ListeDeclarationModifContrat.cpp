@@ -37,10 +37,19 @@ QString SansEgalAuxBouts(QString Texte)
 
 const TDescripteurClasse& TListeDeclarationModifContrat::TDateValeur::Descripteur()
 {
+    // Date and value, so that a grid binds them by name.
     static const TDescripteurClasse descripteur{
-        "TDateValeur", &TEntiteBase::Descripteur(), {}, []() -> std::unique_ptr<TEntiteBase> {
-            return std::make_unique<TDateValeur>();
-        }};
+        "TDateValeur",
+        &TEntiteBase::Descripteur(),
+        {TDescripteurPropriete{
+             "Date", TGenre::DateTime, "TDateTime", -1, TAcces::LectureEcriture, "", TEcriture::Regle, false,
+             TAccesseur<double>{[](const TEntiteBase& E) { return static_cast<const TDateValeur&>(E).Date(); },
+                                [](TEntiteBase& E, const double& V) { static_cast<TDateValeur&>(E).SetDate(V); }}},
+         TDescripteurPropriete{
+             "Valeur", TGenre::Texte, "string", -1, TAcces::LectureEcriture, "", TEcriture::Regle, false,
+             TAccesseur<QString>{[](const TEntiteBase& E) { return static_cast<const TDateValeur&>(E).Valeur(); },
+                                 [](TEntiteBase& E, const QString& V) { static_cast<TDateValeur&>(E).SetValeur(V); }}}},
+        []() -> std::unique_ptr<TEntiteBase> { return std::make_unique<TDateValeur>(); }};
     return descripteur;
 }
 

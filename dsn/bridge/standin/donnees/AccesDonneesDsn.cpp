@@ -503,9 +503,15 @@ void TAccesDonneesDsn::Remplacer(const TTableDsn& Table, const TEntiteNet& Entit
         marques.append(QStringLiteral("?"));
         valeurs.append(ValeurColonne(Table, c, Entite));
     }
+    // A change list sent without values is taken away rather than stored
+    // empty.
+    const TColonneDsn* texte = Colonne(Table, QStringLiteral("DateValeurs"));
+    const bool retirer = texte && ValeurColonne(Table, *texte, Entite).toString().isEmpty();
     EnTransaction(cnx, [&] {
         cnx.Executer(QStringLiteral("DELETE FROM ") + Nom(Table.Nom) + QStringLiteral(" WHERE ")
                      + Condition(Table, cles));
+        if (retirer)
+            return;
         cnx.ExecuterParametree(QStringLiteral("INSERT INTO ") + Nom(Table.Nom) + QStringLiteral(" (")
                                    + colonnes.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
                                    + marques.join(QStringLiteral(", ")) + u')',

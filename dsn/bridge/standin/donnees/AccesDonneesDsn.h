@@ -93,8 +93,9 @@ public:
     // Stores the records as new ones, many to a statement, without reading
     // them back (their ids stay 0).
     void AjouterTous(const TTableDsn& Table, const std::vector<TEntite>& Entites);
-    // A record without id: the one of the same key values is replaced. A
-    // key naming a parent record that is not stored is refused.
+    // A record without id: the one of the same key values is replaced (a
+    // change list whose values text is empty is only removed). A key naming
+    // a parent record that is not stored is refused.
     void Remplacer(const TTableDsn& Table, const TEntiteNet& Entite, const QStringList& ProprietesCle);
     bool Supprimer(const TTableDsn& Table, qint64 Id);
     // The records holding those values, with their cascades.
