@@ -536,6 +536,20 @@ TYPED_TEST_P(ConformiteService, HistoriquesArretesAuPremierEchec)
     EXPECT_EQ(relus->Items(0)->Rubrique(), QStringLiteral("S21.G00.40.013"));
     EXPECT_EQ(relus->Items(0)->DateValeurs(), QStringLiteral("20240101=A;"));
 
+    // Sent again without values, the history goes; the other rubric stays.
+    TQelListe<TListeDeclarationModifContrat> vide(true);
+    for (const char* rubrique : {"S21.G00.40.013", "S21.G00.40.014"}) {
+        auto h = std::make_unique<TListeDeclarationModifContrat>();
+        h->SetDeclarationContratId(dc.Id());
+        h->SetRubrique(QString::fromLatin1(rubrique));
+        h->SetDateValeurs(QString::fromLatin1(rubrique).endsWith(u'4') ? QStringLiteral("20240201=B") : QString());
+        vide.Add(std::move(h));
+    }
+    this->S->SauverListeDeclarationModifContrats(vide);
+    const auto restants = this->S->RecupListeDeclarationModifContratsParDsnId(dsn);
+    ASSERT_EQ(restants->Count(), 1);
+    EXPECT_EQ(restants->Items(0)->Rubrique(), QStringLiteral("S21.G00.40.014"));
+
     this->S->SupprimerListeDeclarationModifContrat(dc);
     EXPECT_EQ(this->S->RecupListeDeclarationModifContratsParDsnId(dsn)->Count(), 0);
 }

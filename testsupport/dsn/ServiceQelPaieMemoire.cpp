@@ -422,10 +422,15 @@ void TServiceQelPaieMemoire::SauverListeDeclarationModifContrats(const TQelListe
         auto meme = std::find_if(FModifsContrat.begin(), FModifsContrat.end(), [&h](const auto& Stocke) {
             return Stocke->DeclarationContratId() == h->DeclarationContratId() && Stocke->Rubrique() == h->Rubrique();
         });
-        if (meme != FModifsContrat.end())
+        // A history sent without values takes the stored one away.
+        if (h->DateValeurs().isEmpty()) {
+            if (meme != FModifsContrat.end())
+                FModifsContrat.erase(meme);
+        } else if (meme != FModifsContrat.end()) {
             *meme = std::move(copie);
-        else
+        } else {
             FModifsContrat.push_back(std::move(copie));
+        }
     }
 }
 
