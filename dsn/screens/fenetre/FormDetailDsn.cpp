@@ -9,6 +9,8 @@
 #include "dsn/screens/frames/FrameEntreprise.h"
 #include "dsn/screens/frames/FrameEtablissement.h"
 #include "dsn/screens/frames/FrameFiscalDsn.h"
+#include "dsn/screens/frames/FrameModifContratDSN.h"
+#include "dsn/screens/fenetre/FormGestionLieuxTravail.h"
 #include "dsn/screens/frames/FrameGestionArretTravails.h"
 #include "dsn/screens/frames/FrameVersementDsn.h"
 #include "foundation/log/QelMessageDlg.h"
@@ -204,6 +206,11 @@ TFormDetailDsn::TFormDetailDsn(QWidget* Parent) : TFicheQel(Parent)
     ListeComposantSavDim << FPanelResultat << panelTree;
     ListeComposantSavChecked << FControleAuto;
     CreerFrames();
+    // The contract changes open the work-place dialog of this layer.
+    TFrameModifContratDSN::EnregistrerGestionLieuxTravail([](QWidget& Parent, TCacheQelPaie& Cache, TDsnDossier& Dsn) {
+        TFormGestionLieuxTravail lieux(&Parent);
+        lieux.AfficherFeuille(Cache, Dsn);
+    });
 }
 
 TFormDetailDsn::~TFormDetailDsn() = default;

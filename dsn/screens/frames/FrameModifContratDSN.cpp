@@ -1,7 +1,6 @@
 #include "dsn/screens/frames/FrameModifContratDSN.h"
 
 #include "dsn/model/widgets/ListeValeurDsn.h"
-#include "dsn/screens/fenetre/FormGestionLieuxTravail.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/Exception.h"
 #include "ui/controls/EditDate.h"
@@ -325,11 +324,21 @@ void TFrameModifContratDSN::SupprimerValeur()
     MajBoutons();
 }
 
+TFrameModifContratDSN::TOuvrirLieuxTravail& TFrameModifContratDSN::OuvrirLieuxTravail()
+{
+    static TOuvrirLieuxTravail ouvrir;
+    return ouvrir;
+}
+
+void TFrameModifContratDSN::EnregistrerGestionLieuxTravail(TOuvrirLieuxTravail Ouvrir)
+{
+    OuvrirLieuxTravail() = std::move(Ouvrir);
+}
+
 void TFrameModifContratDSN::GererLieuxTravail()
 {
-    if (!FLieuxTravail)
-        FLieuxTravail = std::make_unique<TFormGestionLieuxTravail>(this);
-    FLieuxTravail->AfficherFeuille(*Cache(), *Dsn());
+    if (OuvrirLieuxTravail())
+        OuvrirLieuxTravail()(*this, *Cache(), *Dsn());
     // New work places are offered at once.
     if (TListeDeclarationModifContrat* h = HistoriqueCourant())
         ConfigurerColonneValeur(h->Rubrique());

@@ -18,7 +18,6 @@ class QCheckBox;
 class QLabel;
 class QListWidget;
 class TEditDate;
-class TFormGestionLieuxTravail;
 
 class TFrameModifContratDSN : public TFrameBlocDsn
 {
@@ -37,6 +36,12 @@ public:
         ColDate,
         ColValeur
     };
+
+    // The work-place dialog belongs to the windows above the frames: they
+    // give the frame its opening (none: the button only offers the places
+    // again).
+    using TOuvrirLieuxTravail = std::function<void(QWidget& Parent, TCacheQelPaie& Cache, TDsnDossier& Dsn)>;
+    static void EnregistrerGestionLieuxTravail(TOuvrirLieuxTravail Ouvrir);
 
     explicit TFrameModifContratDSN(QWidget* Parent = nullptr);
     ~TFrameModifContratDSN() override;
@@ -75,6 +80,7 @@ private:
     // Drops the cache's histories of the declaration and loads the contract
     // again.
     void Recharger();
+    static TOuvrirLieuxTravail& OuvrirLieuxTravail();
 
     TDeclarationContrat* FDeclarationContrat = nullptr;
     std::vector<std::shared_ptr<TListeDeclarationModifContrat>> FHistoriques;
@@ -95,5 +101,4 @@ private:
     QAction* FActionAjouter;
     QAction* FActionSupprimer;
     QAction* FActionLieux;
-    std::unique_ptr<TFormGestionLieuxTravail> FLieuxTravail;
 };
