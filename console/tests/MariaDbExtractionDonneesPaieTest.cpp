@@ -838,14 +838,16 @@ TEST_F(MariaDbExtractionDonneesPaie, PartialActivityLinesThroughTheFacade)
             const QString amenagement = TCalculActivitePartielle::Amenagement(code, ligne, genre);
             const double taux = (c5030 != 0 ? c.value(8) : c.value(7)).toDouble();
             const QString conv = c.value(4);
+            // The weekly agreement's 35 hours; the monthly agreement and the
+            // general value both give 151.67 hours a month.
             QString duree = QStringLiteral("-1.0000");
             if (genre == 'H' && conv == TPartieActivitePartielleDemo::ConvHebdo)
                 duree = QStringLiteral("35.0000");
-            else if (genre == 'H' && conv == TPartieActivitePartielleDemo::ConvMens)
+            else if (genre == 'H')
                 duree = QStringLiteral("35.0008"); // 151.67 × 12 ÷ 52
             else if (genre == 'M' && conv == TPartieActivitePartielleDemo::ConvHebdo)
                 duree = QStringLiteral("151.6667"); // 35 × 52 ÷ 12
-            else if (genre == 'M' && conv == TPartieActivitePartielleDemo::ConvMens)
+            else if (genre == 'M')
                 duree = QStringLiteral("151.6700");
             lignesAttendues << QStringList{c[0],
                                            c[1],

@@ -3,7 +3,9 @@
 #include "demo/generateur/TextesDemo.h"
 #include "foundation/checks/CleBancaire.h"
 #include "foundation/checks/NumeroSecu.h"
+#include "foundation/runtime/SysUtils.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -33,6 +35,14 @@ bool Present(const TContratDemo& C, const QString& P)
         && (C.Sortie.isEmpty() || C.Sortie >= P + QStringLiteral("01"));
 }
 
+// The employees' banks: French bank code and BIC.
+const struct
+{
+    const char* Banque;
+    const char* Bic;
+} BanquesSalaries[] = {{"30004", "BNPAFRPPXXX"}, {"30003", "SOGEFRPPXXX"}, {"30002", "CRLYFRPPXXX"},
+                       {"10278", "CMCIFR2AXXX"}, {"20041", "PSSTFRPPXXX"}, {"11306", "AGRIFRPP813"}};
+
 TSalarieDemo Salarie(TAleaDemo& A, int Id, int AnneeRef)
 {
     TSalarieDemo s;
@@ -59,13 +69,7 @@ TSalarieDemo Salarie(TAleaDemo& A, int Id, int AnneeRef)
     // Paid by transfer, a few by cheque or in cash; the banks drawn from the
     // salary's own sequence, so that the draws above stay as they were.
     TAleaDemo r = A.Derive(0x5E6);
-    static const struct
-    {
-        const char* Banque;
-        const char* Bic;
-    } banques[] = {{"30004", "BNPAFRPPXXX"}, {"30003", "SOGEFRPPXXX"}, {"30002", "CRLYFRPPXXX"},
-                   {"10278", "CMCIFR2AXXX"}, {"20041", "PSSTFRPPXXX"}, {"11306", "AGRIFRPP813"}};
-    const auto& b = banques[r.Entier(0, 5)];
+    const auto& b = BanquesSalaries[r.Entier(0, 5)];
     const QString banque = QString::fromLatin1(b.Banque);
     s.Iban = FrenchIban(banque, guichet, compte, RibKey(banque, guichet, compte));
     s.Bic = QString::fromLatin1(b.Bic);
@@ -75,6 +79,59 @@ TSalarieDemo Salarie(TAleaDemo& A, int Id, int AnneeRef)
 }
 
 } // namespace
+
+qint64 AcompteDemo(const std::vector<TLigneDemo>& Lignes)
+{
+    qint64 acompte = 0;
+    for (const TLigneDemo& l : Lignes)
+        if (l.RubId == 6900)
+            acompte -= l.Mt[2];
+    return acompte;
+}
+
+TValeurRefDemo ValeurAcompteDemo(const QString& Periode, int CttId, int SalId, qint64 Acompte)
+{
+    TValeurRefDemo v;
+    v.RefId = RefAcompteDemo;
+    v.Periode = Periode;
+    v.CttId = CttId;
+    v.SalId = SalId;
+    const qint64 centimes = Currency{Acompte}.Arrondi(2).Valeur / 100;
+    v.Valeur = QStringLiteral("%1.%2").arg(centimes / 100).arg(centimes % 100, 2, 10, QChar(u'0'));
+    v.Libelle = QStringLiteral("Acompte");
+    v.DateDeb = Jour(Periode, 1);
+    return v;
+}
+
+QString BicDemo(const QString& CodeBanque)
+{
+    for (const auto& b : BanquesSalaries)
+        if (CodeBanque == QLatin1String(b.Banque))
+            return QString::fromLatin1(b.Bic);
+    return QString::fromLatin1(BanquesSalaries[0].Bic);
+}
+
+QString IbanDemoValide(const QString& Iban, int Id)
+{
+    const QString texte = Iban.trimmed().remove(u' ').toUpper();
+    // A French account is written again from its parts: both its keys hold
+    // after, and a valid one comes back as it was.
+    static const QRegularExpression francais(QStringLiteral("^FR\\d{2}(\\d{5})(\\d{5})([0-9A-Z]{11})\\d{2}$"));
+    if (const QRegularExpressionMatch m = francais.match(texte); m.hasMatch())
+        return FrenchIban(m.captured(1), m.captured(2), m.captured(3),
+                          RibKey(m.captured(1), m.captured(2), m.captured(3)));
+    try {
+        if (texte.size() > 4 && texte.mid(2, 2) == IbanKey(texte.mid(4) + texte.left(2) + QStringLiteral("00")))
+            return texte;
+    } catch (const std::exception&) {
+        // A character no IBAN holds: an account is drawn below.
+    }
+    const QString banque =
+        QString::fromLatin1(BanquesSalaries[static_cast<std::size_t>(Id) % std::size(BanquesSalaries)].Banque);
+    const QString guichet = QStringLiteral("%1").arg(Id % 100000, 5, 10, QChar(u'0'));
+    const QString compte = QStringLiteral("%1").arg(qint64(Id) * 7919 % 100000000000LL, 11, 10, QChar(u'0'));
+    return FrenchIban(banque, guichet, compte, RibKey(banque, guichet, compte));
+}
 
 TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QString>& Periodes,
                                     const TOptionsDemo& Options)
@@ -206,6 +263,9 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
                 b.Lignes = LignesBulletinDemo(c, p, cumuls[c.Id], affiliations[c.Id]);
                 for (TLigneDemo& l : b.Lignes)
                     l.Id = ++idLigne;
+                // The transfers pay an advance from its reference value.
+                if (const qint64 acompte = AcompteDemo(b.Lignes); acompte != 0)
+                    R.ValeursRef.push_back(ValeurAcompteDemo(p, c.Id, c.SalId, acompte));
                 s.BulId = b.Id;
                 R.Bulletins.push_back(std::move(b));
             }

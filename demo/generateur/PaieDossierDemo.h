@@ -156,6 +156,24 @@ struct TAffiliationsDemo
 std::vector<TLigneDemo> LignesBulletinDemo(const TContratDemo& Contrat, const QString& Periode, TCumulsDemo& Cumuls,
                                            const TAffiliationsDemo& Affiliations);
 
+// The advance paid during the month (positive), read from the payslip's
+// line 6900; zero when the payslip has none.
+qint64 AcompteDemo(const std::vector<TLigneDemo>& Lignes);
+
+// The reference value of an advance (141), as the transfers read it: the
+// period's amount in euros with two decimals and a point.
+TValeurRefDemo ValeurAcompteDemo(const QString& Periode, int CttId, int SalId, qint64 Acompte);
+constexpr int RefAcompteDemo = 141;
+
+// The BIC of one of the demo's banks, by its French bank code; the first
+// bank's for a code the demo does not use.
+QString BicDemo(const QString& CodeBanque);
+
+// An IBAN whose check digits hold: Iban itself when they do; else, from an
+// earlier demo's text, the French bank, branch and account kept where they
+// read, the keys computed again; else an account drawn from Id.
+QString IbanDemoValide(const QString& Iban, int Id);
+
 // The social bodies and memberships of a client file.
 struct TOrganismeDemo
 {

@@ -5,6 +5,7 @@
 #include "demo/generateur/DeclarationsDsnDemo.h"
 #include "demo/generateur/InsertionsDemo.h"
 #include "demo/generateur/PaieDossierDemo.h"
+#include "demo/generateur/PartieAnnuaireDemo.h"
 #include "demo/generateur/PartieGedDemo.h"
 #include "foundation/runtime/QELException.h"
 #include "foundation/runtime/SysUtils.h"
@@ -45,10 +46,9 @@ void EcrireRubriques(TQELConnexionMySQL& Cnx, const QString& Base)
 }
 
 // General variables month by month over the years of the demo: the
-// social-security ceiling (1), the reference hours (2) and the deductible
-// CSG, its employee rate second (5080). The contract hours (33) stay with
-// the agreements of the partial-activity part: a general value would give
-// a duration to every contract without agreement.
+// social-security ceiling (1), the reference hours (2), the contract's
+// monthly hours (33, which the partial-activity part's agreements override)
+// and the deductible CSG, its employee rate second (5080).
 void EcrireVariables(TQELConnexionMySQL& Cnx, const QString& Base, const std::vector<QString>& Periodes)
 {
     TInsertionsDemo var(
@@ -60,6 +60,8 @@ void EcrireVariables(TQELConnexionMySQL& Cnx, const QString& Base, const std::ve
             var.Ajouter({1, annee, mois, QStringLiteral("P"), QStringLiteral("Plafond de la sécurité sociale"),
                          Mt(qint64(PlafondDemo(annee)) * 10000), nul});
             var.Ajouter({2, annee, mois, QStringLiteral("H"), QStringLiteral("Horaire mensuel de référence"),
+                         Mt(1516700), nul});
+            var.Ajouter({33, annee, mois, QStringLiteral("H"), QStringLiteral("Horaire contractuel mensuel"),
                          Mt(1516700), nul});
             var.Ajouter(
                 {5080, annee, mois, QStringLiteral("C"), QStringLiteral("CSG déductible"), Mt(982500), Mt(68000)});
@@ -503,7 +505,7 @@ void MettreAJourCommune(TQELConnexionMySQL& Cnx, const QString& Base)
     Cnx.Executer(
         QStringLiteral("DELETE FROM `%1`.FAMILLE_RUBRIQUE WHERE FAM_CODE IN (%2)").arg(Base, familles.join(u',')));
     Cnx.Executer(QStringLiteral("DELETE FROM `%1`.FAMILLE WHERE FAM_CODE IN (%2)").arg(Base, familles.join(u',')));
-    Cnx.Executer(QStringLiteral("DELETE FROM `%1`.VARIABLE WHERE VAR_I_CODE IN (1, 2, 5080)").arg(Base));
+    Cnx.Executer(QStringLiteral("DELETE FROM `%1`.VARIABLE WHERE VAR_I_CODE IN (1, 2, 33, 5080)").arg(Base));
     Cnx.Executer(QStringLiteral("DELETE FROM `%1`.REGROUPEMENT WHERE REG_CODE IN ('BASE_BRUTE_SS_PERIODE', "
                                 "'CHARGES_SOCIALES', 'CHARGES_FISCALES')")
                      .arg(Base));
@@ -559,6 +561,18 @@ void MettreAJourDossier(TQELConnexionMySQL& Cnx, const QString& Base)
     if (Cnx.Lignes(QStringLiteral("SELECT 1 FROM `%1`.AFFILIATION LIMIT 1").arg(Base)).isEmpty())
         EcrireAdhesions(Cnx, Base, adhesions);
     Cnx.Executer(QStringLiteral("UPDATE `%1`.SALARIE SET SAL_REGLEMENT = '01' WHERE SAL_REGLEMENT = ''").arg(Base));
+    // Earlier demos drew their IBANs without keys: made valid, the bank's
+    // BIC beside; an employee paid by transfer gets an account.
+    for (const QStringList& l :
+         Cnx.Lignes(QStringLiteral("SELECT SAL_ID, SAL_IBAN, SAL_BIC FROM `%1`.SALARIE WHERE SAL_IBAN <> '' OR "
+                                   "SAL_REGLEMENT = '01' ORDER BY SAL_ID")
+                        .arg(Base))) {
+        const QString iban = IbanDemoValide(l[1], l[0].toInt());
+        const QString bic = l[2].isEmpty() || iban != l[1] ? BicDemo(iban.mid(4, 5)) : l[2];
+        if (iban != l[1] || bic != l[2])
+            Cnx.Executer(QStringLiteral("UPDATE `%1`.SALARIE SET SAL_IBAN = %2, SAL_BIC = %3 WHERE SAL_ID = %4")
+                             .arg(Base, Cnx.Litteral(iban), Cnx.Litteral(bic), l[0]));
+    }
     Cnx.Executer(QStringLiteral("UPDATE `%1`.CONTRAT SET PP_CODE = 'N1' WHERE PP_CODE = ''").arg(Base));
     Cnx.Executer(QStringLiteral("INSERT INTO `%1`.PARAM_EVENEMENT (ETAB_ID, ET_CODE, PE_I_MOIS_CLOTURE) SELECT "
                                 "E.ETAB_ID, '1', 5 FROM `%1`.ETABLISSEMENT E WHERE NOT EXISTS (SELECT 1 FROM "
@@ -571,16 +585,27 @@ void MettreAJourDossier(TQELConnexionMySQL& Cnx, const QString& Base)
                      .arg(Base, ListeEntiers(RubriquesLignesDemo())));
     std::map<int, TCumulsDemo> cumuls;
     std::map<int, TAffiliationsDemo> affiliations = adhesions.ParContrat();
+    Cnx.Executer(QStringLiteral("DELETE FROM `%1`.VALEUR_REFERENCE WHERE REF_ID = %2").arg(Base).arg(RefAcompteDemo));
     TLignesBulletinDemo lig(Cnx, Base, false);
+    std::map<std::pair<QString, int>, TValeurRefDemo> acomptes; // by period and contract
     for (const QStringList& b :
          Cnx.Lignes(QStringLiteral("SELECT BUL_ID, CTT_ID, BUL_PERIODE FROM `%1`.BULLETIN ORDER BY BUL_PERIODE, BUL_ID")
                         .arg(Base))) {
         const auto it = contrats.find(b[1].toInt());
         if (it == contrats.end())
             continue;
-        for (const TLigneDemo& l : LignesBulletinDemo(it->second, b[2], cumuls[it->first], affiliations[it->first]))
+        const std::vector<TLigneDemo> lignes =
+            LignesBulletinDemo(it->second, b[2], cumuls[it->first], affiliations[it->first]);
+        for (const TLigneDemo& l : lignes)
             lig.Ajouter(b[0].toInt(), l);
+        // One advance a contract and month, as the generation writes it.
+        if (const qint64 acompte = AcompteDemo(lignes); acompte != 0)
+            acomptes.try_emplace({b[2], it->first}, ValeurAcompteDemo(b[2], it->first, it->second.SalId, acompte));
     }
+    TInsertionsDemo ref(Cnx, Base, QStringLiteral("VALEUR_REFERENCE"),
+                        {"REF_ID", "VR_PERIODE", "CTT_ID", "SAL_ID", "VR_VALEUR", "VR_REF_LIBELLE", "VR_DATE_DEB"});
+    for (const auto& [Cle, V] : acomptes)
+        ref.Ajouter({V.RefId, V.Periode, V.CttId, V.SalId, V.Valeur, V.Libelle, V.DateDeb});
 }
 
 void MettreAJourDonnees(TQELConnexionMySQL& Cnx, const QString& Commune, const QStringList& Bases)
@@ -655,5 +680,19 @@ QStringList TPartiePaieDemo::MettreAJourBases(TQELConnexionMySQL& Cnx, const TOp
     for (const QString& b : bases)
         TInstallationBases::InstallerBaseDossier(Cnx, Options.DossierStructures, b.mid(debut.size()), Options.Prefixe);
     MettreAJourDonnees(Cnx, (Options.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower(), bases);
+    // The directory's banks of earlier demos: their keys made valid.
+    const QString annuaire = TPartieAnnuaireDemo::NomBase(Options);
+    if (!Cnx.Lignes(QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1 AND "
+                                   "UPPER(TABLE_NAME) = 'BANQUE'")
+                        .arg(Cnx.Litteral(annuaire)))
+             .isEmpty()) {
+        TTransactionDemo t(Cnx);
+        for (const QStringList& l :
+             Cnx.Lignes(QStringLiteral("SELECT BQ_ID, IBAN FROM `%1`.BANQUE WHERE IBAN <> ''").arg(annuaire)))
+            if (const QString iban = IbanDemoValide(l[1], l[0].toInt()); iban != l[1])
+                Cnx.Executer(QStringLiteral("UPDATE `%1`.BANQUE SET IBAN = %2 WHERE BQ_ID = %3")
+                                 .arg(annuaire, Cnx.Litteral(iban), l[0]));
+        t.Valider();
+    }
     return bases;
 }

@@ -5,11 +5,13 @@
 // earlier line set brought up to date has the lines of a fresh one.
 #include "demo/generateur/GenerateurDemo.h"
 #include "demo/generateur/PaieDossierDemo.h"
+#include "demo/generateur/PartieAnnuaireDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
 #include "demo/tests/DemoMariaDb.h"
 #include "testsupport/RepertoireSource.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -201,10 +203,10 @@ TEST_F(MariaDbBulletinsDemo, ChaqueBulletinTientAuCentime)
     EXPECT_EQ(Lignes(QStringLiteral("SELECT REG_CODE FROM `%1`.REGROUPEMENT ORDER BY REG_CODE").arg(com)),
               (QStringList{"BASE_BRUTE_SS_PERIODE", "CHARGES_FISCALES", "CHARGES_SOCIALES"}));
     EXPECT_EQ(Lignes(QStringLiteral("SELECT VAR_I_CODE, VAR_R_BASE_SAL, VAR_R_TX_SAL FROM `%1`.VARIABLE WHERE "
-                                    "VAR_I_CODE IN (2, 5080) AND VAR_I_ANNEE = 2024 AND VAR_I_MOIS = 3 ORDER BY "
+                                    "VAR_I_CODE IN (2, 33, 5080) AND VAR_I_ANNEE = 2024 AND VAR_I_MOIS = 3 ORDER BY "
                                     "VAR_I_CODE")
                          .arg(com)),
-              (QStringList{"2|151.6700|", "5080|98.2500|6.8000"}));
+              (QStringList{"2|151.6700|", "33|151.6700|", "5080|98.2500|6.8000"}));
 }
 
 TEST_F(MariaDbBulletinsDemo, ReglementsBanquesEtClesValides)
@@ -301,6 +303,33 @@ TEST_F(MariaDbBulletinsDemo, MemeGraineMemesLignesEtDemoAnterieureMiseAJour)
     Banc.Cnx.Executer(QStringLiteral("DELETE FROM `%1`.LISTE_DSN WHERE LD_DATATYPE NOT IN ('NATURE_DECLARATION', "
                                      "'TYPE_DECLARATION', 'CHAMP_DECLARATION')")
                           .arg(com));
+    // Their IBANs without keys and without BIC, one of them not even French,
+    // the directory's banks likewise; no advance as a reference value.
+    const QString payes = QStringLiteral("SELECT SAL_ID, SAL_IBAN, SAL_BIC, SAL_REGLEMENT FROM `%1`.SALARIE ORDER BY "
+                                         "SAL_ID");
+    const QStringList payesNeufs = Lignes(payes.arg(TDemoBanc::Base(neuve, QStringLiteral("paie_dos001"))));
+    Banc.Cnx.Executer(QStringLiteral("UPDATE `%1`.SALARIE SET SAL_IBAN = CONCAT('FR76', SUBSTRING(SAL_IBAN, 5, 21), "
+                                     "'00'), SAL_BIC = '' WHERE SAL_IBAN <> ''")
+                          .arg(b));
+    Banc.Cnx.Executer(QStringLiteral("UPDATE `%1`.SALARIE SET SAL_IBAN = 'FR761234567' WHERE SAL_ID = 1").arg(b));
+    const QString annuaire = TPartieAnnuaireDemo::NomBase(o2);
+    QStringList banquesNeuves;
+    Banc.Cnx.Executer(QStringLiteral("CREATE DATABASE `%1`").arg(annuaire));
+    Banc.Cnx.Executer(
+        QStringLiteral("CREATE TABLE `%1`.BANQUE (BQ_ID INT PRIMARY KEY, IBAN VARCHAR(100))").arg(annuaire));
+    for (const TDossierDemo& d : DossiersDemo(o2))
+        for (const TBanqueDemo& bq : d.Banques) {
+            banquesNeuves << QStringLiteral("%1|%2").arg(bq.Id).arg(bq.Iban);
+            Banc.Cnx.Executer(QStringLiteral("INSERT INTO `%1`.BANQUE VALUES (%2, '%3')")
+                                  .arg(annuaire)
+                                  .arg(bq.Id)
+                                  .arg(QStringLiteral("FR76") + bq.Iban.mid(4, 21) + QStringLiteral("00")));
+        }
+    ASSERT_FALSE(banquesNeuves.isEmpty());
+    const QString acomptes = QStringLiteral("SELECT CTT_ID, SAL_ID, VR_PERIODE, VR_VALEUR FROM `%1`.VALEUR_REFERENCE "
+                                            "WHERE REF_ID = 141 ORDER BY VR_PERIODE, CTT_ID");
+    const QStringList acomptesNeufs = Lignes(acomptes.arg(TDemoBanc::Base(neuve, QStringLiteral("paie_dos001"))));
+    Banc.Cnx.Executer(QStringLiteral("DELETE FROM `%1`.VALEUR_REFERENCE WHERE REF_ID = 141").arg(b));
     ASSERT_NE(Lignes(lignes.arg(b)), attendu);
 
     TOptionsDemo maj;
@@ -325,9 +354,23 @@ TEST_F(MariaDbBulletinsDemo, MemeGraineMemesLignesEtDemoAnterieureMiseAJour)
                                           "`%1`.LISTE_DSN ON LD_DATATYPE = DC_DATATYPE AND LD_I_PHASE = DC_I_PHASE "
                                           "ORDER BY DC_SEGMENT, LD_VALEUR, DC_I_PHASE");
     EXPECT_EQ(Lignes(labels.arg(com)), Lignes(labels.arg(TDemoBanc::Base(neuve, QStringLiteral("c_paieqel")))));
+    // The keys computed again give back the fresh demo's accounts, but for
+    // the employee whose IBAN could not be read, who gets a valid one.
+    QStringList payesMisAJour = Lignes(payes.arg(b));
+    ASSERT_EQ(payesMisAJour.size(), payesNeufs.size());
+    EXPECT_EQ(payesMisAJour.mid(1), payesNeufs.mid(1));
+    EXPECT_EQ(ClesRefusees({QStringLiteral("IBAN ") + payesMisAJour[0].section(u'|', 1, 1)}), QStringList());
+    EXPECT_TRUE(
+        payesMisAJour[0].section(u'|', 2, 2).contains(QRegularExpression(QStringLiteral("^[A-Z]{6}[A-Z0-9]{5}$"))));
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT BQ_ID, IBAN FROM `%1`.BANQUE ORDER BY BQ_ID").arg(annuaire)),
+              banquesNeuves);
+    ASSERT_FALSE(acomptesNeufs.isEmpty());
+    EXPECT_EQ(Lignes(acomptes.arg(b)), acomptesNeufs);
     // Twice changes nothing more.
     TPartiePaieDemo::MettreAJourBases(Banc.Cnx, maj);
     EXPECT_EQ(Lignes(lignes.arg(b)), attendu);
     EXPECT_EQ(Lignes(evenements.arg(b)), clotures);
     EXPECT_EQ(Lignes(labels.arg(com)), Lignes(labels.arg(TDemoBanc::Base(neuve, QStringLiteral("c_paieqel")))));
+    EXPECT_EQ(Lignes(payes.arg(b)), payesMisAJour);
+    EXPECT_EQ(Lignes(acomptes.arg(b)), acomptesNeufs);
 }
