@@ -44,12 +44,14 @@ void TPartieActivitePartielleDemo::Generer(TContexteDemo& C)
         rub.Ajouter({5031, QStringLiteral("Taux horaire activité partielle"),
                      QStringLiteral("Taux horaire de l'activité partielle"), 0});
         // Variable 33: a monthly duration on one agreement, a weekly one on
-        // the other; without agreement no duration.
+        // the other, whose monthly base is written 0 so that the general
+        // value's base does not show through; without agreement the general
+        // value's 151.67 hours a month.
         TInsertionsDemo vc(cnx, commune, QStringLiteral("VARIABLE_CONVENTIONNELLE"),
                            {"PC_CODE", "TB_CODE", "VC_I_CODE", "VC_I_ANNEE", "VC_I_MOIS", "VC_B_CRDS", "VC_R_BASE_SAL",
                             "VC_R_TX_SAL"});
         vc.Ajouter({ConvMens, QString(), 33, annee, m, 0, Mt(1516700), Nul});
-        vc.Ajouter({ConvHebdo, QString(), 33, annee, m, 0, Nul, Mt(350000)});
+        vc.Ajouter({ConvHebdo, QString(), 33, annee, m, 0, Mt(0), Mt(350000)});
         t.Valider();
     }
     for (const TDossierDemo& d : C.Dossiers) {
