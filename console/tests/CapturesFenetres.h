@@ -1,7 +1,10 @@
 #pragma once
-// A window's picture for whoever looks at it: saved as Nom.png in the folder
+// A picture for whoever looks at it: saved as Nom.png in the folder
 // QEL_CAPTURES names (scripts/screenshots sets it), else in Defaut. The
-// picture must hold more than one colour.
+// picture must hold more than one colour. Windows go through
+// CapturerFenetre (testsupport), name first.
+
+#include "testsupport/CapturesFenetres.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -23,12 +26,6 @@ inline void CapturerImage(const QImage& Image, const QString& Defaut, const QStr
     const QString choisi = qEnvironmentVariable("QEL_CAPTURES");
     EXPECT_TRUE(Image.save((choisi.isEmpty() ? Defaut : choisi) + u'/' + Nom + QStringLiteral(".png")))
         << Nom.toStdString();
-}
-
-inline void CapturerFenetre(QWidget& Fenetre, const QString& Defaut, const QString& Nom)
-{
-    QCoreApplication::processEvents();
-    CapturerImage(Fenetre.grab().toImage(), Defaut, Nom);
 }
 
 } // namespace qeltest

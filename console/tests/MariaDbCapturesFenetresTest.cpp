@@ -38,7 +38,7 @@ namespace {
 class MariaDbCapturesFenetres : public qeltest::FenetresConsoleMariaDb
 {
 protected:
-    void Capturer(QWidget& Fenetre, const QString& Nom) { qeltest::CapturerFenetre(Fenetre, Images.path(), Nom); }
+    void Capturer(QWidget& Fenetre, const QString& Nom) { qeltest::CapturerFenetre(Fenetre, Nom, Images.path()); }
     // The window with its open menus drawn where they pop up.
     void CapturerAvecMenus(QWidget& Fenetre, std::initializer_list<QMenu*> Menus, const QString& Nom)
     {

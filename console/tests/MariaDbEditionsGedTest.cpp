@@ -311,12 +311,12 @@ TEST_F(MariaDbCapturesPlanClassement, EditeurEtMasqueClairEtSombre)
         fiche.Charger();
         fiche.Grille->setCurrentCell(fiche.RangeeDe(u"BUL"_s), TFormParamPlanClassementFonction::colFonction);
         fiche.show();
-        qeltest::CapturerFenetre(fiche, images.path(), u"console-plan-classement"_s + theme);
+        qeltest::CapturerFenetre(fiche, u"console-plan-classement"_s + theme, images.path());
         TFormChoixMasqueDocument masque;
         masque.SetFctCode(u"JNL"_s);
         masque.SetMasque(u"Journal [DATE_DEB] - [DATE_FIN] [ETAB_FOURCHETTE]"_s);
         masque.show();
-        qeltest::CapturerFenetre(masque, images.path(), u"console-masque-document"_s + theme);
+        qeltest::CapturerFenetre(masque, u"console-masque-document"_s + theme, images.path());
         fiche.hide();
     }
     TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);

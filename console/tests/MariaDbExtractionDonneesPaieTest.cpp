@@ -1049,7 +1049,7 @@ protected:
     {
         if (!Fenetre.isVisible())
             Fenetre.show();
-        qeltest::CapturerFenetre(Fenetre, Images.path(), Nom);
+        qeltest::CapturerFenetre(Fenetre, Nom, Images.path());
         ++Prises;
     }
     QTemporaryDir Images;

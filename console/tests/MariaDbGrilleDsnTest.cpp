@@ -847,7 +847,7 @@ TEST_F(MariaDbCapturesDsn, PanelAndMenuLightAndDark)
             EXPECT_NE(p.Grille()->palette().color(QPalette::Base), claire);
         } else
             claire = p.Grille()->palette().color(QPalette::Base);
-        qeltest::CapturerFenetre(*vue, Images.path(), u"console-dsn"_s + theme);
+        qeltest::CapturerFenetre(*vue, u"console-dsn"_s + theme, Images.path());
         // The menu drawn over the view where it opened, the picture grown
         // to hold it.
         const QModelIndex cellule = p.Modele()->index(LigneDe(*p.Modele(), 2), M::ColLibEtabSalCtt);

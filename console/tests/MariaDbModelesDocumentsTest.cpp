@@ -513,9 +513,9 @@ TEST_F(MariaDbCapturesModelesDocuments, ParametragesClairEtSombre)
             TFormOutilPersonnalisationDocumentsCabinet f;
             PendantFenetre<TFormOutilPersonnalisationDocumentsCabinet>([&](TFormOutilPersonnalisationDocumentsCabinet& F) {
                 F.PageControl->setCurrentIndex(1);
-                qeltest::CapturerFenetre(F, dossier, u"modeles-cabinet-certificats"_s + theme);
+                qeltest::CapturerFenetre(F, u"modeles-cabinet-certificats"_s + theme, dossier);
                 F.PageControl->setCurrentIndex(4);
-                qeltest::CapturerFenetre(F, dossier, u"modeles-cabinet-bulletin"_s + theme);
+                qeltest::CapturerFenetre(F, u"modeles-cabinet-bulletin"_s + theme, dossier);
             });
             f.AfficherFeuilleCabinet();
         }
@@ -523,15 +523,15 @@ TEST_F(MariaDbCapturesModelesDocuments, ParametragesClairEtSombre)
             TFormOutilPersonnalisationDocumentsDossier f;
             PendantFenetre<TFormOutilPersonnalisationDocumentsDossier>([&](TFormOutilPersonnalisationDocumentsDossier& F) {
                 F.PageControl->setCurrentIndex(1);
-                qeltest::CapturerFenetre(F, dossier, u"modeles-dossier-certificats"_s + theme);
+                qeltest::CapturerFenetre(F, u"modeles-dossier-certificats"_s + theme, dossier);
                 F.PageControl->setCurrentIndex(4);
-                qeltest::CapturerFenetre(F, dossier, u"modeles-dossier-bulletin"_s + theme);
+                qeltest::CapturerFenetre(F, u"modeles-dossier-bulletin"_s + theme, dossier);
             });
             f.AfficherFeuilleDossier(u"DOS001"_s);
         }
         TFormChoixModeleBull choix;
         choix.show();
-        qeltest::CapturerFenetre(choix, dossier, u"modeles-choix-bulletin"_s + theme);
+        qeltest::CapturerFenetre(choix, u"modeles-choix-bulletin"_s + theme, dossier);
     }
     TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
 }
