@@ -357,7 +357,8 @@ void TRubanDossier::SauvegardeDossier()
 void TRubanDossier::ImportSignaletiqueDsn()
 {
     TQELPaieDossier& dossier = Dossier();
-    auto q = dossier.CreerQuery(QStringLiteral("Select ETAB_NIC from ETABLISSEMENT where ETAB_B_ENTREPRISE = TRUE"));
+    // True is stored -1 (and 1 by other writers): "= TRUE" would miss the former.
+    auto q = dossier.CreerQuery(QStringLiteral("Select ETAB_NIC from ETABLISSEMENT where ETAB_B_ENTREPRISE <> 0"));
     const QString nic = q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("ETAB_NIC"))->AsString();
     if (TEcransDsn::Ecrans().AfficherImportDSN(FVue.AdresseId(), &dossier, Periode(), nic, FVue.Code(),
                                                FVue.NomDossier())

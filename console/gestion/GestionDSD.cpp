@@ -502,13 +502,16 @@ void TGestionDSD::MettreAJourResultatCtrl(const QString& CodeDossier, int Id, qi
 void TGestionDSD::AppliquerResultatCtrl(TEntDSD& Entite, qint64 NbErreurs, qint64 NbAverts)
 {
     TEntDSD* e = &Entite;
-    QStringList lignes = e->Commentaire.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    if (e->Commentaire.isEmpty() || lignes.value(0).startsWith(LigneCtrl))
-        lignes.clear();
-    if (NbAverts != 0)
-        lignes.prepend(LigneCtrl + QString::number(NbAverts) + QStringLiteral(" avertissement(s) non bloquant(s)"));
+    // A comment that opens with an earlier result is replaced whole; any
+    // other is kept as typed, its own line ends included.
+    const QString reste = e->Commentaire.startsWith(LigneCtrl) ? QString() : e->Commentaire;
+    QStringList lignes;
     if (NbErreurs != 0)
-        lignes.prepend(LigneCtrl + QString::number(NbErreurs) + QStringLiteral(" erreur(s)"));
+        lignes << LigneCtrl + QString::number(NbErreurs) + QStringLiteral(" erreur(s)");
+    if (NbAverts != 0)
+        lignes << LigneCtrl + QString::number(NbAverts) + QStringLiteral(" avertissement(s) non bloquant(s)");
+    if (!reste.isEmpty())
+        lignes << reste;
     e->Commentaire = lignes.join(FinLigne);
     if (e->Etat == dsdeCalculee || e->Etat == dsdeControleeErreurs || e->Etat == dsdeControleeAverts)
         e->Etat = NbErreurs != 0 ? dsdeControleeErreurs : NbAverts != 0 ? dsdeControleeAverts : dsdeCalculee;

@@ -464,8 +464,9 @@ void TGestionPeriode::ReporterValeursReferencesMaintenues(const QString& CodeDos
                                     + Lit(Periode + QStringLiteral("31")));
         Parcourir(*q, [&] { sortants.insert(Entier(*q, "CTT_ID")); });
     }
+    // True is stored -1 (and 1 by other writers): "= true" would miss the former.
     auto valeurs = dossier.CreerQuery(QStringLiteral("select * from VALEUR_REFERENCE where VR_PERIODE = ")
-                                      + Lit(Periode) + QStringLiteral(" AND VR_B_MAINTIEN = true"));
+                                      + Lit(Periode) + QStringLiteral(" AND VR_B_MAINTIEN <> 0"));
     const auto texte = [&](const char* Champ) { return valeurs->FieldByName(QLatin1String(Champ))->AsString(); };
     Parcourir(*valeurs, [&] {
         const int contrat = Entier(*valeurs, "CTT_ID");

@@ -345,17 +345,23 @@ TEST_F(MariaDbRubanDossier, AnnualRemunerationTransfersAndTheIdentityImport)
               QStringList{u"AfficherRemunerationAnnuelle %1 DOS001 202403 1001 2024"_s.arg(
                   ObtenirServeurQELPaie().GetSchemaDsn(u"DOS001"_s))});
 
-    // The head office's NIC goes to the import; a confirmed import reloads.
-    Paie(u"UPDATE ETABLISSEMENT SET ETAB_B_ENTREPRISE = 1 WHERE ETAB_ID = 2"_s);
-    Paie(u"UPDATE SALARIE SET SAL_NOM_NAISSANCE = 'Martine' WHERE SAL_ID = 1"_s);
+    // The head office's NIC goes to the import, True written -1 as the
+    // program writes it or 1 as other writers do; a confirmed import reloads.
     QAction* import = Item(r.MenuImportation(), u"Import signalétique DSN"_s);
     ASSERT_NE(import, nullptr);
-    import->trigger();
-    EXPECT_EQ(Ecrans.Appels, QStringList{u"AfficherImportDSN 1001 DOS001 202402 00022 DOS001 Nom DOS001"_s});
-    bool recharge = false;
-    for (int l = 0; l < vue->ModeleSalaries()->rowCount(); ++l)
-        recharge = recharge || vue->ModeleSalaries()->Texte(l, M::ColSALARIE).contains(u"Martine"_s);
-    EXPECT_TRUE(recharge);
+    for (const char* vrai : {"-1", "1"}) {
+        SCOPED_TRACE(vrai);
+        Paie(u"UPDATE ETABLISSEMENT SET ETAB_B_ENTREPRISE = %1 WHERE ETAB_ID = 2"_s.arg(QLatin1String(vrai)));
+        Paie(u"UPDATE SALARIE SET SAL_NOM_NAISSANCE = 'Martine%1' WHERE SAL_ID = 1"_s.arg(QLatin1String(vrai)));
+        Ecrans.Appels.clear();
+        import->trigger();
+        EXPECT_EQ(Ecrans.Appels, QStringList{u"AfficherImportDSN 1001 DOS001 202402 00022 DOS001 Nom DOS001"_s});
+        bool recharge = false;
+        for (int l = 0; l < vue->ModeleSalaries()->rowCount(); ++l)
+            recharge =
+                recharge || vue->ModeleSalaries()->Texte(l, M::ColSALARIE).contains(u"Martine"_s + QLatin1String(vrai));
+        EXPECT_TRUE(recharge);
+    }
     // Without a head office the NIC is empty.
     Paie(u"UPDATE ETABLISSEMENT SET ETAB_B_ENTREPRISE = 0"_s);
     Ecrans.Appels.clear();

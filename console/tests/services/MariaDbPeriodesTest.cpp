@@ -221,8 +221,9 @@ TEST_F(MariaDbPeriodes, ClotureDUnePeriodePossible)
 TEST_F(MariaDbPeriodes, ClotureDeMarsDuDossierDeDemo)
 {
     Demo();
-    // Maintained values of March: one carried byte for byte, one of a
-    // contract leaving in March, one of contract 0.
+    // Maintained values of March: one carried byte for byte (True written
+    // -1 as the program writes it), one written 1 by another writer, one of
+    // a contract leaving in March, one of contract 0.
     const QStringList presents = Paie("dos001",
                                       "SELECT CTT_ID FROM CONTRAT WHERE CTT_DATE_SORTIE = '' AND "
                                       "CTT_DATE_ENTREE < '202403' ORDER BY CTT_ID LIMIT 2");
@@ -233,9 +234,9 @@ TEST_F(MariaDbPeriodes, ClotureDeMarsDuDossierDeDemo)
          "INSERT INTO VALEUR_REFERENCE (REF_ID, VR_PERIODE, CTT_ID, VR_VALEUR, VR_REF_LIBELLE, PC_CODE, "
          "VR_DATE_DEB, VR_DATE_FIN, VR_B_MAINTIEN) VALUES (901, '202403', "
              + present
-             + ", 'a\"b''c\\\\d\\ne', 'Libellé \"x\"', 'PC', '20240101', '', 1), (902, '202403', 0, 'v', "
-               "'', '', '', '', 1), (903, '202403', "
-             + sortant + ", 'v', '', '', '', '', 1)");
+             + ", 'a\"b''c\\\\d\\ne', 'Libellé \"x\"', 'PC', '20240101', '', -1), (902, '202403', 0, 'v', "
+               "'', '', '', '', -1), (903, '202403', "
+             + sortant + ", 'v', '', '', '', '', -1), (904, '202403', " + present + ", 'w', '', '', '', '', 1)");
     Paie("dos001", "UPDATE CONTRAT SET CTT_B_RAPPELE = 1 WHERE CTT_ID <= 3");
     const QStringList etats = Paie("dos001", "SELECT CTT_ID, CTT_I_ETAT FROM CONTRAT ORDER BY CTT_ID");
     const QStringList avecBulletin =
@@ -279,10 +280,14 @@ TEST_F(MariaDbPeriodes, ClotureDeMarsDuDossierDeDemo)
                    "FROM VALEUR_REFERENCE WHERE REF_ID = 901 ORDER BY VR_PERIODE"),
               QStringList({QString::fromLatin1(QByteArray("a\"b'c\\d\ne").toHex().toUpper()) + '|'
                                + QString::fromLatin1(QString("Libellé \"x\"").toUtf8().toHex().toUpper()) + '|'
-                               + present + "|PC|20240101|1",
+                               + present + "|PC|20240101|-1",
                            QString::fromLatin1(QByteArray("a\"b'c\\d\ne").toHex().toUpper()) + '|'
                                + QString::fromLatin1(QString("Libellé \"x\"").toUtf8().toHex().toUpper()) + '|'
                                + present + "|PC|20240101|1"}));
+    EXPECT_EQ(Paie("dos001",
+                   "SELECT VR_VALEUR, VR_B_MAINTIEN FROM VALEUR_REFERENCE WHERE REF_ID = 904 AND "
+                   "VR_PERIODE = '202404'"),
+              QStringList{"w|1"});
     EXPECT_EQ(Paie("dos001",
                    "SELECT COUNT(*) FROM VALEUR_REFERENCE WHERE REF_ID IN (902, 903) AND VR_PERIODE = "
                    "'202404'"),

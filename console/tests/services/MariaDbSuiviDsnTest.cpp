@@ -334,13 +334,16 @@ TEST_F(MariaDbSuiviDsn, ResultatDuControleurEtCommentaire)
         {"en erreur, avertissements", 40, 0, 4, "", 50,
          "Le contrôleur DSN a remonté 4 avertissement(s) non bloquant(s)"},
         {"validée, inchangée", 60, 5, 0, "", 60, "Le contrôleur DSN a remonté 5 erreur(s)"},
+        {"fins de ligne seules gardées", 30, 1, 0, "a\nb\rc\r\n", 40,
+         "Le contrôleur DSN a remonté 1 erreur(s)\r\na\nb\rc\r\n"},
+        {"fins de ligne seules, rien", 30, 0, 0, "a\nb\r", 30, "a\nb\r"},
     };
     for (const auto& c : Cas) {
         SCOPED_TRACE(c.Nom);
         Paie("DELETE FROM donnees_zovivivazud_dsn");
         Ligne(1, 1, 0, 500, c.Etat, "01");
         Paie(QStringLiteral("UPDATE donnees_zovivivazud_dsn SET DSD_MEMO_COMMENTAIRE = '%1', DSD_B_BLOQUER_CALCUL = -1")
-                 .arg(QString::fromUtf8(c.Commentaire).replace("\r\n", "\\r\\n")));
+                 .arg(QString::fromUtf8(c.Commentaire).replace("\r", "\\r").replace("\n", "\\n")));
         TGestionDSD::MettreAJourResultatCtrl(Dos, 1, c.Erreurs, c.Averts);
         EXPECT_EQ(Paie("SELECT DSD_I_ETAT, DSD_B_BLOQUER_CALCUL FROM donnees_zovivivazud_dsn"),
                   QStringList{QStringLiteral("%1|0").arg(c.EtatAttendu)});
