@@ -62,6 +62,54 @@ void TQELMemTable::LoadFromDataSet(TDataSet* Source, TOptionsCopie Options)
             correspondances.emplace_back(i, s);
     }
 
+    // An in-memory source of the same fields, read in its stored order,
+    // has its rows copied whole (what a query does with the rows the engine
+    // read): their values are shared, not read and converted one by one.
+    // Only table classes whose cursor walks the stored rows as they are (a
+    // table of the base may still have rows to fetch when they are read).
+    static const QStringList classesEntieres = {QStringLiteral("TQELMemTable"), QStringLiteral("TQELDataSet"),
+                                                QStringLiteral("TQELQuery")};
+    auto* memoire = dynamic_cast<TQELMemTable*>(Source);
+    bool lignesEntieres = memoire && memoire != this && !OnLoadRecord && classesEntieres.contains(memoire->ClassName())
+        && memoire->State() == dsBrowse && !memoire->Filtered() && !memoire->FPlageActive && !memoire->FLienActif
+        && memoire->FIndexName.isEmpty() && memoire->FIndexFieldNames.isEmpty() && !memoire->BeforeScroll
+        && !memoire->AfterScroll && memoire->FieldCount() == FieldCount()
+        && static_cast<int>(correspondances.size()) == FieldCount();
+    for (const auto& [i, s] : correspondances)
+        if (lignesEntieres)
+            lignesEntieres =
+                s == memoire->Fields(i) && s->FieldKind() == fkData && s->DataType() == Fields(i)->DataType();
+    // A whole row keeps its values; one not stored as its field stores it
+    // is converted, as the copy field by field does.
+    const auto copierLignesEntieres = [&] {
+        std::vector<int> types;
+        for (int i = 0; i < FieldCount(); ++i)
+            types.push_back(TField::TypeStockage(Fields(i)->DataType()));
+        for (const TEnregMem* source : memoire->FEnregs) {
+            auto enreg = std::make_unique<TEnregMem>();
+            enreg->Valeurs = source->Valeurs;
+            TLigneMem& ligne = enreg->Valeurs;
+            for (size_t i = 0; i < types.size(); ++i) {
+                const QVariant stocke = ligne[i];
+                if (stocke.isNull() || stocke.typeId() == types[i])
+                    continue;
+                const TField* d = Fields(static_cast<int>(i));
+                try {
+                    ligne.Ecrire(
+                        i, d->ConvertirPourStockage(memoire->Fields(static_cast<int>(i))->StockageVersVariant(stocke)));
+                } catch (const Exception& e) {
+                    throw EDatabaseError(QStringLiteral("%1: valeur du champ '%2' impossible à copier : %3")
+                                             .arg(NomPourMessage(), d->FieldName(), e.Message()));
+                }
+            }
+            QELMemTableInterne::NumeroterAutoInc(*this, ligne, FAutoIncMax);
+            TEnregMem* e = Conserver(std::move(enreg));
+            FEnregs.push_back(e);
+            AjouterAuxIndex(e);
+        }
+        InvaliderDonnees();
+    };
+
     Source->DisableControls();
     const TBookmark signet = Source->GetBookmark();
     const bool indexActifs = FIndexActifs;
@@ -69,8 +117,11 @@ void TQELMemTable::LoadFromDataSet(TDataSet* Source, TOptionsCopie Options)
     for (auto& idx : FIndex)
         idx->Invalide = true;
     try {
-        Source->First();
-        while (!Source->Eof()) {
+        if (lignesEntieres)
+            copierLignesEntieres();
+        else
+            Source->First();
+        while (!lignesEntieres && !Source->Eof()) {
             std::vector<QVariant> valeurs(static_cast<size_t>(FieldCount()));
             for (const auto& [i, s] : correspondances) {
                 const QVariant stocke = Source->LireValeurStockee(s);

@@ -5,26 +5,6 @@
 
 using namespace QELMemTableInterne;
 
-namespace {
-
-// Auto-increment fields left empty take the next numbers; the counter goes
-// past the numbers given.
-void NumeroterAutoInc(const TDataSet& Table, TLigneMem& Valeurs, qint64& Max)
-{
-    for (int i = 0; i < Table.FieldCount(); ++i) {
-        const TField* champ = Table.Fields(i);
-        if (champ->DataType() != ftAutoInc || champ->FieldKind() != fkData)
-            continue;
-        const size_t f = static_cast<size_t>(i);
-        if (Valeurs.EstNull(f))
-            Valeurs.Ecrire(f, QVariant(static_cast<int>(++Max)));
-        else if (const qint64 n = Valeurs[f].toLongLong(); n > Max)
-            Max = n;
-    }
-}
-
-} // namespace
-
 // ---- Editing --------------------------------------------------------------------------------
 
 void TQELMemTable::InternalEdit()

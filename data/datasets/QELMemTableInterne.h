@@ -62,6 +62,22 @@ inline int Comparer3(T A, T B)
 // comparisons of a sort or a search then never read the characters.
 quint64 PrefixeTexte(const QString& Texte);
 
+// Auto-increment fields left empty take the next numbers; the counter goes
+// past the numbers given.
+inline void NumeroterAutoInc(const TDataSet& Table, TLigneMem& Valeurs, qint64& Max)
+{
+    for (int i = 0; i < Table.FieldCount(); ++i) {
+        const TField* champ = Table.Fields(i);
+        if (champ->DataType() != ftAutoInc || champ->FieldKind() != fkData)
+            continue;
+        const size_t f = static_cast<size_t>(i);
+        if (Valeurs.EstNull(f))
+            Valeurs.Ecrire(f, QVariant(static_cast<int>(++Max)));
+        else if (const qint64 n = Valeurs[f].toLongLong(); n > Max)
+            Max = n;
+    }
+}
+
 // Typed key K of two entries, nulls first, as ComparerValeursStockees does.
 template <GenreCle G>
 inline int ComparerTypees(const EntreeIndex& A, const EntreeIndex& B, int K, bool SansCasse)

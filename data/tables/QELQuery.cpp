@@ -116,26 +116,11 @@ QString LitteralParametre(const TParam& P, TQELDAL* Moteur)
     }
 }
 
-} // namespace
-
-TQELQuery::TQELQuery(QObject* Owner) : TQELDataSet(Owner)
+// The statement's lines as one line: line breaks outside literals become
+// blanks.
+QString TexteSurUneLigne(const QStringList& Lignes)
 {
-    SetPerformance(pmPetiteMemoire);
-}
-
-TQELQuery::~TQELQuery()
-{
-    if (Active())
-        try {
-            Close();
-        } catch (...) { }
-}
-
-// ---- Statement --------------------------------------------------------------------------
-
-QString TQELQuery::TexteSQL() const
-{
-    const QString brut = FSQL.join(QStringLiteral("\r\n"));
+    const QString brut = Lignes.join(QStringLiteral("\r\n"));
     QString r;
     r.reserve(brut.size());
     QChar guillemet;
@@ -159,6 +144,30 @@ QString TQELQuery::TexteSQL() const
     return r.trimmed();
 }
 
+} // namespace
+
+TQELQuery::TQELQuery(QObject* Owner) : TQELDataSet(Owner)
+{
+    SetPerformance(pmPetiteMemoire);
+}
+
+TQELQuery::~TQELQuery()
+{
+    if (Active())
+        try {
+            Close();
+        } catch (...) { }
+}
+
+// ---- Statement --------------------------------------------------------------------------
+
+QString TQELQuery::TexteSQL() const
+{
+    // Kept in step with the lines by every change of them (ChangementSQL):
+    // each opening and trace reads it.
+    return FText;
+}
+
 void TQELQuery::SetSQL(const QStringList& Lignes)
 {
     if (Lignes.join(u'\n') == FSQL.join(u'\n'))
@@ -167,7 +176,7 @@ void TQELQuery::SetSQL(const QStringList& Lignes)
     const QStringList avant = FSQL;
     FSQL = Lignes;
     try {
-        IdentifierTables(TexteSQL());
+        IdentifierTables(TexteSurUneLigne(FSQL));
         if (FRequestLive && ListeTables.size() > 1)
             throw TQELDALException(QStringLiteral("La clause \"FROM\" contient plusieurs tables !"));
     } catch (...) {
@@ -196,11 +205,11 @@ void TQELQuery::ChangementSQL()
 {
     Close();
     if (!FParamCheck) {
-        FText = TexteSQL();
+        FText = TexteSurUneLigne(FSQL);
         return;
     }
     QList<TParam> nouveaux;
-    const QString texte = TexteSQL();
+    const QString texte = TexteSurUneLigne(FSQL);
     ParcourirParametres(texte, [&](qsizetype Position, const QString& Nom) {
         for (const TParam& p : std::as_const(nouveaux))
             if (p.Name.compare(Nom, Qt::CaseInsensitive) == 0)

@@ -1007,6 +1007,90 @@ TEST(MemTableSeule, LoadFromDataSetCopiesStructureRowsAndKeepsTheSourcePosition)
     EXPECT_EQ(cible.FieldByName("AGE")->AsString(), "52");
 }
 
+// A query copies the rows the engine read into an in-memory table of the
+// same fields: whole rows, their values shared. The copy must be the one a
+// copy field by field gives (a filtered source is copied that way), numbers,
+// bookmarks and indexes included, and outlive its source.
+TEST(MemTableSeule, LoadFromDataSetOfTheSameFieldsCopiesWholeRowsAsFieldByField)
+{
+    const auto definir = [](TQELMemTable& T) {
+        T.FieldDefs().Add("NUM", ftAutoInc);
+        T.FieldDefs().Add("NOM", ftString, 30);
+        T.FieldDefs().Add("MONTANT", ftFloat);
+        T.FieldDefs().Add("GRAND", ftLargeint);
+        T.FieldDefs().Add("NOTE", ftWideMemo);
+    };
+    auto source = std::make_unique<TQELMemTable>();
+    definir(*source);
+    source->Open();
+    // Rows loaded in the zones, one with no number to give, one with a
+    // number past the others, a value not stored as its field stores it (an
+    // int in the 64-bit field), then a row appended as a user would.
+    const TValeurPartagee partage(QVariant(QStringLiteral("Libellé partagé")));
+    for (int i = 1; i <= 2000; ++i) {
+        TLigneMem& l = source->LigneChargee();
+        if (i != 7)
+            l.Ecrire(0, QVariant(i == 1500 ? 90'000 : i));
+        l.Ecrire(1, i % 2 ? partage : TValeurPartagee(QVariant(QString::number(i))));
+        l.Ecrire(2, QVariant(i * 0.25));
+        l.Ecrire(3, i == 3 ? QVariant(3) : QVariant(qlonglong(i) << 33));
+        ASSERT_TRUE(source->AjouterLigneChargee(l));
+    }
+    source->AppendRecord({QVariant(), "saisi", 1.5, QVariant(), "mémo"});
+
+    // The reference: a filter letting every row through forces the copy
+    // field by field.
+    source->SetFilter("MONTANT > -1");
+    source->SetFiltered(true);
+    TQELMemTable champParChamp;
+    definir(champParChamp);
+    champParChamp.Open();
+    champParChamp.LoadFromDataSet(source.get(), mtcpoAppend);
+    source->SetFiltered(false);
+    ASSERT_TRUE(source->Locate("NOM", "saisi"));
+
+    TQELMemTable entieres;
+    definir(entieres);
+    entieres.Open();
+    entieres.AppendRecord({QVariant(), "déjà là"});
+    entieres.AddIndex("NOM", "NOM", {});
+    entieres.SetIndexName("NOM");
+    entieres.LoadFromDataSet(source.get(), mtcpoAppend);
+    // The source keeps its rows and its place.
+    EXPECT_EQ(source->RecordCount(), 2001);
+    EXPECT_EQ(source->FieldByName("NOM")->AsString(), "saisi");
+    source.reset();
+
+    entieres.SetIndexName("");
+    ASSERT_EQ(entieres.RecordCount(), champParChamp.RecordCount() + 1);
+    EXPECT_EQ(entieres.AutoIncMax(), champParChamp.AutoIncMax());
+    entieres.First();
+    EXPECT_EQ(entieres.FieldByName("NOM")->AsString(), "déjà là");
+    entieres.Next();
+    std::vector<TBookmark> signets;
+    for (champParChamp.First(); !champParChamp.Eof(); champParChamp.Next(), entieres.Next()) {
+        for (int f = 0; f < champParChamp.FieldCount(); ++f) {
+            const QVariant attendu = champParChamp.Fields(f)->Value(), lu = entieres.Fields(f)->Value();
+            ASSERT_EQ(lu, attendu) << champParChamp.Fields(f)->FieldName().toStdString() << " à la ligne "
+                                   << champParChamp.RecNo();
+            ASSERT_EQ(lu.typeId(), attendu.typeId());
+        }
+        signets.push_back(entieres.GetBookmark());
+    }
+    EXPECT_TRUE(entieres.Eof());
+    // Bookmarks, the index and edits work on the copied rows; new numbers follow.
+    entieres.GotoBookmark(signets[1000]);
+    EXPECT_EQ(entieres.FieldByName("MONTANT")->AsFloat(), 1001 * 0.25);
+    entieres.Edit();
+    entieres.FieldByName("NOM")->SetAsString("modifié");
+    entieres.Post();
+    entieres.SetIndexName("NOM");
+    ASSERT_TRUE(entieres.FindKey({"modifié"}));
+    EXPECT_EQ(entieres.FieldByName("MONTANT")->AsFloat(), 1001 * 0.25);
+    entieres.AppendRecord({QVariant(), "nouveau"});
+    EXPECT_EQ(entieres.FieldByName("NUM")->AsInteger(), champParChamp.AutoIncMax() + 1);
+}
+
 TEST(MemTableSeule, CsvRoundTripKeepsTypesNullsAndAwkwardTexts)
 {
     TQELMemTable t;
