@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStyleOptionFocusRect>
 #include <QTabBar>
@@ -287,6 +288,12 @@ TQELMenuRuban::TQELMenuRuban(QWidget* Parent) : QWidget(Parent)
 
     FEpingle = CreerImage(this, QStringLiteral("VirtualImage"));
     connect(FEpingle, &QToolButton::clicked, this, [this] { BasculerEtat(true); });
+    // Tab goes from the tabs to the page's buttons; the keyboard pins and
+    // unpins with Ctrl+F1, as in other ribbons.
+    FEpingle->setFocusPolicy(Qt::NoFocus);
+    auto* epingler = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1), this);
+    epingler->setContext(Qt::WindowShortcut);
+    connect(epingler, &QShortcut::activated, this, [this] { BasculerEtat(true); });
 
     auto* couche = new QVBoxLayout(this);
     couche->setContentsMargins(0, 0, 0, 0);
@@ -390,6 +397,27 @@ void TQELMenuRuban::EcrireFlottant(bool Flottant)
 
 void TQELMenuRuban::BasculerEtat(bool Bascule)
 {
+    // A switch is the user's own choice: the window's compaction no longer
+    // applies. Dropping a compacted ribbon down or closing it saves nothing.
+    if (Bascule)
+        FCompacte = false;
+    ChangerEtat(Bascule, !FCompacte);
+}
+
+void TQELMenuRuban::Compacter(bool Compact)
+{
+    if (Compact && FEtatRuban == terFixe) {
+        ChangerEtat(true, false);
+        FCompacte = true;
+    } else if (!Compact && FCompacte) {
+        FCompacte = false;
+        if (FEtatRuban == terFlottant)
+            ChangerEtat(true, false);
+    }
+}
+
+void TQELMenuRuban::ChangerEtat(bool Bascule, bool Enregistrer)
+{
     if (!FParentMenu)
         FParentMenu = parentWidget();
     setUpdatesEnabled(false);
@@ -418,7 +446,8 @@ void TQELMenuRuban::BasculerEtat(bool Bascule)
         AfficherEpingle(true);
     }
     setUpdatesEnabled(true);
-    EcrireFlottant(FEtatRuban == terFlottant);
+    if (Enregistrer)
+        EcrireFlottant(FEtatRuban == terFlottant);
 }
 
 void TQELMenuRuban::CliqueOnglet()
@@ -469,7 +498,7 @@ void TQELMenuRuban::AfficherEpingle(bool Bas)
     FEpingleBas = Bas;
     AfficherIcone(FEpingle, Bas ? QStringLiteral("Commun\\Bas") : QStringLiteral("Commun\\Haut"),
                   MettreAEchelle(this, 38), MettreAEchelle(this, 18), TQELMenuUtil::CouleursMenu(this).Texte);
-    FEpingle->setToolTip(Bas ? QStringLiteral("Ruban flottant") : QStringLiteral("Ruban fixe"));
+    FEpingle->setToolTip(Bas ? QStringLiteral("Ruban flottant (Ctrl+F1)") : QStringLiteral("Ruban fixe (Ctrl+F1)"));
     FEpingle->setAccessibleName(FEpingle->toolTip());
     PlacerEpingle();
 }
@@ -641,6 +670,19 @@ bool TQELMenuRuban::eventFilter(QObject* Objet, QEvent* Evenement)
             && controle == QApplication::focusWidget() && RubanProche(controle) == this) {
             AtteindreOuQuitter(controle);
             return true;
+        }
+        // Tab on the tabs goes into the active page, to its first button,
+        // wherever the page's buttons stand in the window's focus chain.
+        if (controle == FOnglets && touche->key() == Qt::Key_Tab
+            && (touche->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && controle->hasFocus()) {
+            if (QWidget* page = FPages->currentWidget()) {
+                for (QWidget* w : page->findChildren<QWidget*>()) {
+                    if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                        w->setFocus(Qt::TabFocusReason);
+                        return true;
+                    }
+                }
+            }
         }
         return false;
     }

@@ -144,6 +144,11 @@ public:
     // Bascule: switch between fixed and floating; otherwise keep the mode
     // (floating: drop the page down, unless it is being closed).
     void BasculerEtat(bool Bascule);
+    // A window too short for the fixed ribbon shows its tabs only, as the
+    // floating mode does, without changing the user's saved choice; false
+    // gives the fixed ribbon back if this took it away.
+    void Compacter(bool Compact);
+    bool Compacte() const { return FCompacte; }
 
     bool Acrylic() const { return FAcrylic; }
     void SetAcrylic(bool Valeur);
@@ -180,6 +185,7 @@ protected:
 private:
     static bool LireFlottant();
     static void EcrireFlottant(bool Flottant);
+    void ChangerEtat(bool Bascule, bool Enregistrer);
     void CliqueOnglet();
     void FermerFlottant();
     void RentrerPages();
@@ -205,6 +211,7 @@ private:
     bool FFermetureFlottant = false;
     bool FEpingleBas = false;
     bool FDefilement = false;
+    bool FCompacte = false;
     int FWidthBtn = 0;
     TEtatRuban FEtatRuban = terFixe;
 };

@@ -449,6 +449,13 @@ void TQELStringGridDelegue::paint(QPainter* Painter, const QStyleOptionViewItem&
         // The even-row colour is light in every theme: the text stays
         // readable on it.
         texte = VersQColor(QELUtilsTheme::ObtenirCouleurTexteAuto(DepuisQColor(fond), DepuisQColor(texte)));
+        if (FGrille->SurGetCouleursCellule && ligne >= FGrille->FixedRows()) {
+            TColor f = DepuisQColor(fond);
+            TColor t = DepuisQColor(texte);
+            FGrille->SurGetCouleursCellule(*FGrille, col, ligne, f, t);
+            fond = VersQColor(f);
+            texte = VersQColor(t);
+        }
     }
     Painter->fillRect(r, fond);
     const TNatureColonne nature = c ? c->Nature : ncChaine;

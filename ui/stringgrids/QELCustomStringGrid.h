@@ -135,6 +135,9 @@ public:
     // The text colour of a data cell, given the grid's own (amounts by sign,
     // else the theme's text colour).
     std::function<void(TQELCustomStringGrid&, int ACol, int ARow, TColor& Couleur)> SurGetCouleurTexte;
+    // The background and text colours of a data cell that is not selected,
+    // given the grid's own (a row drawn white on red, say).
+    std::function<void(TQELCustomStringGrid&, int ACol, int ARow, TColor& Fond, TColor& Texte)> SurGetCouleursCellule;
 
     // The editor's text is written back into a cell (edit-text path).
     virtual void EcrireTexteEdition(int ACol, int ARow, const QString& Texte);

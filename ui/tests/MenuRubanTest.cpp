@@ -133,6 +133,61 @@ TEST_F(MenuRuban, DoubleClickOnTheTabsAndThePinSwitchTheMode)
     EXPECT_FALSE(Ruban->FlottantOuvert());
     EXPECT_EQ(LireMode(), "1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Contenu->y() == 25; }));
+
+    // Ctrl+F1 from anywhere in the window does what the pin does.
+    QApplication::setActiveWindow(Fenetre.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Fenetre.get()));
+    Contenu->setFocus();
+    QTest::keyClick(Contenu, Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_EQ(Ruban->EtatRuban(), terFixe);
+    EXPECT_EQ(LireMode(), "0");
+    QTest::keyClick(Contenu, Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_EQ(Ruban->EtatRuban(), terFlottant);
+    EXPECT_EQ(LireMode(), "1");
+}
+
+// A window too short for the fixed ribbon compacts it to its tabs: it drops
+// down and closes as a floating one, and neither that nor its undoing
+// touches the user's saved mode; the user's own switch ends it.
+TEST_F(MenuRuban, CompactingShowsTheTabsOnlyAndKeepsTheSavedMode)
+{
+    EcrireMode("0");
+    Construire();
+    ASSERT_EQ(Ruban->EtatRuban(), terFixe);
+
+    Ruban->Compacter(true);
+    EXPECT_TRUE(Ruban->Compacte());
+    EXPECT_EQ(Ruban->EtatRuban(), terFlottant);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Contenu->y() == 25; }));
+    CliquerOnglet();
+    EXPECT_TRUE(Ruban->FlottantOuvert());
+    QTest::mouseClick(Contenu, Qt::LeftButton, {}, QPoint(10, 200));
+    EXPECT_FALSE(Ruban->FlottantOuvert());
+    EXPECT_EQ(LireMode(), "0");
+
+    Ruban->Compacter(false);
+    EXPECT_FALSE(Ruban->Compacte());
+    EXPECT_EQ(Ruban->EtatRuban(), terFixe);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Contenu->y() == 125; }));
+    EXPECT_EQ(LireMode(), "0");
+
+    // Compacted, then pinned by the user: the user's mode stays and is saved.
+    Ruban->Compacter(true);
+    QTest::mouseClick(Ruban->Epingle(), Qt::LeftButton);
+    EXPECT_EQ(Ruban->EtatRuban(), terFixe);
+    EXPECT_FALSE(Ruban->Compacte());
+    Ruban->Compacter(false);
+    EXPECT_EQ(Ruban->EtatRuban(), terFixe);
+    EXPECT_EQ(LireMode(), "0");
+
+    // A ribbon the user chose floating is not "given back" fixed.
+    EcrireMode("1");
+    Construire();
+    Ruban->Compacter(true);
+    EXPECT_FALSE(Ruban->Compacte());
+    Ruban->Compacter(false);
+    EXPECT_EQ(Ruban->EtatRuban(), terFlottant);
+    EXPECT_EQ(LireMode(), "1");
 }
 
 // Without a mouse: Tab reaches the tabs and every button; each button
@@ -166,6 +221,10 @@ TEST_F(MenuRuban, ButtonsAreReachedWithKeysOnly)
 
     const QList<TQELMenuBouton*> boutons = Fenetre->findChildren<TQELMenuBouton*>();
     ASSERT_EQ(boutons.size(), 4);
+    // From the tabs, straight to the page's first button (not to the pin).
+    EXPECT_EQ(atteints.value(atteints.indexOf(Ruban->Onglets()) + 1), boutons[0])
+        << atteints.value(atteints.indexOf(Ruban->Onglets()) + 1)->objectName().toStdString() << " "
+        << atteints.value(atteints.indexOf(Ruban->Onglets()) + 1)->metaObject()->className();
     for (TQELMenuBouton* b : boutons) {
         ASSERT_NE(b->Action(), nullptr);
         SCOPED_TRACE(b->Action()->text().toStdString());
