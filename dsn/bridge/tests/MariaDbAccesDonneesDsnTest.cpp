@@ -222,6 +222,8 @@ TEST_F(MariaDbAccesDonneesDsn, SuppressionsEnCascade)
                                .arg(dsn * 100 + 1)
                                .arg(dsnParent ? dsn : dsn * 100 + 1));
             }
+        // Each individual contribution also names its DSN's link.
+        sql.append(QStringLiteral("UPDATE COTISATION_PROPORTIONNELLE SET DCC_ID = CP_ID"));
         Sql(sql.join(QStringLiteral("; ")));
     };
     const auto restes = [&] {
@@ -248,7 +250,10 @@ TEST_F(MariaDbAccesDonneesDsn, SuppressionsEnCascade)
         {"organisme déclaré",
          [&] { (void)acces->SupprimerDeclarationCaisse(101); },
          {"DECLARATION_CAISSE", "VERSEMENT_OPS", "COMPOSANT_VERSEMENT", "DECLARATION_CONTRAT_CAISSE",
-          "AFFILIATION_PREV"}},
+          "AFFILIATION_PREV", "COTISATION_PROPORTIONNELLE", "BORDEREAU_COTISATION", "COTISATION_AGREGEE"}},
+        {"lien déclaré seul",
+         [&] { (void)acces->SupprimerDeclarationContratCaisse(101); },
+         {"DECLARATION_CONTRAT_CAISSE", "AFFILIATION_PREV"}},
         {"bordereau",
          [&] { (void)acces->SupprimerBordereauCotisation(101); },
          {"BORDEREAU_COTISATION", "COTISATION_AGREGEE"}},

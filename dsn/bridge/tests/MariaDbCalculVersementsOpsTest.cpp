@@ -109,6 +109,12 @@ TEST_P(MariaDbCalculVersementsOps, ChaqueOrganismeSelonSaSource)
                                           "r.VER_ID WHERE v.DSN_ID = %1")
                                .arg(Dsn)),
               QStringLiteral("0"));
+    // One individual contribution moves to the AGIRC-ARRCO body's link.
+    Essai.Sql(QStringLiteral("UPDATE COTISATION_PROPORTIONNELLE SET DCC_ID = (SELECT MIN(DCC_ID) FROM "
+                             "DECLARATION_CONTRAT_CAISSE WHERE DC_ID = %1), CP_B_EXCLURE = 0 WHERE CP_ID = (SELECT "
+                             "MIN(c.CP_ID) FROM (SELECT * FROM COTISATION_PROPORTIONNELLE) c JOIN "
+                             "DECLARATION_CONTRAT_CAISSE l ON l.DCC_ID = c.DCC_ID WHERE l.DC_ID = %2)")
+                  .arg(Organismes[2], Organismes[3]));
     for (int passage = 1; passage <= 2; ++passage) {
         SCOPED_TRACE(passage);
         Calculer();
@@ -116,7 +122,19 @@ TEST_P(MariaDbCalculVersementsOps, ChaqueOrganismeSelonSaSource)
         QStringList urssaf = Versement(0);
         EXPECT_NEAR(urssaf.value(0).toDouble(), TotalBordereaux(0), 0.005);
         EXPECT_EQ(urssaf.mid(1, 2), (QStringList{QStringLiteral("42.5"), QStringLiteral("1")}));
-        EXPECT_NEAR(Versement(2).value(0).toDouble(), TotalBordereaux(2), 0.005);
+        // AGIRC-ARRCO: its links' individual contributions.
+        EXPECT_NEAR(
+            Versement(2).value(0).toDouble(),
+            Essai
+                .Valeur(QStringLiteral(
+                            "SELECT COALESCE(SUM(COALESCE(c.CP_R_COT_MONTANT_SAISI, c.CP_R_COT_MONTANT_CALC)), 0) "
+                            "FROM COTISATION_PROPORTIONNELLE c JOIN BASE_ASSUJETTIE b ON b.BA_ID = c.BA_ID JOIN "
+                            "DECLARATION_CONTRAT_CAISSE l ON l.DCC_ID = c.DCC_ID WHERE l.DC_ID = %1 AND "
+                            "c.CP_B_EXCLURE = 0 AND b.BA_B_EXCLURE = 0")
+                            .arg(Organismes[2]))
+                .toDouble(),
+            0.005);
+        EXPECT_NE(Versement(2).value(0), QStringLiteral("0"));
 
         const QStringList dgfip = Versement(1);
         EXPECT_NEAR(dgfip.value(0).toDouble(),

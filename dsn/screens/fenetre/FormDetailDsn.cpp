@@ -5,11 +5,12 @@
 #include "dsn/screens/fenetre/PanelResultatsCtrl.h"
 #include "dsn/screens/frames/FrameArretTravail.h"
 #include "dsn/screens/frames/FrameContactDsn.h"
+#include "dsn/screens/frames/FrameContrat.h"
 #include "dsn/screens/frames/FrameDeclDestinataire.h"
 #include "dsn/screens/frames/FrameEntreprise.h"
 #include "dsn/screens/frames/FrameEtablissement.h"
 #include "dsn/screens/frames/FrameFiscalDsn.h"
-#include "dsn/screens/frames/FrameModifContratDSN.h"
+#include "dsn/screens/frames/FrameSalarie.h"
 #include "dsn/screens/fenetre/FormGestionLieuxTravail.h"
 #include "dsn/screens/frames/FrameGestionArretTravails.h"
 #include "dsn/screens/frames/FrameVersementDsn.h"
@@ -17,6 +18,7 @@
 #include "foundation/platform/QELRegistre.h"
 #include "foundation/runtime/Exception.h"
 #include "foundation/runtime/SysUtils.h"
+#include "ui/controls/EditDate.h"
 #include "ui/dialogs/AideEnLigne.h"
 #include "ui/theme/DataModuleImage.h"
 
@@ -207,7 +209,7 @@ TFormDetailDsn::TFormDetailDsn(QWidget* Parent) : TFicheQel(Parent)
     ListeComposantSavChecked << FControleAuto;
     CreerFrames();
     // The contract changes open the work-place dialog of this layer.
-    TFrameModifContratDSN::EnregistrerGestionLieuxTravail([](QWidget& Parent, TCacheQelPaie& Cache, TDsnDossier& Dsn) {
+    TFrameBlocDsn::EnregistrerGestionLieuxTravail([](QWidget& Parent, TCacheQelPaie& Cache, TDsnDossier& Dsn) {
         TFormGestionLieuxTravail lieux(&Parent);
         lieux.AfficherFeuille(Cache, Dsn);
     });
@@ -335,6 +337,12 @@ void TFormDetailDsn::CreerFrames()
         etablissement->ChargerFrame(*FCache, FDsn, dynamic_cast<TEtablissement*>(Noeud.Donnee()), false,
                                     AutoriserCalculCaisse());
     };
+    auto* contrat = new TFrameContrat(FPanelFrame);
+    FEmplacements[FrameContrat].Frame = contrat;
+    FEmplacements[FrameContrat].Charger = [this, contrat](TNoeudDsn& Noeud) {
+        contrat->ChargerFrame(*FCache, FDsn, dynamic_cast<TDeclarationContrat*>(Noeud.Donnee()),
+                              [this](bool Exclu) { SurChangementExclureContrat(Exclu); });
+    };
     auto* arrets = new TFrameGestionArretTravails(FPanelFrame);
     FEmplacements[FrameGestionArretTravails].Frame = arrets;
     FEmplacements[FrameGestionArretTravails].Charger = [this, arrets](TNoeudDsn& Noeud) {
@@ -348,6 +356,8 @@ void TFormDetailDsn::CreerFrames()
 
     auto* versement = new TFrameVersementDsn(FPanelFrame);
     FEmplacements[FrameVersement].Frame = versement;
+    connect(versement->EditDateVersement(), &QLineEdit::textChanged, this, [this] { MajLibelleVersement(); });
+    connect(versement->EditNumero(), &QLineEdit::textChanged, this, [this] { MajLibelleVersement(); });
     FEmplacements[FrameVersement].Charger = [this, versement](TNoeudDsn& Noeud) {
         if (auto* v = dynamic_cast<TVersement*>(Noeud.Donnee()))
             versement->ChargerFrame(*FCache, *v, *FDsn, AutoriserCalculCaisse());
@@ -375,6 +385,12 @@ void TFormDetailDsn::CreerFrames()
     auto* fiscal = new TFrameFiscalDsn(FPanelFrame);
     FEmplacements[FrameFiscalDsn].Frame = fiscal;
     FEmplacements[FrameFiscalDsn].Charger = [this, fiscal](TNoeudDsn&) { fiscal->ChargerFrame(*FCache, *FDsn); };
+
+    auto* salarie = new TFrameSalarie(FPanelFrame);
+    FEmplacements[FrameSal].Frame = salarie;
+    FEmplacements[FrameSal].Charger = [this, salarie](TNoeudDsn& Noeud) {
+        salarie->ChargerFrame(*FCache, FDsn, dynamic_cast<TDeclarationSalarie*>(Noeud.Donnee()));
+    };
 
     for (TEmplacementFrame& e : FEmplacements)
         if (e.Frame) {
@@ -852,6 +868,25 @@ void TFormDetailDsn::SurAjoutSupprArretTravail()
     const auto* arrets = static_cast<TFrameGestionArretTravails*>(Frame(FrameGestionArretTravails));
     if (noeud && noeud->Genre() == GenreNoeudDsn::ArretsTravail && arrets->ArretTravails())
         noeud->setText(0, QStringLiteral("Arrêts de travail (%1)").arg(arrets->ArretTravails()->Count()));
+}
+
+void TFormDetailDsn::MajLibelleVersement()
+{
+    TNoeudDsn* noeud = NoeudCourant();
+    const auto* v =
+        noeud && noeud->Genre() == GenreNoeudDsn::Versement ? dynamic_cast<TVersement*>(noeud->Donnee()) : nullptr;
+    const auto* frame = static_cast<TFrameVersementDsn*>(Frame(FrameVersement));
+    if (!v || frame->Versement() != v)
+        return;
+    QString libelle = v->LibAffichage();
+    // A date being typed (or none) leaves the stored one shown.
+    const TDateTime date = frame->EditDateVersement()->Date();
+    if (date != 0)
+        libelle.replace(FormatDateTime(QStringLiteral("dd/mm/yyyy"), v->Date()),
+                        FormatDateTime(QStringLiteral("dd/mm/yyyy"), date));
+    libelle.replace(QStringLiteral("(%1)").arg(v->Numero()), QStringLiteral("(%1)").arg(frame->EditNumero()->text()));
+    if (noeud->text(0) != libelle)
+        noeud->setText(0, libelle);
 }
 
 void TFormDetailDsn::RetirerNoeudArrets()

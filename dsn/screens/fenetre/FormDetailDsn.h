@@ -126,6 +126,8 @@ public:
     // The stoppage list gained or lost one: the selected list node shows
     // the new count.
     void SurAjoutSupprArretTravail();
+    // The selected payment's node follows its frame's date and number edits.
+    void MajLibelleVersement();
     // The stoppage list lost its last one: its node goes, the employee
     // selected.
     void RetirerNoeudArrets();

@@ -14,6 +14,27 @@ TFrameBlocDsn::TFrameBlocDsn(QWidget* Parent) : QFrame(Parent)
     TDataModuleImage::ObtenirInstance();
 }
 
+namespace {
+
+TFrameBlocDsn::TOuvrirLieuxTravail& OuvertureLieuxTravail()
+{
+    static TFrameBlocDsn::TOuvrirLieuxTravail ouvrir;
+    return ouvrir;
+}
+
+} // namespace
+
+void TFrameBlocDsn::EnregistrerGestionLieuxTravail(TOuvrirLieuxTravail Ouvrir)
+{
+    OuvertureLieuxTravail() = std::move(Ouvrir);
+}
+
+void TFrameBlocDsn::OuvrirGestionLieuxTravail()
+{
+    if (OuvertureLieuxTravail() && FCache && FDsn)
+        OuvertureLieuxTravail()(*this, *FCache, *FDsn);
+}
+
 bool TFrameBlocDsn::LectureSeule() const
 {
     return !FDsn || FDsn->Etat() != EtatModifiable;

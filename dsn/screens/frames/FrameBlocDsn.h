@@ -38,6 +38,12 @@ public:
 
     TCacheQelPaie* Cache() const { return FCache; }
     TDsnDossier* Dsn() const { return FDsn; }
+    // The work-place dialog belongs to the windows above the frames: they
+    // give the frames its opening (none: the frames only offer the places
+    // again).
+    using TOuvrirLieuxTravail = std::function<void(QWidget& Parent, TCacheQelPaie& Cache, TDsnDossier& Dsn)>;
+    static void EnregistrerGestionLieuxTravail(TOuvrirLieuxTravail Ouvrir);
+
     // Read-only exactly when the declaration's state is not 10 (or no
     // declaration is loaded).
     bool LectureSeule() const;
@@ -101,6 +107,10 @@ protected:
             (Service.*Ajouter)(Ligne);
         Ligne.SetEstModifie(false);
     }
+
+    // Opens the work-place dialog on the frame's declaration, when the
+    // window gave its opening.
+    void OuvrirGestionLieuxTravail();
 
     // Runs Action and shows its error in the message box; false on error
     // (EAbort is silent).

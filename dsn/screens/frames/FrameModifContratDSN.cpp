@@ -324,21 +324,9 @@ void TFrameModifContratDSN::SupprimerValeur()
     MajBoutons();
 }
 
-TFrameModifContratDSN::TOuvrirLieuxTravail& TFrameModifContratDSN::OuvrirLieuxTravail()
-{
-    static TOuvrirLieuxTravail ouvrir;
-    return ouvrir;
-}
-
-void TFrameModifContratDSN::EnregistrerGestionLieuxTravail(TOuvrirLieuxTravail Ouvrir)
-{
-    OuvrirLieuxTravail() = std::move(Ouvrir);
-}
-
 void TFrameModifContratDSN::GererLieuxTravail()
 {
-    if (OuvrirLieuxTravail())
-        OuvrirLieuxTravail()(*this, *Cache(), *Dsn());
+    OuvrirGestionLieuxTravail();
     // New work places are offered at once.
     if (TListeDeclarationModifContrat* h = HistoriqueCourant())
         ConfigurerColonneValeur(h->Rubrique());

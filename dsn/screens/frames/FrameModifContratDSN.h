@@ -37,12 +37,6 @@ public:
         ColValeur
     };
 
-    // The work-place dialog belongs to the windows above the frames: they
-    // give the frame its opening (none: the button only offers the places
-    // again).
-    using TOuvrirLieuxTravail = std::function<void(QWidget& Parent, TCacheQelPaie& Cache, TDsnDossier& Dsn)>;
-    static void EnregistrerGestionLieuxTravail(TOuvrirLieuxTravail Ouvrir);
-
     explicit TFrameModifContratDSN(QWidget* Parent = nullptr);
     ~TFrameModifContratDSN() override;
 
@@ -80,7 +74,6 @@ private:
     // Drops the cache's histories of the declaration and loads the contract
     // again.
     void Recharger();
-    static TOuvrirLieuxTravail& OuvrirLieuxTravail();
 
     TDeclarationContrat* FDeclarationContrat = nullptr;
     std::vector<std::shared_ptr<TListeDeclarationModifContrat>> FHistoriques;

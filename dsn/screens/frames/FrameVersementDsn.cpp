@@ -166,6 +166,14 @@ TFrameVersementDsn::TFrameVersementDsn(QWidget* Parent) : TFrameBlocDsn(Parent)
     FOnglets = new QTabWidget(this);
     FOnglets->setObjectName(QStringLiteral("PageControlVersement"));
     mise->addWidget(FOnglets, 1);
+    connect(FOnglets, &QTabWidget::currentChanged, this, [this] {
+        // What was typed on the tab left is posted.
+        Executer([this] {
+            for (TListeVersementDsn* l : Listes())
+                l->Adaptateur().ApplyUpdates();
+        });
+    });
+    CreerRemunerations();
 
     using O = TListeVersementDsn::TOptions;
     QWidget* boutons = nullptr;
@@ -242,6 +250,9 @@ TFrameVersementDsn::TFrameVersementDsn(QWidget* Parent) : TFrameBlocDsn(Parent)
         LierGrilleAdaptateur(grille, a);
     }
 
+    CreerATort();
+    CreerBasesAssujetties();
+
     // The typed operations of each list.
     using S = TServiceQelPaieAbstrait;
     FPrimes->SetOperations(TListeVersementDsn::Operations<TPrime>(FCacheListes, FDsnId, &S::SauverPrime,
@@ -287,13 +298,16 @@ TFrameVersementDsn::TFrameVersementDsn(QWidget* Parent) : TFrameBlocDsn(Parent)
     // Every stored or deleted correction changes what the tax office is
     // owed, a new one included.
     FRegularisations->SurApresSauver = [this](TEntiteBase&, bool) { MettreAJourVersementOPSDGFiP(); };
-    FRegularisations->SurApresSuppression = [this] { MettreAJourVersementOPSDGFiP(); };
+    FRegularisations->SurApresSuppression = [this](const TEntiteBase&) { MettreAJourVersementOPSDGFiP(); };
 }
 
 TFrameVersementDsn::~TFrameVersementDsn()
 {
-    // The adapters let go of the copies before they go.
-    for (TListeVersementDsn* l : {FPrimes.get(), FRevenusBruts.get(), FRevenusNets.get(), FRegularisations.get()})
+    // The adapters let go of the copies before they go, no list following
+    // another meanwhile.
+    for (TListeVersementDsn* l : Listes())
+        l->SurApresMouvement = nullptr;
+    for (TListeVersementDsn* l : Listes())
         l->Adaptateur().Vider();
 }
 
@@ -323,6 +337,32 @@ QWidget* TFrameVersementDsn::Onglet(const QString& Nom) const
     return FOnglets->findChild<QWidget*>(Nom);
 }
 
+std::vector<TListeVersementDsn*> TFrameVersementDsn::Listes() const
+{
+    std::vector<TListeVersementDsn*> listes;
+    // Those made so far (the tab strip speaks while the frame is built).
+    for (const auto* l :
+         {&FRemunerations, &FPrimes, &FCotisations, &FPeriodesATort, &FRevenusBruts, &FCplts, &FActivites, &FBases,
+          &FBasesRetraiteATort, &FBasesRegVieillATort, &FRegularisations, &FRevenusNets})
+        if (*l)
+            listes.push_back(l->get());
+    return listes;
+}
+
+QWidget* TFrameVersementDsn::CreerPanneau(QWidget* Parent, const QString& Nom, const QString& Titre, QWidget*& Boutons)
+{
+    auto* panneau = new QGroupBox(Titre, Parent);
+    panneau->setObjectName(Nom);
+    auto* mise = new QVBoxLayout(panneau);
+    mise->setContentsMargins(2, 2, 2, 2);
+    Boutons = new QWidget(panneau);
+    Boutons->setLayout(new QHBoxLayout);
+    Boutons->layout()->setContentsMargins(0, 0, 0, 0);
+    mise->addWidget(Boutons);
+    Parent->layout()->addWidget(panneau);
+    return panneau;
+}
+
 QWidget* TFrameVersementDsn::CreerOnglet(const QString& Nom, const QString& Titre, QWidget*& Boutons)
 {
     auto* onglet = new QWidget(FOnglets);
@@ -340,7 +380,8 @@ QWidget* TFrameVersementDsn::CreerOnglet(const QString& Nom, const QString& Titr
 std::unique_ptr<TListeVersementDsn> TFrameVersementDsn::CreerListe(QWidget* Onglet, QWidget* Boutons,
                                                                    const QString& Suffixe,
                                                                    const TDescripteurClasse& Classe,
-                                                                   TListeVersementDsn::TOptions Options)
+                                                                   TListeVersementDsn::TOptions Options,
+                                                                   std::function<void()> Ajout)
 {
     Boutons->setObjectName(QStringLiteral("PanelBtns") + Suffixe);
     TAdaptateurListeEntites* adaptateur = nullptr;
@@ -350,11 +391,13 @@ std::unique_ptr<TListeVersementDsn> TFrameVersementDsn::CreerListe(QWidget* Ongl
     // The actions reach the list once it exists.
     auto liste = std::make_shared<TListeVersementDsn*>(nullptr);
     const bool posterAjout = !Options.Brouillon;
+    if (!Ajout)
+        Ajout = [liste, posterAjout] {
+            if (*liste)
+                (*liste)->Ajouter(posterAjout);
+        };
     QAction* ajout = CreerAction(QStringLiteral("MenuItemAjout") + Suffixe, QStringLiteral("Ajouter"),
-                                 QStringLiteral("Ajouter"), 44, [liste, posterAjout] {
-                                     if (*liste)
-                                         (*liste)->Ajouter(posterAjout);
-                                 });
+                                 QStringLiteral("Ajouter"), 44, Ajout);
     QAction* suppr = CreerAction(QStringLiteral("MenuItemSuppr") + Suffixe, QStringLiteral("Supprimer"),
                                  QStringLiteral("Supprimer"), 31, [liste] {
                                      if (*liste)
@@ -379,10 +422,15 @@ void TFrameVersementDsn::ChargerFrame(TCacheQelPaie& Cache, TVersement& Versemen
     FAutoriserCalculCaisse = AutoriserCalculCaisse;
     FCacheListes = &Cache;
     FDsnId = Dsn.Id();
+    FDeclContrat = Cache.GetDeclarationsContrats(FDsnId).Trouver(
+        [&Versement](const TDeclarationContrat& D) { return D.ContratId() == Versement.ContratId(); });
+    const qint64 declContrat = FDeclContrat ? FDeclContrat->Id() : -1;
+    FLigneService = Cache.GetLigneServices(FDsnId).SousEnsemble(
+        [declContrat](const TLigneService& L) { return L.DeclarationContratId() == declContrat; });
     ChargerEntete();
     ChargerListes();
     ChargerCodes();
-    FOnglets->setCurrentWidget(Onglet(QStringLiteral("TabSheetPrime")));
+    FOnglets->setCurrentWidget(Onglet(QStringLiteral("TabSheetRemuneration")));
 }
 
 void TFrameVersementDsn::ChargerEntete()
@@ -438,6 +486,7 @@ void TFrameVersementDsn::ChargerListes()
     const auto duVersement = [id](const auto& E) { return E.VersementId() == id; };
     const auto insensible = [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive); };
 
+    ChargerRemuneration();
     FCopiePrimes = cache.GetPrimes(dsn).SousEnsemble(duVersement);
     FPrimes->Adaptateur().SetListe(FCopiePrimes.get());
 
@@ -465,8 +514,10 @@ void TFrameVersementDsn::ChargerListes()
         ? std::shared_ptr<TQelListe<TRegularisationPas>>(cache.GetRegularisationPass(dsn).SousEnsemble(duVersement))
         : std::make_shared<TQelListe<TRegularisationPas>>(false);
     FRegularisations->Adaptateur().SetListe(FCopieRegularisations.get());
+    ChargerATort(mensuelle);
+    ChargerBasesAssujetties(mensuelle || nature == QLatin1String("07"));
 
-    for (TListeVersementDsn* l : {FPrimes.get(), FRevenusBruts.get(), FRevenusNets.get(), FRegularisations.get()})
+    for (TListeVersementDsn* l : Listes())
         l->MajBoutons();
 }
 
@@ -478,6 +529,14 @@ void TFrameVersementDsn::ChargerCodes()
     ChargerCodesGrille(FRevenusBruts->Grille(), 0, cache, QStringLiteral("S21.G00.54.001"), phase);
     ChargerCodesGrille(FRevenusNets->Grille(), 0, cache, QStringLiteral("S21.G00.58.003"), phase);
     ChargerCodesGrille(FRegularisations->Grille(), 1, cache, QStringLiteral("S21.G00.56.002"), phase);
+    ChargerCodesGrille(FRemunerations->Grille(), 0, cache, QStringLiteral("S21.G00.51.011"), phase);
+    ChargerCodesGrille(FActivites->Grille(), 0, cache, QStringLiteral("S21.G00.53.001"), phase);
+    ChargerCodesGrille(FActivites->Grille(), 1, cache, QStringLiteral("S21.G00.53.003"), phase);
+    ChargerCodesGrille(FBasesRetraiteATort->Grille(), 0, cache, QStringLiteral("S21.G00.84.001"), phase);
+    ChargerCodesGrille(FBasesRegVieillATort->Grille(), 0, cache, QStringLiteral("S21.G00.95.001"), phase);
+    ChargerCodesGrille(FBases->Grille(), 0, cache, QStringLiteral("S21.G00.78.001"), phase);
+    ChargerCodesGrille(FCplts->Grille(), 0, cache, QStringLiteral("S21.G00.79.001"), phase);
+    ChargerCodesGrille(FCotisations->Grille(), 0, cache, QStringLiteral("S21.G00.81.001"), phase);
 }
 
 void TFrameVersementDsn::Valider()
@@ -504,9 +563,19 @@ void TFrameVersementDsn::Valider()
         MettreAJourVersementOPSDGFiP();
     }
     v.SetEstModifie(false);
-    for (TListeVersementDsn* l : {FPrimes.get(), FRevenusBruts.get(), FRegularisations.get(), FRevenusNets.get()}) {
+    for (TListeVersementDsn* l : Listes()) {
         l->Adaptateur().ApplyUpdates();
-        l->Controler();
+        // The subject-base tab is checked as a whole below.
+        if (l != FBases.get() && l != FCplts.get() && l != FCotisations.get())
+            l->Controler();
+    }
+    try {
+        ValiderCotisationsProportionnelles();
+        ValiderBasesAssujetties();
+        ValiderCpltsBasesAssujetties();
+    } catch (...) {
+        FOnglets->setCurrentWidget(Onglet(QStringLiteral("TabSheetBaseAssujettie")));
+        throw;
     }
 }
 

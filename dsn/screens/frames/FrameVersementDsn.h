@@ -14,6 +14,7 @@
 #include "dsn/screens/frames/ListeVersementDsn.h"
 
 #include <memory>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -53,19 +54,80 @@ public:
     TListeVersementDsn& RevenusBruts() const { return *FRevenusBruts; }
     TListeVersementDsn& RevenusNets() const { return *FRevenusNets; }
     TListeVersementDsn& RegularisationsPas() const { return *FRegularisations; }
+    TListeVersementDsn& Remunerations() const { return *FRemunerations; }
+    TListeVersementDsn& Activites() const { return *FActivites; }
+    TListeVersementDsn& PeriodesRetraiteATort() const { return *FPeriodesATort; }
+    TListeVersementDsn& BasesRetraiteATort() const { return *FBasesRetraiteATort; }
+    TListeVersementDsn& BasesRegVieillATort() const { return *FBasesRegVieillATort; }
+    TListeVersementDsn& BasesAssujetties() const { return *FBases; }
+    TListeVersementDsn& CpltsBasesAssujetties() const { return *FCplts; }
+    TListeVersementDsn& CotisationsProportionnelles() const { return *FCotisations; }
+
+    static inline const QString MessageBaseIncomplete =
+        QStringLiteral("Une base assujettie n'est pas correctement renseignée.");
+    static inline const QString MessageCotisationIncomplete =
+        QStringLiteral("Une cotisation n'est pas correctement renseignée.");
+    static inline const QString MessageComposantIncomplet =
+        QStringLiteral("Un composant n'est pas correctement renseigné.");
+    // The complementary organisms the payment's contract is affiliated to in
+    // this DSN: the affiliation's id and "<organism> - <link reference>"
+    // (the organism alone without reference).
+    std::vector<std::pair<qint64, QString>> ObtenirListeOrgsComp() const;
+    // The organism payments a base or a contribution weighs on, asked again
+    // when the frame may recompute them; a missing affiliation, link or
+    // organism asks nothing.
+    void DoCalculer(const TBaseAssujettie& Base);
+    void DoCalculerCotisation(const TCotisationProportionnelle& Cotisation);
+    // Every row of the list stored, or its "pas correctement renseigné"
+    // message raised.
+    void ValiderCotisationsProportionnelles();
+    void ValiderBasesAssujetties();
+    void ValiderCpltsBasesAssujetties();
     QWidget* Onglet(const QString& Nom) const;
+    QWidget* PanelActivite() const { return FPanelActivite; }
+
+    // A remuneration line for a service line (0: the contract itself),
+    // its type cell opened.
+    void AjouterLigneRemuneration(qint64 LigneServiceId);
+    // The add command of the remuneration list: at once for the contract
+    // when it has no service line, else the choice of the two items below.
+    void AjouterRemuneration();
+    void AjouterRemunerationLigneService();
+    // Whether one of the six values a user may enter on a remuneration line
+    // differs from its calculated one.
+    static bool RemunerationDiffereProduction(const TRemuneration& Remuneration);
 
 private:
     // A header row: a label and its edit, or a calculated and an entered one.
     TEditMonnaie* Montant(QWidget* Parent, const QString& Nom, bool Vide);
     QWidget* CreerOnglet(const QString& Nom, const QString& Titre, QWidget*& Boutons);
+    // Ajout: the add command's own handler (by default the list's add).
     std::unique_ptr<TListeVersementDsn> CreerListe(QWidget* Onglet, QWidget* Boutons, const QString& Suffixe,
                                                    const TDescripteurClasse& Classe,
-                                                   TListeVersementDsn::TOptions Options);
+                                                   TListeVersementDsn::TOptions Options,
+                                                   std::function<void()> Ajout = {});
+    // A titled box in Parent's layout with its button row.
+    QWidget* CreerPanneau(QWidget* Parent, const QString& Nom, const QString& Titre, QWidget*& Boutons);
     void ChargerEntete();
     void ChargerListes();
     void ChargerCodes();
     void AfficherOnglet(const QString& Nom, bool Visible);
+    // The remuneration and activity lists, the wrong-declaration ones.
+    void CreerRemunerations();
+    void CreerATort();
+    void ChargerRemuneration();
+    void ChargerActivites();
+    void ChargerATort(bool Visible);
+    void ChargerBaseAssujRetraiteCompATort();
+    void CreerBasesAssujetties();
+    void ChargerBasesAssujetties(bool Visible);
+    void ChargerCpltBaseAssujettie();
+    void ChargerCotisationProportionnelle();
+    void ChargerOrganismesCotisations();
+    void Recalculer(const std::vector<const TDeclarationCaisse*>& Organismes);
+    QString LibelleLigneService(qint64 Id) const;
+    // The lists in the order Valider posts them.
+    std::vector<TListeVersementDsn*> Listes() const;
 
     TVersement* FVersement = nullptr;
     bool FAutoriserCalculCaisse = false;
@@ -90,4 +152,31 @@ private:
     std::unique_ptr<TListeVersementDsn> FRevenusBruts;
     std::unique_ptr<TListeVersementDsn> FRevenusNets;
     std::unique_ptr<TListeVersementDsn> FRegularisations;
+
+    TDeclarationContrat* FDeclContrat = nullptr;
+    std::shared_ptr<TQelListe<TLigneService>> FLigneService;
+    qint64 FLigneServiceAjout = 0;
+    QWidget* FPanelActivite = nullptr;
+    QAction* FAjoutRemContrat = nullptr;
+    QAction* FAjoutRemLigneService = nullptr;
+    std::shared_ptr<TQelListe<TRemuneration>> FCopieRemunerations;
+    std::shared_ptr<TQelListe<TActivite>> FCopieActivites;
+    std::shared_ptr<TQelListe<TPerAffilRetraiteATort>> FCopiePeriodesATort;
+    std::shared_ptr<TQelListe<TBaseAssujRetraiteATort>> FCopieBasesRetraiteATort;
+    std::shared_ptr<TQelListe<TBaseAssujRegVieillATort>> FCopieBasesRegVieillATort;
+    std::unique_ptr<TListeVersementDsn> FRemunerations;
+    std::unique_ptr<TListeVersementDsn> FActivites;
+    std::unique_ptr<TListeVersementDsn> FPeriodesATort;
+    std::unique_ptr<TListeVersementDsn> FBasesRetraiteATort;
+    std::unique_ptr<TListeVersementDsn> FBasesRegVieillATort;
+
+    QWidget* FPanelCplts = nullptr;
+    QWidget* FPanelCotisations = nullptr;
+    std::vector<std::pair<qint64, QString>> FListeOrgsComp;
+    std::shared_ptr<TQelListe<TBaseAssujettie>> FCopieBases;
+    std::shared_ptr<TQelListe<TCpltBaseAssujettie>> FCopieCplts;
+    std::shared_ptr<TQelListe<TCotisationProportionnelle>> FCopieCotisations;
+    std::unique_ptr<TListeVersementDsn> FBases;
+    std::unique_ptr<TListeVersementDsn> FCplts;
+    std::unique_ptr<TListeVersementDsn> FCotisations;
 };

@@ -4,9 +4,11 @@
 #include "foundation/runtime/Exception.h"
 #include "foundation/runtime/SysUtils.h"
 #include "ui/stringgrids/QELLiveGrid.h"
+#include "ui/theme/Couleur.h"
 #include "ui/theme/DataModuleImage.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 namespace {
@@ -36,11 +38,20 @@ TListeVersementDsn::TListeVersementDsn(TFrameBlocDsn& Frame, TQELLiveGrid& Grill
     FGrille.SurGetLectureSeule = [this](TQELCustomStringGrid&, int ACol, int ARow, bool& LectureSeule) {
         LectureSeule = CelluleLectureSeule(ACol, ARow);
     };
+    FGrille.SurGetTexteAffichage = [this](TQELCustomStringGrid&, int ACol, int ARow, QString& Texte) {
+        if (ACol == FOptions.ColMarque)
+            Texte.clear();
+        else if (ACol == 0 && TexteExclue && Exclue(ARow - FGrille.FixedRows()))
+            Texte = QStringLiteral("La ligne ") + Texte + QStringLiteral(" est exclue !");
+    };
+    // An excluded row stands out whatever the theme.
+    FGrille.SurGetCouleursCellule = [this](TQELCustomStringGrid&, int, int ARow, TColor& Fond, TColor& Texte) {
+        if (Exclue(ARow - FGrille.FixedRows())) {
+            Fond = clRed;
+            Texte = clWhite;
+        }
+    };
     if (FOptions.ColMarque >= 0) {
-        FGrille.SurGetTexteAffichage = [this](TQELCustomStringGrid&, int ACol, int, QString& Texte) {
-            if (ACol == FOptions.ColMarque)
-                Texte.clear();
-        };
         FGrille.SurCellDrawImage = [this](TQELCustomStringGrid& G, QPainter& Canvas, int ACol, int ARow,
                                           const QRect& R) {
             if (ACol != FOptions.ColMarque || !Marque(ARow - G.FixedRows()))
@@ -49,64 +60,123 @@ TListeVersementDsn::TListeVersementDsn(TFrameBlocDsn& Frame, TQELLiveGrid& Grill
             Canvas.drawPixmap(R.x() + (R.width() - 16) / 2, R.y() + (R.height() - 16) / 2, image);
         };
         FGrille.SurCellClicImage = [this](TQELCustomStringGrid&, int ACol, int) {
-            if (ACol == FOptions.ColMarque)
+            if (ACol != FOptions.ColMarque)
+                return;
+            // Nothing crosses the grid's event.
+            try {
                 RestaurerMontant();
+            } catch (const EAbort&) {
+            } catch (const Exception& e) {
+                QelMessageDlg::Afficher(e.Message(), mtError, mbOK, 0, 0, &FFrame);
+            }
         };
     }
     FAdaptateur.SurApresPost = [this](TAdaptateurListeEntites&) { Sauver(); };
     FAdaptateur.SurAvantDefilement = [this](TAdaptateurListeEntites&) { Controler(); };
-    FAdaptateur.SurApresDefilement = [this](TAdaptateurListeEntites&) { MajBoutons(); };
-    FAdaptateur.SurApresRafraichir = [this](TAdaptateurListeEntites&) { MajBoutons(); };
+    FAdaptateur.SurApresDefilement = [this](TAdaptateurListeEntites&) { Mouvement(); };
+    FAdaptateur.SurApresRafraichir = [this](TAdaptateurListeEntites&) { Mouvement(); };
 }
 
-QString TListeVersementDsn::Code(const TEntiteBase& E) const
+QString TListeVersementDsn::Texte(const TEntiteBase& E, const QString& Propriete) const
 {
-    const TDescripteurPropriete* p =
-        TAdaptateurListeEntites::TrouverPropriete(E.DescripteurClasse(), FOptions.ProprieteCode);
+    const TDescripteurPropriete* p = TAdaptateurListeEntites::TrouverPropriete(E.DescripteurClasse(), Propriete);
     return p ? TAdaptateurListeEntites::LireTexte(E, *p).toString().trimmed() : QString();
+}
+
+bool TListeVersementDsn::Exclue(int Ligne) const
+{
+    return Ligne >= 0 && Ligne < FAdaptateur.Count()
+        && TFrameBlocDsn::LireBooleen(*FAdaptateur.Element(Ligne), "Exclure");
+}
+
+void TListeVersementDsn::Mouvement()
+{
+    MajBoutons();
+    if (SurApresMouvement)
+        SurApresMouvement();
 }
 
 void TListeVersementDsn::Sauver()
 {
-    TEntiteBase* e = FAdaptateur.Courant();
-    if (!e || FFrame.LectureSeule() || !e->EstModifie())
+    if (TEntiteBase* e = FAdaptateur.Courant())
+        SauverEntite(*e);
+}
+
+void TListeVersementDsn::SauverEntite(TEntiteBase& E)
+{
+    if (FFrame.LectureSeule())
         return;
-    auto& entite = static_cast<TEntiteId&>(*e);
+    auto& entite = static_cast<TEntiteId&>(E);
     const bool nouveau = entite.Id() == 0;
     // A draft reaches the base with its code only.
-    if (nouveau && FOptions.Brouillon && !FOptions.ProprieteCode.isEmpty() && Code(*e).isEmpty())
-        return;
-    if (nouveau) {
-        FOperations.Ajouter(*e);
-        FOperations.AjouterAuCache(*e);
-    } else {
-        FOperations.Sauver(*e);
+    const bool complete = SurComplete
+        ? SurComplete(E)
+        : !(nouveau && FOptions.Brouillon && !FOptions.ProprieteCode.isEmpty() && Code(E).isEmpty());
+    if (E.EstModifie() && complete) {
+        if (nouveau) {
+            FOperations.Ajouter(E);
+            FOperations.AjouterAuCache(E);
+        } else {
+            FOperations.Sauver(E);
+        }
+        E.SetEstModifie(false);
+        Mouvement();
+        if (SurApresSauver)
+            SurApresSauver(E, nouveau);
     }
-    e->SetEstModifie(false);
-    MajBoutons();
-    if (SurApresSauver)
-        SurApresSauver(*e, nouveau);
+    if (FErreurSiIdAZero && entite.Id() == 0)
+        throw Exception(MessageIncomplet);
+}
+
+void TListeVersementDsn::ValiderLignes()
+{
+    if (FFrame.LectureSeule() || !FAdaptateur.Actif() || FAdaptateur.Count() == 0)
+        return;
+    FAdaptateur.ApplyUpdates();
+    FErreurSiIdAZero = true;
+    const auto garde = qScopeGuard([this] { FErreurSiIdAZero = false; });
+    for (int i = 0; i < FAdaptateur.Count(); ++i) {
+        TEntiteBase& e = *FAdaptateur.Element(i);
+        if (e.EstModifie() || static_cast<TEntiteId&>(e).Id() == 0)
+            SauverEntite(e);
+    }
 }
 
 void TListeVersementDsn::Controler()
 {
     const TEntiteBase* e = FAdaptateur.Courant();
-    if (!e || FFrame.LectureSeule() || FOptions.MessageCode.isEmpty() || !Code(*e).isEmpty())
+    if (!e || FFrame.LectureSeule())
         return;
+    QString message;
+    int colonne = 0;
+    if (!FOptions.MessageCode.isEmpty() && Code(*e).isEmpty())
+        message = FOptions.MessageCode;
+    for (auto c = Controles.begin(); message.isEmpty() && c != Controles.end(); ++c)
+        if (Texte(*e, c->Propriete).isEmpty()) {
+            message = c->Message;
+            colonne = c->Colonne;
+        }
+    if (message.isEmpty()) {
+        if (SurControleSuite)
+            SurControleSuite();
+        return;
+    }
     if (FOptions.Onglet)
         if (auto* onglets = qobject_cast<QTabWidget*>(FOptions.Onglet->parentWidget()->parentWidget()))
             onglets->setCurrentWidget(FOptions.Onglet);
-    QelMessageDlg::Afficher(FOptions.MessageCode, mtWarning, mbOK, 0, 0, &FFrame);
-    FGrille.SetCelluleCourante(0, FAdaptateur.ItemIndex() + FGrille.FixedRows());
+    QelMessageDlg::Afficher(message, mtWarning, mbOK, 0, 0, &FFrame);
+    FGrille.SetCelluleCourante(colonne, FAdaptateur.ItemIndex() + FGrille.FixedRows());
     FGrille.setFocus();
     throw EAbort();
 }
 
 void TListeVersementDsn::Ajouter(bool Poster)
 {
-    if (FFrame.LectureSeule())
+    if (FFrame.LectureSeule() || (SurAjoutPermis && !SurAjoutPermis()))
         return;
     Controler();
+    if (SurAvantAjout && !SurAvantAjout())
+        return;
     FAdaptateur.PosChanging();
     if (!FAdaptateur.Append())
         return;
@@ -116,7 +186,7 @@ void TListeVersementDsn::Ajouter(bool Poster)
     FAdaptateur.LigneChangee();
     if (Poster)
         FAdaptateur.Post();
-    MajBoutons();
+    Mouvement();
     FGrille.SetCelluleCourante(0, FAdaptateur.ItemIndex() + FGrille.FixedRows());
 }
 
@@ -139,6 +209,8 @@ void TListeVersementDsn::Supprimer()
         FOperations.Sauver(*e);
         e->SetEstModifie(false);
         FAdaptateur.Refresh();
+        if (SurApresSauver)
+            SurApresSauver(*e, false);
         return;
     }
     const bool stockee = entite.Id() != 0;
@@ -148,9 +220,9 @@ void TListeVersementDsn::Supprimer()
     const std::shared_ptr<void> tenue = FOperations.RetirerDuCache(*e);
     FAdaptateur.Delete();
     FAdaptateur.Refresh();
-    MajBoutons();
+    Mouvement();
     if (stockee && SurApresSuppression)
-        SurApresSuppression();
+        SurApresSuppression(*e);
 }
 
 bool TListeVersementDsn::CelluleLectureSeule(int ACol, int ARow) const
@@ -161,7 +233,7 @@ bool TListeVersementDsn::CelluleLectureSeule(int ACol, int ARow) const
     if (ligne < 0 || ligne >= FAdaptateur.Count())
         return true;
     const TEntiteBase& e = *FAdaptateur.Element(ligne);
-    if (TFrameBlocDsn::LireBooleen(e, "Exclure"))
+    if (TFrameBlocDsn::LireBooleen(e, "Exclure") || (SurCelluleVerrouillee && SurCelluleVerrouillee(ACol, e)))
         return true;
     return TFrameBlocDsn::LireBooleen(e, "OrigineProd") && ACol < FOptions.NbVerrouilleesProd;
 }
@@ -171,26 +243,38 @@ bool TListeVersementDsn::Marque(int Ligne) const
     if (FFrame.LectureSeule() || Ligne < 0 || Ligne >= FAdaptateur.Count())
         return false;
     const TEntiteBase& e = *FAdaptateur.Element(Ligne);
-    return TFrameBlocDsn::LireBooleen(e, "OrigineProd") && !TFrameBlocDsn::LireBooleen(e, "Exclure")
-        && TFrameBlocDsn::ValeurSaisieDifferente(e, QStringLiteral("Montant"));
+    if (!TFrameBlocDsn::LireBooleen(e, "OrigineProd") || TFrameBlocDsn::LireBooleen(e, "Exclure"))
+        return false;
+    return SurDiffereProduction ? SurDiffereProduction(e)
+                                : TFrameBlocDsn::ValeurSaisieDifferente(e, QStringLiteral("Montant"));
 }
 
 void TListeVersementDsn::RestaurerMontant()
 {
     FAdaptateur.PosChanging();
     TEntiteBase* e = FAdaptateur.Courant();
-    if (!e || FFrame.LectureSeule() || !SaisieRenseignee(*e))
+    if (!e || FFrame.LectureSeule())
         return;
     if (!FOptions.RestaurerSaisies && !TFrameBlocDsn::LireBooleen(*e, "OrigineProd"))
         return;
-    const double calcule = LireReel(*e, QStringLiteral("MontantCalc"));
-    const QString question = QStringLiteral("Voulez-vous reprendre les valeurs calculées ?\nMontant : %1")
-                                 .arg(FormatFloat(QStringLiteral("0.00"), calcule));
+    // A row of several values asks when one differs; one of a single
+    // amount when its entered amount is set.
+    if (SurDiffereProduction ? !SurDiffereProduction(*e) : !SaisieRenseignee(*e))
+        return;
+    const QString valeurs = SurTexteValeursCalculees
+        ? SurTexteValeursCalculees(*e)
+        : QStringLiteral("Montant : %1")
+              .arg(FormatFloat(QStringLiteral("0.00"), LireReel(*e, QStringLiteral("MontantCalc"))));
+    const QString question = QStringLiteral("Voulez-vous reprendre les valeurs calculées ?\n") + valeurs;
     if (QelMessageDlg::Afficher(question, mtConfirmation, mbYesNo, 0, 0, &FFrame) != mrYes)
         return;
-    const TDescripteurPropriete* p =
-        TAdaptateurListeEntites::TrouverPropriete(e->DescripteurClasse(), QStringLiteral("Montant"));
-    std::get<TAccesseur<double>>(p->Accesseurs).Ecrire(*e, calcule);
+    if (SurRestaurer) {
+        SurRestaurer(*e);
+    } else {
+        const TDescripteurPropriete* p =
+            TAdaptateurListeEntites::TrouverPropriete(e->DescripteurClasse(), QStringLiteral("Montant"));
+        std::get<TAccesseur<double>>(p->Accesseurs).Ecrire(*e, LireReel(*e, QStringLiteral("MontantCalc")));
+    }
     FOperations.Sauver(*e);
     e->SetEstModifie(false);
     FAdaptateur.Refresh();
@@ -200,7 +284,7 @@ void TListeVersementDsn::MajBoutons()
 {
     const bool modifiable = !FFrame.LectureSeule();
     const TEntiteBase* e = FAdaptateur.Courant();
-    FAjout.setEnabled(modifiable);
+    FAjout.setEnabled(modifiable && (!SurAjoutPermis || SurAjoutPermis()));
     FSuppression.setEnabled(modifiable && e);
     int image = 31;
     const QString texte = TFrameBlocDsn::TexteSuppression(e, &image);

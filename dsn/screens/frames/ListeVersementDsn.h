@@ -14,6 +14,7 @@
 #include "dsn/screens/frames/FrameBlocDsn.h"
 
 #include <memory>
+#include <vector>
 
 class QTabWidget;
 class QWidget;
@@ -39,6 +40,14 @@ public:
         bool RestaurerSaisies = false;
         // New rows stay drafts until their code is set.
         bool Brouillon = false;
+    };
+    // A cell the leave check wants set after the code (a date's zero reads
+    // empty): property, message, column.
+    struct TControle
+    {
+        QString Propriete;
+        QString Message;
+        int Colonne = 0;
     };
 
     // The typed operations of the list's entity.
@@ -81,18 +90,48 @@ public:
 
     void SetOperations(TOperations Operations) { FOperations = std::move(Operations); }
 
+    // An excluded row's first column reads "La ligne <code> est exclue !".
+    bool TexteExclue = false;
+    std::vector<TControle> Controles;
+
     // Runs after a row is stored (New: it was added).
     std::function<void(TEntiteBase&, bool Nouveau)> SurApresSauver;
-    // Runs after a stored row was deleted.
-    std::function<void()> SurApresSuppression;
+    // Runs after a stored row was deleted (the row still alive).
+    std::function<void(const TEntiteBase&)> SurApresSuppression;
+    // Whether a row is complete enough to be stored (by default: a draft
+    // needs its code); an incomplete one stays as it is, marked.
+    std::function<bool(const TEntiteBase&)> SurComplete;
+    // The message of a row still not stored when the rows are validated.
+    QString MessageIncomplet;
+    // After the code check of the row left passed (the children checked).
+    std::function<void()> SurControleSuite;
+    // A cell locked beside the list's rules (column, row's entity).
+    std::function<bool(int ACol, const TEntiteBase&)> SurCelluleVerrouillee;
     // The defaults of a new row.
     std::function<void(TEntiteBase&)> SurDefauts;
+    // Before a row is appended: false appends nothing (a parent not stored).
+    std::function<bool()> SurAvantAjout;
+    // Whether adding is allowed beside the frame being editable (a parent
+    // row current).
+    std::function<bool()> SurAjoutPermis;
+    // After the current row moved, was stored, refreshed or removed (the
+    // child list follows).
+    std::function<void()> SurApresMouvement;
+    // The marker's rule and its restore, where a row has more than one
+    // calculated value: whether it differs, then the question's values and
+    // the restore itself.
+    std::function<bool(const TEntiteBase&)> SurDiffereProduction;
+    std::function<QString(const TEntiteBase&)> SurTexteValeursCalculees;
+    std::function<void(TEntiteBase&)> SurRestaurer;
 
     // A new row with its defaults, current; posted at once when Poster.
     void Ajouter(bool Poster);
     void Supprimer();
     // The leave check of the current row; raises EAbort after its warning.
     void Controler();
+    // Every row modified or not stored yet is stored when complete; the
+    // first that cannot be raises MessageIncomplet (an Exception).
+    void ValiderLignes();
     void MajBoutons();
     // Whether a cell (grid coordinates) is read-only.
     bool CelluleLectureSeule(int ACol, int ARow) const;
@@ -106,7 +145,11 @@ public:
 
 private:
     void Sauver();
-    QString Code(const TEntiteBase& E) const;
+    void SauverEntite(TEntiteBase& E);
+    QString Texte(const TEntiteBase& E, const QString& Propriete) const;
+    QString Code(const TEntiteBase& E) const { return Texte(E, FOptions.ProprieteCode); }
+    bool Exclue(int Ligne) const;
+    void Mouvement();
 
     TFrameBlocDsn& FFrame;
     TQELLiveGrid& FGrille;
@@ -115,4 +158,5 @@ private:
     QAction& FSuppression;
     TOptions FOptions;
     TOperations FOperations;
+    bool FErreurSiIdAZero = false;
 };

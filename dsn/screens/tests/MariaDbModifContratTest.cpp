@@ -5,6 +5,8 @@
 // cancel that brings back the rows of loading, the dates of 41.021, the two
 // move warnings, and a read-only declaration.
 #include "dsn/model/valeurs/DatesDsn.h"
+#include "dsn/screens/fenetre/FormGestionLieuxTravail.h"
+#include "dsn/screens/frames/FrameLieuTravail.h"
 #include "dsn/screens/frames/FrameModifContratDSN.h"
 #include "dsn/screens/tests/FenetreDsnEssai.h"
 #include "testsupport/CapturesFenetres.h"
@@ -12,10 +14,13 @@
 #include "ui/stringgrids/QELLiveGrid.h"
 #include "ui/theme/DataModuleTheme.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -105,6 +110,28 @@ public:
             if (F.ListBoxRubriques()->item(i)->text().startsWith(Libelle + u" ["))
                 F.ListBoxRubriques()->setCurrentRow(i);
         ASSERT_TRUE(F.ListBoxRubriques()->currentItem()->text().startsWith(Libelle));
+    }
+    // Types Texte into the editor of the current row's cell, as a user
+    // would (a date column's mask takes the digits), and enters it; the
+    // text the cell shows afterwards.
+    QString Saisir(TFrameModifContratDSN& F, int Colonne, const QString& Texte)
+    {
+        TQELLiveGrid* g = F.Grille();
+        const QModelIndex i = g->model()->index(F.Adaptateur()->ItemIndex(), Colonne);
+        g->setFocus();
+        g->setCurrentIndex(i);
+        g->edit(i);
+        auto* edit = qobject_cast<QLineEdit*>(g->indexWidget(i));
+        if (!edit)
+            return QStringLiteral("<pas d'éditeur>");
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClicks(edit, Texte);
+        QTest::keyClick(edit, Qt::Key_Return);
+        // The delegate commits the editor through the event loop.
+        QCoreApplication::processEvents();
+        return g->TexteAffiche(Colonne, g->FixedRows() + F.Adaptateur()->ItemIndex());
     }
     QStringList Entrees(TFrameModifContratDSN& F)
     {
@@ -301,6 +328,82 @@ TEST_F(MariaDbModifContrat, AReadOnlyDeclarationSendsNothing)
     f.Valider();
     f.AnnulerModifications();
     EXPECT_EQ(Lignes(), depart);
+}
+
+TEST_F(MariaDbModifContrat, TypedValuesTheHistoryRefusesAreShownAndUndone)
+{
+    TFrameModifContratDSN& f = Charger();
+    Choisir(f, QStringLiteral("Code statut catégoriel"));
+    f.ActionAjouter()->trigger();
+    Messages.Effacer();
+    // A value before its date, then one holding the separator: each shown,
+    // the cell back to what the row holds.
+    EXPECT_EQ(Saisir(f, TFrameModifContratDSN::ColValeur, QStringLiteral("B")), QString());
+    EXPECT_EQ(Messages.Messages, QStringList{QStringLiteral("La valeur \"B\" doit avoir une date de début.")});
+    EXPECT_EQ(Saisir(f, TFrameModifContratDSN::ColDate, QStringLiteral("01032024")), QStringLiteral("01/03/2024"));
+    Messages.Effacer();
+    EXPECT_EQ(Saisir(f, TFrameModifContratDSN::ColValeur, QStringLiteral("A;B")), QString());
+    ASSERT_EQ(Messages.Messages.size(), 1);
+    EXPECT_TRUE(Messages.Messages[0].contains(QStringLiteral("« ; »"))) << Messages.Messages[0].toStdString();
+    // The dated row without its value is all the history holds.
+    EXPECT_EQ(f.HistoriqueCourant()->DateValeurs(), QStringLiteral("20240301"));
+    Messages.Effacer();
+    EXPECT_EQ(Saisir(f, TFrameModifContratDSN::ColValeur, QStringLiteral("B")), QStringLiteral("B"));
+    EXPECT_TRUE(Messages.Messages.isEmpty()) << Messages.Messages.join(u'|').toStdString();
+    f.Valider();
+    EXPECT_EQ(Lignes(), QStringList{"S21.G00.41.012|20240301=B|"});
+}
+
+TEST_F(MariaDbModifContrat, TrialEndDatesShowInTheProgramsFormatAndAreStoredAsDsnDates)
+{
+    // Whatever the host's locale (the suite also runs under de_DE).
+    Historique(QStringLiteral("S21.G00.41.021"), QStringLiteral("20240101=20231231"));
+    TFrameModifContratDSN& f = Charger();
+    Choisir(f, QStringLiteral("Date de fin de période d'essai"));
+    const int fixes = f.Grille()->FixedRows();
+    EXPECT_EQ(f.Grille()->TexteAffiche(TFrameModifContratDSN::ColValeur, fixes), QStringLiteral("31/12/2023"));
+    // Another date of change: the value goes back as it was stored.
+    EXPECT_EQ(Saisir(f, TFrameModifContratDSN::ColDate, QStringLiteral("01022024")), QStringLiteral("01/02/2024"));
+    f.Valider();
+    EXPECT_EQ(Lignes(), QStringList{"S21.G00.41.021|20240201=20231231|"});
+    // A date typed as the value.
+    Choisir(f, QStringLiteral("Date de fin de période d'essai"));
+    f.Adaptateur()->First();
+    EXPECT_EQ(Saisir(f, TFrameModifContratDSN::ColValeur, QStringLiteral("15012024")), QStringLiteral("15/01/2024"));
+    f.Valider();
+    EXPECT_EQ(Lignes(), QStringList{"S21.G00.41.021|20240201=20240115|"});
+    UneLigneParRubrique();
+}
+
+TEST_F(MariaDbModifContrat, TheWorkPlaceDialogOpensAndItsNewPlacesAreOfferedAtOnce)
+{
+    Sql(QStringLiteral("INSERT INTO LIEU_TRAVAIL (LT_CODE, LT_LIB_VOIE) VALUES ('L1', '1 rue Haute')"));
+    // The declaration window gives the frame its dialog.
+    Fenetre = std::make_unique<TFormDetailDsn>();
+    TFrameModifContratDSN& f = Charger();
+    Choisir(f, QStringLiteral("Lieu de travail"));
+    const auto offerts = [&f] { return f.Grille()->Colonne(TFrameModifContratDSN::ColValeur)->ListeValeurs; };
+    const QStringList avant = offerts();
+    ASSERT_FALSE(avant.isEmpty());
+    QString ouvert;
+    QTimer::singleShot(0, [&] {
+        QWidget* modale = QApplication::activeModalWidget();
+        if (auto* d = qobject_cast<TFormGestionLieuxTravail*>(modale)) {
+            ouvert = d->windowTitle();
+            d->ActionAjouter()->trigger();
+            d->Frame()->EditCode()->setText(QStringLiteral("NOUVEAU"));
+            d->Frame()->EditVoie()->setText(QStringLiteral("3 place du Marché"));
+        }
+        if (modale)
+            modale->close();
+    });
+    f.ActionLieuxTravail()->trigger();
+    EXPECT_FALSE(ouvert.isEmpty()) << "dialogue des lieux de travail non ouvert";
+    const QString id = Valeur(QStringLiteral("SELECT LT_ID FROM LIEU_TRAVAIL WHERE LT_CODE = 'NOUVEAU'"));
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(offerts().size(), avant.size() + 1);
+    EXPECT_TRUE(offerts().contains(id + QStringLiteral("=NOUVEAU - 3 place du Marché")))
+        << offerts().join(u'|').toStdString();
 }
 
 // Pictures of the frame, light and dark, for whoever looks at them

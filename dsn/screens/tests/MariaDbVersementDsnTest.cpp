@@ -13,12 +13,19 @@
 #include "ui/stringgrids/QELLiveGrid.h"
 #include "ui/theme/DataModuleTheme.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <tuple>
 
 namespace {
 
@@ -34,6 +41,14 @@ protected:
         DefinirListe(QStringLiteral("S21.G00.54.001"), QStringLiteral("DSN_EssaiRevenu"), {"03", "10"});
         DefinirListe(QStringLiteral("S21.G00.58.003"), QStringLiteral("DSN_EssaiRevenuNet"), {"01", "02"});
         DefinirListe(QStringLiteral("S21.G00.50.020"), QStringLiteral("DSN_EssaiMoisFctu"), {"01", "02"});
+        DefinirListe(QStringLiteral("S21.G00.51.011"), QStringLiteral("DSN_EssaiTypeRem"), {"001", "002", "003"});
+        DefinirListe(QStringLiteral("S21.G00.53.001"), QStringLiteral("DSN_EssaiTypeAct"), {"01", "02"});
+        DefinirListe(QStringLiteral("S21.G00.53.003"), QStringLiteral("DSN_EssaiUnite"), {"10", "21"});
+        DefinirListe(QStringLiteral("S21.G00.84.001"), QStringLiteral("DSN_EssaiATort"), {"02", "03"});
+        DefinirListe(QStringLiteral("S21.G00.95.001"), QStringLiteral("DSN_EssaiRegVieill"), {"02", "03"});
+        DefinirListe(QStringLiteral("S21.G00.78.001"), QStringLiteral("DSN_EssaiBase"), {"02", "03"});
+        DefinirListe(QStringLiteral("S21.G00.79.001"), QStringLiteral("DSN_EssaiCplt"), {"01", "03"});
+        DefinirListe(QStringLiteral("S21.G00.81.001"), QStringLiteral("DSN_EssaiCotPro"), {"045", "076"});
         Sql(QStringLiteral("UPDATE DSN SET DSN_I_PHASE = 3 WHERE DSN_ID = %1").arg(DsnId));
         VerId = Valeur(QStringLiteral("SELECT MIN(VER_ID) FROM VERSEMENT WHERE DSN_ID = %1").arg(DsnId)).toLongLong();
         // A production payment; its lists: a produced bonus entered
@@ -91,6 +106,36 @@ protected:
                            "o.VO_R_MONTANT_CALC = 987654 WHERE c.DSN_ID = %1 AND c.DC_TYPE_CAISSE = '10'")
                 .arg(DsnId));
     }
+
+    QStringList Remunerations()
+    {
+        return Sql(QStringLiteral("SELECT REM_TYPE_REM, REM_DATE_DEB, REM_DATE_FIN, LS_ID, REM_R_MONTANT_CALC, "
+                                  "COALESCE(REM_R_MONTANT_SAISI, 'NULL'), REM_B_EXCLURE <> 0 FROM REMUNERATION WHERE "
+                                  "VER_ID = %1 ORDER BY REM_ID")
+                       .arg(VerId));
+    }
+    // The service lines of the payment's declared contract.
+    QString LignesService()
+    {
+        return QStringLiteral("SELECT l.LS_ID FROM LIGNE_SERVICE l JOIN DECLARATION_CONTRAT d ON d.DECO_ID = "
+                              "l.DECO_ID JOIN VERSEMENT v ON v.CON_ID = d.CON_ID AND v.DSN_ID = d.DSN_ID WHERE "
+                              "v.VER_ID = %1 ORDER BY l.LS_ID")
+            .arg(VerId);
+    }
+    // Two produced lines: "001" entered otherwise, "002" with its activity.
+    void RemunerationsProduites()
+    {
+        Sql(QStringLiteral("DELETE a FROM ACTIVITE a JOIN REMUNERATION r ON r.REM_ID = a.REM_ID WHERE r.VER_ID = %1; "
+                           "DELETE FROM REMUNERATION WHERE VER_ID = %1; INSERT INTO REMUNERATION (VER_ID, "
+                           "REM_TYPE_REM, REM_DATE_DEB, REM_DATE_FIN, REM_R_MONTANT_CALC, REM_R_MONTANT_SAISI, "
+                           "REM_B_EXCLURE) VALUES (%1, '002', '20240301', '20240331', 1500, NULL, 0), (%1, '001', "
+                           "'20240301', '20240331', 1800, 1810, 0); INSERT INTO ACTIVITE (REM_ID, ACT_TYPE_ACT, "
+                           "ACT_UNITE, ACT_R_MESURE_CALC) SELECT REM_ID, '01', '10', 151.67 FROM REMUNERATION WHERE "
+                           "VER_ID = %1 AND REM_TYPE_REM = '002'")
+                .arg(VerId));
+    }
+    QAction* Action(const char* Nom) const { return Frame->findChild<QAction*>(QString::fromLatin1(Nom)); }
+    static int Ligne(TListeVersementDsn& L) { return L.Adaptateur().ItemIndex() + L.Grille().FixedRows(); }
 
     qint64 VerId = 0;
     std::unique_ptr<TFrameVersementDsn> Frame;
@@ -385,6 +430,382 @@ TEST_F(MariaDbVersementDsn, AReadOnlyDeclarationEditsNothing)
     EXPECT_EQ(Valeur(requete), avant);
 }
 
+TEST_F(MariaDbVersementDsn, RemunerationLinesTakeTheirServiceLineAndShowTheirActivity)
+{
+    const QStringList lignes = Sql(LignesService());
+    ASSERT_EQ(lignes.size(), 1);
+    RemunerationsProduites();
+    TFrameVersementDsn& f = Charger();
+    EXPECT_EQ(f.PageControlVersement()->currentWidget(), f.Onglet(QStringLiteral("TabSheetRemuneration")));
+    TListeVersementDsn& r = f.Remunerations();
+    ASSERT_EQ(r.Adaptateur().Count(), 2);
+    EXPECT_FALSE(r.Grille().isColumnHidden(10));
+    // By type: "001" has no activity time, "002" shows its own.
+    EXPECT_FALSE(f.PanelActivite()->isVisibleTo(&f));
+    EXPECT_TRUE(r.Marque(0));
+    EXPECT_FALSE(r.Marque(1));
+    r.Adaptateur().SetItemIndex(1);
+    EXPECT_TRUE(f.PanelActivite()->isVisibleTo(&f));
+    EXPECT_EQ(f.Activites().Adaptateur().Count(), 1);
+
+    // One service line: the line is for it at once; a draft until its type,
+    // then kept current until both dates are typed.
+    const QStringList avant = Remunerations();
+    Messages.Effacer();
+    Action("MenuItemAjoutRemLigneService")->trigger();
+    ASSERT_EQ(r.Adaptateur().Count(), 3);
+    EXPECT_EQ(r.Adaptateur().CourantDe<TRemuneration>()->LigneServiceId(), lignes[0].toLongLong());
+    EXPECT_TRUE(r.Grille().TexteAffiche(10, Ligne(r)).contains(QStringLiteral(" (")));
+    EXPECT_EQ(Remunerations(), avant);
+    EXPECT_FALSE(r.Adaptateur().SetItemIndex(0));
+    EXPECT_EQ(Messages.Messages, QStringList{QStringLiteral("Le type doit être renseigné.")});
+    EXPECT_EQ(Remunerations(), avant);
+    r.Grille().EcrireTexteEdition(0, Ligne(r), QStringLiteral("003"));
+    r.Adaptateur().Post();
+    EXPECT_EQ(Remunerations().size(), 3);
+    const char* const dates[][2] = {{"Veuillez renseigner la date de début.", "01/03/2024"},
+                                    {"Veuillez renseigner la date de fin.", "31/03/2024"}};
+    for (int i = 0; i < 2; ++i) {
+        Messages.Effacer();
+        EXPECT_FALSE(r.Adaptateur().SetItemIndex(0));
+        EXPECT_EQ(Messages.Messages, QStringList{QString::fromUtf8(dates[i][0])});
+        r.Grille().EcrireTexteEdition(1 + i, Ligne(r), QString::fromLatin1(dates[i][1]));
+    }
+    EXPECT_TRUE(r.Adaptateur().Post());
+    EXPECT_EQ(Remunerations().value(2), QStringLiteral("003|20240301|20240331|%1|0|NULL|0").arg(lignes[0]));
+
+    // Type "002" is posted at once: its activity times may follow, a draft
+    // until their type.
+    Action("MenuItemAjoutRemContrat")->trigger();
+    EXPECT_EQ(r.Adaptateur().CourantDe<TRemuneration>()->LigneServiceId(), 0);
+    EXPECT_FALSE(f.PanelActivite()->isVisibleTo(&f));
+    r.Grille().EcrireTexteEdition(0, Ligne(r), QStringLiteral("002"));
+    ASSERT_EQ(Remunerations().size(), 4);
+    const qint64 rem = r.Adaptateur().CourantDe<TRemuneration>()->Id();
+    EXPECT_NE(rem, 0);
+    EXPECT_TRUE(f.PanelActivite()->isVisibleTo(&f));
+    TListeVersementDsn& a = f.Activites();
+    const QString activites = QStringLiteral("SELECT ACT_TYPE_ACT, ACT_UNITE FROM ACTIVITE WHERE REM_ID = %1").arg(rem);
+    Action("MenuItemAjoutAct")->trigger();
+    EXPECT_EQ(a.Adaptateur().Count(), 1);
+    EXPECT_TRUE(Sql(activites).isEmpty());
+    a.Grille().EcrireTexteEdition(0, Ligne(a), QStringLiteral("02"));
+    a.Grille().EcrireTexteEdition(1, Ligne(a), QStringLiteral("21"));
+    a.Adaptateur().Post();
+    EXPECT_EQ(Sql(activites), QStringList{QStringLiteral("02|21")});
+
+    // The hand line deleted with its activity, in the base and the cache.
+    Messages.Effacer();
+    Action("MenuItemSupprRem")->trigger();
+    EXPECT_EQ(Messages.Messages, QStringList{QStringLiteral("Êtes-vous sûr de vouloir supprimer la rémunération ?")});
+    EXPECT_EQ(Remunerations().size(), 3);
+    EXPECT_TRUE(Sql(activites).isEmpty());
+    EXPECT_FALSE(Cache->GetActivites(DsnId).Any([rem](const TActivite& A) { return A.RemunerationId() == rem; }));
+
+    // The produced line: excluded (white on red, said so, its activity
+    // hidden), included again; its calculated values back on a click.
+    r.Adaptateur().SetItemIndex(0);
+    Action("MenuItemSupprRem")->trigger();
+    EXPECT_TRUE(Remunerations().value(1).endsWith(QStringLiteral("|1")));
+    EXPECT_TRUE(r.Grille().TexteAffiche(0, Ligne(r)).startsWith(QStringLiteral("La ligne ")));
+    EXPECT_TRUE(r.Grille().TexteAffiche(0, Ligne(r)).endsWith(QStringLiteral(" est exclue !")));
+    TColor fond = clWindow, texte = clBlack;
+    r.Grille().SurGetCouleursCellule(r.Grille(), 4, Ligne(r), fond, texte);
+    EXPECT_EQ(fond, clRed);
+    EXPECT_EQ(texte, clWhite);
+    EXPECT_TRUE(r.Grille().EstLectureSeule(4, Ligne(r)));
+    EXPECT_FALSE(r.Marque(0));
+    Action("MenuItemSupprRem")->trigger();
+    EXPECT_TRUE(Remunerations().value(1).endsWith(QStringLiteral("|0")));
+    EXPECT_FALSE(r.Grille().TexteAffiche(0, Ligne(r)).startsWith(QStringLiteral("La ligne ")));
+    EXPECT_TRUE(r.Marque(0));
+    Messages.Effacer();
+    r.RestaurerMontant();
+    ASSERT_EQ(Messages.Messages.size(), 1);
+    EXPECT_TRUE(Messages.Messages[0].contains(QStringLiteral("\nMontant : ")));
+    EXPECT_TRUE(Remunerations().value(1).endsWith(QStringLiteral("|NULL|0")));
+    EXPECT_FALSE(r.Marque(0));
+}
+
+TEST_F(MariaDbVersementDsn, RemunerationAddAsksForTheServiceLineOnlyWhenThereAreSeveral)
+{
+    const QString premiere = Sql(LignesService()).value(0);
+    Sql(QStringLiteral("INSERT INTO LIGNE_SERVICE (DECO_ID, LS_NUMERO, LS_DATE_DEBUT, LS_DATE_FIN) SELECT DECO_ID, "
+                       "'2', '20240315', '20240331' FROM LIGNE_SERVICE WHERE LS_ID = %1")
+            .arg(premiere));
+    const QString seconde = Sql(LignesService()).value(1);
+    TFrameVersementDsn& f = Charger();
+    TListeVersementDsn& r = f.Remunerations();
+    QStringList proposees;
+    QTimer::singleShot(0, [&proposees, seconde] {
+        auto* choix = qobject_cast<TFormChoixListe*>(QApplication::activeModalWidget());
+        ASSERT_NE(choix, nullptr);
+        EXPECT_EQ(choix->windowTitle(), QStringLiteral("Choix d'une ligne de service"));
+        QAbstractItemModel* m = choix->Grille()->model();
+        for (int l = 0; l < m->rowCount(); ++l)
+            for (int c = 0; c < m->columnCount(); ++c) {
+                proposees << m->index(l, c).data().toString();
+                if (m->index(l, c).data().toString() == seconde)
+                    choix->Grille()->setCurrentIndex(m->index(l, 0));
+            }
+        choix->ButtonOk()->click();
+    });
+    Action("MenuItemAjoutRemLigneService")->trigger();
+    EXPECT_TRUE(proposees.contains(QStringLiteral("2 (15/03/2024-31/03/2024)"))) << proposees.join(u',').toStdString();
+    ASSERT_EQ(r.Adaptateur().Count(), 3);
+    EXPECT_EQ(r.Adaptateur().CourantDe<TRemuneration>()->LigneServiceId(), seconde.toLongLong());
+    // The draft goes without a statement.
+    const QStringList avant = Remunerations();
+    Action("MenuItemSupprRem")->trigger();
+    EXPECT_EQ(r.Adaptateur().Count(), 2);
+    EXPECT_EQ(Remunerations(), avant);
+
+    // No service line: for the contract at once, the column hidden.
+    Sql(QStringLiteral("DELETE FROM LIGNE_SERVICE WHERE LS_ID IN (%1, %2)").arg(premiere, seconde));
+    Frame.reset();
+    Cache.reset();
+    Service.reset();
+    TFrameVersementDsn& g = Charger();
+    EXPECT_TRUE(g.Remunerations().Grille().isColumnHidden(10));
+    Action("MenuItemAjoutRem")->trigger();
+    ASSERT_EQ(g.Remunerations().Adaptateur().Count(), 3);
+    EXPECT_EQ(g.Remunerations().Adaptateur().CourantDe<TRemuneration>()->LigneServiceId(), 0);
+}
+
+TEST_F(MariaDbVersementDsn, WrongAffiliationPeriodsCarryTheirBases)
+{
+    Sql(QStringLiteral(
+            "DELETE b FROM BASE_ASSUJ_RETRAITE_A_TORT b JOIN PER_AFFIL_RETRAITE_A_TORT p ON p.PARAT_ID = "
+            "b.PARAT_ID WHERE p.VER_ID = %1; DELETE FROM PER_AFFIL_RETRAITE_A_TORT WHERE VER_ID = %1; DELETE "
+            "FROM BASE_ASSUJ_REG_VIEILL_A_TORT WHERE VER_ID = %1")
+            .arg(VerId));
+    TFrameVersementDsn& f = Charger();
+    TListeVersementDsn& p = f.PeriodesRetraiteATort();
+    TListeVersementDsn& b = f.BasesRetraiteATort();
+    TListeVersementDsn& v = f.BasesRegVieillATort();
+    ASSERT_EQ(p.Adaptateur().Count(), 0);
+    EXPECT_FALSE(Action("MenuItemAjoutBaseAssujRetraiteATort")->isEnabled());
+
+    // A period covers the month, stored at once.
+    Action("MenuItemAjoutPerAffilRetraiteATort")->trigger();
+    const QStringList periodes = Sql(
+        QStringLiteral("SELECT PARAT_ID, PARAT_DATE_DEB, PARAT_DATE_FIN FROM PER_AFFIL_RETRAITE_A_TORT WHERE VER_ID "
+                       "= %1")
+            .arg(VerId));
+    ASSERT_EQ(periodes.size(), 1);
+    const QString periode = periodes[0].section(u'|', 0, 0);
+    EXPECT_EQ(periodes[0].section(u'|', 1), QStringLiteral("20240301|20240331"));
+    EXPECT_TRUE(Action("MenuItemAjoutBaseAssujRetraiteATort")->isEnabled());
+
+    // Its base: a draft with the period's dates, which Valider refuses
+    // without a code on the tab.
+    const QString bases = QStringLiteral("SELECT BARAT_CODE, BARAT_DATE_DEB_RATT, BARAT_DATE_FIN_RATT, BARAT_R_MONTANT "
+                                         "FROM BASE_ASSUJ_RETRAITE_A_TORT WHERE PARAT_ID = %1")
+                              .arg(periode);
+    Action("MenuItemAjoutBaseAssujRetraiteATort")->trigger();
+    ASSERT_EQ(b.Adaptateur().Count(), 1);
+    f.PageControlVersement()->setCurrentWidget(f.Onglet(QStringLiteral("TabSheetPrime")));
+    EXPECT_TRUE(Sql(bases).isEmpty());
+    Messages.Effacer();
+    EXPECT_THROW(f.Valider(), EAbort);
+    EXPECT_EQ(Messages.Messages, QStringList{QStringLiteral("Le code doit être renseigné !")});
+    EXPECT_EQ(f.PageControlVersement()->currentWidget(), f.Onglet(QStringLiteral("TabSheetAffiliationATort")));
+    b.Grille().EcrireTexteEdition(0, Ligne(b), QStringLiteral("03"));
+    b.Grille().EcrireTexteEdition(3, Ligne(b), QStringLiteral("1500,25"));
+    b.Adaptateur().Post();
+    EXPECT_EQ(Sql(bases), QStringList{QStringLiteral("03|20240301|20240331|1500.25")});
+
+    // A sickness/old-age base: no dates, stored with its code.
+    Action("MenuItemAjoutBaseAssujRegVieillATort")->trigger();
+    v.Grille().EcrireTexteEdition(0, Ligne(v), QStringLiteral("02"));
+    v.Adaptateur().Post();
+    EXPECT_EQ(Sql(QStringLiteral("SELECT BARVAT_CODE, BARVAT_DATE_DEB_RATT FROM BASE_ASSUJ_REG_VIEILL_A_TORT WHERE "
+                                 "VER_ID = %1")
+                      .arg(VerId)),
+              QStringList{QStringLiteral("02|")});
+
+    // The period deleted: its bases go, the base list is empty and closed.
+    Messages.Effacer();
+    Action("MenuItemSupprPerAffilRetraiteATort")->trigger();
+    EXPECT_EQ(Messages.Messages,
+              QStringList{QStringLiteral("Voulez-vous supprimer la période d'affiliation à tort ?")});
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM PER_AFFIL_RETRAITE_A_TORT WHERE VER_ID = %1").arg(VerId)),
+              QStringLiteral("0"));
+    EXPECT_TRUE(Sql(bases).isEmpty());
+    EXPECT_EQ(b.Adaptateur().Count(), 0);
+    EXPECT_FALSE(Action("MenuItemAjoutBaseAssujRetraiteATort")->isEnabled());
+    EXPECT_TRUE(Cache->GetBaseAssujRetraitesATort(DsnId).Count() == 0);
+}
+
+TEST_F(MariaDbVersementDsn, ThePaymentNodeFollowsItsDateEdit)
+{
+    Ouvrir();
+    TNoeudDsn* n = Noeud(GenreNoeudDsn::Versement);
+    ASSERT_NE(n, nullptr);
+    Fenetre->TreeViewDecl()->setCurrentItem(n);
+    auto* f = Fenetre->findChild<TFrameVersementDsn*>();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->Versement(), n->Donnee());
+    const QString avant = n->text(0);
+    const QString date = FormatDateTime(QStringLiteral("dd/mm/yyyy"), f->Versement()->Date());
+    ASSERT_TRUE(avant.contains(date));
+    f->EditDateVersement()->setText(QStringLiteral("15/02/2024"));
+    EXPECT_EQ(n->text(0), QString(avant).replace(date, QStringLiteral("15/02/2024")));
+}
+
+// The payment's contract affiliated to two complementary bodies (one link
+// with a reference, one without), an AGIRC-ARRCO body beside them; each
+// with one payment whose calculated amount is a sentinel until recomputed.
+class MariaDbBasesAssujetties : public MariaDbVersementDsn
+{
+protected:
+    void SetUp() override
+    {
+        MariaDbVersementDsn::SetUp();
+        if (HasFatalFailure())
+            return;
+        const QString deco =
+            Valeur(QStringLiteral("SELECT d.DECO_ID FROM DECLARATION_CONTRAT d JOIN VERSEMENT v ON v.CON_ID = d.CON_ID "
+                                  "AND v.DSN_ID = d.DSN_ID WHERE v.VER_ID = %1 LIMIT 1")
+                       .arg(VerId));
+        Sql(QStringLiteral("DELETE c FROM COTISATION_PROPORTIONNELLE c JOIN BASE_ASSUJETTIE b ON b.BA_ID = c.BA_ID "
+                           "WHERE b.VER_ID = %1; DELETE c FROM CPLT_BASE_ASSUJETTIE c JOIN BASE_ASSUJETTIE b ON "
+                           "b.BA_ID = c.BA_ID WHERE b.VER_ID = %1; DELETE FROM BASE_ASSUJETTIE WHERE VER_ID = %1; "
+                           "DELETE FROM AFFILIATION_PREV WHERE DECO_ID = %2")
+                .arg(VerId)
+                .arg(deco));
+        for (const auto& [type, libelle, reference] :
+             {std::tuple{"1", "Retraite AGIRC-ARRCO", "AA-2024"},
+              std::tuple{"9", "Prévoyance des salariés", "PREV-2024-01"}, std::tuple{"9", "Mutuelle santé", ""}}) {
+            Sql(QStringLiteral("INSERT INTO DECLARATION_CAISSE (DSN_ID, DC_TYPE_CAISSE, DC_LIBELLE) VALUES (%1, '%2', "
+                               "'%3')")
+                    .arg(DsnId)
+                    .arg(QLatin1String(type), QString::fromUtf8(libelle)));
+            const QString organisme = Valeur(QStringLiteral("SELECT MAX(DC_ID) FROM DECLARATION_CAISSE"));
+            Organismes << organisme;
+            Sql(QStringLiteral(
+                    "INSERT INTO DECLARATION_CONTRAT_CAISSE (DC_ID, DCC_REFERENCE) VALUES (%1, '%2'); INSERT "
+                    "INTO VERSEMENT_OPS (DC_ID, VO_R_MONTANT_CALC) VALUES (%1, 987654)")
+                    .arg(organisme, QLatin1String(reference)));
+            Liens << Valeur(QStringLiteral("SELECT MAX(DCC_ID) FROM DECLARATION_CONTRAT_CAISSE"));
+        }
+        for (int i : {1, 2}) {
+            Sql(QStringLiteral("INSERT INTO AFFILIATION_PREV (DCC_ID, DECO_ID) VALUES (%1, %2)").arg(Liens[i], deco));
+            Affiliations << Valeur(QStringLiteral("SELECT MAX(AP_ID) FROM AFFILIATION_PREV"));
+        }
+    }
+
+    // Each body's payment as "sentinel" or its amount.
+    QStringList Ops()
+    {
+        QStringList montants;
+        for (const QString& o : Organismes) {
+            const QString m =
+                Valeur(QStringLiteral("SELECT VO_R_MONTANT_CALC FROM VERSEMENT_OPS WHERE DC_ID = %1").arg(o));
+            montants << (m == QLatin1String("987654") ? QStringLiteral("sentinelle") : m);
+        }
+        return montants;
+    }
+    void Sentinelles()
+    {
+        Sql(QStringLiteral("UPDATE VERSEMENT_OPS SET VO_R_MONTANT_CALC = 987654 WHERE DC_ID IN (%1)")
+                .arg(Organismes.join(u',')));
+    }
+    // The base's or the contribution's row typed: (column, text) pairs.
+    static void Saisir(TListeVersementDsn& L, std::initializer_list<std::pair<int, const char*>> Cellules)
+    {
+        for (const auto& [colonne, texte] : Cellules)
+            L.Grille().EcrireTexteEdition(colonne, Ligne(L), QString::fromUtf8(texte));
+        L.Adaptateur().Post();
+    }
+
+    QStringList Organismes, Liens, Affiliations;
+};
+
+TEST_F(MariaDbBasesAssujetties, BasesAndContributionsAskTheirOrganismsPaymentsAgain)
+{
+    const QString s = QStringLiteral("sentinelle");
+    TFrameVersementDsn& f = Charger(true);
+    TListeVersementDsn& b = f.BasesAssujetties();
+    TListeVersementDsn& c = f.CotisationsProportionnelles();
+    ASSERT_EQ(b.Adaptateur().Count(), 0);
+    // The bodies offered to a base: the contract's affiliations.
+    const std::vector<std::pair<qint64, QString>> orgs = f.ObtenirListeOrgsComp();
+    ASSERT_EQ(orgs.size(), 2u);
+    EXPECT_EQ(orgs[0],
+              std::pair(Affiliations[0].toLongLong(), QStringLiteral("Prévoyance des salariés - PREV-2024-01")));
+    EXPECT_EQ(orgs[1], std::pair(Affiliations[1].toLongLong(), QStringLiteral("Mutuelle santé")));
+
+    // A base bound to the provident body's affiliation: stored complete,
+    // that body alone asked again.
+    Action("MenuItemAjoutBA")->trigger();
+    ASSERT_EQ(b.Adaptateur().Count(), 1);
+    Saisir(b, {{0, "02"}});
+    Saisir(b, {{1, Affiliations[0].toUtf8().constData()}});
+    const QString base = Valeur(QStringLiteral("SELECT BA_ID FROM BASE_ASSUJETTIE WHERE VER_ID = %1 AND AP_ID = %2")
+                                    .arg(VerId)
+                                    .arg(Affiliations[0]));
+    ASSERT_FALSE(base.isEmpty());
+    EXPECT_EQ(Ops(), (QStringList{s, QStringLiteral("0"), s}));
+    // Its contribution has no body of its own; the base's is asked again
+    // with it.
+    Sentinelles();
+    Action("MenuItemAjoutCotPro")->trigger();
+    ASSERT_EQ(c.Adaptateur().Count(), 1);
+    EXPECT_TRUE(c.Grille().EstLectureSeule(1, Ligne(c)));
+    Saisir(c, {{0, "045"}, {6, "123,45"}});
+    EXPECT_EQ(Sql(QStringLiteral("SELECT CP_CODE, DCC_ID FROM COTISATION_PROPORTIONNELLE WHERE BA_ID = %1").arg(base)),
+              QStringList{QStringLiteral("045|0")});
+    EXPECT_EQ(Ops(), (QStringList{s, QStringLiteral("123.45"), s}));
+
+    // A base without affiliation: each contribution asks for its own body;
+    // the base asks for the AGIRC-ARRCO ones its contributions name.
+    Sentinelles();
+    Action("MenuItemAjoutBA")->trigger();
+    Saisir(b, {{0, "03"}});
+    EXPECT_EQ(Ops(), (QStringList{s, s, s}));
+    Action("MenuItemAjoutCotPro")->trigger();
+    // Without its body it stays unstored.
+    Saisir(c, {{0, "076"}, {6, "10"}});
+    EXPECT_EQ(c.Adaptateur().CourantDe<TCotisationProportionnelle>()->Id(), 0);
+    Saisir(c, {{1, Liens[0].toUtf8().constData()}});
+    EXPECT_NE(c.Adaptateur().CourantDe<TCotisationProportionnelle>()->Id(), 0);
+    EXPECT_EQ(Ops(), (QStringList{QStringLiteral("10"), s, s}));
+    Action("MenuItemAjoutCotPro")->trigger();
+    Saisir(c, {{0, "076"}, {1, Liens[2].toUtf8().constData()}, {6, "5"}});
+    EXPECT_EQ(Ops(), (QStringList{QStringLiteral("10"), s, QStringLiteral("5")}));
+    Sentinelles();
+    Saisir(b, {{5, "1000"}});
+    EXPECT_EQ(Ops(), (QStringList{QStringLiteral("10"), s, s}));
+
+    // A contribution without code: Valider refuses it on its tab.
+    Action("MenuItemAjoutCotPro")->trigger();
+    f.PageControlVersement()->setCurrentWidget(f.Onglet(QStringLiteral("TabSheetPrime")));
+    try {
+        f.Valider();
+        ADD_FAILURE() << "cotisation sans code acceptée";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), TFrameVersementDsn::MessageCotisationIncomplete);
+    }
+    EXPECT_EQ(f.PageControlVersement()->currentWidget(), f.Onglet(QStringLiteral("TabSheetBaseAssujettie")));
+    Action("MenuItemSupprCotPro")->trigger();
+
+    // Without the recompute allowed, a deletion asks nothing; the first
+    // base deleted takes its contribution with it, here and in the cache.
+    Frame.reset();
+    TFrameVersementDsn& g = Charger(false);
+    Sentinelles();
+    TListeVersementDsn& bg = g.BasesAssujetties();
+    ASSERT_EQ(bg.Adaptateur().Count(), 2);
+    ASSERT_TRUE(bg.Adaptateur().Locate(QStringLiteral("Id"), base.toLongLong()));
+    Action("MenuItemSupprBA")->trigger();
+    EXPECT_EQ(Ops(), (QStringList{s, s, s}));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM COTISATION_PROPORTIONNELLE WHERE BA_ID = %1").arg(base)),
+              QStringLiteral("0"));
+    EXPECT_FALSE(Cache->GetCotisationsProportionnelles(DsnId).Any(
+        [&base](const TCotisationProportionnelle& C) { return C.BaseAssujettieId() == base.toLongLong(); }));
+}
+
 TEST_F(MariaDbVersementDsn, Captures)
 {
     QTemporaryDir images;
@@ -392,12 +813,28 @@ TEST_F(MariaDbVersementDsn, Captures)
         TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
         const QString theme = sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair");
         Frame.reset();
+        RemunerationsProduites();
+        // An excluded line beside them.
+        Sql(QStringLiteral("INSERT INTO REMUNERATION (VER_ID, REM_TYPE_REM, REM_DATE_DEB, REM_DATE_FIN, "
+                           "REM_R_MONTANT_CALC, REM_B_EXCLURE) VALUES (%1, '003', '20240301', '20240331', 90, -1)")
+                .arg(VerId));
         TFrameVersementDsn& f = Charger();
+        f.Remunerations().Adaptateur().SetItemIndex(1);
         f.resize(1000, 720);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
         qeltest::CapturerFenetre(f, QStringLiteral("dsn-versement-prime") + theme, images.path());
-        f.PageControlVersement()->setCurrentWidget(f.Onglet(QStringLiteral("TabSheetRegularisationPas")));
-        qeltest::CapturerFenetre(f, QStringLiteral("dsn-versement-regularisation") + theme, images.path());
+        const char* const onglets[][2] = {{"TabSheetRemuneration", "remuneration"},
+                                          {"TabSheetBaseAssujettie", "base-assujettie"},
+                                          {"TabSheetRevenuBrut", "revenu-brut"},
+                                          {"TabSheetRevenuNet", "revenu-net"},
+                                          {"TabSheetRegularisationPas", "regularisation"},
+                                          {"TabSheetAffiliationATort", "affiliation-a-tort"},
+                                          {"TabSheetRegVieillATort", "maladie-vieillesse-a-tort"}};
+        for (const auto& [onglet, nom] : onglets) {
+            f.PageControlVersement()->setCurrentWidget(f.Onglet(QString::fromLatin1(onglet)));
+            qeltest::CapturerFenetre(f, QStringLiteral("dsn-versement-") + QString::fromLatin1(nom) + theme,
+                                     images.path());
+        }
         Frame.reset();
     }
     TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);

@@ -593,6 +593,8 @@ qint64 TAccesDonneesDsn::SupprimerAvecEnfants(const TTableDsn& Table, const QStr
             cnx.Executer(QStringLiteral("DELETE FROM ") + Nom(t->Nom) + QStringLiteral(" WHERE ")
                          + ConditionDsn(*t, ids));
     } else {
+        if (QLatin1StringView(Table.Classe->Nom) == QLatin1StringView("DeclarationCaisse"))
+            SupprimerNommantLiens(Table, ids);
         for (const QString& classe : Enfants(Table)) {
             const TTableDsn& enfant = *TablesBaseDsn::Table(classe);
             const TColonneDsn* r = enfant.ReferenceVers(Table);
@@ -601,6 +603,20 @@ qint64 TAccesDonneesDsn::SupprimerAvecEnfants(const TTableDsn& Table, const QStr
     }
     return cnx.Executer(QStringLiteral("DELETE FROM ") + Nom(Table.Nom) + QStringLiteral(" WHERE ")
                         + Nom(Table.Id().Nom) + QStringLiteral(" IN (") + ids + u')');
+}
+
+void TAccesDonneesDsn::SupprimerNommantLiens(const TTableDsn& Organismes, const QString& Ids)
+{
+    const TTableDsn& liens = *TablesBaseDsn::Table(u"DeclarationContratCaisse");
+    const QStringList idsLiens =
+        this->Ids(liens, Nom(liens.ReferenceVers(Organismes)->Nom) + QStringLiteral(" IN (") + Ids + u')');
+    if (idsLiens.isEmpty())
+        return;
+    for (const char* classe : {"CotisationProportionnelle", "BordereauCotisation"}) {
+        const TTableDsn& t = *TablesBaseDsn::Table(QString::fromLatin1(classe));
+        SupprimerAvecEnfants(
+            t, this->Ids(t, Nom(t.ReferenceVers(liens)->Nom) + QStringLiteral(" IN (") + idsLiens.join(u',') + u')'));
+    }
 }
 
 bool TAccesDonneesDsn::Supprimer(const TTableDsn& Table, qint64 Id)

@@ -12,8 +12,10 @@
 //   inside TransactionDossier they join the caller's one.
 // - Deleting a DSN takes every row filed under it, directly (its DSN_ID) or
 //   through the rows it is filed under. A slip takes its contributions; a
-//   declared organism its contract links (with their affiliations) and its
-//   OPS payments (with their components); a beneficiary its fees; a payment
+//   declared organism its contract links (with their affiliations), its
+//   OPS payments (with their components), the individual contributions
+//   naming its links and its links' slips (with their aggregated
+//   contributions); a beneficiary its fees; a payment
 //   its lines and bases, and their children; a declared contract its
 //   histories; a stoppage its part-time lines. Master records (companies,
 //   establishments, employees, contracts, organisms) take nothing with them.
@@ -136,6 +138,10 @@ private:
     QString ConditionDsn(const TTableDsn& Table, const QString& Ids) const;
     int Profondeur(const TTableDsn& Table) const;
     qint64 SupprimerAvecEnfants(const TTableDsn& Table, const QStringList& Ids);
+    // What names the links of the declared organisms (ids joined by commas)
+    // without hanging from them: the individual contributions and the slips
+    // with their aggregated contributions; a link's own deletion keeps them.
+    void SupprimerNommantLiens(const TTableDsn& Organismes, const QString& Ids);
     QStringList Ids(const TTableDsn& Table, const QString& Condition) const;
     void EnTransaction(TQELConnexionMySQL& Cnx, const std::function<void()>& Travail);
 

@@ -493,15 +493,17 @@ private:
                                                     {u"Prenom", s.Prenom},
                                                     {u"Nir", s.Nir},
                                                     {u"NaissanceDate", s.NaissanceDate}});
-                Sauver(u"Titre", {{u"DeclarationSalarieId", ds},
-                                  {u"TypeTitre", QStringLiteral("01")},
-                                  {u"CodeCtx", QStringLiteral("01")},
-                                  {u"Nombre", 20},
-                                  {u"MontantUnitaire", 12.5},
-                                  {u"PrixSouscription", 10.0},
-                                  {u"DateAttribution", Jour(D.Periode, 2)},
-                                  {u"DateAcquisition", Jour(D.Periode, 2)},
-                                  {u"DureeExercice", 4}});
+                Sauver(u"Titre",
+                       {{u"DeclarationSalarieId", ds},
+                        // Free shares: a type the screens know.
+                        {u"TypeTitre", QStringLiteral("87")},
+                        {u"CodeCtx", QStringLiteral("01")},
+                        {u"Nombre", 20},
+                        {u"MontantUnitaire", 12.5},
+                        {u"PrixSouscription", 10.0},
+                        {u"DateAttribution", Jour(D.Periode, 2)},
+                        {u"DateAcquisition", Jour(D.Periode, 2)},
+                        {u"DureeExercice", 4}});
             }
             for (const TContratPaieDsn* c : contrats) {
                 const qint64 dct = DeclarerContrat(*c, Dsn, D.Periode, premier, c != exclu);

@@ -4,6 +4,7 @@
 #include "dsn/bridge/standin/donnees/LignesDsn.h"
 
 #include <QDate>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 
@@ -16,6 +17,7 @@ using LignesDsn::Exclue;
 using LignesDsn::Id;
 using LignesDsn::TLignes;
 
+constexpr int AgircArrco = 1;
 constexpr int Complementaire = 9;
 constexpr int Dgfip = 10;
 
@@ -69,6 +71,10 @@ public:
             composants = Composants();
             for (const double m : composants)
                 montant += m;
+        } else if (FType == AgircArrco) {
+            // Its contributions' sum, without components.
+            for (const double m : Composants())
+                montant += m;
         } else {
             montant = TotalBordereaux();
         }
@@ -100,13 +106,21 @@ private:
     QMap<TCleComposant, double> Composants()
     {
         QSet<qint64> basesExclues;
-        for (const TEntite& b : FAcces.LireParDsn(Table(u"BaseAssujettie"), FDsnId))
+        // A contribution naming no link is its base's affiliation's.
+        QHash<qint64, qint64> liensAffiliations;
+        for (const TEntite& a : FAcces.LireParDsn(Table(u"AffiliationPrev"), FDsnId))
+            liensAffiliations.insert(Id(a), Id(a, u"DeclarationContratCaisseId"));
+        QHash<qint64, qint64> liensBases;
+        for (const TEntite& b : FAcces.LireParDsn(Table(u"BaseAssujettie"), FDsnId)) {
             if (Exclue(b))
                 basesExclues.insert(Id(b));
+            liensBases.insert(Id(b), liensAffiliations.value(Id(b, u"AffiliationPrevId")));
+        }
         const QString periode = FDsn->Valeur(u"DateMois").toString().left(6);
         QMap<TCleComposant, double> composants;
         for (const TEntite& cp : FAcces.LireParDsn(Table(u"CotisationProportionnelle"), FDsnId)) {
-            const TEntite lien = FLiens.value(Id(cp, u"DeclarationContratCaisseId"));
+            const qint64 propre = Id(cp, u"DeclarationContratCaisseId");
+            const TEntite lien = FLiens.value(propre != 0 ? propre : liensBases.value(Id(cp, u"BaseAssujettieId")));
             if (!lien || Exclue(cp) || basesExclues.contains(Id(cp, u"BaseAssujettieId")))
                 continue;
             composants[TCleComposant{lien->Valeur(u"TypePop").toString(), lien->Valeur(u"Reference").toString(), periode}] +=

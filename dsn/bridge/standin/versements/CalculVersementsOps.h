@@ -6,10 +6,13 @@
 //   individuals (S21.G00.50.009) with the amounts of their corrections
 //   (S21.G00.56.006);
 // - a complementary body (type 9): one component per contract link of the
-//   body that individual contributions name, the sum of those
+//   body that individual contributions name (a contribution naming none
+//   takes the link of its base's affiliation), the sum of those
 //   contributions (neither they nor their base excluded), keyed on the
 //   link's population type, its reference as allocation code and the DSN's
 //   month "YYYYMM" as period; the payment is the sum of its components;
+// - AGIRC-ARRCO (type 1): the same sum of the contributions of its links,
+//   without components;
 // - any other body (URSSAF and the rest): the total of the slips of its
 //   contract links, each slip the sum of its aggregated contributions.
 // Amounts are the effective ones (entered, else calculated).

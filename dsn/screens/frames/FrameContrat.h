@@ -1,0 +1,184 @@
+#pragma once
+// One declared contract of a declaration (blocks S21.G00.40, .62 and .45)
+// over twelve tabs, with the contract changes frame in one of them and the
+// group boxes of the contract's sub-blocks.
+//
+// One binding table drives the display and the write-back of every field:
+// the control, the property and the kind of value with its conversion, so a
+// new field is one row. The contract is written back only by Valider, and
+// only for an editable declaration: a read-only one's controls cannot give
+// back every stored value (a code its combo does not list, a work place no
+// longer offered, more than four decimals), so writing them back would
+// change what is stored. For the same reason, a combo or work-place combo
+// that selects nothing keeps the stored value.
+//
+// Ticking "Exclure de la DSN" tells the window at once (never while a
+// contract loads); the contract's Inclure changes only at Valider.
+
+#include "dsn/screens/frames/FrameBlocDsn.h"
+
+#include <QHash>
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QTabWidget;
+class TEditDate;
+class TFrameModifContratDSN;
+
+class TFrameContrat : public TFrameBlocDsn
+{
+    Q_OBJECT
+
+public:
+    static inline const QString MessageContratAbsent = QStringLiteral("Le contrat n'est pas renseigné.");
+    static inline const QString MessageDsnAbsente = QStringLiteral("La dsn n'est pas renseignée.");
+    // The declaration's id, then the contract's declaration id.
+    static inline const QString MessageDsnContrat =
+        QStringLiteral("La DSN (Id:%1) et le contrat (Id Dsn:%2) ne correspondent pas.");
+    static inline const QString LibelleSansPrevoyance =
+        QStringLiteral("Ce contrat n'est rattaché à aucun organisme de prévoyance, mutuelle, ou assurance");
+
+    // How a control shows its property and gives it back.
+    enum class TSorte
+    {
+        Texte,
+        // A DSN date; 0 shows empty and an empty edit gives 0.
+        Date,
+        // A Double times 10000, rounded.
+        Montant,
+        // The same, shown with four decimals.
+        MontantQuatreDecimales,
+        // An Integer shown as an amount, read back truncated.
+        Entier,
+        // The same without cents.
+        EntierSansCentimes,
+        // A nullable amount: no value shows empty and an empty edit gives none.
+        MontantNullable,
+        // A code picker over the rubric's values.
+        Choix,
+        // A combo box over the rubric's values.
+        Combo,
+        CaseACocher,
+        // A combo box of the client file's work places (an id).
+        LieuTravail
+    };
+
+    // One field: where its row goes, the control and its label, the
+    // property of the declared contract and how it is shown.
+    struct TLiaison
+    {
+        const char* Conteneur;
+        const char* Controle;
+        const char* Libelle;
+        const char* Propriete;
+        TSorte Sorte;
+        // The characters an edit takes; 0: no limit.
+        int Longueur = 0;
+        const char* Rubrique = "";
+        // A picker's clear button, a combo box's first empty item.
+        bool Vide = false;
+        // A combo box of the values of phase 3 at least, not the DSN's phase.
+        bool PhaseAuMoins3 = false;
+    };
+    static const std::vector<TLiaison>& Liaisons();
+
+    using TExclureContratEvent = std::function<void(bool CtExclus)>;
+
+    explicit TFrameContrat(QWidget* Parent = nullptr);
+    ~TFrameContrat() override;
+
+    // Loads a declared contract of the declaration; the three checks come
+    // first and change nothing. A combo box whose rubric has no values in
+    // the phase stops the load.
+    void ChargerFrame(TCacheQelPaie& Cache, TDsnDossier* Dsn, TDeclarationContrat* Contrat,
+                      TExclureContratEvent OnChangementExclure);
+    void Valider() override;
+    // Every control shows the contract's stored value again.
+    void AfficherContrat();
+    // The contract changes cancelled, then the contract shown again.
+    void AnnulerSaisie();
+    // The work-place dialog, then both work-place combos again on the
+    // stored places.
+    void GererLieuxTravail();
+
+    bool EstLectureSeule() const { return LectureSeule(); }
+    TDeclarationContrat* DeclarationContrat() const { return FDeclarationContrat; }
+    TDonneesPreceDecl* DonneesPreceDecl() const { return FDonneesPreceDecl; }
+
+    // The control of a binding row, by its name.
+    QWidget* Controle(const QString& Nom) const { return FControles.value(Nom); }
+    QTabWidget* PageControlContrat() const { return FPageControl; }
+    // A tab sheet by name, and whether its tab is shown.
+    QWidget* Onglet(const QString& Nom) const;
+    bool OngletVisible(const QString& Nom) const;
+    // The captions of the tabs shown, in order.
+    QStringList OngletsVisibles() const;
+    QGroupBox* GroupBox(const QString& Nom) const { return FGroupes.value(Nom); }
+    QCheckBox* CheckBoxExclureContrat() const { return FCheckBoxExclure; }
+    TEditDate* EditDateFin() const;
+    QLabel* LabelEnteteContrat() const { return FLabelEntete; }
+    QAction* ActionAnnulerSaisie() const { return FActionAnnuler; }
+    QAction* ActionLieuxTravail() const { return FActionLieux; }
+    TFrameModifContratDSN* FrameModifCt() const { return FFrameModifCt; }
+    QLineEdit* EditNumeroContratDeclPrece() const { return FEditNumContratPrece; }
+    QLineEdit* EditSiretDeclarantContratPrece() const { return FEditSiretPrece; }
+
+private:
+    void CreerOnglets();
+    QWidget* CreerOnglet(const QString& Nom, const QString& Titre);
+    QGroupBox* CreerGroupe(QWidget* Onglet, const QString& Nom, const QString& Titre);
+    void CreerLiaisons();
+    void CreerDonneesPreceDecl(QWidget* Onglet);
+
+    // The combo boxes of the DSN's phase without an empty item: filled once
+    // per load.
+    void ChargerCombosFixes();
+    void ChargerListesValeurs();
+    void AppliquerEdition();
+    void AppliquerOnglets();
+    void Afficher(const TLiaison& L);
+    void Relire(const TLiaison& L);
+    void ChargerComboLieuTravail(QComboBox& Combo, qint64 Id);
+    void ChargerDonneesPreceDecl();
+    void ValiderDonneesPreceDecl();
+
+    void EditDateFinChange();
+    void CheckBoxExclureContratClick();
+    void MontrerOnglet(const QString& Nom, bool Visible);
+    QString Nature() const;
+
+    // The contract's sub-blocks: their loaders, their pending rows and the
+    // hardship rows' save.
+    void ChargerSousBlocs();
+    void ChargerPenibilite();
+    void PosterSousBlocs();
+    void ValiderPenibilite();
+
+    TDeclarationContrat* FDeclarationContrat = nullptr;
+    TDonneesPreceDecl* FDonneesPreceDecl = nullptr;
+    TExclureContratEvent FOnChangementExclure;
+    bool FChargementEnCours = false;
+
+    QHash<QString, QWidget*> FControles;
+    QHash<QString, QWidget*> FOnglets;
+    QHash<QString, QGroupBox*> FGroupes;
+    QHash<QString, QGridLayout*> FGrillesGroupes;
+
+    QWidget* FPanelEntete;
+    QLabel* FLabelEntete;
+    QAction* FActionAnnuler;
+    QAction* FActionLieux;
+    QScrollArea* FScrollBox;
+    QCheckBox* FCheckBoxExclure;
+    QTabWidget* FPageControl;
+    TFrameModifContratDSN* FFrameModifCt;
+    QLabel* FLabelSansPrevoyance;
+    QWidget* FPanelDonneesPreceDecl;
+    QLineEdit* FEditNumContratPrece;
+    QLineEdit* FEditSiretPrece;
+};
