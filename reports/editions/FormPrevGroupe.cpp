@@ -423,12 +423,13 @@ std::vector<TFormPrevGroupe::TFichierPDFBase> TFormPrevGroupe::ImprimerPDFsBase(
     return fichiers;
 }
 
-QString TFormPrevGroupe::ImprimerUnPDF()
+QString TFormPrevGroupe::ImprimerUnPDF(const std::function<bool(TEdition&)>& Garder)
 {
     std::vector<TEdition*> editions;
     for (const auto& g : FGroupes)
         for (int i = 0; i < g->NbEditions(); ++i)
-            editions.push_back(&g->EditionBase(i));
+            if (!Garder || Garder(g->EditionBase(i)))
+                editions.push_back(&g->EditionBase(i));
     QTemporaryFile nom(RepertoirePrive() + QStringLiteral("editions-XXXXXX.pdf"));
     nom.setAutoRemove(false);
     if (!nom.open())

@@ -104,8 +104,9 @@ public:
     // Every edition of every group as "group - edition.pdf" in Chemin
     // (created with its parents).
     std::vector<TFichierPDFBase> ImprimerPDFsBase(const QString& Chemin);
-    // Every edition in one PDF of the window's private folder; its path.
-    QString ImprimerUnPDF();
+    // Every edition (those Garder takes, when given) in one PDF of the
+    // window's private folder; its path.
+    QString ImprimerUnPDF(const std::function<bool(TEdition&)>& Garder = {});
     // The edition into the file Chemin (forbidden characters of its name removed).
     void ImprimerPDFBase(TEdition& Edition, const QString& Chemin);
 

@@ -212,8 +212,14 @@ void TFormEditionCPValorises::ConstruireContrat(qreal Largeur)
         LireContrat();
         const TValeurs& n = FAnnees[1];
         const TValeurs& nm1 = FAnnees[2];
+        // Also whenever its total line prints (days of the current year
+        // all taken, say): a total never stands without its employee.
+        Currency global;
+        for (const TValeurs& v : FAnnees)
+            global = global + v.Somme();
         Imprimer = EnDetail()
-            && n.Pris + n.Acquis + n.Solde + FAnnees[0].Solde + nm1.Pris + nm1.Acquis + nm1.Solde != Currency{};
+            && (n.Pris + n.Acquis + n.Solde + FAnnees[0].Solde + nm1.Pris + nm1.Acquis + nm1.Solde != Currency{}
+                || global != Currency{});
     };
     AjouterTexte(
         contrat, QRectF(XCode, 0, LCode, HauteurLigne),

@@ -152,6 +152,12 @@ protected:
     QTemporaryDir Rep;
 };
 
+// A value of the mariadb client.
+Currency Montant(const QString& Texte)
+{
+    return StrToCurr(QString(Texte).replace(u'.', u','));
+}
+
 QString Jours(const QString& Acquis, const QString& Pris)
 {
     const Currency a = StrToCurr(QString(Acquis).replace(u'.', u','));
@@ -468,6 +474,95 @@ TEST_F(MariaDbCongesPayes, AMissingGroupingEndsTheProvision)
     } catch (const Exception& e) {
         EXPECT_TRUE(e.Message().contains(u"Le regroupement de paie \"CHARGES_FISCALES\" n'existe pas"_s))
             << e.Message().toStdString();
+    }
+}
+
+// The demo's own cases, found by the mariadb client in DOS001's closing
+// month: a contract without daily cost of year N, one whose costs are
+// stored after its days, one with a negative N-1 balance; and the groupings
+// give every demo contract real charge rates.
+TEST_F(MariaDbCongesPayes, TheDemosOwnPaidLeaveCases)
+{
+    const QString de = u"FROM LIGNE_BULLETIN L JOIN BULLETIN B ON B.BUL_ID = L.BUL_ID JOIN CONTRAT C ON C.CTT_ID = "
+                       "B.CTT_ID JOIN SALARIE S ON S.SAL_ID = C.SAL_ID "_s;
+    const QString mai = u" WHERE B.BUL_DATE_DEB LIKE '202405%' AND C.ETAB_ID < 900"_s;
+    const QStringList sansCoutN =
+        SqlDossier(u"SELECT B.CTT_ID, L.LB_R_MT_1 "_s + de + mai
+                   + u" AND L.RUB_ID = 9953 AND L.LB_R_MT_1 > 0 AND NOT EXISTS (SELECT 1 FROM LIGNE_BULLETIN X "
+                     "WHERE X.BUL_ID = B.BUL_ID AND X.RUB_ID = 9007)"_s);
+    const QStringList coutsApres =
+        SqlDossier(u"SELECT B.CTT_ID, L.LB_R_MT_1 * X.LB_R_MT_10 "_s + de
+                   + u"JOIN LIGNE_BULLETIN X ON X.BUL_ID = B.BUL_ID AND X.RUB_ID = 9008 AND X.LB_ID > L.LB_ID"_s + mai
+                   + u" AND L.RUB_ID = 9973 AND L.LB_R_MT_1 > 0"_s);
+    const QStringList negatifs = SqlDossier(u"SELECT B.CTT_ID, S.SAL_MATRICULE "_s + de + mai
+                                            + u" AND L.RUB_ID = 9963 AND L.LB_R_MT_2 > L.LB_R_MT_1"_s);
+    ASSERT_FALSE(sansCoutN.isEmpty());
+    ASSERT_FALSE(coutsApres.isEmpty());
+    ASSERT_FALSE(negatifs.isEmpty());
+
+    const auto demo = Params(P::teCmDetail, SqlDossier(u"SELECT ETAB_ID FROM ETABLISSEMENT WHERE ETAB_ID < 900"_s));
+    TGenererEditionCpValorise v;
+    v.Charger(demo.get(), {}, nullptr);
+    const std::map<int, QString> valorises = Lignes(*v.IQRCharge()->Fiche().GetKbmMemTable(),
+                                                    {u"CpNAcquis"_s, u"CpNProvAcquis"_s, u"CpEnCoursProvAcquis"_s});
+    // No cost of year N: its days shown, worth nothing.
+    for (const QString& l : sansCoutN) {
+        const int ctt = l.section(u'|', 0, 0).toInt();
+        SCOPED_TRACE(ctt);
+        ASSERT_EQ(valorises.count(ctt), 1u);
+        EXPECT_EQ(valorises.at(ctt).section(u'|', 0, 1), CurrToStr(Montant(l.section(u'|', 1))) + u"|0"_s);
+    }
+    // Costs after the days still value them: days x cost, exact here.
+    for (const QString& l : coutsApres) {
+        const int ctt = l.section(u'|', 0, 0).toInt();
+        SCOPED_TRACE(ctt);
+        ASSERT_EQ(valorises.count(ctt), 1u);
+        EXPECT_EQ(valorises.at(ctt).section(u'|', 2), CurrToStr(Montant(l.section(u'|', 1))));
+        EXPECT_NE(valorises.at(ctt).section(u'|', 2), u"0"_s);
+    }
+
+    // The days of the current year all taken, nothing else: the detailed
+    // valued report shows the employee above the total line.
+    const QStringList tousPris =
+        SqlDossier(u"SELECT S.SAL_MATRICULE "_s + de + mai
+                   + u" AND L.RUB_ID = 9973 AND L.LB_R_MT_1 > 0 AND L.LB_R_MT_1 = L.LB_R_MT_2 AND NOT EXISTS "
+                     "(SELECT 1 FROM LIGNE_BULLETIN X WHERE X.BUL_ID = B.BUL_ID AND X.RUB_ID IN (9953, 9963) AND "
+                     "(X.LB_R_MT_1 <> 0 OR X.LB_R_MT_2 <> 0))"_s);
+    ASSERT_FALSE(tousPris.isEmpty());
+    const QStringList pagesValorisees = TextesPages(*v.IQRCharge()->QuickRep());
+    for (const QString& matricule : tousPris)
+        EXPECT_TRUE(pagesValorisees.contains(matricule)) << matricule.toStdString();
+
+    // N-1 mode: the negative balance is loaded, but prints no line.
+    const auto nm1 = Params(P::teCmNM1, SqlDossier(u"SELECT ETAB_ID FROM ETABLISSEMENT WHERE ETAB_ID < 900"_s));
+    TGenererEditionCongesPayes j;
+    j.Charger(nm1.get(), {}, nullptr);
+    const std::map<int, QString> jours = Lignes(*j.IQRCharge()->Fiche().GetKbmMemTable(), {u"CpNM1Solde"_s});
+    const QStringList textes = TextesPages(*j.IQRCharge()->QuickRep());
+    for (const QString& l : negatifs) {
+        const int ctt = l.section(u'|', 0, 0).toInt();
+        SCOPED_TRACE(ctt);
+        ASSERT_EQ(jours.count(ctt), 1u);
+        EXPECT_LT(StrToCurr(jours.at(ctt)), Currency{});
+        EXPECT_FALSE(textes.contains(l.section(u'|', 1))) << l.toStdString();
+    }
+    // Contracts with a balance of zero or more do print.
+    EXPECT_TRUE(std::any_of(jours.begin(), jours.end(),
+                            [&](const auto& J) { return StrToCurr(J.second) >= Currency{} && J.first < 9000; }));
+
+    // Every demo contract gets real charge rates from the groupings.
+    TGenererEditionProvisionCp prov;
+    prov.Charger(demo.get(), {}, nullptr);
+    const std::map<int, QString> taux =
+        Lignes(*prov.IQRCharge()->Fiche().GetKbmMemTable(), {u"PourcentCotisSoc"_s, u"PourcentCotisFisc"_s});
+    ASSERT_GT(taux.size(), 3u);
+    for (const auto& [ctt, t] : taux) {
+        SCOPED_TRACE(ctt);
+        // The general reduction lowers some contracts' social rate.
+        for (const QString& taux : t.split(u'|')) {
+            EXPECT_GT(StrToCurr(taux), Currency{});
+            EXPECT_LT(StrToCurr(taux), Currency::FromInt(100));
+        }
     }
 }
 

@@ -187,6 +187,34 @@ TEST_F(MariaDbCoutMoyen, EachEstablishmentsTotalStartsAgainTheCompanysPrintsOnce
     EXPECT_GT(entreprise, Currency::FromInt(1000));
 }
 
+// The demo's employee hired again within the year: both contracts of the
+// establishment count on his one line, as the client sums them.
+TEST_F(MariaDbCoutMoyen, TheDemosEmployeeWithTwoContractsInTheYear)
+{
+    const QStringList deux = SqlDossier(
+        u"SELECT S.SAL_MATRICULE, SUM(IF(LB.RUB_ID BETWEEN 2000 AND 2009, LB.LB_R_MT_1, 0)), SUM(IF(LB.RUB_ID "
+        "BETWEEN 2000 AND 2009, LB.LB_R_MT_3, 0)) FROM CONTRAT C JOIN SALARIE S ON S.SAL_ID = C.SAL_ID JOIN BULLETIN "
+        "B ON B.CTT_ID = C.CTT_ID JOIN LIGNE_BULLETIN LB ON LB.BUL_ID = B.BUL_ID WHERE B.BUL_DATE_DEB LIKE '2024%' "
+        "AND C.ETAB_ID < 900 GROUP BY C.ETAB_ID, C.SAL_ID, S.SAL_MATRICULE HAVING COUNT(DISTINCT C.CTT_ID) > 1"_s);
+    ASSERT_FALSE(deux.isEmpty());
+    const auto p = Annee2024();
+    TGenererEditionCoutMoyenMainOeuvre g;
+    g.Charger(p.get(), {}, nullptr);
+    TQuickRep& r = *g.IQRCharge()->QuickRep();
+    r.Preparer();
+    const qreal x = r.Corps().left() + r.Corps().width() * 0.40;
+    for (const QString& l : deux) {
+        SCOPED_TRACE(l.toStdString());
+        QStringList ligne{u"absent"_s};
+        for (int i = 0; i < r.NbPages() && ligne == QStringList{u"absent"_s}; ++i)
+            ligne = Ligne(r.Page(i), l.section(u'|', 0, 0), x);
+        EXPECT_TRUE(ligne.contains(TFormCoutMoyenMainOeuvre::Texte(Montant(l.section(u'|', 1, 1)))))
+            << ligne.join(u'/').toStdString();
+        EXPECT_TRUE(ligne.contains(TFormCoutMoyenMainOeuvre::Texte(Montant(l.section(u'|', 2, 2)))))
+            << ligne.join(u'/').toStdString();
+    }
+}
+
 TEST_F(MariaDbCoutMoyen, CsvFileAndAYearWithoutPayslips)
 {
     const auto p = Annee2024();

@@ -88,6 +88,48 @@ TEST_F(MariaDbEtatPaiements, EachContractsNetIsItsPayslipsNetToPay)
     EXPECT_EQ(t.FieldByName(u"EED_NOM"_s)->AsString(), u"Virement"_s);
 }
 
+// The demo's own employees: the one with two accounts in BANQUE has each
+// contract's net once, those with a usage name print under it.
+TEST_F(MariaDbEtatPaiements, TheDemosTwoAccountEmployeeAndUsageNames)
+{
+    const auto p = MarsAvril();
+    TGenererEditionEtatPaiements g;
+    g.Charger(p.get(), {}, nullptr);
+    TQELMemTable& t = g.IQRCharge()->Fiche().KbmMemTable();
+    const std::map<int, Currency> oracle = NetsOracle();
+
+    const QStringList deuxComptes =
+        SqlDossier(u"SELECT C.CTT_ID FROM CONTRAT C WHERE C.SAL_ID IN (SELECT SAL_ID FROM BANQUE GROUP BY SAL_ID "
+                   "HAVING COUNT(*) = 2) AND C.ETAB_ID < 900"_s);
+    int vus = 0;
+    for (const QString& c : deuxComptes) {
+        const int ctt = c.toInt();
+        if (!oracle.count(ctt))
+            continue;
+        SCOPED_TRACE(ctt);
+        ++vus;
+        int lignes = 0;
+        for (t.First(); !t.Eof(); t.Next())
+            if (t.FieldByName(u"EED_ACT_CODE"_s)->AsInteger() == ctt) {
+                ++lignes;
+                EXPECT_EQ(t.FieldByName(u"EED_NET_A_PAYER"_s)->AsCurrency(), oracle.at(ctt));
+            }
+        EXPECT_EQ(lignes, 1);
+    }
+    EXPECT_GE(vus, 1);
+
+    int usages = 0;
+    for (const QString& l : SqlDossier(u"SELECT C.CTT_ID, S.SAL_NOM_USAGE FROM CONTRAT C JOIN SALARIE S ON S.SAL_ID = "
+                                       "C.SAL_ID WHERE S.SAL_NOM_USAGE <> '' AND C.ETAB_ID < 900"_s)) {
+        if (!t.Locate(u"EED_ACT_CODE"_s, l.section(u'|', 0, 0).toInt()))
+            continue;
+        ++usages;
+        EXPECT_EQ(t.FieldByName(u"EED_NOM"_s)->AsString(), l.section(u'|', 1));
+        EXPECT_EQ(t.FieldByName(u"EED_NOM_MAR"_s)->AsString(), l.section(u'|', 1));
+    }
+    EXPECT_GE(usages, 1);
+}
+
 TEST_F(MariaDbEtatPaiements, TotalsAreTheNetsPrintedAboveThemInTheirGroup)
 {
     const auto p = MarsAvril();

@@ -116,6 +116,75 @@ TEST_F(MariaDbFiches, EveryContractPaidInTheYearHasItsLinesAgainstTheClient)
     EXPECT_GT(netTotal, Currency::FromInt(1000));
 }
 
+// The demo's contracts spread over categories and services: each filter
+// selects the contracts paid in the year that it names, some but not all;
+// the sheet labels the category, the service or team and the usage name.
+TEST_F(MariaDbFiches, CategoryAndServiceFiltersSelectTheDemosContracts)
+{
+    const QString payes = u"SELECT DISTINCT B.CTT_ID FROM BULLETIN B JOIN LIGNE_BULLETIN LB ON LB.BUL_ID = B.BUL_ID "
+                          "JOIN CONTRAT C ON C.CTT_ID = B.CTT_ID WHERE B.BUL_DATE_DEB >= '20240101' AND "
+                          "B.BUL_DATE_FIN <= '20241231'"_s;
+    const struct
+    {
+        const char* Nom;
+        QStringList Categories, Services;
+        QString Condition;
+    } cas[] = {
+        {"les cadres", {u"04"_s}, {}, u"C.CTT_CATEGORIE_QUALIF = '04'"_s},
+        {"employés et ouvriers", {u"01"_s, u"02"_s}, {}, u"C.CTT_CATEGORIE_QUALIF IN ('01', '02')"_s},
+        {"une équipe choisit tout son service",
+         {},
+         {u"2"_s},
+         u"C.SER_ID IN (SELECT SER_ID FROM SERVICE WHERE SER_CODE_SERV = 'Production')"_s},
+        {"un service sans équipe", {}, {u"5"_s}, u"C.SER_ID = 5"_s},
+        {"catégorie et service", {u"04"_s}, {u"3"_s}, u"C.CTT_CATEGORIE_QUALIF = '04' AND C.SER_ID IN (1, 2, 3)"_s},
+    };
+    const qsizetype tous = SqlDossier(payes).size();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        std::set<int> attendus;
+        for (const QString& l : SqlDossier(payes + u" AND "_s + c.Condition))
+            attendus.insert(l.toInt());
+        ASSERT_FALSE(attendus.empty());
+        EXPECT_LT(qsizetype(attendus.size()), tous);
+        const auto p = Annee2024();
+        p->Categories().IdsSel = c.Categories;
+        p->ServicesEquipes().IdsSel = c.Services;
+        TGenererEditionFicheIndividuelle g;
+        g.Charger(p.get(), {}, nullptr);
+        std::set<int> lus;
+        for (const auto& [ctt, lignes] : Lire(g.IQRCharge()->Fiche().KbmMemTable(), "CTT_ID"))
+            lus.insert(ctt);
+        EXPECT_EQ(lus, attendus);
+    }
+
+    // Labels by contract, as the client reads them.
+    std::map<int, QString> libelles;
+    for (const QString& l : SqlDossier(
+             u"SELECT C.CTT_ID, CE.CE_LIBELLE, IF(S.SER_CODE_EQUIPE = '', S.SER_CODE_SERV, CONCAT(S.SER_CODE_SERV, "
+             "' - ', S.SER_CODE_EQUIPE)), IF(SA.SAL_NOM_USAGE <> '', SA.SAL_NOM_USAGE, SA.SAL_NOM_NAISSANCE) FROM "
+             "CONTRAT C JOIN SERVICE S ON S.SER_ID = C.SER_ID JOIN SALARIE SA ON SA.SAL_ID = C.SAL_ID JOIN "
+             "`%1`.CATEG_EMPLOI "
+             "CE ON CE.CE_CODE = C.CTT_CATEGORIE_QUALIF"_s.arg(BaseCommune)))
+        libelles[l.section(u'|', 0, 0).toInt()] = l.section(u'|', 1);
+    ASSERT_FALSE(SqlDossier(u"SELECT 1 FROM SALARIE WHERE SAL_NOM_USAGE <> ''"_s).isEmpty());
+    const auto p = Annee2024();
+    TGenererEditionFicheIndividuelle g;
+    g.Charger(p.get(), {}, nullptr);
+    TQELMemTable& t = g.IQRCharge()->Fiche().KbmMemTable();
+    std::set<QString> categories;
+    for (t.First(); !t.Eof(); t.Next()) {
+        const int ctt = t.FieldByName(u"CTT_ID"_s)->AsInteger();
+        SCOPED_TRACE(ctt);
+        ASSERT_EQ(libelles.count(ctt), 1u);
+        EXPECT_EQ(t.FieldByName(u"CTT_CATEG"_s)->AsString() + u'|' + t.FieldByName(u"CTT_SERVICE"_s)->AsString() + u'|'
+                      + t.FieldByName(u"SAL_NOM"_s)->AsString(),
+                  libelles.at(ctt));
+        categories.insert(t.FieldByName(u"CTT_CATEG"_s)->AsString());
+    }
+    EXPECT_GE(categories.size(), 3u);
+}
+
 TEST_F(MariaDbFiches, TheNetToPayRowIsBoldBlueOnLightBlue)
 {
     const auto p = Annee2024();

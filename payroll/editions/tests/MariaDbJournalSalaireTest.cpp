@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -150,20 +151,34 @@ TEST_F(MariaDbJournalSalaire, PagesShowTheCellsTheCumulsAndTheMenAndWomen)
     for (int i = 0; i < r.NbPages(); ++i) {
         const TPageQR& page = r.Page(i);
         for (const TTexteQR& t : page.Textes) {
-            // A contract block: its non-zero cells, blank ones not drawn.
+            // A contract block: its non-zero cells, blank ones not drawn. An
+            // employee hired again within the period has a block per
+            // contract under one caption: the block is one of them, each
+            // seen once.
+            std::vector<int> memeLegende;
             for (const auto& [ctt, etab] : contrats) {
                 const TIdentiteContrat& id = d.Identite(ctt);
-                if (t.Texte != id.Matricule + u"  "_s + id.NomPrenom || t.X >= xCellules)
-                    continue;
-                QStringList attendu;
-                for (int l = 1; l <= 4; ++l)
-                    for (int c = 1; c <= 13; ++c)
-                        if (const QString s = TCellulesJournal::Texte(d.Cellules(ctt).Cellule(l, c), false);
-                            !s.isEmpty())
-                            attendu << s;
-                attendu.sort();
-                EXPECT_EQ(Textes(page, t.Y - 1, t.Y + 47, xCellules), attendu) << ctt;
-                blocs.insert(ctt);
+                if (t.Texte == id.Matricule + u"  "_s + id.NomPrenom && t.X < xCellules && !blocs.count(ctt))
+                    memeLegende.push_back(ctt);
+            }
+            if (!memeLegende.empty()) {
+                const QStringList lus = Textes(page, t.Y - 1, t.Y + 47, xCellules);
+                const auto cellules = [&d](int Ctt) {
+                    QStringList attendu;
+                    for (int l = 1; l <= 4; ++l)
+                        for (int c = 1; c <= 13; ++c)
+                            if (const QString s = TCellulesJournal::Texte(d.Cellules(Ctt).Cellule(l, c), false);
+                                !s.isEmpty())
+                                attendu << s;
+                    attendu.sort();
+                    return attendu;
+                };
+                const auto bloc =
+                    std::find_if(memeLegende.begin(), memeLegende.end(), [&](int Ctt) { return cellules(Ctt) == lus; });
+                if (bloc == memeLegende.end())
+                    EXPECT_EQ(lus, cellules(memeLegende.front())) << t.Texte.toStdString();
+                else
+                    blocs.insert(*bloc);
             }
             // An establishment's total: every cumul, zero ones as "0,00".
             if (t.Texte == u"Total établissement"_s) {

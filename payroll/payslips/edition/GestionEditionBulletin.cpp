@@ -6,21 +6,28 @@
 #include "console/paie/variables/QelModuleInfosVariables.h"
 #include "console/serveur/QELPaieDatabase.h"
 #include "console/serveur/ServeurQELPaie.h"
+#include "console/serveur/VerrouRestauration.h"
 #include "data/database/QELDataBase.h"
 #include "data/datasets/Field.h"
 #include "data/datasets/QELMemTable.h"
 #include "data/tables/QELQuery.h"
+#include "foundation/log/QelAttente.h"
 #include "foundation/runtime/QELException.h"
 #include "payroll/payslips/apercu/FormPrevisuBulletin.h"
+#include "payroll/payslips/contrats/EditionVEQ.h"
+#include "payroll/payslips/edition/DocumentsSortie.h"
+#include "payroll/payslips/modeles/ParamDocument.h"
 #include "payroll/payslips/modeles/GestionVEQBulletin.h"
 #include "reports/engine/CChampDynamique.h"
 #include "reports/engine/ImpressionVEQ.h"
 #include "reports/modeles/ServicesModelesDocuments.h"
 #include "reports/output/ServicesGedEdition.h"
+#include "foundation/files/QELFichier.h"
 #include "foundation/files/QelGestionFichier.h"
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QRegularExpression>
 
@@ -67,6 +74,7 @@ TGestionEditionBulletin::TGestionEditionBulletin(int IdAdresse, const QString& C
     : FPrevisualisationBulletin(std::make_unique<TFormPrevisuBulletin>(nullptr, CodeDossier)),
       FFenetre(FPrevisualisationBulletin.get()), FIdAdresse(IdAdresse), FCodeDossier(CodeDossier), FEvaluation(*this)
 {
+    FPrevisualisationBulletin->Frame().SurClickBoutonValider = [this] { SurValiderBulletinAffiche(); };
     FEvaluation.Gras = [this](int Rubrique) {
         const auto it = FRubriques.find(Rubrique);
         return it != FRubriques.end() && it->second.Gras;
@@ -110,6 +118,38 @@ TFormPrevisuBulletin* TGestionEditionBulletin::LibererPrevisualisation()
 QString TGestionEditionBulletin::ImprimerUnPDF()
 {
     return FFenetre ? FFenetre->ImprimerUnPDF() : QString();
+}
+
+QString TGestionEditionBulletin::ImprimerUnPDFBulletins()
+{
+    return FFenetre
+        ? FFenetre->ImprimerUnPDF([](TEdition& E) { return static_cast<TEditionDocContrat&>(E).EstBulletin(); })
+        : QString();
+}
+
+bool TGestionEditionBulletin::BloquerDSNEtab(const QString& CodeDossier, const QString& Periode, int AdrId, int EtabId)
+{
+    TQELPaieDossier* dossier = ObtenirServeurQELPaie().GetDossier(CodeDossier);
+    TCZovivivazud* superviseur = ObtenirServeurQELPaie().BaseCZovivivazud();
+    if (!dossier || !superviseur)
+        throw EQELException(Source("BloquerDSNEtab"),
+                            QStringLiteral("Le dossier %1 n'est pas ouvert.").arg(CodeDossier));
+    const auto entreprise =
+        dossier->CreerQuery(QStringLiteral("SELECT ETAB_B_ENTREPRISE FROM ETABLISSEMENT WHERE ETAB_ID = :ETAB"),
+                            {{QStringLiteral("ETAB"), EtabId}});
+    if (entreprise->IsEmpty() || entreprise->FieldByName(QStringLiteral("ETAB_B_ENTREPRISE"))->AsInteger() == 0)
+        return false;
+    const auto remontees = dossier->CreerQuery(
+        QStringLiteral("SELECT COUNT(*) AS NB_IP_REMONTEE FROM INFO_PAIEMENT WHERE IP_I_REMONTEE_DSN = 1"));
+    if (remontees->FieldByName(QStringLiteral("NB_IP_REMONTEE"))->AsInteger() <= 0)
+        return false;
+    const auto etabs = dossier->CreerQuery(QStringLiteral("SELECT COUNT(*) AS NB_DSN_TOTAL FROM ETABLISSEMENT"));
+    const auto avancement = superviseur->CreerQuery(
+        QStringLiteral("SELECT AD_NB_DSN_TOTAL FROM AVANCEMENT_DOSSIER WHERE ADR_ID = :ADR AND AD_PERIODE = :PERIODE"),
+        {{QStringLiteral("ADR"), AdrId}, {QStringLiteral("PERIODE"), Periode}});
+    const int comptees =
+        avancement->IsEmpty() ? 0 : avancement->FieldByName(QStringLiteral("AD_NB_DSN_TOTAL"))->AsInteger();
+    return etabs->FieldByName(QStringLiteral("NB_DSN_TOTAL"))->AsInteger() - 1 != comptees;
 }
 
 int TGestionEditionBulletin::TypeEditionBulletin(const QString& CodeDossier)
@@ -243,8 +283,34 @@ void TGestionEditionBulletin::PositionnerBulletin(int BulId)
 
 // ---- The payslip loop ----------------------------------------------------------------------------------
 
+void TGestionEditionBulletin::SurValiderBulletinAffiche()
+{
+    TOptionsAttente attente;
+    attente.Texte = TexteValidation;
+    QelAttente::Executer(attente, [this](IProgressionAttente&) { ValiderBulletinAffiche(); });
+}
+
+void TGestionEditionBulletin::ValiderBulletinAffiche()
+{
+    // The contract of the group shown, not of whichever payslip printed last.
+    TFormPrevisuBulletin* fenetre = FFenetre;
+    if (!fenetre || fenetre->GroupeCourant() < 0)
+        return;
+    const int contrat = fenetre->Groupe(fenetre->GroupeCourant()).ContratId();
+    if (!FKbmMemTableContrat->FindKey({contrat}))
+        throw EQELException(Source("ValiderBulletinAffiche"),
+                            QStringLiteral("Impossible de trouver le contrat (ID: %1)").arg(contrat));
+    const int etab = Entier(*FKbmMemTableContrat, "ETAB_ID");
+    IServicesBulletin& services = IServicesBulletin::Instance();
+    const bool bloquer = services.BloquerDSNEtab(FCodeDossier, FPeriode, FIdAdresse, etab);
+    services.ValiderContrat(FCodeDossier, FIdAdresse, etab, contrat, FPeriode, bloquer);
+    if (FSurValidation)
+        FSurValidation();
+}
+
 void TGestionEditionBulletin::ConstruireBulletins(const TOptionsGenerationBulletins& Options)
 {
+    FSurValidation = Options.SurValidation;
     TFormPrevisuBulletin& fenetre = *FPrevisualisationBulletin;
     fenetre.SetMasquerFiligranes(true);
     FListeBulletins.clear();
@@ -297,9 +363,140 @@ void TGestionEditionBulletin::ConstruireBulletins(const TOptionsGenerationBullet
             doc.SetSurEvaluerDynas([this, clarifie](TCChampDynamique& Champ) { FEvaluation.Evaluer(Champ, clarifie); });
             doc.SurAvantImprimer = [this](TEditionDocContrat& Document) { SurAvantImprimerBulletin(Document); };
         }
+        if (regul.isEmpty()) {
+            AjouterDocumentsSortie(*groupe, bulId);
+            AjouterCourrierReprise(*groupe, bulId);
+        }
     }
-    if (Options.EnvoieGED)
-        DeposerBulletins();
+    if (Options.EnvoieGED) {
+        PreparerBulletins();
+        if (!FDepotDiffere)
+            DeposerPrepares();
+    }
+}
+
+TFicheSortie TGestionEditionBulletin::FicheSortie() const
+{
+    TFicheSortie f;
+    TQELMemTable& s = *FKbmMemTableSalarie;
+    TQELMemTable& e = *FKbmMemTableEtab;
+    TQELMemTable& c = *FKbmMemTableContrat;
+    f.EtabId = Entier(e, "ETAB_ID");
+    f.SalPrenom = Texte(s, "SAL_PRENOM");
+    f.SalNomNaissance = Texte(s, "SAL_NOM_NAISSANCE");
+    f.SalAdresse = Texte(s, "SAL_NUM_LIB_VOIE");
+    f.SalVille = Texte(s, "SAL_VILLE");
+    f.SalCodePostal = Texte(s, "SAL_CODE_POSTAL");
+    f.SalTitre = Texte(s, "SAL_TITRE");
+    f.EtabLibelle = Texte(e, "ETAB_LIBELLE");
+    f.EtabAdresse = Texte(e, "ETAB_NUM_LIB_VOIE");
+    f.EtabCodePostal = Texte(e, "ETAB_CODE_POSTAL");
+    f.EtabVille = Texte(e, "ETAB_VILLE");
+    f.EtabSiren = Texte(e, "ETAB_SIREN");
+    f.EtabNic = Texte(e, "ETAB_NIC");
+    f.EtabApe = Texte(e, "ETAB_APE");
+    f.LibelleEmploi = Texte(c, "CTT_LIBELLE_EMPLOI");
+    f.DateEntree = Texte(c, "CTT_DATE_ENTREE");
+    f.DateSortie = Texte(c, "CTT_DATE_SORTIE");
+    f.ConvCol = Texte(c, "CTT_CONV_COL");
+    return f;
+}
+
+TEditionCMT& TGestionEditionBulletin::AjouterCMT(TEditionCMT& Document, TTMonCMT Type,
+                                                 std::unique_ptr<TTableFusion> Fusion)
+{
+    TTableFusion* f = Fusion.get();
+    Document.SetTypeDeCMT(Type);
+    Document.SetDonnees(std::unique_ptr<TDataSet>(Fusion->Detacher().release()));
+    Document.SetSurEvaluerDynas([f](TCChampDynamique& Champ) { f->Evaluer(Champ); });
+    Document.AvantSauvegarde = TParamDocument::SurAvantSauvegarde(FCodeDossier, Entier(*FKbmMemTableContrat, "CTT_ID"));
+    FFusions.push_back(std::move(Fusion));
+    return Document;
+}
+
+void TGestionEditionBulletin::AjouterDocumentsSortie(TGroupeBulletin& Groupe, int BulId)
+{
+    TQELMemTable& c = *FKbmMemTableContrat;
+    const QString sortie = Texte(c, "CTT_DATE_SORTIE");
+    if (Texte(c, "CTT_MOTIF_FIN").isEmpty() || sortie.isEmpty()
+        || sortie.left(6) != Texte(*FKbmMemTableBulletin, "BUL_DATE_FIN").left(6))
+        return;
+    const int contrat = Entier(c, "CTT_ID");
+    const QString repEtat = TServicesModelesDocuments::Services().RepEtat();
+    const TFicheSortie fiche = FicheSortie();
+    const TTMonCMT type = TDocumentsSortie::TypeCertificatTravail(*FDossier, Texte(c, "CTT_MOTIF_FIN"), BulId);
+    const QString certificat =
+        TParamDocument::RecupererDocumentCertificat(FCodeDossier, TDocumentsSortie::NumeroCertificat(type), contrat);
+    if (!certificat.isEmpty()) {
+        auto fusion = std::make_unique<TTableFusion>();
+        TDocumentsSortie::RemplirCertificatTravail(*fusion, *FDossier, fiche);
+        AjouterCMT(Groupe.AjouterDocumentsSorties(QStringLiteral("Certificat de travail"),
+                                                  QDir(repEtat).filePath(TDocumentsSortie::FichierCertificat),
+                                                  certificat, FPeriode.left(6)),
+                   type, std::move(fusion));
+    }
+    if (!FModuleInfosVariables)
+        if (TQELPaieDatabase* commune = ObtenirServeurQELPaie().BaseCPaieQEL())
+            FModuleInfosVariables = std::make_unique<TQelModuleInfosVariables>(commune->Base());
+    const QString rubriques = FModuleInfosVariables
+        ? FModuleInfosVariables->ListeRubriquesFamilles(TDocumentsSortie::FamilleSolde, QString(), true)
+        : QString();
+    auto fusion = std::make_unique<TTableFusion>();
+    TDocumentsSortie::RemplirSoldeToutCompte(*fusion, *FDossier, fiche, BulId, rubriques);
+    AjouterCMT(Groupe.AjouterDocumentsSorties(
+                   QStringLiteral("Solde de tout compte"), QDir(repEtat).filePath(TDocumentsSortie::FichierSolde),
+                   TParamDocument::RecupererDocumentSolde(FCodeDossier, contrat), FPeriode.left(6)),
+               TTMonCMT::SoldeToutCompte, std::move(fusion));
+}
+
+bool TGestionEditionBulletin::DeclencheCourrier(const QString& CodeEvenement, int Etab) const
+{
+    // The client file's trigger for the establishment, then for every
+    // establishment (0), then the common one.
+    for (const int e : {Etab, 0}) {
+        const auto q = FDossier->CreerQuery(
+            QStringLiteral("SELECT MEC_B_DECLENCHE_COURRIER FROM MOTIF_EVT_COURRIER WHERE ET_CODE = :CODE AND ETAB_ID "
+                           "= :ETAB ORDER BY MEC_ID"),
+            {{QStringLiteral("CODE"), CodeEvenement}, {QStringLiteral("ETAB"), e}});
+        if (!q->IsEmpty())
+            return q->FieldByName(QStringLiteral("MEC_B_DECLENCHE_COURRIER"))->AsInteger() != 0;
+    }
+    TQELPaieDatabase* commune = ObtenirServeurQELPaie().BaseCPaieQEL();
+    if (!commune)
+        return false;
+    const auto q = commune->CreerQuery(QStringLiteral("SELECT MEC_B_DECLENCHE_COURRIER FROM MOTIF_EVT_COURRIER WHERE "
+                                                      "ET_CODE = :CODE ORDER BY MEC_ID"),
+                                       {{QStringLiteral("CODE"), CodeEvenement}});
+    return !q->IsEmpty() && q->FieldByName(QStringLiteral("MEC_B_DECLENCHE_COURRIER"))->AsInteger() != 0;
+}
+
+void TGestionEditionBulletin::AjouterCourrierReprise(TGroupeBulletin& Groupe, int BulId)
+{
+    const int contrat = Entier(*FKbmMemTableContrat, "CTT_ID");
+    const int etab = Entier(*FKbmMemTableContrat, "ETAB_ID");
+    const auto evenements = FDossier->CreerQuery(
+        QStringLiteral("SELECT ET_CODE, EVTS_DATE_FIN FROM EVENEMENTS WHERE CTT_ID = :CTT AND EVTS_DATE_FIN >= :DEBUT "
+                       "AND EVTS_DATE_FIN <= :FIN ORDER BY EVTS_DATE_FIN DESC, EVTS_ID DESC"),
+        {{QStringLiteral("CTT"), contrat},
+         {QStringLiteral("DEBUT"), FDateDebutPeriode},
+         {QStringLiteral("FIN"), FDateFinPeriode}});
+    for (evenements->First(); !evenements->Eof(); evenements->Next()) {
+        if (!DeclencheCourrier(evenements->FieldByName(QStringLiteral("ET_CODE"))->AsString(), etab))
+            continue;
+        auto fusion = std::make_unique<TTableFusion>();
+        TDocumentsSortie::RemplirCourrierReprise(*fusion, *FDossier, FicheSortie(), BulId, FDateFinPeriode,
+                                                 evenements->FieldByName(QStringLiteral("EVTS_DATE_FIN"))->AsString());
+        const QString titre = QStringLiteral("Courrier de reprise du ") + FDateFinPeriode.mid(6, 2)
+            + FDateFinPeriode.mid(4, 2) + FDateFinPeriode.left(4);
+        TEditionCMT& doc = AjouterCMT(
+            Groupe.AjouterCourrierReprise(
+                titre,
+                QDir(TServicesModelesDocuments::Services().RepEtat()).filePath(TDocumentsSortie::FichierCourrier),
+                TParamDocument::RecupererDocumentReprise(FCodeDossier, contrat), FPeriode.left(6)),
+            TTMonCMT::CourrierReprise, std::move(fusion));
+        FCourriers.push_back({static_cast<TCourrierReprise*>(&doc), Groupe.Libelle(), QString()});
+        return;
+    }
 }
 
 void TGestionEditionBulletin::AjouterCriteres(int BulId, bool Clarifie)
@@ -358,7 +555,7 @@ int TGestionEditionBulletin::RecupKemogedIdDocuments(const QString& PlanClasseme
 }
 
 void TGestionEditionBulletin::EnregistrerDepot(const QString& CodeDossier, int BulId, const QString& IdDocument,
-                                               bool Clarifie)
+                                               bool Clarifie, bool Dernier)
 {
     TQELPaieDossier* dossier = ObtenirServeurQELPaie().GetDossier(CodeDossier);
     if (!dossier)
@@ -366,11 +563,14 @@ void TGestionEditionBulletin::EnregistrerDepot(const QString& CodeDossier, int B
                             QStringLiteral("Le dossier %1 n'est pas ouvert.").arg(CodeDossier));
     const QString aujourdhui = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     dossier->Base()->BlocTransactionnel([&] {
+        TVerrouRestauration::Verifier(dossier->Base());
         dossier->ExecuterSQLParametre(
             Clarifie ? QStringLiteral("UPDATE BULLETIN SET DAA_ID = :DOC WHERE BUL_ID = :BUL")
                      : QStringLiteral("UPDATE BULLETIN SET BUL_DAA_ID_BUL_CLARIFIE = :DOC WHERE BUL_ID = :BUL"),
             {{QStringLiteral("DOC"), Clarifie ? QVariant(IdDocument.toInt()) : QVariant(IdDocument)},
              {QStringLiteral("BUL"), BulId}});
+        if (!Dernier)
+            return;
         dossier->ExecuterSQLParametre(
             QStringLiteral("UPDATE DONNEES_ZOVIVIVAZUD_BULLETIN SET DSB_DATE_BUL_DIFFUSION = :JOUR WHERE BUL_ID = "
                            ":BUL AND (DSB_DATE_BUL_DIFFUSION = '' OR DSB_DATE_BUL_DIFFUSION IS NULL)"),
@@ -381,29 +581,78 @@ void TGestionEditionBulletin::EnregistrerDepot(const QString& CodeDossier, int B
         orsa->ModifierDiffusibiliteDocument(CodeDossier, IdDocument, true);
 }
 
-void TGestionEditionBulletin::DeposerBulletins()
+void TGestionEditionBulletin::PreparerBulletins()
 {
-    const int noeud = RecupKemogedIdDocuments(TEditionBulletin::PlanClassCode);
-    if (noeud == -1)
+    FNoeudDepot = RecupKemogedIdDocuments(TEditionBulletin::PlanClassCode);
+    if (FNoeudDepot == -1)
         throw EQELException(Source("DeposerBulletinGED"), MessageSansPlan);
     const QString racine = RepertoireTemporaire().isEmpty() ? QDir::tempPath() + u'/' : RepertoireTemporaire();
-    // Private to this run, removed whatever happens.
-    QTemporaryDir dossier(racine + QStringLiteral("ExportPDF-XXXXXX"));
-    if (!dossier.isValid())
+    // Private to this run, removed with the object.
+    FDossierDepot = std::make_unique<QTemporaryDir>(racine + QStringLiteral("ExportPDF-XXXXXX"));
+    if (!FDossierDepot->isValid())
         throw EQELException(Source("DeposerBulletinGED"),
                             QStringLiteral("Dossier temporaire impossible à créer : %1").arg(racine));
-    const std::vector<TFichierPDFBulletin> fichiers = FPrevisualisationBulletin->ImprimerPDFBulletins(dossier.path());
+    FFichiersDepot = FPrevisualisationBulletin->ImprimerPDFBulletins(FDossierDepot->path());
+    FDeposes = 0;
+    // Every letter of the run, each under its own group's label.
+    if (!FCourriers.empty()) {
+        FNoeudCourrier = RecupKemogedIdDocuments(TCourrierReprise::PlanClassCode);
+        if (FNoeudCourrier == -1)
+            throw EQELException(Source("DeposerCourrierRepriseGED"), MessageSansPlanCourrier);
+    }
+    for (TCourrier& c : FCourriers) {
+        c.Fichier = QDir(FDossierDepot->path())
+                        .filePath(QELFichier::SupprimerCaracteresInterdit(c.LibelleGroupe + u' ' + c.Document->Libelle()
+                                                                          + QStringLiteral(".pdf")));
+        FPrevisualisationBulletin->ImprimerPDF(*c.Document, c.Fichier);
+    }
+}
+
+void TGestionEditionBulletin::DeposerPrepares()
+{
     IServicesGedEdition& ged = TServicesGedEdition::Services();
-    for (size_t i = 0; i < fichiers.size(); ++i) {
-        const TFichierPDFBulletin& f = fichiers[i];
-        const QString id = ged.FichierDansGED(FCodeDossier, dossier.filePath(f.Nom), QString::number(noeud), f.Nom,
-                                              QStringLiteral("PAIE"), FPeriode.left(6),
-                                              FCriteresGED.GetCriteres(int(i)).EnString());
+    for (; FDeposes < FFichiersDepot.size(); ++FDeposes) {
+        const TFichierPDFBulletin& f = FFichiersDepot[FDeposes];
+        const QString id = ged.FichierDansGED(FCodeDossier, FDossierDepot->filePath(f.Nom),
+                                              QString::number(FNoeudDepot), f.Nom, QStringLiteral("PAIE"),
+                                              FPeriode.left(6), FCriteresGED.GetCriteres(int(FDeposes)).EnString());
         if (id.isEmpty() || id == u"0")
             throw EQELException(Source("DeposerBulletinGED"),
                                 QStringLiteral("Le bulletin \"%1\" n'a pas pu être classé en GED.").arg(f.Nom));
-        EnregistrerDepot(FCodeDossier, FListeBulletins.at(qsizetype(i)), id, f.Clarifie);
+        // A payslip filed in both kinds is diffused with its second
+        // document: one whose filing stopped half-way is taken again.
+        const int bulId = FListeBulletins.at(qsizetype(FDeposes));
+        const bool dernier =
+            FDeposes + 1 >= FFichiersDepot.size() || FListeBulletins.value(qsizetype(FDeposes + 1)) != bulId;
+        EnregistrerDepot(FCodeDossier, bulId, id, f.Clarifie, dernier);
     }
+    for (TCourrier& c : FCourriers) {
+        if (c.Fichier.isEmpty())
+            continue;
+        const QString nom = QFileInfo(c.Fichier).fileName();
+        TServicesGedEdition::Services().FichierDansGED(FCodeDossier, c.Fichier, QString::number(FNoeudCourrier), nom,
+                                                       QStringLiteral("PAIE"), FPeriode.left(6), QString());
+        c.Fichier.clear();
+    }
+    // Every one filed: the private folder goes now.
+    FDossierDepot.reset();
+    FFichiersDepot.clear();
+    FDeposes = 0;
+}
+
+int TGestionEditionBulletin::NbDepotsEnAttente() const
+{
+    return int(FFichiersDepot.size() - FDeposes);
+}
+
+std::unique_ptr<TGestionEditionBulletin> TGestionEditionBulletin::PreparerDepot(const QString& CodeDossier,
+                                                                                int IdAdresse, int IdEtablissement,
+                                                                                const QString& Periode, int IdContrat)
+{
+    TOptionsGenerationBulletins options;
+    options.EnvoieGED = true;
+    options.AfficherDocuments = true;
+    return Generer(CodeDossier, IdAdresse, IdEtablissement, Periode, IdContrat, options, true);
 }
 
 int TGestionEditionBulletin::LignesParPage(const QString& FichierVEQ)
@@ -573,8 +822,18 @@ std::unique_ptr<TGestionEditionBulletin> TGestionEditionBulletin::GenererBulleti
     const QString& CodeDossier, int IdAdresse, int IdEtablissement, const QString& Periode, int IdContrat,
     const TOptionsGenerationBulletins& Options)
 {
+    return Generer(CodeDossier, IdAdresse, IdEtablissement, Periode, IdContrat, Options, false);
+}
+
+std::unique_ptr<TGestionEditionBulletin> TGestionEditionBulletin::Generer(const QString& CodeDossier, int IdAdresse,
+                                                                          int IdEtablissement, const QString& Periode,
+                                                                          int IdContrat,
+                                                                          const TOptionsGenerationBulletins& Options,
+                                                                          bool DepotDiffere)
+{
     try {
         auto g = std::make_unique<TGestionEditionBulletin>(IdAdresse, CodeDossier);
+        g->FDepotDiffere = DepotDiffere;
         g->Charger(IdEtablissement, Periode, IdContrat);
         g->ConstruireBulletins(Options);
         return g;

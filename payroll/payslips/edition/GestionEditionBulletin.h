@@ -18,6 +18,7 @@
 #include "console/gestion/ServicesBulletin.h"
 #include "payroll/payslips/documents/CriteresBulletin.h"
 #include "payroll/payslips/edition/ChampsBulletin.h"
+#include "payroll/payslips/edition/DocumentsSortie.h"
 
 #include <QList>
 #include <QPointer>
@@ -26,8 +27,13 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
+class QTemporaryDir;
 class TEditionDocContrat;
+class TGroupeBulletin;
+class TTableFusion;
+struct TFichierPDFBulletin;
 class TFormPrevisuBulletin;
 class TQELMemTable;
 class TQELPaieDossier;
@@ -38,6 +44,7 @@ class TGestionEditionBulletin : public IEditionBulletins, public ISourceChampsBu
 public:
     static inline const QString MessageErreur = QStringLiteral("Erreur lors de l'édition des bulletins : %1 %2");
     static inline const QString TexteAttente = QStringLiteral("Edition des bulletins en cours...");
+    static inline const QString TexteValidation = QStringLiteral("Validation du bulletin en cours...");
 
     TGestionEditionBulletin(int IdAdresse, const QString& CodeDossier);
     ~TGestionEditionBulletin() override;
@@ -50,12 +57,27 @@ public:
                                                                      int IdEtablissement, const QString& Periode,
                                                                      int IdContrat,
                                                                      const TOptionsGenerationBulletins& Options);
+    // The documents to file (those not yet diffused) generated and their
+    // PDFs written into a private folder, nothing stored and nothing
+    // written to a base: a validation writes its states between this and
+    // DeposerPrepares. A plan or template failure comes out here.
+    static std::unique_ptr<TGestionEditionBulletin> PreparerDepot(const QString& CodeDossier, int IdAdresse,
+                                                                  int IdEtablissement, const QString& Periode,
+                                                                  int IdContrat);
+    // The prepared PDFs filed in order, one transaction each; the first
+    // failure is raised and the documents after it stay unfiled (their
+    // payslips not diffused, so that the next filing takes them).
+    void DeposerPrepares();
+    // Payslip documents prepared and not yet filed.
+    int NbDepotsEnAttente() const;
 
     TFormPrevisuBulletin& Previsualisation() const { return *FPrevisualisationBulletin; }
     // The window, now the caller's (it frees itself once closed).
     TFormPrevisuBulletin* LibererPrevisualisation();
     // Every document in one PDF of the window's private folder; its path.
     QString ImprimerUnPDF();
+    // The payslips alone (an establishment's bundle) in one PDF; its path.
+    QString ImprimerUnPDFBulletins();
 
     // BUL_ID of every payslip document, in document order.
     const QList<int>& ListeBulletins() const { return FListeBulletins; }
@@ -70,11 +92,19 @@ public:
     static int RecupKemogedIdDocuments(const QString& PlanClassement);
     // A payslip document filed: its id stored in the payslip's column of
     // its kind (DAA_ID for the clarified one, BUL_DAA_ID_BUL_CLARIFIE for
-    // the detailed one, as stored payslips have them) and the payslip
-    // diffused, in one transaction.
-    static void EnregistrerDepot(const QString& CodeDossier, int BulId, const QString& IdDocument, bool Clarifie);
+    // the detailed one, as stored payslips have them) and, with its last
+    // document (Dernier), the payslip diffused, in one transaction.
+    static void EnregistrerDepot(const QString& CodeDossier, int BulId, const QString& IdDocument, bool Clarifie,
+                                 bool Dernier = true);
+    static inline const QString MessageSansPlanCourrier = QStringLiteral(
+        "Stockage du courrier de reprise en GED impossible: Veuillez paramétrer un plan de classement GED.");
     static inline const QString MessageSansPlan =
         QStringLiteral("Stockage des bulletins en GED impossible: Veuillez paramétrer un plan de classement GED.");
+
+    // The head establishment's monthly DSN waits for the others: it is the
+    // company's, payments are sent up by the DSN, and the progress row does
+    // not count every other establishment's DSN yet.
+    static bool BloquerDSNEtab(const QString& CodeDossier, const QString& Periode, int AdrId, int EtabId);
 
     // The client file's payslip kind, else the firm's (0 when neither says).
     static int TypeEditionBulletin(const QString& CodeDossier);
@@ -92,15 +122,31 @@ public:
     Currency CumulExonere(int Annee, int Mois, Currency Taux) const override;
 
 private:
+    static std::unique_ptr<TGestionEditionBulletin> Generer(const QString& CodeDossier, int IdAdresse,
+                                                            int IdEtablissement, const QString& Periode, int IdContrat,
+                                                            const TOptionsGenerationBulletins& Options,
+                                                            bool DepotDiffere);
     void Charger(int IdEtablissement, const QString& Periode, int IdContrat);
     void ConstruireBulletins(const TOptionsGenerationBulletins& Options);
     // The payslip (and with it its contract, establishment, employee).
     void PositionnerBulletin(int BulId);
     void SurAvantImprimerBulletin(TEditionDocContrat& Document);
     void AjouterCriteres(int BulId, bool Clarifie);
+    // The preview's Valider: the contract shown validated behind the wait
+    // window, then the caller told.
+    void SurValiderBulletinAffiche();
+    void ValiderBulletinAffiche();
+    // A payslip that ends its contract in its month: the work certificate
+    // (when the contract has a model of its kind) and the final pay receipt.
+    void AjouterDocumentsSortie(TGroupeBulletin& Groupe, int BulId);
+    // The letter of the newest event of the period whose code triggers one.
+    void AjouterCourrierReprise(TGroupeBulletin& Groupe, int BulId);
+    bool DeclencheCourrier(const QString& CodeEvenement, int Etab) const;
+    TFicheSortie FicheSortie() const;
+    TEditionCMT& AjouterCMT(TEditionCMT& Document, TTMonCMT Type, std::unique_ptr<TTableFusion> Fusion);
     // Every payslip document printed to a PDF of a private folder (removed
-    // afterwards, also on failure) and filed, one transaction each.
-    void DeposerBulletins();
+    // with the object, also on failure).
+    void PreparerBulletins();
     int LignesParPage(const QString& FichierVEQ);
 
     QString Portee(const QString& Alias) const;
@@ -129,4 +175,21 @@ private:
     QString FPeriode, FPeriodeGED, FDateDebutPeriode, FDateFinPeriode;
     TListeCriteresBulletin FCriteresGED;
     TEvaluationBulletin FEvaluation;
+    bool FDepotDiffere = false;
+    int FNoeudDepot = -1;
+    int FNoeudCourrier = -1;
+    std::unique_ptr<QTemporaryDir> FDossierDepot;
+    std::vector<TFichierPDFBulletin> FFichiersDepot;
+    std::vector<std::unique_ptr<TTableFusion>> FFusions;
+    std::function<void()> FSurValidation;
+    // Every letter of the run with its group's label, and their PDFs once
+    // prepared for filing.
+    struct TCourrier
+    {
+        TCourrierReprise* Document = nullptr;
+        QString LibelleGroupe;
+        QString Fichier;
+    };
+    std::vector<TCourrier> FCourriers;
+    size_t FDeposes = 0;
 };

@@ -8,6 +8,7 @@
 #include "foundation/log/QelAttente.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "payroll/payslips/apercu/FormPrevisuBulletin.h"
+#include "payroll/payslips/cycle/GestionBulletin.h"
 #include "payroll/payslips/edition/GestionEditionBulletin.h"
 #include "payroll/payslips/generation/FormGenerationVirements.h"
 #include "payroll/payslips/virements/ETEBAC.h"
@@ -135,4 +136,99 @@ std::unique_ptr<IEditionBulletins> TServicesBulletinPaie::GenererBulletins(const
         edition->LibererPrevisualisation()->Previsualiser(true);
     }
     return edition;
+}
+
+// ---- Life cycle ---------------------------------------------------------------------------------------------
+
+namespace {
+
+QString ListeIds(const QList<int>& Ids)
+{
+    QStringList l;
+    for (int id : Ids)
+        l << QString::number(id);
+    return l.join(u',');
+}
+
+} // namespace
+
+bool TServicesBulletinPaie::BloquerDSNEtab(const QString& CodeDossier, const QString& Periode, int AdrId, int EtabId)
+{
+    return TGestionEditionBulletin::BloquerDSNEtab(CodeDossier, Periode, AdrId, EtabId);
+}
+
+void TServicesBulletinPaie::ValiderContrat(const QString& CodeDossier, int IdAdresse, int IdEtablissement,
+                                           int IdContrat, const QString& Periode, bool DsdBloquer)
+{
+    TGestionBulletin::ValiderContrat(CodeDossier, IdAdresse, IdEtablissement, IdContrat, Periode, DsdBloquer);
+}
+
+void TServicesBulletinPaie::ValiderEtab(const QString& CodeDossier, const QString& Periode, int IdEtablissement,
+                                        int IdAdresse, bool DsdBloquer)
+{
+    TGestionBulletin::ValiderEtab(CodeDossier, Periode, IdEtablissement, IdAdresse, DsdBloquer);
+}
+
+void TServicesBulletinPaie::DevaliderContrat(const QString& CodeDossier, const QString& Periode, int IdContrat)
+{
+    TGestionBulletin::DevaliderContrat(CodeDossier, Periode, QString::number(IdContrat));
+}
+
+void TServicesBulletinPaie::DevaliderEtab(const QString& CodeDossier, const QString& Periode, int IdEtablissement)
+{
+    TGestionBulletin::DevaliderEtab(CodeDossier, Periode, IdEtablissement);
+}
+
+void TServicesBulletinPaie::RecalculContrat(const QString& CodeDossier, const QString& Periode,
+                                            const QList<int>& ListeIdContrat, int AdresseId)
+{
+    TGestionBulletin::RecalculContrat(CodeDossier, Periode, ListeIds(ListeIdContrat), AdresseId);
+}
+
+void TServicesBulletinPaie::RecalculerEtab(const QString& CodeDossier, const QString& Periode, int IdEtablissement,
+                                           int AdresseId)
+{
+    TGestionBulletin::RecalculerEtab(CodeDossier, Periode, IdEtablissement, AdresseId);
+}
+
+void TServicesBulletinPaie::InvaliderContrat(const QString& CodeDossier, const QString& Periode,
+                                             const QList<int>& ListeIdContrat)
+{
+    TGestionBulletin::InvaliderContrat(CodeDossier, Periode, ListeIds(ListeIdContrat));
+}
+
+void TServicesBulletinPaie::InvaliderEtab(const QString& CodeDossier, const QString& Periode, int IdEtablissement)
+{
+    TGestionBulletin::InvaliderEtab(CodeDossier, Periode, IdEtablissement);
+}
+
+void TServicesBulletinPaie::BulletinVu(const QString& CodeDossier, const QString& Periode, int IdContrat)
+{
+    TGestionBulletin::BulletinVu(CodeDossier, Periode, IdContrat);
+}
+
+void TServicesBulletinPaie::BulletinNonVu(const QString& CodeDossier, const QString& Periode,
+                                          const QString& ListeIdContrat)
+{
+    TGestionBulletin::BulletinNonVu(CodeDossier, Periode, ListeIdContrat);
+}
+
+void TServicesBulletinPaie::BulletinEtabVu(const QString& CodeDossier, const QString& Periode, int IdEtablissement)
+{
+    TGestionBulletin::BulletinEtabVu(CodeDossier, Periode, IdEtablissement);
+}
+
+void TServicesBulletinPaie::BulletinEtabNonVu(const QString& CodeDossier, const QString& Periode, int IdEtablissement)
+{
+    TGestionBulletin::BulletinEtabNonVu(CodeDossier, Periode, IdEtablissement);
+}
+
+bool TServicesBulletinPaie::EstContratValide(const QString& CodeDossier, int IdContrat)
+{
+    return TGestionBulletin::EstContratValide(CodeDossier, IdContrat);
+}
+
+int TServicesBulletinPaie::VerifierPresenceBulletinPeriodeSuivante(int IdAdresse, const QString& Periode)
+{
+    return TGestionBulletin::VerifierPresenceBulletinPeriodeSuivante(IdAdresse, Periode);
 }

@@ -30,6 +30,28 @@ public:
 
     TParametresSEPA& ParametresSEPA() { return FParametresSEPA; }
 
+    // The payslip life cycle (TGestionBulletin).
+    bool BloquerDSNEtab(const QString& CodeDossier, const QString& Periode, int AdrId, int EtabId) override;
+    void ValiderContrat(const QString& CodeDossier, int IdAdresse, int IdEtablissement, int IdContrat,
+                        const QString& Periode, bool DsdBloquer) override;
+    void ValiderEtab(const QString& CodeDossier, const QString& Periode, int IdEtablissement, int IdAdresse,
+                     bool DsdBloquer) override;
+    void DevaliderContrat(const QString& CodeDossier, const QString& Periode, int IdContrat) override;
+    void DevaliderEtab(const QString& CodeDossier, const QString& Periode, int IdEtablissement) override;
+    void RecalculContrat(const QString& CodeDossier, const QString& Periode, const QList<int>& ListeIdContrat,
+                         int AdresseId) override;
+    void RecalculerEtab(const QString& CodeDossier, const QString& Periode, int IdEtablissement,
+                        int AdresseId) override;
+    void InvaliderContrat(const QString& CodeDossier, const QString& Periode,
+                          const QList<int>& ListeIdContrat) override;
+    void InvaliderEtab(const QString& CodeDossier, const QString& Periode, int IdEtablissement) override;
+    void BulletinVu(const QString& CodeDossier, const QString& Periode, int IdContrat) override;
+    void BulletinNonVu(const QString& CodeDossier, const QString& Periode, const QString& ListeIdContrat) override;
+    void BulletinEtabVu(const QString& CodeDossier, const QString& Periode, int IdEtablissement) override;
+    void BulletinEtabNonVu(const QString& CodeDossier, const QString& Periode, int IdEtablissement) override;
+    bool EstContratValide(const QString& CodeDossier, int IdContrat) override;
+    int VerifierPresenceBulletinPeriodeSuivante(int IdAdresse, const QString& Periode) override;
+
     // "YYYYMM" of a day count.
     static QString Periode(double DatePeriode);
 

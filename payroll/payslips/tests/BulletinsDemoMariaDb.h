@@ -59,7 +59,7 @@ public:
                            const QString& Nom, const QString& Origine, const QString& Periode,
                            const QString& Criteres) override
     {
-        if (EchecClassement)
+        if (EchecClassement || (EchecApres >= 0 && Classes.size() >= EchecApres))
             throw std::runtime_error("GED indisponible");
         Classes << QFileInfo(CheminFichier).absolutePath();
         return TServicesGedConsole::FichierDansGED(CodeDossier, CheminFichier, PlanDeClassement, Nom, Origine, Periode,
@@ -76,6 +76,8 @@ public:
     // The folders the filed files came from.
     QStringList Classes;
     bool EchecClassement = false;
+    // The store refuses from that filing on (counted in Classes), -1 never.
+    qsizetype EchecApres = -1;
 };
 
 class BulletinsDemoMariaDb : public DemoCabinetGedMariaDb

@@ -85,13 +85,15 @@ protected:
         o.TypeDeTri = TypeDeTri;
         return TGestionEditionBulletin::GenererBulletins(Dossier, 1, Etab, Periode, IdContrat, o);
     }
-    // The documents of every group: "group label / caption".
+    // The payslip documents of every group: "group label / caption" (the
+    // exit documents and letters are told apart).
     static QStringList Documents(const TFormPrevisuBulletin& F)
     {
         QStringList r;
         for (int i = 0; i < F.NbGroupes(); ++i)
             for (int j = 0; j < F.Groupe(i).NbEditions(); ++j)
-                r << F.Groupe(i).Libelle() + u" / "_s + F.Groupe(i).Edition(j).Libelle();
+                if (F.Groupe(i).Edition(j).EstBulletin())
+                    r << F.Groupe(i).Libelle() + u" / "_s + F.Groupe(i).Edition(j).Libelle();
         return r;
     }
 
@@ -192,6 +194,8 @@ TEST_F(MariaDbGenerationBulletins, SommesDuBulletinClarifieContreGroupBy)
     int verifies = 0;
     for (int i = 0; i < f.NbGroupes(); ++i)
         for (int j = 0; j < f.Groupe(i).NbEditions(); ++j) {
+            if (!f.Groupe(i).Edition(j).EstBulletin())
+                continue;
             auto& doc = static_cast<TEditionBulletin&>(f.Groupe(i).Edition(j));
             doc.SurAvantImprimer(doc);
             std::map<int, std::pair<Currency, Currency>> sommes;

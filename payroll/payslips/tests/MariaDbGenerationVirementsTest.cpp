@@ -1,7 +1,8 @@
 // Paying a period of the demo's client file DOS001 as the transfer dialog
-// does, its bases read back by the mariadb client, its SEPA files by
-// xmllint and by Python: the employees listed and ticked, the default date,
-// the payslips stamped only for the files filed, the claim taken once.
+// does, on the file's banks from the directory, its bases read back by the
+// mariadb client, its SEPA files by xmllint: the employees listed and
+// ticked, the default date, the payslips stamped only for the files filed,
+// the claim taken once, also by two processes at once.
 #include "data/datasets/Field.h"
 #include "data/datasets/QELMemTable.h"
 #include "foundation/runtime/QELException.h"
@@ -10,6 +11,7 @@
 #include "payroll/payslips/generation/GenerationVirements.h"
 #include "payroll/payslips/sepa/ParametresSEPA.h"
 #include "payroll/payslips/tests/VirementsDemoMariaDb.h"
+#include "console/tests/session/SessionsConsole.h"
 #include "testsupport/CapturesFenetres.h"
 #include "testsupport/OutilsProcessus.h"
 #include "ui/theme/DataModuleTheme.h"
@@ -21,9 +23,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <QTemporaryDir>
+
+#include <limits>
 
 namespace {
 
@@ -41,11 +46,11 @@ protected:
         // Every payslip of the period still to pay; every employee by transfer.
         Q(QStringLiteral("UPDATE `%B`.DONNEES_ZOVIVIVAZUD_BULLETIN SET DSB_DATE_BUL_VIREMENT = NULL WHERE "
                          "DSB_PERIODE = '%P'; UPDATE `%B`.SALARIE SET SAL_REGLEMENT = '01'"));
-        Banque.RelationId = Un(QStringLiteral("SELECT MIN(BQ_CLT_ID) FROM `%B`.BANQUE_ETABLISSEMENT")).toLongLong();
-        Banque.Libelle = QStringLiteral("BANQUE DU DEMO");
-        Banque.IBAN = QStringLiteral("FR7630006000011234567890189");
-        Banque.BIC = QStringLiteral("BNPAFRPPXXX");
-        Banque.RUM = QStringLiteral("123456");
+        // The directory's banks: the first pays the first establishment
+        // (its relation id needs 64 bits), the second both.
+        Banques = Facade().GetBanquesDossier(QStringLiteral("DOS001"));
+        ASSERT_EQ(Banques.size(), 2);
+        Banque = Banques[1];
         Nic = Un(QStringLiteral("SELECT ETAB_NIC FROM `%B`.ETABLISSEMENT WHERE ETAB_ID = (SELECT MIN(ETAB_ID) FROM "
                                 "`%B`.BANQUE_ETABLISSEMENT WHERE BQ_CLT_ID = %1)")
                      .arg(Banque.RelationId));
@@ -104,6 +109,7 @@ protected:
     }
 
     QString Nic;
+    TArrayOfQelTypeBanque Banques;
     TypeBanque Banque;
     TParametresSEPA Parametres;
     QTemporaryDir Classes;
@@ -152,6 +158,15 @@ TEST_F(MariaDbGenerationVirements, LaListeSuitLaRequeteDuTest)
             "BQ_CLT_ID = %1)")
             .arg(Banque.RelationId));
     EXPECT_EQ(QString::number(Coches(g->Salaries()).size()), tous);
+    // The first bank, by its relation id above 2^31: the first
+    // establishment's employees only, filter or not.
+    const TypeBanque& premiere = Banques[0];
+    EXPECT_GT(premiere.RelationId, qint64(std::numeric_limits<qint32>::max()));
+    const QString premierEtab = Un(QStringLiteral("SELECT COUNT(DISTINCT c.SAL_ID) FROM `%B`.CONTRAT c JOIN "
+                                                  "`%B`.DONNEES_ZOVIVIVAZUD_BULLETIN d ON d.CTT_ID = c.CTT_ID WHERE "
+                                                  "d.DSB_PERIODE = '%P' AND c.ETAB_ID = 1"));
+    g->ChargerSalaries(premiere, QStringLiteral(" and (1 = 1)"));
+    EXPECT_EQ(QString::number(Coches(g->Salaries()).size()), premierEtab);
     // A bank linked to no establishment lists nobody.
     TypeBanque autre = Banque;
     autre.RelationId = 9000000000LL;
@@ -303,6 +318,56 @@ TEST_F(MariaDbGenerationVirements, UnSeulCollaborateurPaie)
                                 "= '20271006'")),
               QStringLiteral("0"));
     EXPECT_TRUE(DossiersPrivesVides());
+}
+
+// Two collaborators, each in a process of its own, pay the same payslips at
+// once: one set of files and stamps, the other told why it paid nothing.
+TEST_F(MariaDbGenerationVirements, DeuxProcessusPaientUneSeuleFois)
+{
+    qeltest::TReglagesSession r;
+    r.Programme = QStringLiteral(QEL_VIREMENTS_SESSION);
+    r.Hote = Serveur.Host;
+    r.Port = Serveur.Port;
+    r.Utilisateur = Serveur.User;
+    r.MotDePasse = Serveur.Password;
+    r.Prefixe = Prefixe;
+    const QString op = QStringList{QStringLiteral("virements"),
+                                   QStringLiteral("DOS001"),
+                                   Periode,
+                                   QString::number(Banque.RelationId),
+                                   Banque.IBAN,
+                                   Banque.BIC,
+                                   Banque.RUM,
+                                   QStringLiteral("05/10/2027"),
+                                   Classes.path()}
+                           .join(u':');
+    const std::vector<qeltest::TFinSession> fins = qeltest::LancerSessions(r, {{op}, {op}});
+    QStringList payes, refus;
+    for (const qeltest::TFinSession& f : fins) {
+        ASSERT_TRUE(f.Reussie) << f.Erreur.toStdString() << f.Lignes.join(u'\n').toStdString();
+        const QString l = f.Lignes.value(0);
+        (l.startsWith(QStringLiteral("OK ")) ? payes : refus) << l;
+    }
+    ASSERT_EQ(payes.size(), 1) << (payes + refus).join(u'\n').toStdString();
+    ASSERT_EQ(refus.size(), 1);
+    EXPECT_TRUE(refus[0].contains(TGenerationVirements::MessageConcurrence)) << refus[0].toStdString();
+    // The winner's files only; their transfers are the payslips stamped.
+    const QStringList fichiers = QDir(Classes.path()).entryList(QDir::Files);
+    ASSERT_EQ(QString::number(fichiers.size()), payes[0].section(u' ', 2, 2));
+    QSet<QString> auteurs;
+    int transactions = 0;
+    for (const QString& f : fichiers) {
+        auteurs.insert(f.section(u'-', 0, 0));
+        QFile x(Classes.filePath(f));
+        ASSERT_TRUE(x.open(QIODevice::ReadOnly));
+        transactions += QString::fromUtf8(x.readAll()).count(QStringLiteral("<CdtTrfTxInf>"));
+    }
+    EXPECT_EQ(auteurs.size(), 1);
+    EXPECT_EQ(QString::number(transactions), payes[0].section(u' ', 1, 1));
+    EXPECT_EQ(Stamps().size(), transactions);
+    EXPECT_EQ(Un(QStringLiteral("SELECT COUNT(*) FROM `%B`.DONNEES_ZOVIVIVAZUD_BULLETIN WHERE DSB_DATE_BUL_VIREMENT "
+                                "= '20271005'")),
+              QString::number(transactions));
 }
 
 // The dialog offscreen: captions, the list, a tick by the space bar, then
