@@ -2,6 +2,7 @@
 
 #include "console/base/InstallationBases.h"
 #include "demo/generateur/CompteDsnDemo.h"
+#include "demo/generateur/ListesEcransDsnDemo.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "dsn/bridge/facade/InternalGestionDsnCom.h"
 #include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
@@ -9,6 +10,8 @@
 #include "foundation/runtime/QELException.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 #include <map>
 
@@ -210,7 +213,10 @@ TReferencesDsn References(TQELConnexionMySQL& Cnx, const QString& Commune)
         if (datatype.isEmpty())
             datatype = Segment == u"S21.G00.23.001" ? u"DSN_CodeCotis"_s
                                                     : QString(u"DSN_"_s + QString(Segment).replace(u'.', u'_'));
-        r.Rubriques.push_back({Segment, datatype, Lib, Nature, 0, Nature == u"D" ? 8 : 80});
+        // A rubric whose data type lists values is coded.
+        const bool codee = std::any_of(r.Valeurs.cbegin(), r.Valeurs.cend(),
+                                       [&datatype](const TValeurReferenceDsn& V) { return V.Datatype == datatype; });
+        r.Rubriques.push_back({Segment, datatype, Lib, codee ? u"E"_s : Nature, 0, Nature == u"D" ? 8 : 80});
     };
     // The lists first: their rubrics take their data types.
     QHash<QString, QString> rubriqueDe; // "class.property" -> rubric
@@ -234,12 +240,18 @@ TReferencesDsn References(TQELConnexionMySQL& Cnx, const QString& Commune)
             if (!connues.contains(datatype + u'|' + QLatin1String(code)))
                 r.Valeurs.push_back({datatype, QString::fromLatin1(code), QString::fromUtf8(lib)});
     }
+    // The screens' lists come later: their rubrics are coded already.
+    QSet<QString> codees;
+    for (const TListeEcranDsnDemo& l : TListesEcransDsnDemo::Listes())
+        codees.insert(QString::fromLatin1(l.Rubrique));
     for (const TDescripteurClasse* c : DescripteursEntites())
         for (const TDescripteurPropriete& p : c->Proprietes) {
             if (!*p.Rubrique)
                 continue;
-            QString nature = u"X"_s;
-            if (p.Genre == TGenre::DateDsn || p.Genre == TGenre::DateTime)
+            QString nature = u"A"_s;
+            if (codees.contains(QString::fromLatin1(p.Rubrique)))
+                nature = u"E"_s;
+            else if (p.Genre == TGenre::DateDsn || p.Genre == TGenre::DateTime)
                 nature = u"D"_s;
             else if (p.Genre == TGenre::Entier || p.Genre == TGenre::Int64 || p.Genre == TGenre::Double
                      || p.Genre == TGenre::DoubleNullable)
@@ -249,10 +261,12 @@ TReferencesDsn References(TQELConnexionMySQL& Cnx, const QString& Commune)
     // The rubrics of the control results.
     for (const char* s : {"S21.G00.22.001", "S21.G00.20.005", "S21.G00.11.001", "S21.G00.51.011", "S21.G00.30.001",
                           "S21.G00.40.007"})
-        rubrique(QString::fromLatin1(s), QString::fromLatin1(s), u"X"_s);
-    // The contract changes the frame offers: the work place, the working
-    // time and the end of the trial period.
-    rubrique(u"S21.G00.41.013"_s, u"Lieu de travail"_s, u"X"_s);
+        rubrique(QString::fromLatin1(s), QString::fromLatin1(s), u"A"_s);
+    // The contract changes the frame offers: the work place, a text without
+    // recalculation depth, the working time and the end of the trial period
+    // (the coded one is among the screens' lists).
+    rubrique(u"S21.G00.41.013"_s, u"Lieu de travail"_s, u"A"_s);
+    rubrique(u"S21.G00.41.012"_s, u"Ancien complément PCS-ESE"_s, u"A"_s);
     rubrique(u"S21.G00.41.016"_s, u"Quotité de travail du contrat"_s, u"N"_s);
     rubrique(u"S21.G00.41.021"_s, u"Date de fin de période d'essai"_s, u"D"_s);
     r.CodesTypePers = {{u"100"_s, u"000"_s, u"RG cas général"_s}, {u"260"_s, u"000"_s, u"CSG/CRDS régime général"_s}};

@@ -4,6 +4,36 @@
 #include "demo/generateur/TextesDemo.h"
 #include "foundation/checks/CleBancaire.h"
 
+#include <QRegularExpression>
+
+int AdrIdEtablissement(const TDossierDemo& D, bool Siege)
+{
+    return Siege ? D.AdrId : 0;
+}
+
+qint64 RelationBanqueDemo(int BqId)
+{
+    return 100000 + BqId;
+}
+
+QString EmetteurBanqueDemo(int BqId)
+{
+    return QString::number(470000 + BqId % 30000);
+}
+
+QString IbanAvecLettresDemo(const QString& Iban)
+{
+    static const QRegularExpression francais(QStringLiteral("^FR\\d{2}(\\d{5})(\\d{5})([0-9A-Z]{11})\\d{2}$"));
+    const QRegularExpressionMatch m = francais.match(Iban);
+    if (!m.hasMatch())
+        return Iban;
+    QString compte = m.captured(3);
+    for (int i = 0; i < 2; ++i)
+        if (compte[i].isDigit())
+            compte[i] = QChar(u'A' + compte[i].digitValue());
+    return FrenchIban(m.captured(1), m.captured(2), compte, RibKey(m.captured(1), m.captured(2), compte));
+}
+
 std::vector<QString> PeriodesDemo(const TOptionsDemo& Options)
 {
     int annee = Options.PeriodeOuverte.left(4).toInt();
@@ -51,9 +81,16 @@ std::vector<TDossierDemo> DossiersDemo(const TOptionsDemo& Options)
             // The first bank of a file is a Crédit Lyonnais account, the second a Société Générale one.
             const QString banque = n == 0 ? QStringLiteral("30002") : QStringLiteral("30003");
             const QString guichet = b.Chiffres(5), compte = b.Chiffres(11);
-            d.Banques.push_back({++idBanque, n + 1,
-                                 FrenchIban(banque, guichet, compte, RibKey(banque, guichet, compte)),
-                                 n == 0 ? QStringLiteral("CRLYFRPPXXX") : QStringLiteral("SOGEFRPPXXX")});
+            TBanqueDemo bq;
+            bq.Id = ++idBanque;
+            bq.Ordre = n + 1;
+            bq.Iban = FrenchIban(banque, guichet, compte, RibKey(banque, guichet, compte));
+            bq.Bic = n == 0 ? QStringLiteral("CRLYFRPPXXX") : QStringLiteral("SOGEFRPPXXX");
+            bq.RelationId = i == 0 && n == 0 ? RelationPremiereBanqueDemo : RelationBanqueDemo(bq.Id);
+            bq.Rum = EmetteurBanqueDemo(bq.Id);
+            if (i == 0 && n == 0)
+                bq.Iban = IbanAvecLettresDemo(bq.Iban);
+            d.Banques.push_back(std::move(bq));
         }
         dossiers.push_back(std::move(d));
     }

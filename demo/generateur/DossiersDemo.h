@@ -51,11 +51,15 @@ struct TEtablissementDemo
 };
 
 // A bank of a client file in the directory, with a valid IBAN and its BIC.
+// The payroll base links its establishments to the bank's relation id;
+// RUM holds the six-digit emitter number the bank files carry.
 struct TBanqueDemo
 {
     int Id = 0;    // BQ_ID, unique over the directory
     int Ordre = 0; // from 1
     QString Iban, Bic;
+    qint64 RelationId = 0;
+    QString Rum;
 };
 
 struct TDossierDemo
@@ -71,6 +75,23 @@ struct TDossierDemo
     // its establishments to them. DOS001 has two, DOS003 none.
     std::vector<TBanqueDemo> Banques;
 };
+
+// The address id of an establishment in the file's payroll base: the
+// file's own for its company establishment, which the client-file view
+// keeps in step with the directory record of that id; none (0, as a DSN
+// import writes it) for every other one, which keeps its own name, SIREN
+// and NIC.
+int AdrIdEtablissement(const TDossierDemo& D, bool Siege);
+
+// DOS001's first bank: a relation id above 2^31 and an account holding letters.
+constexpr qint64 RelationPremiereBanqueDemo = (qint64(1) << 31) + 4242;
+qint64 RelationBanqueDemo(int BqId);
+// The six-digit emitter number of a bank.
+QString EmetteurBanqueDemo(int BqId);
+// A French IBAN whose account's first two digits become letters (0 -> A,
+// 1 -> B ...), both keys computed again; letters already there stay, so a
+// second pass changes nothing. Any other text comes back as it was.
+QString IbanAvecLettresDemo(const QString& Iban);
 
 // The periods of the run, oldest first, the open one last.
 std::vector<QString> PeriodesDemo(const TOptionsDemo& Options);

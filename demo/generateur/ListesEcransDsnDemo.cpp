@@ -1,5 +1,7 @@
 #include "demo/generateur/ListesEcransDsnDemo.h"
 
+#include "demo/generateur/ContratsEcransDsnDemo.h"
+
 #include "data/engines/mysql/QELConnexionMySQL.h"
 
 #include <QHash>
@@ -21,7 +23,7 @@ const std::vector<TListeEcranDsnDemo>& TListesEcransDsnDemo::Listes()
     static const TValeurs pays = {{"FR", "France"},     {"BE", "Belgique"},   {"CH", "Suisse"}, {"DE", "Allemagne"},
                                   {"ES", "Espagne"},    {"GP", "Guadeloupe"}, {"IT", "Italie"}, {"LU", "Luxembourg"},
                                   {"MQ", "Martinique"}, {"RE", "La Réunion"}};
-    static const std::vector<TListeEcranDsnDemo> l = {
+    static const std::vector<TListeEcranDsnDemo> ecrans = {
         {"S20.G00.07.004",
          "Type de contact",
          {{"01", "Contact DSN"}, {"02", "Contact pour le prélèvement à la source"}}},
@@ -98,7 +100,85 @@ const std::vector<TListeEcranDsnDemo>& TListesEcransDsnDemo::Listes()
         {"S21.G00.85.010",
          "Nature juridique du lieu de travail",
          {{"01", "Établissement de l'employeur (SIRET)"}, {"02", "Lieu de travail sans SIRET"}}},
+        // The coded rubric among the contract changes.
+        {"S21.G00.41.003",
+         "Ancien statut du salarié (conventionnel)",
+         {{"01", "Cadre dirigeant"},
+          {"02", "Autres cadres au sens de la convention collective"},
+          {"03", "Profession intermédiaire"},
+          {"04", "Employé administratif d'entreprise, de commerce, agent de service"},
+          {"05", "Ouvriers qualifiés et non qualifiés y compris ouvriers agricoles"},
+          {"06", "Agent de la fonction publique d'État"},
+          {"07", "Agent d'une collectivité territoriale ou d'un établissement public"}}},
+        // The payment frame's pickers and grids.
+        {"S21.G00.50.007",
+         "Type du taux de prélèvement à la source",
+         {{"01", "Taux transmis par la DGFiP"}, {"13", "Barème de taux neutre"}, {"99", "Salarié non soumis au PAS"}}},
+        {"S21.G00.50.020",
+         "Mois de la DSN mensuelle de rattachement",
+         {{"01", "Mois principal déclaré"}, {"02", "Mois suivant le mois principal"}}},
+        {"S21.G00.54.001",
+         "Type d'autre élément de revenu brut",
+         {{"01", "Rémunération brute des heures"},
+          {"02", "Indemnité compensatrice de congés payés"},
+          {"03", "Indemnité de fin de contrat"},
+          {"10", "Indemnité compensatrice de préavis"}}},
+        {"S21.G00.56.002",
+         "Type d'erreur de prélèvement à la source",
+         {{"01", "Erreur sur la rémunération nette fiscale"},
+          {"02", "Erreur sur le taux"},
+          {"03", "Erreur sur le montant soumis au PAS"}}},
+        {"S21.G00.58.003",
+         "Type d'élément de revenu net",
+         {{"01", "Indemnités journalières de sécurité sociale"}, {"02", "Avantage en nature"}}},
+        {"S21.G00.79.001",
+         "Type de composant de base assujettie",
+         {{"01", "Montant du salaire de base"},
+          {"03", "Montant des heures supplémentaires"},
+          {"10", "Salaire brut chômage"}}},
+        {"S21.G00.84.001",
+         "Code de base assujettie déclarée à tort (retraite complémentaire)",
+         {{"02", "Assiette brute plafonnée"}, {"03", "Assiette brute déplafonnée"}}},
+        {"S21.G00.95.001",
+         "Code de base assujettie déclarée à tort (maladie, vieillesse)",
+         {{"02", "Assiette brute plafonnée"}, {"03", "Assiette brute déplafonnée"}}},
+        // The employee and his securities.
+        {"S21.G00.30.005", "Sexe", {{"01", "Masculin"}, {"02", "Féminin"}}},
+        {"S21.G00.30.011", "Code pays", pays},
+        {"S21.G00.30.013",
+         "Codification UE",
+         {{"01", "Salarié résident en France"}, {"02", "Salarié non résident"}, {"99", "Sans objet"}}},
+        {"S21.G00.30.015", "Code pays de naissance", pays},
+        {"S21.G00.30.022",
+         "Statut à l'étranger au sens fiscal",
+         {{"01", "Salarié résident fiscal en France"},
+          {"02", "Salarié non résident fiscal, imposé en France"},
+          {"03", "Salarié non résident fiscal, non imposé en France"}}},
+        {"S21.G00.30.023", "Cumul emploi retraite", {{"01", "Oui"}, {"02", "Non"}}},
+        {"S21.G00.30.024",
+         "Niveau de formation le plus élevé",
+         {{"01", "Aucun diplôme"},
+          {"02", "CAP, BEP"},
+          {"03", "Baccalauréat"},
+          {"04", "Bac + 2"},
+          {"05", "Bac + 3 et plus"}}},
+        {"S21.G00.30.025",
+         "Niveau de diplôme préparé",
+         {{"00", "Sans objet"}, {"03", "CAP, BEP"}, {"04", "Baccalauréat"}, {"05", "Bac + 2"}, {"06", "Licence"}}},
+        {"S89.G00.87.001",
+         "Code contexte des actions gratuites",
+         {{"01", "Attribution"}, {"02", "Acquisition définitive"}, {"03", "Cession"}}},
+        {"S89.G00.88.001",
+         "Code contexte des stock options",
+         {{"01", "Attribution"}, {"02", "Levée d'option"}, {"03", "Cession"}}},
     };
+    // The block frames' own lists follow.
+    static const std::vector<TListeEcranDsnDemo> l = [] {
+        std::vector<TListeEcranDsnDemo> toutes = ecrans;
+        for (const TListeEcranDsnDemo& c : TContratsEcransDsnDemo::Listes())
+            toutes.push_back(c);
+        return toutes;
+    }();
     return l;
 }
 
@@ -113,7 +193,8 @@ TReferencesDsn TListesEcransDsnDemo::References(TQELConnexionMySQL& Cnx, const Q
     for (const TListeEcranDsnDemo& l : Listes()) {
         const QString rubrique = QString::fromLatin1(l.Rubrique);
         const QString datatype = datatypes.value(rubrique, u"DSN_"_s + QString(rubrique).replace(u'.', u'_'));
-        r.Rubriques.push_back({rubrique, datatype, QString::fromUtf8(l.Libelle), u"X"_s, 0, 80});
+        // A rubric with a value list is coded.
+        r.Rubriques.push_back({rubrique, datatype, QString::fromUtf8(l.Libelle), u"E"_s, 0, 80});
         for (const auto& [valeur, libelle] : l.Valeurs)
             r.Valeurs.push_back({datatype, QString::fromLatin1(valeur), QString::fromUtf8(libelle)});
     }

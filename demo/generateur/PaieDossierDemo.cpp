@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -75,10 +76,67 @@ TSalarieDemo Salarie(TAleaDemo& A, int Id, int AnneeRef)
     s.Bic = QString::fromLatin1(b.Bic);
     const int mode = r.Entier(1, 12);
     s.Reglement = mode == 12 ? QStringLiteral("03") : mode == 11 ? QStringLiteral("02") : QStringLiteral("01");
+    s.NomUsage = NomUsageDemo(Id);
     return s;
 }
 
 } // namespace
+
+QString NomUsageDemo(int SalId)
+{
+    if (SalId % 4 != 2)
+        return QString();
+    TAleaDemo a = TAleaDemo(0x05A6E).Derive(static_cast<std::uint64_t>(SalId));
+    return TextesDemo::Nom(a);
+}
+
+QString CategorieDemo(int CttId)
+{
+    static const char* const autres[] = {"01", "02", "03"};
+    return QString::fromLatin1(CttId % 3 == 0 ? "04" : autres[CttId % 4 % 3]);
+}
+
+int ServiceDemo(int CttId)
+{
+    return 2 + CttId % 4;
+}
+
+const std::vector<TServiceDemo>& ServicesDemo()
+{
+    static const std::vector<TServiceDemo> s = {{1, "Production", ""},
+                                                {2, "Production", "Atelier"},
+                                                {3, "Production", "Expédition"},
+                                                {4, "Administration", ""},
+                                                {5, "Commercial", ""}};
+    return s;
+}
+
+const std::vector<std::pair<const char*, const char*>>& CategoriesDemo()
+{
+    static const std::vector<std::pair<const char*, const char*>> c = {
+        {"01", "Employé"}, {"02", "Ouvrier"}, {"03", "Agent de maîtrise"}, {"04", "Cadre"}};
+    return c;
+}
+
+std::vector<std::pair<qint64, int>> BanquesSalariesDemo(const std::vector<TSalarieDemo>& Salaries)
+{
+    std::vector<std::pair<qint64, int>> r;
+    for (const TSalarieDemo& s : Salaries) {
+        if (s.Reglement != u"01" || s.Iban.isEmpty())
+            continue;
+        const bool deux = r.empty();
+        r.emplace_back(1000000 + qint64(s.Id) * 10 + 1, s.Id);
+        if (deux)
+            r.emplace_back(1000000 + qint64(s.Id) * 10 + 2, s.Id);
+    }
+    return r;
+}
+
+int EtatOuvertDemo(int Rang)
+{
+    static const int etats[] = {5, 4, 3, 0};
+    return etats[Rang % 4];
+}
 
 qint64 AcompteDemo(const std::vector<TLigneDemo>& Lignes)
 {
@@ -157,6 +215,8 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
         c.TauxHoraire = A.Entier(1200, 3500);
         c.Profil = QStringLiteral("N1");
         c.RegimeComplementaire = QStringLiteral("01");
+        c.Categorie = CategorieDemo(c.Id);
+        c.SerId = ServiceDemo(c.Id);
         R.Contrats.push_back(c);
         return R.Contrats.back();
     };
@@ -173,6 +233,14 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
             R.Salaries.back().Iban.clear();
             R.Salaries.back().Bic.clear();
             R.Salaries.back().Reglement = QStringLiteral("02");
+        }
+        if (vitrine && s == SalarieIbanLettresDemo) {
+            R.Salaries.back().Iban = IbanAvecLettresDemo(R.Salaries.back().Iban);
+            R.Salaries.back().Reglement = QStringLiteral("01");
+        }
+        if (vitrine && s == SalarieSansBicDemo) {
+            R.Salaries.back().Bic.clear();
+            R.Salaries.back().Reglement = QStringLiteral("01");
         }
         if (vitrine && s == 1) {
             // Three contracts, each continuing the one before.
@@ -212,6 +280,25 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
         }
     }
 
+    // The leaver of DOS001 hired again in the open month, in the same
+    // establishment: two contracts in one year (unless the open month is
+    // January). Numbered after every other contract, so that none moves.
+    if (vitrine) {
+        const auto parti = std::find_if(R.Contrats.begin(), R.Contrats.end(), [&](const TContratDemo& c) {
+            return c.SalId == 5 && !c.Sortie.isEmpty() && c.Sortie < Jour(ouverte, 1);
+        });
+        if (parti != R.Contrats.end()) {
+            TContratDemo c = *parti; // same job and rate, drawing nothing
+            c.Id = ++IdCtt;
+            c.Entree = Jour(ouverte, 1);
+            c.Sortie.clear();
+            c.MotifFin.clear();
+            c.Categorie = CategorieDemo(c.Id);
+            c.SerId = ServiceDemo(c.Id);
+            R.Contrats.push_back(c);
+        }
+    }
+
     // ---- Memberships and the establishments' banks
     {
         std::vector<std::pair<int, QString>> etabs;
@@ -223,7 +310,8 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
         for (const TBanqueDemo& b : D.Banques)
             for (const TEtablissementDemo& e : D.Etablissements)
                 if (b.Ordre > 1 || D.Banques.size() == 1 || e.Id == D.Etablissements.front().Id)
-                    R.BanquesEtablissements.emplace_back(b.Id, e.Id);
+                    R.BanquesEtablissements.emplace_back(b.RelationId, e.Id);
+        R.BanquesSalaries = BanquesSalariesDemo(R.Salaries);
     }
 
     // ---- Tracking rows and payslips, period by period
@@ -236,8 +324,7 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
         for (TContratDemo& c : R.Contrats) {
             if (!Present(c, p))
                 continue;
-            static const int etatsOuverts[] = {5, 4, 3, 0};
-            const int etat = ouvert ? etatsOuverts[rang++ % 4] : 5;
+            const int etat = ouvert ? EtatOuvertDemo(rang++) : 5;
             TSuiviDemo s;
             s.Id = ++idSuivi;
             s.Periode = p;
@@ -270,6 +357,24 @@ TPaieDossierDemo GenererPaieDossier(const TDossierDemo& D, const std::vector<QSt
                 R.Bulletins.push_back(std::move(b));
             }
             R.Suivis.push_back(s);
+        }
+    }
+    if (vitrine) {
+        std::map<int, const TSalarieDemo*> salaries;
+        for (const TSalarieDemo& x : R.Salaries)
+            salaries[x.Id] = &x;
+        std::set<int> avecAcompte;
+        for (const TValeurRefDemo& v : R.ValeursRef)
+            if (v.RefId == RefAcompteDemo && v.Periode == ouverte)
+                avecAcompte.insert(v.CttId);
+        int n = 0;
+        for (const TContratDemo& c : R.Contrats) {
+            const TSalarieDemo& x = *salaries[c.SalId];
+            if (n == NbAcomptesOuvertsDemo || !Present(c, ouverte) || avecAcompte.count(c.Id) || x.Reglement != u"01"
+                || x.Iban.isEmpty() || x.Bic.isEmpty())
+                continue;
+            R.ValeursRef.push_back(ValeurAcompteDemo(ouverte, c.Id, c.SalId, AcompteOuvertDemo));
+            ++n;
         }
     }
     // Contracts gone before the open period are back to 0, as after the

@@ -7,6 +7,7 @@
 
 #include "demo/generateur/AleaDemo.h"
 #include "demo/generateur/DossiersDemo.h"
+#include "foundation/runtime/SysUtils.h"
 
 #include <QList>
 #include <QString>
@@ -18,7 +19,7 @@
 struct TSalarieDemo
 {
     int Id = 0;
-    QString Matricule, Nom, Prenom, Civilite, Nir, DateNaissance, Iban, Bic, Adresse, CodePostal, Ville;
+    QString Matricule, Nom, NomUsage, Prenom, Civilite, Nir, DateNaissance, Iban, Bic, Adresse, CodePostal, Ville;
     // "01" transfer, "02" cheque, "03" cash.
     QString Reglement;
 };
@@ -33,6 +34,9 @@ struct TContratDemo
     int Etat = 0;
     bool Rappele = false;
     qint64 TauxHoraire = 0; // hundredths of a euro
+    // Job category (CATEG_EMPLOI code) and service or team (SERVICE row).
+    QString Categorie;
+    int SerId = 0;
     // Payroll profile and complementary compulsory scheme, which the
     // contribution slips read.
     QString Profil, RegimeComplementaire;
@@ -132,6 +136,8 @@ struct TFamilleRubriqueDemo
 const std::vector<TFamilleRubriqueDemo>& FamillesRubriquesDemo();
 // The social-security ceiling of a year, in euros.
 int PlafondDemo(int Annee);
+// The monthly minimum wage of a year (151.67 hours).
+Currency SmicDemo(int Annee);
 
 // Running sums of one contract over the calendar year, for the cumulative
 // lines.
@@ -156,6 +162,42 @@ struct TAffiliationsDemo
 std::vector<TLigneDemo> LignesBulletinDemo(const TContratDemo& Contrat, const QString& Periode, TCumulsDemo& Cumuls,
                                            const TAffiliationsDemo& Affiliations);
 
+// The tracking state of the Rang-th contract present in the open period
+// (from 0): validated, calculated, to calculate, not started, in turn.
+int EtatOuvertDemo(int Rang);
+
+// The paid-leave cases a few contracts show, by contract id alone so that an
+// update writes them again: no daily cost of year N (no line 9007); the
+// daily costs stored after the days (the lines 9006 to 9008 last); two days
+// of year N-1 taken beyond those acquired, from October on (a negative N-1
+// balance). One contract in six each, so that every client file has them.
+bool SansCoutCongesNDemo(int CttId);
+bool CoutsCongesApresJoursDemo(int CttId);
+bool CongesNM1DepassesDemo(int CttId);
+
+// What the editions' filters and name columns select by, from ids alone so
+// that an update writes them again: the usage name of every fourth employee
+// (empty for the others); a contract's job category, cadres every third
+// contract; its service or team, one of SERVICE's rows but the whole
+// production service; the services and teams, and the categories with
+// their labels.
+QString NomUsageDemo(int SalId);
+QString CategorieDemo(int CttId);
+int ServiceDemo(int CttId);
+struct TServiceDemo
+{
+    int Id;
+    const char* Service;
+    const char* Equipe;
+};
+const std::vector<TServiceDemo>& ServicesDemo();
+const std::vector<std::pair<const char*, const char*>>& CategoriesDemo();
+// The employees' accounts as the client-management component relates them
+// (BANQUE rows: BQ_CLT_ID, SAL_ID): one per employee paid by transfer, two
+// for the first of them. The relation ids lie in a range of their own (the
+// files' banks are numbered from 1).
+std::vector<std::pair<qint64, int>> BanquesSalariesDemo(const std::vector<TSalarieDemo>& Salaries);
+
 // The advance paid during the month (positive), read from the payslip's
 // line 6900; zero when the payslip has none.
 qint64 AcompteDemo(const std::vector<TLigneDemo>& Lignes);
@@ -164,10 +206,20 @@ qint64 AcompteDemo(const std::vector<TLigneDemo>& Lignes);
 // period's amount in euros with two decimals and a point.
 TValeurRefDemo ValeurAcompteDemo(const QString& Periode, int CttId, int SalId, qint64 Acompte);
 constexpr int RefAcompteDemo = 141;
+// DOS001's open month also pays advances by transfer: the first contracts
+// (by id) of employees paid by transfer with an IBAN and a BIC, that have no
+// advance from their payslip, get this one, until there are that many.
+constexpr int NbAcomptesOuvertsDemo = 3;
+constexpr qint64 AcompteOuvertDemo = 2000000; // 200.00
 
 // The BIC of one of the demo's banks, by its French bank code; the first
 // bank's for a code the demo does not use.
 QString BicDemo(const QString& CodeBanque);
+
+// DOS001's employees whose bank details show what the transfers must read:
+// an account holding letters, and no BIC (both paid by transfer).
+constexpr int SalarieIbanLettresDemo = 7;
+constexpr int SalarieSansBicDemo = 8;
 
 // An IBAN whose check digits hold: Iban itself when they do; else, from an
 // earlier demo's text, the French bank, branch and account kept where they
@@ -213,7 +265,8 @@ TAdhesionsDemo AdhesionsDemo(const std::vector<std::pair<int, QString>>& Etablis
 struct TPaieDossierDemo
 {
     TAdhesionsDemo Adhesions;
-    std::vector<std::pair<int, int>> BanquesEtablissements; // BQ_CLT_ID, ETAB_ID
+    std::vector<std::pair<qint64, int>> BanquesEtablissements; // BQ_CLT_ID (the relation id), ETAB_ID
+    std::vector<std::pair<qint64, int>> BanquesSalaries;       // BQ_CLT_ID, SAL_ID
     std::vector<TSalarieDemo> Salaries;
     std::vector<TContratDemo> Contrats;
     std::vector<TBulletinDemo> Bulletins;

@@ -41,18 +41,6 @@ Currency Max(Currency A, Currency B)
     return A < B ? B : A;
 }
 
-// The monthly minimum wage of a year (151.67 hours).
-Currency SmicDemo(int Annee)
-{
-    if (Annee <= 2022)
-        return Euros(164558);
-    if (Annee == 2023)
-        return Euros(174720);
-    if (Annee == 2024)
-        return Euros(176692);
-    return Euros(180180);
-}
-
 int MoisAbsolu(const QString& AAAAMM)
 {
     return AAAAMM.left(4).toInt() * 12 + AAAAMM.mid(4, 2).toInt() - 1;
@@ -207,6 +195,18 @@ const std::vector<TFamilleRubriqueDemo>& FamillesRubriquesDemo()
     return f;
 }
 
+// The monthly minimum wage of a year (151.67 hours).
+Currency SmicDemo(int Annee)
+{
+    if (Annee <= 2022)
+        return Currency::FromRaw(100 * 164558);
+    if (Annee == 2023)
+        return Currency::FromRaw(100 * 174720);
+    if (Annee == 2024)
+        return Currency::FromRaw(100 * 176692);
+    return Currency::FromRaw(100 * 180180);
+}
+
 int PlafondDemo(int Annee)
 {
     static const std::map<int, int> plafonds = {{2019, 3377}, {2020, 3428}, {2021, 3428}, {2022, 3428},
@@ -215,6 +215,21 @@ int PlafondDemo(int Annee)
     if (it != plafonds.end())
         return it->second;
     return Annee < 2019 ? 3377 : 3925;
+}
+
+bool SansCoutCongesNDemo(int CttId)
+{
+    return CttId % 6 == 5;
+}
+
+bool CoutsCongesApresJoursDemo(int CttId)
+{
+    return CttId % 6 == 4;
+}
+
+bool CongesNM1DepassesDemo(int CttId)
+{
+    return CttId % 6 == 2;
 }
 
 std::vector<TLigneDemo> LignesBulletinDemo(const TContratDemo& C, const QString& Periode, TCumulsDemo& Cumuls,
@@ -422,6 +437,8 @@ std::vector<TLigneDemo> LignesBulletinDemo(const TContratDemo& C, const QString&
     n.Pris = Min(n.Acquis, parMois * Currency::FromInt(k));
     TJoursConges n1{acquis(juin - 24, juin - 13), {}};
     n1.Pris = n1.Acquis - Min(n1.Acquis, Currency::FromInt(std::max(0, 5 - k)));
+    if (CongesNM1DepassesDemo(C.Id) && n1.Acquis > Currency{} && k >= 5)
+        n1.Pris = n1.Pris + Currency::FromInt(2);
     const Currency cout = (brut / Currency::FromInt(25)).Arrondi(2);
     const struct
     {
@@ -431,7 +448,8 @@ std::vector<TLigneDemo> LignesBulletinDemo(const TContratDemo& C, const QString&
                  {9007, (cout * Currency::FromRaw(9800)).Arrondi(2)},
                  {9008, cout}};
     for (const auto& x : couts)
-        b.Ajouter(x.Rub).Mt[9] = x.Cout.Valeur;
+        if (x.Rub != 9007 || !SansCoutCongesNDemo(C.Id))
+            b.Ajouter(x.Rub).Mt[9] = x.Cout.Valeur;
     const struct
     {
         int Rub;
@@ -455,6 +473,10 @@ std::vector<TLigneDemo> LignesBulletinDemo(const TContratDemo& C, const QString&
     }
     std::sort(b.FLignes.begin(), b.FLignes.end(),
               [](const TLigneDemo& a, const TLigneDemo& c) { return a.RubId < c.RubId; });
+    // The lines are numbered in this order: the costs after the days.
+    if (CoutsCongesApresJoursDemo(C.Id))
+        std::stable_partition(b.FLignes.begin(), b.FLignes.end(),
+                              [](const TLigneDemo& l) { return l.RubId < 9006 || l.RubId > 9008; });
     return std::move(b.FLignes);
 }
 

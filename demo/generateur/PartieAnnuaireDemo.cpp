@@ -152,15 +152,12 @@ void EcrireDossiers(TQELConnexionMySQL& Cnx, const QString& Base, const std::vec
                           d.Index % 3 == 0 ? u"PAIE;DSN"_s : u"PAIE"_s,
                           d.Index % 4 == 1,
                           d.Index % 4 == 2});
-        // DOS001's first relation id needs 64 bits.
         for (const TBanqueDemo& bq : d.Banques) {
             const bool premiere = bq.Ordre == 1;
-            const qint64 relation = d.Index == 0 && premiere ? (qint64(1) << 31) + 4242 : 100000 + bq.Id;
             banques.Ajouter({bq.Id, qint64(d.AdrId), bq.Ordre,
                              premiere ? u"Banque principale"_s : u"Banque secondaire"_s,
                              premiere ? QString(u"Crédit Lyonnais "_s + ville) : u"Société Générale"_s, bq.Iban, bq.Bic,
-                             ville, premiere, premiere, relation,
-                             QString(u"RUM-"_s + d.Code + u'-' + QString::number(bq.Ordre)), u"FR"_s});
+                             ville, premiere, premiere, bq.RelationId, bq.Rum, u"FR"_s});
         }
         exercices.Ajouter({qint64(d.AdrId), u"2023"_s, QString(), false, true, u"20230101"_s, u"20231231"_s});
         exercices.Ajouter({qint64(d.AdrId), u"2024"_s, u"2023"_s, true, false, u"20240101"_s, u"20241231"_s});

@@ -53,6 +53,13 @@ void TPartieBulletinsDemo::CompleterCommune(TQELConnexionMySQL& Cnx, const QStri
         "'Employés, techniciens et agents de maîtrise'), ('N1', 'CADRE', 'Ingénieurs et cadres')"_s.arg(Commune));
     Cnx.Executer(u"REPLACE INTO `%1`.CATEG_EMPLOI (CE_CODE, CE_LIBELLE) VALUES ('01', 'Employé'), "
                  "('04', 'Cadre')"_s.arg(Commune));
+    // The final pay receipt lists the gross elements; the common base's
+    // letter trigger for the event code "4".
+    Cnx.Executer(u"INSERT IGNORE INTO `%1`.FAMILLE_RUBRIQUE (RUB_ID, FAM_CODE, FR_VALEUR) VALUES (100, "
+                 "'SOLDE_DE_TOUT_COMPTE', '1'), (300, 'SOLDE_DE_TOUT_COMPTE', '1'), (500, 'SOLDE_DE_TOUT_COMPTE', "
+                 "'1'), (550, 'SOLDE_DE_TOUT_COMPTE', '1')"_s.arg(Commune));
+    Cnx.Executer(u"INSERT INTO `%1`.MOTIF_EVT_COURRIER (ET_CODE, MEC_B_DECLENCHE_COURRIER) SELECT '4', -1 FROM DUAL "
+                 "WHERE NOT EXISTS (SELECT 1 FROM `%1`.MOTIF_EVT_COURRIER WHERE ET_CODE = '4')"_s.arg(Commune));
     // Informative lines: the payslip reads them, never prints them.
     Cnx.Executer(u"REPLACE INTO `%1`.RUBRIQUE (RUB_ID, RUB_LIB, RUB_B_IMPRIMER, RUB_B_IMPRIMER_GRAS) VALUES "
                  "(5194, 'Heures supplémentaires exonérées', 0, 0), (7030, 'Évolution de la rémunération', 0, 0), "
@@ -78,7 +85,8 @@ void TPartieBulletinsDemo::CompleterBase(TQELConnexionMySQL& Cnx, const QString&
                  "B.BUL_ADR3_SAL = CONCAT(S.SAL_CODE_POSTAL, ' ', S.SAL_VILLE), B.BUL_SAL_PAYS = 'FRANCE', "
                  "B.BUL_DATE_REGL = B.BUL_DATE_FIN WHERE B.BUL_NOM_PRENOM_SAL = ''"_s.arg(Base));
     Cnx.Executer(u"UPDATE `%1`.CONTRAT SET CTT_CONV_COL = '1486', CTT_QUALIFICATION = IF(CTT_ID % 3 = 0, 'CADRE', "
-                 "'ETAM'), CTT_CATEGORIE_QUALIF = IF(CTT_ID % 3 = 0, '04', '01'), CTT_R_COEF = 275, "
+                 "'ETAM'), CTT_CATEGORIE_QUALIF = IF(CTT_CATEGORIE_QUALIF = '', IF(CTT_ID % 3 = 0, '04', '01'), "
+                 "CTT_CATEGORIE_QUALIF), CTT_R_COEF = 275, "
                  "CTT_ECHELON_QUALIF = '2.2' WHERE CTT_CONV_COL = ''"_s.arg(Base));
 }
 
@@ -99,6 +107,7 @@ void TPartieBulletinsDemo::CompleterPremierDossier(TQELConnexionMySQL& Cnx, cons
                                {Cle, Valeur});
     };
     parametre(u"TYPE_EDITION_BULLETIN"_s, u"2"_s);
+    CompleterSorties(Cnx, Base);
     const int bul = BulletinDetaille(Cnx, Base);
     if (bul == 0
         || !Cnx.Lignes(u"SELECT 1 FROM `%1`.LIGNE_BULLETIN WHERE BUL_ID = %2 AND RUB_ID = 9040"_s.arg(Base).arg(bul))
@@ -135,6 +144,28 @@ void TPartieBulletinsDemo::CompleterPremierDossier(TQELConnexionMySQL& Cnx, cons
     Cnx.ExecuterParametree(
         u"INSERT INTO `%1`.ANCIENNETE (SAL_ID, ANC_TYPE, ANC_DATE) VALUES (?, '07', '20150901')"_s.arg(Base),
         {salarie});
+}
+
+void TPartieBulletinsDemo::CompleterSorties(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    // Each establishment's signatory of the exit documents and letters.
+    Cnx.Executer(u"INSERT INTO `%1`.SIGNATAIRE (ETAB_ID, SIGN_NOM_PRENOM, SIGN_QUALITE, SIGN_CPLT_QUALITE) SELECT "
+                 "E.ETAB_ID, IF(E.ETAB_ID % 2 = 1, 'Claire Fontaine', 'Marc Lefèvre'), 'Gérant(e)', 'par "
+                 "délégation' FROM `%1`.ETABLISSEMENT E WHERE NOT EXISTS (SELECT 1 FROM `%1`.SIGNATAIRE S WHERE "
+                 "S.ETAB_ID = E.ETAB_ID)"_s.arg(Base));
+    // The event code "4" writes a letter in the first establishment, none
+    // in the others (the file's rule for every establishment).
+    Cnx.Executer(
+        u"INSERT INTO `%1`.MOTIF_EVT_COURRIER (ET_CODE, ETAB_ID, MEC_B_DECLENCHE_COURRIER) SELECT '4', "
+        "MIN(ETAB_ID), -1 FROM `%1`.ETABLISSEMENT HAVING NOT EXISTS (SELECT 1 FROM `%1`.MOTIF_EVT_COURRIER)"_s.arg(
+            Base));
+    Cnx.Executer(u"INSERT INTO `%1`.MOTIF_EVT_COURRIER (ET_CODE, ETAB_ID, MEC_B_DECLENCHE_COURRIER) SELECT '4', 0, 0 "
+                 "FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM `%1`.MOTIF_EVT_COURRIER WHERE ETAB_ID = 0)"_s.arg(Base));
+    // The paid-leave switch month (June) on the payslips whose event ends
+    // in their month.
+    Cnx.Executer(u"UPDATE `%1`.LIGNE_BULLETIN L JOIN `%1`.BULLETIN B ON B.BUL_ID = L.BUL_ID SET L.LB_R_MT_7 = 6 "
+                 "WHERE L.RUB_ID = 9008 AND L.LB_R_MT_7 = 0 AND EXISTS (SELECT 1 FROM `%1`.EVENEMENTS E WHERE "
+                 "E.CTT_ID = B.CTT_ID AND LEFT(E.EVTS_DATE_FIN, 6) = B.BUL_PERIODE)"_s.arg(Base));
 }
 
 void TPartieBulletinsDemo::CompleterSecondDossier(TQELConnexionMySQL& Cnx, const QString& Base)

@@ -13,7 +13,10 @@
 // bonus, exempted overtime over the cap, a second "other contributions"
 // rate), one contract its footer text and one employee a seniority date;
 // the file prints both kinds of payslip. The second file prints detailed
-// payslips only, from its own template. Runs after the payslip templates.
+// payslips only, from its own template. The first file also has its
+// establishments' signatories and the letter triggers of event code "4"
+// (the first establishment only); the common base the receipt's family
+// and its own trigger. Runs after the payslip templates.
 
 #include "demo/generateur/GenerateurDemo.h"
 
@@ -37,6 +40,9 @@ public:
     // The first file's own lines and settings.
     static void CompleterPremierDossier(TQELConnexionMySQL& Cnx, const QString& Base);
     static void CompleterSecondDossier(TQELConnexionMySQL& Cnx, const QString& Base);
+    // The exit documents' and letters' signatories, the letter triggers
+    // and the paid-leave switch month of the letters' payslips.
+    static void CompleterSorties(TQELConnexionMySQL& Cnx, const QString& Base);
 
     // The first payslip of the open period that CompleterPremierDossier
     // enlarges.

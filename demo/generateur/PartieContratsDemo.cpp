@@ -2,6 +2,7 @@
 
 #include "console/base/InstallationBases.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
+#include "demo/generateur/PaieDossierDemo.h"
 
 #include <algorithm>
 
@@ -20,14 +21,10 @@ struct TContrat
 
 void EcrireReferences(TQELConnexionMySQL& Cnx, const QString& Commune)
 {
-    const struct
-    {
-        const char* Code;
-        const char* Libelle;
-    } categories[] = {{"01", "Cadre"}, {"02", "Employé"}, {"03", "Agent de Maîtrise"}, {"04", "Ouvrier"}};
-    for (const auto& c : categories)
+    // The payroll part's categories, so that every part names a code alike.
+    for (const auto& [Code, Libelle] : CategoriesDemo())
         Cnx.ExecuterParametree(u"REPLACE INTO `%1`.CATEG_EMPLOI (CE_CODE, CE_LIBELLE) VALUES (?, ?)"_s.arg(Commune),
-                               {QString::fromUtf8(c.Code), QString::fromUtf8(c.Libelle)});
+                               {QString::fromLatin1(Code), QString::fromUtf8(Libelle)});
     const struct
     {
         const char* Code;
@@ -54,7 +51,8 @@ void EcrireReferences(TQELConnexionMySQL& Cnx, const QString& Commune)
                        Commune, Cnx.Litteral(segment)))
             .isEmpty())
         Cnx.ExecuterParametree(
-            u"INSERT INTO `%1`.DSN_CONTROLE (DC_SEGMENT, DC_I_PHASE, DC_DATATYPE) VALUES (?, 3, ?)"_s.arg(Commune),
+            u"INSERT INTO `%1`.DSN_CONTROLE (DC_SEGMENT, DC_I_PHASE, DC_DATATYPE, DC_NATURE) VALUES (?, 3, ?, 'E')"_s
+                .arg(Commune),
             {segment, type});
     const struct
     {

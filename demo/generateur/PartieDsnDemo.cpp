@@ -32,20 +32,10 @@ void EcrirePaie(TQELConnexionMySQL& Cnx, const QString& Paie, const QString& Com
                              {"ETAB_ID", "ADR_ID", "ETAB_MATRICULE", "ETAB_LIBELLE", "ETAB_NOM", "ETAB_RAISON_SOCIAL",
                               "ETAB_SIREN", "ETAB_NIC", "ETAB_SIRET", "ETAB_B_ENTREPRISE", "ETAB_CODE_POSTAL",
                               "ETAB_VILLE", "ETAB_PAYS"});
-        const struct
-        {
-            int Id;
-            const char* Nom;
-            const char* Nic;
-            const char* CodePostal;
-            const char* Ville;
-        } etabs[] = {{etabSansContrat, "Dépôt de Vierzon", "00091", "18100", "Vierzon"},
-                     {etabAgricole, "Domaine viticole", "00092", "51100", "Reims"}};
-        for (const auto& e : etabs)
-            etab.Ajouter({e.Id, D.AdrId, QStringLiteral("E%1").arg(e.Id, 2, 10, QChar(u'0')), QString::fromUtf8(e.Nom),
-                          QString::fromUtf8(e.Nom), D.RaisonSociale, D.Siren, QString::fromLatin1(e.Nic),
-                          QString(D.Siren + QString::fromLatin1(e.Nic)), 0, QString::fromLatin1(e.CodePostal),
-                          QString::fromUtf8(e.Ville), QStringLiteral("FR")});
+        for (const TEtablissementDemo& e : TPartieDsnDemo::Etablissements(etabSansContrat))
+            etab.Ajouter({e.Id, AdrIdEtablissement(D, false), QStringLiteral("E%1").arg(e.Id, 2, 10, QChar(u'0')),
+                          e.Nom, e.Nom, D.RaisonSociale, D.Siren, e.Nic, QString(D.Siren + e.Nic), 0, e.CodePostal,
+                          e.Ville, QStringLiteral("FR")});
     }
 
     // Memberships: a body of type 14 in the file's base, one of type 12
@@ -225,6 +215,14 @@ std::map<qint64, std::vector<TVersementOpsPaieDsn>> TPartieDsnDemo::Paiements(TQ
             r[id] = Versements(rang);
     }
     return r;
+}
+
+std::vector<TEtablissementDemo> TPartieDsnDemo::Etablissements(int PremierId)
+{
+    return {{PremierId, false, QStringLiteral("Dépôt de Vierzon"), QStringLiteral("00091"), QString(),
+             QStringLiteral("18100"), QStringLiteral("Vierzon")},
+            {PremierId + 1, false, QStringLiteral("Domaine viticole"), QStringLiteral("00092"), QString(),
+             QStringLiteral("51100"), QStringLiteral("Reims")}};
 }
 
 void TPartieDsnDemo::Generer(TContexteDemo& C)

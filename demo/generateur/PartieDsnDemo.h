@@ -25,6 +25,10 @@ public:
     QString Nom() const override { return QStringLiteral("dsn"); }
     void Generer(TContexteDemo& Contexte) override;
 
+    // The two establishments DOS001 gets here, the first with id PremierId
+    // (the one after the payroll part's).
+    static std::vector<TEtablissementDemo> Etablissements(int PremierId);
+
     // The OPS payments of the first monthly DSN of a period, to the
     // organisms of TDeclarationsDsnDemo::Organismes(). Rang 0: the open
     // period, 1: the one before.

@@ -3,8 +3,11 @@
 #include "console/base/InstallationBases.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "demo/generateur/CompteDsnDemo.h"
+#include "demo/generateur/ContratsEcransDsnDemo.h"
 #include "demo/generateur/EmployeurDsnDemo.h"
 #include "demo/generateur/ListesEcransDsnDemo.h"
+#include "demo/generateur/ModifsContratDsnDemo.h"
+#include "demo/generateur/SalarieEcransDsnDemo.h"
 #include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
 #include "dsn/bridge/standin/objets/EntiteNet.h"
 
@@ -150,6 +153,52 @@ void CompleterArrets(TAccesDonneesDsn& Acces, qint64 Dsn, const QString& Mois)
             {u"Exclure", true}});
 }
 
+// Around the first payment: a second service line on its contract (adding
+// a remuneration then asks which), a payment entered by hand, and a
+// produced remuneration whose amount was entered otherwise.
+void CompleterVersement(TAccesDonneesDsn& Acces, qint64 Dsn, const TEntiteNet& Versement)
+{
+    const QVariant contrat = Versement.Valeur(u"ContratId");
+    const TTableDsn& lignes = *TablesBaseDsn::Table(u"LigneService");
+    for (const auto& dc : Lire(Acces, u"DeclarationContrat", Dsn)) {
+        if (dc->Valeur(u"ContratId") != contrat)
+            continue;
+        for (const auto& l : Acces.LireParDsn(lignes, Dsn))
+            if (l->Valeur(u"DeclarationContratId").value<qint64>() == Id(dc)) {
+                Sauver(Acces, u"LigneService",
+                       {{u"DeclarationContratId", Id(dc)},
+                        {u"Numero", u"2"_s},
+                        {u"DateDebut", l->Valeur(u"DateDebut")},
+                        {u"DateFin", l->Valeur(u"DateFin")},
+                        {u"LibEmploi", l->Valeur(u"LibEmploi")},
+                        {u"LieuTravailId", l->Valeur(u"LieuTravailId")},
+                        {u"CatService", u"01"_s},
+                        {u"Modalite", u"10"_s},
+                        {u"QuotTrav", u"10"_s},
+                        {u"TpsTvl", 75.83},
+                        {u"TpsTvlRef", 151.67}});
+                break;
+            }
+        break;
+    }
+    Sauver(Acces, u"Versement",
+           {{u"DsnId", Dsn},
+            {u"ContratId", contrat},
+            {u"Date", Versement.Valeur(u"Date")},
+            {u"Numero", 1},
+            {u"NetVerseSaisi", u"420"_s},
+            {u"NetFiscalSaisi", u"435,5"_s},
+            {u"TypeTauxPas", u"01"_s}});
+    const qint64 premier = Versement.Valeur(u"Id").value<qint64>();
+    for (const auto& r : Lire(Acces, u"Remuneration", Dsn))
+        if (r->Valeur(u"VersementId").value<qint64>() == premier && r->Valeur(u"TypeRem").toString() == u"001") {
+            r->Definir(u"MontantSaisi",
+                       QString::number(r->Valeur(u"MontantCalc").toDouble() + 80, 'f', 2).replace(u'.', u','));
+            Acces.Sauver(*TablesBaseDsn::Table(u"Remuneration"), *r);
+            break;
+        }
+}
+
 void Completer(TAccesDonneesDsn& Acces, qint64 Dsn, qint64 Ancienne)
 {
     for (const TResultatEcran& r : Resultats) {
@@ -193,6 +242,7 @@ void Completer(TAccesDonneesDsn& Acces, qint64 Dsn, qint64 Ancienne)
                 {u"Numero", 2},
                 {u"NetVerseCalc", 150.0},
                 {u"NetFiscalCalc", 150.0}});
+        CompleterVersement(Acces, Dsn, v);
     }
 
     if (Ancienne)
@@ -250,6 +300,9 @@ void TPartieEcransDsnDemo::Generer(TContexteDemo& C)
         Completer(acces, declaration, ancienne);
         CompleterArrets(acces, declaration, C.Periodes.back());
         TEmployeurDsnDemo::Completer(acces, declaration);
+        TModifsContratDsnDemo::Completer(acces, declaration, C.Periodes.back());
+        TSalarieEcransDsnDemo::Completer(acces, declaration, C.Periodes.back());
+        TContratsEcransDsnDemo::Completer(acces, declaration, C.Periodes.back());
     });
     acces.Deconnecter();
 }

@@ -8,7 +8,9 @@
 // record of that declaration; a declared employee whose usage name sorts
 // apart from its code; a second payment of one employee, numbered 2; and a
 // contact only an earlier declaration has, which the contact search
-// offers; the company's and establishment's rows (EmployeurDsnDemo.h).
+// offers; the company's and establishment's rows (EmployeurDsnDemo.h); the
+// contract changes of its first contract (ModifsContratDsnDemo.h); the
+// securities of its first employee (SalarieEcransDsnDemo.h).
 // The common base gets the window's value lists
 // (ListesEcransDsnDemo.h). A declaration that holds these already is left
 // as it is.

@@ -256,11 +256,11 @@ void EcrireBulletin(const QString& Fichier, const QString& Titre, int Lignes = 3
 
 // The exit documents and the letter: the engine flows the comment model
 // below the header.
-void EcrireDocuments(const QString& Fichier)
+void EcrireDocuments(const QString& Fichier, const QString& Titre = u"Document du contrat"_s)
 {
     TGabarit g;
     const TCBande& entete = g.Bande(tbHautDePage, 50, QColor(225, 235, 250));
-    g.Texte(entete, 20, 14, 500, u"Document du contrat"_s);
+    g.Texte(entete, 20, 14, 500, Titre);
     g.Bande(tbDetail, 10, Qt::white);
     g.Bande(tbBasDePage, 30, QColor(240, 240, 240));
     g.Ecrire(Fichier);
@@ -300,11 +300,13 @@ struct TModeleCmt
 // exit documents and the contract edition fill.
 QList<TModeleCmt> ModelesCmt()
 {
-    const QStringList salarie = {u"Salarié : [NOM_SAL] [PRENOM_SAL], né(e) le [DATE_NAISSANCE]"_s,
-                                 u"Employeur : [RAISON_SOCIALE], [ADRESSE_ETAB] [CP_ETAB] [VILLE_ETAB]"_s};
+    // The exit documents' codes are those their merge tables answer.
+    const QStringList salarie = {u"Salarié : [SAL_PRENOM] [SAL_NOM], [SAL_ADRESSE] [SAL_CP] [SAL_COMMUNE]"_s,
+                                 u"Employeur : [ETAB_RAISON_SOCIAL], [ETAB_ADRESSE] [ETAB_CP] [ETAB_COMMUNE]"_s};
     const QStringList certificat = salarie
-        + QStringList{u"Emploi occupé : [EMPLOI] du [DATE_ENTREE] au [DATE_SORTIE]."_s,
-                      u"Motif de fin de contrat : [MOTIF_FIN]."_s};
+        + QStringList{u"Nous certifions que le salarié a été employé en qualité de [LIBELLE_CONTRAT] du "
+                      "[DATE_DEBUT_CONTRAT] au [DATE_FIN_CONTRAT]."_s,
+                      u"Fait pour servir et valoir ce que de droit. [SIGN_NOM_PRENOM], [SIGN_QUALITE]."_s};
     // The contract's codes are those of the contract edition's merge table.
     const QStringList contrat = {
         u"Entre [ETAB_RAISON_SOCIAL] ([ETAB_CIV]), SIRET [ETAB_SIRET], [ETAB_ADRESSE] [ETAB_CP] [ETAB_VILLE],"_s,
@@ -320,10 +322,10 @@ QList<TModeleCmt> ModelesCmt()
         u"Organismes : [CONTRAT_CAISSE_URSSAF] (affiliation [CONTRAT_NUM_AFFIL]), [ORGA_ADRESSE_URSSAF_MSA] ; "
         "retraite [CONTRAT_ORGA_AGIRC_ARRCO] ; prévoyance [ORGA_PREV_NOM]."_s};
     QStringList recu = salarie;
-    recu << u"Reçu pour solde de tout compte, en paiement des sommes suivantes :"_s;
-    for (int i = 1; i <= 20; ++i)
-        recu << u"[LIBELLE_%1] : [MONTANT_%1]"_s.arg(i, 2, 10, QLatin1Char('0'));
-    recu << u"Total : [NET_A_PAYER] euros, payé le [DATE_PAIEMENT]."_s;
+    recu << u"Reçu pour solde de tout compte le [DATE_FIN_CONTRAT], en paiement des sommes suivantes :"_s;
+    for (int i = 1; i <= 12; ++i)
+        recu << u"[DETAIL_NET_%1] [MONTANT_NET_%1]"_s.arg(i);
+    recu << u"Soit la somme nette de [SOMME_X] ([SOMME_X_LETTRE])."_s;
     return {
         {TTypeModele::SoldeToutCompte, "Reçu pour solde de tout compte", recu},
         {TTypeModele::CertificatSansPorta, "Certificat de travail", certificat},
@@ -339,10 +341,13 @@ QList<TModeleCmt> ModelesCmt()
          contrat + QStringList{u"Terme du contrat : [SAL_DATE_SORTIE], motif : [CONTRAT_MOTIF_RECOURS]."_s}},
         {TTypeModele::ContratCddTempsPartiel, "Contrat de travail à durée déterminée à temps partiel",
          contrat + QStringList{u"Terme du contrat : [SAL_DATE_SORTIE], motif : [CONTRAT_MOTIF_RECOURS]."_s}},
-        {TTypeModele::CourrierReprise, "Courrier de reprise du travail",
-         salarie
-             + QStringList{u"Nous prenons acte de votre reprise le [DATE_REPRISE] après [EVENEMENT]."_s,
-                           u"Fait à [VILLE_ETAB], le [DATE_DU_JOUR]."_s}},
+        {TTypeModele::CourrierReprise,
+         "Courrier de reprise du travail",
+         {u"[RAISON_SOCIALE], [ADRESSE_1] [CODE_POSTAL] [COMMUNE] — SIRET [SIRET], APE [APE]"_s,
+          u"[SAL_CIVILITE] [SAL_PRENOM] [SAL_NOM], [SAL_ADRESSE] [SAL_VILLE]"_s, u"[LOCALITE], le [DATE_COURRIER]"_s,
+          u"Votre absence a pris fin le [EVTS_DATE_FIN]. Il vous reste [SAL_SOLDE_CP] jours de congés payés, à "
+          "prendre avant le [JOUR_BASCULE_M1] ; au-delà, ils sont reportés jusqu'au [DATE_REPORT]."_s,
+          u"[NOM_PRENOM_SIGNATAIRE], [QUALITE_SIGNATAIRE] [COMPLEMENT_QUALITE_SIGNATAIRE]"_s}},
     };
 }
 
@@ -489,6 +494,11 @@ QStringList TPartieModelesBulletinsDemo::EcrireFichiersEtats(const QString& Doss
     ecrire(ModeleBulletinDetaille,
            [](const QString& F) { EcrireBulletin(F, u"Bulletin de salaire détaillé"_s, 35, true); });
     ecrire(ModeleDocuments, [](const QString& F) { EcrireDocuments(F); });
+    // The exit documents' and the letter's templates: the model's text.
+    ecrire(u"Certificat_Travail.veq"_s, [](const QString& F) { EcrireDocuments(F, u"Certificat de travail"_s); });
+    ecrire(u"RECU_SOLDE_TOUT_COMPTE.veq"_s,
+           [](const QString& F) { EcrireDocuments(F, u"Reçu pour solde de tout compte"_s); });
+    ecrire(u"Courrier_Reprise.VEQ"_s, [](const QString& F) { EcrireDocuments(F, u"Courrier de reprise"_s); });
     ecrire(ModeleContrat, [](const QString& F) { EcrireContrat(F); });
     for (const TModeleCmt& m : ModelesCmt())
         ecrire(TPersonnalisationDocuments::Modele(m.Type).BaseNom + u".cmt"_s,

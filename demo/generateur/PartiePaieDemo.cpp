@@ -80,6 +80,23 @@ void EcrireRegroupements(TQELConnexionMySQL& Cnx, const QString& Base)
                  QStringLiteral("F6[4900:4999]")});
 }
 
+// The job categories the editions filter by.
+void EcrireCategories(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    for (const auto& [Code, Libelle] : CategoriesDemo())
+        Cnx.ExecuterParametree(
+            QStringLiteral("REPLACE INTO `%1`.CATEG_EMPLOI (CE_CODE, CE_LIBELLE) VALUES (?, ?)").arg(Base),
+            {QString::fromLatin1(Code), QString::fromUtf8(Libelle)});
+}
+
+// A payroll base's services and teams.
+void EcrireServices(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    TInsertionsDemo ser(Cnx, Base, QStringLiteral("SERVICE"), {"SER_ID", "SER_CODE_SERV", "SER_CODE_EQUIPE"});
+    for (const TServiceDemo& x : ServicesDemo())
+        ser.Ajouter({x.Id, QString::fromUtf8(x.Service), QString::fromUtf8(x.Equipe)});
+}
+
 // The contribution codes the slip rules can write, each with a label: the
 // charges tables name every code of their rows.
 void EcrireCodesTypePers(TQELConnexionMySQL& Cnx, const QString& Base)
@@ -192,11 +209,13 @@ constexpr size_t PremiereListeRegistre = 3;
 // The lists from the First-th on, at phase 3.
 void EcrireListesDsn(TQELConnexionMySQL& Cnx, const QString& Base, size_t Premiere)
 {
-    TInsertionsDemo ctrl(Cnx, Base, QStringLiteral("DSN_CONTROLE"), {"DC_SEGMENT", "DC_I_PHASE", "DC_DATATYPE"});
+    // Each of these rubrics is coded: its nature is "E".
+    TInsertionsDemo ctrl(Cnx, Base, QStringLiteral("DSN_CONTROLE"),
+                         {"DC_SEGMENT", "DC_I_PHASE", "DC_DATATYPE", "DC_NATURE"});
     TInsertionsDemo liste(Cnx, Base, QStringLiteral("LISTE_DSN"), {"LD_DATATYPE", "LD_I_PHASE", "LD_VALEUR", "LD_LIB"});
     for (size_t i = Premiere; i < ListesDsnDemo().size(); ++i) {
         const TListeDsnDemo& l = ListesDsnDemo()[i];
-        ctrl.Ajouter({QString::fromUtf8(l.Segment), 3, QString::fromUtf8(l.Type)});
+        ctrl.Ajouter({QString::fromUtf8(l.Segment), 3, QString::fromUtf8(l.Type), QStringLiteral("E")});
         for (const auto& [Code, Lib] : l.Valeurs)
             liste.Ajouter({QString::fromUtf8(l.Type), 3, QString::fromUtf8(Code), QString::fromUtf8(Lib)});
     }
@@ -209,6 +228,7 @@ void EcrireCommune(TQELConnexionMySQL& Cnx, const QString& Base, const std::vect
     EcrireVariables(Cnx, Base, Periodes);
     EcrireRegroupements(Cnx, Base);
     EcrireListesDsn(Cnx, Base, 0);
+    EcrireCategories(Cnx, Base);
 }
 
 // The functions of the classification plans: code, label, title mask and
@@ -363,9 +383,9 @@ void EcrirePaie(TQELConnexionMySQL& Cnx, const QString& Base, const TDossierDemo
         // Salaries are paid on the month's last day (day 0) at the head
         // office, on the 28th elsewhere.
         for (const TEtablissementDemo& e : D.Etablissements)
-            etab.Ajouter({e.Id, D.AdrId, QStringLiteral("E%1").arg(e.Id, 2, 10, QChar(u'0')), e.Nom, e.Nom,
-                          D.RaisonSociale, D.Siren, e.Nic, QString(D.Siren + e.Nic), e.Siege ? -1 : 0, e.Adresse,
-                          e.CodePostal, e.Ville, QStringLiteral("FR"), e.Siege ? 0 : 28,
+            etab.Ajouter({e.Id, AdrIdEtablissement(D, e.Siege), QStringLiteral("E%1").arg(e.Id, 2, 10, QChar(u'0')),
+                          e.Nom, e.Nom, D.RaisonSociale, D.Siren, e.Nic, QString(D.Siren + e.Nic), e.Siege ? -1 : 0,
+                          e.Adresse, e.CodePostal, e.Ville, QStringLiteral("FR"), e.Siege ? 0 : 28,
                           QStringLiteral("SALAIRES E%1").arg(e.Id, 2, 10, QChar(u'0'))});
         // Paid-leave years close with May, as the paid-leave reports propose.
         TInsertionsDemo evt(Cnx, Base, QStringLiteral("PARAM_EVENEMENT"), {"ETAB_ID", "ET_CODE", "PE_I_MOIS_CLOTURE"});
@@ -374,24 +394,28 @@ void EcrirePaie(TQELConnexionMySQL& Cnx, const QString& Base, const TDossierDemo
     }
     {
         TInsertionsDemo sal(Cnx, Base, QStringLiteral("SALARIE"),
-                            {"SAL_ID", "SAL_MATRICULE", "SAL_NOM", "SAL_NOM_NAISSANCE", "SAL_PRENOM", "SAL_CIVILITE",
-                             "SAL_NIR", "SAL_DATE_NAISSANCE", "SAL_IBAN", "SAL_BIC", "SAL_NUM_LIB_VOIE",
+                            {"SAL_ID", "SAL_MATRICULE", "SAL_NOM", "SAL_NOM_NAISSANCE", "SAL_NOM_USAGE", "SAL_PRENOM",
+                             "SAL_CIVILITE", "SAL_NIR", "SAL_DATE_NAISSANCE", "SAL_IBAN", "SAL_BIC", "SAL_NUM_LIB_VOIE",
                              "SAL_CODE_POSTAL", "SAL_VILLE", "SAL_REGLEMENT"});
         for (const TSalarieDemo& s : P.Salaries)
-            sal.Ajouter({s.Id, s.Matricule, s.Nom, s.Nom, s.Prenom, s.Civilite, s.Nir, s.DateNaissance, s.Iban, s.Bic,
-                         s.Adresse, s.CodePostal, s.Ville, s.Reglement});
+            sal.Ajouter({s.Id, s.Matricule, s.Nom, s.Nom, s.NomUsage, s.Prenom, s.Civilite, s.Nir, s.DateNaissance,
+                         s.Iban, s.Bic, s.Adresse, s.CodePostal, s.Ville, s.Reglement});
+        TInsertionsDemo bq(Cnx, Base, QStringLiteral("BANQUE"), {"BQ_CLT_ID", "SAL_ID"});
+        for (const auto& [Relation, Sal] : P.BanquesSalaries)
+            bq.Ajouter({Relation, Sal});
     }
+    EcrireServices(Cnx, Base);
     {
         TInsertionsDemo ctt(Cnx, Base, QStringLiteral("CONTRAT"),
                             {"CTT_ID", "SAL_ID", "ETAB_ID", "CTT_DATE_ENTREE", "CTT_DATE_SORTIE", "CTT_MOTIF_FIN",
                              "CTT_I_ACT_PREC", "CTT_I_ETAT", "CTT_B_RAPPELE", "CTT_DISPOSITIF_PUBLIC",
                              "CTT_NATURE_CONTRAT", "CTT_LIBELLE_EMPLOI", "CTT_RISQUE_REGIME_MAL", "CTT_R_NB_HEURES",
-                             "PP_CODE", "CTT_CPLT_REGIME_OBLIG"});
+                             "PP_CODE", "CTT_CPLT_REGIME_OBLIG", "CTT_CATEGORIE_QUALIF", "SER_ID"});
         for (const TContratDemo& c : P.Contrats)
             // A recalled contract is marked 1: the period closing clears "= 1".
             ctt.Ajouter({c.Id, c.SalId, c.EtabId, c.Entree, c.Sortie, c.MotifFin, c.ActPrec, c.Etat, c.Rappele ? 1 : 0,
                          c.DispositifPublic, c.Nature, c.Emploi, QStringLiteral("200"), Mt(1516700), c.Profil,
-                         c.RegimeComplementaire});
+                         c.RegimeComplementaire, c.Categorie, c.SerId});
     }
     {
         TInsertionsDemo bul(
@@ -525,14 +549,149 @@ void MettreAJourCommune(TQELConnexionMySQL& Cnx, const QString& Base)
     Cnx.Executer(QStringLiteral("DELETE FROM `%1`.LISTE_DSN WHERE LD_I_PHASE = 3 AND LD_DATATYPE IN (%2)")
                      .arg(Base, types.join(u',')));
     EcrireListesDsn(Cnx, Base, PremiereListeRegistre);
+    EcrireCategories(Cnx, Base);
+}
+
+// What the editions select by, where an earlier demo has none: usage
+// names, the employees' accounts, services and teams, the contracts'
+// categories and services.
+void MettreAJourFiltres(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    std::vector<TSalarieDemo> salaries;
+    for (const QStringList& l : Cnx.Lignes(
+             QStringLiteral("SELECT SAL_ID, SAL_IBAN, SAL_REGLEMENT FROM `%1`.SALARIE ORDER BY SAL_ID").arg(Base))) {
+        TSalarieDemo s;
+        s.Id = l[0].toInt();
+        s.Iban = l[1];
+        s.Reglement = l[2];
+        salaries.push_back(s);
+        if (const QString usage = NomUsageDemo(s.Id); !usage.isEmpty())
+            Cnx.ExecuterParametree(
+                QStringLiteral("UPDATE `%1`.SALARIE SET SAL_NOM_USAGE = ? WHERE SAL_ID = ? AND SAL_NOM_USAGE = ''")
+                    .arg(Base),
+                {usage, s.Id});
+    }
+    if (Cnx.Lignes(QStringLiteral("SELECT 1 FROM `%1`.BANQUE LIMIT 1").arg(Base)).isEmpty()) {
+        TInsertionsDemo bq(Cnx, Base, QStringLiteral("BANQUE"), {"BQ_CLT_ID", "SAL_ID"});
+        for (const auto& [Relation, Sal] : BanquesSalariesDemo(salaries))
+            bq.Ajouter({Relation, Sal});
+    }
+    if (Cnx.Lignes(QStringLiteral("SELECT 1 FROM `%1`.SERVICE LIMIT 1").arg(Base)).isEmpty())
+        EcrireServices(Cnx, Base);
+    for (const QStringList& l :
+         Cnx.Lignes(QStringLiteral("SELECT CTT_ID FROM `%1`.CONTRAT ORDER BY CTT_ID").arg(Base))) {
+        const int ctt = l[0].toInt();
+        Cnx.ExecuterParametree(
+            QStringLiteral("UPDATE `%1`.CONTRAT SET CTT_CATEGORIE_QUALIF = IF(CTT_CATEGORIE_QUALIF = '', ?, "
+                           "CTT_CATEGORIE_QUALIF), SER_ID = IF(COALESCE(SER_ID, 0) = 0, ?, SER_ID) WHERE CTT_ID = ?")
+                .arg(Base),
+            {CategorieDemo(ctt), ServiceDemo(ctt), ctt});
+    }
+}
+
+// DOS001's leaver hired again in the open month, as a new demo has him
+// (see GenererPaieDossier): his last contract copied from the first day of
+// the open month, its tracking row and payslip in the state the generation
+// gives the open month's next contract; lines and memberships follow with
+// the others'. Answers the new contract and the one it copies (0, 0 when
+// there is none to hire or he is back already).
+std::pair<int, int> ReembaucherPartant(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    const QString ouverte =
+        Cnx.Lignes(QStringLiteral("SELECT MAX(DSB_PERIODE) FROM `%1`.DONNEES_ZOVIVIVAZUD_BULLETIN").arg(Base))
+            .value(0)
+            .value(0);
+    if (ouverte.size() != 6)
+        return {};
+    const QString debut = ouverte + QStringLiteral("01"), fin = ouverte + QStringLiteral("28");
+    const QList<QStringList> parti =
+        Cnx.Lignes(QStringLiteral("SELECT CTT_ID FROM `%1`.CONTRAT WHERE SAL_ID = 5 AND CTT_DATE_SORTIE <> '' AND "
+                                  "CTT_DATE_SORTIE < %2 ORDER BY CTT_ID")
+                       .arg(Base, Cnx.Litteral(debut)));
+    if (parti.isEmpty()
+        || !Cnx.Lignes(QStringLiteral("SELECT 1 FROM `%1`.CONTRAT WHERE SAL_ID = 5 AND CTT_DATE_ENTREE = %2")
+                           .arg(Base, Cnx.Litteral(debut)))
+                .isEmpty())
+        return {};
+    const int rang = Cnx.Lignes(QStringLiteral("SELECT COUNT(*) FROM `%1`.DONNEES_ZOVIVIVAZUD_BULLETIN WHERE "
+                                               "DSB_PERIODE = %2")
+                                    .arg(Base, Cnx.Litteral(ouverte)))
+                         .value(0)
+                         .value(0)
+                         .toInt();
+    const int etat = EtatOuvertDemo(rang);
+    Cnx.ExecuterParametree(
+        QStringLiteral("INSERT INTO `%1`.CONTRAT (SAL_ID, ETAB_ID, CTT_DATE_ENTREE, CTT_DATE_SORTIE, CTT_MOTIF_FIN, "
+                       "CTT_I_ACT_PREC, CTT_I_ETAT, CTT_B_RAPPELE, CTT_DISPOSITIF_PUBLIC, CTT_NATURE_CONTRAT, "
+                       "CTT_LIBELLE_EMPLOI, CTT_RISQUE_REGIME_MAL, CTT_R_NB_HEURES, PP_CODE, CTT_CPLT_REGIME_OBLIG) "
+                       "SELECT SAL_ID, ETAB_ID, ?, '', '', 0, ?, 0, CTT_DISPOSITIF_PUBLIC, CTT_NATURE_CONTRAT, "
+                       "CTT_LIBELLE_EMPLOI, CTT_RISQUE_REGIME_MAL, CTT_R_NB_HEURES, PP_CODE, CTT_CPLT_REGIME_OBLIG "
+                       "FROM `%1`.CONTRAT WHERE CTT_ID = ?")
+            .arg(Base),
+        {debut, etat == 5 ? 100 : etat * 10, parti[0][0].toInt()});
+    const int ctt = Cnx.Lignes(QStringLiteral("SELECT LAST_INSERT_ID()")).value(0).value(0).toInt();
+    int bul = 0;
+    if (etat >= 3) {
+        Cnx.ExecuterParametree(
+            QStringLiteral("INSERT INTO `%1`.BULLETIN (CTT_ID, BUL_DATE, BUL_DATE_DEB, BUL_DATE_FIN, "
+                           "BUL_PERIODE, BUL_ETAT) VALUES (?, ?, ?, ?, ?, ?)")
+                .arg(Base),
+            {ctt, fin, debut, fin, ouverte, QString::number(etat)});
+        bul = Cnx.Lignes(QStringLiteral("SELECT LAST_INSERT_ID()")).value(0).value(0).toInt();
+    }
+    Cnx.ExecuterParametree(
+        QStringLiteral("INSERT INTO `%1`.DONNEES_ZOVIVIVAZUD_BULLETIN (DSB_PERIODE, CTT_ID, BUL_ID, DSB_I_BUL_ETAT, "
+                       "DSB_PERIODE_REGUL, DSB_DATE_BUL_VALIDATION, DSB_DATE_BUL_VIREMENT, DSB_DATE_BUL_DIFFUSION) "
+                       "VALUES (?, ?, ?, ?, '', ?, '', '')")
+            .arg(Base),
+        {ouverte, ctt, bul, etat, etat == 5 ? fin : QString()});
+    return {ctt, parti[0][0].toInt()};
+}
+
+// The memberships of the contracts that have none (a contract added by the
+// update): numbered by the base, since other parts add memberships of their
+// own.
+void AffilierNouveauxContrats(TQELConnexionMySQL& Cnx, const QString& Base, const TAdhesionsDemo& Adhesions)
+{
+    std::set<int> affilies;
+    for (const QStringList& l : Cnx.Lignes(QStringLiteral("SELECT DISTINCT CTT_ID FROM `%1`.AFFILIATION").arg(Base)))
+        affilies.insert(l[0].toInt());
+    for (const TAffiliationDemo& a : Adhesions.Affiliations)
+        if (!affilies.count(a.CttId))
+            Cnx.ExecuterParametree(
+                QStringLiteral("INSERT INTO `%1`.AFFILIATION (ADH_ID, CTT_ID) VALUES (?, ?)").arg(Base),
+                {a.AdhId, a.CttId});
+    for (const auto& [Cal, Al, Ctt] : Adhesions.LignesContrat)
+        if (!affilies.count(Ctt))
+            Cnx.ExecuterParametree(
+                QStringLiteral("INSERT INTO `%1`.CONTRAT_ADHESION_LIGNE (AL_ID, CTT_ID) VALUES (?, ?)").arg(Base),
+                {Al, Ctt});
+}
+
+// The affiliations the payslip lines name, as the base holds them.
+std::map<int, TAffiliationsDemo> AffiliationsDeLaBase(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    std::map<int, TAffiliationsDemo> r;
+    for (const QStringList& l : Cnx.Lignes(
+             QStringLiteral("SELECT A.CTT_ID, A.AFF_ID, O.ORG_TYPE FROM `%1`.AFFILIATION A JOIN `%1`.ADHESION H ON "
+                            "H.ADH_ID = A.ADH_ID JOIN `%1`.ORGANISME O ON O.ORG_ID = H.ORG_ID ORDER BY A.AFF_ID")
+                 .arg(Base))) {
+        TAffiliationsDemo& c = r[l[0].toInt()];
+        const int type = l[2].toInt();
+        if (type == 9)
+            c.Prevoyance = l[1].toInt();
+    }
+    return r;
 }
 
 // One payroll base brought to the demo's payslip lines: its contracts'
 // lines computed again from the contracts and their hourly rate, the
 // memberships written where the base has none, the payment data and the
-// contract profiles filled where empty.
-void MettreAJourDossier(TQELConnexionMySQL& Cnx, const QString& Base)
+// contract profiles filled where empty. Vitrine: DOS001's base, whose
+// employees show the bank details the transfers must read.
+void MettreAJourDossier(TQELConnexionMySQL& Cnx, const QString& Base, bool Vitrine)
 {
+    const std::pair<int, int> reembauche = Vitrine ? ReembaucherPartant(Cnx, Base) : std::pair<int, int>{};
     std::vector<std::pair<int, QString>> etabs;
     for (const QStringList& l : Cnx.Lignes(
              QStringLiteral("SELECT ETAB_ID, ETAB_CODE_POSTAL FROM `%1`.ETABLISSEMENT ORDER BY ETAB_ID").arg(Base)))
@@ -554,26 +713,42 @@ void MettreAJourDossier(TQELConnexionMySQL& Cnx, const QString& Base)
         c.TauxHoraire = qRound64(l[4].toDouble());
         contrats[c.Id] = c;
     }
+    // Hired again at his former rate.
+    if (reembauche.first != 0)
+        contrats[reembauche.first].TauxHoraire = contrats[reembauche.second].TauxHoraire;
     std::vector<TContratDemo> liste;
     for (const auto& [Id, C] : contrats)
         liste.push_back(C);
     const TAdhesionsDemo adhesions = AdhesionsDemo(etabs, liste);
     if (Cnx.Lignes(QStringLiteral("SELECT 1 FROM `%1`.AFFILIATION LIMIT 1").arg(Base)).isEmpty())
         EcrireAdhesions(Cnx, Base, adhesions);
+    else
+        AffilierNouveauxContrats(Cnx, Base, adhesions);
     Cnx.Executer(QStringLiteral("UPDATE `%1`.SALARIE SET SAL_REGLEMENT = '01' WHERE SAL_REGLEMENT = ''").arg(Base));
+    if (Vitrine)
+        Cnx.Executer(QStringLiteral("UPDATE `%1`.SALARIE SET SAL_REGLEMENT = '01' WHERE SAL_ID IN (%2, %3)")
+                         .arg(Base)
+                         .arg(SalarieIbanLettresDemo)
+                         .arg(SalarieSansBicDemo));
     // Earlier demos drew their IBANs without keys: made valid, the bank's
     // BIC beside; an employee paid by transfer gets an account.
     for (const QStringList& l :
          Cnx.Lignes(QStringLiteral("SELECT SAL_ID, SAL_IBAN, SAL_BIC FROM `%1`.SALARIE WHERE SAL_IBAN <> '' OR "
                                    "SAL_REGLEMENT = '01' ORDER BY SAL_ID")
                         .arg(Base))) {
-        const QString iban = IbanDemoValide(l[1], l[0].toInt());
-        const QString bic = l[2].isEmpty() || iban != l[1] ? BicDemo(iban.mid(4, 5)) : l[2];
+        const int id = l[0].toInt();
+        QString iban = IbanDemoValide(l[1], id);
+        if (Vitrine && id == SalarieIbanLettresDemo)
+            iban = IbanAvecLettresDemo(iban);
+        const QString bic = Vitrine && id == SalarieSansBicDemo ? QString()
+            : l[2].isEmpty() || iban != l[1]                    ? BicDemo(iban.mid(4, 5))
+                                                                : l[2];
         if (iban != l[1] || bic != l[2])
             Cnx.Executer(QStringLiteral("UPDATE `%1`.SALARIE SET SAL_IBAN = %2, SAL_BIC = %3 WHERE SAL_ID = %4")
                              .arg(Base, Cnx.Litteral(iban), Cnx.Litteral(bic), l[0]));
     }
     Cnx.Executer(QStringLiteral("UPDATE `%1`.CONTRAT SET PP_CODE = 'N1' WHERE PP_CODE = ''").arg(Base));
+    MettreAJourFiltres(Cnx, Base);
     Cnx.Executer(QStringLiteral("INSERT INTO `%1`.PARAM_EVENEMENT (ETAB_ID, ET_CODE, PE_I_MOIS_CLOTURE) SELECT "
                                 "E.ETAB_ID, '1', 5 FROM `%1`.ETABLISSEMENT E WHERE NOT EXISTS (SELECT 1 FROM "
                                 "`%1`.PARAM_EVENEMENT P WHERE P.ETAB_ID = E.ETAB_ID AND P.ET_CODE = '1')")
@@ -584,7 +759,7 @@ void MettreAJourDossier(TQELConnexionMySQL& Cnx, const QString& Base)
     Cnx.Executer(QStringLiteral("DELETE FROM `%1`.LIGNE_BULLETIN WHERE RUB_ID IN (%2)")
                      .arg(Base, ListeEntiers(RubriquesLignesDemo())));
     std::map<int, TCumulsDemo> cumuls;
-    std::map<int, TAffiliationsDemo> affiliations = adhesions.ParContrat();
+    std::map<int, TAffiliationsDemo> affiliations = AffiliationsDeLaBase(Cnx, Base);
     Cnx.Executer(QStringLiteral("DELETE FROM `%1`.VALEUR_REFERENCE WHERE REF_ID = %2").arg(Base).arg(RefAcompteDemo));
     TLignesBulletinDemo lig(Cnx, Base, false);
     std::map<std::pair<QString, int>, TValeurRefDemo> acomptes; // by period and contract
@@ -602,13 +777,32 @@ void MettreAJourDossier(TQELConnexionMySQL& Cnx, const QString& Base)
         if (const qint64 acompte = AcompteDemo(lignes); acompte != 0)
             acomptes.try_emplace({b[2], it->first}, ValeurAcompteDemo(b[2], it->first, it->second.SalId, acompte));
     }
+    // DOS001's advances of its open month, as the generation draws them.
+    if (Vitrine) {
+        int n = 0;
+        for (const QStringList& l :
+             Cnx.Lignes(QStringLiteral(
+                            "SELECT D.DSB_PERIODE, D.CTT_ID, C.SAL_ID FROM `%1`.DONNEES_ZOVIVIVAZUD_BULLETIN D JOIN "
+                            "`%1`.CONTRAT C ON C.CTT_ID = D.CTT_ID JOIN `%1`.SALARIE S ON S.SAL_ID = C.SAL_ID WHERE "
+                            "D.DSB_PERIODE = (SELECT MAX(DSB_PERIODE) FROM `%1`.DONNEES_ZOVIVIVAZUD_BULLETIN) AND "
+                            "S.SAL_REGLEMENT = '01' AND S.SAL_IBAN <> '' AND S.SAL_BIC <> '' ORDER BY D.CTT_ID")
+                            .arg(Base)))
+            if (n < NbAcomptesOuvertsDemo
+                && acomptes
+                       .try_emplace({l[0], l[1].toInt()},
+                                    ValeurAcompteDemo(l[0], l[1].toInt(), l[2].toInt(), AcompteOuvertDemo))
+                       .second)
+                ++n;
+    }
     TInsertionsDemo ref(Cnx, Base, QStringLiteral("VALEUR_REFERENCE"),
                         {"REF_ID", "VR_PERIODE", "CTT_ID", "SAL_ID", "VR_VALEUR", "VR_REF_LIBELLE", "VR_DATE_DEB"});
     for (const auto& [Cle, V] : acomptes)
         ref.Ajouter({V.RefId, V.Periode, V.CttId, V.SalId, V.Valeur, V.Libelle, V.DateDeb});
 }
 
-void MettreAJourDonnees(TQELConnexionMySQL& Cnx, const QString& Commune, const QStringList& Bases)
+// Vitrine: DOS001's payroll base, which shows every case.
+void MettreAJourDonnees(TQELConnexionMySQL& Cnx, const QString& Commune, const QStringList& Bases,
+                        const QString& Vitrine)
 {
     {
         TTransactionDemo t(Cnx);
@@ -617,9 +811,54 @@ void MettreAJourDonnees(TQELConnexionMySQL& Cnx, const QString& Commune, const Q
     }
     for (const QString& b : Bases) {
         TTransactionDemo t(Cnx);
-        MettreAJourDossier(Cnx, b);
+        MettreAJourDossier(Cnx, b, b == Vitrine);
         t.Valider();
     }
+}
+
+// Earlier demos kept the bank links' relation ids in 32 bits: widened
+// (outside any transaction, the server commits around ALTER).
+void ElargirRelationsBanques(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    const QList<QStringList> type =
+        Cnx.Lignes(QStringLiteral("SELECT DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = %1 AND "
+                                  "UPPER(TABLE_NAME) = 'BANQUE_ETABLISSEMENT' AND UPPER(COLUMN_NAME) = 'BQ_CLT_ID'")
+                       .arg(Cnx.Litteral(Base)));
+    if (!type.isEmpty() && type[0].value(0).compare(u"bigint", Qt::CaseInsensitive) != 0)
+        Cnx.Executer(QStringLiteral("ALTER TABLE `%1`.BANQUE_ETABLISSEMENT MODIFY BQ_CLT_ID BIGINT NOT NULL DEFAULT 0")
+                         .arg(Base));
+}
+
+// The directory's banks as a fresh demo has them: valid keys, the
+// relation ids and six-digit emitter numbers of the generation, DOS001's
+// first bank with letters in its account; then the payroll bases' links,
+// which earlier demos made to the bank's id, moved to its relation id.
+void MettreAJourBanques(TQELConnexionMySQL& Cnx, const QString& Annuaire, const QStringList& Bases)
+{
+    TTransactionDemo t(Cnx);
+    for (const QStringList& l :
+         Cnx.Lignes(QStringLiteral("SELECT B.BQ_ID, B.IBAN, B.RUM, B.relationId, D.code = 'DOS001' AND B.BQ_ORDRE = 1 "
+                                   "FROM `%1`.BANQUE B LEFT JOIN `%1`.DOSSIER D ON D.adrid = B.adrid ORDER BY B.BQ_ID")
+                        .arg(Annuaire))) {
+        const int id = l[0].toInt();
+        const bool premiere = l[4] == u"1";
+        QString iban = l[1].isEmpty() ? l[1] : IbanDemoValide(l[1], id);
+        if (premiere)
+            iban = IbanAvecLettresDemo(iban);
+        const QString rum = EmetteurBanqueDemo(id);
+        const qint64 relation = premiere ? RelationPremiereBanqueDemo : RelationBanqueDemo(id);
+        if (iban != l[1] || rum != l[2] || QString::number(relation) != l[3])
+            Cnx.Executer(QStringLiteral("UPDATE `%1`.BANQUE SET IBAN = %2, RUM = %3, relationId = %4 WHERE BQ_ID = %5")
+                             .arg(Annuaire, Cnx.Litteral(iban), Cnx.Litteral(rum))
+                             .arg(relation)
+                             .arg(id));
+    }
+    // Relation ids lie above every bank id: a link moved once is not met again.
+    for (const QString& b : Bases)
+        Cnx.Executer(QStringLiteral("UPDATE `%1`.BANQUE_ETABLISSEMENT E JOIN `%2`.BANQUE B ON B.BQ_ID = E.BQ_CLT_ID "
+                                    "SET E.BQ_CLT_ID = B.relationId WHERE B.relationId <> E.BQ_CLT_ID")
+                         .arg(b, Annuaire));
+    t.Valider();
 }
 
 } // namespace
@@ -677,22 +916,18 @@ QStringList TPartiePaieDemo::MettreAJourBases(TQELConnexionMySQL& Cnx, const TOp
          Cnx.Lignes(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA ORDER BY SCHEMA_NAME")))
         if (l.value(0).startsWith(debut) && l.value(0).size() > debut.size())
             bases << l.value(0);
-    for (const QString& b : bases)
+    for (const QString& b : bases) {
         TInstallationBases::InstallerBaseDossier(Cnx, Options.DossierStructures, b.mid(debut.size()), Options.Prefixe);
-    MettreAJourDonnees(Cnx, (Options.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower(), bases);
+        ElargirRelationsBanques(Cnx, b);
+    }
+    MettreAJourDonnees(Cnx, (Options.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower(), bases,
+                       (Options.Prefixe + TInstallationBases::NomBaseDossier(QStringLiteral("DOS001"))).toLower());
     // The directory's banks of earlier demos: their keys made valid.
     const QString annuaire = TPartieAnnuaireDemo::NomBase(Options);
     if (!Cnx.Lignes(QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1 AND "
                                    "UPPER(TABLE_NAME) = 'BANQUE'")
                         .arg(Cnx.Litteral(annuaire)))
-             .isEmpty()) {
-        TTransactionDemo t(Cnx);
-        for (const QStringList& l :
-             Cnx.Lignes(QStringLiteral("SELECT BQ_ID, IBAN FROM `%1`.BANQUE WHERE IBAN <> ''").arg(annuaire)))
-            if (const QString iban = IbanDemoValide(l[1], l[0].toInt()); iban != l[1])
-                Cnx.Executer(QStringLiteral("UPDATE `%1`.BANQUE SET IBAN = %2 WHERE BQ_ID = %3")
-                                 .arg(annuaire, Cnx.Litteral(iban), l[0]));
-        t.Valider();
-    }
+             .isEmpty())
+        MettreAJourBanques(Cnx, annuaire, bases);
     return bases;
 }

@@ -27,9 +27,12 @@
 #include "console/base/InstallationBases.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "demo/generateur/GenerateurDemo.h"
+#include "demo/generateur/MiseAJourDemo.h"
+#include "demo/generateur/InsertionsDemo.h"
 #include "demo/generateur/PartieAnnuaireDemo.h"
 #include "demo/generateur/PartieDsnDemo.h"
 #include "demo/generateur/PartieEcransDsnDemo.h"
+#include "demo/generateur/PartieExonerationsDemo.h"
 #include "demo/generateur/PartieSuiviDsnDemo.h"
 #include "demo/generateur/PartieGedDemo.h"
 #include "demo/generateur/PartieImportDsnDemo.h"
@@ -169,12 +172,21 @@ int main(int argc, char** argv)
         chrono.start();
         if (p.isSet("mettre-a-jour")) {
             const QStringList bases = TPartiePaieDemo::MettreAJourBases(cnx, o);
+            // Establishments an older generator gave the file's address id.
+            const int etablissements = MiseAJourDemo::SeparerEtablissements(cnx, o, bases);
+            if (etablissements > 0)
+                Ecrire(QStringLiteral("%1 établissement(s) rétabli(s) dans leur propre identité.").arg(etablissements));
             // The first client file's contracts get what their documents print.
             const QString premiere =
                 (o.Prefixe + TInstallationBases::NomBaseDossier(QStringLiteral("DOS001"))).toLower();
-            if (bases.contains(premiere))
+            if (bases.contains(premiere)) {
                 TPartieContratsDemo::Ecrire(cnx, (o.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower(),
                                             premiere);
+                // Its reductions and exemptions, over the payslip lines just written again.
+                TTransactionDemo t(cnx);
+                TPartieExonerationsDemo::Ecrire(cnx, premiere);
+                t.Valider();
+            }
             // The payslips' lines and templates carry what the payslips print.
             TPartieBulletinsDemo::MettreAJour(cnx, o, bases);
             TPartieModelesBulletinsDemo::MettreAJourBulletins(cnx, o);
@@ -200,6 +212,7 @@ int main(int argc, char** argv)
         g.Ajouter(std::make_unique<TPartieModelesBulletinsDemo>());
         g.Ajouter(std::make_unique<TPartieContratsDemo>());
         g.Ajouter(std::make_unique<TPartieBulletinsDemo>());
+        g.Ajouter(std::make_unique<TPartieExonerationsDemo>());
         g.Executer(cnx, Ecrire);
         Ecrire(QStringLiteral("Démonstration prête en %1 s.").arg(chrono.elapsed() / 1000.0, 0, 'f', 1));
         return 0;

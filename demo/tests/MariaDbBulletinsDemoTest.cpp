@@ -13,7 +13,20 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace {
+
+// An account as earlier demos drew it: digits only (letters A to J back to
+// 0 to 9), its keys left wrong.
+QString CompteAncien(const QString& Iban)
+{
+    QString t = Iban;
+    for (qsizetype i = 4; i < t.size(); ++i)
+        if (t[i] >= u'A' && t[i] <= u'J')
+            t[i] = QChar(u'0' + (t[i].unicode() - u'A'));
+    return QStringLiteral("FR76") + t.mid(4, 21) + QStringLiteral("00");
+}
 
 using MariaDbBulletinsDemo = qeltest::DemoMariaDb;
 
@@ -47,25 +60,37 @@ QString Somme(const QString& Condition, int Colonne = 3)
         .arg(Colonne);
 }
 
-// The keys that python-stdnum refuses, one "kind value" per line.
+// The keys that python-stdnum refuses, one "kind value" per line (IBAN,
+// BIC or NIR).
 QStringList ClesRefusees(const QStringList& Cles)
 {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
             {QStringLiteral("-c"),
              QStringLiteral("import sys\n"
-                            "from stdnum import iban\n"
+                            "from stdnum import bic, iban\n"
                             "from stdnum.fr import nir\n"
                             "for l in sys.stdin.read().split('\\n'):\n"
                             "    if not l: continue\n"
                             "    t, v = l.split(' ', 1)\n"
-                            "    ok = (iban if t == 'IBAN' else nir).is_valid(v)\n"
+                            "    ok = {'IBAN': iban, 'BIC': bic, 'NIR': nir}[t].is_valid(v)\n"
                             "    if not ok: print(l)\n")});
     p.write(Cles.join(u'\n').toUtf8() + '\n');
     p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The contracts among the first two hundred that follow a paid-leave case of
+// the demo, for an IN (...) list.
+QString ContratsDuCas(bool (*Cas)(int))
+{
+    QStringList ids;
+    for (int id = 1; id <= 200; ++id)
+        if (Cas(id))
+            ids << QString::number(id);
+    return ids.join(u", ");
 }
 
 } // namespace
@@ -122,15 +147,26 @@ TEST_F(MariaDbBulletinsDemo, ChaqueBulletinTientAuCentime)
              + " <> (SELECT SUM(L.LB_R_MT_7) FROM {B}.BULLETIN B2 JOIN {B}.LIGNE_BULLETIN L ON L.BUL_ID = B2.BUL_ID "
                "WHERE B2.CTT_ID = B.CTT_ID AND L.RUB_ID = 9950 AND LEFT(B2.BUL_PERIODE, 4) = LEFT(B.BUL_PERIODE, 4) "
                "AND B2.BUL_PERIODE <= B.BUL_PERIODE)"},
-        {"congés : une ligne par année et leurs coûts",
+        {"congés : une ligne par année et leurs coûts, sans coût N pour quelques contrats",
          QStringLiteral("SELECT COUNT(*) FROM {B}.BULLETIN B WHERE (SELECT COUNT(*) FROM {B}.LIGNE_BULLETIN L WHERE "
-                        "L.BUL_ID = B.BUL_ID AND L.RUB_ID IN (9006, 9007, 9008, 9953, 9963, 9973)) <> 6")},
+                        "L.BUL_ID = B.BUL_ID AND L.RUB_ID IN (9006, 9008, 9953, 9963, 9973)) <> 5 OR (SELECT "
+                        "COUNT(*) FROM {B}.LIGNE_BULLETIN L WHERE L.BUL_ID = B.BUL_ID AND L.RUB_ID = 9007) <> "
+                        "IF(B.CTT_ID IN (%1), 0, 1)")
+             .arg(ContratsDuCas(SansCoutCongesNDemo))},
+        {"congés : les coûts après les jours pour quelques contrats, avant pour les autres",
+         QStringLiteral("SELECT COUNT(*) FROM {B}.BULLETIN B JOIN {B}.LIGNE_BULLETIN C ON C.BUL_ID = B.BUL_ID AND "
+                        "C.RUB_ID BETWEEN 9006 AND 9008 JOIN {B}.LIGNE_BULLETIN J ON J.BUL_ID = B.BUL_ID AND J.RUB_ID "
+                        "IN (9953, 9963, 9973) WHERE (C.LB_ID > J.LB_ID) <> (B.CTT_ID IN (%1))")
+             .arg(ContratsDuCas(CoutsCongesApresJoursDemo))},
+        // Two days of N-1 taken too many on a few contracts: a negative balance.
         {"congés : acquis et pris ne baissent pas dans l'année d'acquisition",
          QStringLiteral("SELECT COUNT(*) FROM {B}.BULLETIN B JOIN {B}.LIGNE_BULLETIN L ON L.BUL_ID = B.BUL_ID JOIN "
                         "{B}.BULLETIN B2 ON B2.CTT_ID = B.CTT_ID AND B2.BUL_PERIODE = B.BUL_PERIODE + 1 JOIN "
                         "{B}.LIGNE_BULLETIN L2 ON L2.BUL_ID = B2.BUL_ID AND L2.RUB_ID = L.RUB_ID WHERE L.RUB_ID IN "
                         "(9953, 9963, 9973) AND RIGHT(B2.BUL_PERIODE, 2) <> '06' AND (L2.LB_R_MT_1 < L.LB_R_MT_1 OR "
-                        "L2.LB_R_MT_2 < L.LB_R_MT_2 OR L.LB_R_MT_2 > L.LB_R_MT_1)")},
+                        "L2.LB_R_MT_2 < L.LB_R_MT_2 OR L.LB_R_MT_2 > L.LB_R_MT_1 + IF(L.RUB_ID = 9963 AND B.CTT_ID "
+                        "IN (%1), 2, 0))")
+             .arg(ContratsDuCas(CongesNM1DepassesDemo))},
         {"une ligne par bulletin et rubrique",
          QStringLiteral("SELECT COUNT(*) FROM (SELECT BUL_ID, RUB_ID FROM {B}.LIGNE_BULLETIN GROUP BY BUL_ID, RUB_ID "
                         "HAVING COUNT(*) > 1) D")},
@@ -174,6 +210,13 @@ TEST_F(MariaDbBulletinsDemo, ChaqueBulletinTientAuCentime)
             {"tranche 2", "RUB_ID = 3300"},
             {"prime de décembre", "RUB_ID = 1000"},
             {"acompte", "RUB_ID = 6900 AND LB_R_MT_3 < 0"},
+            {"jours de congés N sans coût journalier N",
+             "RUB_ID = 9953 AND LB_R_MT_1 > 0 AND BUL_ID NOT IN (SELECT L2.BUL_ID FROM {B}.LIGNE_BULLETIN L2 WHERE "
+             "L2.RUB_ID = 9007)"},
+            {"coûts journaliers après les jours",
+             "RUB_ID = 9008 AND LB_ID > (SELECT L2.LB_ID FROM {B}.LIGNE_BULLETIN L2 WHERE L2.BUL_ID = "
+             "LIGNE_BULLETIN.BUL_ID AND L2.RUB_ID = 9973)"},
+            {"solde de congés N-1 négatif", "RUB_ID = 9963 AND LB_R_MT_2 > LB_R_MT_1"},
             {"impôt à taux personnalisé", "RUB_ID = 5105 AND LB_R_MT_9 = 1 AND LB_R_MT_2 <> 0"},
             {"cumul d'impôt remis à zéro en janvier",
              "RUB_ID = 5100 AND LB_R_MT_10 = (SELECT L2.LB_R_MT_3 FROM {B}.LIGNE_BULLETIN L2 WHERE L2.BUL_ID = "
@@ -215,19 +258,29 @@ TEST_F(MariaDbBulletinsDemo, ReglementsBanquesEtClesValides)
     const QString p = Banc.Generer(o, u'b');
     const std::vector<TDossierDemo> dossiers = DossiersDemo(o);
     QStringList cles;
+    // The directory's banks: keys, six-digit emitter numbers; DOS001's
+    // first with letters in its account and a relation id above 2^31.
     for (const TDossierDemo& d : dossiers)
-        for (const TBanqueDemo& b : d.Banques)
-            cles << QStringLiteral("IBAN ") + b.Iban;
+        for (const TBanqueDemo& b : d.Banques) {
+            SCOPED_TRACE(b.Iban.toStdString());
+            cles << QStringLiteral("IBAN ") + b.Iban << QStringLiteral("BIC ") + b.Bic;
+            EXPECT_TRUE(b.Rum.contains(QRegularExpression(QStringLiteral("^[0-9]{6}$")))) << b.Rum.toStdString();
+            const bool premiere = d.Index == 0 && b.Ordre == 1;
+            EXPECT_EQ(b.RelationId > std::numeric_limits<qint32>::max(), premiere);
+            EXPECT_EQ(b.Iban.mid(14, 11).contains(QRegularExpression(QStringLiteral("[A-Z]"))), premiere);
+        }
     EXPECT_TRUE(dossiers[2].Banques.empty());
     for (int i = 0; i < 2; ++i) {
         const TDossierDemo& d = dossiers[static_cast<size_t>(i)];
         SCOPED_TRACE(d.Code.toStdString());
         const QString b = TDemoBanc::Base(p, QStringLiteral("paie_") + d.Code);
-        for (const QString& l : Lignes(QStringLiteral("SELECT SAL_IBAN, SAL_NIR FROM `%1`.SALARIE").arg(b))) {
+        for (const QString& l : Lignes(QStringLiteral("SELECT SAL_IBAN, SAL_NIR, SAL_BIC FROM `%1`.SALARIE").arg(b))) {
             const QString iban = l.section(u'|', 0, 0);
             if (!iban.isEmpty())
                 cles << QStringLiteral("IBAN ") + iban;
-            cles << QStringLiteral("NIR ") + l.section(u'|', 1);
+            if (const QString bic = l.section(u'|', 2, 2); !bic.isEmpty())
+                cles << QStringLiteral("BIC ") + bic;
+            cles << QStringLiteral("NIR ") + l.section(u'|', 1, 1);
         }
         // One employee without a bank account; transfers for most, cheque
         // and cash for a few.
@@ -235,18 +288,36 @@ TEST_F(MariaDbBulletinsDemo, ReglementsBanquesEtClesValides)
                                         "SAL_REGLEMENT = '02'")
                              .arg(b)),
                   "1");
+        // DOS001 pays by transfer one employee whose account holds letters
+        // and one without BIC.
         EXPECT_EQ(Valeur(QStringLiteral("SELECT SUM(SAL_REGLEMENT = '01') > COUNT(*) / 2 AND SUM(SAL_REGLEMENT NOT "
                                         "IN ('01', '02', '03')) = 0 AND SUM(SAL_BIC REGEXP '^[A-Z]{6}[A-Z0-9]{5}$') = "
-                                        "COUNT(*) - 1 FROM `%1`.SALARIE")
-                             .arg(b)),
+                                        "COUNT(*) - %2 FROM `%1`.SALARIE")
+                             .arg(b)
+                             .arg(i == 0 ? 2 : 1)),
                   "1");
+        EXPECT_EQ(Lignes(QStringLiteral("SELECT SAL_ID, SAL_REGLEMENT FROM `%1`.SALARIE WHERE SAL_IBAN <> '' AND "
+                                        "(SAL_BIC = '' OR SUBSTRING(SAL_IBAN, 15, 11) REGEXP '[A-Z]') ORDER BY SAL_ID")
+                             .arg(b)),
+                  i == 0 ? (QStringList{QStringLiteral("%1|01").arg(SalarieIbanLettresDemo),
+                                        QStringLiteral("%1|01").arg(SalarieSansBicDemo)})
+                         : QStringList());
+        // DOS001's open month has advances to pay by transfer.
+        if (i == 0) {
+            EXPECT_GE(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.VALEUR_REFERENCE V JOIN `%1`.SALARIE S ON "
+                                            "S.SAL_ID = V.SAL_ID WHERE V.REF_ID = 141 AND V.VR_PERIODE = '202403' AND "
+                                            "S.SAL_REGLEMENT = '01' AND S.SAL_IBAN <> '' AND S.SAL_BIC <> ''")
+                                 .arg(b))
+                          .toInt(),
+                      NbAcomptesOuvertsDemo);
+        }
         // The first bank pays the first establishment, the second (or the
         // only one) every establishment.
         QStringList attendu;
         for (const TBanqueDemo& bq : d.Banques)
             for (const TEtablissementDemo& e : d.Etablissements)
                 if (bq.Ordre > 1 || d.Banques.size() == 1 || e.Id == 1)
-                    attendu << QStringLiteral("%1|%2").arg(bq.Id).arg(e.Id);
+                    attendu << QStringLiteral("%1|%2").arg(bq.RelationId).arg(e.Id);
         attendu.sort();
         EXPECT_EQ(Lignes(QStringLiteral("SELECT CONCAT(BQ_CLT_ID, '|', ETAB_ID) C FROM `%1`.BANQUE_ETABLISSEMENT "
                                         "ORDER BY C")
@@ -257,8 +328,9 @@ TEST_F(MariaDbBulletinsDemo, ReglementsBanquesEtClesValides)
     EXPECT_GT(cles.size(), 30);
     EXPECT_EQ(ClesRefusees(cles), QStringList());
     // The oracle refuses a wrong key.
-    EXPECT_EQ(ClesRefusees({QStringLiteral("IBAN FR7630002005500000157845Z03"), QStringLiteral("NIR 180017512345612")}),
-              (QStringList{"IBAN FR7630002005500000157845Z03", "NIR 180017512345612"}));
+    EXPECT_EQ(ClesRefusees({QStringLiteral("IBAN FR7630002005500000157845Z03"), QStringLiteral("NIR 180017512345612"),
+                            QStringLiteral("BIC CRLY1RPPXXX")}),
+              (QStringList{"IBAN FR7630002005500000157845Z03", "NIR 180017512345612", "BIC CRLY1RPPXXX"}));
 }
 
 TEST_F(MariaDbBulletinsDemo, MemeGraineMemesLignesEtDemoAnterieureMiseAJour)
@@ -269,16 +341,63 @@ TEST_F(MariaDbBulletinsDemo, MemeGraineMemesLignesEtDemoAnterieureMiseAJour)
     const QString ancienne = Banc.Generer(o2, u'b');
     const QString b = TDemoBanc::Base(ancienne, QStringLiteral("paie_dos001"));
     const QString com = TDemoBanc::Base(ancienne, QStringLiteral("c_paieqel"));
-    const QString lignes = QStringLiteral("SELECT BUL_ID, RUB_ID, LB_LIBELLE, LB_R_MT_1, LB_R_MT_2, LB_R_MT_3, "
-                                          "LB_R_MT_4, LB_R_MT_5, LB_R_MT_6, LB_R_MT_7, LB_R_MT_8, LB_R_MT_9, "
-                                          "LB_R_MT_10, AFF_ID FROM `%1`.LIGNE_BULLETIN ORDER BY BUL_ID, RUB_ID");
+    // By contract and period: a payslip the update adds is numbered after the others.
+    const QString lignes = QStringLiteral("SELECT B.CTT_ID, B.BUL_PERIODE, RUB_ID, LB_LIBELLE, LB_R_MT_1, LB_R_MT_2, "
+                                          "LB_R_MT_3, LB_R_MT_4, LB_R_MT_5, LB_R_MT_6, LB_R_MT_7, LB_R_MT_8, "
+                                          "LB_R_MT_9, LB_R_MT_10, AFF_ID FROM `%1`.LIGNE_BULLETIN L JOIN "
+                                          "`%1`.BULLETIN B ON B.BUL_ID = L.BUL_ID ORDER BY B.CTT_ID, B.BUL_PERIODE, "
+                                          "RUB_ID");
+    const QString neuveDos001 = TDemoBanc::Base(neuve, QStringLiteral("paie_dos001"));
+    // What the editions select by, and DOS001's leaver hired again.
+    const QStringList filtres = {
+        QStringLiteral("SELECT SAL_ID, SAL_NOM_USAGE FROM `%1`.SALARIE ORDER BY SAL_ID"),
+        QStringLiteral("SELECT BQ_CLT_ID, SAL_ID FROM `%1`.BANQUE ORDER BY BQ_CLT_ID"),
+        QStringLiteral("SELECT SER_ID, SER_CODE_SERV, SER_CODE_EQUIPE FROM `%1`.SERVICE ORDER BY SER_ID"),
+        QStringLiteral("SELECT CTT_ID, SAL_ID, ETAB_ID, CTT_DATE_ENTREE, CTT_DATE_SORTIE, CTT_I_ETAT, "
+                       "CTT_CATEGORIE_QUALIF, SER_ID FROM `%1`.CONTRAT ORDER BY CTT_ID"),
+        QStringLiteral("SELECT DSB_PERIODE, CTT_ID, DSB_I_BUL_ETAT, DSB_DATE_BUL_VALIDATION, BUL_ID <> 0 FROM "
+                       "`%1`.DONNEES_ZOVIVIVAZUD_BULLETIN ORDER BY DSB_PERIODE, CTT_ID"),
+    };
+    QList<QStringList> filtresNeufs;
+    for (const QString& f : filtres)
+        filtresNeufs.push_back(Lignes(f.arg(neuveDos001)));
+    EXPECT_GE(
+        Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.SALARIE WHERE SAL_NOM_USAGE <> ''").arg(neuveDos001)).toInt(),
+        2);
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM (SELECT SAL_ID FROM `%1`.BANQUE GROUP BY SAL_ID HAVING "
+                                    "COUNT(*) = 2) D")
+                         .arg(neuveDos001)),
+              "1");
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(DISTINCT CTT_CATEGORIE_QUALIF) > 2 AND COUNT(DISTINCT SER_ID) > 2 "
+                                    "AND SUM(CTT_CATEGORIE_QUALIF = '' OR SER_ID = 0) = 0 FROM `%1`.CONTRAT")
+                         .arg(neuveDos001)),
+              "1");
+    const QString reembauche = Valeur(QStringLiteral("SELECT MAX(CTT_ID) FROM `%1`.CONTRAT WHERE SAL_ID = 5 AND "
+                                                     "CTT_DATE_ENTREE = '20240301' AND CTT_I_ACT_PREC = 0")
+                                          .arg(neuveDos001));
+    ASSERT_FALSE(reembauche.isEmpty());
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(DISTINCT C.CTT_ID) FROM `%1`.CONTRAT C JOIN `%1`.BULLETIN B ON "
+                                    "B.CTT_ID = C.CTT_ID WHERE C.SAL_ID = 5 AND B.BUL_PERIODE LIKE '2024%'")
+                         .arg(neuveDos001)),
+              "2");
     const QStringList attendu = Lignes(lignes.arg(TDemoBanc::Base(neuve, QStringLiteral("paie_dos001"))));
     ASSERT_GT(attendu.size(), 1000);
     EXPECT_EQ(Lignes(lignes.arg(b)), attendu);
 
-    // The same base as the earlier demos wrote it: five lines per payslip
+    // The same base as the earlier demos wrote it: no usage names, accounts,
+    // services, categories nor the leaver hired again; five lines per payslip
     // (hours and rate, gross, three contributions), no membership, the old
     // rubrics.
+    Banc.Cnx.Executer(QStringLiteral("UPDATE `%1`.SALARIE SET SAL_NOM_USAGE = ''").arg(b));
+    Banc.Cnx.Executer(QStringLiteral("UPDATE `%1`.CONTRAT SET CTT_CATEGORIE_QUALIF = '', SER_ID = 0").arg(b));
+    for (const char* t : {"BANQUE", "SERVICE"})
+        Banc.Cnx.Executer(QStringLiteral("DELETE FROM `%1`.%2").arg(b, QString::fromLatin1(t)));
+    for (const char* t :
+         {"LIGNE_BULLETIN WHERE BUL_ID IN (SELECT BUL_ID FROM `%1`.BULLETIN WHERE CTT_ID = %2)",
+          "BULLETIN WHERE CTT_ID = %2", "DONNEES_ZOVIVIVAZUD_BULLETIN WHERE CTT_ID = %2", "CONTRAT WHERE CTT_ID = %2"})
+        Banc.Cnx.Executer(QString(QStringLiteral("DELETE FROM `%1`.") + QString::fromLatin1(t)).arg(b, reembauche));
+    // As a base that never had him numbers the next contract.
+    Banc.Cnx.Executer(QStringLiteral("ALTER TABLE `%1`.CONTRAT AUTO_INCREMENT = 1").arg(b));
     for (const char* t :
          {"ORGANISME", "ADHESION", "ADHESION_ETAB", "AFFILIATION", "ADHESION_LIGNE", "CONTRAT_ADHESION_LIGNE"})
         Banc.Cnx.Executer(QStringLiteral("DELETE FROM `%1`.%2").arg(b, QString::fromLatin1(t)));
@@ -312,20 +431,55 @@ TEST_F(MariaDbBulletinsDemo, MemeGraineMemesLignesEtDemoAnterieureMiseAJour)
                                      "'00'), SAL_BIC = '' WHERE SAL_IBAN <> ''")
                           .arg(b));
     Banc.Cnx.Executer(QStringLiteral("UPDATE `%1`.SALARIE SET SAL_IBAN = 'FR761234567' WHERE SAL_ID = 1").arg(b));
+    // The employee whose account holds letters had digits; the one without
+    // BIC was paid by cheque.
+    const QString ibanLettres = Valeur(
+        QStringLiteral("SELECT SAL_IBAN FROM `%1`.SALARIE WHERE SAL_ID = %2").arg(b).arg(SalarieIbanLettresDemo));
+    ASSERT_TRUE(ibanLettres.mid(14, 2).contains(QRegularExpression(QStringLiteral("^[A-Z]{2}$"))))
+        << ibanLettres.toStdString();
+    Banc.Cnx.Executer(QStringLiteral("UPDATE `%1`.SALARIE SET SAL_IBAN = '%2' WHERE SAL_ID = %3")
+                          .arg(b, CompteAncien(ibanLettres))
+                          .arg(SalarieIbanLettresDemo));
+    Banc.Cnx.Executer(QStringLiteral("UPDATE `%1`.SALARIE SET SAL_REGLEMENT = '02' WHERE SAL_ID = %2")
+                          .arg(b)
+                          .arg(SalarieSansBicDemo));
+    // The directory's banks without relation ids nor emitter numbers, the
+    // bank links to their ids in 32 bits.
     const QString annuaire = TPartieAnnuaireDemo::NomBase(o2);
-    QStringList banquesNeuves;
+    QStringList banquesNeuves, liensNeufs;
     Banc.Cnx.Executer(QStringLiteral("CREATE DATABASE `%1`").arg(annuaire));
+    Banc.Cnx.Executer(QStringLiteral("CREATE TABLE `%1`.BANQUE (BQ_ID INT PRIMARY KEY, adrid INT, BQ_ORDRE INT, IBAN "
+                                     "VARCHAR(100), RUM VARCHAR(100), relationId BIGINT)")
+                          .arg(annuaire));
     Banc.Cnx.Executer(
-        QStringLiteral("CREATE TABLE `%1`.BANQUE (BQ_ID INT PRIMARY KEY, IBAN VARCHAR(100))").arg(annuaire));
-    for (const TDossierDemo& d : DossiersDemo(o2))
+        QStringLiteral("CREATE TABLE `%1`.DOSSIER (adrid INT PRIMARY KEY, code VARCHAR(20))").arg(annuaire));
+    const QString liens = QStringLiteral("SELECT BQ_CLT_ID, ETAB_ID FROM `%1`.BANQUE_ETABLISSEMENT ORDER BY 1, 2");
+    liensNeufs = Lignes(liens.arg(TDemoBanc::Base(neuve, QStringLiteral("paie_dos001"))));
+    Banc.Cnx.Executer(QStringLiteral("DELETE FROM `%1`.BANQUE_ETABLISSEMENT").arg(b));
+    Banc.Cnx.Executer(QStringLiteral("ALTER TABLE `%1`.BANQUE_ETABLISSEMENT MODIFY BQ_CLT_ID INT NOT NULL").arg(b));
+    for (const TDossierDemo& d : DossiersDemo(o2)) {
+        Banc.Cnx.Executer(
+            QStringLiteral("INSERT INTO `%1`.DOSSIER VALUES (%2, '%3')").arg(annuaire).arg(d.AdrId).arg(d.Code));
         for (const TBanqueDemo& bq : d.Banques) {
-            banquesNeuves << QStringLiteral("%1|%2").arg(bq.Id).arg(bq.Iban);
-            Banc.Cnx.Executer(QStringLiteral("INSERT INTO `%1`.BANQUE VALUES (%2, '%3')")
+            banquesNeuves << QStringLiteral("%1|%2|%3|%4").arg(bq.Id).arg(bq.Iban, bq.Rum).arg(bq.RelationId);
+            Banc.Cnx.Executer(QStringLiteral("INSERT INTO `%1`.BANQUE VALUES (%2, %3, %4, '%5', 'RUM-%6-%4', 0)")
                                   .arg(annuaire)
                                   .arg(bq.Id)
-                                  .arg(QStringLiteral("FR76") + bq.Iban.mid(4, 21) + QStringLiteral("00")));
+                                  .arg(d.AdrId)
+                                  .arg(bq.Ordre)
+                                  .arg(CompteAncien(bq.Iban), d.Code));
+            if (d.Index == 0)
+                for (const TEtablissementDemo& e : d.Etablissements)
+                    if (bq.Ordre > 1 || e.Id == 1)
+                        Banc.Cnx.Executer(QStringLiteral("INSERT INTO `%1`.BANQUE_ETABLISSEMENT (BQ_CLT_ID, ETAB_ID) "
+                                                         "VALUES (%2, %3)")
+                                              .arg(b)
+                                              .arg(bq.Id)
+                                              .arg(e.Id));
         }
+    }
     ASSERT_FALSE(banquesNeuves.isEmpty());
+    ASSERT_EQ(liensNeufs.size(), 3);
     const QString acomptes = QStringLiteral("SELECT CTT_ID, SAL_ID, VR_PERIODE, VR_VALEUR FROM `%1`.VALEUR_REFERENCE "
                                             "WHERE REF_ID = 141 ORDER BY VR_PERIODE, CTT_ID");
     const QStringList acomptesNeufs = Lignes(acomptes.arg(TDemoBanc::Base(neuve, QStringLiteral("paie_dos001"))));
@@ -336,8 +490,15 @@ TEST_F(MariaDbBulletinsDemo, MemeGraineMemesLignesEtDemoAnterieureMiseAJour)
     maj.Prefixe = ancienne;
     maj.DossierStructures = qeltest::RepertoireSource() + QStringLiteral("/console/base");
     TPartiePaieDemo::MettreAJourBases(Banc.Cnx, maj);
-    // The base numbers the new lines: compared without their ids.
+    // The base numbers the new lines: compared without their ids, but in
+    // their order (the daily costs after the days on a few contracts).
     EXPECT_EQ(Lignes(lignes.arg(b)), attendu);
+    const QString ordre = QStringLiteral("SELECT B.CTT_ID, B.BUL_PERIODE, GROUP_CONCAT(L.RUB_ID ORDER BY L.LB_ID) FROM "
+                                         "`%1`.LIGNE_BULLETIN L JOIN `%1`.BULLETIN B ON B.BUL_ID = L.BUL_ID GROUP BY "
+                                         "B.CTT_ID, B.BUL_PERIODE ORDER BY B.CTT_ID, B.BUL_PERIODE");
+    EXPECT_EQ(Lignes(ordre.arg(b)), Lignes(ordre.arg(neuveDos001)));
+    for (qsizetype i = 0; i < filtres.size(); ++i)
+        EXPECT_EQ(Lignes(filtres[i].arg(b)), filtresNeufs[i]) << filtres[i].toStdString();
     const QString rubriques = QStringLiteral("SELECT RUB_ID, RUB_LIB, RUB_B_IMPRIMER, RUB_B_IMPRIMER_GRAS FROM "
                                              "`%1`.RUBRIQUE ORDER BY RUB_ID");
     EXPECT_EQ(Lignes(rubriques.arg(com)), Lignes(rubriques.arg(TDemoBanc::Base(neuve, QStringLiteral("c_paieqel")))));
@@ -362,15 +523,20 @@ TEST_F(MariaDbBulletinsDemo, MemeGraineMemesLignesEtDemoAnterieureMiseAJour)
     EXPECT_EQ(ClesRefusees({QStringLiteral("IBAN ") + payesMisAJour[0].section(u'|', 1, 1)}), QStringList());
     EXPECT_TRUE(
         payesMisAJour[0].section(u'|', 2, 2).contains(QRegularExpression(QStringLiteral("^[A-Z]{6}[A-Z0-9]{5}$"))));
-    EXPECT_EQ(Lignes(QStringLiteral("SELECT BQ_ID, IBAN FROM `%1`.BANQUE ORDER BY BQ_ID").arg(annuaire)),
-              banquesNeuves);
+    const QString banques = QStringLiteral("SELECT BQ_ID, IBAN, RUM, relationId FROM `%1`.BANQUE ORDER BY BQ_ID");
+    EXPECT_EQ(Lignes(banques.arg(annuaire)), banquesNeuves);
+    EXPECT_EQ(Lignes(liens.arg(b)), liensNeufs);
     ASSERT_FALSE(acomptesNeufs.isEmpty());
     EXPECT_EQ(Lignes(acomptes.arg(b)), acomptesNeufs);
     // Twice changes nothing more.
     TPartiePaieDemo::MettreAJourBases(Banc.Cnx, maj);
     EXPECT_EQ(Lignes(lignes.arg(b)), attendu);
+    for (qsizetype i = 0; i < filtres.size(); ++i)
+        EXPECT_EQ(Lignes(filtres[i].arg(b)), filtresNeufs[i]) << filtres[i].toStdString();
     EXPECT_EQ(Lignes(evenements.arg(b)), clotures);
     EXPECT_EQ(Lignes(labels.arg(com)), Lignes(labels.arg(TDemoBanc::Base(neuve, QStringLiteral("c_paieqel")))));
     EXPECT_EQ(Lignes(payes.arg(b)), payesMisAJour);
     EXPECT_EQ(Lignes(acomptes.arg(b)), acomptesNeufs);
+    EXPECT_EQ(Lignes(banques.arg(annuaire)), banquesNeuves);
+    EXPECT_EQ(Lignes(liens.arg(b)), liensNeufs);
 }

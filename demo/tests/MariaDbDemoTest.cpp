@@ -2,6 +2,7 @@
 // byte for byte (as mariadb-dump shows them), another seed other bases, and
 // the payroll data hold together, checked by the test's own SQL.
 #include "demo/generateur/GenerateurDemo.h"
+#include "demo/generateur/MiseAJourDemo.h"
 #include "demo/generateur/PartiePaieDemo.h"
 #include "demo/tests/DemoMariaDb.h"
 #include "testsupport/RepertoireSource.h"
@@ -120,11 +121,15 @@ TEST_F(MariaDbDemo, DonneesDePaieCoherentes)
                                         "UNSIGNED)")
                              .arg(b)),
                   "0");
+        // An account may hold letters: A counts 10, B 11 ... Z 35.
+        QString chiffres = QStringLiteral("SUBSTRING(SAL_IBAN, 5)");
+        for (char16_t l = u'A'; l <= u'Z'; ++l)
+            chiffres = QStringLiteral("REPLACE(%1, '%2', '%3')").arg(chiffres, QChar(l)).arg(l - u'A' + 10);
         EXPECT_EQ(Valeur(QStringLiteral(
                              "SELECT COUNT(*) FROM `%1`.SALARIE WHERE SAL_IBAN <> '' AND (SAL_IBAN NOT LIKE 'FR__%' OR "
-                             "CHAR_LENGTH(SAL_IBAN) <> 27 OR MOD(CAST(CONCAT(SUBSTRING(SAL_IBAN, 5), '1527', "
-                             "SUBSTRING(SAL_IBAN, 3, 2)) AS DECIMAL(40, 0)), 97) <> 1)")
-                             .arg(b)),
+                             "CHAR_LENGTH(SAL_IBAN) <> 27 OR MOD(CAST(CONCAT(%2, '1527', "
+                             "SUBSTRING(SAL_IBAN, 3, 2)) AS DECIMAL(60, 0)), 97) <> 1)")
+                             .arg(b, chiffres)),
                   "0");
 
         // Base x rate = amount, to the cent, on every line that has a rate:
@@ -142,9 +147,16 @@ TEST_F(MariaDbDemo, DonneesDePaieCoherentes)
                   "0");
         EXPECT_NE(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.LIGNE_BULLETIN").arg(b)), "0");
 
-        // The establishments are those of the directory record, one head office.
-        EXPECT_EQ(Lignes(QStringLiteral("SELECT DISTINCT ADR_ID FROM `%1`.ETABLISSEMENT").arg(b)),
-                  QStringList{QString::number(AdrId)});
+        // The company establishment is the directory record's, the others
+        // have none (the client-file view writes that record into it only).
+        EXPECT_EQ(
+            Lignes(
+                QStringLiteral("SELECT DISTINCT ADR_ID FROM `%1`.ETABLISSEMENT WHERE ETAB_B_ENTREPRISE <> 0").arg(b)),
+            QStringList{QString::number(AdrId)});
+        EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.ETABLISSEMENT WHERE ETAB_B_ENTREPRISE = 0 AND "
+                                        "ADR_ID <> 0")
+                             .arg(b)),
+                  "0");
         EXPECT_EQ(Valeur(QStringLiteral("SELECT SUM(ETAB_B_ENTREPRISE <> 0) FROM `%1`.ETABLISSEMENT").arg(b)), "1");
     }
 
@@ -183,9 +195,14 @@ TEST_F(MariaDbDemo, DonneesDePaieCoherentes)
                                     "WHERE C1.SAL_ID = C3.SAL_ID")
                          .arg(d1)),
               "1");
-    EXPECT_EQ(
-        Lignes(QStringLiteral("SELECT CTT_DATE_ENTREE FROM `%1`.CONTRAT WHERE CTT_DATE_ENTREE LIKE '202403%'").arg(d1)),
-        QStringList{"20240315"});
+    // Hired in the open month: a new employee on the 15th, February's
+    // leaver again on the 1st, in the establishment he left.
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT C.CTT_DATE_ENTREE, COALESCE(GROUP_CONCAT(LEFT(A.CTT_DATE_SORTIE, 6)), "
+                                    "'-'), COUNT(A.CTT_ID) FROM `%1`.CONTRAT C LEFT JOIN `%1`.CONTRAT A ON A.SAL_ID = "
+                                    "C.SAL_ID AND A.ETAB_ID = C.ETAB_ID AND A.CTT_ID <> C.CTT_ID WHERE "
+                                    "C.CTT_DATE_ENTREE LIKE '202403%' GROUP BY C.CTT_ID ORDER BY C.CTT_DATE_ENTREE")
+                         .arg(d1)),
+              (QStringList{"20240301|202402|1", "20240315|-|0"}));
     EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT WHERE CTT_B_RAPPELE = 1").arg(d1)), "1");
     EXPECT_EQ(
         Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.CONTRAT WHERE CTT_DISPOSITIF_PUBLIC IN ('64', '65')").arg(d1)),
@@ -290,4 +307,50 @@ TEST_F(MariaDbDemo, UneDemoExistanteSuitLesFichiersDeStructure)
         Valeur(QStringLiteral("SELECT MAX(VB_I_VERSION) FROM `%1`.VERSION_BASE WHERE VB_I_TYPE = 2").arg(commune)),
         version);
     EXPECT_EQ(Lignes(lignes), avant);
+}
+
+// A demo made when every establishment had the file's address id, and whose
+// view was refreshed since (each then holding the directory's record), gets
+// its other establishments back as the generator makes them, once; the
+// company one keeps the directory's record.
+TEST_F(MariaDbDemo, LesEtablissementsDUneAncienneDemoRetrouventLeurIdentite)
+{
+    const QString p = Generer(5);
+    const QString paie = p + "paie_dos001";
+    const QString etablissements =
+        QStringLiteral("SELECT ETAB_ID, ETAB_B_ENTREPRISE, ADR_ID, ETAB_LIBELLE, ETAB_NOM, ETAB_SIREN, ETAB_NIC, "
+                       "ETAB_SIRET, ETAB_NUM_LIB_VOIE, ETAB_CODE_POSTAL, ETAB_VILLE, ETAB_TEL1, ETAB_EMAIL, "
+                       "ETAB_TITRE FROM `%1`.ETABLISSEMENT ORDER BY ETAB_ID")
+            .arg(paie);
+    const QStringList neufs = Lignes(etablissements);
+    ASSERT_EQ(neufs.size(), 2);
+    const QString adresseDossier =
+        Valeur(QStringLiteral("SELECT ADR_ID FROM `%1`.ETABLISSEMENT WHERE ETAB_B_ENTREPRISE <> 0").arg(paie));
+    ASSERT_NE(adresseDossier, "0");
+
+    // The older demo, its view refreshed.
+    Banc.Cnx.Executer(QStringLiteral("UPDATE `%1`.ETABLISSEMENT SET ADR_ID = %2, ETAB_LIBELLE = 'L''Annuaire', "
+                                     "ETAB_SIREN = '123456789', ETAB_NIC = '00011', ETAB_NUM_LIB_VOIE = '1 rue', "
+                                     "ETAB_CODE_POSTAL = '75001', ETAB_VILLE = 'Paris', ETAB_TEL1 = '01', "
+                                     "ETAB_EMAIL = 'a@b.fr', ETAB_TITRE = 'SA'")
+                          .arg(paie, adresseDossier));
+    const QStringList vus = Lignes(etablissements);
+    const int siege = vus[0].section(u'|', 1, 1) != QLatin1String("0") ? 0 : 1;
+
+    TOptionsDemo o;
+    o.Graine = 5;
+    o.NbDossiers = 3;
+    o.NbDossiersPaie = 2;
+    o.NbSalaries = 8;
+    o.NbPeriodes = 3;
+    o.Prefixe = p;
+    o.DossierStructures = qeltest::RepertoireSource() + QStringLiteral("/console/base");
+    const QStringList bases = TPartiePaieDemo::MettreAJourBases(Banc.Cnx, o);
+    EXPECT_EQ(MiseAJourDemo::SeparerEtablissements(Banc.Cnx, o, bases), 1);
+    QStringList attendus = neufs;
+    attendus[siege] = vus[siege];
+    EXPECT_EQ(Lignes(etablissements), attendus);
+    // Once only: a second update finds nothing to mend.
+    EXPECT_EQ(MiseAJourDemo::SeparerEtablissements(Banc.Cnx, o, bases), 0);
+    EXPECT_EQ(Lignes(etablissements), attendus);
 }

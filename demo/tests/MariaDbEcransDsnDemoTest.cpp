@@ -6,6 +6,7 @@
 // and the contact type's value list in both phases.
 #include "demo/generateur/EmployeurDsnDemo.h"
 #include "demo/generateur/ListesEcransDsnDemo.h"
+#include "demo/generateur/ModifsContratDsnDemo.h"
 #include "demo/generateur/PartieDsnDemo.h"
 #include "demo/generateur/PartieEcransDsnDemo.h"
 #include "demo/generateur/PartieSuiviDsnDemo.h"
@@ -215,6 +216,117 @@ TEST_F(MariaDbEcransDsnDemo, ArretsTempsPartielsEtBanqueObsolete)
         (QStringList{"1|1|0", "0|1|0", "1|0|1"}));
     EXPECT_GE(Valeur(Sql("SELECT COUNT(*) FROM `{D}`.BANQUE WHERE BAN_B_ACTIVE = 0")).toInt(), 1);
     EXPECT_GE(Valeur(Sql("SELECT COUNT(*) FROM `{D}`.BANQUE WHERE BAN_B_ACTIVE <> 0")).toInt(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MariaDbEcransDsnDemo, ModificationsDeContratEtNatures)
+{
+    // The rubric definitions' natures: text, date, number or coded, never
+    // anything else; a rubric with a value list is coded.
+    EXPECT_EQ(Lignes(Sql("SELECT DC_SEGMENT, DC_I_PHASE, DC_NATURE FROM `{C}`.DSN_CONTROLE WHERE DC_NATURE NOT IN "
+                         "('A', 'D', 'N', 'E')")),
+              QStringList());
+    EXPECT_EQ(Lignes(Sql("SELECT c.DC_SEGMENT, c.DC_I_PHASE, c.DC_NATURE FROM `{C}`.DSN_CONTROLE c WHERE c.DC_NATURE "
+                         "<> 'E' AND EXISTS (SELECT 1 FROM `{C}`.LISTE_DSN l WHERE l.LD_DATATYPE = c.DC_DATATYPE AND "
+                         "l.LD_I_PHASE = c.DC_I_PHASE)")),
+              QStringList());
+    // The contract changes offered in both phases: a coded one with its
+    // values, one without recalculation depth, a number, a date, the work
+    // place.
+    for (const char* phase : {"2", "3"}) {
+        SCOPED_TRACE(phase);
+        EXPECT_EQ(Lignes(Sql("SELECT c.DC_SEGMENT, c.DC_NATURE, (SELECT COUNT(*) FROM `{C}`.LISTE_DSN l WHERE "
+                             "l.LD_DATATYPE = c.DC_DATATYPE AND l.LD_I_PHASE = c.DC_I_PHASE) > 0 FROM "
+                             "`{C}`.DSN_CONTROLE c WHERE c.DC_SEGMENT IN ('S21.G00.41.003', 'S21.G00.41.012', "
+                             "'S21.G00.41.013', 'S21.G00.41.016', 'S21.G00.41.021') AND c.DC_I_PHASE = "
+                             + QString::fromLatin1(phase) + " ORDER BY 1")),
+                  (QStringList{"S21.G00.41.003|E|1", "S21.G00.41.012|A|0", "S21.G00.41.013|A|0", "S21.G00.41.016|N|0",
+                               "S21.G00.41.021|D|0"}));
+    }
+    // The first contract holds two rubrics, the working time's two values
+    // the later first; the other contracts none.
+    const QStringList historiques = Lignes(
+        Sql("SELECT h.DECO_ID, h.LDMC_RUBRIQUE, h.LDMC_DATE_VALEURS FROM `{D}`.LISTE_DECLARATION_MODIF_CONTRAT h "
+            "JOIN `{D}`.DECLARATION_CONTRAT c ON c.DECO_ID = h.DECO_ID WHERE c.DSN_ID = {N} ORDER BY 2"));
+    ASSERT_EQ(historiques.size(), 2) << historiques.join(u' ').toStdString();
+    EXPECT_EQ(historiques[0].section(u'|', 0, 0), historiques[1].section(u'|', 0, 0));
+    EXPECT_EQ(historiques[1].section(u'|', 1),
+              TModifsContratDsnDemo::RubriqueQuotite() + u'|' + TModifsContratDsnDemo::ValeursQuotite("202403"));
+    EXPECT_EQ(TModifsContratDsnDemo::ValeursQuotite("202403"), "20240315=80;20240101=100");
+    EXPECT_GT(Valeur(Sql("SELECT COUNT(*) FROM `{D}`.DECLARATION_CONTRAT WHERE DSN_ID = {N}")).toInt(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MariaDbEcransDsnDemo, TitresEtListesDuSalarie)
+{
+    // One employee with a title of each type; no title of a type the
+    // screens do not know.
+    EXPECT_EQ(Lignes(Sql("SELECT t.TIT_TYPE_TITRE FROM `{D}`.TITRE t JOIN `{D}`.DECLARATION_SALARIE s ON s.DS_ID = "
+                         "t.DS_ID WHERE s.DSN_ID = {N} ORDER BY 1")),
+              (QStringList{"87", "88", "89"}));
+    EXPECT_EQ(Valeur(Sql("SELECT COUNT(DISTINCT t.DS_ID) FROM `{D}`.TITRE t JOIN `{D}`.DECLARATION_SALARIE s ON "
+                         "s.DS_ID = t.DS_ID WHERE s.DSN_ID = {N}")),
+              "1");
+    EXPECT_EQ(Valeur(Sql("SELECT COUNT(*) FROM `{D}`.TITRE WHERE TIT_TYPE_TITRE NOT IN ('87', '88', '89')")), "0");
+    // The employee's changes, and the employee's and securities' lists in
+    // both phases.
+    EXPECT_GE(Valeur(Sql("SELECT COUNT(*) FROM `{D}`.DECLARATION_MODIF_SALARIE WHERE DSN_ID = {N}")).toInt(), 1);
+    for (const char* rubrique :
+         {"S21.G00.30.005", "S21.G00.30.011", "S21.G00.30.013", "S21.G00.30.015", "S21.G00.30.022", "S21.G00.30.023",
+          "S21.G00.30.024", "S21.G00.30.025", "S89.G00.87.001", "S89.G00.88.001"}) {
+        SCOPED_TRACE(rubrique);
+        EXPECT_EQ(Lignes(Sql("SELECT DISTINCT l.LD_I_PHASE FROM `{C}`.LISTE_DSN l JOIN `{C}`.DSN_CONTROLE c ON "
+                             "c.DC_DATATYPE = l.LD_DATATYPE AND c.DC_I_PHASE = l.LD_I_PHASE WHERE c.DC_SEGMENT = '"
+                             + QString::fromLatin1(rubrique) + "' ORDER BY 1")),
+                  (QStringList{"2", "3"}));
+    }
+}
+
+TEST_F(MariaDbEcransDsnDemo, ContratsEtListesDuCadreContrat)
+{
+    // The first three included contracts: public service with IEG and
+    // unemployment insurance, a live show, one ended in the month.
+    const QString contrats = Sql("SELECT DECO_ID FROM `{D}`.DECLARATION_CONTRAT WHERE DSN_ID = {N} AND DECO_B_INCLURE "
+                                 "<> 0 ORDER BY DECO_ID LIMIT 3");
+    const QStringList ids = Lignes(contrats);
+    ASSERT_EQ(ids.size(), 3);
+    EXPECT_EQ(Valeur(Sql("SELECT CONCAT_WS('|', DECO_FP_NATURE, DECO_I_FP_INDICE_MAJORE, DECO_I_IEG_ECHELON, "
+                         "DECO_TYPE_GESTION_AC, DECO_STATUT_EMPLOI) FROM `{D}`.DECLARATION_CONTRAT WHERE DECO_ID = ")
+                     + ids[0]),
+              QStringLiteral("01|381|6|02|02"));
+    EXPECT_EQ(Valeur(Sql("SELECT CONCAT_WS('|', DECO_STATUT_ORG_SPEC, DECO_NUMERO_LABEL <> '') FROM "
+                         "`{D}`.DECLARATION_CONTRAT WHERE DECO_ID = ")
+                     + ids[1]),
+              QStringLiteral("01|1"));
+    EXPECT_EQ(Valeur(Sql("SELECT CONCAT_WS('|', DECO_DATE_FIN, DECO_MOTIF_RUPTURE, "
+                         "CAST(DECO_R_SOLDE_CONGES_ACQ_NON_PRIS_STR AS DECIMAL(10,2))) FROM `{D}`.DECLARATION_CONTRAT "
+                         "WHERE DECO_ID = ")
+                     + ids[2]),
+              QStringLiteral("20240315|059|4.50"));
+    // The excluded contract stays, and every contract has its risks.
+    EXPECT_GE(
+        Valeur(Sql("SELECT COUNT(*) FROM `{D}`.DECLARATION_CONTRAT WHERE DSN_ID = {N} AND DECO_B_INCLURE = 0")).toInt(),
+        1);
+    EXPECT_EQ(Valeur(Sql("SELECT COUNT(*) FROM `{D}`.DECLARATION_CONTRAT WHERE DSN_ID = {N} AND DECO_B_INCLURE <> 0 "
+                         "AND DECO_AT_RISQUE = ''")),
+              QStringLiteral("0"));
+    // Every combo rubric of the frame has its values in phases 2 and 3.
+    for (const char* r :
+         {"S21.G00.40.003", "S21.G00.40.011", "S21.G00.40.014", "S21.G00.40.016", "S21.G00.40.024", "S21.G00.40.026",
+          "S21.G00.40.029", "S21.G00.40.036", "S21.G00.40.037", "S21.G00.40.042", "S21.G00.40.044", "S21.G00.40.045",
+          "S21.G00.40.051", "S21.G00.40.053", "S21.G00.40.062", "S21.G00.40.073", "S21.G00.40.077", "S21.G00.40.078"}) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(Valeur(Sql("SELECT COUNT(DISTINCT c.DC_I_PHASE) FROM `{C}`.DSN_CONTROLE c JOIN `{C}`.LISTE_DSN l ON "
+                             "l.LD_DATATYPE = c.DC_DATATYPE AND l.LD_I_PHASE = c.DC_I_PHASE WHERE c.DC_SEGMENT = '")
+                         + QLatin1String(r) + u"' AND c.DC_I_PHASE IN (2, 3)"),
+                  QStringLiteral("2"));
+    }
 }
 
 } // namespace
