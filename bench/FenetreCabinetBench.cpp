@@ -8,6 +8,7 @@
 #include "bench/BancUnique.h"
 #include "bench/ConsoleBanc.h"
 #include "bench/FacadeBanc.h"
+#include "testsupport/JournalGeneralMariaDb.h"
 #include "console/fenetres/FormZovivivazudCabinet.h"
 #include "console/fenetres/ModeleGrilleCabinet.h"
 #include "console/fenetres/OrsaClientCabinet.h"
@@ -67,21 +68,17 @@ struct Banc : TConsoleBanc
     // One F5's statements as the server saw them.
     void Capturer()
     {
-        Cnx.Executer(QStringLiteral("SET GLOBAL log_output = 'TABLE'"));
-        Cnx.Executer(QStringLiteral("TRUNCATE TABLE mysql.general_log"));
-        Cnx.Executer(QStringLiteral("SET GLOBAL general_log = 1"));
+        // The window's connection is the one that sent the grid's query in
+        // this run; another client's statements are not taken.
+        const qeltest::JournalGeneralMariaDb journal(Serveur);
         Fenetre->Action(QStringLiteral("ActionRafraichir"))->trigger();
-        Cnx.Executer(QStringLiteral("SET GLOBAL general_log = 0"));
-        const QList<QStringList> fil = Cnx.Lignes(
-            QStringLiteral("SELECT thread_id FROM mysql.general_log WHERE argument LIKE '%avancement_dossier as ad1%' "
-                           "LIMIT 1"));
+        const QList<QStringList> fil = journal.Lignes(
+            QStringLiteral("SELECT thread_id FROM mysql.general_log WHERE event_time >= '%1' AND argument LIKE "
+                           "'%avancement_dossier as ad1%' LIMIT 1")
+                .arg(journal.Debut()));
         if (fil.isEmpty())
             throw std::runtime_error("aucune instruction capturée");
-        for (const QStringList& l : Cnx.Lignes(QStringLiteral("SELECT CONVERT(argument USING utf8mb4) FROM "
-                                                              "mysql.general_log WHERE thread_id = %1 AND command_type "
-                                                              "= 'Query' ORDER BY event_time")
-                                                   .arg(fil[0][0])))
-            Instructions << l[0];
+        Instructions = journal.Instructions({fil[0][0]}, QStringLiteral("command_type = 'Query'"));
     }
 };
 

@@ -18,8 +18,11 @@
 #include "data/database/QELDataBase.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "data/engines/mysql/QELMoteurMySQL.h"
+#include "data/datasets/Field.h"
+#include "data/tables/QELQuery.h"
 #include "foundation/formula/Evaluateur.h"
 #include "testsupport/ClientMariaDb.h"
+#include "testsupport/JournalGeneralMariaDb.h"
 #include "testsupport/MariaDbTestServer.h"
 #include "testsupport/RepertoireSource.h"
 #include "testsupport/data/ConnexionMariaDb.h"
@@ -209,19 +212,23 @@ struct TBase
                                           Serveur.Password, structures, QStringLiteral("DB_C_PAIEQEL.STRUCT"), false);
         Commune->SetDatabaseName(Base);
         Commune->SetConnected(true);
-        // The statement the data layer sends for a month, from the general log.
-        Cnx.Executer(QStringLiteral("SET GLOBAL log_output = 'TABLE'"));
-        Cnx.Executer(QStringLiteral("SET GLOBAL general_log = 1"));
+        // The statement the data layer sends for a month, from the general
+        // log, on the common base's own connection (the data layer reads
+        // from a table only).
+        TQELQuery fil;
+        fil.SetDataBase(Commune.get());
+        fil.SetSQL({QStringLiteral("SELECT CONNECTION_ID() AS ID FROM VARIABLE LIMIT 1")});
+        fil.Open();
+        const QString connexion = fil.FieldByName(QStringLiteral("ID"))->AsString();
         {
-            TQelModuleInfosVariables module(Commune.get());
-            module.InfosVariableGenerale(1, 2024, 6, false);
+            const qeltest::JournalGeneralMariaDb journal(Serveur);
+            {
+                TQelModuleInfosVariables module(Commune.get());
+                module.InfosVariableGenerale(1, 2024, 6, false);
+            }
+            Requete =
+                journal.Instructions({connexion}, QStringLiteral("argument LIKE '%FROM VARIABLE VARGEN%'")).value(0);
         }
-        Cnx.Executer(QStringLiteral("SET GLOBAL general_log = 0"));
-        const QList<QStringList> r = Cnx.Lignes(
-            QStringLiteral("SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log WHERE argument LIKE "
-                           "'%FROM VARIABLE VARGEN%' ORDER BY event_time DESC LIMIT 1"));
-        Requete = r.isEmpty() ? QString() : r[0][0];
-        Cnx.Executer(QStringLiteral("TRUNCATE mysql.general_log"));
         if (Requete.isEmpty())
             Erreur = QStringLiteral("requête des variables absente du journal général");
     }

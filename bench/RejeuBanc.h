@@ -5,6 +5,7 @@
 // stays open (a "USE" where the statements change base).
 
 #include "data/engines/mysql/QELConnexionMySQL.h"
+#include "testsupport/JournalGeneralMariaDb.h"
 #include "testsupport/MariaDbTestServer.h"
 
 #include <benchmark/benchmark.h>
@@ -53,41 +54,41 @@ public:
     // What Action sends to the server, with each connection's base. Fermer
     // closes the connections Action uses and Ouvrir opens them again while
     // the log runs, so that each one's base is in the log; what Ouvrir
-    // sends is not taken.
+    // sends is not taken. Only the connections opened since the log went on
+    // are taken: a client already on the server (a test beside the bench)
+    // is not replayed.
     QList<TInstructionRejeu> Capturer(const std::function<void()>& Fermer, const std::function<void()>& Ouvrir,
                                       const std::function<void()>& Action)
     {
         Fermer();
-        FCnx.Executer(QStringLiteral("SET GLOBAL log_output = 'TABLE'"));
-        FCnx.Executer(QStringLiteral("TRUNCATE TABLE mysql.general_log"));
-        FCnx.Executer(QStringLiteral("SET GLOBAL general_log = 1"));
+        const qeltest::JournalGeneralMariaDb journal(FServeur);
         Ouvrir();
         FCnx.Executer(QStringLiteral("SELECT 'DEBUT_DE_LA_CAPTURE'"));
         Action();
-        FCnx.Executer(QStringLiteral("SET GLOBAL general_log = 0"));
-        const QList<QStringList> lignes = FCnx.Lignes(QStringLiteral(
-            "SELECT thread_id, command_type, CONVERT(argument USING utf8mb4) FROM mysql.general_log ORDER BY "
-            "event_time"));
+        const QString moi = FCnx.Lignes(QStringLiteral("SELECT CONNECTION_ID()")).value(0).value(0);
+        const QList<QStringList> lignes =
+            journal.Lignes(QStringLiteral("SELECT thread_id, command_type, CONVERT(argument USING utf8mb4) FROM "
+                                          "mysql.general_log WHERE event_time >= '%1'")
+                               .arg(journal.Debut()));
         QHash<QString, QString> bases;
         static const QRegularExpression sur(QStringLiteral(" on (\\S+)"));
         QList<TInstructionRejeu> r;
         bool debut = false;
-        const QString moi = FCnx.Lignes(QStringLiteral("SELECT CONNECTION_ID()")).value(0).value(0);
         for (const QStringList& l : lignes) {
             const QString& fil = l[0];
             const QString& genre = l[1];
             if (genre == QLatin1String("Connect")) {
                 const QRegularExpressionMatch m = sur.match(l[2]);
-                if (m.hasMatch())
-                    bases[fil] = m.captured(1);
+                bases[fil] = m.hasMatch() ? m.captured(1) : QString();
             } else if (genre == QLatin1String("Init DB")) {
-                bases[fil] = l[2];
+                if (bases.contains(fil))
+                    bases[fil] = l[2];
             } else if (genre == QLatin1String("Query")) {
                 if (fil == moi) {
                     debut = debut || l[2].contains(QLatin1String("DEBUT_DE_LA_CAPTURE"));
                     continue;
                 }
-                if (debut)
+                if (debut && bases.contains(fil))
                     r.append({bases.value(fil), l[2]});
             }
         }

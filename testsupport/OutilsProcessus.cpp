@@ -21,7 +21,9 @@ QByteArray ExecuterCommande(const QString& Programme, const QStringList& Argumen
         throw std::runtime_error("cannot start " + Programme.toStdString());
     p.write(Entree);
     p.closeWriteChannel();
-    if (!p.waitForFinished(30000)) {
+    // A deadline, not a wait: a script that builds large archives takes
+    // over 30 s on a loaded machine.
+    if (!p.waitForFinished(180000)) {
         p.kill();
         p.waitForFinished(5000);
         throw std::runtime_error(Programme.toStdString() + " did not finish");

@@ -52,6 +52,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -591,6 +592,33 @@ void TFormZovivivazudCabinet::ActiverVue(int Index, bool Rafraichir)
         AdvColumnGridDossier->setFocus(Qt::OtherFocusReason);
     MettreAJourTitre();
     ReconstruireSelecteurVues();
+    AjusterRubansAEcran();
+}
+
+void TFormZovivivazudCabinet::AjusterRubansAEcran()
+{
+    const QScreen* ecran = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!ecran)
+        return;
+    const QRect libre = ecran->availableGeometry();
+    const QList<TQELMenuRuban*> rubans = findChildren<TQELMenuRuban*>();
+    // A ribbon's new height climbs the layouts one level per handled
+    // request: the window's minimum is read once it has reached the top.
+    const auto compacter = [&](bool Compact) {
+        for (TQELMenuRuban* r : rubans)
+            r->Compacter(Compact);
+        for (int niveau = 0; niveau < 16; ++niveau) {
+            const QSize avant = minimumSizeHint();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            if (minimumSizeHint() == avant && niveau > 0)
+                break;
+        }
+    };
+    compacter(false);
+    if (minimumSizeHint().height() > libre.height())
+        compacter(true);
+    if (isVisible() && !isMaximized() && !isFullScreen() && height() > libre.height())
+        setGeometry(x(), libre.top(), width(), libre.height());
 }
 
 void TFormZovivivazudCabinet::MettreAJourTitre()
@@ -1129,10 +1157,13 @@ void TFormZovivivazudCabinet::showEvent(QShowEvent* Event)
     TFicheBDD::showEvent(Event);
     if (Event->spontaneous())
         return;
+    AjusterRubansAEcran();
     if (ajuster) {
         if (const QScreen* ecran = screen() ? screen() : QGuiApplication::primaryScreen())
             setGeometry(ecran->availableGeometry());
     }
+    if (!FPlacementFait && windowHandle())
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] { AjusterRubansAEcran(); });
     FPlacementFait = true;
     // The theme may have changed while the window was hidden.
     AppliquerIcones();

@@ -95,6 +95,10 @@ public:
     void OuvrirVueDossier(const QString& Code);
     int CreerVueDossier(const QString& Code);
     void ActiverVue(int Index, bool Rafraichir);
+    // On a screen too short for the window with its fixed ribbons (a
+    // laptop, a screen at 150 %), the ribbons show their tabs only; back to
+    // fixed once there is room. The window is kept within the screen.
+    void AjusterRubansAEcran();
     void MettreAJourTitre();
     void ReconstruireSelecteurVues();
     void SurFermerVueDossier(TVueDossier* Vue);

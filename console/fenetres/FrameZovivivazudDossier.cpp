@@ -33,6 +33,7 @@
 #include "ui/theme/QELUtilsTheme.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -345,10 +346,14 @@ void TFrameZovivivazudDossier::AppliquerTheme()
 {
     QELUtilsTheme::InitialiserGrille(AdvColumnGridSalaries);
     GroupBoxDSN->AppliquerTheme();
+    // The theme's own selection colours, as the firm's grid has them: the
+    // grids' palettes are copied from theme to theme, so that a colour set
+    // once would outlive its theme.
     for (QTableView* grille : {AdvColumnGridSalaries, GroupBoxDSN->Grille()}) {
         QPalette p = grille->palette();
-        p.setColor(QPalette::Highlight, VersQColor(ORANGE_RYX));
-        p.setColor(QPalette::HighlightedText, Qt::black);
+        for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+            for (const QPalette::ColorGroup groupe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                p.setColor(groupe, role, QApplication::palette().color(groupe, role));
         grille->setPalette(p);
     }
     // The period stays readable although the field is disabled.

@@ -21,6 +21,7 @@
 #include "ui/menus/LettresMenu.h"
 #include "ui/theme/QELUtilsTheme.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -130,11 +131,16 @@ void TPanneauDSN::CreerFiltres(QVBoxLayout* Disposition)
 {
     auto* groupe = new QGroupBox(QStringLiteral("Filtres"), this);
     groupe->setObjectName(QStringLiteral("AdvGroupBox1"));
-    auto* ligne = new QHBoxLayout(groupe);
-    ligne->setContentsMargins(6, 2, 6, 2);
+    auto* lignes = new QVBoxLayout(groupe);
+    lignes->setContentsMargins(6, 2, 6, 2);
+    auto* ligne = new QHBoxLayout;
+    lignes->addLayout(ligne);
     AdvComboBoxFiltreDSNEtab = new QComboBox(groupe);
     AdvComboBoxFiltreDSNEtab->setObjectName(QStringLiteral("AdvComboBoxFiltreDSNEtab"));
-    AdvComboBoxFiltreDSNEtab->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Long establishment names must not widen the panel past a laptop's
+    // screen: the field keeps a fixed width, its hint gives the whole name.
+    AdvComboBoxFiltreDSNEtab->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    AdvComboBoxFiltreDSNEtab->setMinimumContentsLength(12);
     auto* etab = new QLabel(QStringLiteral("É&tablissement"), groupe);
     etab->setBuddy(AdvComboBoxFiltreDSNEtab);
     auto* nature = new QLabel(QStringLiteral("Nature"), groupe);
@@ -171,7 +177,12 @@ void TPanneauDSN::CreerFiltres(QVBoxLayout* Disposition)
          {CheckBoxFiltreDSNMensuelle, CheckBoxFiltreDSNFCT, CheckBoxFiltreDSNAmorcage, CheckBoxFiltreDSNART})
         ligne->addWidget(c);
     ligne->addStretch(1);
-    ligne->addWidget(btnGenererDsnAmorcage);
+    // On a line of its own when shown, so that the filters fit a laptop's
+    // width.
+    auto* ligneBouton = new QHBoxLayout;
+    ligneBouton->addStretch(1);
+    ligneBouton->addWidget(btnGenererDsnAmorcage);
+    lignes->addLayout(ligneBouton);
     Disposition->addWidget(groupe);
 }
 
@@ -313,11 +324,16 @@ void TPanneauDSN::RemplirFiltreEtablissements()
     AdvComboBoxFiltreDSNEtab->disconnect(this);
     AdvComboBoxFiltreDSNEtab->clear();
     if (FVue.Tables.Etablissements)
-        for (const auto& [nom, id] : TGrilleDSN::ElementsFiltreEtablissements(*FVue.Tables.Etablissements))
+        for (const auto& [nom, id] : TGrilleDSN::ElementsFiltreEtablissements(*FVue.Tables.Etablissements)) {
             AdvComboBoxFiltreDSNEtab->addItem(nom, id);
+            AdvComboBoxFiltreDSNEtab->setItemData(AdvComboBoxFiltreDSNEtab->count() - 1, nom, Qt::ToolTipRole);
+        }
     else
         AdvComboBoxFiltreDSNEtab->addItem(QStringLiteral("Tous"), -1);
     AdvComboBoxFiltreDSNEtab->setCurrentIndex(0);
+    // The list itself is as wide as its longest name.
+    AdvComboBoxFiltreDSNEtab->view()->setMinimumWidth(AdvComboBoxFiltreDSNEtab->view()->sizeHintForColumn(0)
+                                                      + AdvComboBoxFiltreDSNEtab->view()->frameWidth() * 2);
     connect(AdvComboBoxFiltreDSNEtab, &QComboBox::currentIndexChanged, this,
             [this] { Proteger([this] { ChargerGrilleDSN(); }); });
 }

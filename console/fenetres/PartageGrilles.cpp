@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 
@@ -22,8 +23,12 @@ int TPartageGrilles::HauteurPour(const QWidget* Panneau, const QTableView* Grill
 {
     // The grid's frame, header and rows, and what the panel puts around the
     // grid (titles, filters, margins) as its layout asks for it.
+    // A wide grid's horizontal scroll bar takes its height from the rows.
+    const int defilement = Grille->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+        ? 0
+        : Grille->horizontalScrollBar()->sizeHint().height();
     const int grille = 2 * Grille->frameWidth() + Grille->horizontalHeader()->sizeHint().height()
-        + Lignes * Grille->verticalHeader()->defaultSectionSize();
+        + Lignes * Grille->verticalHeader()->defaultSectionSize() + defilement;
     if (Panneau == Grille)
         return grille;
     const int autour = std::max(0, Panneau->minimumSizeHint().height() - Grille->minimumSizeHint().height());

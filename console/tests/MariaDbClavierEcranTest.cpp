@@ -20,10 +20,15 @@
 #include "ui/theme/DataModuleTheme.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -104,6 +109,11 @@ TEST_F(MariaDbClavierEcran, FromTheFirmListToAFilesRibbonAnEditionAndTheUserMenu
     const auto grille = [&] { return vue() ? vue()->GrilleSalaries() : static_cast<QTableView*>(nullptr); };
     const auto menuOuvert = [](QMenu* M) { return M && M->isVisible(); };
     const auto menuUtilisateur = [&]() -> QWidget* { return f.MenuUtilisateur()->FormQELMenuPopUp(); };
+    const auto premierBouton = [&]() -> QWidget* {
+        TQELMenuRuban* r = vue()->Ruban();
+        const QList<TQELMenuBouton*> b = r->ConteneurPage(r->PageActive())->findChildren<TQELMenuBouton*>();
+        return b.isEmpty() ? nullptr : b.first();
+    };
     const struct
     {
         const char* Etape;
@@ -122,6 +132,10 @@ TEST_F(MariaDbClavierEcran, FromTheFirmListToAFilesRibbonAnEditionAndTheUserMenu
         {"F6 gives the keyboard to the file's ribbon",
          {QKeySequence(Qt::Key_F6)},
          [&] { return QApplication::focusWidget() == vue()->Ruban()->Onglets(); }},
+        {"Tab walks from the tabs to the page's first button",
+         {QKeySequence(Qt::Key_Tab)},
+         [&] { return QApplication::focusWidget() == premierBouton(); }},
+        {"F6 gives the keyboard back to the grid", {QKeySequence(Qt::Key_F6)}, [&] { return DansGrille(grille()); }},
         {"Alt+I runs Editions",
          {QKeySequence(Qt::ALT | Qt::Key_I)},
          [&] { return menuOuvert(vue()->RubanDossier()->MenuEditions()); }},
@@ -258,6 +272,135 @@ TEST_F(MariaDbClavierEcran, EveryPageAndMenuHasAltLettersOfItsOwn)
     for (TQELMenuBouton* b : v->Ruban()->findChildren<TQELMenuBouton*>())
         if (b->DropDownMenu())
             verifierMenu(b->DropDownMenu());
+}
+
+// Rows of a grid in sight.
+int LignesVisibles(const QTableView* Grille)
+{
+    return Grille->viewport()->height() / std::max(1, Grille->verticalHeader()->defaultSectionSize());
+}
+
+// What the screen test checks of a window: within the screen's free area,
+// ten rows of its grids or more, every button of its ribbon in sight (a
+// compacted ribbon dropped down first) or behind its scroll arrows.
+void VerifierTientDansLEcran(QWidget& F, const std::vector<const QTableView*>& Grilles)
+{
+    const QRect libre = F.screen()->availableGeometry();
+    EXPECT_TRUE(libre.contains(F.frameGeometry()))
+        << "frame " << F.frameGeometry().width() << 'x' << F.frameGeometry().height() << " on " << libre.width() << 'x'
+        << libre.height();
+    for (const QTableView* g : Grilles)
+        EXPECT_GE(LignesVisibles(g), 10) << g->objectName().toStdString();
+    for (TQELMenuRuban* r : F.findChildren<TQELMenuRuban*>()) {
+        if (!r->isVisible())
+            continue;
+        SCOPED_TRACE(r->objectName().toStdString());
+        if (r->EtatRuban() == terFlottant)
+            QTest::mouseClick(r->Onglets(), Qt::LeftButton, {}, r->Onglets()->tabRect(r->PageActive()).center());
+        EXPECT_TRUE(r->ZonePages()->isVisible());
+        if (!r->DefilementVisible()) {
+            for (TQELMenuBouton* b : r->ConteneurPage(r->PageActive())->findChildren<TQELMenuBouton*>()) {
+                if (b->isVisibleTo(r->ConteneurPage(r->PageActive()))) {
+                    EXPECT_TRUE(
+                        r->ZonePages()->rect().contains(QRect(b->mapTo(r->ZonePages(), QPoint(0, 0)), b->size())))
+                        << b->objectName().toStdString();
+                }
+            }
+        }
+        if (r->EtatRuban() == terFlottant)
+            r->BasculerEtat(false);
+    }
+}
+
+// Run by the test below in a process of its own, on the screen it is given.
+TEST_F(MariaDbClavierEcran, TheWindowsFitThisProcesssScreen)
+{
+    if (qEnvironmentVariableIsEmpty("QEL_ESSAI_ECRAN"))
+        GTEST_SKIP() << "run by WindowsFitALaptopScreenAndA150PercentScreen";
+    TFormZovivivazudCabinet f;
+    f.show();
+    qeltest::AttendreFinVerification();
+    delete TFormPopupEtatServiceCalcul::Courant();
+    QCoreApplication::processEvents();
+    // The window opens light; the dark theme is the user menu's choice.
+    const bool sombre = qEnvironmentVariable("QEL_ESSAI_THEME") == u"sombre"_s;
+    if (sombre) {
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, true, false);
+        f.QELMenuPopUpUtilisateurSurApresChangerTheme();
+        QCoreApplication::processEvents();
+    }
+    // QEL_CAPTURES_ECRAN=<folder>: the pictures of each window, to look at.
+    const auto capturer = [&](const QString& Nom) {
+        const QString dossier = qEnvironmentVariable("QEL_CAPTURES_ECRAN");
+        if (dossier.isEmpty())
+            return;
+        const QSize ecran = f.screen()->size();
+        f.grab().save(QDir(dossier).filePath(u"%1-%2x%3-%4.png"_s.arg(Nom)
+                                                 .arg(ecran.width())
+                                                 .arg(ecran.height())
+                                                 .arg(sombre ? u"sombre"_s : u"clair"_s)));
+    };
+    {
+        SCOPED_TRACE("firm window");
+        VerifierTientDansLEcran(f, {f.GrilleDossiers()});
+        capturer(u"cabinet"_s);
+    }
+    f.OuvrirVueDossier(u"DOS001"_s);
+    QCoreApplication::processEvents();
+    ASSERT_NE(VueDossier(f), nullptr);
+    {
+        SCOPED_TRACE("client file view");
+        VerifierTientDansLEcran(f, {VueDossier(f)->GrilleSalaries()});
+        capturer(u"dossier"_s);
+    }
+    // Back to the firm's list: the file view's compaction leaves with it.
+    VueDossier(f)->ActionFermerVue()->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(VueDossier(f), nullptr);
+    SCOPED_TRACE("firm window after the view");
+    VerifierTientDansLEcran(f, {f.GrilleDossiers()});
+    EXPECT_EQ(f.Ruban()->EtatRuban(), terFixe);
+}
+
+// A laptop's 1366 x 768 at 100 %, and 1920 x 1080 at 150 % (1280 x 720 to
+// the program), each in the light and the dark theme: the screen is the
+// process's, so each row runs the test above in a process of its own.
+TEST_F(MariaDbClavierEcran, WindowsFitALaptopScreenAndA150PercentScreen)
+{
+    const struct
+    {
+        const char* Nom;
+        int Largeur, Hauteur;
+        const char* Echelle;
+    } ecrans[] = {{"1366 x 768 at 100 %", 1366, 768, "1"}, {"1920 x 1080 at 150 %", 1920, 1080, "1.5"}};
+    for (const auto& e : ecrans)
+        for (const QString& theme : {u"clair"_s, u"sombre"_s}) {
+            SCOPED_TRACE(e.Nom);
+            SCOPED_TRACE(theme.toStdString());
+            const QString config = QDir(Registre.path()).filePath(u"ecran.json"_s);
+            QFile fichier(config);
+            ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            fichier.write(QStringLiteral(R"({"screens": [{"name": "Essai", "x": 0, "y": 0, "width": %1, "height": %2,
+                                         "logicalDpi": 96, "logicalBaseDpi": 96}]})")
+                              .arg(e.Largeur)
+                              .arg(e.Hauteur)
+                              .toUtf8());
+            fichier.close();
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen:configfile="_s + config);
+            env.insert(u"QT_SCALE_FACTOR"_s, QString::fromLatin1(e.Echelle));
+            env.insert(u"QEL_ESSAI_ECRAN"_s, u"1"_s);
+            env.insert(u"QEL_ESSAI_THEME"_s, theme);
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(QCoreApplication::applicationFilePath(),
+                    {u"--gtest_filter=MariaDbClavierEcran.TheWindowsFitThisProcesssScreen"_s});
+            ASSERT_TRUE(p.waitForFinished(120000));
+            const QByteArray sortie = p.readAll();
+            EXPECT_EQ(p.exitCode(), 0) << sortie.toStdString();
+            EXPECT_TRUE(sortie.contains("[  PASSED  ] 1 test")) << sortie.toStdString();
+        }
 }
 
 } // namespace

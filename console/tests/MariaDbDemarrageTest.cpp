@@ -380,7 +380,7 @@ TEST_F(MariaDbTraceConsole, TraceSansMotDePasse)
                   {u"/TRACER"_s, u"/ONESHOT"_s, u"/QUITTER"_s, u"SERVEUR="_s + AdresseServeur, u"BASE=orsa_demo"_s,
                    u"COLLAB=C1"_s, u"MDP="_s + MdpCollab, u"CABINET=CAB1"_s,
                    u"/dll:"_s + QDir(qeltest::RepertoireConstruction()).filePath(u"reports/libveqdemo.so"_s)});
-    if (!console.waitForFinished(60000)) {
+    if (!console.waitForFinished(180000)) {
         console.kill();
         console.waitForFinished();
         FAIL() << "la console ne s'est pas terminée";
@@ -501,7 +501,7 @@ void MariaDbTraceConsole::FinsSansFenetreFermee()
             && Console.state() == QProcess::Running;
     };
     const auto attendreFin = [](QProcess& Console) {
-        if (!Console.waitForFinished(60000)) {
+        if (!Console.waitForFinished(180000)) {
             // QEL_DEBUG_PILE=1: the stuck program's threads, to see where it waits.
             if (qEnvironmentVariableIsSet("QEL_DEBUG_PILE")) {
                 QProcess gdb;

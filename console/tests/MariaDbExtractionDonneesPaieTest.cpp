@@ -20,6 +20,7 @@
 #include "ui/fiches/ChoixEnreg.h"
 #include "ui/fiches/SelectionMultiEnreg.h"
 
+#include "ui/theme/DataModuleTheme.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -1058,72 +1059,80 @@ protected:
 
 TEST_F(MariaDbCapturesExtraction, FiveWindows)
 {
-    Reponses r(mrYes);
-    TFormExtractionDonneesPaie plages;
-    QuandOuverte<TFormExtractionDonneesPaie>([&](TFormExtractionDonneesPaie& F) {
-        F.CheckBoxRupture->setChecked(true);
-        Capturer(F, QStringLiteral("console-extraction-plages"));
-    });
-    plages.AfficherFeuille(Dossier.get(), Commune.get(), QStringLiteral("202403"));
-
-    TFormInformationsExtractionDonneesPaie choix;
-    QuandOuverte<TFormInformationsExtractionDonneesPaie>([&](TFormInformationsExtractionDonneesPaie& F) {
-        QuandOuverte<TFormSelectionMultiEnreg>([](TFormSelectionMultiEnreg& S) {
-            for (int l = 1; l < S.QELStringGrid->RowCount() && l < 4; ++l)
-                S.QELStringGrid->SetBooleans(0, l, true);
-            S.XPBitBtnOk->click();
+    const auto clair = qScopeGuard([] { TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false); });
+    for (const bool sombre : {false, true}) {
+        SCOPED_TRACE(sombre);
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        const QString theme = sombre ? QStringLiteral("-sombre") : QString();
+        Reponses r(mrYes);
+        TFormExtractionDonneesPaie plages;
+        QuandOuverte<TFormExtractionDonneesPaie>([&](TFormExtractionDonneesPaie& F) {
+            F.CheckBoxRupture->setChecked(true);
+            Capturer(F, QStringLiteral("console-extraction-plages") + theme);
         });
-        F.SignaletiqueClick();
-        QuandOuverte<TFormAjoutLigneBulletin>([&](TFormAjoutLigneBulletin& L) {
-            L.ChoisirLigne(QStringLiteral("Prime d'ancienneté"), 2000);
-            L.CasesMontants[0]->setChecked(true);
-            L.CasesMontants[2]->setChecked(true);
-            Capturer(L, QStringLiteral("console-extraction-ligne-bulletin"));
-            L.BitBtnOK->click();
+        plages.AfficherFeuille(Dossier.get(), Commune.get(), QStringLiteral("202403"));
+
+        TFormInformationsExtractionDonneesPaie choix;
+        QuandOuverte<TFormInformationsExtractionDonneesPaie>([&](TFormInformationsExtractionDonneesPaie& F) {
+            QuandOuverte<TFormSelectionMultiEnreg>([&](TFormSelectionMultiEnreg& S) {
+                for (int l = 1; l < S.QELStringGrid->RowCount() && l < 4; ++l)
+                    S.QELStringGrid->SetBooleans(0, l, true);
+                Capturer(S, QStringLiteral("console-extraction-signaletique") + theme);
+                S.XPBitBtnOk->click();
+            });
+            F.SignaletiqueClick();
+            QuandOuverte<TFormAjoutLigneBulletin>([&](TFormAjoutLigneBulletin& L) {
+                L.ChoisirLigne(QStringLiteral("Prime d'ancienneté"), 2000);
+                L.CasesMontants[0]->setChecked(true);
+                L.CasesMontants[2]->setChecked(true);
+                Capturer(L, QStringLiteral("console-extraction-ligne-bulletin") + theme);
+                L.BitBtnOK->click();
+            });
+            F.LigneBulletinClick();
+            F.ListBoxInfos->setCurrentRow(3);
+            Capturer(F, QStringLiteral("console-extraction-colonnes") + theme);
         });
-        F.LigneBulletinClick();
-        F.ListBoxInfos->setCurrentRow(3);
-        Capturer(F, QStringLiteral("console-extraction-colonnes"));
-    });
-    choix.AfficherFeuille(Dossier.get(), Commune.get(), QStringLiteral("E00"), QStringLiteral("E99"),
-                          QStringLiteral("0"), QStringLiteral("ZZZZ"), 1, 2024, 3, 2024, true);
+        choix.AfficherFeuille(Dossier.get(), Commune.get(), QStringLiteral("E00"), QStringLiteral("E99"),
+                              QStringLiteral("0"), QStringLiteral("ZZZZ"), 1, 2024, 3, 2024, true);
 
-    TFormRecapExtractionDonneesPaie::SurAffichage = [&](TFormRecapExtractionDonneesPaie& F) {
-        F.resize(1100, 600);
-        Capturer(F, QStringLiteral("console-extraction-resultat"));
-    };
-    TFormExportActivitePartielle::SurAffichage = [&](TFormExportActivitePartielle& F) {
-        F.ComboBoxPeriode->setCurrentIndex(2);
-        Capturer(F, QStringLiteral("console-activite-partielle"));
-    };
-    const auto fin = qScopeGuard([] {
-        TFormRecapExtractionDonneesPaie::SurAffichage = nullptr;
-        TFormExportActivitePartielle::SurAffichage = nullptr;
-    });
-    TFormRecapExtractionDonneesPaie recap;
-    TListeColonnesExtraction colonnes = Demande(true, 1, 2024, 3, 2024).Colonnes;
-    recap.AfficherFeuille(Signaletique.get(), Dossier.get(), Commune.get(), colonnes, QStringLiteral("E00"),
-                          QStringLiteral("E99"), QStringLiteral("0"), QStringLiteral("ZZZZ"), 1, 2024, 3, 2024, true);
-    TFormExportActivitePartielle activite;
-    activite.AfficherFeuille(Dossier.get(), Commune.get(), QStringLiteral("dsn_dos001"), QStringLiteral("DOS001"),
-                             QStringLiteral("202403"), 17, 2024);
+        TFormRecapExtractionDonneesPaie::SurAffichage = [&](TFormRecapExtractionDonneesPaie& F) {
+            F.resize(1100, 600);
+            Capturer(F, QStringLiteral("console-extraction-resultat") + theme);
+        };
+        TFormExportActivitePartielle::SurAffichage = [&](TFormExportActivitePartielle& F) {
+            F.ComboBoxPeriode->setCurrentIndex(2);
+            Capturer(F, QStringLiteral("console-activite-partielle") + theme);
+        };
+        const auto fin = qScopeGuard([] {
+            TFormRecapExtractionDonneesPaie::SurAffichage = nullptr;
+            TFormExportActivitePartielle::SurAffichage = nullptr;
+        });
+        TFormRecapExtractionDonneesPaie recap;
+        TListeColonnesExtraction colonnes = Demande(true, 1, 2024, 3, 2024).Colonnes;
+        recap.AfficherFeuille(Signaletique.get(), Dossier.get(), Commune.get(), colonnes, QStringLiteral("E00"),
+                              QStringLiteral("E99"), QStringLiteral("0"), QStringLiteral("ZZZZ"), 1, 2024, 3, 2024,
+                              true);
+        TFormExportActivitePartielle activite;
+        activite.AfficherFeuille(Dossier.get(), Commune.get(), QStringLiteral("dsn_dos001"), QStringLiteral("DOS001"),
+                                 QStringLiteral("202403"), 17, 2024);
 
-    QPixmap image(16, 16);
-    image.fill(QColor(0x2e, 0x7d, 0x32));
-    QTimer::singleShot(0, [&] {
-        if (auto* f = qobject_cast<TFormArborescence*>(QApplication::activeModalWidget())) {
-            f->resize(420, 300);
-            Capturer(*f, QStringLiteral("console-arborescence"));
-            f->BitBtnOk->click();
-        }
-    });
-    TFormArborescence::AfficherFeuille(
-        {{QStringLiteral("Documents téléchargés"),
-          0,
-          {{QStringLiteral("Bulletins_202403.pdf"), 0, {}}, {QStringLiteral("Contrat_00042.pdf"), 0, {}}}},
-         {QStringLiteral("Aucune erreur"), -1, {}}},
-        {QIcon(image)}, QStringLiteral("Rapport de téléchargement"));
-    EXPECT_EQ(Prises, 6);
+        QPixmap image(16, 16);
+        image.fill(QColor(0x2e, 0x7d, 0x32));
+        QTimer::singleShot(0, [&] {
+            if (auto* f = qobject_cast<TFormArborescence*>(QApplication::activeModalWidget())) {
+                f->resize(420, 300);
+                Capturer(*f, QStringLiteral("console-arborescence") + theme);
+                f->BitBtnOk->click();
+            }
+        });
+        TFormArborescence::AfficherFeuille(
+            {{QStringLiteral("Documents téléchargés"),
+              0,
+              {{QStringLiteral("Bulletins_202403.pdf"), 0, {}}, {QStringLiteral("Contrat_00042.pdf"), 0, {}}}},
+             {QStringLiteral("Aucune erreur"), -1, {}}},
+            {QIcon(image)}, QStringLiteral("Rapport de téléchargement"));
+    }
+    EXPECT_EQ(Prises, 14);
 }
 
 } // namespace

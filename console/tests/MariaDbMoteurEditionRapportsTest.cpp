@@ -11,6 +11,8 @@
 #include "console/fenetres/RubanDossier.h"
 #include "console/tests/services/DemoConsoleMariaDb.h"
 #include "console/tests/FenetresConsoleMariaDb.h"
+#include "demo/generateur/InsertionsDemo.h"
+#include "demo/generateur/PartieExonerationsDemo.h"
 #include "payroll/editions/catalogue/CatalogueEditions.h"
 #include "payroll/slips/charges/FormTabCharges.h"
 #include "reports/editions/FormParamsEdition.h"
@@ -31,6 +33,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -79,10 +82,10 @@ protected:
         EXPECT_NE(vue, nullptr);
         if (!vue)
             return {};
-        // "Menu/Entrée" names an entry of a sub-menu.
+        // "Menu/Entrée" names an entry of a sub-menu ("ZRR / ZRD / ZFU" is one menu).
         QAction* action = nullptr;
         QMenu* menu = vue->RubanDossier()->MenuEditions();
-        const QStringList chemin = Entree.split(u'/');
+        const QStringList chemin = Entree.split(QRegularExpression(u"(?<! )/(?! )"_s));
         for (qsizetype i = 0; i < chemin.size() && menu; ++i) {
             QAction* trouvee = nullptr;
             for (QAction* a : menu->actions())
@@ -181,7 +184,28 @@ TEST_F(MariaDbMoteurEditionRapports, LesEditionsDuCatalogueVontJusquALApercu)
         {"Etat des paiements...", "Etat des paiements DOS001 ", "*TIQREtatPaiements"},
         {"Coût moyen main d'oeuvre...", "Coût moyen de la main d'oeuvre DOS001 ", "*TIQRCoutMoyenMainOeuvre"},
         {"Journal des salaires...", "Journal des salaires DOS001 ", "*TIQRJournalSalaire"},
+        // The plan code of the reductions and exemptions titles them.
+        {"Réduction générale/Globale...", "Réductions et exonérations globales DOS001 ", "*TIQRReducGeneGlobale"},
+        {"Réduction générale/Détaillée...", "Réductions et exonérations détaillées DOS001 ", "*TIQRReducGeneDetaillee"},
+        {"Exonération aide à domicile/Globale...", "Réductions et exonérations globales DOS001 ", "*TIQRExoADFGlobale"},
+        {"Exonération aide à domicile/Détaillée...", "Réductions et exonérations détaillées DOS001 ",
+         "*TIQRExoADFDetaillee"},
+        {"Exonérations/ACCRE/Globale...", "Etat exonération ACRE globale DOS001 ", "*TIQREtatExoAcreGlobale"},
+        {"Exonérations/ACCRE/Détaillée...", "Etat exonération ACRE détaillée DOS001 ", "*TIQREtatExoAcreDetaillee"},
+        {"Exonérations/LODEOM/Globale...", "Réductions et exonérations globales DOS001 ", "*TIQRExoLODEOMGlobale"},
+        {"Exonérations/LODEOM/Détaillée...", "Réductions et exonérations détaillées DOS001 ",
+         "*TIQRExoLODEOMDetaillee"},
+        {"Exonérations/ZRR / ZRD / ZFU/Globale...", "Réductions et exonérations globales DOS001 ",
+         "*TIQRExoZrrZrdZfuGlobale"},
+        {"Exonérations/ZRR / ZRD / ZFU/Détaillée...", "Réductions et exonérations détaillées DOS001 ",
+         "*TIQRExoZrrZrdZfuDetaillee"},
     };
+    // The demo's reductions and exemptions on DOS001.
+    {
+        TTransactionDemo t(Cnx);
+        TPartieExonerationsDemo::Ecrire(Cnx, (Prefixe + TInstallationBases::NomBaseDossier(u"DOS001"_s)).toLower());
+        t.Valider();
+    }
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Entree);
         const QString etat = QString::fromUtf8(c.Etat);

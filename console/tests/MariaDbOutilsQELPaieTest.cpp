@@ -276,7 +276,8 @@ TEST_F(MariaDbOutilsQELPaie, CtrlF2OpensTheResetUtilityOnTheActiveFilesPeriod)
 
     f.OuvrirVueDossier(u"DOS001"_s);
     ASSERT_EQ(f.NbVues(), 2);
-    const QString adr = Sql(u"SELECT ADR_ID FROM `%1`.ETABLISSEMENT LIMIT 1"_s.arg(BasePaie)).value(0);
+    const QString adr =
+        Sql(u"SELECT ADR_ID FROM `%1`.ETABLISSEMENT WHERE ETAB_B_ENTREPRISE <> 0 LIMIT 1"_s.arg(BasePaie)).value(0);
     surveiller();
     reinit->trigger();
     ASSERT_EQ(ouvertes.size(), 1);

@@ -118,8 +118,10 @@ protected:
         Facade().SetCodeCabinetEnCours(u"CAB1"_s);
         ASSERT_EQ(ObtenirServeurQELPaie().ControlerBaseApresConnexion(), TServeurQELPaie::ecSucces);
         for (const QString& code : {u"DOS001"_s, u"DOS002"_s, u"DOS003"_s})
-            AdrIds[code] =
-                Sql(u"SELECT ADR_ID FROM `%1`.ETABLISSEMENT LIMIT 1"_s.arg(Base(u"paie_"_s + code))).value(0).toInt();
+            AdrIds[code] = Sql(u"SELECT ADR_ID FROM `%1`.ETABLISSEMENT WHERE ETAB_B_ENTREPRISE <> 0"
+                               " LIMIT 1"_s.arg(Base(u"paie_"_s + code)))
+                               .value(0)
+                               .toInt();
         ASSERT_GT(AdrIds[u"DOS001"_s], 0);
         ASSERT_GT(AdrIds[u"DOS003"_s], 0);
     }

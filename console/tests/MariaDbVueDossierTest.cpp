@@ -19,7 +19,9 @@
 #include "testsupport/MessagesCaptures.h"
 #include "demo/generateur/PartieReinitialisationDemo.h"
 #include "ui/dialogs/FormErreurs.h"
+#include "ui/theme/DataModuleTheme.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -347,6 +349,33 @@ TEST_F(MariaDbVueDossier, ClosingThePeriodShowsTheCheckAndTheNextPeriod)
 
 // F5 writes the directory's record byte for byte into every establishment,
 // then shows what the mariadb client changed meanwhile.
+// The current row takes the theme's selection colours in each theme, a
+// light one after a dark one included (the grids' palettes go from theme to
+// theme: a colour set once stayed).
+TEST_F(MariaDbVueDossier, TheCurrentRowTakesEachThemesSelectionColours)
+{
+    auto vue = Ouvrir();
+    const auto verifier = [&](const char* Theme) {
+        SCOPED_TRACE(Theme);
+        vue->AppliquerTheme();
+        for (const QTableView* g : {vue->GrilleSalaries(), vue->findChild<QTableView*>(u"AdvColumnGridDSN"_s)}) {
+            ASSERT_NE(g, nullptr);
+            for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+                EXPECT_EQ(g->palette().color(QPalette::Active, role).name(),
+                          QApplication::palette().color(QPalette::Active, role).name())
+                    << g->objectName().toStdString();
+        }
+    };
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
+    verifier("light");
+    const QColor clair = vue->GrilleSalaries()->palette().color(QPalette::Highlight);
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, true, false);
+    verifier("dark");
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
+    verifier("light again");
+    EXPECT_EQ(vue->GrilleSalaries()->palette().color(QPalette::Highlight), clair);
+}
+
 TEST_F(MariaDbVueDossier, RefreshWritesTheRecordAndShowsChangedRows)
 {
     auto vue = Ouvrir();
@@ -626,6 +655,39 @@ TEST_F(MariaDbVueDossierDemo, TheGridOfEveryPeriodAndFilterIsTheDemosQuery)
             lignes += static_cast<int>(attendu.size());
         }
     EXPECT_GT(lignes, 8);
+}
+
+// Refreshing the view writes the directory's record into the company
+// establishment only: every other one keeps its own name, SIREN and NIC.
+TEST_F(MariaDbVueDossierDemo, ARefreshKeepsEachEstablishmentsOwnIdentity)
+{
+    const QString etablissements =
+        u"SELECT ETAB_ID, ETAB_B_ENTREPRISE <> 0, ETAB_LIBELLE, ETAB_SIREN, ETAB_NIC, ETAB_VILLE FROM "
+        "`%1`.ETABLISSEMENT ORDER BY ETAB_ID"_s.arg(Paie);
+    const QStringList avant = Sql(etablissements);
+    ASSERT_GE(avant.size(), 2);
+    Sql(u"UPDATE `%1`.ETABLISSEMENT SET ETAB_LIBELLE = 'Ancien nom' WHERE ETAB_B_ENTREPRISE <> 0"_s.arg(Paie));
+    {
+        std::unique_ptr<TFrameZovivivazudDossier> vue(
+            static_cast<TFrameZovivivazudDossier*>(TFrameZovivivazudDossier::Creer(u"DOS001"_s, u"Software\\Essai"_s)));
+        vue->ActionRafraichir();
+    }
+    const QStringList apres = Sql(etablissements);
+    ASSERT_EQ(apres.size(), avant.size());
+    int entreprises = 0;
+    for (int i = 0; i < avant.size(); ++i) {
+        SCOPED_TRACE(avant[i].toStdString());
+        if (avant[i].section(u'\t', 1, 1) == u"0"_s) {
+            EXPECT_EQ(apres[i], avant[i]);
+        } else {
+            ++entreprises;
+            // The directory's record reached the company establishment.
+            EXPECT_NE(apres[i].section(u'\t', 2, 2), u"Ancien nom"_s);
+        }
+    }
+    EXPECT_EQ(entreprises, 1);
+    EXPECT_EQ(Sql(u"SELECT COUNT(DISTINCT ETAB_NIC) FROM `%1`.ETABLISSEMENT"_s.arg(Paie)),
+              QStringList{QString::number(avant.size())});
 }
 
 // The demo's material for the closing check and the reset: the JEI

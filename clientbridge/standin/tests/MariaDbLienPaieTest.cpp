@@ -12,6 +12,7 @@
 #include "clientbridge/wrappers/RecupQELGedBase.h"
 #include "foundation/log/QELLog.h"
 #include "testsupport/ClientMariaDb.h"
+#include "testsupport/JournalGeneralMariaDb.h"
 #include "testsupport/data/StructureMariaDb.h"
 
 #include <QDir>
@@ -255,24 +256,12 @@ TEST_F(MariaDbLienPaie, ParametresDuCabinetVisibleSeulement)
 
 // The statements the server's general log holds since Debut on the other
 // connections that named one of the Marques (the stand-in's connections are
-// its own; this test's connection, which reads the log, is left out).
+// its own; this test's connection, which reads the log, is left out). The
+// log is shared with the runs beside this one.
 class JournalGeneral
 {
 public:
-    explicit JournalGeneral(TQELConnexionMySQL& Cnx) : FCnx(Cnx)
-    {
-        const QStringList avant = FCnx.Lignes(u"SELECT @@GLOBAL.general_log, @@GLOBAL.log_output"_s).value(0);
-        FActifAvant = avant.value(0);
-        FSortieAvant = avant.value(1);
-        FCnx.Executer(u"SET GLOBAL log_output = 'TABLE'"_s);
-        FCnx.Executer(u"SET GLOBAL general_log = 1"_s);
-    }
-    ~JournalGeneral()
-    {
-        // Left as found, so that a run beside this one keeps its settings.
-        FCnx.Executer(u"SET GLOBAL general_log = "_s + FActifAvant);
-        FCnx.Executer(u"SET GLOBAL log_output = "_s + FCnx.Litteral(FSortieAvant));
-    }
+    JournalGeneral(const qeltest::MariaDbServer& Serveur, TQELConnexionMySQL& Cnx) : FPartage(Serveur), FCnx(Cnx) { }
     QString Maintenant() { return FCnx.Lignes(u"SELECT NOW(6)"_s).value(0).value(0); }
     QStringList Depuis(const QString& Debut, const QStringList& Marques)
     {
@@ -290,9 +279,8 @@ public:
     }
 
 private:
+    qeltest::JournalGeneralMariaDb FPartage;
     TQELConnexionMySQL& FCnx;
-    QString FActifAvant;
-    QString FSortieAvant;
 };
 
 bool EstDdl(const QString& Instruction)
@@ -341,7 +329,7 @@ TEST_F(MariaDbLienPaie, BaseDePaieCreeePuisCompleteeDepuisLeFichierDeStructure)
                   Serveur, u"SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1'"_s.arg(base)),
               QStringList{u"0"_s});
 
-    JournalGeneral journal(Cnx);
+    JournalGeneral journal(Serveur, Cnx);
     const QStringList marques = {base};
     QString debut = journal.Maintenant();
     ASSERT_TRUE(Lien->CreerOuMajBasePaie(code, u"202403"_s)) << Lien->MessageErreurComplet().toStdString();

@@ -19,8 +19,7 @@
 //                                          writes "REFUS <refusals>\t<their
 //                                          distinct messages>"
 //   sauvegarde:<code>:<address id>:<path>  backs the file up
-// The first line of standard input gives the server as JSON ("hote", "port",
-// "utilisateur", "motDePasse", "prefixe"): no secret on the command line.
+// The first line of standard input gives the server (ServeurSessionEssai.h).
 // Once its bases are open the session writes "PRET" and waits for a line
 // "GO" (so that the caller releases all sessions together), then writes one
 // line per operation: "OK <operation>" or "ERREUR <operation>\t<message>".
@@ -32,34 +31,18 @@
 #include "console/gestion/Sauvegarde.h"
 #include "console/serveur/ParamCabinet.h"
 #include "console/serveur/ServeurQELPaie.h"
-#include "data/engines/mysql/QELMoteurMySQL.h"
+#include "console/tests/session/ServeurSessionEssai.h"
 #include "foundation/runtime/Exception.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 namespace {
-
-class TFacadeSession : public IOrsaClientServeur
-{
-public:
-    bool EstConnecte() const override { return true; }
-    bool Connecter(const QString&, const QString&, const QString&, const QString&) override { return true; }
-    bool ConnecterAvecIHM(const QString&, const QString&, const QString&) override { return true; }
-    QString AdresseServeurDossiers() override { return Adresse; }
-    QString AdresseServeurCommuns() override { return Adresse; }
-    QString LoginQelSys() const override { return Login; }
-    QString PasswordQelSys() const override { return Password; }
-
-    QString Adresse, Login, Password;
-};
 
 void Ecrire(const QString& Ligne)
 {
@@ -128,25 +111,11 @@ void Executer(const QStringList& Op)
 
 int Session(const QStringList& Operations)
 {
-    std::string ligne;
-    if (!std::getline(std::cin, ligne)) {
-        Ecrire(QStringLiteral("ECHEC réglages absents"));
+    if (const QString echec = qeltest::OuvrirServeurSession(); !echec.isEmpty()) {
+        Ecrire(QStringLiteral("ECHEC ") + echec);
         return 2;
     }
-    const QJsonObject r = QJsonDocument::fromJson(QByteArray::fromStdString(ligne)).object();
-    TQELMoteurMySQL::EnregistrerClasse();
-    auto facade = std::make_unique<TFacadeSession>();
-    facade->Adresse =
-        r.value(QStringLiteral("hote")).toString() + u':' + QString::number(r.value(QStringLiteral("port")).toInt());
-    facade->Login = r.value(QStringLiteral("utilisateur")).toString();
-    facade->Password = r.value(QStringLiteral("motDePasse")).toString();
     TServeurQELPaie& serveur = ObtenirServeurQELPaie();
-    serveur.SetPrefixeBases(r.value(QStringLiteral("prefixe")).toString());
-    serveur.SetDllOrsa(std::move(facade));
-    if (serveur.ControlerBaseApresConnexion() != TServeurQELPaie::ecSucces) {
-        Ecrire(QStringLiteral("ECHEC bases communes"));
-        return 2;
-    }
     // Every file's base is opened before the start, so that the sessions
     // start their work together; a session that goes through the whole firm
     // keeps one file open at a time, as the server's connections are counted.
@@ -158,8 +127,7 @@ int Session(const QStringList& Operations)
     if (!unParUn)
         for (const QString& d : dossiers)
             serveur.GetDossier(d);
-    Ecrire(QStringLiteral("PRET"));
-    if (!std::getline(std::cin, ligne) || ligne != "GO") {
+    if (!qeltest::AttendreDepart()) {
         Ecrire(QStringLiteral("ECHEC pas de départ"));
         return 2;
     }
