@@ -330,11 +330,11 @@ QList<TModeleCmt> ModelesCmt()
         {TTypeModele::SoldeToutCompte, "Reçu pour solde de tout compte", recu},
         {TTypeModele::CertificatSansPorta, "Certificat de travail", certificat},
         {TTypeModele::CertificatMutuPrevo, "Certificat de travail (portabilité mutuelle et prévoyance)",
-         certificat + QStringList{u"Portabilité des garanties santé et prévoyance : [ORGANISMES]."_s}},
+         certificat + QStringList{u"Portabilité des garanties santé et prévoyance."_s}},
         {TTypeModele::CertificatMutu, "Certificat de travail (portabilité mutuelle)",
-         certificat + QStringList{u"Portabilité de la garantie santé : [ORGANISMES]."_s}},
+         certificat + QStringList{u"Portabilité de la garantie santé."_s}},
         {TTypeModele::CertificatPrevo, "Certificat de travail (portabilité prévoyance)",
-         certificat + QStringList{u"Portabilité de la garantie prévoyance : [ORGANISMES]."_s}},
+         certificat + QStringList{u"Portabilité de la garantie prévoyance."_s}},
         {TTypeModele::ContratCdiTempsPlein, "Contrat de travail à durée indéterminée à temps plein", contrat},
         {TTypeModele::ContratCdiTempsPartiel, "Contrat de travail à durée indéterminée à temps partiel", contrat},
         {TTypeModele::ContratCddTempsPlein, "Contrat de travail à durée déterminée à temps plein",
@@ -500,9 +500,13 @@ QStringList TPartieModelesBulletinsDemo::EcrireFichiersEtats(const QString& Doss
            [](const QString& F) { EcrireDocuments(F, u"Reçu pour solde de tout compte"_s); });
     ecrire(u"Courrier_Reprise.VEQ"_s, [](const QString& F) { EcrireDocuments(F, u"Courrier de reprise"_s); });
     ecrire(ModeleContrat, [](const QString& F) { EcrireContrat(F); });
-    for (const TModeleCmt& m : ModelesCmt())
-        ecrire(TPersonnalisationDocuments::Modele(m.Type).BaseNom + u".cmt"_s,
-               [&m](const QString& F) { EcrireFichier(F, Rtf(QString::fromUtf8(m.Titre), m.Lignes)); });
+    // The document models an installation ships stay as they are: the
+    // demo's only fill a folder that lacks them.
+    for (const TModeleCmt& m : ModelesCmt()) {
+        const QString nom = TPersonnalisationDocuments::Modele(m.Type).BaseNom + u".cmt"_s;
+        if (!QFileInfo::exists(etats.filePath(nom)))
+            ecrire(nom, [&m](const QString& F) { EcrireFichier(F, Rtf(QString::fromUtf8(m.Titre), m.Lignes)); });
+    }
     return ecrits;
 }
 
