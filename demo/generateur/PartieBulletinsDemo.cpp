@@ -4,6 +4,8 @@
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "demo/generateur/PartieModelesBulletinsDemo.h"
 
+#include <QDate>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -146,8 +148,100 @@ void TPartieBulletinsDemo::CompleterPremierDossier(TQELConnexionMySQL& Cnx, cons
         {salarie});
 }
 
+void TPartieBulletinsDemo::AjouterSortants(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    const QString ouverte = Cnx.Lignes(u"SELECT MAX(BUL_PERIODE) FROM `%1`.BULLETIN"_s.arg(Base)).value(0).value(0);
+    if (ouverte.size() != 6)
+        return;
+    const QString fin =
+        QDate::fromString(ouverte + u"01"_s, u"yyyyMMdd"_s).addMonths(1).addDays(-1).toString(u"yyyyMMdd"_s);
+    // The resignation first, so that a demo brought up to date picks the
+    // same contracts as a fresh one.
+    for (const QString& motif : {MotifDemission, MotifSansPortabilite}) {
+        if (!Cnx.Lignes(u"SELECT 1 FROM `%1`.CONTRAT WHERE CTT_MOTIF_FIN = %2 AND LEFT(CTT_DATE_SORTIE, 6) = %3"_s.arg(
+                            Base, Cnx.Litteral(motif), Cnx.Litteral(ouverte)))
+                 .isEmpty())
+            continue;
+        // A contract of the month's payslips that neither continues nor is
+        // continued by another, hired before the month; the showcase's first
+        // employees keep their own cases.
+        const QString contrat =
+            Cnx.Lignes(u"SELECT MAX(C.CTT_ID) FROM `%1`.CONTRAT C JOIN `%1`.BULLETIN B ON B.CTT_ID = C.CTT_ID AND "
+                       "B.BUL_PERIODE = %2 AND B.BUL_PERIODE_REGUL = '' WHERE COALESCE(C.CTT_DATE_SORTIE, '') = '' "
+                       "AND C.CTT_MOTIF_FIN = '' AND C.CTT_I_ACT_PREC = 0 AND C.CTT_ID NOT IN (SELECT "
+                       "CTT_I_ACT_PREC FROM `%1`.CONTRAT) AND C.CTT_DATE_ENTREE < %3 AND C.SAL_ID > 5"_s.arg(
+                           Base, Cnx.Litteral(ouverte), Cnx.Litteral(ouverte + u"01"_s)))
+                .value(0)
+                .value(0);
+        if (contrat.isEmpty())
+            continue;
+        Cnx.ExecuterParametree(
+            u"UPDATE `%1`.CONTRAT SET CTT_DATE_SORTIE = ?, CTT_MOTIF_FIN = ? WHERE CTT_ID = ?"_s.arg(Base),
+            {fin, motif, contrat.toInt()});
+    }
+    const QString demission =
+        Cnx.Lignes(
+               u"SELECT MIN(CTT_ID) FROM `%1`.CONTRAT WHERE CTT_MOTIF_FIN = %2 AND LEFT(CTT_DATE_SORTIE, 6) = %3"_s.arg(
+                   Base, Cnx.Litteral(MotifDemission), Cnx.Litteral(ouverte)))
+            .value(0)
+            .value(0);
+    if (demission.isEmpty())
+        return;
+    // The resigning employee's health insurance: a mutual (kind 4) beside
+    // the provident body (kind 1) of the other lines, so that the
+    // certificate names both portabilities. Its affiliation and its
+    // contract's membership line share one id, as every line's do here.
+    if (Cnx.Lignes(u"SELECT 1 FROM `%1`.ORGANISME WHERE ORG_CODE = 'MUT75'"_s.arg(Base)).isEmpty()) {
+        Cnx.Executer(u"INSERT INTO `%1`.ORGANISME (ORG_TYPE, ORG_CODE, ORG_LIBELLE, ORG_SIRET, ORG_ADRESSE_1, "
+                     "ORG_CODE_POSTAL, ORG_VILLE) VALUES ('9', 'MUT75', 'Mutuelle santé des professions libérales', "
+                     "'77567003900035', '12 rue Réaumur', '75002', 'Paris')"_s.arg(Base));
+        const int org = Cnx.Lignes(u"SELECT LAST_INSERT_ID()"_s).value(0).value(0).toInt();
+        Cnx.ExecuterParametree(u"INSERT INTO `%1`.ADHESION (ORG_ID, ADH_LIBELLE, ADH_REFERENCE_CONTRAT, "
+                               "ADH_I_TYPE_OPS) VALUES (?, 'Complémentaire santé', 'MUT-SANTE-01', 4)"_s.arg(Base),
+                               {org});
+    }
+    const int adhesion = Cnx.Lignes(u"SELECT MIN(A.ADH_ID) FROM `%1`.ADHESION A JOIN `%1`.ORGANISME O ON O.ORG_ID = "
+                                    "A.ORG_ID WHERE O.ORG_CODE = 'MUT75'"_s.arg(Base))
+                             .value(0)
+                             .value(0)
+                             .toInt();
+    // The contracts' part marks every type-9 body's membership provident:
+    // the mutual is set back, the others marked here too when that part
+    // did not run.
+    Cnx.ExecuterParametree(u"UPDATE `%1`.ADHESION A JOIN `%1`.ORGANISME O ON O.ORG_ID = A.ORG_ID SET "
+                           "A.ADH_I_TYPE_OPS = IF(A.ADH_ID = ?, 4, 1) WHERE O.ORG_TYPE + 0 = 9"_s.arg(Base),
+                           {adhesion});
+    QString affiliation = Cnx.Lignes(u"SELECT MIN(A.AFF_ID) FROM `%1`.AFFILIATION A JOIN `%1`.CONTRAT_ADHESION_LIGNE "
+                                     "L ON L.CAL_ID = A.AFF_ID AND L.CTT_ID = A.CTT_ID WHERE A.ADH_ID = %2 AND "
+                                     "A.CTT_ID = %3"_s.arg(Base)
+                                         .arg(adhesion)
+                                         .arg(demission))
+                              .value(0)
+                              .value(0);
+    if (affiliation.isEmpty()) {
+        Cnx.ExecuterParametree(u"INSERT INTO `%1`.ADHESION_LIGNE (ADH_ID) VALUES (?)"_s.arg(Base), {adhesion});
+        const int ligne = Cnx.Lignes(u"SELECT LAST_INSERT_ID()"_s).value(0).value(0).toInt();
+        // An id free in both tables (the generator numbers them alike, but
+        // other parts add affiliations of their own).
+        affiliation = Cnx.Lignes(u"SELECT 1 + GREATEST((SELECT COALESCE(MAX(AFF_ID), 0) FROM `%1`.AFFILIATION), "
+                                 "(SELECT COALESCE(MAX(CAL_ID), 0) FROM `%1`.CONTRAT_ADHESION_LIGNE))"_s.arg(Base))
+                          .value(0)
+                          .value(0);
+        Cnx.ExecuterParametree(u"INSERT INTO `%1`.AFFILIATION (AFF_ID, ADH_ID, CTT_ID) VALUES (?, ?, ?)"_s.arg(Base),
+                               {affiliation.toInt(), adhesion, demission.toInt()});
+        Cnx.ExecuterParametree(
+            u"INSERT INTO `%1`.CONTRAT_ADHESION_LIGNE (CAL_ID, AL_ID, CTT_ID) VALUES (?, ?, ?)"_s.arg(Base),
+            {affiliation.toInt(), ligne, demission.toInt()});
+    }
+    // The employer's health contribution of the last payslip goes to it.
+    Cnx.ExecuterParametree(u"UPDATE `%1`.LIGNE_BULLETIN L JOIN `%1`.BULLETIN B ON B.BUL_ID = L.BUL_ID SET L.AFF_ID = ? "
+                           "WHERE B.CTT_ID = ? AND B.BUL_PERIODE = ? AND L.RUB_ID = 4800"_s.arg(Base),
+                           {affiliation.toInt(), demission.toInt(), ouverte});
+}
+
 void TPartieBulletinsDemo::CompleterSorties(TQELConnexionMySQL& Cnx, const QString& Base)
 {
+    AjouterSortants(Cnx, Base);
     // Each establishment's signatory of the exit documents and letters.
     Cnx.Executer(u"INSERT INTO `%1`.SIGNATAIRE (ETAB_ID, SIGN_NOM_PRENOM, SIGN_QUALITE, SIGN_CPLT_QUALITE) SELECT "
                  "E.ETAB_ID, IF(E.ETAB_ID % 2 = 1, 'Claire Fontaine', 'Marc Lefèvre'), 'Gérant(e)', 'par "

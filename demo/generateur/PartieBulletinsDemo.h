@@ -15,7 +15,8 @@
 // the file prints both kinds of payslip. The second file prints detailed
 // payslips only, from its own template. The first file also has its
 // establishments' signatories and the letter triggers of event code "4"
-// (the first establishment only); the common base the receipt's family
+// (the first establishment only), and two employees leaving in the open
+// month with their exit documents; the common base the receipt's family
 // and its own trigger. Runs after the payslip templates.
 
 #include "demo/generateur/GenerateurDemo.h"
@@ -43,6 +44,13 @@ public:
     // The exit documents' and letters' signatories, the letter triggers
     // and the paid-leave switch month of the letters' payslips.
     static void CompleterSorties(TQELConnexionMySQL& Cnx, const QString& Base);
+    // Two employees leaving on the open month's last day: one resigning
+    // ("059"), whose last payslip names a provident body and a mutual, and
+    // one whose end reason gives no portability ("035"); each once.
+    static void AjouterSortants(TQELConnexionMySQL& Cnx, const QString& Base);
+
+    static inline const QString MotifDemission = QStringLiteral("059");
+    static inline const QString MotifSansPortabilite = QStringLiteral("035");
 
     // The first payslip of the open period that CompleterPremierDossier
     // enlarges.

@@ -678,7 +678,8 @@ std::map<int, TAffiliationsDemo> AffiliationsDeLaBase(TQELConnexionMySQL& Cnx, c
                  .arg(Base))) {
         TAffiliationsDemo& c = r[l[0].toInt()];
         const int type = l[2].toInt();
-        if (type == 9)
+        // The first: a leaver's mutual comes after the provident body.
+        if (type == 9 && c.Prevoyance == 0)
             c.Prevoyance = l[1].toInt();
     }
     return r;

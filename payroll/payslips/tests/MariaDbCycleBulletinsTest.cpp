@@ -4,14 +4,16 @@
 // calculation request), the validation of a contract and of an
 // establishment (states, filing, the bundle and its criteria), a state
 // claimed meanwhile by another collaborator, a plan or template missing
-// (every base unchanged) and a store failing half-way. The truth comes from
-// the mariadb client.
+// (every base unchanged) and a store failing half-way; the demo's leavers
+// of the open month with their exit documents. The truth comes from the
+// mariadb client.
 #include "payroll/payslips/cycle/GestionBulletin.h"
 #include "payroll/payslips/apercu/FormPrevisuBulletin.h"
 #include "payroll/payslips/edition/GestionEditionBulletin.h"
 #include "payroll/payslips/tests/BulletinsDemoMariaDb.h"
 
 #include "console/gestion/GestionPeriode.h"
+#include "demo/generateur/PartiePaieDemo.h"
 #include "testsupport/MessagesCaptures.h"
 
 #include <QDir>
@@ -20,6 +22,8 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QRegularExpression>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -474,6 +478,95 @@ TEST_F(MariaDbCycleBulletins, DocumentsDeSortieEtCourriers)
                                       "'%% %3.pdf'"_s.arg(BaseAnnuaire, avant, titre));
     EXPECT_EQ(courriers.size(), attendus) << courriers.join(u'\n').toStdString();
     EXPECT_EQ(QSet<QString>(courriers.begin(), courriers.end()).size(), attendus);
+}
+
+// The demo's open month: a resignation whose last payslip names a
+// provident body and a mutual, and an end without portability, each with
+// its certificate and final pay receipt in the preview; a demo that had
+// neither gets both from the update (which writes the payslip lines
+// again first), and a second update changes nothing.
+TEST_F(MariaDbCycleBulletins, LesSortantsDuMoisOuvertOntLeursDocumentsDeSortie)
+{
+    const QString fin =
+        QDate::fromString(Periode + u"01"_s, u"yyyyMMdd"_s).addMonths(1).addDays(-1).toString(u"yyyyMMdd"_s);
+    const QString sortants =
+        u"SELECT CTT_MOTIF_FIN, CTT_ID, ETAB_ID, CTT_DATE_SORTIE FROM §.CONTRAT WHERE "
+        "LEFT(CTT_DATE_SORTIE, 6) = '%1' AND CTT_MOTIF_FIN <> '' ORDER BY CTT_MOTIF_FIN"_s.arg(Periode);
+    // The kinds of the memberships behind each leaver's last lines.
+    const QString genres =
+        u"SELECT B.CTT_ID, GROUP_CONCAT(DISTINCT A.ADH_I_TYPE_OPS ORDER BY A.ADH_I_TYPE_OPS) FROM "
+        "§.BULLETIN B JOIN §.CONTRAT C ON C.CTT_ID = B.CTT_ID AND C.CTT_MOTIF_FIN <> '' JOIN "
+        "§.LIGNE_BULLETIN L ON L.BUL_ID = B.BUL_ID JOIN §.CONTRAT_ADHESION_LIGNE CAL ON CAL.CAL_ID "
+        "= L.AFF_ID JOIN §.ADHESION_LIGNE AL ON AL.AL_ID = CAL.AL_ID JOIN §.ADHESION A ON "
+        "A.ADH_ID = AL.ADH_ID WHERE B.BUL_PERIODE = '%1' GROUP BY B.CTT_ID ORDER BY B.CTT_ID"_s.arg(Periode);
+    const QStringList lignes = Paie(sortants).split(u'\n');
+    ASSERT_EQ(lignes.size(), 2) << lignes.join(u'\n').toStdString();
+    const QStringList sansPorta = lignes[0].split(u'\t'), demission = lignes[1].split(u'\t');
+    ASSERT_EQ(sansPorta.size(), 4);
+    ASSERT_EQ(demission.size(), 4);
+    EXPECT_EQ(sansPorta[0], u"035"_s);
+    EXPECT_EQ(demission[0], u"059"_s);
+    EXPECT_EQ(sansPorta[3], fin);
+    EXPECT_EQ(demission[3], fin);
+    EXPECT_NE(sansPorta[1], demission[1]);
+    EXPECT_TRUE(Paie(genres).split(u'\n').contains(demission[1] + u"\t1,4"_s)) << Paie(genres).toStdString();
+
+    struct TCas
+    {
+        const char* Nom;
+        QStringList Sortant;
+        TTMonCMT Certificat;
+    };
+    const TCas cas[] = {
+        {"démission : prévoyance et mutuelle", demission, TTMonCMT::CertificatTravail},
+        {"fin sans portabilité", sansPorta, TTMonCMT::CertificatTravailSansPorta},
+    };
+    TOptionsGenerationBulletins options;
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const auto g = TGestionEditionBulletin::GenererBulletins(Dossier, Adresse, c.Sortant[2].toInt(), Periode,
+                                                                 c.Sortant[1].toInt(), options);
+        const TFormPrevisuBulletin& f = g->Previsualisation();
+        QStringList documents;
+        std::optional<TTMonCMT> certificat;
+        for (int i = 0; i < f.NbGroupes(); ++i)
+            for (int j = 0; j < f.Groupe(i).NbEditions(); ++j) {
+                documents << f.Groupe(i).Edition(j).Libelle();
+                if (const auto* cmt = dynamic_cast<const TEditionCMT*>(&f.Groupe(i).Edition(j));
+                    cmt && f.Groupe(i).Edition(j).Libelle() == u"Certificat de travail"_s)
+                    certificat = cmt->TypeDeCMT();
+            }
+        EXPECT_TRUE(documents.contains(u"Solde de tout compte"_s)) << documents.join(u", "_s).toStdString();
+        ASSERT_TRUE(certificat.has_value()) << documents.join(u", "_s).toStdString();
+        EXPECT_EQ(*certificat, c.Certificat);
+    }
+
+    // As a demo made before them: no leaver in the month, no mutual.
+    const QString avant = Paie(sortants) + u'\n' + Paie(genres);
+    Paie(u"UPDATE §.CONTRAT SET CTT_DATE_SORTIE = '', CTT_MOTIF_FIN = '' WHERE CTT_ID IN (%1, %2);\n"
+         "UPDATE §.LIGNE_BULLETIN L JOIN §.BULLETIN B ON B.BUL_ID = L.BUL_ID JOIN §.LIGNE_BULLETIN P ON P.BUL_ID = "
+         "B.BUL_ID AND P.RUB_ID = 3500 SET L.AFF_ID = P.AFF_ID WHERE B.CTT_ID = %2 AND L.RUB_ID = 4800;\n"
+         "DELETE FROM §.CONTRAT_ADHESION_LIGNE WHERE AL_ID IN (SELECT AL_ID FROM §.ADHESION_LIGNE WHERE ADH_ID IN "
+         "(SELECT ADH_ID FROM §.ADHESION WHERE ADH_I_TYPE_OPS = 4));\n"
+         "DELETE FROM §.AFFILIATION WHERE ADH_ID IN (SELECT ADH_ID FROM §.ADHESION WHERE ADH_I_TYPE_OPS = 4);\n"
+         "DELETE FROM §.ADHESION_LIGNE WHERE ADH_ID IN (SELECT ADH_ID FROM §.ADHESION WHERE ADH_I_TYPE_OPS = 4);\n"
+         "DELETE FROM §.ORGANISME WHERE ORG_ID IN (SELECT ORG_ID FROM §.ADHESION WHERE ADH_I_TYPE_OPS = 4);\n"
+         "DELETE FROM §.ADHESION WHERE ADH_I_TYPE_OPS = 4"_s.arg(sansPorta[1], demission[1]));
+    ASSERT_EQ(Paie(sortants), QString());
+    // As qeldemo --mettre-a-jour: the payslip lines written again, then
+    // what the payslips print.
+    TOptionsDemo o;
+    o.Prefixe = Prefixe;
+    o.DossierStructures = qeltest::RepertoireSource() + u"/console/base"_s;
+    for (int fois = 1; fois <= 2; ++fois) {
+        SCOPED_TRACE(fois);
+        TPartieBulletinsDemo::MettreAJour(Cnx, o, TPartiePaieDemo::MettreAJourBases(Cnx, o));
+        EXPECT_EQ(Paie(sortants) + u'\n' + Paie(genres), avant);
+        EXPECT_EQ(Paie(u"SELECT COUNT(*) FROM §.ADHESION WHERE ADH_I_TYPE_OPS = 4"_s), u"1"_s);
+        EXPECT_EQ(Paie(u"SELECT COUNT(*) FROM §.AFFILIATION A JOIN §.ADHESION H ON H.ADH_ID = A.ADH_ID WHERE "
+                       "H.ADH_I_TYPE_OPS = 4"_s),
+                  u"1"_s);
+    }
 }
 
 } // namespace

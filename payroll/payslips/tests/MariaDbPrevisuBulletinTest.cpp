@@ -464,12 +464,18 @@ TEST_F(MariaDbPrevisuBulletin, PDFDesBulletinsSeulementEtValides)
     ASSERT_TRUE(f);
     ASSERT_GE(f->NbGroupes(), 1);
     Solde(f->Groupe(0));
-    int documents = 0;
+    // The establishment's leavers add their exit documents beside the receipt.
+    int documents = 0, bulletins = 0;
     for (int i = 0; i < f->NbGroupes(); ++i)
-        documents += f->Groupe(i).NbEditions();
+        for (int j = 0; j < f->Groupe(i).NbEditions(); ++j) {
+            ++documents;
+            if (dynamic_cast<const TEditionBulletin*>(&f->Groupe(i).Edition(j)))
+                ++bulletins;
+        }
+    ASSERT_LT(bulletins, documents);
     QTemporaryDir sortie;
     const std::vector<TFichierPDFBulletin> pdf = f->ImprimerPDFBulletins(sortie.path());
-    EXPECT_EQ(int(pdf.size()), documents - 1);
+    EXPECT_EQ(int(pdf.size()), bulletins);
     EXPECT_EQ(QDir(sortie.path()).entryList(QDir::Files).size(), documents);
     for (const TFichierPDFBulletin& p : pdf) {
         SCOPED_TRACE(p.Nom.toStdString());
