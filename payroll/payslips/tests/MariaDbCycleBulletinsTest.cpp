@@ -4,16 +4,20 @@
 // calculation request), the validation of a contract and of an
 // establishment (states, filing, the bundle and its criteria), a state
 // claimed meanwhile by another collaborator, a plan or template missing
-// (every base unchanged) and a store failing half-way; the demo's leavers
-// of the open month with their exit documents. The truth comes from the
-// mariadb client.
+// (every base unchanged) and a store failing half-way; two collaborators'
+// processes validating one contract at once, and the preview's Valider;
+// the demo's leavers of the open month with their exit documents. The
+// truth comes from the mariadb client.
 #include "payroll/payslips/cycle/GestionBulletin.h"
 #include "payroll/payslips/apercu/FormPrevisuBulletin.h"
 #include "payroll/payslips/edition/GestionEditionBulletin.h"
+#include "payroll/payslips/module/ServicesBulletinPaie.h"
 #include "payroll/payslips/tests/BulletinsDemoMariaDb.h"
 
 #include "console/gestion/GestionPeriode.h"
+#include "console/tests/session/SessionsConsole.h"
 #include "demo/generateur/PartiePaieDemo.h"
+#include "testsupport/AttentesCaptures.h"
 #include "testsupport/MessagesCaptures.h"
 
 #include <QDir>
@@ -22,6 +26,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QRegularExpression>
+#include <QToolButton>
 
 #include <optional>
 
@@ -567,6 +572,103 @@ TEST_F(MariaDbCycleBulletins, LesSortantsDuMoisOuvertOntLeursDocumentsDeSortie)
                        "H.ADH_I_TYPE_OPS = 4"_s),
                   u"1"_s);
     }
+}
+
+// Two collaborators, each in a process of its own, validate the same
+// contract at once, both past the preparation of its documents: the state
+// rises by 60 once, one of them is told why, and only the other's
+// documents are filed.
+TEST_F(MariaDbCycleBulletins, DeuxCollaborateursValidentUnContratUneSeuleFois)
+{
+    EtabCalcule();
+    const QString classes = Travail.filePath(u"classes"_s);
+    for (const QString& d : {classes, Travail.filePath(u"temp1"_s), Travail.filePath(u"temp2"_s)})
+        ASSERT_TRUE(QDir().mkpath(d));
+    qeltest::TReglagesSession r;
+    r.Programme = QStringLiteral(QEL_BULLETINS_SESSION);
+    r.Hote = Serveur.Host;
+    r.Port = Serveur.Port;
+    r.Utilisateur = Serveur.User;
+    r.MotDePasse = Serveur.Password;
+    r.Prefixe = Prefixe;
+    const auto operation = [&](const QString& Temp) {
+        return QStringList{u"valider"_s,
+                           Dossier,
+                           QString::number(Adresse),
+                           QString::number(Etab),
+                           QString::number(Contrat),
+                           Periode,
+                           Modeles.Etats,
+                           Travail.filePath(Temp),
+                           classes}
+            .join(u':');
+    };
+    const std::vector<qeltest::TFinSession> fins =
+        qeltest::LancerSessions(r, {{operation(u"temp1"_s)}, {operation(u"temp2"_s)}});
+    QStringList valides, refus;
+    for (const qeltest::TFinSession& f : fins) {
+        ASSERT_TRUE(f.Reussie) << f.Erreur.toStdString() << f.Lignes.join(u'\n').toStdString();
+        for (const QString& l : f.Lignes)
+            if (l == u"OK"_s)
+                valides << l;
+            else if (l.startsWith(u"ERREUR "_s))
+                refus << l;
+    }
+    ASSERT_EQ(valides.size(), 1) << (valides + refus).join(u'\n').toStdString();
+    ASSERT_EQ(refus.size(), 1);
+    EXPECT_EQ(refus[0], u"ERREUR "_s + TGestionBulletin::MessageDejaValide);
+    EXPECT_EQ(EtatContrat(Contrat), u"100"_s);
+    EXPECT_EQ(Suivi(u"DSB_I_BUL_ETAT, DSB_DATE_BUL_VALIDATION"_s, Contrat),
+              u"5\t%1"_s.arg(QDate::currentDate().toString(u"yyyyMMdd"_s)));
+    // The winner's documents only.
+    const QStringList fichiers = QDir(classes).entryList(QDir::Files);
+    ASSERT_FALSE(fichiers.isEmpty());
+    QSet<QString> auteurs;
+    for (const QString& f : fichiers)
+        auteurs.insert(f.section(u'-', 0, 0));
+    EXPECT_EQ(auteurs.size(), 1) << fichiers.join(u'\n').toStdString();
+}
+
+// Valider in the preview: the wait window shows while the contract of the
+// group shown is validated, the caller's grid reloads, the next group
+// comes; on the last group the window closes.
+TEST_F(MariaDbCycleBulletins, ValiderDepuisLApercu)
+{
+    EtabCalcule();
+    // The module's services, as the console registers them at start-up.
+    TServicesBulletinPaie services(IServicesBulletin::Instance());
+    IServicesBulletin::Enregistrer(&services);
+    const auto retrait = qScopeGuard([] { IServicesBulletin::Enregistrer(nullptr); });
+    TOptionsGenerationBulletins options;
+    int rechargements = 0;
+    options.SurValidation = [&rechargements] { ++rechargements; };
+    const auto g = TGestionEditionBulletin::GenererBulletins(Dossier, Adresse, Etab, Periode, 0, options);
+    TFormPrevisuBulletin& f = g->Previsualisation();
+    ASSERT_GE(f.NbGroupes(), 2);
+    f.Previsualiser(false);
+    f.AllerGroupe(f.NbGroupes() - 2);
+    const int avantDernier = f.Groupe(f.NbGroupes() - 2).ContratId();
+    const int dernier = f.Groupe(f.NbGroupes() - 1).ContratId();
+    ASSERT_NE(avantDernier, dernier);
+    qeltest::MessagesCaptures messages;
+    TAttentesCaptures attentes;
+    ASSERT_TRUE(f.Frame().ToolButtonValider->isVisibleTo(&f));
+    ASSERT_TRUE(f.Frame().ToolButtonValider->isEnabled());
+    f.Frame().ToolButtonValider->click();
+    ASSERT_EQ(attentes.Attentes.size(), 1);
+    EXPECT_EQ(attentes.Attentes[0].Options.Texte, TGestionEditionBulletin::TexteValidation);
+    EXPECT_EQ(EtatContrat(avantDernier), u"100"_s);
+    EXPECT_EQ(EtatContrat(dernier), u"40"_s);
+    EXPECT_EQ(rechargements, 1);
+    EXPECT_EQ(f.GroupeCourant(), f.NbGroupes() - 1);
+    EXPECT_TRUE(f.isVisible());
+
+    f.Frame().ToolButtonValider->click();
+    EXPECT_EQ(attentes.Attentes.size(), 2);
+    EXPECT_EQ(EtatContrat(dernier), u"100"_s);
+    EXPECT_EQ(rechargements, 2);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(messages.Messages.isEmpty()) << messages.Messages.join(u'\n').toStdString();
 }
 
 } // namespace
