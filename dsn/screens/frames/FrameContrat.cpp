@@ -3,6 +3,7 @@
 #include "dsn/model/cache/Dsn.h"
 #include "dsn/model/widgets/ListeValeurDsn.h"
 #include "dsn/screens/frames/FrameModifContratDSN.h"
+#include "dsn/screens/frames/GrilleBrouillons.h"
 #include "foundation/runtime/Exception.h"
 #include "ui/controls/EditDate.h"
 #include "ui/controls/EditMonnaie.h"
@@ -148,7 +149,14 @@ TFrameContrat::TFrameContrat(QWidget* Parent) : TFrameBlocDsn(Parent)
     connect(EditDateFin(), &QLineEdit::textChanged, this, [this] { Executer([this] { EditDateFinChange(); }); });
 }
 
-TFrameContrat::~TFrameContrat() = default;
+TFrameContrat::~TFrameContrat()
+{
+    // The grids let their rows go before the draft helpers do.
+    for (TSousBloc* b :
+         {&FPrev, &FRetraiteComp, &FATort, &FSuspension, &FPreavis, &FAnciennete, &FPenibilite, &FLignesService})
+        if (b->Adaptateur)
+            b->Adaptateur->Vider();
+}
 
 QWidget* TFrameContrat::CreerOnglet(const QString& Nom, const QString& Titre)
 {
@@ -193,6 +201,7 @@ void TFrameContrat::CreerOnglets()
     modif->layout()->addWidget(FFrameModifCt);
 
     CreerDonneesPreceDecl(FOnglets.value(QStringLiteral("TabSheetDonneesPreceDecl")));
+    CreerSousBlocs();
     for (QWidget* onglet : std::as_const(FOnglets))
         if (onglet != modif)
             static_cast<QVBoxLayout*>(onglet->layout())->addStretch();

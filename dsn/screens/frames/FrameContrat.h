@@ -18,6 +18,9 @@
 #include "dsn/screens/frames/FrameBlocDsn.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -29,6 +32,8 @@ class QScrollArea;
 class QTabWidget;
 class TEditDate;
 class TFrameModifContratDSN;
+class TGrilleBrouillons;
+class QMenu;
 
 class TFrameContrat : public TFrameBlocDsn
 {
@@ -42,6 +47,17 @@ public:
         QStringLiteral("La DSN (Id:%1) et le contrat (Id Dsn:%2) ne correspondent pas.");
     static inline const QString LibelleSansPrevoyance =
         QStringLiteral("Ce contrat n'est rattaché à aucun organisme de prévoyance, mutuelle, ou assurance");
+    static inline const QString MessageAucuneAffiliation =
+        QStringLiteral("Aucune affiliation correspondante dans la déclaration.");
+    // The menu item's caption.
+    static inline const QString MessageMenuInconnu = QStringLiteral("Le menu \"%1\" est inconnu");
+    static inline const QString MessageCodeATort = QStringLiteral("Le code doit être renseigné");
+    static inline const QString MessageMotif = QStringLiteral("Le motif doit être renseigné");
+    static inline const QString MessageTypeAnciennete = QStringLiteral("Le type doit être renseigné");
+    // The rubric of the supplementary-pension codes, and the code its list
+    // starts with that no affiliation takes.
+    static inline const QString RubriqueRetraiteComp = QStringLiteral("S21.G00.71.002");
+    static inline const QString CodeSansRetraiteComp = QStringLiteral("90000");
 
     // How a control shows its property and gives it back.
     enum class TSorte
@@ -125,6 +141,26 @@ public:
     QAction* ActionAnnulerSaisie() const { return FActionAnnuler; }
     QAction* ActionLieuxTravail() const { return FActionLieux; }
     TFrameModifContratDSN* FrameModifCt() const { return FFrameModifCt; }
+    QLabel* LabelSansPrevoyance() const { return FLabelSansPrevoyance; }
+    QMenu* MenuRetraiteComp() const { return FMenuRetraiteComp; }
+
+    // The supplementary-pension codes of the menu: the rubric's values
+    // without the first "90000", in the list's order.
+    static QStringList ListeCodesRetraiteComp(QStringList Codes);
+    // The values of the rubric in the DSN's phase, in the list's order.
+    static QStringList CodesRubriqueRetraiteComp(TCacheQelPaie& Cache, qint32 Phase);
+    // The organism types a supplementary-pension code leads to; raises
+    // MessageMenuInconnu with Libelle for any other code.
+    static QSet<int> TypesRetraiteComp(const QString& Code, const QString& Libelle);
+    // One affiliation of the contract to a link of the DSN towards an
+    // organism of one of Types, chosen by the user; nothing without such a
+    // link (a warning) or when the choice is cancelled.
+    void AjouterAffiliation(const QSet<int>& Types, const QString& Option);
+    // The choice list: "<link id>=<organism label>", the link's reference
+    // after a blank for a complementary organism (type 9).
+    QStringList CreerListeRechercheCaisse(const QSet<int>& Types) const;
+    // A supplementary-pension code of the menu chosen.
+    void ChoisirRetraiteComp(const QString& Code, const QString& Libelle);
     QLineEdit* EditNumeroContratDeclPrece() const { return FEditNumContratPrece; }
     QLineEdit* EditSiretDeclarantContratPrece() const { return FEditSiretPrece; }
 
@@ -158,6 +194,68 @@ private:
     void ChargerPenibilite();
     void PosterSousBlocs();
     void ValiderPenibilite();
+
+    // One sub-block: its grid, its adapter, its buttons' commands and the
+    // panel that holds them, the draft rows.
+    struct TSousBloc
+    {
+        TQELLiveGrid* Grille = nullptr;
+        TAdaptateurListeEntites* Adaptateur = nullptr;
+        QAction* Ajout = nullptr;
+        QAction* Suppression = nullptr;
+        QWidget* Panel = nullptr;
+        std::unique_ptr<TGrilleBrouillons> Lignes;
+    };
+    void CreerSousBlocs();
+    TSousBloc& CreerSousBloc(TSousBloc& Bloc, QWidget* Hote, const QString& Panel, const QString& Grille,
+                             const QString& Adaptateur, const TDescripteurClasse& Classe, int NbEditables,
+                             const QString& NomAjout, const QString& NomSuppression);
+    void ColonnesSousBlocs();
+    void ListesValeursSousBlocs();
+    // A code cell shows the code's label.
+    void LibellesCodes(TSousBloc& Bloc, std::vector<std::pair<int, QString>> Colonnes, bool PhaseAuMoins3);
+    void ChargerPrevoyances();
+    void ChargerRetraiteComp();
+    void ChargerAffilRetraiteATort();
+    void ChargerSuspension();
+    void ChargerPreavis();
+    void ChargerAnciennete();
+    void ChargerLignesService();
+    void ChargerMenuRetraiteComp();
+    void ChargerListeLieuxTravail();
+    void MajBoutonsSousBlocs();
+    void MontrerOngletSousBloc(const QString& Nom);
+    void SupprimerPrevoyance();
+    void SupprimerRetraiteComp();
+    void AjouterAffilRetraiteATort();
+    // The last row's first cell, in edit.
+    void EditerDerniereLigne(TSousBloc& Bloc);
+    QString LibelleLienCaisse(qint64 LienId, bool AvecReference) const;
+
+    TSousBloc FPrev;
+    TSousBloc FRetraiteComp;
+    TSousBloc FATort;
+    TSousBloc FSuspension;
+    TSousBloc FPreavis;
+    TSousBloc FAnciennete;
+    TSousBloc FPenibilite;
+    TSousBloc FLignesService;
+    // The filtered copies the adapters own.
+    TQelListe<TAffiliationPrev>* FCopiePrev = nullptr;
+    TQelListe<TAffiliationPrev>* FCopieRetraiteComp = nullptr;
+    TQelListe<TAffilRetraiteATort>* FCopieATort = nullptr;
+    TQelListe<TDeclarationSuspensionTravail>* FCopieSuspension = nullptr;
+    TQelListe<TPreavis>* FCopiePreavis = nullptr;
+    TQelListe<TAnciennete>* FCopieAnciennete = nullptr;
+    TQelListe<TPenibilite>* FCopiePenibilite = nullptr;
+    TQelListe<TLigneService>* FCopieLignesService = nullptr;
+    // The DSN's pension organisms and their links, rebuilt at each load of
+    // the pension grid.
+    std::unique_ptr<TQelListe<TDeclarationCaisse>> FListeCaisseRetraite;
+    std::unique_ptr<TQelListe<TDeclarationContratCaisse>> FListeContratRetraite;
+    QMenu* FMenuRetraiteComp = nullptr;
+    // The notice's type when its row became current or was last posted.
+    QString FTypePreavisAvant;
 
     TDeclarationContrat* FDeclarationContrat = nullptr;
     TDonneesPreceDecl* FDonneesPreceDecl = nullptr;

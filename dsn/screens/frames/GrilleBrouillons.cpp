@@ -1,15 +1,18 @@
 #include "dsn/screens/frames/GrilleBrouillons.h"
 
 #include "foundation/log/QelMessageDlg.h"
+#include "foundation/runtime/Exception.h"
+#include "ui/stringgrids/QELLiveGrid.h"
 
 TGrilleBrouillons::TGrilleBrouillons(TFrameBlocDsn& Frame, TAdaptateurListeEntites& Adaptateur, TOperations Operations)
     : FFrame(Frame), FAdaptateur(Adaptateur), FOperations(std::move(Operations))
 {
     FAdaptateur.SurApresPost = [this](TAdaptateurListeEntites&) {
-        Sauver();
+        if (SauverAuPost)
+            Sauver();
         Changement();
     };
-    FAdaptateur.SurAvantDefilement = [this](TAdaptateurListeEntites&) { OterBrouillonVide(); };
+    FAdaptateur.SurAvantDefilement = [this](TAdaptateurListeEntites&) { Quitter(); };
     FAdaptateur.SurApresDefilement = [this](TAdaptateurListeEntites&) { Changement(); };
     FAdaptateur.SurApresRafraichir = [this](TAdaptateurListeEntites&) { Changement(); };
 }
@@ -32,6 +35,15 @@ bool TGrilleBrouillons::TientUneValeur(const TEntiteBase& Ligne) const
     return false;
 }
 
+bool TGrilleBrouillons::CodeRenseigne(const TEntiteBase& Ligne) const
+{
+    if (FCode.Propriete.isEmpty())
+        return true;
+    const TDescripteurPropriete* p =
+        TAdaptateurListeEntites::TrouverPropriete(Ligne.DescripteurClasse(), FCode.Propriete);
+    return p && !TAdaptateurListeEntites::LireTexte(Ligne, *p).toString().trimmed().isEmpty();
+}
+
 void TGrilleBrouillons::Sauver()
 {
     auto* ligne = static_cast<TEntiteId*>(FAdaptateur.Courant());
@@ -40,8 +52,8 @@ void TGrilleBrouillons::Sauver()
     if (ligne->Id() != 0) {
         FOperations.Sauver(*ligne);
     } else {
-        // A draft stays one until something is typed in it.
-        if (!TientUneValeur(*ligne))
+        // A draft stays one until something is typed in it, and its code.
+        if (!TientUneValeur(*ligne) || !CodeRenseigne(*ligne))
             return;
         FOperations.Ajouter(*ligne);
         FOperations.AjouterAuCache(*ligne);
@@ -58,6 +70,30 @@ void TGrilleBrouillons::OterBrouillonVide()
     FAdaptateur.Delete();
 }
 
+void TGrilleBrouillons::Quitter()
+{
+    if (FFrame.LectureSeule())
+        return;
+    OterBrouillonVide();
+    ControlerCode();
+}
+
+void TGrilleBrouillons::ControlerCode()
+{
+    const TEntiteBase* ligne = FAdaptateur.Courant();
+    if (!ligne || CodeRenseigne(*ligne))
+        return;
+    if (FCode.Montrer)
+        FCode.Montrer();
+    QelMessageDlg::Afficher(FCode.Message, mtWarning, mbOK, 0, 0, &FFrame);
+    if (FCode.Grille) {
+        const int colonne = qMax(0, FAdaptateur.IndexColonne(FCode.Propriete));
+        FCode.Grille->setFocus();
+        FCode.Grille->SetCelluleCourante(colonne, FAdaptateur.ItemIndex() + FCode.Grille->FixedRows());
+    }
+    throw EAbort();
+}
+
 bool TGrilleBrouillons::Ajouter(const std::function<void(TEntiteBase&)>& Defauts)
 {
     if (FFrame.LectureSeule() || !FAdaptateur.PosChanging() || !FAdaptateur.Append())
@@ -69,24 +105,48 @@ bool TGrilleBrouillons::Ajouter(const std::function<void(TEntiteBase&)>& Defauts
     return true;
 }
 
-void TGrilleBrouillons::Supprimer(const QString& Question)
+bool TGrilleBrouillons::Supprimer(const QString& Question)
 {
     const auto* ligne = static_cast<const TEntiteId*>(FAdaptateur.Courant());
     if (!ligne || FFrame.LectureSeule())
-        return;
+        return false;
     if (QelMessageDlg::Afficher(Question, mtConfirmation, mbYesNo, 0, 0, &FFrame) != mrYes)
-        return;
+        return false;
+    if (SurAvantSuppression)
+        SurAvantSuppression(*ligne);
     if (ligne->Id() != 0)
         FOperations.Supprimer(*ligne);
     // Kept alive until the grid has let the row go.
     const std::shared_ptr<void> retenue = FOperations.RetirerDuCache(*ligne);
     FAdaptateur.Delete();
     Changement();
+    return true;
 }
 
 void TGrilleBrouillons::Valider()
 {
     FAdaptateur.PosChanging();
     if (!FFrame.LectureSeule())
-        OterBrouillonVide();
+        Quitter();
+}
+
+void TGrilleBrouillons::StockerLignes()
+{
+    FAdaptateur.PosChanging();
+    if (FFrame.LectureSeule())
+        return;
+    OterBrouillonVide();
+    for (int i = 0; i < FAdaptateur.Count(); ++i) {
+        auto& ligne = static_cast<TEntiteId&>(*FAdaptateur.Element(i));
+        if (ligne.Id() != 0) {
+            FOperations.Sauver(ligne);
+        } else {
+            // A draft emptied again is no row.
+            if (!TientUneValeur(ligne) || !CodeRenseigne(ligne))
+                continue;
+            FOperations.Ajouter(ligne);
+            FOperations.AjouterAuCache(ligne);
+        }
+        ligne.SetEstModifie(false);
+    }
 }
