@@ -113,11 +113,147 @@ void TContratsEcransDsnDemo::Completer(TAccesDonneesDsn& Acces, qint64 Dsn, cons
              {u"SoldeCongesAcqNonPrisStr", 4.5},
              {u"NbMoisCsp", 0.0},
              {u"Transaction", false}});
+
+    CompleterSousBlocs(Acces, Dsn, Mois, Id(contrats[0]));
+}
+
+namespace {
+
+qint64 SauverEntite(TAccesDonneesDsn& Acces, QStringView Classe, TValeursEntite Valeurs)
+{
+    const TTableDsn& t = *TablesBaseDsn::Table(Classe);
+    TEntiteNet e(*t.Classe);
+    for (const auto& [nom, valeur] : Valeurs)
+        e.Definir(nom, valeur);
+    return Id(Acces.Sauver(t, e));
+}
+
+// The first link of the declaration towards an organism of that type.
+qint64 LienVers(TAccesDonneesDsn& Acces, qint64 Dsn, const QString& Type)
+{
+    for (const auto& c : Acces.LireParDsn(*TablesBaseDsn::Table(u"DeclarationCaisse"), Dsn))
+        if (c->Valeur(u"TypeCaisse").toString() == Type)
+            for (const auto& l : Acces.LireParDsn(*TablesBaseDsn::Table(u"DeclarationContratCaisse"), Dsn))
+                if (l->Valeur(u"DeclarationCaisseId").value<qint64>() == Id(c))
+                    return Id(l);
+    return 0;
+}
+
+} // namespace
+
+void TContratsEcransDsnDemo::CompleterSousBlocs(TAccesDonneesDsn& Acces, qint64 Dsn, const QString& Mois,
+                                                qint64 DeclarationContrat)
+{
+    const TTableDsn& tableContrats = *TablesBaseDsn::Table(u"DeclarationContrat");
+    const auto contrat = Acces.Recup(tableContrats, DeclarationContrat);
+    if (!contrat)
+        return;
+    const auto jour = [&Mois](int J) -> QString { return Mois + u"%1"_s.arg(J, 2, 10, QChar(u'0')); };
+
+    // The AGIRC-ARRCO affiliation carries the declaration's wrongful
+    // affiliations: a provident one shows none.
+    const TTableDsn& aTort = *TablesBaseDsn::Table(u"AffilRetraiteATort");
+    const std::vector<TAccesDonneesDsn::TEntite> torts = Acces.LireParDsn(aTort, Dsn);
+    if (const qint64 lien = LienVers(Acces, Dsn, u"01"_s)) {
+        const qint64 reta = SauverEntite(Acces, u"AffiliationPrev",
+                                         {{u"DeclarationContratId", DeclarationContrat},
+                                          {u"DeclarationContratCaisseId", lien},
+                                          {u"Option", CodeRetraite()},
+                                          {u"DateDeb", jour(1)}});
+        for (const auto& t : torts) {
+            t->Definir(u"AffiliationPrevId", reta);
+            t->Definir(u"Option", CodeATort());
+            t->Definir(u"RefAdheEmployeur", ReferenceATort());
+            Acces.Sauver(aTort, *t);
+        }
+        if (torts.empty())
+            SauverEntite(
+                Acces, u"AffilRetraiteATort",
+                {{u"AffiliationPrevId", reta}, {u"Option", CodeATort()}, {u"RefAdheEmployeur", ReferenceATort()}});
+    }
+
+    const QVariant contratId = contrat->Valeur(u"ContratId");
+    SauverEntite(Acces, u"DeclarationSuspensionTravail",
+                 {{u"DsnId", Dsn},
+                  {u"ContratId", contratId},
+                  {u"Motif", u"507"_s},
+                  {u"DateDeb", jour(18)},
+                  {u"DateFin", jour(19)},
+                  {u"NbJourSusFrac", 1.5}});
+    SauverEntite(Acces, u"Preavis",
+                 {{u"DsnId", Dsn},
+                  {u"ContratId", contratId},
+                  {u"TypePreavis", u"01"_s},
+                  {u"DateDeb", jour(1)},
+                  {u"DateFin", jour(28)}});
+    SauverEntite(Acces, u"Preavis", {{u"DsnId", Dsn}, {u"ContratId", contratId}, {u"TypePreavis", u"90"_s}});
+    SauverEntite(
+        Acces, u"Anciennete",
+        {{u"DeclarationContratId", DeclarationContrat}, {u"TypeAnc", u"02"_s}, {u"Unite", u"03"_s}, {u"Valeur", 27}});
+    SauverEntite(Acces, u"Penibilite",
+                 {{u"DeclarationContratId", DeclarationContrat}, {u"Facteur", u"08"_s}, {u"AnneeRatt", 2024}});
+    SauverEntite(Acces, u"LigneService",
+                 {{u"DeclarationContratId", DeclarationContrat},
+                  {u"Numero", u"3"_s},
+                  {u"DateDebut", jour(1)},
+                  {u"DateFin", jour(28)},
+                  {u"LibEmploi", u"Agent d'accueil"_s},
+                  {u"LieuTravailId", contrat->Valeur(u"LieuTravailId")},
+                  {u"GenreNavigation", u"01"_s},
+                  {u"CatService", u"S"_s},
+                  {u"Modalite", u"10"_s},
+                  {u"QuotTrav", u"10"_s},
+                  {u"TpsTvl", 151.67},
+                  {u"TpsTvlRef", 151.67}});
 }
 
 const std::vector<TListeEcranDsnDemo>& TContratsEcransDsnDemo::Listes()
 {
     static const std::vector<TListeEcranDsnDemo> l = {
+        // The contract frame's sub-blocks.
+        {"S21.G00.34.001",
+         "Facteur d'exposition",
+         {{"01", "Manutentions manuelles de charges"},
+          {"02", "Postures pénibles"},
+          {"03", "Vibrations mécaniques"},
+          {"04", "Agents chimiques dangereux"},
+          {"05", "Activités exercées en milieu hyperbare"},
+          {"06", "Températures extrêmes"},
+          {"07", "Bruit"},
+          {"08", "Travail de nuit"},
+          {"09", "Travail en équipes successives alternantes"},
+          {"10", "Travail répétitif"}}},
+        {"S21.G00.63.001",
+         "Type de préavis",
+         {{"01", "Préavis effectué et payé"},
+          {"02", "Préavis non effectué et payé"},
+          {"03", "Préavis non effectué et non payé"},
+          {"60", "Préavis non effectué (congé de reclassement)"},
+          {"90", "Pas de clause de préavis applicable"}}},
+        {"S21.G00.65.001",
+         "Motif de suspension",
+         {{"501", "Congé divers non rémunéré"},
+          {"507", "Chômage intempéries"},
+          {"601", "Mobilité volontaire sécurisée"}}},
+        {"S21.G00.65.004",
+         "Position de détachement",
+         {{"01", "Détachement"}, {"02", "Disponibilité"}, {"03", "Hors cadres"}}},
+        {"S21.G00.71.002",
+         "Code régime de retraite complémentaire",
+         {{"90000", "Pas de retraite complémentaire"},
+          {"RETA", "Retraite complémentaire AGIRC-ARRCO"},
+          {"RETC", "Retraite complémentaire AGIRC-ARRCO (cadres)"},
+          {"RUAA", "Régime unifié AGIRC-ARRCO"},
+          {"CNBF", "Caisse nationale des barreaux français"},
+          {"CRPCEN", "Caisse de retraite des clercs et employés de notaires"},
+          {"CRPNPAC", "Caisse de retraite du personnel navigant"},
+          {"IRCANTEC", "IRCANTEC"}}},
+        {"S21.G00.86.001",
+         "Type d'ancienneté",
+         {{"01", "Ancienneté dans l'entreprise"},
+          {"02", "Ancienneté dans la branche"},
+          {"03", "Ancienneté dans le métier"}}},
+        {"S21.G00.86.002", "Unité de mesure de l'ancienneté", {{"01", "Jours"}, {"02", "Semaines"}, {"03", "Mois"}}},
         {"S21.G00.40.003",
          "Code statut catégoriel retraite complémentaire obligatoire",
          {{"01", "Cadre (articles 4 et 4 bis)"},

@@ -306,3 +306,41 @@ void TPartieEcransDsnDemo::Generer(TContexteDemo& C)
     });
     acces.Deconnecter();
 }
+
+int TPartieEcransDsnDemo::MettreAJour(TQELConnexionMySQL& Cnx, const TOptionsDemo& Options)
+{
+    const QString dsn = (Options.Prefixe + TInstallationBases::NomBaseDsn(u"DOS001"_s)).toLower();
+    const QString commune = (Options.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower();
+    if (Cnx.Lignes(u"SHOW DATABASES LIKE %1"_s.arg(Cnx.Litteral(dsn))).isEmpty())
+        return 0;
+    const auto valeur = [&](const QString& Requete) {
+        const QList<QStringList> l = Cnx.Lignes(QString(Requete).replace(u"{D}"_s, dsn));
+        return l.isEmpty() ? QString() : l.front().value(0);
+    };
+    // The declaration the window's rows went to.
+    const qint64 declaration =
+        valeur(u"SELECT MIN(DSN_ID) FROM `{D}`.RESULTAT_CTRL WHERE RC_SEGMENT LIKE 'S10.G00.%'"_s).toLongLong();
+    if (!declaration)
+        return 0;
+    const QString n = QString::number(declaration);
+    if (valeur(u"SELECT COUNT(*) FROM `{D}`.AFFILIATION_PREV a JOIN `{D}`.DECLARATION_CONTRAT d ON d.DECO_ID = "
+               u"a.DECO_ID WHERE d.DSN_ID = "_s
+               + n + u" AND a.AP_OPTION = "_s + Cnx.Litteral(TContratsEcransDsnDemo::CodeRetraite()))
+            .toInt()
+        > 0)
+        return 0;
+    const QString mois = valeur(u"SELECT LEFT(DSN_DATE_MOIS, 6) FROM `{D}`.DSN WHERE DSN_ID = "_s + n);
+    const qint64 contrat =
+        valeur(u"SELECT MIN(DECO_ID) FROM `{D}`.DECLARATION_CONTRAT WHERE DECO_B_INCLURE <> 0 AND DSN_ID = "_s + n)
+            .toLongLong();
+    if (!contrat)
+        return 0;
+    const TCompteDsnDemo compte(Cnx, {dsn, commune});
+    TAccesDonneesDsn acces;
+    acces.ConnecterCommun(compte.Adresse(), commune, compte.Nom(), compte.MotDePasse());
+    acces.ConnecterDossier(compte.Adresse(), dsn, compte.Nom(), compte.MotDePasse(), QString(), QString());
+    TConstructeurDossierDsn::ConstruireReferences(acces, TListesEcransDsnDemo::References(Cnx, commune));
+    acces.TransactionDossier([&] { TContratsEcransDsnDemo::CompleterSousBlocs(acces, declaration, mois, contrat); });
+    acces.Deconnecter();
+    return 1;
+}
