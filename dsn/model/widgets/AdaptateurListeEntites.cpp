@@ -79,6 +79,10 @@ TAdaptateurListeEntites::TAdaptateurListeEntites(const TDescripteurClasse& Class
     : QAbstractTableModel(Parent), FClasse(Classe)
 { }
 
+TAdaptateurListeEntites::TAdaptateurListeEntites(const QStringList& Proprietes, QObject* Parent)
+    : QAbstractTableModel(Parent), FClasse(TEntiteBase::Descripteur()), FProprietesParNom(Proprietes)
+{ }
+
 TAdaptateurListeEntites::~TAdaptateurListeEntites() = default;
 
 namespace {
@@ -122,7 +126,11 @@ void TAdaptateurListeEntites::AjouterColonne(const QString& Membre, const QStrin
     c.Entete = Entete;
     c.Largeur = Largeur;
     c.Alignement = Alignement;
-    if (!Membre.isEmpty()) {
+    if (!Membre.isEmpty() && !FProprietesParNom.isEmpty()) {
+        c.ParNom = FProprietesParNom.contains(Membre);
+        if (!c.ParNom)
+            throw EArgumentException(QStringLiteral("Les lignes n'ont pas de propriété \"%1\".").arg(Membre));
+    } else if (!Membre.isEmpty()) {
         c.Propriete = TrouverPropriete(FClasse, Membre);
         if (!c.Propriete)
             throw EArgumentException(QStringLiteral("La classe %1 n'a pas de propriété \"%2\".")
@@ -166,7 +174,7 @@ int TAdaptateurListeEntites::Count() const
 
 TEntiteBase* TAdaptateurListeEntites::Element(int Index) const
 {
-    return Index >= 0 && Index < Count() ? FSource.Element(Index) : nullptr;
+    return Index >= 0 && Index < Count() && FSource.Element ? FSource.Element(Index) : nullptr;
 }
 
 TEntiteBase* TAdaptateurListeEntites::Courant() const
@@ -222,9 +230,9 @@ bool TAdaptateurListeEntites::PosChanging()
 
 void TAdaptateurListeEntites::Edit()
 {
-    if (FEtat != TEtat::Consultation || !Courant())
+    if (FEtat != TEtat::Consultation || !PositionValide())
         return;
-    FAvantEdition = FClasse.Creer ? Courant()->DescripteurClasse().Creer() : nullptr;
+    FAvantEdition = FClasse.Creer && Courant() ? Courant()->DescripteurClasse().Creer() : nullptr;
     if (FAvantEdition)
         FAvantEdition->Assigner(Courant());
     FEtat = TEtat::Edition;
@@ -293,9 +301,9 @@ void TAdaptateurListeEntites::Cancel()
     if (FEtat == TEtat::Insertion) {
         const int index = FIndex;
         FEtat = TEtat::Consultation;
-        if (TEntiteBase* e = Courant()) {
+        if (PositionValide()) {
             beginRemoveRows(QModelIndex(), index, index);
-            FSource.Retirer(e);
+            FSource.Retirer(index);
             endRemoveRows();
         }
         FIndex = -2;
@@ -318,12 +326,11 @@ void TAdaptateurListeEntites::Delete()
         return;
     }
     Cancel();
-    TEntiteBase* e = Courant();
-    if (!e)
+    if (!PositionValide())
         return;
     const int index = FIndex;
     beginRemoveRows(QModelIndex(), index, index);
-    FSource.Retirer(e);
+    FSource.Retirer(index);
     endRemoveRows();
     FIndex = -2;
     Deplacer(Count() == 0 ? -1 : qMin(index, Count() - 1));
@@ -428,10 +435,14 @@ void TAdaptateurListeEntites::EcrireTexte(TEntiteBase& Entite, const TDescripteu
 
 QVariant TAdaptateurListeEntites::Valeur(int Ligne, int Colonne) const
 {
-    const TEntiteBase* e = Element(Ligne);
-    if (!e || Colonne < 0 || Colonne >= columnCount())
+    if (Ligne < 0 || Ligne >= Count() || Colonne < 0 || Colonne >= columnCount())
         return QVariant();
     const TColonne& c = FColonnes[static_cast<std::size_t>(Colonne)];
+    if (c.ParNom)
+        return FSource.LireNom ? FSource.LireNom(Ligne, c.Membre) : QVariant();
+    const TEntiteBase* e = Element(Ligne);
+    if (!e)
+        return QVariant();
     if (!c.Propriete)
         return SurTexteNonLie ? QVariant(SurTexteNonLie(*e, Colonne)) : QVariant(QString());
     return LireTexte(*e, *c.Propriete);
@@ -463,6 +474,20 @@ bool TAdaptateurListeEntites::setData(const QModelIndex& Index, const QVariant& 
     if (!Index.isValid() || Role != Qt::EditRole || Index.column() >= columnCount())
         return false;
     const TColonne& c = FColonnes[static_cast<std::size_t>(Index.column())];
+    if (c.ParNom) {
+        if (!FSource.EcrireNom || Index.row() >= Count())
+            return false;
+        if (Index.row() != FIndex && !SetItemIndex(Index.row()))
+            return false;
+        if (FSource.LireNom(Index.row(), c.Membre).toString() == Valeur.toString())
+            return true;
+        Edit();
+        // The row stores its write itself; a failing save goes on.
+        if (!FSource.EcrireNom(Index.row(), c.Membre, Valeur.toString()))
+            return false;
+        emit dataChanged(Index, Index);
+        return true;
+    }
     TEntiteBase* e = Element(Index.row());
     if (!e)
         return false;
@@ -497,7 +522,7 @@ Qt::ItemFlags TAdaptateurListeEntites::flags(const QModelIndex& Index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     const TColonne& c = FColonnes[static_cast<std::size_t>(Index.column())];
-    if (c.Propriete && c.Propriete->Ecrivable())
+    if (c.ParNom || (c.Propriete && c.Propriete->Ecrivable()))
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -12,6 +12,10 @@
 // other error goes on to the caller, the row keeping its values, its mark
 // and its edit state. Dates show as dd/mm/yyyy through the Format module,
 // the date 0 empty; 64-bit ids travel whole.
+//
+// Rows that are not entities (a join of two entities shown as one row) are
+// bound by property name instead: each row answers Lire(name) and
+// Ecrire(name, text), and its writes store themselves.
 
 #include "dsn/model/entites/CollectionsGeneriques.h"
 #include "dsn/model/entites/Entites.h"
@@ -45,12 +49,16 @@ public:
         Qt::Alignment Alignement = Qt::AlignLeft | Qt::AlignVCenter;
         // Nil for a column bound to no property (an image, a computed text).
         const TDescripteurPropriete* Propriete = nullptr;
+        // A property of rows read and written by name.
+        bool ParNom = false;
     };
 
     using Crochet = std::function<void(TAdaptateurListeEntites&)>;
 
     // Entities of Classe (or of a class derived from it).
     explicit TAdaptateurListeEntites(const TDescripteurClasse& Classe, QObject* Parent = nullptr);
+    // Rows read and written by name, offering these properties.
+    TAdaptateurListeEntites(const QStringList& Proprietes, QObject* Parent = nullptr);
     ~TAdaptateurListeEntites() override;
 
     const TDescripteurClasse& Classe() const { return FClasse; }
@@ -79,6 +87,13 @@ public:
         TQelListe<T>* liste = Copie.get();
         Attacher(liste ? Source(*liste) : TSource(), std::shared_ptr<void>(std::move(Copie)));
     }
+    // Rows read by name (Lire, Ecrire), in a list the caller keeps; the
+    // adapter's Delete lets the row go from that list.
+    template <class T>
+    void SetLignes(TQelListe<T>* Liste)
+    {
+        Attacher(Liste ? SourceParNom(*Liste) : TSource(), nullptr);
+    }
     // No list: inactive.
     void Vider();
 
@@ -93,6 +108,12 @@ public:
     T* CourantDe() const
     {
         return dynamic_cast<T*>(Courant());
+    }
+    // A row read by name (nil outside the rows or for an entity list).
+    template <class T>
+    T* LigneDe(int Index) const
+    {
+        return Index >= 0 && Index < Count() && FSource.Ligne ? static_cast<T*>(FSource.Ligne(Index)) : nullptr;
     }
 
     // Moves to Index (clamped to the rows): posts the pending edit first.
@@ -173,7 +194,11 @@ private:
         std::function<TEntiteBase*(int)> Element;
         // A new entity of the list's class inserted at the position.
         std::function<TEntiteBase*(int)> Nouveau;
-        std::function<int(const TEntiteBase*)> Retirer;
+        std::function<void(int)> Retirer;
+        // Rows read by name.
+        std::function<void*(int)> Ligne;
+        std::function<QVariant(int, const QString&)> LireNom;
+        std::function<bool(int, const QString&, const QString&)> EcrireNom;
     };
     template <class T>
     static TSource Source(TQelListe<T>& Liste)
@@ -186,12 +211,23 @@ private:
             Liste.Insert(i, e);
             return e.get();
         };
-        s.Retirer = [&Liste](const TEntiteBase* e) {
-            const auto p = Liste.Extract(static_cast<const T*>(e));
-            return p ? 1 : 0;
+        s.Retirer = [&Liste](int i) { Liste.Extract(Liste.Items(i)); };
+        return s;
+    }
+    template <class T>
+    static TSource SourceParNom(TQelListe<T>& Liste)
+    {
+        TSource s;
+        s.Nombre = [&Liste] { return Liste.Count(); };
+        s.Retirer = [&Liste](int i) { Liste.Delete(i); };
+        s.Ligne = [&Liste](int i) -> void* { return Liste.Items(i); };
+        s.LireNom = [&Liste](int i, const QString& Nom) { return Liste.Items(i)->Lire(Nom); };
+        s.EcrireNom = [&Liste](int i, const QString& Nom, const QString& Valeur) {
+            return Liste.Items(i)->Ecrire(Nom, Valeur);
         };
         return s;
     }
+    bool PositionValide() const { return FIndex >= 0 && FIndex < Count(); }
     void Attacher(TSource Source, std::shared_ptr<void> Possedee);
     // Runs a before-hook; false when it raised EAbort.
     bool Autoriser(const Crochet& Avant);
@@ -200,6 +236,8 @@ private:
     void Lancer(const Crochet& Crochet);
 
     const TDescripteurClasse& FClasse;
+    // The properties of rows read by name; empty for entities.
+    QStringList FProprietesParNom;
     std::vector<TColonne> FColonnes;
     TSource FSource;
     std::shared_ptr<void> FPossedee;

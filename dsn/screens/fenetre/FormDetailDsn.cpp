@@ -10,6 +10,7 @@
 #include "dsn/screens/frames/FrameEntreprise.h"
 #include "dsn/screens/frames/FrameEtablissement.h"
 #include "dsn/screens/frames/FrameFiscalDsn.h"
+#include "dsn/screens/frames/FrameOrganismeProtection.h"
 #include "dsn/screens/frames/FrameSalarie.h"
 #include "dsn/screens/fenetre/FormGestionLieuxTravail.h"
 #include "dsn/screens/frames/FrameGestionArretTravails.h"
@@ -385,6 +386,12 @@ void TFormDetailDsn::CreerFrames()
     auto* fiscal = new TFrameFiscalDsn(FPanelFrame);
     FEmplacements[FrameFiscalDsn].Frame = fiscal;
     FEmplacements[FrameFiscalDsn].Charger = [this, fiscal](TNoeudDsn&) { fiscal->ChargerFrame(*FCache, *FDsn); };
+
+    auto* organismes = new TFrameOrganismeProtection(FPanelFrame);
+    FEmplacements[FrameOrganismeProtection].Frame = organismes;
+    FEmplacements[FrameOrganismeProtection].Charger = [this, organismes](TNoeudDsn&) {
+        organismes->ChargerFrame(*FCache, *FDsn, AutoriserCalculCaisse());
+    };
 
     auto* salarie = new TFrameSalarie(FPanelFrame);
     FEmplacements[FrameSal].Frame = salarie;

@@ -58,10 +58,16 @@ TQELLiveGrid* TFrameBlocDsn::CreerGrille(QWidget* Parent, const QString& NomGril
                                          const TDescripteurClasse& Classe, TAdaptateurListeEntites*& Adaptateur,
                                          int NbColonnesEditables)
 {
-    auto* grille = new TQELLiveGrid(Parent);
-    grille->setObjectName(NomGrille);
     Adaptateur = new TAdaptateurListeEntites(Classe, this);
     Adaptateur->setObjectName(NomAdaptateur);
+    return CreerGrille(Parent, NomGrille, Adaptateur, NbColonnesEditables);
+}
+
+TQELLiveGrid* TFrameBlocDsn::CreerGrille(QWidget* Parent, const QString& NomGrille, TAdaptateurListeEntites* Adaptateur,
+                                         int NbColonnesEditables)
+{
+    auto* grille = new TQELLiveGrid(Parent);
+    grille->setObjectName(NomGrille);
     if (Parent && Parent->layout())
         Parent->layout()->addWidget(grille);
     FGrilles.push_back({grille, Adaptateur, NbColonnesEditables});

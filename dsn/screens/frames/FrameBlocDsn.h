@@ -83,6 +83,9 @@ protected:
     TQELLiveGrid* CreerGrille(QWidget* Parent, const QString& NomGrille, const QString& NomAdaptateur,
                               const TDescripteurClasse& Classe, TAdaptateurListeEntites*& Adaptateur,
                               int NbColonnesEditables);
+    // The same over an adapter made by the frame (rows read by name).
+    TQELLiveGrid* CreerGrille(QWidget* Parent, const QString& NomGrille, TAdaptateurListeEntites* Adaptateur,
+                              int NbColonnesEditables);
     // A command named Nom (its button and menu item share it), its hint,
     // its picture from the shared image list.
     QAction* CreerAction(const QString& Nom, const QString& Texte, const QString& Bulle, int Image,
