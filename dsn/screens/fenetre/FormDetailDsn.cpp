@@ -4,6 +4,7 @@
 #include "dsn/model/widgets/CahierTechnique.h"
 #include "dsn/screens/fenetre/PanelResultatsCtrl.h"
 #include "dsn/screens/frames/FrameArretTravail.h"
+#include "dsn/screens/frames/FrameBordereauCotisation.h"
 #include "dsn/screens/frames/FrameContactDsn.h"
 #include "dsn/screens/frames/FrameContrat.h"
 #include "dsn/screens/frames/FrameDeclDestinataire.h"
@@ -386,6 +387,13 @@ void TFormDetailDsn::CreerFrames()
     auto* fiscal = new TFrameFiscalDsn(FPanelFrame);
     FEmplacements[FrameFiscalDsn].Frame = fiscal;
     FEmplacements[FrameFiscalDsn].Charger = [this, fiscal](TNoeudDsn&) { fiscal->ChargerFrame(*FCache, *FDsn); };
+
+    auto* bordereaux = new TFrameBordereauCotisation(FPanelFrame);
+    FEmplacements[FrameBordereauCotisations].Frame = bordereaux;
+    FEmplacements[FrameBordereauCotisations].Charger = [this, bordereaux](TNoeudDsn& Noeud) {
+        if (auto* lien = dynamic_cast<TDeclarationContratCaisse*>(Noeud.Donnee()))
+            bordereaux->ChargerFrame(*FCache, *lien, *FDsn, AutoriserCalculCaisse());
+    };
 
     auto* organismes = new TFrameOrganismeProtection(FPanelFrame);
     FEmplacements[FrameOrganismeProtection].Frame = organismes;
