@@ -13,6 +13,7 @@
 #include "dsn/screens/frames/FrameFiscalDsn.h"
 #include "dsn/screens/frames/FrameOrganismeProtection.h"
 #include "dsn/screens/frames/FrameSalarie.h"
+#include "dsn/screens/frames/FrameVersementOPS.h"
 #include "dsn/screens/fenetre/FormGestionLieuxTravail.h"
 #include "dsn/screens/frames/FrameGestionArretTravails.h"
 #include "dsn/screens/frames/FrameVersementDsn.h"
@@ -393,6 +394,12 @@ void TFormDetailDsn::CreerFrames()
     FEmplacements[FrameBordereauCotisations].Charger = [this, bordereaux](TNoeudDsn& Noeud) {
         if (auto* lien = dynamic_cast<TDeclarationContratCaisse*>(Noeud.Donnee()))
             bordereaux->ChargerFrame(*FCache, *lien, *FDsn, AutoriserCalculCaisse());
+    };
+
+    auto* versementsOps = new TFrameVersementOPS(FPanelFrame);
+    FEmplacements[FrameVersementOPS].Frame = versementsOps;
+    FEmplacements[FrameVersementOPS].Charger = [this, versementsOps](TNoeudDsn&) {
+        versementsOps->ChargerFrame(*FCache, *FDsn);
     };
 
     auto* organismes = new TFrameOrganismeProtection(FPanelFrame);

@@ -1,0 +1,217 @@
+// The OPS payments frame on a declaration of the stand-in's builder, its
+// organisms and payments replaced by the test's own: the cells each
+// organism type leaves open, a complementary payment's amount read from its
+// components, the defaults of a new payment by organism type, and a hand
+// payment deleted with its components in the bases and in the cache.
+#include "dsn/screens/frames/FrameVersementOPS.h"
+#include "dsn/screens/tests/FenetreDsnEssai.h"
+#include "ui/stringgrids/FormChoixListe.h"
+#include "ui/stringgrids/QELLiveGrid.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+const char* const Types[] = {"01", "06", "09", "10", "11", "14", "99"};
+
+class MariaDbVersementOPS : public qeltest::FenetreDsnEssai
+{
+protected:
+    void SetUp() override
+    {
+        FenetreDsnEssai::SetUp();
+        if (HasFatalFailure())
+            return;
+        Sql(QStringLiteral("UPDATE DSN SET DSN_DATE_MOIS = '20240201' WHERE DSN_ID = %1").arg(DsnId));
+        Sql(QStringLiteral(
+                "DELETE FROM COMPOSANT_VERSEMENT WHERE VO_ID IN (SELECT o.VO_ID FROM VERSEMENT_OPS o JOIN "
+                "DECLARATION_CAISSE c ON c.DC_ID = o.DC_ID WHERE c.DSN_ID = %1); DELETE o FROM VERSEMENT_OPS "
+                "o JOIN DECLARATION_CAISSE c ON c.DC_ID = o.DC_ID WHERE c.DSN_ID = %1; DELETE l FROM "
+                "DECLARATION_CONTRAT_CAISSE l JOIN DECLARATION_CAISSE c ON c.DC_ID = l.DC_ID WHERE "
+                "c.DSN_ID = %1; DELETE FROM DECLARATION_CAISSE WHERE DSN_ID = %1")
+                .arg(DsnId));
+        // One organism of each type, each with a hand payment.
+        for (const char* type : Types)
+            Sql(QStringLiteral("INSERT INTO DECLARATION_CAISSE (DSN_ID, DC_LIBELLE, DC_TYPE_CAISSE) VALUES (%1, "
+                               "'Type %2', '%2'); INSERT INTO VERSEMENT_OPS (DC_ID, VO_R_MONTANT_CALC, "
+                               "VO_R_MONTANT_SAISI, VO_B_EXCLURE) SELECT DC_ID, 0, 25, 0 FROM DECLARATION_CAISSE "
+                               "WHERE DSN_ID = %1 AND DC_TYPE_CAISSE = '%2'")
+                    .arg(DsnId)
+                    .arg(QString::fromLatin1(type)));
+    }
+    void TearDown() override
+    {
+        Frame.reset();
+        FenetreDsnEssai::TearDown();
+    }
+    QString Versement(const char* Type)
+    {
+        return Valeur(QStringLiteral("SELECT MIN(o.VO_ID) FROM VERSEMENT_OPS o JOIN DECLARATION_CAISSE c ON c.DC_ID = "
+                                     "o.DC_ID WHERE c.DSN_ID = %1 AND c.DC_TYPE_CAISSE = '%2'")
+                          .arg(DsnId)
+                          .arg(QString::fromLatin1(Type)));
+    }
+    TFrameVersementOPS& Charger()
+    {
+        Frame.reset();
+        Cache.reset();
+        Service.reset();
+        Connecter();
+        Dsn = Service->RecupDsnDossier(DsnId);
+        Frame = std::make_unique<TFrameVersementOPS>();
+        Frame->ChargerFrame(*Cache, *Dsn);
+        Frame->show();
+        return *Frame;
+    }
+    int Ligne(const QString& VersementId) const
+    {
+        const TAdaptateurListeEntites& a = *Frame->AdaptateurVersements();
+        for (int l = 0; l < a.Count(); ++l)
+            if (static_cast<const TVersementOps*>(a.Element(l))->Id() == VersementId.toLongLong())
+                return l;
+        return -1;
+    }
+    QAction* Action(const char* Nom) const { return Frame->findChild<QAction*>(QString::fromLatin1(Nom)); }
+
+    std::unique_ptr<TFrameVersementOPS> Frame;
+};
+
+TEST_F(MariaDbVersementOPS, CellsOpenByOrganismTypeProductionAndExclusion)
+{
+    // Columns 0 to 8, W editable, R read-only; 9 and beyond never.
+    struct Cas
+    {
+        const char* Type;
+        const char* Main;
+        const char* Production;
+    };
+    const Cas cas[] = {
+        {"01", "RWWWWWRWW", "RRRWWWRWW"}, {"06", "RWWWWWRWW", "RRRWWWRWW"}, {"09", "RRRWWRWWW", "RRRWWRWWW"},
+        {"10", "RWWWWWRWW", "RRRWWWRWW"}, {"11", "RWWWWWWRW", "RRRWWWWRW"}, {"14", "RWWWWWRRW", "RRRWWWRRW"},
+        {"99", "RWWWWWWWW", "RRRWWWWWW"},
+    };
+    for (const char* etat : {"main", "production", "exclu"}) {
+        const bool production = QLatin1String(etat) != QLatin1String("main");
+        const bool exclu = QLatin1String(etat) == QLatin1String("exclu");
+        Sql(QStringLiteral("UPDATE VERSEMENT_OPS o JOIN DECLARATION_CAISSE c ON c.DC_ID = o.DC_ID SET "
+                           "o.VO_R_MONTANT_CALC = %2, o.VO_B_EXCLURE = %3 WHERE c.DSN_ID = %1")
+                .arg(DsnId)
+                .arg(production ? 100 : 0)
+                .arg(exclu ? -1 : 0));
+        TFrameVersementOPS& f = Charger();
+        for (const Cas& c : cas) {
+            const int ligne = Ligne(Versement(c.Type));
+            ASSERT_GE(ligne, 0) << c.Type;
+            const QString attendu = QString::fromLatin1(exclu ? "RRRRRRRRR" : production ? c.Production : c.Main);
+            QString lu;
+            for (int col = 0; col <= TFrameVersementOPS::ColExclure; ++col) {
+                const bool ouverte = f.CelluleVersementModifiable(col, ligne);
+                if (col < attendu.size())
+                    lu += ouverte ? u'W' : u'R';
+                else
+                    EXPECT_FALSE(ouverte) << c.Type << " " << col;
+            }
+            EXPECT_EQ(lu, attendu) << etat << " " << c.Type;
+        }
+    }
+}
+
+TEST_F(MariaDbVersementOPS, ComplementaryAmountIsTheSumOfItsComponents)
+{
+    const QString versement = Versement("09");
+    struct Cas
+    {
+        const char* Montants;
+        const char* Attendu;
+    };
+    const Cas cas[] = {
+        {"(%1, 1000.25), (%1, 234.31)", "1 234,56"},
+        {"(%1, 5), (%1, -15)", "0,00"},
+        {"(%1, 0.1), (%1, 0.2)", "0,30"},
+    };
+    for (const Cas& c : cas) {
+        Sql(QStringLiteral("DELETE FROM COMPOSANT_VERSEMENT WHERE VO_ID = %1; INSERT INTO COMPOSANT_VERSEMENT (VO_ID, "
+                           "CV_R_MONTANT_CALC) VALUES ")
+                .arg(versement)
+            + QString::fromLatin1(c.Montants).arg(versement));
+        TFrameVersementOPS& f = Charger();
+        const auto* v = static_cast<const TVersementOps*>(f.AdaptateurVersements()->Element(Ligne(versement)));
+        EXPECT_EQ(f.TexteMontant(*v), QString::fromUtf8(c.Attendu)) << c.Montants;
+    }
+    // Another organism's payment shows its own amount.
+    TFrameVersementOPS& f = *Frame;
+    const auto* v = static_cast<const TVersementOps*>(f.AdaptateurVersements()->Element(Ligne(Versement("06"))));
+    EXPECT_EQ(f.TexteMontant(*v), QStringLiteral("25,00"));
+    // The components show for a complementary organism's payment only.
+    ASSERT_TRUE(f.AdaptateurVersements()->SetItemIndex(Ligne(versement)));
+    EXPECT_FALSE(f.GroupBoxComposants()->isHidden());
+    EXPECT_EQ(f.AdaptateurComposants()->Count(), 2);
+    ASSERT_TRUE(f.AdaptateurVersements()->SetItemIndex(Ligne(Versement("06"))));
+    EXPECT_TRUE(f.GroupBoxComposants()->isHidden());
+}
+
+TEST_F(MariaDbVersementOPS, NewPaymentTakesItsOrganismTypesDefaults)
+{
+    struct Cas
+    {
+        const char* Type;
+        const char* Attendu;
+    };
+    const Cas cas[] = {
+        {"14", "20240201|20240229|"},
+        {"10", "||DGFIP_PAS"},
+        {"09", "20000101|20000101|"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Type);
+        TFrameVersementOPS& f = Charger();
+        const QString libelle = QStringLiteral("Type ") + QString::fromLatin1(c.Type);
+        QTimer::singleShot(0, [libelle] {
+            auto* choix = qobject_cast<TFormChoixListe*>(QApplication::activeModalWidget());
+            ASSERT_NE(choix, nullptr);
+            QAbstractItemModel* m = choix->Grille()->model();
+            for (int l = 0; l < m->rowCount(); ++l)
+                if (m->index(l, 1).data().toString() == libelle)
+                    choix->Grille()->setCurrentIndex(m->index(l, 1));
+            choix->ButtonOk()->click();
+        });
+        const int avant = f.AdaptateurVersements()->Count();
+        Action("MenuItemAjouterVersementOPS")->trigger();
+        ASSERT_EQ(f.AdaptateurVersements()->Count(), avant + 1);
+        const qint64 id = f.AdaptateurVersements()->CourantDe<TVersementOps>()->Id();
+        ASSERT_NE(id, 0);
+        EXPECT_EQ(Valeur(QStringLiteral("SELECT CONCAT_WS('|', COALESCE(VO_DATE_DEB, ''), COALESCE(VO_DATE_FIN, ''), "
+                                        "COALESCE(VO_ENTITE, '')) FROM VERSEMENT_OPS WHERE VO_ID = %1")
+                             .arg(id)),
+                  QString::fromLatin1(c.Attendu));
+        EXPECT_NE(Cache->GetVersementsOps(DsnId).Trouver(id), nullptr);
+        Sql(QStringLiteral("DELETE FROM VERSEMENT_OPS WHERE VO_ID = %1").arg(id));
+    }
+}
+
+TEST_F(MariaDbVersementOPS, DeletedHandPaymentTakesItsComponents)
+{
+    const QString versement = Versement("09");
+    Sql(QStringLiteral("INSERT INTO COMPOSANT_VERSEMENT (VO_ID, CV_R_MONTANT_CALC) VALUES (%1, 3), (%1, 4)")
+            .arg(versement));
+    TFrameVersementOPS& f = Charger();
+    Cache->GetComposantsVersements(DsnId);
+    ASSERT_TRUE(f.AdaptateurVersements()->SetItemIndex(Ligne(versement)));
+    Messages.Effacer();
+    Action("MenuItemSupprimerVersementOPS")->trigger();
+    EXPECT_EQ(Messages.Messages.value(0), QStringLiteral("Voulez-vous supprimer le versement ?"));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT (SELECT COUNT(*) FROM VERSEMENT_OPS WHERE VO_ID = %1) + (SELECT COUNT(*) "
+                                    "FROM COMPOSANT_VERSEMENT WHERE VO_ID = %1)")
+                         .arg(versement)),
+              QStringLiteral("0"));
+    EXPECT_EQ(Cache->GetVersementsOps(DsnId).Trouver(versement.toLongLong()), nullptr);
+    EXPECT_FALSE(Cache->GetComposantsVersements(DsnId).Any(
+        [&](const TComposantVersement& C) { return C.VersementOpsId() == versement.toLongLong(); }));
+    EXPECT_EQ(Ligne(versement), -1);
+}
+
+} // namespace
