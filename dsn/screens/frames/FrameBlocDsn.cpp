@@ -111,6 +111,17 @@ void TFrameBlocDsn::ChangerImage(QAction& Action, int Image)
     Action.setProperty("ImageIndex", Image);
 }
 
+QLabel* TFrameBlocDsn::AjouterEntete(QBoxLayout* Mise, const QString& Titre)
+{
+    auto* entete = new QLabel(Titre, this);
+    entete->setObjectName(QStringLiteral("PanelEntete"));
+    QFont police = entete->font();
+    police.setBold(true);
+    entete->setFont(police);
+    Mise->addWidget(entete);
+    return entete;
+}
+
 bool TFrameBlocDsn::Executer(const std::function<void()>& Action)
 {
     try {

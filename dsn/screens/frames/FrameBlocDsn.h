@@ -16,6 +16,8 @@
 #include "dsn/model/widgets/AdaptateurListeEntites.h"
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QLabel>
 #include <QFrame>
 #include <QPointer>
 
@@ -94,6 +96,8 @@ protected:
     QToolButton* CreerBouton(QWidget* Parent, const QString& Nom, QAction* Action);
     // Changes an action's image.
     static void ChangerImage(QAction& Action, int Image);
+    // The frame's bold title, named "PanelEntete", added to Mise.
+    QLabel* AjouterEntete(QBoxLayout* Mise, const QString& Titre);
 
     // Step of the pattern after a post: a modified row is stored (Sauver
     // when it has an id, else Ajouter, which gives it its id), then its mark

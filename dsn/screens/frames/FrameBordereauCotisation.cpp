@@ -61,12 +61,7 @@ TFrameBordereauCotisation::TFrameBordereauCotisation(QWidget* Parent) : TFrameBl
     setObjectName(QStringLiteral("FrameBordereauCotisation"));
     auto* mise = new QVBoxLayout(this);
     mise->setContentsMargins(4, 4, 4, 4);
-    auto* entete = new QLabel(QStringLiteral("URSSAF"), this);
-    entete->setObjectName(QStringLiteral("PanelEntete"));
-    QFont police = entete->font();
-    police.setBold(true);
-    entete->setFont(police);
-    mise->addWidget(entete);
+    AjouterEntete(mise, QStringLiteral("URSSAF"));
 
     // The slips.
     FGroupBoxBordereaux = new QGroupBox(QStringLiteral("Bordereaux"), this);

@@ -20,12 +20,7 @@ TFrameContactDsn::TFrameContactDsn(QWidget* Parent) : TFrameBlocDsn(Parent)
     auto* mise = new QVBoxLayout(this);
     mise->setContentsMargins(4, 4, 4, 4);
 
-    auto* entete = new QLabel(QStringLiteral("Contacts chez le déclaré"), this);
-    entete->setObjectName(QStringLiteral("PanelEntete"));
-    QFont police = entete->font();
-    police.setBold(true);
-    entete->setFont(police);
-    mise->addWidget(entete);
+    AjouterEntete(mise, QStringLiteral("Contacts chez le déclaré"));
 
     FPanelBoutons = new QWidget(this);
     FPanelBoutons->setObjectName(QStringLiteral("PanelBoutonsContact"));

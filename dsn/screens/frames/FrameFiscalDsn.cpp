@@ -19,12 +19,7 @@ TFrameFiscalDsn::TFrameFiscalDsn(QWidget* Parent) : TFrameBlocDsn(Parent)
     auto* mise = new QVBoxLayout(this);
     mise->setContentsMargins(4, 4, 4, 4);
 
-    auto* entete = new QLabel(QStringLiteral("Données fiscales"), this);
-    entete->setObjectName(QStringLiteral("PanelEntete"));
-    QFont police = entete->font();
-    police.setBold(true);
-    entete->setFont(police);
-    mise->addWidget(entete);
+    AjouterEntete(mise, QStringLiteral("Données fiscales"));
 
     auto* groupe = new QGroupBox(QStringLiteral("Assujettissement fiscal"), this);
     groupe->setObjectName(QStringLiteral("GroupBoxAssujettissement"));

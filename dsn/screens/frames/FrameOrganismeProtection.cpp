@@ -44,12 +44,7 @@ TFrameOrganismeProtection::TFrameOrganismeProtection(QWidget* Parent) : TFrameBl
     setObjectName(QStringLiteral("FrameOrganismeProtection"));
     auto* mise = new QVBoxLayout(this);
     mise->setContentsMargins(4, 4, 4, 4);
-    auto* entete = new QLabel(QStringLiteral("Organismes de protection"), this);
-    entete->setObjectName(QStringLiteral("PanelEntete"));
-    QFont police = entete->font();
-    police.setBold(true);
-    entete->setFont(police);
-    mise->addWidget(entete);
+    AjouterEntete(mise, QStringLiteral("Organismes de protection"));
 
     FGroupeOP = CreerGroupe(QStringLiteral(" Organismes de protection (Hors organismes complémentaires) "),
                             QStringLiteral("OP"), false);

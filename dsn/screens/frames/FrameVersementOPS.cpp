@@ -64,17 +64,12 @@ TFrameVersementOPS::TFrameVersementOPS(QWidget* Parent) : TFrameBlocDsn(Parent)
     setObjectName(QStringLiteral("FrameVersementOPS"));
     auto* mise = new QVBoxLayout(this);
     mise->setContentsMargins(4, 4, 4, 4);
-    auto* entete = new QLabel(QStringLiteral("Versements OPS"), this);
-    entete->setObjectName(QStringLiteral("PanelEntete"));
-    QFont police = entete->font();
-    police.setBold(true);
-    entete->setFont(police);
-    mise->addWidget(entete);
+    const QLabel* entete = AjouterEntete(mise, QStringLiteral("Versements OPS"));
     auto* info = new QLabel(QStringLiteral("Actuellement aucun lissage n’est effectué dans les déclarations sur le "
                                            "montant des versements aux différents organismes."),
                             this);
     info->setObjectName(QStringLiteral("LabelInfo"));
-    info->setFont(police);
+    info->setFont(entete->font());
     info->setStyleSheet(QStringLiteral("color: red;"));
     info->setWordWrap(true);
     mise->addWidget(info);
