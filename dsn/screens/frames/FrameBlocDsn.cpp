@@ -122,6 +122,29 @@ QLabel* TFrameBlocDsn::AjouterEntete(QBoxLayout* Mise, const QString& Titre)
     return entete;
 }
 
+QWidget* TFrameBlocDsn::PanelBoutons(QWidget* Parent, const QString& Nom)
+{
+    auto* panel = new QWidget(Parent);
+    panel->setObjectName(Nom);
+    auto* boutons = new QHBoxLayout(panel);
+    boutons->setContentsMargins(0, 0, 0, 0);
+    return panel;
+}
+
+QMenu* TFrameBlocDsn::MenuGrille(QWidget* Parent, TQELLiveGrid* Grille, const QString& Nom,
+                                 std::initializer_list<QAction*> Actions)
+{
+    auto* menu = new QMenu(Parent);
+    menu->setObjectName(Nom);
+    for (QAction* a : Actions)
+        menu->addAction(a);
+    Grille->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(Grille, &QWidget::customContextMenuRequested, menu, [menu, Grille](const QPoint& Position) {
+        menu->popup(Grille->viewport()->mapToGlobal(Position));
+    });
+    return menu;
+}
+
 bool TFrameBlocDsn::Executer(const std::function<void()>& Action)
 {
     try {

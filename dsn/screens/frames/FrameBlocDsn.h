@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QFrame>
 #include <QPointer>
 
@@ -98,6 +99,11 @@ protected:
     static void ChangerImage(QAction& Action, int Image);
     // The frame's bold title, named "PanelEntete", added to Mise.
     QLabel* AjouterEntete(QBoxLayout* Mise, const QString& Titre);
+    // A row of command buttons, named Nom, without margins.
+    static QWidget* PanelBoutons(QWidget* Parent, const QString& Nom);
+    // The grid's pop-up menu, named Nom, holding Actions.
+    static QMenu* MenuGrille(QWidget* Parent, TQELLiveGrid* Grille, const QString& Nom,
+                             std::initializer_list<QAction*> Actions);
 
     // Step of the pattern after a post: a modified row is stored (Sauver
     // when it has an id, else Ajouter, which gives it its id), then its mark

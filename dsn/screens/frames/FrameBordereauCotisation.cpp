@@ -22,28 +22,6 @@ namespace {
 // The column of the contribution grid selected last, shared by the frames.
 int DerniereColonne = 0;
 
-QWidget* PanelBoutons(QWidget* Parent, const QString& Nom)
-{
-    auto* panel = new QWidget(Parent);
-    panel->setObjectName(Nom);
-    auto* boutons = new QHBoxLayout(panel);
-    boutons->setContentsMargins(0, 0, 0, 0);
-    return panel;
-}
-
-QMenu* MenuGrille(QWidget* Parent, TQELLiveGrid* Grille, const QString& Nom, std::initializer_list<QAction*> Actions)
-{
-    auto* menu = new QMenu(Parent);
-    menu->setObjectName(Nom);
-    for (QAction* a : Actions)
-        menu->addAction(a);
-    Grille->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(Grille, &QWidget::customContextMenuRequested, menu, [menu, Grille](const QPoint& Position) {
-        menu->popup(Grille->viewport()->mapToGlobal(Position));
-    });
-    return menu;
-}
-
 // Runs a hook-free stretch: the hook is put back whatever happens.
 template <class F>
 void SansCrochet(TAdaptateurListeEntites::Crochet& Crochet, F&& Action)

@@ -26,28 +26,6 @@ bool CaisseCotisationEtablissement(const TDeclarationCaisse& Caisse)
     return type == 2 || type == 9 || type == 12 || type == 14;
 }
 
-QWidget* PanelBoutons(QWidget* Parent, const QString& Nom)
-{
-    auto* panel = new QWidget(Parent);
-    panel->setObjectName(Nom);
-    auto* boutons = new QHBoxLayout(panel);
-    boutons->setContentsMargins(0, 0, 0, 0);
-    return panel;
-}
-
-QMenu* MenuGrille(QWidget* Parent, TQELLiveGrid* Grille, const QString& Nom, std::initializer_list<QAction*> Actions)
-{
-    auto* menu = new QMenu(Parent);
-    menu->setObjectName(Nom);
-    for (QAction* a : Actions)
-        menu->addAction(a);
-    Grille->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(Grille, &QWidget::customContextMenuRequested, menu, [menu, Grille](const QPoint& Position) {
-        menu->popup(Grille->viewport()->mapToGlobal(Position));
-    });
-    return menu;
-}
-
 } // namespace
 
 void TFrameEtablissement::CreerCotisations()

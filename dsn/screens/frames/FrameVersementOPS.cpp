@@ -27,27 +27,6 @@ const QString TexteAide = QStringLiteral(
     "déclenchement à l'échéance du paiement.\r\n - Soit dans la déclaration du dernier mois du trimestre avec les "
     "trois versements (selon la préconisation URSSAF), le programme fonctionnant en automatique sur ce dernier");
 
-QWidget* PanelBoutons(QWidget* Parent, const QString& Nom)
-{
-    auto* panel = new QWidget(Parent);
-    panel->setObjectName(Nom);
-    auto* boutons = new QHBoxLayout(panel);
-    boutons->setContentsMargins(0, 0, 0, 0);
-    return panel;
-}
-
-void MenuGrille(QWidget* Parent, TQELLiveGrid* Grille, const QString& Nom, std::initializer_list<QAction*> Actions)
-{
-    auto* menu = new QMenu(Parent);
-    menu->setObjectName(Nom);
-    for (QAction* a : Actions)
-        menu->addAction(a);
-    Grille->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(Grille, &QWidget::customContextMenuRequested, menu, [menu, Grille](const QPoint& Position) {
-        menu->popup(Grille->viewport()->mapToGlobal(Position));
-    });
-}
-
 // The last day of the month that starts at Debut.
 TDateTime FinDeMois(TDateTime Debut)
 {
