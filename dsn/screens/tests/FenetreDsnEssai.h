@@ -9,7 +9,10 @@
 #include "foundation/platform/QELRegistre.h"
 #include "testsupport/MessagesCaptures.h"
 #include "testsupport/dsn/DeclarationDsnEssai.h"
+#include "ui/stringgrids/QELCustomStringGrid.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTreeWidgetItemIterator>
 
@@ -114,6 +117,25 @@ protected:
                                          .arg(phase)
                                          .arg(v));
         }
+    }
+
+    // Whether the grid draws an image in that cell (Ligne: a row of the
+    // model), as it would paint it.
+    static bool ImageDessinee(TQELCustomStringGrid& Grille, int Col, int Ligne)
+    {
+        if (!Grille.SurCellDrawImage)
+            return false;
+        QImage image(24, 24, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            Grille.SurCellDrawImage(Grille, p, Col, Ligne + Grille.FixedRows(), image.rect());
+        }
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) != 0)
+                    return true;
+        return false;
     }
 
     QStringList Sql(const QString& Requete) { return D.Sql(Requete); }

@@ -2,8 +2,8 @@
 // one declared contract's slips replaced by the test's own: the amount of a
 // contribution from its base and rate (halves away from zero), the slip's
 // total against the bases' own sum, an incomplete slip refused by each
-// validation route, production rows, and a slip deleted with its
-// contributions in the bases and in the cache.
+// validation route, production rows, a slip deleted with its contributions
+// in the bases and in the cache, and a declaration that is not editable.
 #include "dsn/screens/frames/FrameBordereauCotisation.h"
 #include "dsn/screens/tests/FenetreDsnEssai.h"
 #include "ui/stringgrids/QELLiveGrid.h"
@@ -271,6 +271,54 @@ TEST_F(MariaDbBordereauCotisation, DeletedSlipTakesItsContributionsInTheBasesAnd
     EXPECT_EQ(b.Count(), 0);
     EXPECT_TRUE(f.GroupBoxCotisations()->isHidden());
     EXPECT_FALSE(Action("MenuItemAjouterCotisAgregee")->isEnabled());
+}
+
+TEST_F(MariaDbBordereauCotisation, NotEditableDeclarationLocksEverything)
+{
+    const QString somme =
+        QStringLiteral(
+            "SELECT MD5(CONCAT_WS('#', (SELECT GROUP_CONCAT(CONCAT_WS(',', BC_ID, BC_DATE_DEB_RATT, "
+            "BC_DATE_FIN_RATT, COALESCE(BC_ID_CRM_REG, 'N')) ORDER BY BC_ID) FROM BORDEREAU_COTISATION "
+            "WHERE DCC_ID = %1), (SELECT GROUP_CONCAT(CONCAT_WS(',', a.COAG_ID, a.COAG_CODE, "
+            "a.COAG_ASS_QUAL, COALESCE(a.COAG_R_ASS_MONTANT_SAISI, 'N'), COALESCE(a.COAG_R_COT_MONTANT_SAISI, "
+            "'N'), a.COAG_R_COT_TAUX) ORDER BY a.COAG_ID) FROM COTISATION_AGREGEE a JOIN "
+            "BORDEREAU_COTISATION b ON b.BC_ID = a.BC_ID WHERE b.DCC_ID = %1)))")
+            .arg(Lien);
+    for (const int etat : {10, 40}) {
+        SCOPED_TRACE(etat);
+        const bool modifiable = etat == 10;
+        Sql(QStringLiteral("UPDATE DSN SET DSN_I_ETAT = %1 WHERE DSN_ID = %2").arg(etat).arg(DsnId));
+        Frame.reset();
+        Cache.reset();
+        Service.reset();
+        TFrameBordereauCotisation& f = Charger(true);
+        // Row 1 of the first slip: the production row entered otherwise.
+        EXPECT_EQ(qeltest::FenetreDsnEssai::ImageDessinee(*f.GrilleCotisations(),
+                                                          TFrameBordereauCotisation::ColAssMontantCalc, 1),
+                  modifiable);
+        EXPECT_EQ(Action("MenuItemAjouterBordereau")->isEnabled(), modifiable);
+        if (modifiable)
+            continue;
+        const QString avant = Valeur(somme);
+        for (const auto& [g, a] : {std::pair{f.GrilleBordereaux(), f.AdaptateurBordereaux()},
+                                   std::pair{f.GrilleCotisations(), f.AdaptateurCotisations()}})
+            for (int l = 0; l < a->Count(); ++l)
+                for (int col = 0; col < a->columnCount(); ++col)
+                    EXPECT_TRUE(g->EstLectureSeule(col, l + g->FixedRows()))
+                        << g->objectName().toStdString() << " " << l << "," << col;
+        for (const char* panel : {"PanelCommandesBordereau", "PanelCotisAgregees"})
+            EXPECT_FALSE(f.findChild<QWidget*>(QString::fromLatin1(panel))->isEnabled()) << panel;
+        for (QAction* a : f.findChildren<QAction*>())
+            if (a->objectName().startsWith(QStringLiteral("MenuItem"))) {
+                EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+                a->trigger();
+            }
+        f.ReprendreValeursCalculees(1);
+        f.Valider();
+        EXPECT_EQ(Valeur(somme), avant);
+        EXPECT_EQ(f.AdaptateurBordereaux()->Count(), 2);
+        EXPECT_EQ(f.AdaptateurCotisations()->Count(), 2);
+    }
 }
 
 } // namespace

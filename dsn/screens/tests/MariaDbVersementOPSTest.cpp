@@ -2,7 +2,9 @@
 // organisms and payments replaced by the test's own: the cells each
 // organism type leaves open, a complementary payment's amount read from its
 // components, the defaults of a new payment by organism type, and a hand
-// payment deleted with its components in the bases and in the cache.
+// payment deleted with its components in the bases and in the cache, a
+// production payment excluded, included again and its amount restored, and
+// a declaration that is not editable.
 #include "dsn/screens/frames/FrameVersementOPS.h"
 #include "dsn/screens/tests/FenetreDsnEssai.h"
 #include "ui/stringgrids/FormChoixListe.h"
@@ -212,6 +214,144 @@ TEST_F(MariaDbVersementOPS, DeletedHandPaymentTakesItsComponents)
     EXPECT_FALSE(Cache->GetComposantsVersements(DsnId).Any(
         [&](const TComposantVersement& C) { return C.VersementOpsId() == versement.toLongLong(); }));
     EXPECT_EQ(Ligne(versement), -1);
+}
+
+TEST_F(MariaDbVersementOPS, ProductionPaymentIsExcludedIncludedAndRestored)
+{
+    Sql(QStringLiteral(
+            "UPDATE VERSEMENT_OPS o JOIN DECLARATION_CAISSE c ON c.DC_ID = o.DC_ID SET o.VO_R_MONTANT_CALC = "
+            "100 WHERE c.DSN_ID = %1")
+            .arg(DsnId));
+    Sql(QStringLiteral("INSERT INTO COMPOSANT_VERSEMENT (VO_ID, CV_R_MONTANT_CALC) VALUES (%1, 60), (%1, 40)")
+            .arg(Versement("09")));
+    const QString lire = QStringLiteral("SELECT CONCAT_WS('|', VO_B_EXCLURE <> 0, ROUND(VO_R_MONTANT_CALC, 2), "
+                                        "COALESCE(ROUND(VO_R_MONTANT_SAISI, 2), 'NULL')) FROM VERSEMENT_OPS WHERE "
+                                        "VO_ID = %1");
+    for (const char* type : {"06", "09"}) {
+        SCOPED_TRACE(type);
+        const bool complementaire = QLatin1String(type) == QLatin1String("09");
+        const QString versement = Versement(type);
+        TFrameVersementOPS& f = Charger();
+        TQELLiveGrid& g = *f.GrilleVersements();
+        QAction* suppr = Action("MenuItemSupprimerVersementOPS");
+        ASSERT_TRUE(f.AdaptateurVersements()->SetItemIndex(Ligne(versement)));
+        EXPECT_EQ(suppr->text(), QStringLiteral("Exclure"));
+        EXPECT_EQ(f.GroupBoxComposants()->isHidden(), !complementaire);
+
+        // Answered no: nothing changes.
+        Messages.Repondre(mrNo);
+        suppr->trigger();
+        EXPECT_EQ(Valeur(lire.arg(versement)), QStringLiteral("0|100.00|25.00"));
+
+        Messages.Repondre(mrYes);
+        Messages.Effacer();
+        suppr->trigger();
+        EXPECT_EQ(Messages.Messages, QStringList{QStringLiteral("Voulez-vous exclure le versement ?")});
+        EXPECT_EQ(Valeur(lire.arg(versement)), QStringLiteral("1|100.00|25.00"));
+        // Still listed, white on red, closed, its components hidden.
+        const int ligne = Ligne(versement);
+        ASSERT_GE(ligne, 0);
+        EXPECT_EQ(f.AdaptateurVersements()->ItemIndex(), ligne);
+        EXPECT_EQ(suppr->text(), QStringLiteral("Inclure"));
+        EXPECT_TRUE(f.GroupBoxComposants()->isHidden());
+        for (int col = 0; col < TFrameVersementOPS::ColMontantCalc; ++col) {
+            TColor fond = clWindow, texte = clWindowText;
+            g.SurGetCouleursCellule(g, col, ligne + g.FixedRows(), fond, texte);
+            EXPECT_EQ(fond, clRed) << col;
+            EXPECT_EQ(texte, clWhite) << col;
+            EXPECT_FALSE(f.CelluleVersementModifiable(col, ligne)) << col;
+        }
+        EXPECT_FALSE(qeltest::FenetreDsnEssai::ImageDessinee(g, TFrameVersementOPS::ColMontantCalc, ligne));
+
+        Messages.Effacer();
+        suppr->trigger();
+        EXPECT_EQ(Messages.Messages, QStringList{QStringLiteral("Voulez-vous inclure le versement ?")});
+        EXPECT_EQ(Valeur(lire.arg(versement)), QStringLiteral("0|100.00|25.00"));
+        EXPECT_EQ(suppr->text(), QStringLiteral("Exclure"));
+        EXPECT_EQ(f.GroupBoxComposants()->isHidden(), !complementaire);
+        TColor fond = clWindow, texte = clWindowText;
+        g.SurGetCouleursCellule(g, TFrameVersementOPS::ColCaisse, ligne + g.FixedRows(), fond, texte);
+        EXPECT_NE(fond, clRed);
+    }
+
+    // The entered amount shows the marker (never on a complementary
+    // payment, whose amount is its components'); a click puts the
+    // calculated one back.
+    TFrameVersementOPS& f = *Frame;
+    TQELLiveGrid& g = *f.GrilleVersements();
+    EXPECT_FALSE(
+        qeltest::FenetreDsnEssai::ImageDessinee(g, TFrameVersementOPS::ColMontantCalc, Ligne(Versement("09"))));
+    const QString versement = Versement("06");
+    const int ligne = Ligne(versement);
+    ASSERT_TRUE(f.AdaptateurVersements()->SetItemIndex(ligne));
+    EXPECT_TRUE(qeltest::FenetreDsnEssai::ImageDessinee(g, TFrameVersementOPS::ColMontantCalc, ligne));
+    Messages.Effacer();
+    Messages.Repondre(mrNo);
+    f.ReprendreMontantCalcule(ligne);
+    EXPECT_EQ(Valeur(lire.arg(versement)), QStringLiteral("0|100.00|25.00"));
+    Messages.Repondre(mrYes);
+    f.ReprendreMontantCalcule(ligne);
+    EXPECT_EQ(Messages.Messages.value(0),
+              QStringLiteral("Voulez-vous reprendre les valeurs calculées ?\r\nMontant : "
+                             "100,00"));
+    EXPECT_EQ(Valeur(lire.arg(versement)), QStringLiteral("0|100.00|NULL"));
+    EXPECT_EQ(f.TexteMontant(*f.AdaptateurVersements()->CourantDe<TVersementOps>()), QStringLiteral("100,00"));
+    EXPECT_FALSE(qeltest::FenetreDsnEssai::ImageDessinee(g, TFrameVersementOPS::ColMontantCalc, ligne));
+}
+
+TEST_F(MariaDbVersementOPS, NotEditableDeclarationLocksEverything)
+{
+    // Production payments entered otherwise, a component under the
+    // complementary one.
+    Sql(QStringLiteral(
+            "UPDATE VERSEMENT_OPS o JOIN DECLARATION_CAISSE c ON c.DC_ID = o.DC_ID SET o.VO_R_MONTANT_CALC = "
+            "100 WHERE c.DSN_ID = %1")
+            .arg(DsnId));
+    const QString complementaire = Versement("09");
+    Sql(QStringLiteral("INSERT INTO COMPOSANT_VERSEMENT (VO_ID, CV_R_MONTANT_CALC) VALUES (%1, 3)")
+            .arg(complementaire));
+    const QString somme =
+        QStringLiteral(
+            "SELECT MD5(CONCAT_WS('#', (SELECT GROUP_CONCAT(CONCAT_WS(',', o.VO_ID, o.VO_R_MONTANT_CALC, "
+            "COALESCE(o.VO_R_MONTANT_SAISI, 'N'), o.VO_B_EXCLURE, COALESCE(o.VO_DATE_DEB, 'N'), o.BAN_ID, "
+            "COALESCE(o.VO_ID_CRM_REG, 'N')) ORDER BY o.VO_ID) FROM VERSEMENT_OPS o JOIN DECLARATION_CAISSE c "
+            "ON c.DC_ID = o.DC_ID WHERE c.DSN_ID = %1), (SELECT GROUP_CONCAT(CONCAT_WS(',', v.CV_ID, "
+            "v.CV_R_MONTANT_CALC, COALESCE(v.CV_R_MONTANT_SAISI, 'N')) ORDER BY v.CV_ID) FROM COMPOSANT_VERSEMENT v "
+            "JOIN VERSEMENT_OPS o ON o.VO_ID = v.VO_ID JOIN DECLARATION_CAISSE c ON c.DC_ID = o.DC_ID WHERE "
+            "c.DSN_ID = %1)))")
+            .arg(DsnId);
+    for (const int etat : {10, 40}) {
+        SCOPED_TRACE(etat);
+        const bool modifiable = etat == 10;
+        Sql(QStringLiteral("UPDATE DSN SET DSN_I_ETAT = %1 WHERE DSN_ID = %2").arg(etat).arg(DsnId));
+        TFrameVersementOPS& f = Charger();
+        TQELLiveGrid& g = *f.GrilleVersements();
+        const int ligne = Ligne(Versement("06"));
+        EXPECT_EQ(qeltest::FenetreDsnEssai::ImageDessinee(g, TFrameVersementOPS::ColMontantCalc, ligne), modifiable);
+        EXPECT_EQ(Action("MenuItemAjouterVersementOPS")->isEnabled(), modifiable);
+        if (modifiable)
+            continue;
+        const QString avant = Valeur(somme);
+        for (int l = 0; l < f.AdaptateurVersements()->Count(); ++l)
+            for (int col = 0; col <= TFrameVersementOPS::ColExclure; ++col)
+                EXPECT_FALSE(f.CelluleVersementModifiable(col, l)) << l << " " << col;
+        ASSERT_TRUE(f.AdaptateurVersements()->SetItemIndex(Ligne(complementaire)));
+        ASSERT_FALSE(f.GroupBoxComposants()->isHidden());
+        ASSERT_EQ(f.AdaptateurComposants()->Count(), 1);
+        for (int col = 0; col <= TFrameVersementOPS::ColMontantCalcComposant; ++col)
+            EXPECT_TRUE(f.GrilleComposants()->EstLectureSeule(col, f.GrilleComposants()->FixedRows())) << col;
+        for (const char* panel : {"PanelBoutonsVersementOPS", "PanelBoutonsComposantsVersement"})
+            EXPECT_FALSE(f.findChild<QWidget*>(QString::fromLatin1(panel))->isEnabled()) << panel;
+        for (QAction* a : f.findChildren<QAction*>())
+            if (a->objectName().startsWith(QStringLiteral("MenuItem"))) {
+                EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+                a->trigger();
+            }
+        ASSERT_TRUE(f.AdaptateurVersements()->SetItemIndex(ligne));
+        f.ReprendreMontantCalcule(ligne);
+        f.Valider();
+        EXPECT_EQ(Valeur(somme), avant);
+    }
 }
 
 } // namespace
