@@ -592,10 +592,13 @@ void MettreAJourFiltres(TQELConnexionMySQL& Cnx, const QString& Base)
 // DOS001's leaver hired again in the open month, as a new demo has him
 // (see GenererPaieDossier): his last contract copied from the first day of
 // the open month, its tracking row and payslip in the state the generation
-// gives the open month's next contract; lines and memberships follow with
-// the others'. Answers the new contract and the one it copies (0, 0 when
-// there is none to hire or he is back already).
-std::pair<int, int> ReembaucherPartant(TQELConnexionMySQL& Cnx, const QString& Base)
+// gives the open month's next contract, and counted where the generation
+// counts him (the file's progress counters in Superviseur under AdrId, the
+// headcounts, the maintained hours); lines and memberships follow with the
+// others'. Answers the new contract and the one it copies (0, 0 when there
+// is none to hire or he is back already).
+std::pair<int, int> ReembaucherPartant(TQELConnexionMySQL& Cnx, const QString& Base, const QString& Superviseur,
+                                       int AdrId)
 {
     const QString ouverte =
         Cnx.Lignes(QStringLiteral("SELECT MAX(DSB_PERIODE) FROM `%1`.DONNEES_ZOVIVIVAZUD_BULLETIN").arg(Base))
@@ -645,6 +648,35 @@ std::pair<int, int> ReembaucherPartant(TQELConnexionMySQL& Cnx, const QString& B
                        "VALUES (?, ?, ?, ?, '', ?, '', '')")
             .arg(Base),
         {ouverte, ctt, bul, etat, etat == 5 ? fin : QString()});
+    // Counted once, like the payslip above: a later update finds him back
+    // and stops before.
+    Cnx.ExecuterParametree(
+        QStringLiteral("UPDATE `%1`.AVANCEMENT_DOSSIER SET AD_I_NB_SAL = AD_I_NB_SAL + 1, AD_NB_BUL_TOTAL = "
+                       "AD_NB_BUL_TOTAL + 1, AD_NB_BUL_A_VIRER = AD_NB_BUL_A_VIRER + 1, AD_NB_BUL_CALCULER = "
+                       "AD_NB_BUL_CALCULER + ?, AD_NB_BUL_VALIDER = AD_NB_BUL_VALIDER + ? WHERE ADR_ID = ? AND "
+                       "AD_PERIODE = ?")
+            .arg(Superviseur),
+        {etat >= 4 ? 1 : 0, etat == 5 ? 1 : 0, AdrId, ouverte});
+    const QList<QStringList> copie =
+        Cnx.Lignes(QStringLiteral("SELECT SAL_ID, ETAB_ID FROM `%1`.CONTRAT WHERE CTT_ID = %2").arg(Base).arg(ctt));
+    const int sal = copie.value(0).value(0).toInt(), etab = copie.value(0).value(1).toInt();
+    Cnx.ExecuterParametree(QStringLiteral("UPDATE `%1`.EFFECTIF_MENSUEL SET EFFMEN_VAL_SAISIE = EFFMEN_VAL_SAISIE + 1 "
+                                          "WHERE ETAB_ID = ? AND EFFMEN_DATE_PERIODE = ?")
+                               .arg(Base),
+                           {etab, ouverte});
+    // The open month is the demo's last: the year's headcount is its own.
+    Cnx.ExecuterParametree(
+        QStringLiteral("UPDATE `%1`.EFFECTIF_ANNUEL SET EFFANN_R_VAL_GLOBAL_CALCUL = EFFANN_R_VAL_GLOBAL_CALCUL + 1 "
+                       "WHERE ETAB_ID IN (0, ?) AND EFFANN_DATE_ANNEE = ?")
+            .arg(Base),
+        {etab, ouverte.left(4)});
+    if (ctt % 3 == 0)
+        Cnx.ExecuterParametree(
+            QStringLiteral("INSERT INTO `%1`.VALEUR_REFERENCE (REF_ID, VR_PERIODE, CTT_ID, SAL_ID, VR_VALEUR, "
+                           "VR_REF_LIBELLE, PC_CODE, VR_DATE_DEB, VR_DATE_FIN, VR_B_MAINTIEN) VALUES (1, ?, ?, ?, "
+                           "'35', 'Horaire hebdomadaire', '', ?, '', 1)")
+                .arg(Base),
+            {ouverte, ctt, sal, debut});
     return {ctt, parti[0][0].toInt()};
 }
 
@@ -690,9 +722,11 @@ std::map<int, TAffiliationsDemo> AffiliationsDeLaBase(TQELConnexionMySQL& Cnx, c
 // memberships written where the base has none, the payment data and the
 // contract profiles filled where empty. Vitrine: DOS001's base, whose
 // employees show the bank details the transfers must read.
-void MettreAJourDossier(TQELConnexionMySQL& Cnx, const QString& Base, bool Vitrine)
+void MettreAJourDossier(TQELConnexionMySQL& Cnx, const QString& Base, bool Vitrine, const QString& Superviseur,
+                        int AdrIdVitrine)
 {
-    const std::pair<int, int> reembauche = Vitrine ? ReembaucherPartant(Cnx, Base) : std::pair<int, int>{};
+    const std::pair<int, int> reembauche =
+        Vitrine ? ReembaucherPartant(Cnx, Base, Superviseur, AdrIdVitrine) : std::pair<int, int>{};
     std::vector<std::pair<int, QString>> etabs;
     for (const QStringList& l : Cnx.Lignes(
              QStringLiteral("SELECT ETAB_ID, ETAB_CODE_POSTAL FROM `%1`.ETABLISSEMENT ORDER BY ETAB_ID").arg(Base)))
@@ -801,9 +835,10 @@ void MettreAJourDossier(TQELConnexionMySQL& Cnx, const QString& Base, bool Vitri
         ref.Ajouter({V.RefId, V.Periode, V.CttId, V.SalId, V.Valeur, V.Libelle, V.DateDeb});
 }
 
-// Vitrine: DOS001's payroll base, which shows every case.
+// Vitrine: DOS001's payroll base, which shows every case, its file
+// counted under AdrIdVitrine in Superviseur.
 void MettreAJourDonnees(TQELConnexionMySQL& Cnx, const QString& Commune, const QStringList& Bases,
-                        const QString& Vitrine)
+                        const QString& Vitrine, const QString& Superviseur, int AdrIdVitrine)
 {
     {
         TTransactionDemo t(Cnx);
@@ -812,7 +847,7 @@ void MettreAJourDonnees(TQELConnexionMySQL& Cnx, const QString& Commune, const Q
     }
     for (const QString& b : Bases) {
         TTransactionDemo t(Cnx);
-        MettreAJourDossier(Cnx, b, b == Vitrine);
+        MettreAJourDossier(Cnx, b, b == Vitrine, Superviseur, AdrIdVitrine);
         t.Valider();
     }
 }
@@ -921,8 +956,11 @@ QStringList TPartiePaieDemo::MettreAJourBases(TQELConnexionMySQL& Cnx, const TOp
         TInstallationBases::InstallerBaseDossier(Cnx, Options.DossierStructures, b.mid(debut.size()), Options.Prefixe);
         ElargirRelationsBanques(Cnx, b);
     }
+    const std::vector<TDossierDemo> dossiers = DossiersDemo(Options);
     MettreAJourDonnees(Cnx, (Options.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower(), bases,
-                       (Options.Prefixe + TInstallationBases::NomBaseDossier(QStringLiteral("DOS001"))).toLower());
+                       (Options.Prefixe + TInstallationBases::NomBaseDossier(QStringLiteral("DOS001"))).toLower(),
+                       (Options.Prefixe + TInstallationBases::NomBaseZovivivazud()).toLower(),
+                       dossiers.empty() ? 0 : dossiers.front().AdrId);
     // The directory's banks of earlier demos: their keys made valid.
     const QString annuaire = TPartieAnnuaireDemo::NomBase(Options);
     if (!Cnx.Lignes(QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1 AND "

@@ -361,6 +361,28 @@ TEST_F(MariaDbBulletinsDemo, MemeGraineMemesLignesEtDemoAnterieureMiseAJour)
     QList<QStringList> filtresNeufs;
     for (const QString& f : filtres)
         filtresNeufs.push_back(Lignes(f.arg(neuveDos001)));
+    // Where the generation counts the employees present: the file's progress
+    // counters, the headcounts, the maintained hours.
+    const int adrDos001 = DossiersDemo(o).front().AdrId;
+    const QString avancement = QStringLiteral("SELECT AD_PERIODE, AD_B_EN_COURS, AD_I_NB_SAL, AD_NB_BUL_TOTAL, "
+                                              "AD_NB_BUL_CALCULER, AD_NB_BUL_VALIDER, AD_NB_BUL_VIRER, "
+                                              "AD_NB_BUL_A_VIRER, AD_NB_DSN_ACCEPTER, AD_NB_DSN_TOTAL FROM "
+                                              "`%1`.AVANCEMENT_DOSSIER WHERE ADR_ID = %2 ORDER BY AD_PERIODE");
+    const QStringList comptes = {
+        QStringLiteral("SELECT ETAB_ID, EFFMEN_DATE_PERIODE, EFFMEN_VAL_SAISIE FROM `%1`.EFFECTIF_MENSUEL ORDER BY "
+                       "ETAB_ID, EFFMEN_DATE_PERIODE"),
+        QStringLiteral("SELECT ETAB_ID, EFFANN_DATE_ANNEE, EFFANN_R_VAL_GLOBAL_SAISIE, EFFANN_R_VAL_GLOBAL_CALCUL FROM "
+                       "`%1`.EFFECTIF_ANNUEL ORDER BY ETAB_ID, EFFANN_DATE_ANNEE"),
+        QStringLiteral(
+            "SELECT REF_ID, VR_PERIODE, CTT_ID, SAL_ID, VR_VALEUR, VR_REF_LIBELLE, VR_DATE_DEB, VR_DATE_FIN, "
+            "VR_B_MAINTIEN FROM `%1`.VALEUR_REFERENCE WHERE REF_ID = 1 ORDER BY VR_PERIODE, CTT_ID"),
+    };
+    const QStringList avancementNeuf =
+        Lignes(avancement.arg(TDemoBanc::Base(neuve, QStringLiteral("c_zovivivazud_paie"))).arg(adrDos001));
+    ASSERT_EQ(avancementNeuf.size(), o.NbPeriodes);
+    QList<QStringList> comptesNeufs;
+    for (const QString& c : comptes)
+        comptesNeufs.push_back(Lignes(c.arg(neuveDos001)));
     EXPECT_GE(
         Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.SALARIE WHERE SAL_NOM_USAGE <> ''").arg(neuveDos001)).toInt(),
         2);
@@ -392,10 +414,38 @@ TEST_F(MariaDbBulletinsDemo, MemeGraineMemesLignesEtDemoAnterieureMiseAJour)
     Banc.Cnx.Executer(QStringLiteral("UPDATE `%1`.CONTRAT SET CTT_CATEGORIE_QUALIF = '', SER_ID = 0").arg(b));
     for (const char* t : {"BANQUE", "SERVICE"})
         Banc.Cnx.Executer(QStringLiteral("DELETE FROM `%1`.%2").arg(b, QString::fromLatin1(t)));
-    for (const char* t :
-         {"LIGNE_BULLETIN WHERE BUL_ID IN (SELECT BUL_ID FROM `%1`.BULLETIN WHERE CTT_ID = %2)",
-          "BULLETIN WHERE CTT_ID = %2", "DONNEES_ZOVIVIVAZUD_BULLETIN WHERE CTT_ID = %2", "CONTRAT WHERE CTT_ID = %2"})
+    // Nor counted him, in the open month's counters as his tracking state
+    // gives them.
+    const int etatReembauche =
+        Valeur(QStringLiteral("SELECT DSB_I_BUL_ETAT FROM `%1`.DONNEES_ZOVIVIVAZUD_BULLETIN WHERE CTT_ID = %2")
+                   .arg(b, reembauche))
+            .toInt();
+    Banc.Cnx.Executer(
+        QStringLiteral("UPDATE `%1`.AVANCEMENT_DOSSIER SET AD_I_NB_SAL = AD_I_NB_SAL - 1, AD_NB_BUL_TOTAL "
+                       "= AD_NB_BUL_TOTAL - 1, AD_NB_BUL_A_VIRER = AD_NB_BUL_A_VIRER - 1, "
+                       "AD_NB_BUL_CALCULER = AD_NB_BUL_CALCULER - %3, AD_NB_BUL_VALIDER = "
+                       "AD_NB_BUL_VALIDER - %4 WHERE ADR_ID = %2 AND AD_PERIODE = '202403'")
+            .arg(TDemoBanc::Base(ancienne, QStringLiteral("c_zovivivazud_paie")))
+            .arg(adrDos001)
+            .arg(etatReembauche >= 4 ? 1 : 0)
+            .arg(etatReembauche == 5 ? 1 : 0));
+    ASSERT_NE(Lignes(avancement.arg(TDemoBanc::Base(ancienne, QStringLiteral("c_zovivivazud_paie"))).arg(adrDos001)),
+              avancementNeuf);
+    const QString etabReembauche =
+        Valeur(QStringLiteral("SELECT ETAB_ID FROM `%1`.CONTRAT WHERE CTT_ID = %2").arg(b, reembauche));
+    Banc.Cnx.Executer(QStringLiteral("UPDATE `%1`.EFFECTIF_MENSUEL SET EFFMEN_VAL_SAISIE = EFFMEN_VAL_SAISIE - 1 WHERE "
+                                     "ETAB_ID = %2 AND EFFMEN_DATE_PERIODE = '202403'")
+                          .arg(b, etabReembauche));
+    Banc.Cnx.Executer(QStringLiteral("UPDATE `%1`.EFFECTIF_ANNUEL SET EFFANN_R_VAL_GLOBAL_CALCUL = "
+                                     "EFFANN_R_VAL_GLOBAL_CALCUL - 1 WHERE ETAB_ID IN (0, %2) AND EFFANN_DATE_ANNEE = "
+                                     "'2024'")
+                          .arg(b, etabReembauche));
+    for (const char* t : {"LIGNE_BULLETIN WHERE BUL_ID IN (SELECT BUL_ID FROM `%1`.BULLETIN WHERE CTT_ID = %2)",
+                          "BULLETIN WHERE CTT_ID = %2", "DONNEES_ZOVIVIVAZUD_BULLETIN WHERE CTT_ID = %2",
+                          "CONTRAT WHERE CTT_ID = %2", "VALEUR_REFERENCE WHERE CTT_ID = %2"})
         Banc.Cnx.Executer(QString(QStringLiteral("DELETE FROM `%1`.") + QString::fromLatin1(t)).arg(b, reembauche));
+    for (qsizetype i = 0; i < 2; ++i)
+        ASSERT_NE(Lignes(comptes[i].arg(b)), comptesNeufs[i]) << comptes[i].toStdString();
     // As a base that never had him numbers the next contract.
     Banc.Cnx.Executer(QStringLiteral("ALTER TABLE `%1`.CONTRAT AUTO_INCREMENT = 1").arg(b));
     for (const char* t :
@@ -499,6 +549,10 @@ TEST_F(MariaDbBulletinsDemo, MemeGraineMemesLignesEtDemoAnterieureMiseAJour)
     EXPECT_EQ(Lignes(ordre.arg(b)), Lignes(ordre.arg(neuveDos001)));
     for (qsizetype i = 0; i < filtres.size(); ++i)
         EXPECT_EQ(Lignes(filtres[i].arg(b)), filtresNeufs[i]) << filtres[i].toStdString();
+    EXPECT_EQ(Lignes(avancement.arg(TDemoBanc::Base(ancienne, QStringLiteral("c_zovivivazud_paie"))).arg(adrDos001)),
+              avancementNeuf);
+    for (qsizetype i = 0; i < comptes.size(); ++i)
+        EXPECT_EQ(Lignes(comptes[i].arg(b)), comptesNeufs[i]) << comptes[i].toStdString();
     const QString rubriques = QStringLiteral("SELECT RUB_ID, RUB_LIB, RUB_B_IMPRIMER, RUB_B_IMPRIMER_GRAS FROM "
                                              "`%1`.RUBRIQUE ORDER BY RUB_ID");
     EXPECT_EQ(Lignes(rubriques.arg(com)), Lignes(rubriques.arg(TDemoBanc::Base(neuve, QStringLiteral("c_paieqel")))));
@@ -530,6 +584,10 @@ TEST_F(MariaDbBulletinsDemo, MemeGraineMemesLignesEtDemoAnterieureMiseAJour)
     EXPECT_EQ(Lignes(acomptes.arg(b)), acomptesNeufs);
     // Twice changes nothing more.
     TPartiePaieDemo::MettreAJourBases(Banc.Cnx, maj);
+    EXPECT_EQ(Lignes(avancement.arg(TDemoBanc::Base(ancienne, QStringLiteral("c_zovivivazud_paie"))).arg(adrDos001)),
+              avancementNeuf);
+    for (qsizetype i = 0; i < comptes.size(); ++i)
+        EXPECT_EQ(Lignes(comptes[i].arg(b)), comptesNeufs[i]) << comptes[i].toStdString();
     EXPECT_EQ(Lignes(lignes.arg(b)), attendu);
     for (qsizetype i = 0; i < filtres.size(); ++i)
         EXPECT_EQ(Lignes(filtres[i].arg(b)), filtresNeufs[i]) << filtres[i].toStdString();
