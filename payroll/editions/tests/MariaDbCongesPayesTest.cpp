@@ -23,6 +23,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -500,7 +501,15 @@ TEST_F(MariaDbCongesPayes, TheDemosOwnPaidLeaveCases)
     ASSERT_FALSE(coutsApres.isEmpty());
     ASSERT_FALSE(negatifs.isEmpty());
 
+    const QStringList article37 =
+        SqlDossier(u"SELECT B.CTT_ID, L.LB_R_MT_1, L.LB_R_MT_2, L.LB_R_MT_3 "_s + de + mai + u" AND L.RUB_ID = 9979"_s);
+    ASSERT_FALSE(article37.isEmpty());
+
     const auto demo = Params(P::teCmDetail, SqlDossier(u"SELECT ETAB_ID FROM ETABLISSEMENT WHERE ETAB_ID < 900"_s));
+    // Every establishment of the file closes its paid-leave year with May.
+    bool moisDifferents = false;
+    EXPECT_EQ(demo->ObtenirMoisCloture(moisDifferents), 5);
+    EXPECT_FALSE(moisDifferents);
     TGenererEditionCpValorise v;
     v.Charger(demo.get(), {}, nullptr);
     const std::map<int, QString> valorises = Lignes(*v.IQRCharge()->Fiche().GetKbmMemTable(),
@@ -520,6 +529,28 @@ TEST_F(MariaDbCongesPayes, TheDemosOwnPaidLeaveCases)
         EXPECT_EQ(valorises.at(ctt).section(u'|', 2), CurrToStr(Montant(l.section(u'|', 1))));
         EXPECT_NE(valorises.at(ctt).section(u'|', 2), u"0"_s);
     }
+
+    // The days acquired under article 37 are the May line's three columns;
+    // a contract without that line shows none.
+    const std::map<int, QString> articles37 =
+        Lignes(*v.IQRCharge()->Fiche().GetKbmMemTable(),
+               {u"CpEnCoursProrataAcquis"_s, u"CpNProrataAcquis"_s, u"CpNM1ProrataAcquis"_s});
+    std::set<int> avecArticle37;
+    for (const QString& l : article37) {
+        const int ctt = l.section(u'|', 0, 0).toInt();
+        SCOPED_TRACE(ctt);
+        avecArticle37.insert(ctt);
+        ASSERT_EQ(articles37.count(ctt), 1u);
+        QStringList attendu;
+        for (int i = 1; i <= 3; ++i)
+            attendu << CurrToStr(Montant(l.section(u'|', i, i)));
+        EXPECT_EQ(articles37.at(ctt), attendu.join(u'|'));
+        EXPECT_NE(articles37.at(ctt), u"0|0|0"_s);
+    }
+    for (const auto& [ctt, jours] : articles37)
+        if (ctt < 9000 && !avecArticle37.count(ctt)) {
+            EXPECT_EQ(jours, u"0|0|0"_s) << ctt;
+        }
 
     // The days of the current year all taken, nothing else: the detailed
     // valued report shows the employee above the total line.
