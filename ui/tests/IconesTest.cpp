@@ -140,8 +140,8 @@ TEST(IconesTest, RenderingsKeptApartBySetSizeAndColour)
 // in both sets; an index outside the list draws nothing.
 TEST(IconesTest, SharedImageListIndexesReachTheIconTable)
 {
-    const std::vector<int> attendus = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
-                                       19, 20, 21, 24, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40, 44, 49, 51};
+    const std::vector<int> attendus = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                       20, 21, 24, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 44, 49, 50, 51};
     EXPECT_EQ(TImageListGlob::Index(), attendus);
     for (bool sombre : {false, true}) {
         const TCollectionIcones icones(sombre);
@@ -158,7 +158,7 @@ TEST(IconesTest, SharedImageListIndexesReachTheIconTable)
         EXPECT_NE(TCollectionIcones::NomBreeze(TImageListGlob::NomIcone(a)),
                   TCollectionIcones::NomBreeze(TImageListGlob::NomIcone(b)))
             << a << " " << b;
-    for (int inconnu : {-1, 22, 39, 52, 1000}) {
+    for (int inconnu : {-1, 22, 41, 52, 1000}) {
         EXPECT_TRUE(TImageListGlob::NomIcone(inconnu).isEmpty()) << inconnu;
         EXPECT_TRUE(ImageListGlob().Icone(inconnu).isNull()) << inconnu;
     }

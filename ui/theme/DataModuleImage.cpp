@@ -52,9 +52,11 @@ constexpr TIndexImage Images[] = {
     {36, "DSN\\Precedent"},
     {37, "DSN\\Controler"},
     {38, "DSN\\Erreur"},
+    {39, "DSN\\Aide"},
     {40, "DSN\\Aide"},
     {44, "DSN\\Ajouter"},
     {49, "DSN\\Modifier"},
+    {50, "DSN\\Composants_versement"},
     {51, "DSN\\Arret_de_travail"},
 };
 

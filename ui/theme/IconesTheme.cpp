@@ -147,6 +147,7 @@ constexpr TIcone TableIcones[] = {
     {"DSN\\Aide", "help-contextual"},
     {"DSN\\Ajouter", "list-add"},
     {"DSN\\Modifier", "edit-entry"},
+    {"DSN\\Composants_versement", "view-list-details"},
     // Application logos: the program's own drawings
     {"LogoApp\\DAREZE", ""},
     {"LogoApp\\PAIE", ""},

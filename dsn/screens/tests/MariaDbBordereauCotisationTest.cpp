@@ -7,8 +7,12 @@
 #include "dsn/screens/frames/FrameBordereauCotisation.h"
 #include "dsn/screens/tests/FenetreDsnEssai.h"
 #include "ui/stringgrids/QELLiveGrid.h"
+#include "testsupport/CapturesFenetres.h"
+#include "ui/theme/DataModuleTheme.h"
 
 #include <QGroupBox>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -319,6 +323,26 @@ TEST_F(MariaDbBordereauCotisation, NotEditableDeclarationLocksEverything)
         EXPECT_EQ(f.AdaptateurBordereaux()->Count(), 2);
         EXPECT_EQ(f.AdaptateurCotisations()->Count(), 2);
     }
+}
+
+TEST_F(MariaDbBordereauCotisation, Captures)
+{
+    QTemporaryDir images;
+    for (const bool sombre : {false, true}) {
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        Frame.reset();
+        Cache.reset();
+        Service.reset();
+        TFrameBordereauCotisation& f = Charger();
+        f.resize(1120, 640);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        qeltest::CapturerFenetre(f,
+                                 QStringLiteral("dsn-bordereau-cotisation")
+                                     + (sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair")),
+                                 images.path());
+    }
+    Frame.reset();
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
 }
 
 } // namespace

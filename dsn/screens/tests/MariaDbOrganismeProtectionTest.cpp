@@ -9,11 +9,15 @@
 #include "dsn/screens/tests/FenetreDsnEssai.h"
 #include "ui/stringgrids/FormChoixListe.h"
 #include "ui/stringgrids/QELLiveGrid.h"
+#include "testsupport/CapturesFenetres.h"
+#include "ui/theme/DataModuleTheme.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -552,6 +556,27 @@ TEST_F(MariaDbOrganismeProtection, NotEditableDeclarationLocksEverything)
     EXPECT_FALSE(f.findChild<QWidget*>(QStringLiteral("PanelBoutonsOC"))->isEnabled());
     f.Valider();
     EXPECT_EQ(Valeur(somme), avant);
+}
+
+TEST_F(MariaDbOrganismeProtection, Captures)
+{
+    QTemporaryDir images;
+    Sql(QStringLiteral("UPDATE DECLARATION_CONTRAT_CAISSE SET DCC_PERSONNEL_COUVERT = '01' WHERE DCC_ID_TECH <> ''"));
+    for (const bool sombre : {false, true}) {
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        Frame.reset();
+        Cache.reset();
+        Service.reset();
+        TFrameOrganismeProtection& f = Charger();
+        f.resize(1300, 640);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        qeltest::CapturerFenetre(f,
+                                 QStringLiteral("dsn-organismes-protection")
+                                     + (sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair")),
+                                 images.path());
+    }
+    Frame.reset();
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
 }
 
 } // namespace

@@ -806,6 +806,44 @@ TEST_F(MariaDbBasesAssujetties, BasesAndContributionsAskTheirOrganismsPaymentsAg
         [&base](const TCotisationProportionnelle& C) { return C.BaseAssujettieId() == base.toLongLong(); }));
 }
 
+// The base tab with the bodies: a provident base through its affiliation
+// (its contribution has no body of its own), a base whose contributions
+// name AGIRC-ARRCO and the other complementary body.
+TEST_F(MariaDbBasesAssujetties, Captures)
+{
+    QTemporaryDir images;
+    Sql(QStringLiteral("INSERT INTO BASE_ASSUJETTIE (VER_ID, AP_ID, BA_CODE, BA_DATE_DEB_RATT, BA_DATE_FIN_RATT, "
+                       "BA_R_MONTANT_CALC) VALUES (%1, %2, '02', '20240301', '20240331', 2850), (%1, 0, '03', "
+                       "'20240301', '20240331', 3120.5)")
+            .arg(VerId)
+            .arg(Affiliations[0]));
+    const QString provident =
+        Valeur(QStringLiteral("SELECT BA_ID FROM BASE_ASSUJETTIE WHERE VER_ID = %1 AND BA_CODE = '02'").arg(VerId));
+    const QString autre =
+        Valeur(QStringLiteral("SELECT BA_ID FROM BASE_ASSUJETTIE WHERE VER_ID = %1 AND BA_CODE = '03'").arg(VerId));
+    Sql(QStringLiteral("INSERT INTO COTISATION_PROPORTIONNELLE (BA_ID, DCC_ID, CP_CODE, CP_R_ASS_MONTANT_CALC, "
+                       "CP_R_TX_COT_CALC, CP_R_COT_MONTANT_CALC, CP_R_COT_MONTANT_SAISI) VALUES (%1, 0, '045', 2850, "
+                       "1.5, 42.75, NULL), (%2, %3, '076', 3120.5, 3.15, 98.3, NULL), (%2, %4, '045', 3120.5, 0.8, "
+                       "24.96, 25)")
+            .arg(provident, autre, Liens[0], Liens[2]));
+    for (const bool sombre : {false, true}) {
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        const QString theme = sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair");
+        Frame.reset();
+        TFrameVersementDsn& f = Charger(true);
+        f.resize(1000, 720);
+        f.PageControlVersement()->setCurrentWidget(f.Onglet(QStringLiteral("TabSheetBaseAssujettie")));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        for (const auto& [base, nom] : {std::pair{provident, "affiliation"}, std::pair{autre, "organismes"}}) {
+            ASSERT_TRUE(f.BasesAssujetties().Adaptateur().Locate(QStringLiteral("Id"), base.toLongLong()));
+            qeltest::CapturerFenetre(f, QStringLiteral("dsn-versement-bases-") + QLatin1String(nom) + theme,
+                                     images.path());
+        }
+        Frame.reset();
+    }
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
+}
+
 TEST_F(MariaDbVersementDsn, Captures)
 {
     QTemporaryDir images;

@@ -9,12 +9,16 @@
 #include "dsn/screens/tests/FenetreDsnEssai.h"
 #include "ui/stringgrids/FormChoixListe.h"
 #include "ui/stringgrids/QELLiveGrid.h"
+#include "testsupport/CapturesFenetres.h"
+#include "ui/theme/DataModuleTheme.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -352,6 +356,44 @@ TEST_F(MariaDbVersementOPS, NotEditableDeclarationLocksEverything)
         f.Valider();
         EXPECT_EQ(Valeur(somme), avant);
     }
+}
+
+TEST_F(MariaDbVersementOPS, Captures)
+{
+    QTemporaryDir images;
+    DefinirListe(TFrameVersementOPS::RubriqueModePaiement, QStringLiteral("DSN_EssaiModePaiement"), {"05", "06"});
+    // Bodies named as a firm's, produced payments paid from the file's
+    // active bank: URSSAF's amount entered otherwise (the marker), the other
+    // provident body's excluded, the complementary body's two components.
+    Sql(QStringLiteral("UPDATE BANQUE SET BAN_B_ACTIVE = -1, BAN_LIB = 'Compte courant' ORDER BY BAN_ID LIMIT 1"));
+    Sql(QStringLiteral(
+            "UPDATE DECLARATION_CAISSE SET DC_LIBELLE = ELT(FIELD(DC_TYPE_CAISSE, '01', '06', '09', '10', '11', '14', "
+            "'99'), 'AGIRC-ARRCO', 'Prévoyance Centre', 'Prévoyance des salariés', 'DGFiP', 'Caisse des cadres', "
+            "'URSSAF Centre-Val de Loire', 'Caisse de congés payés') WHERE DSN_ID = %1; UPDATE VERSEMENT_OPS o JOIN "
+            "DECLARATION_CAISSE c ON c.DC_ID = o.DC_ID SET o.VO_R_MONTANT_CALC = 1234.56 + c.DC_ID, "
+            "o.VO_R_MONTANT_SAISI = IF(c.DC_TYPE_CAISSE = '14', 1300, NULL), o.VO_B_EXCLURE = (c.DC_TYPE_CAISSE = "
+            "'06') * -1, o.VO_DATE_DEB = IF(c.DC_TYPE_CAISSE IN ('09', '10'), NULL, '20240201'), o.VO_DATE_FIN = "
+            "IF(c.DC_TYPE_CAISSE IN ('09', '10'), NULL, '20240229'), o.VO_DATE_PAIMENT = '20240315', "
+            "o.VO_MODE_PAIMENT = '05', o.BAN_ID = (SELECT MIN(BAN_ID) FROM BANQUE WHERE BAN_B_ACTIVE <> 0), "
+            "o.VO_SIRET_PAYEUR = '55210055400013' WHERE c.DSN_ID = %1")
+            .arg(DsnId));
+    const QString complementaire = Versement("09");
+    Sql(QStringLiteral("INSERT INTO COMPOSANT_VERSEMENT (VO_ID, CV_TYPE_POP, CV_CODE_AFF, CV_PER_AFFECTATION, "
+                       "CV_R_MONTANT_CALC) VALUES (%1, '01', 'A1', '202402', 740.74), (%1, '02', 'A2', '202402', "
+                       "493.82)")
+            .arg(complementaire));
+    for (const bool sombre : {false, true}) {
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        TFrameVersementOPS& f = Charger();
+        ASSERT_TRUE(f.AdaptateurVersements()->SetItemIndex(Ligne(complementaire)));
+        f.resize(1560, 760);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        qeltest::CapturerFenetre(
+            f, QStringLiteral("dsn-versements-ops") + (sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair")),
+            images.path());
+        Frame.reset();
+    }
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
 }
 
 } // namespace
