@@ -1,6 +1,7 @@
 #include "demo/generateur/ListesEcransDsnDemo.h"
 
 #include "demo/generateur/ContratsEcransDsnDemo.h"
+#include "demo/generateur/OrganismesEcransDsnDemo.h"
 
 #include "data/engines/mysql/QELConnexionMySQL.h"
 
@@ -176,6 +177,8 @@ const std::vector<TListeEcranDsnDemo>& TListesEcransDsnDemo::Listes()
     static const std::vector<TListeEcranDsnDemo> l = [] {
         std::vector<TListeEcranDsnDemo> toutes = ecrans;
         for (const TListeEcranDsnDemo& c : TContratsEcransDsnDemo::Listes())
+            toutes.push_back(c);
+        for (const TListeEcranDsnDemo& c : TOrganismesEcransDsnDemo::Listes())
             toutes.push_back(c);
         return toutes;
     }();

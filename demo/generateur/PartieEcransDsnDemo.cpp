@@ -7,6 +7,7 @@
 #include "demo/generateur/EmployeurDsnDemo.h"
 #include "demo/generateur/ListesEcransDsnDemo.h"
 #include "demo/generateur/ModifsContratDsnDemo.h"
+#include "demo/generateur/OrganismesEcransDsnDemo.h"
 #include "demo/generateur/SalarieEcransDsnDemo.h"
 #include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
 #include "dsn/bridge/standin/objets/EntiteNet.h"
@@ -303,6 +304,7 @@ void TPartieEcransDsnDemo::Generer(TContexteDemo& C)
         TModifsContratDsnDemo::Completer(acces, declaration, C.Periodes.back());
         TSalarieEcransDsnDemo::Completer(acces, declaration, C.Periodes.back());
         TContratsEcransDsnDemo::Completer(acces, declaration, C.Periodes.back());
+        TOrganismesEcransDsnDemo::Completer(acces, declaration);
     });
     acces.Deconnecter();
 }
@@ -323,24 +325,35 @@ int TPartieEcransDsnDemo::MettreAJour(TQELConnexionMySQL& Cnx, const TOptionsDem
     if (!declaration)
         return 0;
     const QString n = QString::number(declaration);
-    if (valeur(u"SELECT COUNT(*) FROM `{D}`.AFFILIATION_PREV a JOIN `{D}`.DECLARATION_CONTRAT d ON d.DECO_ID = "
+    const bool sousBlocs =
+        valeur(u"SELECT COUNT(*) FROM `{D}`.AFFILIATION_PREV a JOIN `{D}`.DECLARATION_CONTRAT d ON d.DECO_ID = "
                u"a.DECO_ID WHERE d.DSN_ID = "_s
                + n + u" AND a.AP_OPTION = "_s + Cnx.Litteral(TContratsEcransDsnDemo::CodeRetraite()))
             .toInt()
-        > 0)
-        return 0;
+        == 0;
+    // The bodies' rows went in with the client file's contract the
+    // declaration does not hold.
+    const bool organismes = valeur(u"SELECT COUNT(*) FROM `{D}`.CONTRAT_CAISSE WHERE CC_REFERENCE = "_s
+                                   + Cnx.Litteral(TOrganismesEcransDsnDemo::ReferenceComplementaire()))
+                                .toInt()
+        == 0;
     const QString mois = valeur(u"SELECT LEFT(DSN_DATE_MOIS, 6) FROM `{D}`.DSN WHERE DSN_ID = "_s + n);
     const qint64 contrat =
         valeur(u"SELECT MIN(DECO_ID) FROM `{D}`.DECLARATION_CONTRAT WHERE DECO_B_INCLURE <> 0 AND DSN_ID = "_s + n)
             .toLongLong();
-    if (!contrat)
+    if ((!sousBlocs || !contrat) && !organismes)
         return 0;
     const TCompteDsnDemo compte(Cnx, {dsn, commune});
     TAccesDonneesDsn acces;
     acces.ConnecterCommun(compte.Adresse(), commune, compte.Nom(), compte.MotDePasse());
     acces.ConnecterDossier(compte.Adresse(), dsn, compte.Nom(), compte.MotDePasse(), QString(), QString());
     TConstructeurDossierDsn::ConstruireReferences(acces, TListesEcransDsnDemo::References(Cnx, commune));
-    acces.TransactionDossier([&] { TContratsEcransDsnDemo::CompleterSousBlocs(acces, declaration, mois, contrat); });
+    acces.TransactionDossier([&] {
+        if (sousBlocs && contrat)
+            TContratsEcransDsnDemo::CompleterSousBlocs(acces, declaration, mois, contrat);
+        if (organismes)
+            TOrganismesEcransDsnDemo::Completer(acces, declaration);
+    });
     acces.Deconnecter();
     return 1;
 }

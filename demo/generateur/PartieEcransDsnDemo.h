@@ -23,10 +23,11 @@ public:
     QString Nom() const override { return QStringLiteral("ecrans-dsn"); }
     void Generer(TContexteDemo& Contexte) override;
 
-    // Brings a demo made before the contract sub-blocks to them: DOS001's
-    // declaration that holds the window's rows gets them on its first
-    // contract, and the common base the value lists it lacks. 1 when
-    // mended, 0 when there was nothing to do.
+    // Brings a demo made before the contract sub-blocks or the protection
+    // bodies' rows to them: DOS001's declaration that holds the window's
+    // rows gets what it lacks (OrganismesEcransDsnDemo.h), and the common
+    // base the value lists it lacks. 1 when mended, 0 when there was
+    // nothing to do.
     static int MettreAJour(TQELConnexionMySQL& Cnx, const TOptionsDemo& Options);
 
     // The usage name given, and the contact's name.

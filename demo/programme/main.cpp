@@ -190,9 +190,11 @@ int main(int argc, char** argv)
             // The payslips' lines and templates carry what the payslips print.
             TPartieBulletinsDemo::MettreAJour(cnx, o, bases);
             TPartieModelesBulletinsDemo::MettreAJourBulletins(cnx, o);
-            // The contract sub-blocks of DOS001's open declaration.
+            // The contract sub-blocks and the protection bodies' rows of
+            // DOS001's open declaration.
             if (TPartieEcransDsnDemo::MettreAJour(cnx, o) > 0)
-                Ecrire(QStringLiteral("Sous-blocs du contrat ajoutés à la DSN ouverte du dossier DOS001."));
+                Ecrire(
+                    QStringLiteral("Sous-blocs du contrat et organismes ajoutés à la DSN ouverte du dossier DOS001."));
             const QStringList fichiers = TPartieModelesBulletinsDemo::EcrireFichiersEtats(o.DossierEtats, true);
             if (!fichiers.isEmpty())
                 Ecrire(QStringLiteral("Modèles ajoutés dans %1 : %2").arg(o.DossierEtats, fichiers.join(u", ")));
