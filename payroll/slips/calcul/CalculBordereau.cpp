@@ -87,13 +87,21 @@ std::unique_ptr<TQELMemTable> TCalculBordereau::Calculer(TQelModuleInfosVariable
 
     FCalculRegroup = std::make_unique<TQelCalculRegroupementPaie>(FTableBullCalc.get(), TableCtt, TableEtab, TableSal,
                                                                   nullptr, ModuleInfosVar, DataBaseCPaieQEL);
+    // Each contract's lines are a range of the caller's table ordered by
+    // contract (ties keep their order): a filter per contract read every
+    // line of the establishment's month once per contract.
+    const QString indexAvant = TableBull->IndexName(), champsIndexAvant = TableBull->IndexFieldNames();
     const auto liberer = GardeSortie([&] {
         FCalculRegroup.reset();
         FSommesRubriques.clear();
         // The caller's table as it was given, whichever way we leave.
-        TableBull->SetFiltered(false);
-        TableBull->SetFilterText(QString());
+        TableBull->CancelRange();
+        if (!champsIndexAvant.isEmpty())
+            TableBull->SetIndexFieldNames(champsIndexAvant);
+        else
+            TableBull->SetIndexName(indexAvant);
     });
+    TableBull->SetIndexFieldNames(QStringLiteral("CTT_ID"));
     auto resultat = CreerTableResultatBordereau();
     FTableEtab = TableEtab;
     FTableCtt = TableCtt;
@@ -104,8 +112,7 @@ std::unique_ptr<TQELMemTable> TCalculBordereau::Calculer(TQelModuleInfosVariable
 
     TableCtt->First();
     while (!TableCtt->Eof()) {
-        TableBull->SetFilterText(QStringLiteral("CTT_ID=") + QString::number(ContratCourant()));
-        TableBull->SetFiltered(true);
+        TableBull->SetRange({ContratCourant()}, {ContratCourant()});
         FTableBullCalc->LoadFromDataSet(TableBull, 0);
         if (!FTableBullCalc->IsEmpty()) {
             IndexerLignesContrat();

@@ -360,3 +360,31 @@ TEST(CalculBordereau, UnSecondCalculLaisseLePremierResultatIntact)
     second->First();
     EXPECT_EQ(second->FieldByName(QStringLiteral("DATE"))->AsString(), u"202502");
 }
+
+// Lines of two contracts given out of order: each contract's slip line sums
+// its own lines only, and the caller's table comes back with its ordering
+// and every line.
+TEST(CalculBordereau, LesLignesEntremeleesDeDeuxContratsEtLaTableRendueTelleQuelle)
+{
+    TDonnees d;
+    d.Contrat({1, {{"PP_CODE", "ZZZ"}}});
+    d.Contrat({2, {{"PP_CODE", "ZZZ"}}});
+    d.Ligne({2, 2100, {{1, 1000}, {3, 69}}});
+    d.Ligne({1, 2100, {{1, 3000}, {3, 207}}});
+    d.Ligne({2, 2200, {{1, 500}, {3, 34.5}}});
+    d.Ligne({1, 2200, {{1, 2500}, {3, 172.5}}});
+    const QString index = d.Bull->IndexName();
+    TCalculBordereau calc;
+    auto r = d.Calculer(calc);
+    std::map<std::pair<int, int>, Currency> bases; // contract, rubric
+    for (r->First(); !r->Eof(); r->Next())
+        bases[{r->FieldByName(QStringLiteral("CTT_ID"))->AsInteger(),
+               r->FieldByName(QStringLiteral("RUB_ID"))->AsInteger()}] =
+            r->FieldByName(QStringLiteral("BASE"))->AsCurrency();
+    EXPECT_EQ(bases,
+              (std::map<std::pair<int, int>, Currency>{
+                  {{1, 2100}, C(3000)}, {{1, 2200}, C(2500)}, {{2, 2100}, C(1000)}, {{2, 2200}, C(500)}}));
+    EXPECT_EQ(d.Bull->IndexName(), index);
+    EXPECT_TRUE(d.Bull->IndexFieldNames().isEmpty());
+    EXPECT_EQ(d.Bull->RecordCount(), 4);
+}
