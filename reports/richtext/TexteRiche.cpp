@@ -131,6 +131,9 @@ int TTexteRiche::RemplacerCodes(const std::function<QString(const QString& Code)
 {
     static const QRegularExpression champ(QStringLiteral("\\[[^\\]]*\\]"));
     int n = 0;
+    // One edit for every field: the layout follows once, not after each one.
+    QTextCursor edition(&FDocument);
+    edition.beginEditBlock();
     QTextCursor c = FDocument.find(champ, 0);
     while (!c.isNull()) {
         const QString trouve = c.selectedText();
@@ -143,6 +146,7 @@ int TTexteRiche::RemplacerCodes(const std::function<QString(const QString& Code)
         ++n;
         c = FDocument.find(champ, c.position());
     }
+    edition.endEditBlock();
     return n;
 }
 
