@@ -774,12 +774,21 @@ QStringList TGestionEditionBulletin::AdresseDossier() const
 
 QString TGestionEditionBulletin::DateEntreeChaine() const
 {
-    return DateEntreeChaineContrats(FCodeDossier, Entier(*FKbmMemTableContrat, "CTT_ID"));
+    // Several fields of every page ask it: the chain is read once per contract.
+    const int contrat = Entier(*FKbmMemTableContrat, "CTT_ID");
+    auto it = FDatesEntreeChaine.find(contrat);
+    if (it == FDatesEntreeChaine.end())
+        it = FDatesEntreeChaine.emplace(contrat, DateEntreeChaineContrats(FCodeDossier, contrat)).first;
+    return it->second;
 }
 
 QString TGestionEditionBulletin::DateSortieChaine() const
 {
-    return DateSortieChaineContrats(FCodeDossier, Entier(*FKbmMemTableContrat, "CTT_ID"));
+    const int contrat = Entier(*FKbmMemTableContrat, "CTT_ID");
+    auto it = FDatesSortieChaine.find(contrat);
+    if (it == FDatesSortieChaine.end())
+        it = FDatesSortieChaine.emplace(contrat, DateSortieChaineContrats(FCodeDossier, contrat)).first;
+    return it->second;
 }
 
 Currency TGestionEditionBulletin::TauxExonere(int Annee, int Mois) const

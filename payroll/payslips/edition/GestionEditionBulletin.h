@@ -171,6 +171,8 @@ private:
     std::unique_ptr<TQelModuleInfosVariables> FModuleInfosVariables;
     QStringList FAdresseDossier;
     bool FAdresseLue = false;
+    // The chains' dates by contract, read once in a run.
+    mutable std::map<int, QString> FDatesEntreeChaine, FDatesSortieChaine;
     std::map<QString, int> FLignesParPage;
     QString FPeriode, FPeriodeGED, FDateDebutPeriode, FDateFinPeriode;
     TListeCriteresBulletin FCriteresGED;
