@@ -151,15 +151,23 @@ void TContratsEcransDsnDemo::CompleterSousBlocs(TAccesDonneesDsn& Acces, qint64 
     const auto jour = [&Mois](int J) -> QString { return Mois + u"%1"_s.arg(J, 2, 10, QChar(u'0')); };
 
     // The AGIRC-ARRCO affiliation carries the declaration's wrongful
-    // affiliations: a provident one shows none.
+    // affiliations: a provident one shows none. The builder makes both;
+    // a demo made before it hung them on a provident affiliation.
     const TTableDsn& aTort = *TablesBaseDsn::Table(u"AffilRetraiteATort");
     const std::vector<TAccesDonneesDsn::TEntite> torts = Acces.LireParDsn(aTort, Dsn);
     if (const qint64 lien = LienVers(Acces, Dsn, u"01"_s)) {
-        const qint64 reta = SauverEntite(Acces, u"AffiliationPrev",
-                                         {{u"DeclarationContratId", DeclarationContrat},
-                                          {u"DeclarationContratCaisseId", lien},
-                                          {u"Option", CodeRetraite()},
-                                          {u"DateDeb", jour(1)}});
+        qint64 reta = 0;
+        for (const auto& a : Acces.LireParDsn(*TablesBaseDsn::Table(u"AffiliationPrev"), Dsn))
+            if (a->Valeur(u"DeclarationContratId").value<qint64>() == DeclarationContrat
+                && a->Valeur(u"DeclarationContratCaisseId").value<qint64>() == lien
+                && a->Valeur(u"Option").toString() == CodeRetraite())
+                reta = Id(a);
+        if (!reta)
+            reta = SauverEntite(Acces, u"AffiliationPrev",
+                                {{u"DeclarationContratId", DeclarationContrat},
+                                 {u"DeclarationContratCaisseId", lien},
+                                 {u"Option", CodeRetraite()},
+                                 {u"DateDeb", jour(1)}});
         for (const auto& t : torts) {
             t->Definir(u"AffiliationPrevId", reta);
             t->Definir(u"Option", CodeATort());

@@ -8,9 +8,10 @@
 // contract frame's combos and pickers join the window's lists.
 //
 // The first contract also carries the sub-blocks: an AGIRC-ARRCO affiliation
-// holding the declaration's wrongful affiliations (the builder hangs them on
-// a provident affiliation, where no grid shows them), a suspension, two
-// notices, a second seniority, a hardship factor and a service line.
+// holding the declaration's wrongful affiliations (the builder's; a demo made
+// before had them on a provident affiliation, where no grid shows them), a
+// suspension, two notices, a second seniority, a hardship factor and a
+// service line.
 
 #include "demo/generateur/ListesEcransDsnDemo.h"
 

@@ -309,6 +309,46 @@ void TPartieEcransDsnDemo::Generer(TContexteDemo& C)
     acces.Deconnecter();
 }
 
+int TPartieEcransDsnDemo::MettreAJourTitres(TQELConnexionMySQL& Cnx, const TOptionsDemo& Options)
+{
+    // Names come back lower case; the prefix is compared here rather than
+    // written into a pattern.
+    const QString debut = (Options.Prefixe + TInstallationBases::NomBaseDsn(QString())).toLower();
+    int ecrits = 0;
+    for (const QStringList& l : Cnx.Lignes(u"SELECT TABLE_SCHEMA FROM information_schema.TABLES WHERE "
+                                           "UPPER(TABLE_NAME) = 'TITRE' ORDER BY TABLE_SCHEMA"_s))
+        if (l.value(0).startsWith(debut) && l.value(0).size() > debut.size())
+            ecrits += static_cast<int>(Cnx.Executer(u"UPDATE `%1`.TITRE SET TIT_TYPE_TITRE = '87' WHERE "
+                                                    "TIT_TYPE_TITRE IS NULL OR TIT_TYPE_TITRE NOT IN ('87', '88', "
+                                                    "'89')"_s.arg(l.value(0))));
+
+    const QString dsn = (Options.Prefixe + TInstallationBases::NomBaseDsn(u"DOS001"_s)).toLower();
+    const QString commune = (Options.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower();
+    if (Cnx.Lignes(u"SHOW DATABASES LIKE %1"_s.arg(Cnx.Litteral(dsn))).isEmpty())
+        return ecrits;
+    const auto valeur = [&](const QString& Requete) {
+        const QList<QStringList> l = Cnx.Lignes(QString(Requete).replace(u"{D}"_s, dsn));
+        return l.isEmpty() ? QString() : l.front().value(0);
+    };
+    const qint64 declaration =
+        valeur(u"SELECT MIN(DSN_ID) FROM `{D}`.RESULTAT_CTRL WHERE RC_SEGMENT LIKE 'S10.G00.%'"_s).toLongLong();
+    if (!declaration)
+        return ecrits;
+    const QString n = QString::number(declaration);
+    const QString titres = u"SELECT COUNT(*) FROM `{D}`.TITRE t JOIN `{D}`.DECLARATION_SALARIE s ON s.DS_ID = t.DS_ID "
+                           "WHERE s.DSN_ID = "_s
+        + n;
+    const int avant = valeur(titres).toInt();
+    const QString mois = valeur(u"SELECT LEFT(DSN_DATE_MOIS, 6) FROM `{D}`.DSN WHERE DSN_ID = "_s + n);
+    const TCompteDsnDemo compte(Cnx, {dsn, commune});
+    TAccesDonneesDsn acces;
+    acces.ConnecterCommun(compte.Adresse(), commune, compte.Nom(), compte.MotDePasse());
+    acces.ConnecterDossier(compte.Adresse(), dsn, compte.Nom(), compte.MotDePasse(), QString(), QString());
+    acces.TransactionDossier([&] { TSalarieEcransDsnDemo::Completer(acces, declaration, mois); });
+    acces.Deconnecter();
+    return ecrits + valeur(titres).toInt() - avant;
+}
+
 int TPartieEcransDsnDemo::MettreAJour(TQELConnexionMySQL& Cnx, const TOptionsDemo& Options)
 {
     const QString dsn = (Options.Prefixe + TInstallationBases::NomBaseDsn(u"DOS001"_s)).toLower();

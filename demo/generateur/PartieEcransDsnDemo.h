@@ -29,6 +29,11 @@ public:
     // base the value lists it lacks. 1 when mended, 0 when there was
     // nothing to do.
     static int MettreAJour(TQELConnexionMySQL& Cnx, const TOptionsDemo& Options);
+    // Brings the titles of a demo made before to types the securities frame
+    // knows: every DSN base's titles of another type become free shares
+    // ("87"), and DOS001's employee holding titles in the declaration of the
+    // window's rows gets the types he lacks. The titles written or added.
+    static int MettreAJourTitres(TQELConnexionMySQL& Cnx, const TOptionsDemo& Options);
 
     // The usage name given, and the contact's name.
     static QString NomUsage();

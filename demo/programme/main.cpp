@@ -190,6 +190,9 @@ int main(int argc, char** argv)
             // The payslips' lines and templates carry what the payslips print.
             TPartieBulletinsDemo::MettreAJour(cnx, o, bases);
             TPartieModelesBulletinsDemo::MettreAJourBulletins(cnx, o);
+            // Titles of types the securities frame knows.
+            if (const int titres = TPartieEcransDsnDemo::MettreAJourTitres(cnx, o); titres > 0)
+                Ecrire(QStringLiteral("%1 titre(s) de salarié rétabli(s) dans les DSN.").arg(titres));
             // The contract sub-blocks and the protection bodies' rows of
             // DOS001's open declaration.
             if (TPartieEcransDsnDemo::MettreAJour(cnx, o) > 0)

@@ -73,4 +73,32 @@ TEST_F(MariaDbDemoSalarieDsn, LeSalarieAvecSesTitresDeDOS001)
     EXPECT_TRUE(messages.Messages.isEmpty()) << messages.Messages.join(u'|').toStdString();
 }
 
+// A demo made before held every declaration's titles as type "01", which
+// the securities frame refuses, and none of the other two types: the update
+// makes them free shares and gives the employee his other two, once.
+TEST_F(MariaDbDemoSalarieDsn, LaMiseAJourRendDesTitresDeTypesConnus)
+{
+    const QString p = GenererEcransDsn();
+    const QString dsn = p + u"dsn_dos001"_s;
+    const auto sql = [&](QString Requete) { return Requete.replace(u"{D}"_s, dsn); };
+    const QString salarie = Valeur(sql(u"SELECT MIN(DS_ID) FROM `{D}`.TITRE WHERE TIT_TYPE_TITRE = '88'"_s));
+    ASSERT_FALSE(salarie.isEmpty());
+    const QString types =
+        sql(u"SELECT TIT_TYPE_TITRE FROM `{D}`.TITRE WHERE DS_ID = "_s + salarie + u" ORDER BY TIT_TYPE_TITRE"_s);
+    ASSERT_EQ(Lignes(types), (QStringList{u"87"_s, u"88"_s, u"89"_s}));
+    Banc.Cnx.Executer(sql(u"DELETE FROM `{D}`.TITRE WHERE TIT_TYPE_TITRE IN ('88', '89'); UPDATE `{D}`.TITRE SET "
+                          "TIT_TYPE_TITRE = '01'"_s));
+    const int anciens = Valeur(sql(u"SELECT COUNT(*) FROM `{D}`.TITRE"_s)).toInt();
+    ASSERT_GT(anciens, 1);
+
+    TOptionsDemo maj;
+    maj.Prefixe = p;
+    EXPECT_EQ(TPartieEcransDsnDemo::MettreAJourTitres(Banc.Cnx, maj), anciens + 2);
+    EXPECT_EQ(Lignes(types), (QStringList{u"87"_s, u"88"_s, u"89"_s}));
+    EXPECT_EQ(Lignes(sql(u"SELECT DISTINCT TIT_TYPE_TITRE FROM `{D}`.TITRE ORDER BY 1"_s)),
+              (QStringList{u"87"_s, u"88"_s, u"89"_s}));
+    EXPECT_EQ(TPartieEcransDsnDemo::MettreAJourTitres(Banc.Cnx, maj), 0);
+    EXPECT_EQ(Valeur(sql(u"SELECT COUNT(*) FROM `{D}`.TITRE"_s)).toInt(), anciens + 2);
+}
+
 } // namespace

@@ -39,6 +39,19 @@ TEST_F(MariaDbDemoSousBlocs, LePremierContratPorteSesSousBlocsEtLaMiseAJourLesRe
               QStringList{reta[0] + u'|' + TContratsEcransDsnDemo::CodeATort() + u'|'
                           + TContratsEcransDsnDemo::ReferenceATort()});
 
+    // In every declaration of the file, the builder's wrongful affiliations
+    // hang on AGIRC-ARRCO affiliations, none on a provident one.
+    EXPECT_EQ(Lignes(sql(u"SELECT DISTINCT CONCAT_WS('|', c.DC_TYPE_CAISSE, a.AP_OPTION) FROM "
+                         "`{D}`.AFFIL_RETRAITE_A_TORT t JOIN `{D}`.AFFILIATION_PREV a ON a.AP_ID = t.AP_ID JOIN "
+                         "`{D}`.DECLARATION_CONTRAT_CAISSE l ON l.DCC_ID = a.DCC_ID JOIN `{D}`.DECLARATION_CAISSE c "
+                         "ON c.DC_ID = l.DC_ID"_s)),
+              QStringList{u"01|"_s + TContratsEcransDsnDemo::CodeRetraite()});
+    EXPECT_GT(Valeur(sql(u"SELECT COUNT(DISTINCT d.DSN_ID) FROM `{D}`.AFFIL_RETRAITE_A_TORT t JOIN "
+                         "`{D}`.AFFILIATION_PREV a ON a.AP_ID = t.AP_ID JOIN `{D}`.DECLARATION_CONTRAT d ON "
+                         "d.DECO_ID = a.DECO_ID"_s))
+                  .toInt(),
+              1);
+
     // Each sub-block on that contract, coded from its value list.
     const std::pair<const char*, const char*> cas[] = {
         {"SELECT DST_MOTIF FROM `{D}`.DECLARATION_SUSPENSION_TRAVAIL WHERE CON_ID = {K} AND DSN_ID = ",
@@ -72,13 +85,23 @@ TEST_F(MariaDbDemoSousBlocs, LePremierContratPorteSesSousBlocsEtLaMiseAJourLesRe
                                u"RUAA"_s}))
             << phase;
 
-    // A demo made before: the update gives it back, once.
+    // A demo made before: its wrongful affiliation on a provident
+    // affiliation, no AGIRC-ARRCO one; the update gives it back, once.
+    Banc.Cnx.Executer(
+        sql(u"UPDATE `{D}`.AFFIL_RETRAITE_A_TORT t JOIN `{D}`.AFFILIATION_PREV a ON a.AP_ID = t.AP_ID JOIN "
+            "`{D}`.AFFILIATION_PREV p ON p.DECO_ID = a.DECO_ID AND p.AP_OPTION <> 'RETA' SET t.AP_ID = p.AP_ID, "
+            "t.ARAT_OPTION = 'OPT1' WHERE a.DECO_ID = "_s
+            + contrat));
     Banc.Cnx.Executer(sql(u"DELETE FROM `{D}`.AFFILIATION_PREV WHERE AP_OPTION = 'RETA'"_s));
     Banc.Cnx.Executer(sql(u"DELETE FROM `{C}`.LISTE_DSN WHERE LD_VALEUR = 'IRCANTEC'"_s));
     TOptionsDemo maj;
     maj.Prefixe = p;
     EXPECT_EQ(TPartieEcransDsnDemo::MettreAJour(Banc.Cnx, maj), 1);
     EXPECT_EQ(Lignes(retraite).size(), 1);
+    EXPECT_EQ(Lignes(sql(u"SELECT DISTINCT CONCAT_WS('|', t.AP_ID, t.ARAT_OPTION) FROM `{D}`.AFFIL_RETRAITE_A_TORT t "
+                         "JOIN `{D}`.AFFILIATION_PREV a ON a.AP_ID = t.AP_ID WHERE a.DECO_ID = "_s
+                         + contrat)),
+              QStringList{Lignes(retraite).value(0) + u'|' + TContratsEcransDsnDemo::CodeATort()});
     EXPECT_EQ(Valeur(sql(u"SELECT COUNT(*) FROM `{C}`.LISTE_DSN WHERE LD_VALEUR = 'IRCANTEC'"_s)), u"2"_s);
     EXPECT_EQ(TPartieEcransDsnDemo::MettreAJour(Banc.Cnx, maj), 0);
     EXPECT_EQ(Lignes(retraite).size(), 1);

@@ -428,7 +428,7 @@ private:
 
         // The organisms and their contract links.
         std::vector<qint64> declarees, liens;
-        qint64 urssaf = 0;
+        qint64 urssaf = 0, retraite = 0;
         std::vector<qint64> complementaires;
         for (std::size_t k = 0; k < FD.Organismes.size(); ++k) {
             const TOrganismePaieDsn& o = FD.Organismes[k];
@@ -448,6 +448,8 @@ private:
                                     {u"TypePop", QStringLiteral("01")}}));
             if (o.Type == 14 && urssaf == 0)
                 urssaf = liens.back();
+            if (o.Type == 1 && retraite == 0)
+                retraite = liens.back();
             if (o.Type == 9)
                 complementaires.push_back(liens.back());
         }
@@ -526,10 +528,20 @@ private:
                                                                        {u"Population", QStringLiteral("01")},
                                                                        {u"IdTech", QString::number(affiliations.size() + 1)},
                                                                        {u"NbEnfant", 0}}));
-                if (premier && !affiliations.empty())
-                    Sauver(u"AffilRetraiteATort", {{u"AffiliationPrevId", affiliations.front()},
-                                                   {u"Option", QStringLiteral("OPT1")},
-                                                   {u"RefAdheEmployeur", QStringLiteral("ADH-001")}});
+                // The first contract's AGIRC-ARRCO affiliation carries the
+                // declaration's wrongful affiliation: the screens show those
+                // under a supplementary-pension affiliation only.
+                if (premier && retraite) {
+                    const qint64 pension = Sauver(u"AffiliationPrev",
+                                                  {{u"DeclarationContratId", dct},
+                                                   {u"DeclarationContratCaisseId", retraite},
+                                                   {u"DateDeb", std::max(c->DateDeb, debut)},
+                                                   {u"Option", QStringLiteral("RETA")}});
+                    Sauver(u"AffilRetraiteATort",
+                           {{u"AffiliationPrevId", pension},
+                            {u"Option", QStringLiteral("IRCANTEC")},
+                            {u"RefAdheEmployeur", QStringLiteral("ADH-001")}});
+                }
                 if (!c->DateFin.isEmpty() && c->DateFin <= fin)
                     Sauver(u"Preavis", {{u"DsnId", Dsn},
                                         {u"ContratId", FCtt.value(c->Id)},

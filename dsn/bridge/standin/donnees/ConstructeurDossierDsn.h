@@ -18,7 +18,9 @@
 //   components), and for each contract present in the month of the
 //   establishment its declared employee and contract with their sub-blocks
 //   (the work stoppages that meet the month among them) and one payment per
-//   payslip, whose net paid is the payslip's net.
+//   payslip, whose net paid is the payslip's net. Its first employee holds
+//   free shares (title type 87); his first contract's AGIRC-ARRCO
+//   affiliation ("RETA") carries a wrongful affiliation ("IRCANTEC").
 // - A declaration with entries (Saisies) also holds a contract's change of
 //   work place and leaves its last contract out of the file (Inclure).
 // - An event declaration (04, 05, 02, 07, 08) declares its contract's
