@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -151,9 +152,15 @@ TFrameContrat::TFrameContrat(QWidget* Parent) : TFrameBlocDsn(Parent)
 
 TFrameContrat::~TFrameContrat()
 {
-    // The grids let their rows go before the draft helpers do.
-    for (TSousBloc* b :
-         {&FPrev, &FRetraiteComp, &FATort, &FSuspension, &FPreavis, &FAnciennete, &FPenibilite, &FLignesService})
+    // The grids let their rows go before the draft helpers do, no grid
+    // loaded again meanwhile: the declaration and its cache are not the
+    // frame's, and may be gone.
+    const std::initializer_list<TSousBloc*> blocs = {&FPrev,    &FRetraiteComp, &FATort,      &FSuspension,
+                                                     &FPreavis, &FAnciennete,   &FPenibilite, &FLignesService};
+    for (TSousBloc* b : blocs)
+        if (b->Lignes)
+            b->Lignes->SurChangement = nullptr;
+    for (TSousBloc* b : blocs)
         if (b->Adaptateur)
             b->Adaptateur->Vider();
 }

@@ -73,10 +73,16 @@ public:
                 .arg(DsnId));
     }
 
+    void FermerVues() override
+    {
+        Frame.reset();
+        FenetreDsnEssai::FermerVues();
+    }
+
     // The frame on the contract, from a fresh cache.
     TFrameContrat& Charger(TFrameContrat::TExclureContratEvent Surveillant = {})
     {
-        Frame.reset();
+        FermerVues();
         Cache.reset();
         Service.reset();
         Connecter();

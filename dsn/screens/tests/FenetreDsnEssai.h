@@ -59,8 +59,14 @@ protected:
         return *Cache;
     }
 
+    // Drops what is built on the service, its cache and the declaration
+    // before these are replaced: a window left over them would read freed
+    // memory.
+    virtual void FermerVues() { Fenetre.reset(); }
+
     TFormDetailDsn& Ouvrir(int Attendu = 0)
     {
+        FermerVues();
         Connecter();
         Dsn = Service->RecupDsnDossier(DsnId);
         Fenetre = std::make_unique<TFormDetailDsn>();

@@ -5,6 +5,8 @@
 #include "dsn/model/widgets/AdaptateurListeEntites.h"
 #include "dsn/screens/tests/ContratEssai.h"
 #include "foundation/runtime/Exception.h"
+#include "testsupport/CapturesFenetres.h"
+#include "ui/theme/DataModuleTheme.h"
 #include "ui/stringgrids/FormChoixListe.h"
 #include "ui/stringgrids/QELLiveGrid.h"
 
@@ -14,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -193,6 +196,27 @@ TEST_F(MariaDbContratSousBlocs, ProvidentAffiliationTakesTheChosenLinkAndTheNext
     // Cancelled: nothing more.
     AvecChoix([&] { Action("ActionAjouterPrev").trigger(); }, QString());
     EXPECT_EQ(Nombre(QStringLiteral("AFFILIATION_PREV")), 2);
+}
+
+TEST_F(MariaDbContratSousBlocs, AProvidentAffiliationIsDeletedAfterTheQuestion)
+{
+    Affiliation(Lien(9004), QString(), QStringLiteral("1"));
+    const QString retraite = Affiliation(Lien(9001), QStringLiteral("RETA"));
+    TFrameContrat& f = Charger();
+    ASSERT_EQ(Adaptateur("AdapterBindSourcePrev").Count(), 1);
+    Messages.Effacer();
+    Messages.Repondre(mrNo);
+    Action("ActionSupprIp").trigger();
+    EXPECT_EQ(Nombre(QStringLiteral("AFFILIATION_PREV")), 2);
+    Messages.Repondre(mrYes);
+    Action("ActionSupprIp").trigger();
+    EXPECT_EQ(Messages.Details.size(), 2);
+    EXPECT_EQ(Messages.Details.value(0).Type, mtConfirmation);
+    // The pension affiliation stays; the label stands for the empty grid.
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT AP_ID FROM AFFILIATION_PREV")), retraite);
+    EXPECT_EQ(Adaptateur("AdapterBindSourcePrev").Count(), 0);
+    EXPECT_FALSE(f.LabelSansPrevoyance()->isHidden());
+    EXPECT_TRUE(Grille("QELLiveGridPrev").isHidden());
 }
 
 TEST_F(MariaDbContratSousBlocs, PensionCodesOfferTheLinksOfTheirOrganismTypes)
@@ -591,6 +615,61 @@ TEST_F(MariaDbContratSousBlocs, TheServiceLinesOfferTheWorkPlaces)
                                 .Trouver([this](const TLieuTravail& L) { return L.Id() == Lieux[1].toLongLong(); })
                                 ->LibAffichage();
     EXPECT_EQ(g.TexteAffiche(12, 1), attendu);
+}
+
+// Pictures of the tabs holding the sub-block grids, each with rows, light
+// and dark (scripts/screenshots): the organisms tab's pension, wrongful and
+// provident grids, the hardship grid of the miscellaneous tab, and the
+// suspension, notice, seniority and service-line tabs.
+TEST_F(MariaDbContratSousBlocs, Captures)
+{
+    Affiliation(Lien(9004), QStringLiteral("OPT1"), QStringLiteral("1"));
+    const QString reta = Affiliation(Lien(9001), QStringLiteral("RETA"));
+    Affiliation(Lien(9003), QStringLiteral("IRCANTEC"));
+    Sql(QStringLiteral("INSERT INTO AFFIL_RETRAITE_A_TORT (AP_ID, ARAT_OPTION, ARAT_REF_ADHE_EMPLOYEUR) VALUES (%1, "
+                       "'IRCANTEC', 'ADH-001'), (%1, 'RETC', '')")
+            .arg(reta));
+    Sql(QStringLiteral("INSERT INTO DECLARATION_SUSPENSION_TRAVAIL (CON_ID, DSN_ID, DST_MOTIF, DST_DATE_DEB, "
+                       "DST_DATE_FIN, DST_R_NB_JOUR_SUS_FRAC) VALUES (%1, %2, '01', '20240318', '20240319', 1.5); "
+                       "INSERT INTO PREAVIS (CON_ID, DSN_ID, PRE_TYPE_PREAVIS, PRE_DATE_DEB, PRE_DATE_FIN) VALUES (%1, "
+                       "%2, '10', '20240301', '20240328')")
+            .arg(ContratId)
+            .arg(DsnId));
+    Sql(QStringLiteral("INSERT INTO ANCIENNETE (DECO_ID, ANC_TYPE_ANC, ANC_UNITE, ANC_I_VALEUR) VALUES (%1, '01', "
+                       "'02', 27); INSERT INTO PENIBILITE (DECO_ID, PEN_FACTEUR, PEN_I_ANNEE_RATT) VALUES (%1, '02', "
+                       "2024); INSERT INTO LIGNE_SERVICE (DECO_ID, LT_ID, LS_NUMERO, LS_DATE_DEBUT, LS_DATE_FIN, "
+                       "LS_LIB_EMPLOI, LS_CAT_SERVICE, LS_GENRE_NAVIGATION, LS_R_TPS_TVL, LS_R_TPS_TVL_REF) VALUES "
+                       "(%1, %2, '3', '20240301', '20240328', 'Agent d''accueil', '01', '02', 151.67, 151.67)")
+            .arg(Contrat, Lieux[0]));
+    QTemporaryDir images;
+    for (const bool sombre : {false, true}) {
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        const QString theme = sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair");
+        // The notices show in an end-of-contract declaration only.
+        const std::pair<const char*, std::vector<const char*>> natures[] = {
+            {"01",
+             {"TabSheetOrganisme", "TabSheetSuspension", "TabSheetDivers", "TabSheetAnciennete",
+              "TabSheetLigneService"}},
+            {"07", {"TabSheetPreavis"}},
+        };
+        for (const auto& [nature, onglets] : natures) {
+            Declaration(QLatin1String(nature), 3, 10);
+            TFrameContrat& f = Charger();
+            // Tall enough for the organisms tab's three grids.
+            f.resize(1280, 1150);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+            for (const char* onglet : onglets) {
+                QWidget* page = f.Onglet(QLatin1String(onglet));
+                ASSERT_NE(page, nullptr) << onglet;
+                f.PageControlContrat()->setCurrentWidget(page);
+                ASSERT_EQ(f.PageControlContrat()->currentWidget(), page) << onglet;
+                qeltest::CapturerFenetre(
+                    f, QStringLiteral("dsn-contrat-sous-blocs-") + QString::fromLatin1(onglet).mid(8).toLower() + theme,
+                    images.path());
+            }
+        }
+    }
+    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
 }
 
 } // namespace

@@ -272,6 +272,45 @@ TEST_F(MariaDbSalarieDsn, TitlesByTypeTextStoredOnceTypedAndDeleted)
     EXPECT_FALSE(Titres().contains(QStringLiteral("89|3")));
 }
 
+// A title added in a grid is stored with that grid's type, and shows in
+// that grid only.
+TEST_F(MariaDbSalarieDsn, EachTitleGridAddsTitlesOfItsOwnType)
+{
+    using F = TFrameTitreDsn;
+    Sql(QStringLiteral("DELETE FROM TITRE WHERE DS_ID = %1").arg(Ds));
+    TFrameSalarie& f = Charger();
+    f.PageControl()->setCurrentWidget(f.TabActionnariat());
+    TFrameTitreDsn& t = *f.FrameTitreDsn();
+    struct Cas
+    {
+        F::TGroupe Groupe;
+        const char* Type;
+        const char* Nombre;
+    };
+    const Cas cas[] = {{F::ActionsGratuites, "87", "5"}, {F::StockOptions, "88", "6"}, {F::Bspce, "89", "7"}};
+    QStringList attendus;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Type);
+        t.ActionAjouter(c.Groupe)->trigger();
+        TAdaptateurListeEntites& a = *t.Adaptateur(c.Groupe);
+        ASSERT_EQ(a.Count(), 1);
+        ASSERT_GE(a.ItemIndex(), 0);
+        ASSERT_TRUE(
+            a.setData(a.index(a.ItemIndex(), a.IndexColonne(QStringLiteral("Nombre"))), QLatin1String(c.Nombre)));
+        f.Valider();
+        attendus << QLatin1String(c.Type) + u'|' + QLatin1String(c.Nombre);
+        EXPECT_EQ(Titres(), attendus);
+    }
+    // Read back from a fresh cache: one title in each grid.
+    TFrameSalarie& g = Charger();
+    g.PageControl()->setCurrentWidget(g.TabActionnariat());
+    for (const Cas& c : cas) {
+        TAdaptateurListeEntites& a = *g.FrameTitreDsn()->Adaptateur(c.Groupe);
+        ASSERT_EQ(a.Count(), 1) << c.Type;
+        EXPECT_EQ(a.Valeur(0, a.IndexColonne(QStringLiteral("Nombre"))).toString(), QLatin1String(c.Nombre)) << c.Type;
+    }
+}
+
 TEST_F(MariaDbSalarieDsn, AReadOnlyDeclarationWritesNothing)
 {
     Sql(QStringLiteral("UPDATE DSN SET DSN_I_ETAT = 20 WHERE DSN_ID = %1").arg(DsnId));

@@ -68,8 +68,16 @@ protected:
         FenetreDsnEssai::TearDown();
     }
 
+    void FermerVues() override
+    {
+        Frame.reset();
+        FenetreDsnEssai::FermerVues();
+    }
+
     TFrameVersementDsn& Charger(bool Calcul = false)
     {
+        // The previous frame goes with the declaration it was loaded on.
+        Frame.reset();
         Connecter();
         Dsn = Service->RecupDsnDossier(DsnId);
         Frame = std::make_unique<TFrameVersementDsn>();
