@@ -184,13 +184,15 @@ private:
     bool FChangementEnCours = false;
     std::array<TEmplacementFrame, NombreEmplacements> FEmplacements;
 
-    QTreeWidget* FTree;
-    QWidget* FPanelFrame;
-    QSplitter* FSplitter;
-    TPanelResultatsCtrl* FPanelResultat;
-    QComboBox* FComboTri;
-    QLineEdit* FEditRecherche;
-    QCheckBox* FControleAuto;
-    QCheckBox* FCalculVersement;
-    QWidget* FPanelHaut;
+    // Null until the constructor makes them: the application's events reach
+    // eventFilter from the first line of the constructor on.
+    QTreeWidget* FTree = nullptr;
+    QWidget* FPanelFrame = nullptr;
+    QSplitter* FSplitter = nullptr;
+    TPanelResultatsCtrl* FPanelResultat = nullptr;
+    QComboBox* FComboTri = nullptr;
+    QLineEdit* FEditRecherche = nullptr;
+    QCheckBox* FControleAuto = nullptr;
+    QCheckBox* FCalculVersement = nullptr;
+    QWidget* FPanelHaut = nullptr;
 };
