@@ -324,17 +324,51 @@ void TGestionPeriode::ValiderPeriodeAffichee(const QString& CodeDossier, int IdA
 
 bool TGestionPeriode::RevendiquerCloture(int IdAdresse, const QString& Periode)
 {
-    // A locking read of every progress row of the file, which the closing
-    // writes at its commit: a second closing, or a period tool (which locks
-    // the same rows in the same order), waits here until the first ends,
-    // then reads the mark the first moved.
+    // A locking read of the row of P by its whole key: a second closing, or
+    // a period tool (which locks every row of the file, P's among them),
+    // waits here until the first ends, then reads the mark the first moved.
+    // The whole key locks that row alone; a read of every row of the file
+    // would also lock the gap before the file's first row, where the closing
+    // of the file before it inserts its next period, so that the closings of
+    // a firm would commit one after the other.
+    auto q = Superviseur().CreerQuery(QStringLiteral("select AD_B_EN_COURS from AVANCEMENT_DOSSIER where ADR_ID = :ADR "
+                                                     "and AD_PERIODE = :PERIODE for update"),
+                                      {{QStringLiteral("ADR"), IdAdresse}, {QStringLiteral("PERIODE"), Periode}});
+    return !q->IsEmpty() && q->FieldByName(QStringLiteral("AD_B_EN_COURS"))->AsInteger() != 0;
+}
+
+QStringList TGestionPeriode::PeriodesMarquees(int IdAdresse, const QString& Periode)
+{
+    // Read under the claim: the marks of a file change only under the lock
+    // of its open row (the closing's claim, or a period tool's lock of every
+    // row), so the rows read here stay as read until the commit.
+    QStringList marquees{Periode};
     auto q = Superviseur().CreerQuery(
-        QStringLiteral("select AD_PERIODE, AD_B_EN_COURS from AVANCEMENT_DOSSIER where ADR_ID = ") + Id(IdAdresse)
-        + QStringLiteral(" for update"));
-    for (q->First(); !q->Eof(); q->Next())
-        if (q->FieldByName(QStringLiteral("AD_PERIODE"))->AsString() == Periode)
-            return q->FieldByName(QStringLiteral("AD_B_EN_COURS"))->AsInteger() != 0;
-    return false;
+        QStringLiteral("select AD_PERIODE from AVANCEMENT_DOSSIER where ADR_ID = :ADR and AD_B_EN_COURS <> 0"),
+        {{QStringLiteral("ADR"), IdAdresse}});
+    Parcourir(*q, [&] {
+        const QString p = q->FieldByName(QStringLiteral("AD_PERIODE"))->AsString();
+        if (!marquees.contains(p))
+            marquees << p;
+    });
+    return marquees;
+}
+
+void TGestionPeriode::DeplacerMarqueEnCours(int IdAdresse, const QStringList& Marquees, const QString& Suivante)
+{
+    // Only the rows whose mark changes are written, each by its whole key: a
+    // statement over every row of the file would lock the gap after them,
+    // as a claim of every row would.
+    const QString maj = QStringLiteral(
+        "UPDATE AVANCEMENT_DOSSIER SET AD_B_EN_COURS = :MARQUE WHERE ADR_ID = :ADR AND AD_PERIODE = :PERIODE");
+    for (const QString& p : Marquees)
+        if (p != Suivante)
+            Superviseur().ExecuterSQLParametre(
+                maj,
+                {{QStringLiteral("MARQUE"), 0}, {QStringLiteral("ADR"), IdAdresse}, {QStringLiteral("PERIODE"), p}});
+    Superviseur().ExecuterSQLParametre(
+        maj,
+        {{QStringLiteral("MARQUE"), 1}, {QStringLiteral("ADR"), IdAdresse}, {QStringLiteral("PERIODE"), Suivante}});
 }
 
 void TGestionPeriode::Cloturer(const QString& CodeDossier, int IdAdresse, const QString& Periode, bool VerifierPossible)
@@ -357,6 +391,7 @@ void TGestionPeriode::Cloturer(const QString& CodeDossier, int IdAdresse, const 
                                 Format(QStringLiteral("La période %s du dossier %s ne peut plus être clôturée : un "
                                                       "autre collaborateur l'a modifiée."),
                                        {Periode, CodeDossier}));
+        const QStringList marquees = PeriodesMarquees(IdAdresse, Periode);
         bool suiviACreer = false;
         if (!TesterPeriodeExiste(IdAdresse, suivante)) {
             // The block sends its writes at its commit, after the payroll
@@ -374,10 +409,7 @@ void TGestionPeriode::Cloturer(const QString& CodeDossier, int IdAdresse, const 
                                 + Lit(suivante))
                 == 0;
         }
-        superviseur.ExecuterSQLParametre(
-            QStringLiteral("UPDATE AVANCEMENT_DOSSIER SET AD_B_EN_COURS = (AD_PERIODE = :PERIODE) WHERE (ADR_ID = ")
-                + Id(IdAdresse) + QStringLiteral(");"),
-            {{QStringLiteral("PERIODE"), suivante}});
+        DeplacerMarqueEnCours(IdAdresse, marquees, suivante);
         dossier.Base()->BlocTransactionnel([&] {
             TVerrouRestauration::Verifier(dossier.Base());
             if (suiviACreer)

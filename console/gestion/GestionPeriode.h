@@ -72,8 +72,13 @@ public:
 
 private:
     static void Cloturer(const QString& CodeDossier, int IdAdresse, const QString& Periode, bool VerifierPossible);
-    // Locks the file's progress rows and tells whether P is the open period.
+    // Locks the progress row of P and tells whether P is the open period.
     static bool RevendiquerCloture(int IdAdresse, const QString& Periode);
+    // Under the claim: P and the file's other marked periods.
+    static QStringList PeriodesMarquees(int IdAdresse, const QString& Periode);
+    // The open mark moved from Marquees to Suivante, whose row exists or is
+    // queued in the block.
+    static void DeplacerMarqueEnCours(int IdAdresse, const QStringList& Marquees, const QString& Suivante);
     static void MiseAJourSuivi(const QString& CodeDossier);
     static void MajAvancement(const QString& CodeDossier, int IdAdresse, bool AppelDepuisErreur);
     static void InsererSuiviPeriode(const QString& CodeDossier, const QString& Periode);
