@@ -9,14 +9,16 @@
 #include <QPair>
 #include <QString>
 
-#include <deque>
+#include <list>
 
 struct TNoeudXML
 {
     QString Nom;
     QString Texte;
     QList<QPair<QString, QString>> Attributs;
-    std::deque<TNoeudXML> Enfants; // a deque: references to children stay valid
+    // A list: references to children stay valid, and a leaf allocates
+    // nothing for the children it never has.
+    std::list<TNoeudXML> Enfants;
 
     // The new child, for chaining.
     TNoeudXML& Ajouter(const QString& NomEnfant, const QString& TexteEnfant = {});

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <array>
+
 namespace {
 
 const QString SourceLecture = QStringLiteral("TSEPA.GenerationFichierSEPA()");
@@ -60,6 +62,20 @@ bool DansJeuSEPA(QChar c)
     return QStringView(u"/-?:().,'+ ").contains(c);
 }
 
+// The character's cleaned form: the table's, itself inside the SEPA set,
+// the base letter of a letter with a diacritic, else a blank.
+QChar Nettoye(QChar c)
+{
+    static const QHash<QChar, QChar> table = TableRemplacement();
+    const auto it = table.constFind(c);
+    if (it != table.constEnd())
+        return *it;
+    if (DansJeuSEPA(c))
+        return c;
+    const QString decompose = QString(c).normalized(QString::NormalizationForm_D);
+    return !decompose.isEmpty() && decompose[0].unicode() < 128 && decompose[0].isLetter() ? decompose[0] : QChar(u' ');
+}
+
 [[noreturn]] void ErreurFormat()
 {
     throw ESEPA(SourceLecture, QStringLiteral("Erreur de format au niveau du fichier !"));
@@ -84,13 +100,94 @@ Currency LireMontant(const QString& Zone)
     return Currency::FromRaw(chiffres.toLongLong() * 100);
 }
 
-// The French IBAN of a record's bank, branch and account zones.
+// A zone's place in its layout; Debut -1 for a name not in it.
+struct TZone
+{
+    qsizetype Debut = -1;
+    qsizetype Taille = 0;
+};
+
+TZone Zone(const TDispositionEnregistrement& Disposition, QStringView Nom)
+{
+    qsizetype debut = 0;
+    for (const TChamp& c : Disposition) {
+        if (c.Src == Nom)
+            return {debut, c.Taille};
+        debut += c.Taille;
+    }
+    return {};
+}
+
+// The zone's text without its trailing blanks and control characters.
+QString Lire(const QString& Ligne, TZone Z)
+{
+    if (Z.Debut < 0)
+        return {};
+    QStringView zone = QStringView(Ligne).mid(Z.Debut, Z.Taille);
+    while (!zone.isEmpty() && zone.back().unicode() < 33)
+        zone.chop(1);
+    return zone.toString();
+}
+
+// The zones read from every record, found once by name rather than for
+// each of the file's records.
+struct TZonesEntete
+{
+    const TDispositionEnregistrement& D = TSEPA::DispositionEntete();
+    TZone Code = Zone(D, u"CODE_ENREG_OPE");
+    TZone Nom = Zone(D, u"RAISON_SOC");
+    TZone Emetteur = Zone(D, u"EMETTEUR");
+    TZone ICS = Zone(D, u"ICS_PRE");
+    TZone Date = Zone(D, u"DATE_VIR");
+    TZone Iban = Zone(D, u"IBAN_DOS");
+    TZone Swift = Zone(D, u"SWIFT_DOS");
+    TZone Siret = Zone(D, u"SIRET_DOS");
+    TZone Monnaie = Zone(D, u"MONNAIE");
+    TZone Voie = Zone(D, u"EMET_VOIE");
+    TZone CodePostal = Zone(D, u"EMET_CP");
+    TZone Ville = Zone(D, u"EMET_VILLE");
+    TZone Pays = Zone(D, u"EMET_PAYS");
+    TZone Banque = Zone(D, u"CODE_ETAB");
+    TZone Guichet = Zone(D, u"CODE_GUICHET");
+    TZone Compte = Zone(D, u"NUM_COMPTE");
+};
+
+struct TZonesDetail
+{
+    const TDispositionEnregistrement& D = TSEPA::DispositionDetail();
+    TZone Nom = Zone(D, u"RAISON_SOC");
+    TZone Libelle = Zone(D, u"LIBELLE");
+    TZone Iban = Zone(D, u"IBAN_VIR");
+    TZone Swift = Zone(D, u"SWIFT_VIR");
+    TZone Rum = Zone(D, u"RUM_PRE");
+    TZone DateRum = Zone(D, u"DATE_RUM_PRE");
+    TZone TypePre = Zone(D, u"TYPE_PRE");
+    TZone Voie = Zone(D, u"DEST_VOIE");
+    TZone CodePostal = Zone(D, u"DEST_CP");
+    TZone Ville = Zone(D, u"DEST_VILLE");
+    TZone Pays = Zone(D, u"DEST_PAYS");
+};
+
+const TZonesEntete& ZonesEntete()
+{
+    static const TZonesEntete z;
+    return z;
+}
+
+const TZonesDetail& ZonesDetail()
+{
+    static const TZonesDetail z;
+    return z;
+}
+
+// The French IBAN of a record's bank, branch and account zones (at the
+// same places in both layouts).
 QString IbanFrancais(const QString& Ligne)
 {
-    const auto& d = TSEPA::DispositionEntete();
-    const QString banque = TSEPA::LireChampEnregistrement(Ligne, QStringLiteral("CODE_ETAB"), d).trimmed();
-    const QString guichet = TSEPA::LireChampEnregistrement(Ligne, QStringLiteral("CODE_GUICHET"), d).trimmed();
-    const QString compte = TSEPA::LireChampEnregistrement(Ligne, QStringLiteral("NUM_COMPTE"), d).trimmed();
+    const TZonesEntete& z = ZonesEntete();
+    const QString banque = Lire(Ligne, z.Banque).trimmed();
+    const QString guichet = Lire(Ligne, z.Guichet).trimmed();
+    const QString compte = Lire(Ligne, z.Compte).trimmed();
     try {
         return FrenchIban(banque, guichet, compte, RibKey(banque, guichet, compte));
     } catch (const Exception&) {
@@ -120,48 +217,46 @@ QByteArray LireOctets(const QString& Fichier)
 
 void LireEntete(const QString& Ligne, const QString& DossierSwift, const QDate& Jour, TEnteteBancaire& E)
 {
-    const auto& d = TSEPA::DispositionEntete();
-    const auto champ = [&](const char* Nom) { return TSEPA::LireChampEnregistrement(Ligne, QLatin1String(Nom), d); };
-    E.Nom = champ("RAISON_SOC");
-    E.Emetteur = champ("EMETTEUR").trimmed();
-    E.ICS = champ("ICS_PRE").trimmed();
+    const TZonesEntete& z = ZonesEntete();
+    E.Nom = Lire(Ligne, z.Nom);
+    E.Emetteur = Lire(Ligne, z.Emetteur).trimmed();
+    E.ICS = Lire(Ligne, z.ICS).trimmed();
     if (E.ICS.isEmpty())
         E.ICS = TSEPA::CleIdentifiantCreancierSEPA(E.Emetteur);
-    E.DateExecution = TSEPA::DateExecution(champ("DATE_VIR"), Jour);
+    E.DateExecution = TSEPA::DateExecution(Lire(Ligne, z.Date), Jour);
     if (!E.DateExecution.isValid())
         ErreurFormat();
-    E.Iban = TSEPA::GestionCaractereSlash(champ("IBAN_DOS"));
+    E.Iban = TSEPA::GestionCaractereSlash(Lire(Ligne, z.Iban));
     if (E.Iban.isEmpty())
         E.Iban = IbanFrancais(Ligne);
-    E.Bic = TSEPA::GestionCaractereSlash(DossierSwift.isEmpty() ? champ("SWIFT_DOS") : DossierSwift);
-    E.Siret = champ("SIRET_DOS").trimmed();
-    E.Monnaie = champ("MONNAIE") == u"E" ? QStringLiteral("EUR") : QStringLiteral("FRF");
-    E.Voie = TSEPA::GestionCaractereSlash(champ("EMET_VOIE"));
-    E.CodePostal = TSEPA::GestionCaractereSlash(champ("EMET_CP"));
-    E.Ville = TSEPA::GestionCaractereSlash(champ("EMET_VILLE"));
-    E.Pays = TSEPA::GestionCaractereSlash(champ("EMET_PAYS"));
+    E.Bic = TSEPA::GestionCaractereSlash(DossierSwift.isEmpty() ? Lire(Ligne, z.Swift) : DossierSwift);
+    E.Siret = Lire(Ligne, z.Siret).trimmed();
+    E.Monnaie = Lire(Ligne, z.Monnaie) == u"E" ? QStringLiteral("EUR") : QStringLiteral("FRF");
+    E.Voie = TSEPA::GestionCaractereSlash(Lire(Ligne, z.Voie));
+    E.CodePostal = TSEPA::GestionCaractereSlash(Lire(Ligne, z.CodePostal));
+    E.Ville = TSEPA::GestionCaractereSlash(Lire(Ligne, z.Ville));
+    E.Pays = TSEPA::GestionCaractereSlash(Lire(Ligne, z.Pays));
 }
 
 TOperationBancaire LireDetail(const QString& Ligne, int Numero)
 {
-    const auto& d = TSEPA::DispositionDetail();
-    const auto champ = [&](const char* Nom) { return TSEPA::LireChampEnregistrement(Ligne, QLatin1String(Nom), d); };
+    const TZonesDetail& z = ZonesDetail();
     TOperationBancaire o;
     o.Ligne = Numero;
-    o.Nom = champ("RAISON_SOC");
+    o.Nom = Lire(Ligne, z.Nom);
     o.Montant = LireMontant(Ligne.mid(102, 16));
-    o.Libelle = champ("LIBELLE");
-    o.Iban = TSEPA::GestionCaractereSlash(champ("IBAN_VIR"));
+    o.Libelle = Lire(Ligne, z.Libelle);
+    o.Iban = TSEPA::GestionCaractereSlash(Lire(Ligne, z.Iban));
     if (o.Iban.isEmpty())
         o.Iban = IbanFrancais(Ligne);
-    o.Bic = champ("SWIFT_VIR");
-    o.Rum = champ("RUM_PRE");
-    o.DateRum = champ("DATE_RUM_PRE");
-    o.TypePre = champ("TYPE_PRE");
-    o.Voie = champ("DEST_VOIE");
-    o.CodePostal = champ("DEST_CP");
-    o.Ville = champ("DEST_VILLE");
-    o.Pays = champ("DEST_PAYS");
+    o.Bic = Lire(Ligne, z.Swift);
+    o.Rum = Lire(Ligne, z.Rum);
+    o.DateRum = Lire(Ligne, z.DateRum);
+    o.TypePre = Lire(Ligne, z.TypePre);
+    o.Voie = Lire(Ligne, z.Voie);
+    o.CodePostal = Lire(Ligne, z.CodePostal);
+    o.Ville = Lire(Ligne, z.Ville);
+    o.Pays = Lire(Ligne, z.Pays);
     return o;
 }
 
@@ -195,45 +290,36 @@ const TDispositionEnregistrement& TSEPA::DispositionDetail()
 QString TSEPA::LireChampEnregistrement(const QString& Ligne, const QString& Nom,
                                        const TDispositionEnregistrement& Disposition)
 {
-    int debut = 0;
-    for (const TChamp& c : Disposition) {
-        if (c.Src == Nom) {
-            QString zone = Ligne.mid(debut, c.Taille);
-            qsizetype fin = zone.size();
-            while (fin > 0 && zone[fin - 1].unicode() < 33)
-                --fin;
-            zone.truncate(fin);
-            return zone;
-        }
-        debut += c.Taille;
-    }
-    return {};
+    return Lire(Ligne, Zone(Disposition, Nom));
 }
 
 QString TSEPA::GestionCaractere(const QString& Texte)
 {
-    static const QHash<QChar, QChar> table = TableRemplacement();
+    // A bank file is CP1252: nearly every character is Latin-1, whose
+    // cleaned forms are worked out once.
+    static const std::array<char16_t, 256> latin1 = [] {
+        std::array<char16_t, 256> t{};
+        for (char16_t u = 0; u < 256; ++u)
+            t[u] = Nettoye(QChar(u)).unicode();
+        return t;
+    }();
+    const auto propre = [](QChar c) { return c.unicode() < 256 ? QChar(latin1[c.unicode()]) : Nettoye(c); };
+    qsizetype i = 0;
+    while (i < Texte.size() && propre(Texte[i]) == Texte[i])
+        ++i;
+    if (i == Texte.size())
+        return Texte;
     QString r = Texte;
-    for (QChar& c : r) {
-        const auto it = table.constFind(c);
-        if (it != table.constEnd()) {
-            c = *it;
-            continue;
-        }
-        if (DansJeuSEPA(c))
-            continue;
-        // A letter with a diacritic keeps its base letter.
-        const QString decompose = QString(c).normalized(QString::NormalizationForm_D);
-        c = !decompose.isEmpty() && decompose[0].unicode() < 128 && decompose[0].isLetter() ? decompose[0]
-                                                                                            : QChar(u' ');
-    }
+    QChar* c = r.data();
+    for (; i < r.size(); ++i)
+        c[i] = propre(c[i]);
     return r;
 }
 
 QString TSEPA::GestionCaractereSlash(const QString& Texte)
 {
-    if (Texte.isEmpty())
-        return Texte;
+    if (!Texte.contains(u'/'))
+        return Texte.trimmed();
     QString r = Texte;
     r.replace(QStringLiteral("//"), QString());
     while (r.startsWith(u'/'))
@@ -294,8 +380,7 @@ TFichierBancaire LireFichierBancaire(const QString& Fichier, const QString& Doss
         if (ligne.endsWith(u'\r'))
             ligne.chop(1);
         ligne = TSEPA::GestionCaractere(ligne);
-        const QString code =
-            TSEPA::LireChampEnregistrement(ligne, QStringLiteral("CODE_ENREG_OPE"), TSEPA::DispositionEntete());
+        const QString code = Lire(ligne, ZonesEntete().Code);
         if (code == u"0302" || code == u"0308") {
             (code == u"0302" ? f.EnteteVirement : f.EntetePrelevement) = true;
             LireEntete(ligne, DossierSwift, Jour, f.Entete);

@@ -99,7 +99,7 @@ bool AvecAdresse(TVariante V)
 
 void AjouterAgent(TNoeudXML& Parent, const QString& Element, const QString& Bic, bool NonFourniSansBic)
 {
-    TNoeudXML& id = Parent.AjouterChemin(Element + QStringLiteral("/FinInstnId"));
+    TNoeudXML& id = Parent.Ajouter(Element).Ajouter(QStringLiteral("FinInstnId"));
     if (!Bic.isEmpty())
         id.Ajouter(QStringLiteral("BIC"), Bic);
     else if (NonFourniSansBic)
@@ -133,8 +133,9 @@ TDonneur Donneur(const TConversionSEPA& C, TVariante V)
     return d;
 }
 
+// Execution: the execution date (dd/MM/yyyy) that begins the end-to-end id.
 void AjouterTransaction(TNoeudXML& PmtInf, const TConversionSEPA& C, TVariante V, const TOperationBancaire& O,
-                        int Compteur)
+                        int Compteur, const QString& Execution)
 {
     const TEnteteBancaire& e = C.Banque.Entete;
     const QString nom = TSEPA::GestionCaractereSlash(O.Nom);
@@ -175,24 +176,27 @@ void AjouterTransaction(TNoeudXML& PmtInf, const TConversionSEPA& C, TVariante V
     if (V == TParametresSEPA::vsFP03)
         finAFin = TSEPA::GestionCaractereSlash(C.Parametres.FCodique + libelle.left(26));
     else
-        finAFin = TSEPA::GestionCaractereSlash(QString(e.DateExecution.toString(QStringLiteral("dd/MM/yyyy")) + u'-'
-                                                       + QString::number(Compteur) + u' ' + libelle)
-                                                   .left(35));
+        finAFin = TSEPA::GestionCaractereSlash(
+            QString(Execution + u'-' + QString::number(Compteur) + u' ' + libelle).left(35));
     finAFin = finAFin.left(35).trimmed();
     pmtId.Ajouter(QStringLiteral("EndToEndId"), finAFin.isEmpty() ? NonFourni : finAFin);
-    TNoeudXML& montant = tx.AjouterChemin(QStringLiteral("Amt/InstdAmt"), TSEPA::MontantXML(O.Montant));
+    TNoeudXML& montant =
+        tx.Ajouter(QStringLiteral("Amt")).Ajouter(QStringLiteral("InstdAmt"), TSEPA::MontantXML(O.Montant));
     montant.Attributs = {{QStringLiteral("Ccy"), e.Monnaie}};
     if (V == TParametresSEPA::vsFP03) {
         TNoeudXML& ultime = tx.Ajouter(QStringLiteral("UltmtDbtr"));
         ultime.Ajouter(QStringLiteral("Nm"), e.Nom.trimmed());
-        ultime.AjouterChemin(QStringLiteral("Id/OrgId/Othr/Id"), e.Iban.left(35));
+        ultime.Ajouter(QStringLiteral("Id"))
+            .Ajouter(QStringLiteral("OrgId"))
+            .Ajouter(QStringLiteral("Othr"))
+            .Ajouter(QStringLiteral("Id"), e.Iban.left(35));
     }
     AjouterAgent(tx, QStringLiteral("CdtrAgt"), bic, false);
     TNoeudXML& creancier = tx.Ajouter(QStringLiteral("Cdtr"));
     creancier.Ajouter(QStringLiteral("Nm"), nom.left(70).trimmed());
     if (AvecAdresse(V))
         AjouterAdresse(creancier, V, pays, voie, cp, ville);
-    tx.AjouterChemin(QStringLiteral("CdtrAcct/Id/IBAN"), iban);
+    tx.Ajouter(QStringLiteral("CdtrAcct")).Ajouter(QStringLiteral("Id")).Ajouter(QStringLiteral("IBAN"), iban);
 }
 
 } // namespace
@@ -266,9 +270,10 @@ TDocumentSEPA DocumentVirement(const TConversionSEPA& C)
     AjouterAgent(pmt, QStringLiteral("DbtrAgt"), donneur.Bic,
                  v == TParametresSEPA::vsFR03 || v == TParametresSEPA::vsFP03);
     pmt.Ajouter(QStringLiteral("ChrgBr"), QStringLiteral("SLEV"));
+    const QString execution = e.DateExecution.toString(QStringLiteral("dd/MM/yyyy"));
     int compteur = 0;
     for (const TOperationBancaire& o : C.Banque.Virements)
-        AjouterTransaction(pmt, C, v, o, ++compteur);
+        AjouterTransaction(pmt, C, v, o, ++compteur, execution);
 
     const bool standalone = v == TParametresSEPA::vsFR03 || v == TParametresSEPA::vsFP03;
     return {C.Sortie, SerialiserXML(doc, standalone)};
