@@ -1,11 +1,12 @@
 // The SEPA conversion of a bank transfer file of 1,000 beneficiaries, in
 // each of the five transfer variants, beside a plain loop over vectors that
-// reads the same zones of the same file and writes the elements of
-// FR_001.001.03's document with QXmlStreamWriter, indented, to a file
-// written under a temporary name as well (no check, no cleaning, no
-// settings); rounds alternating, each going first in turn. The bank file is
-// the program's own (TETEBAC), one establishment, accented names, every
-// beneficiary with a BIC. Goal: each variant at most 2 times the loop.
+// reads the same zones of the same file, cleans their texts by a table and
+// writes the elements of FR_001.001.03's document with QXmlStreamWriter,
+// indented, to a file written under a temporary name as well: the bytes
+// that variant writes (no check, no settings); rounds alternating, each
+// going first in turn. The bank file is the program's own (TETEBAC), one
+// establishment, accented names, every beneficiary with a BIC. Goal: each
+// variant at most 2 times the loop.
 //   build/bench/SEPABench
 #include "bench/BancUnique.h"
 #include "clientbridge/records/TypeIDossier.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -138,9 +140,29 @@ struct TLigneBase
     qint64 Centimes = 0;
 };
 
+// The shortest decimal text, as the schemas' amounts are written.
 QString Decimal(qint64 Centimes)
 {
-    return QString::number(Centimes / 100) + u'.' + QString::number(Centimes % 100).rightJustified(2, u'0');
+    QString texte = QString::number(Centimes / 100);
+    if (const qint64 c = Centimes % 100; c != 0)
+        texte += u'.' + (c % 10 == 0 ? QString::number(c / 10) : QString::number(c).rightJustified(2, u'0'));
+    return texte;
+}
+
+// A zone's text inside the SEPA set, one table lookup a character: the
+// conversion's cleaning of a CP1252 file, worked out once.
+QString Propre(QStringView Zone)
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (char16_t u = 0; u < 256; ++u)
+            t[u] = TSEPA::GestionCaractere(QString(QChar(u))).at(0).unicode();
+        return t;
+    }();
+    QString r = Zone.toString();
+    for (QChar& c : r)
+        c = c.unicode() < 256 ? QChar(table[c.unicode()]) : QChar(u' ');
+    return r;
 }
 
 void Texte(QXmlStreamWriter& W, const QString& Chemin, const QString& Valeur)
@@ -153,8 +175,8 @@ void Texte(QXmlStreamWriter& W, const QString& Chemin, const QString& Valeur)
         W.writeEndElement();
 }
 
-// The least a conversion can do: the same file read, the same zones taken,
-// FR_001.001.03's elements written.
+// The least a conversion can do: the same file read, the same zones taken
+// and cleaned, FR_001.001.03's elements written, the same bytes.
 void BM_BouclePlate(benchmark::State& Etat)
 {
     if (!Banc::Pret(Etat))
@@ -176,12 +198,12 @@ void BM_BouclePlate(benchmark::State& Etat)
         for (const QStringView l : QStringView(texte).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             if (l.startsWith(u"0302")) {
                 date = l.mid(25, 5).toString();
-                nomEmetteur = l.mid(30, 24).trimmed().toString();
+                nomEmetteur = Propre(l.mid(30, 24).trimmed());
                 ibanEmetteur = l.mid(160, 50).trimmed().toString();
                 bicEmetteur = l.mid(210, 16).trimmed().toString();
             } else if (l.startsWith(u"0602")) {
-                TLigneBase d{l.mid(30, 24).trimmed().toString(), l.mid(160, 50).trimmed().toString(),
-                             l.mid(210, 16).trimmed().toString(), l.mid(118, 31).trimmed().toString(),
+                TLigneBase d{Propre(l.mid(30, 24).trimmed()), l.mid(160, 50).trimmed().toString(),
+                             l.mid(210, 16).trimmed().toString(), Propre(l.mid(118, 31).trimmed()),
                              l.mid(102, 16).toLongLong()};
                 total += d.Centimes;
                 lignes.push_back(std::move(d));
