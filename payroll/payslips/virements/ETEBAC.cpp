@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 
 QString Source(const char* Methode)
@@ -100,17 +102,25 @@ std::unique_ptr<TQELMemTable> TETEBAC::CreerKbmETEBAC(TQELMemTable& KbmSal, TQEL
             .arg(bulletin, montant, jointure, condition, ids.join(u','));
     const auto q = Dossier.CreerQuery(requete, params);
     auto table = NouvelleTable();
-    static const char* const textes[] = {"sal_nom", "sal_prenom", "etab_libelle", "etab_siret", "sal_iban", "sal_bic"};
+    // Each column's pair of fields, found once by name rather than for
+    // every row.
+    const auto paire = [&q, &table](const char* Nom) {
+        return std::pair{q->FieldByName(QLatin1String(Nom)), table->FieldByName(QLatin1String(Nom))};
+    };
+    const auto entiers = {paire("sal_id"), paire("bul_id"), paire("etab_id")};
+    const auto textes = {paire("sal_nom"),    paire("sal_prenom"), paire("etab_libelle"),
+                         paire("etab_siret"), paire("sal_iban"),   paire("sal_bic")};
+    TField* const nom = q->FieldByName(QStringLiteral("sal_nom"));
+    TField* const prenom = q->FieldByName(QStringLiteral("sal_prenom"));
+    TField* const montantLu = q->FieldByName(QStringLiteral("montant"));
+    TField* const montantTable = table->FieldByName(QStringLiteral("montant"));
     for (q->First(); !q->Eof(); q->Next()) {
         table->Append();
-        for (const char* n : {"sal_id", "bul_id", "etab_id"})
-            table->FieldByName(QLatin1String(n))->SetAsInteger(q->FieldByName(QLatin1String(n))->AsInteger());
-        for (const char* n : textes)
-            table->FieldByName(QLatin1String(n))->SetAsString(q->FieldByName(QLatin1String(n))->AsString());
-        const QString nomPrenom = q->FieldByName(QStringLiteral("sal_nom"))->AsString() + u' '
-            + q->FieldByName(QStringLiteral("sal_prenom"))->AsString();
-        table->FieldByName(QStringLiteral("montant"))
-            ->SetAsCurrency(LireMontant(q->FieldByName(QStringLiteral("montant"))->AsString(), nomPrenom));
+        for (const auto& [source, cible] : entiers)
+            cible->SetAsInteger(source->AsInteger());
+        for (const auto& [source, cible] : textes)
+            cible->SetAsString(source->AsString());
+        montantTable->SetAsCurrency(LireMontant(montantLu->AsString(), nom->AsString() + u' ' + prenom->AsString()));
         table->Post();
     }
     table->First();

@@ -120,13 +120,22 @@ QList<TFichierETEBAC> TETEBAC::GenererFichierETEBAC(const QString& CheminFichier
                                                     const QString& DateVirETEBAC, const QString& LibVirement,
                                                     const TypeBanque& Banque)
 {
+    // The fields found once by name rather than for every row.
     const auto champ = [&KbmETEBAC](const char* Nom) { return KbmETEBAC.FieldByName(QLatin1String(Nom)); };
-    const auto nomPrenom = [&champ]() -> QString {
-        return champ("sal_nom")->AsString() + u' ' + champ("sal_prenom")->AsString();
-    };
+    TField* const nom = champ("sal_nom");
+    TField* const prenom = champ("sal_prenom");
+    TField* const montantVire = champ("montant");
+    TField* const etabId = champ("etab_id");
+    TField* const salId = champ("sal_id");
+    TField* const bulId = champ("bul_id");
+    TField* const libelle = champ("etab_libelle");
+    TField* const siret = champ("etab_siret");
+    TField* const iban = champ("sal_iban");
+    TField* const bic = champ("sal_bic");
+    const auto nomPrenom = [&]() -> QString { return nom->AsString() + u' ' + prenom->AsString(); };
     // The record has no sign: a negative amount would be paid as positive.
     for (KbmETEBAC.First(); !KbmETEBAC.Eof(); KbmETEBAC.Next()) {
-        const Currency m = champ("montant")->AsCurrency();
+        const Currency m = montantVire->AsCurrency();
         if (m < Currency{})
             throw EQELException(Source(),
                                 QStringLiteral("Virement impossible : le montant à virer pour %1 est négatif (%2).")
@@ -140,27 +149,26 @@ QList<TFichierETEBAC> TETEBAC::GenererFichierETEBAC(const QString& CheminFichier
     Currency total;
     const auto terminer = [&] { fichiers.back().Enregistrements += EnregistrementTotal(emetteur, total) + finLigne; };
     for (KbmETEBAC.First(); !KbmETEBAC.Eof(); KbmETEBAC.Next()) {
-        const int etab = champ("etab_id")->AsInteger();
+        const int etab = etabId->AsInteger();
         if (fichiers.empty() || etab != etabCourant) {
             if (!fichiers.empty())
                 terminer();
             TFichierEnCours f;
             f.Resultat.Fichier = CheminFichier + QString::number(fichiers.size() + 1) + Extension;
-            f.Enregistrements = EnregistrementEmetteur(emetteur, DateVirETEBAC, champ("etab_libelle")->AsString(),
-                                                       champ("etab_siret")->AsString(), Banque)
+            f.Enregistrements =
+                EnregistrementEmetteur(emetteur, DateVirETEBAC, libelle->AsString(), siret->AsString(), Banque)
                 + finLigne;
             fichiers.push_back(std::move(f));
             etabCourant = etab;
             total = Currency{};
         }
-        const Currency montant = MontantVire(champ("montant")->AsCurrency());
+        const Currency montant = MontantVire(montantVire->AsCurrency());
         total = total + montant;
         fichiers.back().Enregistrements +=
-            EnregistrementDestinataire(emetteur, Reference(etab, champ("sal_id")->AsInteger(), DateVirETEBAC),
-                                       nomPrenom(), montant, LibVirement, champ("sal_iban")->AsString(),
-                                       champ("sal_bic")->AsString())
+            EnregistrementDestinataire(emetteur, Reference(etab, salId->AsInteger(), DateVirETEBAC), nomPrenom(),
+                                       montant, LibVirement, iban->AsString(), bic->AsString())
             + finLigne;
-        if (const int bul = champ("bul_id")->AsInteger(); bul != 0)
+        if (const int bul = bulId->AsInteger(); bul != 0)
             fichiers.back().Resultat.Bulletins << bul;
     }
     if (fichiers.empty())
