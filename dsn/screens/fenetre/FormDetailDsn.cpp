@@ -11,6 +11,7 @@
 #include "dsn/screens/frames/FrameEntreprise.h"
 #include "dsn/screens/frames/FrameEtablissement.h"
 #include "dsn/screens/frames/FrameFiscalDsn.h"
+#include "dsn/screens/frames/FrameHonoraires.h"
 #include "dsn/screens/frames/FrameOrganismeProtection.h"
 #include "dsn/screens/frames/FrameSalarie.h"
 #include "dsn/screens/frames/FrameVersementOPS.h"
@@ -406,6 +407,12 @@ void TFormDetailDsn::CreerFrames()
     FEmplacements[FrameOrganismeProtection].Frame = organismes;
     FEmplacements[FrameOrganismeProtection].Charger = [this, organismes](TNoeudDsn&) {
         organismes->ChargerFrame(*FCache, *FDsn, AutoriserCalculCaisse());
+    };
+
+    auto* honoraires = new TFrameHonoraires(FPanelFrame);
+    FEmplacements[FrameHonoraires].Frame = honoraires;
+    FEmplacements[FrameHonoraires].Charger = [this, honoraires](TNoeudDsn&) {
+        honoraires->ChargerFrame(*FCache, *FDsn);
     };
 
     auto* salarie = new TFrameSalarie(FPanelFrame);

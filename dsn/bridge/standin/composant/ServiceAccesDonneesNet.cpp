@@ -132,6 +132,10 @@ TTypeNet::TMethode Connexions(const QString& Nom)
         return [](TObjetNet& O, TCTStreamReader&, TCTStreamWriter&) {
             Acces(O).OuvrirContactsDistincts(QStringLiteral("ListeRechercheContactDsn"));
         };
+    if (Nom == u"RecupListeRechercheBeneficiaireHonoraire")
+        return [](TObjetNet& O, TCTStreamReader&, TCTStreamWriter&) {
+            Acces(O).OuvrirBeneficiairesDistincts(QStringLiteral("ListeRechercheBeneficiaireHonoraire"));
+        };
     if (Nom == u"PresenceDsnFinContrat" || Nom == u"PresenceDsnFinContratGeneree") {
         const bool generee = Nom.endsWith(u"Generee");
         return [generee](TObjetNet& O, TCTStreamReader& A, TCTStreamWriter& R) {

@@ -341,6 +341,27 @@ void TAccesDonneesDsn::OuvrirContactsDistincts(const QString& NomEnsemble)
     FEnsembles[NomEnsemble] = std::move(lues);
 }
 
+void TAccesDonneesDsn::OuvrirBeneficiairesDistincts(const QString& NomEnsemble)
+{
+    const std::lock_guard verrou(FVerrou);
+    PreparerThread();
+    const TTableDsn& t = *TablesBaseDsn::Table(u"BeneficiaireHonoraire");
+    const QString id = Nom(t.Id().Nom);
+    QStringList cle;
+    for (const char16_t* c : {u"Nom", u"Prenom", u"Siren", u"Nic"})
+        cle << QStringLiteral("LOWER(TRIM(COALESCE(%1, '')))").arg(Nom(t.Colonne(c)->Nom));
+    std::vector<TEntite> lues =
+        Lire(t, QStringLiteral("%1 IN (SELECT MIN(%1) FROM %2 GROUP BY %3)").arg(id, Nom(t.Nom), cle.join(u", ")));
+    std::stable_sort(lues.begin(), lues.end(), [](const TEntite& A, const TEntite& B) {
+        const auto libelle = [](const TEntite& E) -> QString {
+            return E->Valeur(u"RaisonSociale").toString() + E->Valeur(u"Nom").toString()
+                + E->Valeur(u"Prenom").toString();
+        };
+        return libelle(A).compare(libelle(B), Qt::CaseInsensitive) < 0;
+    });
+    FEnsembles[NomEnsemble] = std::move(lues);
+}
+
 bool TAccesDonneesDsn::PresenceDsnContrat(qint64 ContratId, const QStringList& Natures, bool Generee,
                                           const QString& Mois)
 {

@@ -80,6 +80,9 @@ public:
     // The contacts known to the file's declarations, each name once (the
     // first stored of that name), ordered by name.
     void OuvrirContactsDistincts(const QString& Nom);
+    // The file's fee beneficiaries, one per key (name, first name, SIREN and
+    // NIC, trimmed and without regard to case), by name.
+    void OuvrirBeneficiairesDistincts(const QString& Nom);
     // Whether a DSN of those natures declares the contract (generated ones
     // only: those with a generation date; of a month: "YYYYMM").
     bool PresenceDsnContrat(qint64 ContratId, const QStringList& Natures, bool Generee = false,
