@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 namespace {
 
 // The header's amount rows: the edit's name, the calculated value's edit
@@ -45,9 +47,11 @@ const TLigneMontant LignesMontants[] = {
      "Montant soumis au PAS saisi", "Montant soumis au PAS"},
 };
 
+// "EditMonnaieFiscal" is labelled by "LabelFiscal": the names the
+// navigation from a control result looks for.
 QString NomLibelle(const char* Edit)
 {
-    return QStringLiteral("Label") + QString::fromLatin1(Edit).mid(4);
+    return QStringLiteral("Label") + QString::fromLatin1(Edit).mid(int(std::strlen("EditMonnaie")));
 }
 
 Currency VersCurrency(double Valeur)
@@ -252,6 +256,12 @@ TFrameVersementDsn::TFrameVersementDsn(QWidget* Parent) : TFrameBlocDsn(Parent)
 
     CreerATort();
     CreerBasesAssujetties();
+    // Grids named otherwise than their buttons: the navigation from a
+    // control result finds them by these names.
+    FActivites->Grille().setObjectName(QStringLiteral("QELLiveGridActivite"));
+    FRevenusNets->Grille().setObjectName(QStringLiteral("QELLiveGridRevenuNet"));
+    FRegularisations->Grille().setObjectName(QStringLiteral("QELLiveGridRegularisationPas"));
+    FBases->Grille().setObjectName(QStringLiteral("QELLiveGridBaseAssujettie"));
 
     // The typed operations of each list.
     using S = TServiceQelPaieAbstrait;

@@ -53,6 +53,7 @@ void TFrameVersementDsn::CreerRemunerations()
     FRemunerations = CreerListe(onglet, boutons, QStringLiteral("Rem"), TRemuneration::Descripteur(), options,
                                 [this] { AjouterRemuneration(); });
     FRemunerations->TexteExclue = true;
+    FRemunerations->ColonnesMilliers = {3, 4, 5, 6, 7, 8, 9};
     FRemunerations->Controles = {
         {QStringLiteral("DateDeb"), QStringLiteral("Veuillez renseigner la date de début."), 1},
         {QStringLiteral("DateFin"), QStringLiteral("Veuillez renseigner la date de fin."), 2}};
@@ -147,6 +148,7 @@ void TFrameVersementDsn::CreerRemunerations()
                               QStringLiteral("Êtes-vous sûr de vouloir %1 la ligne de détail de la rémunération ?"), 3,
                               2, -1, false, true});
     FActivites->TexteExclue = true;
+    FActivites->ColonnesMilliers = {2};
     TAdaptateurListeEntites& act = FActivites->Adaptateur();
     act.AjouterColonne(QStringLiteral("TypeAct"), QStringLiteral("Type"), 250);
     act.AjouterColonne(QStringLiteral("Unite"), QStringLiteral("Unité"), 150);

@@ -1,5 +1,6 @@
 #include "dsn/screens/frames/ListeVersementDsn.h"
 
+#include "dsn/model/valeurs/DoubleNullable.h"
 #include "foundation/log/QelMessageDlg.h"
 #include "foundation/runtime/Exception.h"
 #include "foundation/runtime/SysUtils.h"
@@ -10,6 +11,8 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +46,9 @@ TListeVersementDsn::TListeVersementDsn(TFrameBlocDsn& Frame, TQELLiveGrid& Grill
             Texte.clear();
         else if (ACol == 0 && TexteExclue && Exclue(ARow - FGrille.FixedRows()))
             Texte = QStringLiteral("La ligne ") + Texte + QStringLiteral(" est exclue !");
+        else if (std::find(ColonnesMilliers.begin(), ColonnesMilliers.end(), ACol) != ColonnesMilliers.end()
+                 && !Texte.isEmpty())
+            Texte = Format(QStringLiteral("%.2n"), {TDoubleNullable::DepuisTexte(Texte).EnDouble()});
     };
     // An excluded row stands out whatever the theme.
     FGrille.SurGetCouleursCellule = [this](TQELCustomStringGrid&, int, int ARow, TColor& Fond, TColor& Texte) {

@@ -92,6 +92,8 @@ public:
 
     // An excluded row's first column reads "La ligne <code> est exclue !".
     bool TexteExclue = false;
+    // Amount columns shown with their thousands separated ("1 800,00").
+    std::vector<int> ColonnesMilliers;
     std::vector<TControle> Controles;
 
     // Runs after a row is stored (New: it was added).

@@ -4,8 +4,7 @@
 // lists (defaults, drafts, the leave check, removal and exclusion, the
 // marker), and the tax office's payments asked again after a change,
 // their sentinel left alone when nothing changed.
-#include "dsn/screens/frames/FrameVersementDsn.h"
-#include "dsn/screens/tests/FenetreDsnEssai.h"
+#include "dsn/screens/tests/VersementDsnEssai.h"
 #include "testsupport/CapturesFenetres.h"
 #include "ui/controls/EditDate.h"
 #include "ui/controls/EditMonnaie.h"
@@ -25,129 +24,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
 #include <tuple>
 
 namespace {
 
-class MariaDbVersementDsn : public qeltest::FenetreDsnEssai
-{
-protected:
-    void SetUp() override
-    {
-        FenetreDsnEssai::SetUp();
-        if (HasFatalFailure())
-            return;
-        DefinirListe(QStringLiteral("S21.G00.52.001"), QStringLiteral("DSN_EssaiPrime"), {"026", "027"});
-        DefinirListe(QStringLiteral("S21.G00.54.001"), QStringLiteral("DSN_EssaiRevenu"), {"03", "10"});
-        DefinirListe(QStringLiteral("S21.G00.58.003"), QStringLiteral("DSN_EssaiRevenuNet"), {"01", "02"});
-        DefinirListe(QStringLiteral("S21.G00.50.020"), QStringLiteral("DSN_EssaiMoisFctu"), {"01", "02"});
-        DefinirListe(QStringLiteral("S21.G00.51.011"), QStringLiteral("DSN_EssaiTypeRem"), {"001", "002", "003"});
-        DefinirListe(QStringLiteral("S21.G00.53.001"), QStringLiteral("DSN_EssaiTypeAct"), {"01", "02"});
-        DefinirListe(QStringLiteral("S21.G00.53.003"), QStringLiteral("DSN_EssaiUnite"), {"10", "21"});
-        DefinirListe(QStringLiteral("S21.G00.84.001"), QStringLiteral("DSN_EssaiATort"), {"02", "03"});
-        DefinirListe(QStringLiteral("S21.G00.95.001"), QStringLiteral("DSN_EssaiRegVieill"), {"02", "03"});
-        DefinirListe(QStringLiteral("S21.G00.78.001"), QStringLiteral("DSN_EssaiBase"), {"02", "03"});
-        DefinirListe(QStringLiteral("S21.G00.79.001"), QStringLiteral("DSN_EssaiCplt"), {"01", "03"});
-        DefinirListe(QStringLiteral("S21.G00.81.001"), QStringLiteral("DSN_EssaiCotPro"), {"045", "076"});
-        Sql(QStringLiteral("UPDATE DSN SET DSN_I_PHASE = 3 WHERE DSN_ID = %1").arg(DsnId));
-        VerId = Valeur(QStringLiteral("SELECT MIN(VER_ID) FROM VERSEMENT WHERE DSN_ID = %1").arg(DsnId)).toLongLong();
-        // A production payment; its lists: a produced bonus entered
-        // otherwise, one entered by hand.
-        Sql(QStringLiteral("UPDATE VERSEMENT SET VER_DATE = '20240328', VER_R_NET_FISCAL_CALC = 2000, "
-                           "VER_R_NET_FISCAL_SAISI = NULL, VER_R_NET_VERSE_CALC = 1800, VER_R_NET_VERSE_SAISI = 1750, "
-                           "VER_R_TAUX_PAS = 2.5, VER_R_MTT_PAS = 50 WHERE VER_ID = %1; DELETE FROM PRIME WHERE VER_ID "
-                           "= %1; INSERT INTO PRIME (VER_ID, PRI_TYPE_PRIME, PRI_DATE_DEB_RATT, PRI_DATE_FIN_RATT, "
-                           "PRI_DATE_VERS_ORIGINE, PRI_R_MONTANT_CALC, PRI_R_MONTANT_SAISI, PRI_B_EXCLURE) VALUES (%1, "
-                           "'026', '20240301', '20240331', '20240328', 300, 350, 0), (%1, '027', '20240301', "
-                           "'20240331', '20240328', 0, 80, 0)")
-                .arg(VerId));
-    }
-    void TearDown() override
-    {
-        Frame.reset();
-        FenetreDsnEssai::TearDown();
-    }
-
-    void FermerVues() override
-    {
-        Frame.reset();
-        FenetreDsnEssai::FermerVues();
-    }
-
-    TFrameVersementDsn& Charger(bool Calcul = false)
-    {
-        // The previous frame goes with the declaration it was loaded on.
-        Frame.reset();
-        Connecter();
-        Dsn = Service->RecupDsnDossier(DsnId);
-        Frame = std::make_unique<TFrameVersementDsn>();
-        TVersement* v = Cache->GetVersements(DsnId).Trouver([this](const TVersement& V) { return V.Id() == VerId; });
-        EXPECT_NE(v, nullptr);
-        Frame->ChargerFrame(*Cache, *v, *Dsn, Calcul);
-        Frame->show();
-        return *Frame;
-    }
-
-    QString Colonne(const QString& Nom)
-    {
-        return Valeur(
-            QStringLiteral("SELECT COALESCE(%1, 'NULL') FROM VERSEMENT WHERE VER_ID = %2").arg(Nom).arg(VerId));
-    }
-    QStringList Primes()
-    {
-        return Sql(QStringLiteral("SELECT PRI_TYPE_PRIME, PRI_DATE_DEB_RATT, PRI_DATE_FIN_RATT, PRI_DATE_VERS_ORIGINE, "
-                                  "PRI_R_MONTANT_CALC, COALESCE(PRI_R_MONTANT_SAISI, 'NULL'), PRI_B_EXCLURE <> 0 FROM "
-                                  "PRIME WHERE VER_ID = %1 ORDER BY PRI_ID")
-                       .arg(VerId));
-    }
-    // The calculated amount of the DSN's tax-office payments.
-    QStringList Dgfip()
-    {
-        return Sql(
-            QStringLiteral("SELECT o.VO_R_MONTANT_CALC FROM VERSEMENT_OPS o JOIN DECLARATION_CAISSE c ON c.DC_ID = "
-                           "o.DC_ID WHERE c.DSN_ID = %1 AND c.DC_TYPE_CAISSE = '10' ORDER BY o.VO_ID")
-                .arg(DsnId));
-    }
-    void Sentinelle()
-    {
-        Sql(QStringLiteral("UPDATE VERSEMENT_OPS o JOIN DECLARATION_CAISSE c ON c.DC_ID = o.DC_ID SET "
-                           "o.VO_R_MONTANT_CALC = 987654 WHERE c.DSN_ID = %1 AND c.DC_TYPE_CAISSE = '10'")
-                .arg(DsnId));
-    }
-
-    QStringList Remunerations()
-    {
-        return Sql(QStringLiteral("SELECT REM_TYPE_REM, REM_DATE_DEB, REM_DATE_FIN, LS_ID, REM_R_MONTANT_CALC, "
-                                  "COALESCE(REM_R_MONTANT_SAISI, 'NULL'), REM_B_EXCLURE <> 0 FROM REMUNERATION WHERE "
-                                  "VER_ID = %1 ORDER BY REM_ID")
-                       .arg(VerId));
-    }
-    // The service lines of the payment's declared contract.
-    QString LignesService()
-    {
-        return QStringLiteral("SELECT l.LS_ID FROM LIGNE_SERVICE l JOIN DECLARATION_CONTRAT d ON d.DECO_ID = "
-                              "l.DECO_ID JOIN VERSEMENT v ON v.CON_ID = d.CON_ID AND v.DSN_ID = d.DSN_ID WHERE "
-                              "v.VER_ID = %1 ORDER BY l.LS_ID")
-            .arg(VerId);
-    }
-    // Two produced lines: "001" entered otherwise, "002" with its activity.
-    void RemunerationsProduites()
-    {
-        Sql(QStringLiteral("DELETE a FROM ACTIVITE a JOIN REMUNERATION r ON r.REM_ID = a.REM_ID WHERE r.VER_ID = %1; "
-                           "DELETE FROM REMUNERATION WHERE VER_ID = %1; INSERT INTO REMUNERATION (VER_ID, "
-                           "REM_TYPE_REM, REM_DATE_DEB, REM_DATE_FIN, REM_R_MONTANT_CALC, REM_R_MONTANT_SAISI, "
-                           "REM_B_EXCLURE) VALUES (%1, '002', '20240301', '20240331', 1500, NULL, 0), (%1, '001', "
-                           "'20240301', '20240331', 1800, 1810, 0); INSERT INTO ACTIVITE (REM_ID, ACT_TYPE_ACT, "
-                           "ACT_UNITE, ACT_R_MESURE_CALC) SELECT REM_ID, '01', '10', 151.67 FROM REMUNERATION WHERE "
-                           "VER_ID = %1 AND REM_TYPE_REM = '002'")
-                .arg(VerId));
-    }
-    QAction* Action(const char* Nom) const { return Frame->findChild<QAction*>(QString::fromLatin1(Nom)); }
-    static int Ligne(TListeVersementDsn& L) { return L.Adaptateur().ItemIndex() + L.Grille().FixedRows(); }
-
-    qint64 VerId = 0;
-    std::unique_ptr<TFrameVersementDsn> Frame;
-};
+class MariaDbVersementDsn : public qeltest::VersementDsnEssai
+{ };
 
 TEST_F(MariaDbVersementDsn, HeaderReadsFrenchAmountsWhateverTheLocale)
 {
@@ -209,22 +92,39 @@ TEST_F(MariaDbVersementDsn, HeaderReadsFrenchAmountsWhateverTheLocale)
 
 TEST_F(MariaDbVersementDsn, TabsFollowTheNatureAndLabelsTheOrigin)
 {
+    const QStringList toutes = {QStringLiteral("Rémunération"),       QStringLiteral("Prime"),
+                                QStringLiteral("Revenu Brut"),        QStringLiteral("Revenu Net"),
+                                QStringLiteral("Base Assujettie"),    QStringLiteral("Régularisation PAS"),
+                                QStringLiteral("Affiliation à tort"), QStringLiteral("Maladie/Vieillesse à tort")};
     struct Cas
     {
         const char* Nature;
         bool Production;
-        bool RevenuNet;
-        bool Regularisation;
-        bool Fctu;
-        const char* Libelle;
+        QStringList Onglets;
+        const char* Numero;
     };
+    const QStringList sansNet = {toutes[0], toutes[1], toutes[2], toutes[3]};
+    const QStringList fctu = {toutes[0], toutes[1], toutes[2], toutes[4]};
     const Cas cas[] = {
-        {"01", true, true, true, false, "Rémunération nette fiscale saisie"},
-        {"02", false, true, false, false, "Rémunération nette fiscale"},
-        {"07", true, false, false, true, "Rémunération nette fiscale saisie"},
+        {"01", true, toutes, "Numéro du versement"},
+        {"01", false, toutes, "Numéro du versement"},
+        {"02", true, sansNet, "Numéro du versement"},
+        {"02", false, sansNet, "Numéro du versement"},
+        {"07", true, fctu, "Numéro du versement / Mensuelle de rattach."},
+        {"07", false, fctu, "Numéro du versement / Mensuelle de rattach."},
+    };
+    // Each entered amount's label, by origin; its calculated edit.
+    const char* const montants[][4] = {
+        {"LabelFiscal", "Rémunération nette fiscale saisie", "Rémunération nette fiscale", "EditMonnaieFiscalCalc"},
+        {"LabelVerse", "Rémunération nette versée saisie", "Rémunération nette versée", "EditMonnaieVerseCalc"},
+        {"LabelMttNonImposable", "Montant de la part non imposable saisi", "Montant de la part non imposable",
+         "EditMonnaieMttNonImposableCalc"},
+        {"LabelMttAbattFiscal", "Montant abattement sur base fiscale saisi", "Montant abattement sur base fiscale",
+         "EditMonnaieMttAbattFiscalCalc"},
+        {"LabelMttSoumisPas", "Montant soumis au PAS saisi", "Montant soumis au PAS", "EditMonnaieMttSoumisPasCalc"},
     };
     for (const Cas& c : cas) {
-        SCOPED_TRACE(c.Nature);
+        SCOPED_TRACE(std::string(c.Nature) + (c.Production ? " production" : " saisi"));
         Sql(QStringLiteral("UPDATE DSN SET DSN_NATURE = '%1' WHERE DSN_ID = %2; UPDATE VERSEMENT SET "
                            "VER_MOIS_RATTACHE_FCTU = '', VER_R_NET_FISCAL_CALC = %3, VER_R_NET_VERSE_CALC = %3, "
                            "VER_R_MTT_NON_IMPOSABLE_CALC = 0, VER_R_MTT_ABATTEMENT_FISCAL_CALC = 0, "
@@ -238,17 +138,24 @@ TEST_F(MariaDbVersementDsn, TabsFollowTheNatureAndLabelsTheOrigin)
         Service.reset();
         TFrameVersementDsn& f = Charger();
         QTabWidget& o = *f.PageControlVersement();
-        EXPECT_TRUE(o.isTabVisible(o.indexOf(f.Onglet(QStringLiteral("TabSheetPrime")))));
-        EXPECT_TRUE(o.isTabVisible(o.indexOf(f.Onglet(QStringLiteral("TabSheetRevenuBrut")))));
-        EXPECT_EQ(o.isTabVisible(o.indexOf(f.Onglet(QStringLiteral("TabSheetRevenuNet")))), c.RevenuNet);
-        EXPECT_EQ(o.isTabVisible(o.indexOf(f.Onglet(QStringLiteral("TabSheetRegularisationPas")))), c.Regularisation);
-        EXPECT_EQ(f.QELEditChoixListeMoisRattacheFCTU()->isVisible(), c.Fctu);
-        if (c.Fctu) {
+        QStringList montres;
+        for (int i = 0; i < o.count(); ++i)
+            if (o.isTabVisible(i))
+                montres << o.tabText(i);
+        EXPECT_EQ(montres, c.Onglets);
+        EXPECT_EQ(o.currentWidget(), f.Onglet(QStringLiteral("TabSheetRemuneration")));
+        const bool nature07 = QLatin1String(c.Nature) == u"07";
+        EXPECT_EQ(f.QELEditChoixListeMoisRattacheFCTU()->isVisible(), nature07);
+        if (nature07) {
             EXPECT_EQ(f.QELEditChoixListeMoisRattacheFCTU()->Code(), QStringLiteral("01"));
         }
-        EXPECT_EQ(f.Libelle(QStringLiteral("LabelMonnaieFiscal"))->text(), QString::fromUtf8(c.Libelle));
-        EXPECT_EQ(f.EditMonnaie(QStringLiteral("EditMonnaieFiscalCalc"))->isVisible(), c.Production);
-        EXPECT_EQ(f.Libelle(QStringLiteral("LabelMonnaieVerseCalc"))->isVisible(), c.Production);
+        EXPECT_EQ(f.Libelle(QStringLiteral("LabelNumero"))->text(), QString::fromUtf8(c.Numero));
+        for (const auto& m : montants) {
+            SCOPED_TRACE(m[0]);
+            EXPECT_EQ(f.Libelle(QString::fromLatin1(m[0]))->text(), QString::fromUtf8(m[c.Production ? 1 : 2]));
+            EXPECT_EQ(f.EditMonnaie(QString::fromLatin1(m[3]))->isVisible(), c.Production);
+            EXPECT_EQ(f.Libelle(QString::fromLatin1(m[0]) + QStringLiteral("Calc"))->isVisible(), c.Production);
+        }
     }
     // A nature 07 payment without its month gets "01" on validation.
     Frame->Valider();
@@ -370,14 +277,6 @@ TEST_F(MariaDbVersementDsn, TaxOfficePaymentsAreAskedAgainAfterAChange)
     Sql(QStringLiteral("UPDATE DECLARATION_CAISSE SET DC_TYPE_CAISSE = '10' WHERE DC_ID = %1").arg(organisme));
     Sentinelle();
     ASSERT_FALSE(Dgfip().isEmpty()) << "pas de versement à l'organisme DGFiP";
-    TFrameVersementDsn& f = Charger(false);
-    // Nothing changed: nothing asked.
-    f.Valider();
-    EXPECT_EQ(Dgfip(), QStringList(Dgfip().size(), QStringLiteral("987654")));
-
-    // The withheld amount changed, without the organisms' recompute allowed.
-    f.EditMonnaie(QStringLiteral("EditMonnaieMttPas"))->setText(QStringLiteral("61,25"));
-    f.Valider();
     // The stand-in's sum: the withheld amounts and the corrections.
     const auto somme = [this] {
         return Valeur(QStringLiteral("SELECT (SELECT SUM(VER_R_MTT_PAS) FROM VERSEMENT WHERE DSN_ID = %1) + (SELECT "
@@ -386,27 +285,53 @@ TEST_F(MariaDbVersementDsn, TaxOfficePaymentsAreAskedAgainAfterAChange)
                           .arg(DsnId))
             .toDouble();
     };
-    EXPECT_NEAR(Dgfip().value(0).toDouble(), somme(), 0.005);
-
-    // A correction added, then deleted: asked again each time.
     const auto regularisations = [this] {
         return Valeur(QStringLiteral("SELECT COUNT(*) FROM REGULARISATION_PAS WHERE VER_ID = %1").arg(VerId)).toInt();
     };
-    const int avant = regularisations();
-    Sentinelle();
-    f.findChild<QAction*>(QStringLiteral("MenuItemAjoutRegPas"))->trigger();
-    EXPECT_NE(Dgfip().value(0), QStringLiteral("987654"));
-    EXPECT_EQ(regularisations(), avant + 1);
-    // Its amount entered: stored and asked again.
-    Sentinelle();
-    TListeVersementDsn& r = f.RegularisationsPas();
-    r.Grille().EcrireTexteEdition(6, r.Adaptateur().ItemIndex() + r.Grille().FixedRows(), QStringLiteral("-20,5"));
-    r.Adaptateur().Post();
-    EXPECT_NEAR(Dgfip().value(0).toDouble(), somme(), 0.005);
-    Sentinelle();
-    f.findChild<QAction*>(QStringLiteral("MenuItemSupprRegPas"))->trigger();
-    EXPECT_NE(Dgfip().value(0), QStringLiteral("987654"));
-    EXPECT_EQ(regularisations(), avant);
+    const auto saisir = [this](int Colonne, const QString& Texte) {
+        TListeVersementDsn& r = Frame->RegularisationsPas();
+        r.Grille().EcrireTexteEdition(Colonne, Ligne(r), Texte);
+        r.Adaptateur().Post();
+    };
+    // Each change, then whether it adds or removes a correction.
+    const std::pair<const char*, std::function<void()>> etapes[] = {
+        {"taux",
+         [this] {
+             Frame->EditMonnaie(QStringLiteral("EditMonnaieTauxPas"))->setText(QStringLiteral("7,5"));
+             Frame->Valider();
+         }},
+        {"montant retenu",
+         [this] {
+             Frame->EditMonnaie(QStringLiteral("EditMonnaieMttPas"))->setText(QStringLiteral("61,25"));
+             Frame->Valider();
+         }},
+        {"régularisation ajoutée", [this] { Action("MenuItemAjoutRegPas")->trigger(); }},
+        {"régularisation enregistrée", [&saisir] { saisir(6, QStringLiteral("-20,5")); }},
+        {"régularisation enregistrée de nouveau", [&saisir] { saisir(2, QStringLiteral("3")); }},
+        {"régularisation supprimée", [this] { Action("MenuItemSupprRegPas")->trigger(); }},
+    };
+    for (const bool calcul : {false, true}) {
+        SCOPED_TRACE(calcul ? "calcul des caisses permis" : "calcul des caisses interdit");
+        Frame.reset();
+        Cache.reset();
+        Service.reset();
+        Sql(QStringLiteral("UPDATE VERSEMENT SET VER_R_TAUX_PAS = 2.5, VER_R_MTT_PAS = 50 WHERE VER_ID = %1")
+                .arg(VerId));
+        Sentinelle();
+        Charger(calcul);
+        // Nothing changed: nothing asked.
+        Frame->Valider();
+        EXPECT_EQ(Dgfip(), QStringList(Dgfip().size(), QStringLiteral("987654")));
+        const int avant = regularisations();
+        for (const auto& [nom, etape] : etapes) {
+            SCOPED_TRACE(nom);
+            Sentinelle();
+            etape();
+            EXPECT_NE(Dgfip().value(0), QStringLiteral("987654"));
+            EXPECT_NEAR(Dgfip().value(0).toDouble(), somme(), 0.005);
+        }
+        EXPECT_EQ(regularisations(), avant);
+    }
 }
 
 TEST_F(MariaDbVersementDsn, AReadOnlyDeclarationEditsNothing)
@@ -452,6 +377,9 @@ TEST_F(MariaDbVersementDsn, RemunerationLinesTakeTheirServiceLineAndShowTheirAct
     EXPECT_FALSE(f.PanelActivite()->isVisibleTo(&f));
     EXPECT_TRUE(r.Marque(0));
     EXPECT_FALSE(r.Marque(1));
+    // Amounts and hours with their thousands apart.
+    EXPECT_EQ(r.Grille().TexteAffiche(4, r.Grille().FixedRows()), QStringLiteral("1 810,00"));
+    EXPECT_EQ(r.Grille().TexteAffiche(3, r.Grille().FixedRows()), QStringLiteral("0,00"));
     r.Adaptateur().SetItemIndex(1);
     EXPECT_TRUE(f.PanelActivite()->isVisibleTo(&f));
     EXPECT_EQ(f.Activites().Adaptateur().Count(), 1);
@@ -845,40 +773,6 @@ TEST_F(MariaDbBasesAssujetties, Captures)
         for (const auto& [base, nom] : {std::pair{provident, "affiliation"}, std::pair{autre, "organismes"}}) {
             ASSERT_TRUE(f.BasesAssujetties().Adaptateur().Locate(QStringLiteral("Id"), base.toLongLong()));
             qeltest::CapturerFenetre(f, QStringLiteral("dsn-versement-bases-") + QLatin1String(nom) + theme,
-                                     images.path());
-        }
-        Frame.reset();
-    }
-    TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
-}
-
-TEST_F(MariaDbVersementDsn, Captures)
-{
-    QTemporaryDir images;
-    for (const bool sombre : {false, true}) {
-        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
-        const QString theme = sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair");
-        Frame.reset();
-        RemunerationsProduites();
-        // An excluded line beside them.
-        Sql(QStringLiteral("INSERT INTO REMUNERATION (VER_ID, REM_TYPE_REM, REM_DATE_DEB, REM_DATE_FIN, "
-                           "REM_R_MONTANT_CALC, REM_B_EXCLURE) VALUES (%1, '003', '20240301', '20240331', 90, -1)")
-                .arg(VerId));
-        TFrameVersementDsn& f = Charger();
-        f.Remunerations().Adaptateur().SetItemIndex(1);
-        f.resize(1000, 720);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-        qeltest::CapturerFenetre(f, QStringLiteral("dsn-versement-prime") + theme, images.path());
-        const char* const onglets[][2] = {{"TabSheetRemuneration", "remuneration"},
-                                          {"TabSheetBaseAssujettie", "base-assujettie"},
-                                          {"TabSheetRevenuBrut", "revenu-brut"},
-                                          {"TabSheetRevenuNet", "revenu-net"},
-                                          {"TabSheetRegularisationPas", "regularisation"},
-                                          {"TabSheetAffiliationATort", "affiliation-a-tort"},
-                                          {"TabSheetRegVieillATort", "maladie-vieillesse-a-tort"}};
-        for (const auto& [onglet, nom] : onglets) {
-            f.PageControlVersement()->setCurrentWidget(f.Onglet(QString::fromLatin1(onglet)));
-            qeltest::CapturerFenetre(f, QStringLiteral("dsn-versement-") + QString::fromLatin1(nom) + theme,
                                      images.path());
         }
         Frame.reset();
