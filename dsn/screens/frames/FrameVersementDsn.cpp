@@ -477,7 +477,20 @@ void TFrameVersementDsn::ChargerEntete()
         calc->SetMontant(VersCurrency(valeurs[i].second));
         calc->setVisible(production);
         Libelle(NomLibelle(l.NomCalc))->setVisible(production);
-        Libelle(NomLibelle(l.Nom))->setText(QString::fromUtf8(production ? l.LibelleProd : l.LibelleSaisi));
+        QLabel* libelle = Libelle(NomLibelle(l.Nom));
+        libelle->setText(QString::fromUtf8(production ? l.LibelleProd : l.LibelleSaisi));
+        // Without the calculated amount the entered one starts its row.
+        TEditMonnaie* saisie = EditMonnaie(QString::fromLatin1(l.Nom));
+        auto* g = static_cast<QGridLayout*>(FEntete->layout());
+        int ligne = 0, colonne = 0, hauteur = 0, largeur = 0;
+        g->getItemPosition(g->indexOf(libelle), &ligne, &colonne, &hauteur, &largeur);
+        const int voulue = production ? 2 : 0;
+        if (colonne != voulue) {
+            g->removeWidget(libelle);
+            g->removeWidget(saisie);
+            g->addWidget(libelle, ligne, voulue);
+            g->addWidget(saisie, ligne, voulue + 1, Qt::AlignLeft);
+        }
     }
     FEntete->setEnabled(modifiable);
 }
