@@ -103,7 +103,8 @@ TFrameHonoraires::TFrameHonoraires(QWidget* Parent) : TFrameBlocDsn(Parent)
     FGrilleBeneficiaires = CreerGrille(panelListe, QStringLiteral("QELLiveGridListeBeneficiaires"),
                                        QStringLiteral("AdapterBindSourceBeneficiaires"),
                                        TBeneficiaireHonoraire::Descripteur(), FAdaptateurBeneficiaires, 0);
-    FAdaptateurBeneficiaires->AjouterColonne(QStringLiteral("LibAffichage"), QStringLiteral("Nom et prénom"), 200);
+    // The label is computed: the column names no property.
+    FAdaptateurBeneficiaires->AjouterColonne(QString(), QStringLiteral("Nom et prénom"), 200);
     FAdaptateurBeneficiaires->SurTexteNonLie = [](const TEntiteBase& E, int) { return E.LibAffichage(); };
     LierGrilleAdaptateur(*FGrilleBeneficiaires, *FAdaptateurBeneficiaires);
     FGrilleBeneficiaires->setMinimumHeight(110);

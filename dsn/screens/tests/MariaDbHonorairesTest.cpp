@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +37,10 @@ public:
         DefinirListePhases(QStringLiteral("S89.G00.33.001"), {"01", "02"});
         DefinirListePhases(QStringLiteral("S89.G00.35.001"), {"01", "02"});
         Sql(QStringLiteral("UPDATE DSN SET DSN_I_PHASE = 3, DSN_I_ETAT = 10 WHERE DSN_ID = %1").arg(DsnId));
+        // The builder's made-up codes are longer than their edits take: a
+        // visit would cut them, and the next validation store them cut.
+        Sql(QStringLiteral("UPDATE BENEFICIAIRE_HONORAIRE SET BH_NIC = LPAD(BH_ID, 5, '0'), BH_CODE_POSTAL = '75001', "
+                           "BH_INSEE = '75101'"));
     }
     void TearDown() override
     {
