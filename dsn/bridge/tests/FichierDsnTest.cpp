@@ -1,11 +1,18 @@
 // The pieces of the stand-in's DSN files that need no base: the checks of
 // one value, the file layout against the rubrics the screens bind, and the
 // reader's blocks.
+#include "bridge/runtime/ObjetNet.h"
 #include "dsn/bridge/standin/fichier/BlocLuDsn.h"
+#include "dsn/bridge/standin/fichier/ControleurFichierDsn.h"
 #include "dsn/bridge/standin/fichier/StructureFichierDsn.h"
 #include "dsn/bridge/standin/regles/ReglesDsn.h"
 #include "dsn/model/entites/Descripteurs.h"
 #include "dsn/model/familles/Familles.h"
+#include "foundation/platform/QELRegistre.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -162,4 +169,116 @@ TEST(FichierDsnTest, LeLecteurFaitLesBlocs)
     EXPECT_EQ(b->Rubriques().front().Brute, QStringLiteral("rue de l'Église,2'"));
     EXPECT_EQ(b->Rubriques().front().Nom, QStringLiteral("S21.G00.30.008"));
     EXPECT_EQ(b->Enfants().size(), 0u);
+}
+
+namespace {
+
+// The settings moved to a scratch folder for the test.
+class ReglagesControleEssai
+{
+public:
+    ReglagesControleEssai() { QELRegistre::DefinirRepertoire(FDossier.path()); }
+    ~ReglagesControleEssai() { QELRegistre::DefinirRepertoire(QString()); }
+    void Regler(const QString& Nom, const QString& Valeur)
+    {
+        QELRegistre::Ecrire(HKEY_CURRENT_USER, TLimitesControleFichierDsn::CleReglages, Nom, Valeur);
+    }
+    QString Ecrire(const QString& Nom, const QByteArray& Octets)
+    {
+        QFile f(FDossier.filePath(Nom));
+        if (!f.open(QIODevice::WriteOnly) || f.write(Octets) != Octets.size())
+            ADD_FAILURE() << "écriture de " << Nom.toStdString();
+        return f.fileName();
+    }
+
+private:
+    QTemporaryDir FDossier;
+};
+
+// The message of the control of a file, empty when it passes.
+QString MessageControle(const QString& Fichier)
+{
+    try {
+        TControleurFichierDsn::Controler(Fichier);
+    } catch (const EExceptionNet& e) {
+        return e.Message();
+    }
+    return {};
+}
+
+} // namespace
+
+// Hostile files: errors on every line, a block of thousands of rubrics, a
+// line of megabytes. Each is read in time and memory linear in its size,
+// keeps only the errors its cap allows and says how many it left out.
+TEST(FichierDsnTest, UnFichierHostileEstControleEnTempsBorne)
+{
+    const auto lignes = [](int N, const auto& Ligne) {
+        QByteArray o;
+        for (int i = 0; i < N; ++i)
+            o += QByteArray(Ligne(i)) + "\r\n";
+        return o;
+    };
+    const struct
+    {
+        const char* Nom;
+        QByteArray Octets;
+        qsizetype ErreursMin;
+    } cas[] = {
+        {"une erreur par ligne", lignes(200000, [](int) { return QByteArray("pas une rubrique"); }), 200000},
+        // One block whose rubrics are all different names: each line's name
+        // was looked for among all those before it.
+        {"un bloc de 200 000 rubriques",
+         "S10.G00.00.001,'a'\r\n"
+             + lignes(200000, [](int I) -> QByteArray { return "S10.G00.00.001" + QByteArray::number(I) + ",'b'"; }),
+         200000},
+        {"une ligne de 16 Mo", "S10.G00.00.001,'a'\r\nS10.G00.00.005,'" + QByteArray(16 << 20, 'x') + "'\r\n", 3},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        QElapsedTimer chrono;
+        chrono.start();
+        const TErreursBornees erreurs = TControleurFichierDsn::Erreurs(c.Octets, {}, 50);
+        EXPECT_LT(chrono.elapsed(), 20000);
+        EXPECT_GE(erreurs.Total(), c.ErreursMin);
+        EXPECT_EQ(erreurs.Gardees().size(), std::min<qsizetype>(erreurs.Total(), 50));
+        for (const QString& e : erreurs.Gardees())
+            EXPECT_LE(e.size(), TErreursBornees::LongueurMax + 1);
+    }
+}
+
+// The caps are settings: past the errors kept, the message counts the
+// others; past the size, the file is refused before it is read.
+TEST(FichierDsnTest, LeControleSuitSesLimitesReglees)
+{
+    ReglagesControleEssai reglages;
+    QByteArray fautes;
+    for (int i = 0; i < 5000; ++i)
+        fautes += "pas une rubrique\r\n";
+    const QString fichier = reglages.Ecrire(QStringLiteral("fautes.dsn"), fautes);
+
+    reglages.Regler(QStringLiteral("ErreursMax"), QStringLiteral("20"));
+    QString message = MessageControle(fichier);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Le fichier DSN « fautes.dsn » n'est pas conforme (")))
+        << message.toStdString();
+    const QStringList lignes = message.split(u'\n');
+    // The title, the 20 errors kept, the count of the others.
+    ASSERT_EQ(lignes.size(), 22) << message.toStdString();
+    const qsizetype total = lignes[0].section(u'(', 1).section(u' ', 0, 0).toLongLong();
+    EXPECT_GE(total, 5000);
+    EXPECT_EQ(lignes.last(), QStringLiteral("… et %1 autres erreurs.").arg(total - 20));
+
+    // By default, a hundred are listed.
+    reglages.Regler(QStringLiteral("ErreursMax"), QString());
+    EXPECT_EQ(MessageControle(fichier).count(u'\n'), TControleurFichierDsn::ErreursCitees + 1);
+
+    reglages.Regler(QStringLiteral("TailleMaxMo"), QStringLiteral("1"));
+    const QString gros = reglages.Ecrire(QStringLiteral("gros.dsn"), QByteArray((1 << 20) + 1, 'S'));
+    message = MessageControle(gros);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Le fichier DSN « %1 » ne peut être lu : ").arg(gros)))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("dépasse 1048576 octets"))) << message.toStdString();
+    // Under the limit, it is read and controlled.
+    EXPECT_TRUE(MessageControle(reglages.Ecrire(QStringLiteral("petit.dsn"), QByteArray(1000, 'S')))
+                    .contains(QStringLiteral("n'est pas conforme")));
 }

@@ -95,10 +95,10 @@ protected:
         const QString chemin = TGenerateurFichierDsn(Essai.Acces).Generer(*dsn, Dossier.path(), false);
         const TReglesControleDsn regles(Essai.Acces, TReglesControleDsn::PhaseFichier);
         QList<TMessageControle> messages;
-        Propres = TControleurFichierDsn::Erreurs(FichierDsnEssai::Lire(chemin), [&](const TBlocControle& Racine) {
-            messages = regles.Controler(Racine, QStringLiteral("01"));
-            return QStringList();
-        });
+        Propres = TControleurFichierDsn::Erreurs(FichierDsnEssai::Lire(chemin),
+                                                 [&](const TBlocControle& Racine, TErreursBornees&) {
+                                                     messages = regles.Controler(Racine, QStringLiteral("01"));
+                                                 });
         return messages;
     }
 

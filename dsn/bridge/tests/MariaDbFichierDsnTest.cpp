@@ -70,7 +70,7 @@ protected:
     {
         const TReglesControleDsn regles(Acces, TReglesControleDsn::PhaseFichier);
         return TControleurFichierDsn::Erreurs(
-            Octets, [&](const TBlocControle& Racine) { return regles.ErreursFichier(Racine); });
+            Octets, [&](const TBlocControle& Racine, TErreursBornees& E) { regles.ErreursFichier(Racine, E); });
     }
 
     TBasesServiceCT Bases;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -95,26 +96,30 @@ TReglesControleDsn::TReglesControleDsn(TAccesDonneesDsn& Acces, int Phase) : FPh
 
 QList<TMessageControle> TReglesControleDsn::Controler(const TBlocControle& Racine, const QString& Nature) const
 {
-    QList<TMessageControle> sortie;
+    QList<TMessageControle> messages;
+    TSortie sortie{messages, std::numeric_limits<qsizetype>::max()};
     QList<const TBlocControle*> parents;
     Parcourir(Racine, parents, RangUsage(Nature), sortie);
-    return sortie;
+    return messages;
 }
 
-QStringList TReglesControleDsn::ErreursFichier(const TBlocControle& Racine) const
+void TReglesControleDsn::ErreursFichier(const TBlocControle& Racine, TErreursBornees& Erreurs) const
 {
     QString nature;
     for (const TBlocControle& b : Racine.Enfants)
         if (b.Bloc == u"S20.G00.05")
             nature = b.Valeur(QStringLiteral("S20.G00.05.001"));
-    QStringList erreurs;
-    for (const TMessageControle& m : Controler(Racine, nature))
-        erreurs.append(QStringLiteral("Ligne %1 : %2").arg(m.Ligne + 1).arg(m.Msg));
-    return erreurs;
+    QList<TMessageControle> messages;
+    TSortie sortie{messages, Erreurs.Place()};
+    QList<const TBlocControle*> parents;
+    Parcourir(Racine, parents, RangUsage(nature), sortie);
+    for (const TMessageControle& m : messages)
+        Erreurs.Ajouter(QStringLiteral("Ligne %1 : %2").arg(m.Ligne + 1).arg(m.Msg));
+    Erreurs.Compter(sortie.Total - messages.size());
 }
 
 void TReglesControleDsn::Parcourir(const TBlocControle& Bloc, QList<const TBlocControle*>& Parents, int Usage,
-                                   QList<TMessageControle>& Sortie) const
+                                   TSortie& Sortie) const
 {
     ControlerBloc(Bloc, Parents, Usage, Sortie);
     Parents.append(&Bloc);
@@ -124,7 +129,7 @@ void TReglesControleDsn::Parcourir(const TBlocControle& Bloc, QList<const TBlocC
 }
 
 void TReglesControleDsn::ControlerBloc(const TBlocControle& Bloc, const QList<const TBlocControle*>& Parents, int Usage,
-                                       QList<TMessageControle>& Sortie) const
+                                       TSortie& Sortie) const
 {
     const auto message = [&](const QString& Rubrique, const QString& Texte) {
         Sortie.append({Rubrique, Bloc.CibleId, Erreur, Texte, Bloc.LigneDe(Rubrique)});
@@ -156,7 +161,7 @@ void TReglesControleDsn::ControlerBloc(const TBlocControle& Bloc, const QList<co
 
 void TReglesControleDsn::ControlerValeur(const TBlocControle& Bloc, const QString& Rubrique, const QString& Valeur,
                                          const TDefinition* D, const QList<const TBlocControle*>& Parents,
-                                         QList<TMessageControle>& Sortie) const
+                                         TSortie& Sortie) const
 {
     const auto message = [&](const QString& Texte) {
         Sortie.append({Rubrique, Bloc.CibleId, Erreur, Texte, Bloc.LigneDe(Rubrique)});
@@ -220,7 +225,7 @@ void TReglesControleDsn::ControlerValeur(const TBlocControle& Bloc, const QStrin
     }
 }
 
-void TReglesControleDsn::ControlerTotaux(const TBlocControle& Bloc, QList<TMessageControle>& Sortie) const
+void TReglesControleDsn::ControlerTotaux(const TBlocControle& Bloc, TSortie& Sortie) const
 {
     struct TTotal
     {

@@ -79,8 +79,9 @@ public:
     // The messages of the tree, block after block in the tree's order.
     QList<TMessageControle> Controler(const TBlocControle& Racine, const QString& Nature) const;
     // The errors of a file's tree (rooted at S10.G00.00), "Ligne <n> : ..."
-    // (lines from 1), for its declaration's nature (S20.G00.05.001).
-    QStringList ErreursFichier(const TBlocControle& Racine) const;
+    // (lines from 1), for its declaration's nature (S20.G00.05.001), added
+    // to Erreurs: those past its cap are only counted.
+    void ErreursFichier(const TBlocControle& Racine, TErreursBornees& Erreurs) const;
 
     // Two amounts equal to the cent.
     static bool MontantsEgaux(double A, double B);
@@ -99,14 +100,28 @@ private:
         int LgMax = 0;
     };
 
+    // The messages kept, at most Max; Total counts them all.
+    struct TSortie
+    {
+        QList<TMessageControle>& Messages;
+        qsizetype Max = 0;
+        qsizetype Total = 0;
+
+        void append(TMessageControle Message)
+        {
+            ++Total;
+            if (Messages.size() < Max)
+                Messages.append(std::move(Message));
+        }
+    };
+
     void ControlerBloc(const TBlocControle& Bloc, const QList<const TBlocControle*>& Parents, int Usage,
-                       QList<TMessageControle>& Sortie) const;
+                       TSortie& Sortie) const;
     void ControlerValeur(const TBlocControle& Bloc, const QString& Rubrique, const QString& Valeur,
                          const TDefinition* Definition, const QList<const TBlocControle*>& Parents,
-                         QList<TMessageControle>& Sortie) const;
-    void ControlerTotaux(const TBlocControle& Bloc, QList<TMessageControle>& Sortie) const;
-    void Parcourir(const TBlocControle& Bloc, QList<const TBlocControle*>& Parents, int Usage,
-                   QList<TMessageControle>& Sortie) const;
+                         TSortie& Sortie) const;
+    void ControlerTotaux(const TBlocControle& Bloc, TSortie& Sortie) const;
+    void Parcourir(const TBlocControle& Bloc, QList<const TBlocControle*>& Parents, int Usage, TSortie& Sortie) const;
 
     int FPhase = 0;
     // By block ("S21.G00.30"), in rubric order.

@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -25,4 +26,35 @@ struct TBlocControle
     QString Valeur(const QString& Rubrique) const { return Valeurs.value(Rubrique).trimmed(); }
     // The line of a rubric, else of the block.
     int LigneDe(const QString& Rubrique) const { return Lignes.value(Rubrique, Ligne); }
+};
+
+// The errors of a control, listed up to a cap and only counted past it: a
+// hostile file may give one per line, millions of them.
+class TErreursBornees
+{
+public:
+    explicit TErreursBornees(qsizetype Max) : FMax(Max < 0 ? 0 : Max) { }
+
+    // Most characters of one error kept: a message may quote a value, and
+    // a hostile line may be megabytes long.
+    static constexpr qsizetype LongueurMax = 300;
+
+    void Ajouter(const QString& Texte)
+    {
+        ++FTotal;
+        if (FGardees.size() < FMax)
+            FGardees.append(Texte.size() > LongueurMax ? Texte.left(LongueurMax) + u'…' : Texte);
+    }
+    // Errors found but not kept.
+    void Compter(qsizetype Nombre) { FTotal += Nombre; }
+    // Room left before the cap.
+    qsizetype Place() const { return FMax - FGardees.size(); }
+
+    const QStringList& Gardees() const { return FGardees; }
+    qsizetype Total() const { return FTotal; }
+
+private:
+    qsizetype FMax;
+    qsizetype FTotal = 0;
+    QStringList FGardees;
 };

@@ -20,11 +20,12 @@ TBlocLuDsn::TBlocLuDsn(const QStringList& Lignes, int& Ligne, const TBlocLuDsn* 
             break;
         const qsizetype virgule = l.indexOf(u',');
         const QString nom = virgule < 0 ? l : l.left(virgule);
-        if (Rubrique(nom))
+        if (FIndex.contains(nom))
             break;
         QString brute = virgule < 0 ? QString() : l.mid(virgule + 1);
         if (const qsizetype apostrophe = brute.indexOf(u'\''); apostrophe >= 0)
             brute.remove(apostrophe, 1);
+        FIndex.insert(nom, FRubriques.size());
         FRubriques.push_back({nom, brute, FLnFin});
         ++FLnFin;
     }
@@ -35,9 +36,6 @@ TBlocLuDsn::TBlocLuDsn(const QStringList& Lignes, int& Ligne, const TBlocLuDsn* 
 
 const TRubriqueLueDsn* TBlocLuDsn::Rubrique(const QString& Nom) const
 {
-    // A block holds a few dozen rubrics at most.
-    for (const TRubriqueLueDsn& r : FRubriques)
-        if (r.Nom == Nom)
-            return &r;
-    return nullptr;
+    const auto it = FIndex.constFind(Nom);
+    return it == FIndex.cend() ? nullptr : &FRubriques[*it];
 }

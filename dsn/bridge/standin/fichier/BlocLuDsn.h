@@ -6,6 +6,7 @@
 // A line that fits nowhere ends the tree; the lines after it are not read.
 // A raw value is what follows the first comma, less its first apostrophe.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,8 @@ private:
     int FLnDeb = 0;
     int FLnFin = 0;
     std::vector<TRubriqueLueDsn> FRubriques;
+    // Each rubric's index in FRubriques: a hostile block may hold thousands.
+    QHash<QString, std::size_t> FIndex;
     std::vector<std::unique_ptr<TBlocLuDsn>> FEnfants;
     const TBlocLuDsn* FParent = nullptr;
 };

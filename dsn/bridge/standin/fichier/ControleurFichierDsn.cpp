@@ -5,28 +5,29 @@
 #include "dsn/bridge/standin/fichier/StructureFichierDsn.h"
 #include "dsn/bridge/standin/regles/ReglesDsn.h"
 #include "foundation/files/LectureSure.h"
+#include "foundation/platform/QELRegistre.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
-namespace {
+#include <algorithm>
 
-// A DSN of a large firm stays well below this.
-constexpr qint64 TailleMax = qint64(512) * 1024 * 1024;
+namespace {
 
 class TControle
 {
 public:
-    TControle(const QByteArray& Octets, const TControleurFichierDsn::TRegles& Regles) : FRegles(Regles)
+    TControle(const QByteArray& Octets, const TControleurFichierDsn::TRegles& Regles, qsizetype ErreursMax)
+        : FErreurs(ErreursMax), FRegles(Regles)
     {
         Decouper(Octets);
     }
 
-    QStringList Erreurs()
+    TErreursBornees Erreurs()
     {
         if (FLignes.isEmpty()) {
-            FErreurs.append(QStringLiteral("Le fichier est vide."));
+            FErreurs.Ajouter(QStringLiteral("Le fichier est vide."));
             return FErreurs;
         }
         for (int i = 0; i < FLignes.size(); ++i)
@@ -44,28 +45,28 @@ public:
         else
             Totaux(*racine);
         if (FRegles)
-            FErreurs += FRegles(Arbre(*racine));
+            FRegles(Arbre(*racine), FErreurs);
         return FErreurs;
     }
 
 private:
     void Decouper(const QByteArray& Octets)
     {
-        QByteArray octets = Octets;
-        if (octets.startsWith("\xEF\xBB\xBF")) {
-            FErreurs.append(QStringLiteral("Ligne 1 : le fichier commence par une marque d'ordre des octets UTF-8 ; "
-                                           "une DSN s'écrit en ISO-8859-1"));
-            octets.remove(0, 3);
+        // Line by line from the bytes: the whole text is never held twice.
+        QByteArrayView texte(Octets);
+        if (texte.startsWith("\xEF\xBB\xBF")) {
+            FErreurs.Ajouter(QStringLiteral("Ligne 1 : le fichier commence par une marque d'ordre des octets UTF-8 ; "
+                                            "une DSN s'écrit en ISO-8859-1"));
+            texte = texte.sliced(3);
         }
-        const QString texte = QString::fromLatin1(octets);
         int finMal = -1;
         qsizetype debut = 0;
         while (debut < texte.size()) {
             qsizetype fin = debut;
-            while (fin < texte.size() && texte[fin] != u'\r' && texte[fin] != u'\n')
+            while (fin < texte.size() && texte[fin] != '\r' && texte[fin] != '\n')
                 ++fin;
-            FLignes.append(texte.mid(debut, fin - debut));
-            const bool crlf = fin + 1 < texte.size() && texte[fin] == u'\r' && texte[fin + 1] == u'\n';
+            FLignes.append(QString::fromLatin1(texte.sliced(debut, fin - debut)));
+            const bool crlf = fin + 1 < texte.size() && texte[fin] == '\r' && texte[fin + 1] == '\n';
             if (!crlf && finMal < 0)
                 finMal = static_cast<int>(FLignes.size()) - 1;
             debut = fin + (crlf ? 2 : 1);
@@ -77,7 +78,7 @@ private:
 
     void Erreur(int Ligne, const QString& Texte)
     {
-        FErreurs.append(QStringLiteral("Ligne %1 : %2").arg(Ligne + 1).arg(Texte));
+        FErreurs.Ajouter(QStringLiteral("Ligne %1 : %2").arg(Ligne + 1).arg(Texte));
     }
 
     void Forme(int I)
@@ -172,9 +173,9 @@ private:
                 ++declarations;
         }
         if (declarations == 0)
-            FErreurs.append(QStringLiteral("Le fichier ne contient aucune déclaration (bloc S20.G00.05)."));
+            FErreurs.Ajouter(QStringLiteral("Le fichier ne contient aucune déclaration (bloc S20.G00.05)."));
         if (!totaux) {
-            FErreurs.append(QStringLiteral("Le bloc de totaux S90.G00.90 manque."));
+            FErreurs.Ajouter(QStringLiteral("Le bloc de totaux S90.G00.90 manque."));
             return;
         }
         const std::pair<QString, int> attendus[] = {
@@ -184,7 +185,7 @@ private:
         for (const auto& [nom, attendu] : attendus) {
             const TRubriqueLueDsn* r = totaux->Rubrique(nom);
             if (!r) {
-                FErreurs.append(QStringLiteral("La rubrique %1 manque.").arg(nom));
+                FErreurs.Ajouter(QStringLiteral("La rubrique %1 manque.").arg(nom));
                 continue;
             }
             const QString& v = FValeurs[r->Ligne];
@@ -197,38 +198,63 @@ private:
     // The value between the apostrophes of each line of the right form.
     QStringList FValeurs;
     QSet<int> FFormeJuste;
-    QStringList FErreurs;
+    TErreursBornees FErreurs;
     const TControleurFichierDsn::TRegles& FRegles;
 };
 
 } // namespace
 
+TErreursBornees TControleurFichierDsn::Erreurs(const QByteArray& Octets, const TRegles& Regles, qsizetype ErreursMax)
+{
+    return TControle(Octets, Regles, ErreursMax).Erreurs();
+}
+
 QStringList TControleurFichierDsn::Erreurs(const QByteArray& Octets, const TRegles& Regles)
 {
-    return TControle(Octets, Regles).Erreurs();
+    return Erreurs(Octets, Regles, TLimitesControleFichierDsn().ErreursMax).Gardees();
+}
+
+TLimitesControleFichierDsn TLimitesControleFichierDsn::Reglages()
+{
+    TLimitesControleFichierDsn limites;
+    const auto lire = [](const QString& Nom, qint64 Defaut) {
+        try {
+            bool ok = false;
+            const qint64 v = QELRegistre::Lire(HKEY_CURRENT_USER, CleReglages, Nom).trimmed().toLongLong(&ok);
+            return ok && v > 0 ? v : Defaut;
+        } catch (const std::exception&) {
+            return Defaut; // a value of another type
+        }
+    };
+    // Capped so that the size in bytes cannot overflow.
+    limites.TailleMax = std::min<qint64>(lire(QStringLiteral("TailleMaxMo"), limites.TailleMax >> 20), qint64(1) << 40)
+        << 20;
+    limites.ErreursMax = lire(QStringLiteral("ErreursMax"), limites.ErreursMax);
+    return limites;
 }
 
 void TControleurFichierDsn::Controler(const QString& Fichier, const TRegles& Regles)
 {
+    const TLimitesControleFichierDsn limites = TLimitesControleFichierDsn::Reglages();
     QByteArray octets;
     try {
         TOptionsLectureSure options;
-        options.TailleMax = TailleMax;
+        options.TailleMax = limites.TailleMax;
         octets = LectureSure::Lire(Fichier, options);
     } catch (const ELectureSure& e) {
         throw EExceptionNet(QStringLiteral("System.IO.IOException"),
                             QStringLiteral("Le fichier DSN « %1 » ne peut être lu : %2").arg(Fichier, e.Message()));
     }
-    const QStringList erreurs = Erreurs(octets, Regles);
-    if (erreurs.isEmpty())
+    const TErreursBornees erreurs = Erreurs(octets, Regles, limites.ErreursMax);
+    if (erreurs.Total() == 0)
         return;
-    QStringList citees = erreurs.mid(0, ErreursCitees);
-    if (erreurs.size() > ErreursCitees)
-        citees.append(QStringLiteral("… et %1 autres erreurs.").arg(erreurs.size() - ErreursCitees));
-    throw EExceptionNet(QStringLiteral("System.IO.InvalidDataException"),
-                        QStringLiteral("Le fichier DSN « %1 » n'est pas conforme (%2) :\n%3")
-                            .arg(QFileInfo(Fichier).fileName(),
-                                 erreurs.size() == 1 ? QStringLiteral("1 erreur")
-                                                     : QStringLiteral("%1 erreurs").arg(erreurs.size()),
-                                 citees.join(u'\n')));
+    QStringList citees = erreurs.Gardees().mid(0, ErreursCitees);
+    if (erreurs.Total() > citees.size())
+        citees.append(QStringLiteral("… et %1 autres erreurs.").arg(erreurs.Total() - citees.size()));
+    throw EExceptionNet(
+        QStringLiteral("System.IO.InvalidDataException"),
+        QStringLiteral("Le fichier DSN « %1 » n'est pas conforme (%2) :\n%3")
+            .arg(QFileInfo(Fichier).fileName(),
+                 erreurs.Total() == 1 ? QStringLiteral("1 erreur") : QStringLiteral("%1 erreurs").arg(erreurs.Total()),
+                 citees.join(u'\n')));
 }

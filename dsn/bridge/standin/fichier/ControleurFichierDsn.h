@@ -23,6 +23,19 @@
 
 #include <functional>
 
+// What a control reads and keeps, against hostile files. Read from the
+// settings (key CleReglages, values in brackets) with these defaults: the
+// DSN of a large firm stays well below 256 MiB, and no one reads past the
+// first thousand errors of a file.
+struct TLimitesControleFichierDsn
+{
+    static inline const QString CleReglages = QStringLiteral("Software\\VORNE-SELKA\\DSN\\ControleFichier");
+    qint64 TailleMax = qint64(256) << 20; // ("TailleMaxMo", in MiB)
+    qsizetype ErreursMax = 1000;          // errors kept ("ErreursMax")
+
+    static TLimitesControleFichierDsn Reglages();
+};
+
 class TControleurFichierDsn
 {
 public:
@@ -31,13 +44,17 @@ public:
     // Most errors listed in the message; the others are counted.
     static constexpr int ErreursCitees = 100;
 
-    // The errors of the rules over the file's blocks, "Ligne <n> : ...".
-    using TRegles = std::function<QStringList(const TBlocControle& Racine)>;
+    // Adds the errors of the rules over the file's blocks, "Ligne <n> : ...",
+    // to those of the file.
+    using TRegles = std::function<void(const TBlocControle& Racine, TErreursBornees& Erreurs)>;
 
     // Raises EExceptionNet: System.IO.IOException when the file cannot be
-    // read, System.IO.InvalidDataException listing the errors found.
+    // read or is larger than the settings allow (refused before it is
+    // read), System.IO.InvalidDataException listing the errors found.
     static void Controler(const QString& Fichier, const TRegles& Regles = {});
     // The errors of the file's bytes, "Ligne <n> : ..." (1-based lines):
-    // its own, then those of the rules.
+    // its own, then those of the rules; past ErreursMax they are counted.
+    static TErreursBornees Erreurs(const QByteArray& Octets, const TRegles& Regles, qsizetype ErreursMax);
+    // The same, with the default cap.
     static QStringList Erreurs(const QByteArray& Octets, const TRegles& Regles = {});
 };

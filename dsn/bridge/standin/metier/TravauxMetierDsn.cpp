@@ -33,8 +33,9 @@ void TTravauxMetierDsn::ControlerFichier(TServiceMetierDsn& Service, const QStri
 {
     // The rules of a stored declaration, over the file's blocks.
     const TReglesControleDsn regles(Service.Acces(), TReglesControleDsn::PhaseFichier);
-    TControleurFichierDsn::Controler(Fichier,
-                                     [&](const TBlocControle& Racine) { return regles.ErreursFichier(Racine); });
+    TControleurFichierDsn::Controler(Fichier, [&](const TBlocControle& Racine, TErreursBornees& Erreurs) {
+        regles.ErreursFichier(Racine, Erreurs);
+    });
 }
 
 void TTravauxMetierDsn::ControlerDsn(TServiceMetierDsn& Service, qint64 DsnId, const QString&, bool)
