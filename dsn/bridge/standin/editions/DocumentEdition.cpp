@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QTextDocument>
 
+#include <algorithm>
+
 void TDocumentEdition::AjouterParametre(const QString& Nom, const QString& Valeur)
 {
     FParametres.append({Nom, Valeur});
@@ -36,6 +38,8 @@ QString TDocumentEdition::Date(const QString& TexteDsn)
 
 namespace {
 
+constexpr qsizetype LignesParTable = 200;
+
 QString Cellules(const QStringList& Valeurs, const char* Balise)
 {
     QString html = QStringLiteral("<tr>");
@@ -61,13 +65,18 @@ QString TDocumentEdition::Html() const
             html += QStringLiteral("<p>Aucune ligne.</p>");
             continue;
         }
-        html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">");
-        html += Cellules(s.Entetes, "th");
-        for (const QStringList& l : s.Lignes)
-            html += Cellules(l, "td");
-        if (!s.Total.isEmpty())
-            html += Cellules(s.Total, "th");
-        html += QStringLiteral("</table>");
+        // Tables of a bounded number of rows, each with its header: the
+        // layout of one table grows faster than its rows.
+        for (qsizetype debut = 0; debut < s.Lignes.size(); debut += LignesParTable) {
+            html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">");
+            html += Cellules(s.Entetes, "th");
+            const qsizetype fin = std::min(s.Lignes.size(), debut + LignesParTable);
+            for (qsizetype i = debut; i < fin; ++i)
+                html += Cellules(s.Lignes[i], "td");
+            if (fin == s.Lignes.size() && !s.Total.isEmpty())
+                html += Cellules(s.Total, "th");
+            html += QStringLiteral("</table>");
+        }
     }
     return html + QStringLiteral("</body></html>");
 }

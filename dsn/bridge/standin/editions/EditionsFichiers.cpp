@@ -1,10 +1,30 @@
 #include "dsn/bridge/standin/editions/EditionsFichiers.h"
 
+#include "bridge/runtime/ObjetNet.h"
 #include "dsn/bridge/standin/donnees/FichierDsnLu.h"
 #include "dsn/bridge/standin/editions/DocumentEdition.h"
 
 #include <QFileInfo>
 #include <QXmlStreamReader>
+
+namespace {
+
+// Adds a row of the file's report; refuses the file past the report's rows.
+void Ajouter(TSectionEdition& Section, const QString& Fichier, QStringList Ligne)
+{
+    if (Section.Lignes.size() >= TEditionsFichiers::LignesMax)
+        throw EExceptionNet(QStringLiteral("System.IO.InvalidDataException"),
+                            QStringLiteral("Le fichier « %1 » donnerait une édition de plus de %2 lignes : "
+                                           "il n'est pas édité.")
+                                .arg(QFileInfo(Fichier).fileName())
+                                .arg(TEditionsFichiers::LignesMax));
+    for (QString& valeur : Ligne)
+        if (valeur.size() > TEditionsFichiers::CaracteresMax)
+            valeur = valeur.left(TEditionsFichiers::CaracteresMax) + u'…';
+    Section.Lignes.append(std::move(Ligne));
+}
+
+} // namespace
 
 void TEditionsFichiers::FichierDsn(TServiceEditionDsn&, const QString& FichierDsn, const QString& Fichier, qint64 Phase)
 {
@@ -17,7 +37,7 @@ void TEditionsFichiers::FichierDsn(TServiceEditionDsn&, const QString& FichierDs
     for (const QString& ligne : FichierDsnLu::Lignes(FichierDsn)) {
         QString rubrique, valeur;
         if (FichierDsnLu::LireLigne(ligne, rubrique, valeur))
-            s.Lignes.append({rubrique.left(10), rubrique, valeur});
+            Ajouter(s, FichierDsn, {rubrique.left(10), rubrique, valeur});
         else if (!ligne.trimmed().isEmpty())
             ++autres;
     }
@@ -55,12 +75,13 @@ void TEditionsFichiers::XmlActivitePartielle(TServiceEditionDsn&, const QString&
                                         .arg(ProfondeurMax)
                                         .arg(FichierXml));
             for (const QXmlStreamAttribute& a : xml.attributes())
-                s.Lignes.append({chemin.join(u'/') + QStringLiteral("/@") + a.name().toString(), a.value().toString()});
+                Ajouter(s, FichierXml,
+                        {chemin.join(u'/') + QStringLiteral("/@") + a.name().toString(), a.value().toString()});
             break;
         case QXmlStreamReader::Characters: texte += xml.text(); break;
         case QXmlStreamReader::EndElement:
             if (!enfants.last())
-                s.Lignes.append({chemin.join(u'/'), texte.trimmed()});
+                Ajouter(s, FichierXml, {chemin.join(u'/'), texte.trimmed()});
             chemin.removeLast();
             enfants.removeLast();
             texte.clear();
