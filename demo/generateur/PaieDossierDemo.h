@@ -40,7 +40,39 @@ struct TContratDemo
     // Payroll profile and complementary compulsory scheme, which the
     // contribution slips read.
     QString Profil, RegimeComplementaire;
+    // One of the charges tables' cases (CasChargesDemo, from 1), 0: none.
+    int CasCharges = 0;
 };
+
+// The cases the charges tables show, each an employee of its own in the
+// second client file, so that no other employee's payslip changes: the
+// profiles and schemes the slip codes hang on, an exempted base, a company
+// officer, an establishment in Moselle whose contracts pay the local
+// apprenticeship taxes and the mobility contributions of its commune.
+struct TCasChargesDemo
+{
+    const char* Matricule;
+    const char* Nom;
+    const char* Prenom;
+    bool Femme;
+    bool Moselle; // in the Moselle establishment, else in the file's first
+    const char* Profil;
+    const char* Regime;
+    const char* Dispositif;
+    const char* Nature;
+    const char* Emploi;
+    qint64 TauxHoraire;      // hundredths of a euro
+    bool BaseExoneree;       // a line 4995, the apprentice's exempted base
+    bool Vrp;                // lines 2103 and 2105
+    bool Ligne2584;          // lines 2584 and 2585
+    bool TaxesApprentissage; // lines 4921 and 4976 (every Moselle contract too)
+};
+const std::vector<TCasChargesDemo>& CasChargesDemo();
+// The case (from 1) of an employee's registration number, 0: none.
+int CasChargesDemoDeMatricule(const QString& Matricule);
+// The Moselle establishment's commune and postcode.
+inline constexpr const char* CodeInseeMoselleDemo = "57463";
+inline constexpr const char* CodePostalMoselleDemo = "57000";
 
 // One payslip line: amounts LB_R_MT_1 to LB_R_MT_10 in ten-thousandths.
 struct TLigneDemo

@@ -121,9 +121,16 @@ const std::vector<TRubriqueDemo>& RubriquesDemo()
         {2000, "Salaire brut", true, true, "1", false},
         {2010, "Salaire brut abattu", false, false, "2", true},
         {2100, "Sécurité sociale déplafonnée", true, false, "", false},
+        {2103, "Sécurité sociale déplafonnée VRP", true, false, "", false},
+        {2105, "Sécurité sociale plafonnée VRP", true, false, "", false},
+        {2170, "Versement mobilité", true, false, "", false},
+        {2171, "Versement mobilité additionnel", true, false, "", false},
+        {2172, "Versement mobilité régional", true, false, "", false},
         {2200, "Sécurité sociale plafonnée", true, false, "", false},
         {2561, "Réduction générale des cotisations", true, false, "", false},
         {2571, "Réduction générale imputée sur la retraite complémentaire", true, false, "", false},
+        {2584, "Contribution patronale spécifique déplafonnée", true, false, "", false},
+        {2585, "Contribution patronale spécifique plafonnée", true, false, "", false},
         {2600, "Assurance chômage", true, false, "", false},
         {3100, "Retraite complémentaire tranche 1", true, false, "", false},
         {3300, "Retraite complémentaire tranche 2", true, false, "", false},
@@ -132,6 +139,9 @@ const std::vector<TRubriqueDemo>& RubriquesDemo()
         {4300, "Contribution d'équilibre général tranche 2", true, false, "", false},
         {4800, "Complémentaire santé", true, false, "", false},
         {4910, "Contribution à la formation professionnelle", true, false, "", false},
+        {4921, "Taxe d'apprentissage", true, false, "", false},
+        {4976, "Contribution supplémentaire à l'apprentissage", true, false, "", false},
+        {4995, "Base exonérée de l'apprenti", true, false, "", false},
         {5000, "Total des cotisations et contributions", true, true, "", false},
         {5080, "CSG déductible de l'impôt sur le revenu", true, false, "", false},
         {5100, "Net imposable", true, true, "", false},
@@ -332,6 +342,31 @@ std::vector<TLigneDemo> LignesBulletinDemo(const TContratDemo& C, const QString&
         b.Cotiser(4300, 2, tranche2, taux(108), taux(162));
     const Currency sante = M(b.Cotiser(4800, 4, plafond, taux(65), taux(65)).Mt[5]);
     b.Cotiser(4910, 1, assiette, Currency{}, taux(55));
+    if (C.CasCharges > 0) {
+        const TCasChargesDemo& x = CasChargesDemo()[static_cast<size_t>(C.CasCharges - 1)];
+        // The apprentice's wages are exempted up to 79 % of the minimum wage.
+        if (x.BaseExoneree)
+            b.Ajouter(4995).Mt[0] = Min(assiette, (SmicDemo(annee) * Currency::FromRaw(7900)).Arrondi(2)).Valeur;
+        if (x.Vrp) {
+            b.Cotiser(2103, 1, assiette, taux(10), taux(20));
+            b.Cotiser(2105, 1, tranche1, taux(15), taux(30));
+        }
+        if (x.Ligne2584) {
+            b.Cotiser(2584, 1, assiette, Currency{}, taux(10));
+            b.Cotiser(2585, 1, tranche1, Currency{}, taux(5));
+        }
+        // The local apprenticeship tax is lower in Moselle; the mobility
+        // contributions are the Moselle commune's.
+        if (x.TaxesApprentissage || x.Moselle) {
+            b.Cotiser(4921, 1, assiette, Currency{}, taux(x.Moselle ? 44 : 59));
+            b.Cotiser(4976, 1, assiette, Currency{}, taux(9));
+        }
+        if (x.Moselle) {
+            b.Cotiser(2170, 1, assiette, Currency{}, taux(200));
+            b.Cotiser(2171, 1, assiette, Currency{}, taux(25));
+            b.Cotiser(2172, 1, assiette, Currency{}, taux(15));
+        }
+    }
     // CSG and CRDS: 98.25 % of the gross up to four ceilings, the rest whole,
     // plus the employer's provident and health shares.
     const Currency quatre = Min(assiette, plafond * Currency::FromInt(4));
@@ -478,6 +513,33 @@ std::vector<TLigneDemo> LignesBulletinDemo(const TContratDemo& C, const QString&
         std::stable_partition(b.FLignes.begin(), b.FLignes.end(),
                               [](const TLigneDemo& l) { return l.RubId < 9006 || l.RubId > 9008; });
     return std::move(b.FLignes);
+}
+
+const std::vector<TCasChargesDemo>& CasChargesDemo()
+{
+    static const std::vector<TCasChargesDemo> c = {
+        {"TC001", "ARNOULD", "Léa", true, false, "A1", "01", "64", "02", "Apprentie pâtissière", 1050, true, false,
+         false, false},
+        {"TC002", "BECKER", "Hugo", false, false, "A1", "99", "64", "02", "Apprenti vendeur", 1000, true, false, false,
+         false},
+        {"TC003", "CLAUDEL", "Inès", true, false, "N1", "01", "", "01", "Vendeuse", 1450, false, false, false, true},
+        {"TC004", "DIEBOLD", "Marc", false, true, "V1", "01", "", "01", "Représentant", 2200, false, true, false,
+         false},
+        {"TC005", "ERHARD", "Julie", true, true, "ZZ99", "01", "", "01", "Boulangère", 1600, false, false, false,
+         false},
+        {"TC006", "FISCHER", "Paul", false, true, "NG", "01", "", "01", "Pâtissier", 1750, false, false, true, false},
+        {"TC007", "GANGLOFF", "Anne", true, true, "N1", "01", "", "80", "Gérante", 3100, false, false, false, false},
+    };
+    return c;
+}
+
+int CasChargesDemoDeMatricule(const QString& Matricule)
+{
+    const std::vector<TCasChargesDemo>& c = CasChargesDemo();
+    for (size_t i = 0; i < c.size(); ++i)
+        if (Matricule == QLatin1String(c[i].Matricule))
+            return static_cast<int>(i) + 1;
+    return 0;
 }
 
 std::map<int, TAffiliationsDemo> TAdhesionsDemo::ParContrat() const

@@ -8,6 +8,7 @@
 #include "demo/generateur/PartieAnnuaireDemo.h"
 #include "demo/generateur/PartieGedDemo.h"
 #include "foundation/runtime/QELException.h"
+#include "foundation/checks/NumeroSecu.h"
 #include "foundation/runtime/SysUtils.h"
 #include "payroll/slips/regles/CalculBordereauAbstrait.h"
 
@@ -106,14 +107,27 @@ void EcrireCodesTypePers(TQELConnexionMySQL& Cnx, const QString& Base)
         {260, "CSG/CRDS REGIME GENERAL"},
         {332, "FNAL CAS GENERAL"},
         {423, "CONTRIBUTION DIALOGUE SOCIAL"},
+        {300, "VRP MULTICARTES"},
+        {381, "VRP MULTICARTES PLAFONNE"},
+        {451, "CONTRIBUTION SPECIFIQUE"},
+        {452, "CONTRIB. SPECIFIQUE PLAF."},
         {668, "REDUCTION GENERALE"},
+        {726, "APPRENTIS EXONERATION"},
+        {727, "APPRENTIS EXO. REG. LOCAL"},
         {772, "CONTRIBUTIONS ASSURANCE CHOMAGE"},
+        {863, "MANDATAIRES SOCIAUX"},
         {900, "VERSEMENT MOBILITE"},
+        {901, "VERSEMENT MOBILITE ADDIT."},
         {937, "AGS"},
+        {992, "TAXE D'APPRENTISSAGE"},
+        {993, "TAXE APPRENT. ALSACE-MOS."},
     };
     std::set<int> codes;
     for (const TRegleBordereau& r : ReglesBordereau())
         codes.insert(r.CTP);
+    // The two rules that cover two codes are listed under their first.
+    codes.insert(971);
+    codes.insert(993);
     TInsertionsDemo ctp(Cnx, Base, QStringLiteral("CODE_TYPE_PERS"), {"CTP_ID", "CTP_CODE", "CTP_LIBELLE"});
     for (int code : codes) {
         const auto l = libelles.find(code);
@@ -341,6 +355,7 @@ public:
         v << L.AffId;
         FLignes.Ajouter(v);
     }
+    void Envoyer() { FLignes.Envoyer(); }
 
 private:
     bool FAvecId;
@@ -738,7 +753,8 @@ void MettreAJourDossier(TQELConnexionMySQL& Cnx, const QString& Base, bool Vitri
          Cnx.Lignes(QStringLiteral(
                         "SELECT C.CTT_ID, C.SAL_ID, C.ETAB_ID, C.CTT_DATE_ENTREE, COALESCE((SELECT MAX(LB.LB_R_MT_2) "
                         "FROM `%1`.LIGNE_BULLETIN LB JOIN `%1`.BULLETIN B ON B.BUL_ID = LB.BUL_ID WHERE B.CTT_ID = "
-                        "C.CTT_ID AND LB.RUB_ID IN (100, 1000)), 0) * 100 FROM `%1`.CONTRAT C ORDER BY C.CTT_ID")
+                        "C.CTT_ID AND LB.RUB_ID IN (100, 1000)), 0) * 100, (SELECT S.SAL_MATRICULE FROM "
+                        "`%1`.SALARIE S WHERE S.SAL_ID = C.SAL_ID) FROM `%1`.CONTRAT C ORDER BY C.CTT_ID")
                         .arg(Base))) {
         TContratDemo c;
         c.Id = l[0].toInt();
@@ -746,6 +762,7 @@ void MettreAJourDossier(TQELConnexionMySQL& Cnx, const QString& Base, bool Vitri
         c.EtabId = l[2].toInt();
         c.Entree = l[3];
         c.TauxHoraire = qRound64(l[4].toDouble());
+        c.CasCharges = CasChargesDemoDeMatricule(l[5]);
         contrats[c.Id] = c;
     }
     // Hired again at his former rate.
@@ -837,8 +854,11 @@ void MettreAJourDossier(TQELConnexionMySQL& Cnx, const QString& Base, bool Vitri
 
 // Vitrine: DOS001's payroll base, which shows every case, its file
 // counted under AdrIdVitrine in Superviseur.
+// Cas: the second client file's base, which gets the charges tables'
+// cases where it has none yet, counted under AdrIdCas.
 void MettreAJourDonnees(TQELConnexionMySQL& Cnx, const QString& Commune, const QStringList& Bases,
-                        const QString& Vitrine, const QString& Superviseur, int AdrIdVitrine)
+                        const QString& Vitrine, const QString& Superviseur, int AdrIdVitrine, const QString& Cas,
+                        int AdrIdCas)
 {
     {
         TTransactionDemo t(Cnx);
@@ -847,10 +867,279 @@ void MettreAJourDonnees(TQELConnexionMySQL& Cnx, const QString& Commune, const Q
     }
     for (const QString& b : Bases) {
         TTransactionDemo t(Cnx);
+        if (b == Cas)
+            for (const auto& [Periode, Av] : TPartiePaieDemo::EcrireCasCharges(Cnx, b))
+                Cnx.ExecuterParametree(
+                    QStringLiteral(
+                        "UPDATE `%1`.AVANCEMENT_DOSSIER SET AD_I_NB_SAL = AD_I_NB_SAL + ?, AD_NB_BUL_TOTAL = "
+                        "AD_NB_BUL_TOTAL + ?, AD_NB_BUL_A_VIRER = AD_NB_BUL_A_VIRER + ?, AD_NB_BUL_CALCULER "
+                        "= AD_NB_BUL_CALCULER + ?, AD_NB_BUL_VALIDER = AD_NB_BUL_VALIDER + ?, "
+                        "AD_NB_BUL_VIRER = AD_NB_BUL_VIRER + ? WHERE ADR_ID = ? AND AD_PERIODE = ?")
+                        .arg(Superviseur),
+                    {Av.NbSal, Av.NbBulTotal, Av.NbBulTotal, Av.NbBulCalc, Av.NbBulValid, Av.NbBulVir, AdrIdCas,
+                     Periode});
         MettreAJourDossier(Cnx, b, b == Vitrine, Superviseur, AdrIdVitrine);
         t.Valider();
     }
 }
+
+QString JourDemo(const QString& Periode, int J)
+{
+    return Periode + QStringLiteral("%1").arg(J, 2, 10, QChar(u'0'));
+}
+
+int EntierSql(TQELConnexionMySQL& Cnx, const QString& Requete)
+{
+    return Cnx.Lignes(Requete).value(0).value(0).toInt();
+}
+
+// Adds N to a headcount row, writing it when the base has none.
+void CompterEffectif(TQELConnexionMySQL& Cnx, const QString& Base, bool Annuel, int Etab, const QString& Cle, int N)
+{
+    const QString table = Annuel ? QStringLiteral("EFFECTIF_ANNUEL") : QStringLiteral("EFFECTIF_MENSUEL");
+    const QString valeur = Annuel ? QStringLiteral("EFFANN_R_VAL_GLOBAL_CALCUL") : QStringLiteral("EFFMEN_VAL_SAISIE");
+    const QString date = Annuel ? QStringLiteral("EFFANN_DATE_ANNEE") : QStringLiteral("EFFMEN_DATE_PERIODE");
+    if (Cnx.ExecuterParametree(QStringLiteral("UPDATE `%1`.%2 SET %3 = %3 + ? WHERE ETAB_ID = ? AND %4 = ?")
+                                   .arg(Base, table, valeur, date),
+                               {N, Etab, Cle})
+        > 0)
+        return;
+    if (Annuel)
+        Cnx.ExecuterParametree(
+            QStringLiteral("INSERT INTO `%1`.EFFECTIF_ANNUEL (ETAB_ID, EFFANN_DATE_ANNEE, "
+                           "EFFANN_R_VAL_GLOBAL_SAISIE, EFFANN_R_VAL_GLOBAL_CALCUL) VALUES (?, ?, ?, ?)")
+                .arg(Base),
+            {Etab, Cle, -1, N});
+    else
+        Cnx.ExecuterParametree(QStringLiteral("INSERT INTO `%1`.EFFECTIF_MENSUEL (ETAB_ID, EFFMEN_DATE_PERIODE, "
+                                              "EFFMEN_VAL_SAISIE) VALUES (?, ?, ?)")
+                                   .arg(Base),
+                               {Etab, Cle, N});
+}
+
+// The charges cases' establishment in Moselle, after the file's others,
+// its commune for the mobility contributions: paid by the file's second
+// bank (or its only one) as every establishment but the first, with a
+// URSSAF body and membership of its own and the pension, tax and provident
+// memberships of the file's first establishment. Answers its id.
+int EcrireEtablissementMoselle(TQELConnexionMySQL& Cnx, const QString& Base, int EtabPremier,
+                               const QString& RaisonSociale, const QString& Siren)
+{
+    const int etabMoselle =
+        EntierSql(Cnx, QStringLiteral("SELECT COALESCE(MAX(ETAB_ID), 0) + 1 FROM `%1`.ETABLISSEMENT").arg(Base));
+    const QString nic = QStringLiteral("%1").arg(90 + etabMoselle, 5, 10, QChar(u'0'));
+    const QString nomEtab = RaisonSociale + QStringLiteral(" - Metz");
+    Cnx.ExecuterParametree(
+        QStringLiteral("INSERT INTO `%1`.ETABLISSEMENT (ETAB_ID, ADR_ID, ETAB_MATRICULE, ETAB_LIBELLE, ETAB_NOM, "
+                       "ETAB_RAISON_SOCIAL, ETAB_SIREN, ETAB_NIC, ETAB_SIRET, ETAB_B_ENTREPRISE, ETAB_NUM_LIB_VOIE, "
+                       "ETAB_CODE_POSTAL, ETAB_VILLE, ETAB_PAYS, ETAB_CODE_INSEE, ETAB_I_JOUR_REGLEMENT, "
+                       "ETAB_LIBELLE_VIREMENT) VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?, 0, '12 rue Serpenoise', ?, 'Metz', "
+                       "'FR', ?, 28, ?)")
+            .arg(Base),
+        {etabMoselle, QStringLiteral("E%1").arg(etabMoselle, 2, 10, QChar(u'0')), nomEtab, nomEtab, RaisonSociale,
+         Siren, nic, QString(Siren + nic), QString::fromLatin1(CodePostalMoselleDemo),
+         QString::fromLatin1(CodeInseeMoselleDemo),
+         QStringLiteral("SALAIRES E%1").arg(etabMoselle, 2, 10, QChar(u'0'))});
+    Cnx.ExecuterParametree(
+        QStringLiteral("INSERT INTO `%1`.PARAM_EVENEMENT (ETAB_ID, ET_CODE, PE_I_MOIS_CLOTURE) VALUES (?, '1', 5)")
+            .arg(Base),
+        {etabMoselle});
+    Cnx.ExecuterParametree(
+        QStringLiteral("INSERT INTO `%1`.BANQUE_ETABLISSEMENT (BQ_CLT_ID, ETAB_ID) SELECT B.BQ_CLT_ID, ? FROM "
+                       "`%1`.BANQUE_ETABLISSEMENT B WHERE B.ETAB_ID = ? AND (B.BQ_CLT_ID > (SELECT MIN(P.BQ_CLT_ID) "
+                       "FROM `%1`.BANQUE_ETABLISSEMENT P WHERE P.ETAB_ID = B.ETAB_ID) OR (SELECT COUNT(*) FROM "
+                       "`%1`.BANQUE_ETABLISSEMENT P WHERE P.ETAB_ID = B.ETAB_ID) = 1)")
+            .arg(Base),
+        {etabMoselle, EtabPremier});
+
+    const int org = EntierSql(Cnx, QStringLiteral("SELECT COALESCE(MAX(ORG_ID), 0) + 1 FROM `%1`.ORGANISME").arg(Base));
+    Cnx.ExecuterParametree(QStringLiteral("INSERT INTO `%1`.ORGANISME (ORG_ID, ORG_TYPE, ORG_CODE, ORG_LIBELLE, "
+                                          "ORG_SIRET, ORG_CODE_POSTAL, ORG_VILLE) VALUES (?, '14', 'U57', 'URSSAF de "
+                                          "Lorraine', '78861779300013', ?, 'Metz')")
+                               .arg(Base),
+                           {org, QString::fromLatin1(CodePostalMoselleDemo)});
+    const int adh = EntierSql(Cnx, QStringLiteral("SELECT COALESCE(MAX(ADH_ID), 0) + 1 FROM `%1`.ADHESION").arg(Base));
+    Cnx.ExecuterParametree(QStringLiteral("INSERT INTO `%1`.ADHESION (ADH_ID, ORG_ID, ADH_LIBELLE, "
+                                          "ADH_REFERENCE_CONTRAT) VALUES (?, ?, ?, ?)")
+                               .arg(Base),
+                           {adh, org, QStringLiteral("URSSAF établissement %1").arg(etabMoselle),
+                            QStringLiteral("URS%1").arg(etabMoselle, 3, 10, QChar(u'0'))});
+    Cnx.ExecuterParametree(QStringLiteral("INSERT INTO `%1`.ADHESION_LIGNE (ADH_ID) VALUES (?)").arg(Base), {adh});
+    Cnx.ExecuterParametree(
+        QStringLiteral("INSERT INTO `%1`.ADHESION_ETAB (ADH_ID, ETAB_ID) SELECT DISTINCT A.ADH_ID, ? FROM "
+                       "`%1`.ADHESION A JOIN `%1`.ORGANISME O ON O.ORG_ID = A.ORG_ID JOIN `%1`.ADHESION_ETAB E ON "
+                       "E.ADH_ID = A.ADH_ID WHERE E.ETAB_ID = ? AND O.ORG_TYPE IN ('1', '10', '9') UNION SELECT ?, ?")
+            .arg(Base),
+        {etabMoselle, EtabPremier, adh, etabMoselle});
+    return etabMoselle;
+}
+
+// A case's contract affiliated under each membership of its establishment,
+// as the generator affiliates every contract. Answers its affiliations.
+TAffiliationsDemo AffilierContratCas(TQELConnexionMySQL& Cnx, const QString& Base, int CttId, int EtabId)
+{
+    TAffiliationsDemo aff;
+    for (const QStringList& a :
+         Cnx.Lignes(QStringLiteral("SELECT A.ADH_ID, O.ORG_TYPE, (SELECT MIN(L.AL_ID) FROM `%1`.ADHESION_LIGNE L WHERE "
+                                   "L.ADH_ID = A.ADH_ID) FROM `%1`.ADHESION A JOIN `%1`.ORGANISME O ON O.ORG_ID = "
+                                   "A.ORG_ID JOIN `%1`.ADHESION_ETAB E ON E.ADH_ID = A.ADH_ID WHERE E.ETAB_ID = %2 AND "
+                                   "O.ORG_TYPE IN ('14', '1', '10', '9') ORDER BY A.ADH_ID")
+                        .arg(Base)
+                        .arg(EtabId))) {
+        Cnx.ExecuterParametree(QStringLiteral("INSERT INTO `%1`.AFFILIATION (ADH_ID, CTT_ID) VALUES (?, ?)").arg(Base),
+                               {a[0].toInt(), CttId});
+        const int id = EntierSql(Cnx, QStringLiteral("SELECT LAST_INSERT_ID()"));
+        if (a[1] == u"9" && aff.Prevoyance == 0)
+            aff.Prevoyance = id;
+        if (!a[2].isEmpty() && a[2] != u"NULL")
+            Cnx.ExecuterParametree(
+                QStringLiteral("INSERT INTO `%1`.CONTRAT_ADHESION_LIGNE (AL_ID, CTT_ID) VALUES (?, ?)").arg(Base),
+                {a[2].toInt(), CttId});
+    }
+    return aff;
+}
+
+} // namespace
+
+std::map<QString, TAvancementDemo> TPartiePaieDemo::EcrireCasCharges(TQELConnexionMySQL& Cnx, const QString& Base)
+{
+    std::map<QString, TAvancementDemo> r;
+    const std::vector<TCasChargesDemo>& cas = CasChargesDemo();
+    if (!Cnx.Lignes(QStringLiteral("SELECT 1 FROM `%1`.SALARIE WHERE SAL_MATRICULE = %2")
+                        .arg(Base, Cnx.Litteral(QString::fromLatin1(cas.front().Matricule))))
+             .isEmpty())
+        return r;
+    QStringList periodes;
+    for (const QStringList& l : Cnx.Lignes(
+             QStringLiteral("SELECT DISTINCT DSB_PERIODE FROM `%1`.DONNEES_ZOVIVIVAZUD_BULLETIN ORDER BY DSB_PERIODE")
+                 .arg(Base)))
+        periodes << l.value(0);
+    const QList<QStringList> premier =
+        Cnx.Lignes(QStringLiteral("SELECT ETAB_ID, ETAB_RAISON_SOCIAL, ETAB_SIREN FROM `%1`.ETABLISSEMENT WHERE "
+                                  "ETAB_B_ENTREPRISE <> 0 ORDER BY ETAB_ID LIMIT 1")
+                       .arg(Base));
+    if (periodes.isEmpty() || premier.isEmpty())
+        return r;
+    const QString& ouverte = periodes.back();
+    const int etabPremier = premier[0][0].toInt();
+
+    const int etabMoselle = EcrireEtablissementMoselle(Cnx, Base, etabPremier, premier[0][1], premier[0][2]);
+
+    // The employees, paid by transfer, their contracts from before the demo's months.
+    const int sal0 = EntierSql(Cnx, QStringLiteral("SELECT COALESCE(MAX(SAL_ID), 0) FROM `%1`.SALARIE").arg(Base));
+    const int ctt0 = EntierSql(Cnx, QStringLiteral("SELECT COALESCE(MAX(CTT_ID), 0) FROM `%1`.CONTRAT").arg(Base));
+    int rang = EntierSql(Cnx,
+                         QStringLiteral("SELECT COUNT(*) FROM `%1`.DONNEES_ZOVIVIVAZUD_BULLETIN WHERE DSB_PERIODE = %2")
+                             .arg(Base, Cnx.Litteral(ouverte)));
+    const QString entree = QString::number(periodes.front().left(4).toInt() - 3) + QStringLiteral("0102");
+    std::map<int, int> parEtab;
+    TLignesBulletinDemo lig(Cnx, Base, false);
+    for (size_t i = 0; i < cas.size(); ++i) {
+        const TCasChargesDemo& x = cas[i];
+        TContratDemo c;
+        c.Id = ctt0 + 1 + static_cast<int>(i);
+        c.SalId = sal0 + 1 + static_cast<int>(i);
+        c.EtabId = x.Moselle ? etabMoselle : etabPremier;
+        c.Entree = entree;
+        c.TauxHoraire = x.TauxHoraire;
+        c.CasCharges = static_cast<int>(i) + 1;
+        ++parEtab[c.EtabId];
+        const int annee = 1970 + 3 * static_cast<int>(i);
+        const QString nir = QStringLiteral("%1%2%3%4%5")
+                                .arg(x.Femme ? 2 : 1)
+                                .arg(annee % 100, 2, 10, QChar(u'0'))
+                                .arg(1 + static_cast<int>(i), 2, 10, QChar(u'0'))
+                                .arg(x.Moselle ? QStringLiteral("57463") : QStringLiteral("75056"))
+                                .arg(100 + static_cast<int>(i), 3, 10, QChar(u'0'));
+        const QString nom = QString::fromUtf8(x.Nom);
+        const QString iban = IbanDemoValide(QString(), c.SalId);
+        Cnx.ExecuterParametree(
+            QStringLiteral(
+                "INSERT INTO `%1`.SALARIE (SAL_ID, SAL_MATRICULE, SAL_NOM, SAL_NOM_NAISSANCE, SAL_NOM_USAGE, "
+                "SAL_PRENOM, SAL_CIVILITE, SAL_NIR, SAL_DATE_NAISSANCE, SAL_IBAN, SAL_BIC, SAL_NUM_LIB_VOIE, "
+                "SAL_CODE_POSTAL, SAL_VILLE, SAL_REGLEMENT) VALUES (?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, "
+                "?, ?, '01')")
+                .arg(Base),
+            {c.SalId, QString::fromLatin1(x.Matricule), nom, nom, QString::fromUtf8(x.Prenom),
+             x.Femme ? QStringLiteral("Mme") : QStringLiteral("M."),
+             QString(nir + QStringLiteral("%1").arg(TNumeroSecu::CalculCleSecu(nir), 2, 10, QChar(u'0'))),
+             QStringLiteral("%1%2%3").arg(annee).arg(1 + static_cast<int>(i), 2, 10, QChar(u'0')).arg(12), iban,
+             BicDemo(iban.mid(4, 5)), QStringLiteral("%1 rue de la Gare").arg(3 + static_cast<int>(i)),
+             x.Moselle ? QString::fromLatin1(CodePostalMoselleDemo) : QStringLiteral("75011"),
+             x.Moselle ? QStringLiteral("Metz") : QStringLiteral("Paris")});
+        // The account's relation, numbered as the generator numbers it.
+        Cnx.ExecuterParametree(QStringLiteral("INSERT INTO `%1`.BANQUE (BQ_CLT_ID, SAL_ID) VALUES (?, ?)").arg(Base),
+                               {1000000 + qint64(c.SalId) * 10 + 1, c.SalId});
+        const int etatOuvert = EtatOuvertDemo(rang++);
+        Cnx.ExecuterParametree(
+            QStringLiteral("INSERT INTO `%1`.CONTRAT (CTT_ID, SAL_ID, ETAB_ID, CTT_DATE_ENTREE, CTT_DATE_SORTIE, "
+                           "CTT_MOTIF_FIN, CTT_I_ACT_PREC, CTT_I_ETAT, CTT_B_RAPPELE, CTT_DISPOSITIF_PUBLIC, "
+                           "CTT_NATURE_CONTRAT, CTT_LIBELLE_EMPLOI, CTT_RISQUE_REGIME_MAL, CTT_R_NB_HEURES, PP_CODE, "
+                           "CTT_CPLT_REGIME_OBLIG, CTT_CATEGORIE_QUALIF, SER_ID) VALUES (?, ?, ?, ?, '', '', 0, ?, 0, "
+                           "?, ?, ?, '200', ?, ?, ?, ?, ?)")
+                .arg(Base),
+            {c.Id, c.SalId, c.EtabId, c.Entree, etatOuvert == 5 ? 100 : etatOuvert * 10,
+             QString::fromLatin1(x.Dispositif), QString::fromLatin1(x.Nature), QString::fromUtf8(x.Emploi),
+             QStringLiteral("151.67"), QString::fromLatin1(x.Profil), QString::fromLatin1(x.Regime),
+             CategorieDemo(c.Id), ServiceDemo(c.Id)});
+
+        const TAffiliationsDemo aff = AffilierContratCas(Cnx, Base, c.Id, c.EtabId);
+
+        // Tracking rows and payslips month by month, the open month's state
+        // following the others'.
+        TCumulsDemo cumuls;
+        for (const QString& p : periodes) {
+            const bool ouvert = p == ouverte;
+            const int etat = ouvert ? etatOuvert : 5;
+            int bul = 0;
+            if (etat >= 3) {
+                Cnx.ExecuterParametree(
+                    QStringLiteral("INSERT INTO `%1`.BULLETIN (CTT_ID, BUL_DATE, BUL_DATE_DEB, "
+                                   "BUL_DATE_FIN, BUL_PERIODE, BUL_ETAT) VALUES (?, ?, ?, ?, ?, ?)")
+                        .arg(Base),
+                    {c.Id, JourDemo(p, 28), JourDemo(p, 1), JourDemo(p, 28), p, QString::number(etat)});
+                bul = EntierSql(Cnx, QStringLiteral("SELECT LAST_INSERT_ID()"));
+                const std::vector<TLigneDemo> lignes = LignesBulletinDemo(c, p, cumuls, aff);
+                for (const TLigneDemo& l : lignes)
+                    lig.Ajouter(bul, l);
+                if (const qint64 acompte = AcompteDemo(lignes); acompte != 0) {
+                    const TValeurRefDemo v = ValeurAcompteDemo(p, c.Id, c.SalId, acompte);
+                    Cnx.ExecuterParametree(
+                        QStringLiteral("INSERT INTO `%1`.VALEUR_REFERENCE (REF_ID, VR_PERIODE, CTT_ID, SAL_ID, "
+                                       "VR_VALEUR, VR_REF_LIBELLE, VR_DATE_DEB) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                            .arg(Base),
+                        {v.RefId, v.Periode, v.CttId, v.SalId, v.Valeur, v.Libelle, v.DateDeb});
+                }
+            }
+            Cnx.ExecuterParametree(
+                QStringLiteral("INSERT INTO `%1`.DONNEES_ZOVIVIVAZUD_BULLETIN (DSB_PERIODE, CTT_ID, BUL_ID, "
+                               "DSB_I_BUL_ETAT, DSB_PERIODE_REGUL, DSB_DATE_BUL_VALIDATION, DSB_DATE_BUL_VIREMENT, "
+                               "DSB_DATE_BUL_DIFFUSION) VALUES (?, ?, ?, ?, '', ?, ?, ?)")
+                    .arg(Base),
+                {p, c.Id, bul, etat, etat == 5 ? JourDemo(p, 28) : QString(), ouvert ? QString() : JourDemo(p, 28),
+                 ouvert ? QString() : JourDemo(p, 28)});
+            TAvancementDemo& av = r[p];
+            av.Periode = p;
+            ++av.NbSal;
+            ++av.NbBulTotal;
+            av.NbBulCalc += etat >= 4;
+            av.NbBulValid += etat == 5;
+            av.NbBulVir += !ouvert;
+        }
+    }
+    lig.Envoyer();
+    // Present every month: counted in each month and in each year's last.
+    for (const auto& [Etab, N] : parEtab)
+        for (const QString& p : periodes) {
+            CompterEffectif(Cnx, Base, false, Etab, p, N);
+            if (&p == &periodes.back() || p.left(4) != (&p + 1)->left(4))
+                for (const int e : {0, Etab})
+                    CompterEffectif(Cnx, Base, true, e, p.left(4), N);
+        }
+    return r;
+}
+
+namespace {
 
 // Earlier demos kept the bank links' relation ids in 32 bits: widened
 // (outside any transaction, the server commits around ALTER).
@@ -932,7 +1221,18 @@ void TPartiePaieDemo::Generer(TContexteDemo& C)
         // in a transaction of their own.
         TInstallationBases::InstallerBaseDossier(cnx, o.DossierStructures, d.Code, o.Prefixe);
         TTransactionDemo t(cnx);
-        EcrirePaie(cnx, (o.Prefixe + TInstallationBases::NomBaseDossier(d.Code)).toLower(), d, p);
+        const QString base = (o.Prefixe + TInstallationBases::NomBaseDossier(d.Code)).toLower();
+        EcrirePaie(cnx, base, d, p);
+        if (d.Code == u"DOS002")
+            for (const auto& [Periode, Av] : EcrireCasCharges(cnx, base))
+                for (TAvancementDemo& a : p.Avancement)
+                    if (a.Periode == Periode) {
+                        a.NbSal += Av.NbSal;
+                        a.NbBulTotal += Av.NbBulTotal;
+                        a.NbBulCalc += Av.NbBulCalc;
+                        a.NbBulValid += Av.NbBulValid;
+                        a.NbBulVir += Av.NbBulVir;
+                    }
         t.Valider();
         avancement.emplace_back(&d, std::move(p.Avancement));
     }
@@ -960,7 +1260,9 @@ QStringList TPartiePaieDemo::MettreAJourBases(TQELConnexionMySQL& Cnx, const TOp
     MettreAJourDonnees(Cnx, (Options.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower(), bases,
                        (Options.Prefixe + TInstallationBases::NomBaseDossier(QStringLiteral("DOS001"))).toLower(),
                        (Options.Prefixe + TInstallationBases::NomBaseZovivivazud()).toLower(),
-                       dossiers.empty() ? 0 : dossiers.front().AdrId);
+                       dossiers.empty() ? 0 : dossiers.front().AdrId,
+                       (Options.Prefixe + TInstallationBases::NomBaseDossier(QStringLiteral("DOS002"))).toLower(),
+                       dossiers.size() < 2 ? 0 : dossiers[1].AdrId);
     // The directory's banks of earlier demos: their keys made valid.
     const QString annuaire = TPartieAnnuaireDemo::NomBase(Options);
     if (!Cnx.Lignes(QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1 AND "

@@ -313,11 +313,17 @@ TEST_F(MariaDbBulletinsDemo, ReglementsBanquesEtClesValides)
         }
         // The first bank pays the first establishment, the second (or the
         // only one) every establishment.
+        // DOS002 also has the charges tables' Moselle establishment, after its own.
+        std::vector<int> etablissements;
+        for (const TEtablissementDemo& e : d.Etablissements)
+            etablissements.push_back(e.Id);
+        if (i == 1)
+            etablissements.push_back(etablissements.back() + 1);
         QStringList attendu;
         for (const TBanqueDemo& bq : d.Banques)
-            for (const TEtablissementDemo& e : d.Etablissements)
-                if (bq.Ordre > 1 || d.Banques.size() == 1 || e.Id == 1)
-                    attendu << QStringLiteral("%1|%2").arg(bq.RelationId).arg(e.Id);
+            for (const int e : etablissements)
+                if (bq.Ordre > 1 || d.Banques.size() == 1 || e == 1)
+                    attendu << QStringLiteral("%1|%2").arg(bq.RelationId).arg(e);
         attendu.sort();
         EXPECT_EQ(Lignes(QStringLiteral("SELECT CONCAT(BQ_CLT_ID, '|', ETAB_ID) C FROM `%1`.BANQUE_ETABLISSEMENT "
                                         "ORDER BY C")

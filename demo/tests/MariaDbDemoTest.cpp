@@ -163,7 +163,8 @@ TEST_F(MariaDbDemo, DonneesDePaieCoherentes)
     // The first file shows every case.
     const QString d1 = p + "paie_dos001";
     EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.ETABLISSEMENT").arg(d1)), "2");
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.ETABLISSEMENT").arg(p + "paie_dos002")), "1");
+    // DOS002's own and the charges tables' establishment in Moselle.
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM `%1`.ETABLISSEMENT").arg(p + "paie_dos002")), "2");
     // Every DSN state is somewhere in the portfolio, spread over the files
     // and months as a firm meets them: a handful per file and month, the
     // states before the deposit only in the open month, no state of the
@@ -353,4 +354,119 @@ TEST_F(MariaDbDemo, LesEtablissementsDUneAncienneDemoRetrouventLeurIdentite)
     // Once only: a second update finds nothing to mend.
     EXPECT_EQ(MiseAJourDemo::SeparerEtablissements(Banc.Cnx, o, bases), 0);
     EXPECT_EQ(Lignes(etablissements), attendus);
+}
+
+// DOS002 of a demo made before the charges tables' cases: the update adds
+// them as a fresh demo has them (the Moselle establishment with its
+// memberships, the employees, contracts, tracking rows, payslip lines,
+// headcounts and progress counters), and a second update changes nothing.
+TEST_F(MariaDbDemo, UneAncienneDemoRecoitLesCasDesTableauxDeCharges)
+{
+    const QString p = Generer(4);
+    const QString b = p + "paie_dos002", sup = p + "c_zovivivazud_paie";
+    // What the cases write, without the ids the base numbers.
+    const QStringList requetes = {
+        QStringLiteral(
+            "SELECT ETAB_ID, ETAB_NIC, ETAB_CODE_POSTAL, ETAB_CODE_INSEE FROM `%1`.ETABLISSEMENT ORDER BY 1"),
+        QStringLiteral(
+            "SELECT S.SAL_ID, S.SAL_MATRICULE, S.SAL_NIR, S.SAL_IBAN, S.SAL_BIC, C.CTT_ID, C.ETAB_ID, "
+            "C.PP_CODE, C.CTT_CPLT_REGIME_OBLIG, C.CTT_DISPOSITIF_PUBLIC, C.CTT_NATURE_CONTRAT, C.CTT_I_ETAT "
+            "FROM `%1`.CONTRAT C JOIN `%1`.SALARIE S ON S.SAL_ID = C.SAL_ID ORDER BY C.CTT_ID"),
+        QStringLiteral("SELECT B.CTT_ID, B.BUL_PERIODE, L.RUB_ID, L.LB_R_MT_1, L.LB_R_MT_2, L.LB_R_MT_3, L.LB_R_MT_5, "
+                       "L.LB_R_MT_6, L.AFF_ID <> 0 FROM `%1`.LIGNE_BULLETIN L JOIN `%1`.BULLETIN B ON B.BUL_ID = "
+                       "L.BUL_ID ORDER BY 1, 2, 3"),
+        QStringLiteral("SELECT DSB_PERIODE, CTT_ID, BUL_ID <> 0, DSB_I_BUL_ETAT, DSB_DATE_BUL_VALIDATION, "
+                       "DSB_DATE_BUL_VIREMENT FROM `%1`.DONNEES_ZOVIVIVAZUD_BULLETIN ORDER BY 1, 2"),
+        QStringLiteral("SELECT A.CTT_ID, O.ORG_ID, O.ORG_CODE, H.ADH_ID, (SELECT COUNT(*) FROM "
+                       "`%1`.CONTRAT_ADHESION_LIGNE L JOIN `%1`.ADHESION_LIGNE AL ON AL.AL_ID = L.AL_ID WHERE "
+                       "L.CTT_ID = A.CTT_ID AND AL.ADH_ID = H.ADH_ID) FROM `%1`.AFFILIATION A JOIN `%1`.ADHESION H ON "
+                       "H.ADH_ID = A.ADH_ID JOIN `%1`.ORGANISME O ON O.ORG_ID = H.ORG_ID ORDER BY 1, 2"),
+        QStringLiteral("SELECT ADH_ID, ETAB_ID FROM `%1`.ADHESION_ETAB ORDER BY 1, 2"),
+        QStringLiteral("SELECT BQ_CLT_ID, ETAB_ID FROM `%1`.BANQUE_ETABLISSEMENT ORDER BY 1, 2"),
+        QStringLiteral("SELECT BQ_CLT_ID, SAL_ID FROM `%1`.BANQUE ORDER BY 1, 2"),
+        QStringLiteral(
+            "SELECT ETAB_ID, EFFMEN_DATE_PERIODE, EFFMEN_VAL_SAISIE FROM `%1`.EFFECTIF_MENSUEL ORDER BY 1, 2"),
+        QStringLiteral("SELECT ETAB_ID, EFFANN_DATE_ANNEE, EFFANN_R_VAL_GLOBAL_CALCUL FROM `%1`.EFFECTIF_ANNUEL ORDER "
+                       "BY 1, 2"),
+        QStringLiteral(
+            "SELECT CTT_ID, VR_PERIODE, VR_VALEUR FROM `%1`.VALEUR_REFERENCE WHERE REF_ID = 141 ORDER BY 1, 2"),
+        QStringLiteral("SELECT ETAB_ID, ET_CODE, PE_I_MOIS_CLOTURE FROM `%1`.PARAM_EVENEMENT ORDER BY 1, 2"),
+    };
+    const QString avancement = QStringLiteral("SELECT AD_PERIODE, AD_I_NB_SAL, AD_NB_BUL_TOTAL, AD_NB_BUL_CALCULER, "
+                                              "AD_NB_BUL_VALIDER, AD_NB_BUL_VIRER, AD_NB_BUL_A_VIRER FROM "
+                                              "`%1`.AVANCEMENT_DOSSIER WHERE ADR_ID = 1001 ORDER BY 1")
+                                   .arg(sup);
+    const auto etat = [&] {
+        QList<QStringList> r;
+        for (const QString& q : requetes)
+            r << Lignes(q.arg(b));
+        r << Lignes(avancement);
+        return r;
+    };
+    const QList<QStringList> neuf = etat();
+    const QString cas =
+        Lignes(QStringLiteral("SELECT GROUP_CONCAT(C.CTT_ID) FROM `%1`.CONTRAT C JOIN `%1`.SALARIE S ON "
+                              "S.SAL_ID = C.SAL_ID WHERE S.SAL_MATRICULE LIKE 'TC0%'")
+                   .arg(b))
+            .value(0);
+    ASSERT_EQ(cas.split(u',').size(), 7);
+    const QString moselle =
+        Valeur(QStringLiteral("SELECT ETAB_ID FROM `%1`.ETABLISSEMENT WHERE ETAB_CODE_INSEE = '57463'").arg(b));
+    ASSERT_EQ(moselle, "2");
+    const QString urssaf =
+        Valeur(QStringLiteral("SELECT ADH_ID FROM `%1`.ADHESION_ETAB WHERE ETAB_ID = %2 AND ADH_ID NOT IN (SELECT "
+                              "ADH_ID FROM `%1`.ADHESION_ETAB WHERE ETAB_ID = 1)")
+                   .arg(b, moselle));
+
+    // The older demo: none of it, counted nowhere.
+    Banc.Cnx.Executer(QStringLiteral("UPDATE `%1`.AVANCEMENT_DOSSIER A JOIN (SELECT DSB_PERIODE, COUNT(*) AS NB, "
+                                     "SUM(DSB_I_BUL_ETAT >= 4) AS CALC, SUM(DSB_DATE_BUL_VALIDATION <> '') AS VALID, "
+                                     "SUM(DSB_DATE_BUL_VIREMENT <> '') AS VIR FROM `%2`.DONNEES_ZOVIVIVAZUD_BULLETIN "
+                                     "WHERE CTT_ID IN (%3) GROUP BY DSB_PERIODE) S ON S.DSB_PERIODE = A.AD_PERIODE SET "
+                                     "A.AD_I_NB_SAL = A.AD_I_NB_SAL - S.NB, A.AD_NB_BUL_TOTAL = A.AD_NB_BUL_TOTAL - "
+                                     "S.NB, A.AD_NB_BUL_A_VIRER = A.AD_NB_BUL_A_VIRER - S.NB, A.AD_NB_BUL_CALCULER = "
+                                     "A.AD_NB_BUL_CALCULER - S.CALC, A.AD_NB_BUL_VALIDER = A.AD_NB_BUL_VALIDER - "
+                                     "S.VALID, A.AD_NB_BUL_VIRER = A.AD_NB_BUL_VIRER - S.VIR WHERE A.ADR_ID = 1001")
+                          .arg(sup, b, cas));
+    Banc.Cnx.Executer(
+        QStringLiteral("UPDATE `%1`.EFFECTIF_MENSUEL SET EFFMEN_VAL_SAISIE = EFFMEN_VAL_SAISIE - 3 WHERE ETAB_ID = 1")
+            .arg(b));
+    Banc.Cnx.Executer(QStringLiteral("UPDATE `%1`.EFFECTIF_ANNUEL SET EFFANN_R_VAL_GLOBAL_CALCUL = "
+                                     "EFFANN_R_VAL_GLOBAL_CALCUL - IF(ETAB_ID = 0, 7, 3) WHERE ETAB_ID IN (0, 1)")
+                          .arg(b));
+    for (const QString& t :
+         {QStringLiteral("LIGNE_BULLETIN WHERE BUL_ID IN (SELECT BUL_ID FROM `%1`.BULLETIN WHERE CTT_ID IN (%2))"),
+          QStringLiteral("BULLETIN WHERE CTT_ID IN (%2)"),
+          QStringLiteral("DONNEES_ZOVIVIVAZUD_BULLETIN WHERE CTT_ID IN (%2)"),
+          QStringLiteral("AFFILIATION WHERE CTT_ID IN (%2)"),
+          QStringLiteral("CONTRAT_ADHESION_LIGNE WHERE CTT_ID IN (%2)"),
+          QStringLiteral("VALEUR_REFERENCE WHERE CTT_ID IN (%2)"),
+          QStringLiteral("BANQUE WHERE SAL_ID IN (SELECT SAL_ID FROM `%1`.CONTRAT WHERE CTT_ID IN (%2))"),
+          QStringLiteral("SALARIE WHERE SAL_ID IN (SELECT SAL_ID FROM `%1`.CONTRAT WHERE CTT_ID IN (%2))"),
+          QStringLiteral("CONTRAT WHERE CTT_ID IN (%2)")})
+        Banc.Cnx.Executer(QString(QStringLiteral("DELETE FROM `%1`.") + t).arg(b, cas));
+    for (const char* t : {"ETABLISSEMENT", "PARAM_EVENEMENT", "BANQUE_ETABLISSEMENT", "EFFECTIF_MENSUEL",
+                          "EFFECTIF_ANNUEL", "ADHESION_ETAB"})
+        Banc.Cnx.Executer(QStringLiteral("DELETE FROM `%1`.%2 WHERE ETAB_ID = %3").arg(b, QLatin1String(t), moselle));
+    Banc.Cnx.Executer(QStringLiteral("DELETE FROM `%1`.ADHESION_LIGNE WHERE ADH_ID = %2").arg(b, urssaf));
+    Banc.Cnx.Executer(QStringLiteral("DELETE FROM `%1`.ORGANISME WHERE ORG_ID = (SELECT ORG_ID FROM `%1`.ADHESION "
+                                     "WHERE ADH_ID = %2)")
+                          .arg(b, urssaf));
+    Banc.Cnx.Executer(QStringLiteral("DELETE FROM `%1`.ADHESION WHERE ADH_ID = %2").arg(b, urssaf));
+    const QList<QStringList> ancien = etat();
+    ASSERT_NE(ancien[0], neuf[0]);
+    ASSERT_NE(ancien[1], neuf[1]);
+    ASSERT_NE(ancien.back(), neuf.back());
+
+    TOptionsDemo o;
+    o.Prefixe = p;
+    o.DossierStructures = qeltest::RepertoireSource() + QStringLiteral("/console/base");
+    TPartiePaieDemo::MettreAJourBases(Banc.Cnx, o);
+    const QList<QStringList> misAJour = etat();
+    for (qsizetype i = 0; i < neuf.size(); ++i)
+        EXPECT_EQ(misAJour[i], neuf[i]) << i;
+    TPartiePaieDemo::MettreAJourBases(Banc.Cnx, o);
+    const QList<QStringList> deuxFois = etat();
+    for (qsizetype i = 0; i < neuf.size(); ++i)
+        EXPECT_EQ(deuxFois[i], neuf[i]) << i;
 }

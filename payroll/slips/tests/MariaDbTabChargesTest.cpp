@@ -21,7 +21,9 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -269,6 +271,139 @@ TEST_F(MariaDbTabCharges, LesTroisEditionsDeMarsRejoignentLesSommesDuClientMaria
     }
 }
 
+// DOS002's employees of the charges cases (the demo's own, one a contract):
+// their codes in March under each establishment's URSSAF body, the amounts
+// and counts those of their payslip lines as the mariadb client sums them,
+// the rates of a contract's rubrics added in the detailed table and apart on
+// the slip.
+TEST_F(MariaDbTabCharges, LesCasDuSecondDossierDonnentLeursCodesAvecLesSommesDuClientMariaDb)
+{
+    const QString premier = Sql(BaseDossier2, QStringLiteral("SELECT MIN(ETAB_ID) FROM ETABLISSEMENT")).value(0);
+    const QString moselle = Sql(BaseDossier2,
+                                QStringLiteral("SELECT ETAB_ID FROM ETABLISSEMENT WHERE ETAB_CODE_POSTAL "
+                                               "= '57000' AND ETAB_CODE_INSEE = '57463'"))
+                                .value(0);
+    ASSERT_FALSE(moselle.isEmpty());
+    ASSERT_NE(moselle, premier);
+    auto params = Params(Dossier2.get());
+    const auto lDet = Lignes(*Charger(TE::teDetaillee, *params));
+    const auto lGlob = Lignes(*Charger(TE::teGlobale, *params));
+    const auto lBord = Lignes(*Charger(TE::teBordereau, *params));
+
+    // Per code: the March lines of its rubrics for its employees.
+    const QString metz = QStringLiteral("'TC004', 'TC005', 'TC006', 'TC007'");
+    const struct
+    {
+        const char* Ctp;
+        const char* Qualif;
+        bool Moselle;
+        const char* Rubriques;
+        QString Matricules;
+        QString TauxDetaille;
+        QStringList TauxBordereau;
+    } cas[] = {
+        // The local apprenticeship taxes, lower in Moselle, both rubrics of a
+        // contract on one base: one detailed row at their sum.
+        {"993", "920", true, "4921, 4976", metz, "0,53", {"0,44", "0,09"}},
+        {"992", "920", false, "4921, 4976", "'TC003'", "0,68", {"0,59", "0,09"}},
+        // The mobility contributions of the Moselle commune.
+        {"900", "921", true, "2170, 2171", metz, "2,25", {"2", "0,25"}},
+        {"901", "921", true, "2172", metz, "0,15", {"0,15"}},
+        // V1 with scheme "01"; one of the profiles of rubrics 2584/2585.
+        {"300", "920", true, "2103", "'TC004'", "0,3", {"0,3"}},
+        {"381", "920", true, "2105", "'TC004'", "0,45", {"0,45"}},
+        {"451", "920", true, "2584", "'TC006'", "0,1", {"0,1"}},
+        {"452", "920", true, "2585", "'TC006'", "0,05", {"0,05"}},
+        // The company officer (nature 80) under 863 and not under 100, where
+        // V1 and the profile the dictionary does not name are.
+        {"863", "920", true, "2100", "'TC007'", "9,42", {"9,42"}},
+        {"863", "921", true, "2200", "'TC007'", "15,45", {"15,45"}},
+        {"100", "920", true, "2100", "'TC004', 'TC005', 'TC006'", "9,42", {"9,42"}},
+        {"100", "921", true, "2200", "'TC004', 'TC005', 'TC006'", "15,45", {"15,45"}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.Ctp) + "/" + c.Qualif);
+        const QString etab = c.Moselle ? moselle : premier;
+        const QStringList client =
+            Sql(BaseDossier2,
+                QStringLiteral(
+                    "SELECT COUNT(DISTINCT B.CTT_ID), COALESCE(SUM(L.LB_R_MT_3 + L.LB_R_MT_6), 0) FROM "
+                    "LIGNE_BULLETIN L JOIN BULLETIN B ON B.BUL_ID = L.BUL_ID JOIN CONTRAT C ON C.CTT_ID = "
+                    "B.CTT_ID JOIN SALARIE S ON S.SAL_ID = C.SAL_ID WHERE B.BUL_PERIODE = '202403' AND C.ETAB_ID "
+                    "= %1 AND L.RUB_ID IN (%2) AND S.SAL_MATRICULE IN (%3)")
+                    .arg(etab, QLatin1String(c.Rubriques), c.Matricules));
+        ASSERT_EQ(client.size(), 1);
+        const QString nbSal = client[0].section(u'|', 0, 0);
+        const double montant = client[0].section(u'|', 1, 1).toDouble();
+        ASSERT_NE(montant, 0.0);
+        const auto duCode = [&](const auto& L) {
+            return L.at("EtabId") == etab && L.at("CTP") == QLatin1String(c.Ctp)
+                && L.at("Qualif") == QLatin1String(c.Qualif);
+        };
+        std::vector<std::map<QString, QString>> det, bord;
+        std::copy_if(lDet.begin(), lDet.end(), std::back_inserter(det), duCode);
+        std::copy_if(lBord.begin(), lBord.end(), std::back_inserter(bord), duCode);
+        ASSERT_EQ(det.size(), 1u);
+        EXPECT_EQ(det[0].at("OrgType").toInt(), TGestionOrgs::toURSSAF);
+        EXPECT_EQ(det[0].at("OrgCode"), c.Moselle ? QStringLiteral("U57") : QStringLiteral("U59"));
+        EXPECT_EQ(det[0].at("NbSal"), nbSal);
+        EXPECT_EQ(det[0].at("TauxGlob"), c.TauxDetaille);
+        EXPECT_NEAR(Nombre(det[0].at("MontantGlob")), montant, 0.005);
+        QStringList taux, attendus = c.TauxBordereau;
+        for (const auto& l : bord)
+            taux << l.at("TauxGlob");
+        taux.sort();
+        attendus.sort();
+        EXPECT_EQ(taux, attendus);
+        EXPECT_NEAR(Somme(
+                        bord, [](const auto&) { return true; }, "MontantGlob"),
+                    montant, 0.005);
+    }
+
+    // The apprentices (device 64): with scheme "01" under 727, without under
+    // 726, on their exempted base (line 4995) at the employer's rate of 2100
+    // (and the employee's with the scheme); 100 on the rest of their gross.
+    const struct
+    {
+        const char* Ctp;
+        const char* Matricule;
+        double Taux;
+    } apprentis[] = {{"727", "TC001", 9.42}, {"726", "TC002", 9.02}};
+    for (const auto& a : apprentis) {
+        SCOPED_TRACE(a.Ctp);
+        const double exoneree =
+            Sql(BaseDossier2,
+                QStringLiteral("SELECT L.LB_R_MT_1 FROM LIGNE_BULLETIN L JOIN BULLETIN B ON B.BUL_ID = "
+                               "L.BUL_ID JOIN CONTRAT C ON C.CTT_ID = B.CTT_ID JOIN SALARIE S ON S.SAL_ID "
+                               "= C.SAL_ID WHERE B.BUL_PERIODE = '202403' AND L.RUB_ID = 4995 AND "
+                               "S.SAL_MATRICULE = '%1'")
+                    .arg(QLatin1String(a.Matricule)))
+                .value(0)
+                .toDouble();
+        ASSERT_GT(exoneree, 0.0);
+        std::vector<std::map<QString, QString>> det;
+        std::copy_if(lDet.begin(), lDet.end(), std::back_inserter(det), [&](const auto& L) {
+            return L.at("EtabId") == premier && L.at("CTP") == QLatin1String(a.Ctp) && L.at("Qualif") == u"920";
+        });
+        ASSERT_EQ(det.size(), 1u);
+        EXPECT_EQ(det[0].at("NbSal"), QStringLiteral("1"));
+        EXPECT_NEAR(Nombre(det[0].at("Base")), exoneree, 0.005);
+        EXPECT_NEAR(Nombre(det[0].at("MontantGlob")), exoneree * a.Taux / 100, 0.0001);
+    }
+
+    // Each establishment's global URSSAF row, the Moselle one's under its
+    // own body, is the sum of its detailed URSSAF rows.
+    for (const QString& etab : {premier, moselle}) {
+        const auto urssaf = [&](const auto& L) {
+            return L.at("EtabId") == etab && L.at("OrgType").toInt() == TGestionOrgs::toURSSAF;
+        };
+        const double detaille = Somme(lDet, urssaf, "MontantGlob");
+        ASSERT_NE(detaille, 0.0);
+        EXPECT_NEAR(Somme(lGlob, urssaf, "MontantGlob"), detaille, 0.005) << etab.toStdString();
+        EXPECT_EQ(std::count_if(lGlob.begin(), lGlob.end(), urssaf), 1) << etab.toStdString();
+    }
+}
+
 TEST_F(MariaDbTabCharges, UneLigneDAdhesionInconnueVaSousErreurSansMontantAvecSonLibelleEtSonNombre)
 {
     // Two contracts' provident lines of March name a membership line that
@@ -387,22 +522,27 @@ TEST_F(MariaDbTabCharges, RienAImprimerHorsDesMoisPayes)
 }
 
 // The first page of each edition in the report engine's preview, light and
-// dark (the pages keep their paper colours).
+// dark (the pages keep their paper colours), for DOS001 and for DOS002 with
+// the charges cases.
 TEST_F(MariaDbTabCharges, Captures)
 {
     auto p = Params(Dossier.get());
+    auto p2 = Params(Dossier2.get());
     QTemporaryDir dossier;
     const struct
     {
         TE::TTypeEdition Type;
         const char* Nom;
-    } cas[] = {{TE::teDetaillee, "tableau_charges_detaille"},
-               {TE::teGlobale, "tableau_charges_global"},
-               {TE::teBordereau, "tableau_charges_bordereau"}};
+        TParamsEdition* Params;
+    } cas[] = {{TE::teDetaillee, "tableau_charges_detaille", p.get()},
+               {TE::teGlobale, "tableau_charges_global", p.get()},
+               {TE::teBordereau, "tableau_charges_bordereau", p.get()},
+               {TE::teDetaillee, "tableau_charges_detaille_dos002", p2.get()},
+               {TE::teBordereau, "tableau_charges_bordereau_dos002", p2.get()}};
     for (const bool sombre : {false, true}) {
         TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
         for (const auto& c : cas) {
-            auto f = Charger(c.Type, *p);
+            auto f = Charger(c.Type, *c.Params);
             bool imprimer = true;
             f->QuickRepBeforePrint(*f->QuickRep(), imprimer);
             reports::TFormPrevisuGen fenetre;
