@@ -75,8 +75,11 @@ public:
     std::vector<std::pair<qint64, QString>> ObtenirListeOrgsComp() const;
     // The organism payments a base or a contribution weighs on, asked again
     // when the frame may recompute them; a missing affiliation, link or
-    // organism asks nothing.
-    void DoCalculer(const TBaseAssujettie& Base);
+    // organism asks nothing. A base without affiliation asks for the
+    // AGIRC-ARRCO organisms its contributions name, or for every organism
+    // they name when it leaves the declaration (Retiree: deleted, excluded
+    // or included again), since its contributions leave or join their sums.
+    void DoCalculer(const TBaseAssujettie& Base, bool Retiree = false);
     void DoCalculerCotisation(const TCotisationProportionnelle& Cotisation);
     // Every row of the list stored, or its "pas correctement renseigné"
     // message raised.

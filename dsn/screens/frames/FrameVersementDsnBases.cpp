@@ -31,7 +31,8 @@ constexpr int TypeComplementaire = 9;
 
 bool Differe(double A, double B)
 {
-    return std::llround(A * 100) != std::llround(B * 100);
+    // To the thousandth: rates and contribution amounts show three decimals.
+    return std::llround(A * 1000) != std::llround(B * 1000);
 }
 
 template <class T>
@@ -142,6 +143,7 @@ void TFrameVersementDsn::CreerBasesAssujetties()
     gk.Colonnes()[1].AfficherCode = false;
     gk.Colonnes()[1].ZeroVide = true;
     LierGrilleAdaptateur(gk, k);
+    FCotisations->ColonnesMilliers3 = {4, 6};
     FCotisations->TexteExclue = true;
     FCotisations->MessageIncomplet = MessageCotisationIncomplete;
     // The three lists share the tab's height.
@@ -201,10 +203,11 @@ void TFrameVersementDsn::CreerBasesAssujetties()
         ChargerCotisationProportionnelle();
     };
     FBases->SurApresSauver = [this](TEntiteBase& E, bool) { DoCalculer(static_cast<TBaseAssujettie&>(E)); };
+    FBases->SurApresExclusion = [this](TEntiteBase& E) { DoCalculer(static_cast<TBaseAssujettie&>(E), true); };
     // A deleted base's components and contributions went with it.
     FBases->SurApresSuppression = [this](const TEntiteBase& E) {
         const auto& base = static_cast<const TBaseAssujettie&>(E);
-        DoCalculer(base);
+        DoCalculer(base, true);
         const qint64 id = base.Id();
         auto& cplts = Cache()->GetCpltsBasesAssujetties(FDsnId);
         while (const auto* c = cplts.Trouver([id](const TCpltBaseAssujettie& C) { return C.BaseAssujettieId() == id; }))
@@ -405,7 +408,7 @@ void TFrameVersementDsn::Recalculer(const std::vector<const TDeclarationCaisse*>
     Cache()->InvaliderVersementsOps(FDsnId);
 }
 
-void TFrameVersementDsn::DoCalculer(const TBaseAssujettie& Base)
+void TFrameVersementDsn::DoCalculer(const TBaseAssujettie& Base, bool Retiree)
 {
     if (!FAutoriserCalculCaisse)
         return;
@@ -420,7 +423,8 @@ void TFrameVersementDsn::DoCalculer(const TBaseAssujettie& Base)
                              : std::vector<const TDeclarationCaisse*>{});
         return;
     }
-    // Without affiliation: the AGIRC-ARRCO organisms its contributions name.
+    // Without affiliation: the AGIRC-ARRCO organisms its contributions name,
+    // all of them when the contributions leave or join the sums.
     std::vector<qint64> liensCotises;
     for (const auto& c : cache.GetCotisationsProportionnelles(FDsnId))
         if (c->BaseAssujettieId() == Base.Id() && c->DeclarationContratCaisseId() != 0)
@@ -431,7 +435,7 @@ void TFrameVersementDsn::DoCalculer(const TBaseAssujettie& Base)
             organismesCotises.push_back(l->DeclarationCaisseId());
     std::vector<const TDeclarationCaisse*> aRecalculer;
     for (const auto& o : organismes)
-        if (o->TypeCaisse() == TypeAgircArrco
+        if ((Retiree || o->TypeCaisse() == TypeAgircArrco)
             && std::find(organismesCotises.begin(), organismesCotises.end(), o->Id()) != organismesCotises.end())
             aRecalculer.push_back(o.get());
     Recalculer(aRecalculer);

@@ -46,9 +46,17 @@ TListeVersementDsn::TListeVersementDsn(TFrameBlocDsn& Frame, TQELLiveGrid& Grill
             Texte.clear();
         else if (ACol == 0 && TexteExclue && Exclue(ARow - FGrille.FixedRows()))
             Texte = QStringLiteral("La ligne ") + Texte + QStringLiteral(" est exclue !");
-        else if (std::find(ColonnesMilliers.begin(), ColonnesMilliers.end(), ACol) != ColonnesMilliers.end()
-                 && !Texte.isEmpty())
-            Texte = Format(QStringLiteral("%.2n"), {TDoubleNullable::DepuisTexte(Texte).EnDouble()});
+        else if (!Texte.isEmpty()) {
+            // The stored value, not the grid's text already cut to two
+            // decimals.
+            const auto dans = [ACol](const std::vector<int>& Colonnes) {
+                return std::find(Colonnes.begin(), Colonnes.end(), ACol) != Colonnes.end();
+            };
+            const bool trois = dans(ColonnesMilliers3);
+            if (trois || dans(ColonnesMilliers))
+                Texte = Format(trois ? QStringLiteral("%.3n") : QStringLiteral("%.2n"),
+                               {TDoubleNullable::DepuisTexte(FGrille.Cells(ACol, ARow)).EnDouble()});
+        }
     };
     // An excluded row stands out whatever the theme.
     FGrille.SurGetCouleursCellule = [this](TQELCustomStringGrid&, int, int ARow, TColor& Fond, TColor& Texte) {
@@ -215,7 +223,9 @@ void TListeVersementDsn::Supprimer()
         FOperations.Sauver(*e);
         e->SetEstModifie(false);
         FAdaptateur.Refresh();
-        if (SurApresSauver)
+        if (SurApresExclusion)
+            SurApresExclusion(*e);
+        else if (SurApresSauver)
             SurApresSauver(*e, false);
         return;
     }

@@ -92,12 +92,17 @@ public:
 
     // An excluded row's first column reads "La ligne <code> est exclue !".
     bool TexteExclue = false;
-    // Amount columns shown with their thousands separated ("1 800,00").
+    // Amount columns shown with their thousands separated ("1 800,00"), and
+    // those shown so with three decimals (a rate, a contribution's amount).
     std::vector<int> ColonnesMilliers;
+    std::vector<int> ColonnesMilliers3;
     std::vector<TControle> Controles;
 
     // Runs after a row is stored (New: it was added).
     std::function<void(TEntiteBase&, bool Nouveau)> SurApresSauver;
+    // Runs after a production row was excluded or included again and
+    // stored (by default SurApresSauver runs).
+    std::function<void(TEntiteBase&)> SurApresExclusion;
     // Runs after a stored row was deleted (the row still alive).
     std::function<void(const TEntiteBase&)> SurApresSuppression;
     // Whether a row is complete enough to be stored (by default: a draft

@@ -3,7 +3,8 @@
 // contribution from its base and rate (halves away from zero), the slip's
 // total against the bases' own sum, an incomplete slip refused by each
 // validation route, production rows, a slip deleted with its contributions
-// in the bases and in the cache, and a declaration that is not editable.
+// in the bases and in the cache, a service's refusal reported in its own
+// words, and a declaration that is not editable.
 #include "dsn/screens/frames/FrameBordereauCotisation.h"
 #include "dsn/screens/tests/FenetreDsnEssai.h"
 #include "ui/stringgrids/QELLiveGrid.h"
@@ -217,6 +218,90 @@ TEST_F(MariaDbBordereauCotisation, ContributionWithoutCodeIsRefused)
     f.Valider();
     EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM COTISATION_AGREGEE WHERE BC_ID = %1").arg(Premier)),
               QStringLiteral("3"));
+}
+
+// A complete new slip or contribution that the data service refuses to add
+// (its table refusing the insert): each validation route reports the
+// service's own message, not the row's "pas correctement renseigné" one,
+// and keeps the row, which is stored once the service takes it.
+TEST_F(MariaDbBordereauCotisation, ServiceRefusalInAValidationPassShowsTheServicesMessage)
+{
+    const QString refus = QStringLiteral("Ajout refuse par la base d essai");
+    struct Cas
+    {
+        const char* Nom;
+        const char* Table;
+        bool Bordereau;
+        // Valider, else a move to the other slip.
+        bool ParValider;
+    };
+    const Cas cas[] = {
+        {"bordereau, Valider", "BORDEREAU_COTISATION", true, true},
+        {"bordereau, autre bordereau", "BORDEREAU_COTISATION", true, false},
+        {"cotisation, Valider", "COTISATION_AGREGEE", false, true},
+        {"cotisation, autre bordereau", "COTISATION_AGREGEE", false, false},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.Nom);
+        const QString compter = k.Bordereau
+            ? QStringLiteral("SELECT COUNT(*) FROM BORDEREAU_COTISATION WHERE DCC_ID = %1").arg(Lien)
+            : QStringLiteral("SELECT COUNT(*) FROM COTISATION_AGREGEE WHERE BC_ID = %1").arg(Premier);
+        const QString avant = Valeur(compter);
+        Frame.reset();
+        Cache.reset();
+        Service.reset();
+        TFrameBordereauCotisation& f = Charger();
+        TAdaptateurListeEntites& b = *f.AdaptateurBordereaux();
+        TAdaptateurListeEntites& c = *f.AdaptateurCotisations();
+        Sql(QStringLiteral("CREATE TRIGGER essai_refus BEFORE INSERT ON %1 FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                           "MESSAGE_TEXT = '%2'")
+                .arg(QLatin1String(k.Table), refus));
+        int ligne = 0;
+        if (k.Bordereau) {
+            Action("MenuItemAjouterBordereau")->trigger();
+            ligne = b.ItemIndex();
+            Ecrire(b, TFrameBordereauCotisation::ColDateDeb, QStringLiteral("01/01/2024"));
+            Ecrire(b, TFrameBordereauCotisation::ColDateFin, QStringLiteral("31/01/2024"));
+            // Complete, it is added at its post: refused there first.
+            try {
+                b.Post();
+                ADD_FAILURE() << "refus du service ignoré";
+            } catch (const Exception& e) {
+                EXPECT_TRUE(e.Message().contains(refus)) << e.Message().toStdString();
+            }
+        } else {
+            Action("MenuItemAjouterCotisAgregee")->trigger();
+            ligne = c.ItemIndex();
+            Ecrire(c, TFrameBordereauCotisation::ColCode, QStringLiteral("100"));
+            Ecrire(c, TFrameBordereauCotisation::ColAssQual, QStringLiteral("921"));
+        }
+        // What the screen shows: the route's exception (which the window or
+        // the grid shows) or its message box.
+        Messages.Effacer();
+        QString montre;
+        try {
+            if (k.ParValider)
+                f.Valider();
+            else
+                EXPECT_FALSE(b.SetItemIndex(k.Bordereau ? 0 : 1));
+        } catch (const Exception& e) {
+            montre = e.Message();
+        }
+        if (montre.isEmpty()) {
+            ASSERT_EQ(Messages.Messages.size(), 1);
+            montre = Messages.Messages.value(0);
+        }
+        EXPECT_TRUE(montre.contains(refus)) << montre.toStdString();
+        EXPECT_NE(montre,
+                  k.Bordereau ? TFrameBordereauCotisation::MessageBordereau
+                              : TFrameBordereauCotisation::MessageCotisation);
+        EXPECT_EQ(Valeur(compter), avant);
+        // The row kept where it was, stored once the service takes it.
+        EXPECT_EQ((k.Bordereau ? b : c).ItemIndex(), ligne);
+        Sql(QStringLiteral("DROP TRIGGER essai_refus"));
+        f.Valider();
+        EXPECT_EQ(Valeur(compter).toInt(), avant.toInt() + 1);
+    }
 }
 
 TEST_F(MariaDbBordereauCotisation, ProductionRowLocksItsCodesAndRestoresTheProducedAmounts)

@@ -3,7 +3,8 @@
 // tabs by nature and the labels by origin, the bonus, gross and net income
 // lists (defaults, drafts, the leave check, removal and exclusion, the
 // marker), and the tax office's payments asked again after a change,
-// their sentinel left alone when nothing changed.
+// their sentinel left alone when nothing changed; the subject bases and
+// their contributions by the kind of body they weigh on.
 #include "dsn/screens/tests/VersementDsnEssai.h"
 #include "testsupport/CapturesFenetres.h"
 #include "ui/controls/EditDate.h"
@@ -778,6 +779,286 @@ TEST_F(MariaDbBasesAssujetties, Captures)
         Frame.reset();
     }
     TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
+}
+
+// Each kind of body a base's contributions may weigh on: the fixture's
+// AGIRC-ARRCO (type 1) and provident (type 9) bodies and an URSSAF one
+// (type 14) whose slip owes 77; the contract affiliated to each of them.
+class MariaDbBasesParOrganisme : public MariaDbBasesAssujetties
+{
+protected:
+    void SetUp() override
+    {
+        MariaDbBasesAssujetties::SetUp();
+        if (HasFatalFailure())
+            return;
+        Sql(QStringLiteral("INSERT INTO DECLARATION_CAISSE (DSN_ID, DC_TYPE_CAISSE, DC_LIBELLE) VALUES (%1, '14', "
+                           "'URSSAF Île-de-France')")
+                .arg(DsnId));
+        Organismes << Valeur(QStringLiteral("SELECT MAX(DC_ID) FROM DECLARATION_CAISSE"));
+        Sql(QStringLiteral("INSERT INTO DECLARATION_CONTRAT_CAISSE (DC_ID, DCC_REFERENCE) VALUES (%1, 'U-75'); "
+                           "INSERT INTO VERSEMENT_OPS (DC_ID, VO_R_MONTANT_CALC) VALUES (%1, 987654)")
+                .arg(Organismes[3]));
+        Liens << Valeur(QStringLiteral("SELECT MAX(DCC_ID) FROM DECLARATION_CONTRAT_CAISSE"));
+        Sql(QStringLiteral("INSERT INTO BORDEREAU_COTISATION (DCC_ID, BC_DATE_DEB_RATT, BC_DATE_FIN_RATT) VALUES (%1, "
+                           "'20240301', '20240331'); INSERT INTO COTISATION_AGREGEE (BC_ID, COAG_CODE, COAG_ASS_QUAL, "
+                           "COAG_R_COT_MONTANT_CALC) SELECT MAX(BC_ID), '100', '920', 77 FROM BORDEREAU_COTISATION")
+                .arg(Liens[3]));
+        const QString deco =
+            Valeur(QStringLiteral("SELECT DECO_ID FROM AFFILIATION_PREV WHERE AP_ID = %1").arg(Affiliations[0]));
+        for (int lien : {0, 3}) {
+            Sql(QStringLiteral("INSERT INTO AFFILIATION_PREV (DCC_ID, DECO_ID) VALUES (%1, %2)")
+                    .arg(Liens[lien], deco));
+            Affiliations << Valeur(QStringLiteral("SELECT MAX(AP_ID) FROM AFFILIATION_PREV"));
+        }
+    }
+
+    // The body of a type: its index in Organismes and Liens, its affiliation.
+    struct TCorps
+    {
+        int Indice;
+        QString Affiliation;
+    };
+    TCorps Corps(int Type) const
+    {
+        switch (Type) {
+        case 1: return {0, Affiliations[2]};
+        case 9: return {1, Affiliations[0]};
+        default: return {3, Affiliations[3]};
+        }
+    }
+    // What the stand-in owes a body, by the test's own sums: the effective
+    // amounts of the contributions naming its link, themselves or through
+    // their base's affiliation, neither they nor their base excluded; an
+    // URSSAF body its slips' total.
+    QString Du(int Type)
+    {
+        const QString lien = Liens[Corps(Type).Indice];
+        if (Type == 14)
+            return Valeur(QStringLiteral("SELECT ROUND(SUM(COALESCE(a.COAG_R_COT_MONTANT_SAISI, "
+                                         "a.COAG_R_COT_MONTANT_CALC)), 2) FROM COTISATION_AGREGEE a JOIN "
+                                         "BORDEREAU_COTISATION b ON b.BC_ID = a.BC_ID WHERE b.DCC_ID = %1")
+                              .arg(lien));
+        return Valeur(QStringLiteral("SELECT ROUND(COALESCE(SUM(COALESCE(c.CP_R_COT_MONTANT_SAISI, "
+                                     "c.CP_R_COT_MONTANT_CALC)), 0), 2) FROM COTISATION_PROPORTIONNELLE c JOIN "
+                                     "BASE_ASSUJETTIE b ON b.BA_ID = c.BA_ID LEFT JOIN AFFILIATION_PREV a ON a.AP_ID = "
+                                     "b.AP_ID WHERE c.CP_B_EXCLURE = 0 AND b.BA_B_EXCLURE = 0 AND (c.DCC_ID = %1 OR "
+                                     "(c.DCC_ID = 0 AND a.DCC_ID = %1))")
+                          .arg(lien));
+    }
+    // The bodies' payments expected: the given type's recomputed (its sum
+    // to the cent), every other one still the sentinel.
+    QStringList Attendu(int Type, bool Recalcul)
+    {
+        QStringList ops(Organismes.size(), QStringLiteral("sentinelle"));
+        if (Recalcul)
+            ops[Corps(Type).Indice] = Du(Type);
+        return ops;
+    }
+    QStringList OpsAuCentime()
+    {
+        QStringList ops = Ops();
+        for (QString& o : ops)
+            if (o != u"sentinelle")
+                o = QString::number(o.toDouble(), 'f', 2);
+        return ops;
+    }
+};
+
+// (base with or without affiliation) × (body of type 1, 9, 14) × (recompute
+// allowed or not): a produced base and its produced contribution, each
+// entered otherwise, and a base entered by hand with its contribution. A
+// contribution typed, excluded, included, restored and deleted; the base
+// saved, excluded, included and restored; the hand base deleted. Each step:
+// the rows in SQL, the grids and buttons, and which bodies' payments left
+// their sentinel.
+TEST_F(MariaDbBasesParOrganisme, EachStepStoresShowsAndAsksTheBodiesItWeighsOn)
+{
+    struct Cas
+    {
+        bool Affiliation;
+        int Type;
+        bool Calcul;
+    };
+    std::vector<Cas> cas;
+    for (const bool affiliation : {true, false})
+        for (const int type : {1, 9, 14})
+            for (const bool calcul : {true, false})
+                cas.push_back({affiliation, type, calcul});
+    const QString libelles[] = {QStringLiteral("Retraite AGIRC-ARRCO"), QStringLiteral("Prévoyance des salariés"),
+                                QString(), QStringLiteral("URSSAF Île-de-France")};
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(QStringLiteral("affiliation %1, type %2, calcul %3")
+                         .arg(k.Affiliation)
+                         .arg(k.Type)
+                         .arg(k.Calcul)
+                         .toStdString());
+        const TCorps corps = Corps(k.Type);
+        const QString lien = Liens[corps.Indice];
+        const QString ap = k.Affiliation ? corps.Affiliation : QStringLiteral("0");
+        const QString dcc = k.Affiliation ? QStringLiteral("0") : lien;
+        Sql(QStringLiteral("DELETE c FROM COTISATION_PROPORTIONNELLE c JOIN BASE_ASSUJETTIE b ON b.BA_ID = c.BA_ID "
+                           "WHERE b.VER_ID = %1; DELETE FROM BASE_ASSUJETTIE WHERE VER_ID = %1; INSERT INTO "
+                           "BASE_ASSUJETTIE (VER_ID, AP_ID, BA_CODE, BA_DATE_DEB_RATT, BA_DATE_FIN_RATT, "
+                           "BA_R_MONTANT_CALC, BA_R_MONTANT_SAISI) VALUES (%1, %2, '02', '20240301', '20240331', "
+                           "3000, 3100), (%1, %2, '03', '20240301', '20240331', 0, 500); INSERT INTO "
+                           "COTISATION_PROPORTIONNELLE (BA_ID, DCC_ID, CP_CODE, CP_R_ASS_MONTANT_CALC, "
+                           "CP_R_TX_COT_CALC, CP_R_COT_MONTANT_CALC, CP_R_COT_MONTANT_SAISI) SELECT BA_ID, %3, "
+                           "'045', IF(BA_CODE = '02', 3000, 0), IF(BA_CODE = '02', 1, 0), IF(BA_CODE = '02', 30, 0), "
+                           "IF(BA_CODE = '02', 33, 20) FROM BASE_ASSUJETTIE WHERE VER_ID = %1")
+                .arg(VerId)
+                .arg(ap, dcc));
+        const QString produite =
+            Valeur(QStringLiteral("SELECT BA_ID FROM BASE_ASSUJETTIE WHERE VER_ID = %1 AND BA_CODE = '02'").arg(VerId));
+        const QString manuelle =
+            Valeur(QStringLiteral("SELECT BA_ID FROM BASE_ASSUJETTIE WHERE VER_ID = %1 AND BA_CODE = '03'").arg(VerId));
+        const QString cotisations =
+            QStringLiteral("SELECT CP_CODE, DCC_ID, CP_R_COT_MONTANT_CALC, COALESCE(CP_R_COT_MONTANT_SAISI, 'NULL'), "
+                           "CP_B_EXCLURE <> 0 FROM COTISATION_PROPORTIONNELLE WHERE BA_ID = %1 ORDER BY CP_ID")
+                .arg(produite);
+        const QString base = QStringLiteral("SELECT BA_R_MONTANT_CALC, COALESCE(BA_R_MONTANT_SAISI, 'NULL'), "
+                                            "BA_B_EXCLURE <> 0 FROM BASE_ASSUJETTIE WHERE BA_ID = %1")
+                                 .arg(produite);
+        const QString cp = QStringLiteral("045|%1|30|").arg(dcc);
+        Frame.reset();
+        Cache.reset();
+        Service.reset();
+        TFrameVersementDsn& f = Charger(k.Calcul);
+        f.PageControlVersement()->setCurrentWidget(f.Onglet(QStringLiteral("TabSheetBaseAssujettie")));
+        TListeVersementDsn& b = f.BasesAssujetties();
+        TListeVersementDsn& c = f.CotisationsProportionnelles();
+        auto* panneau = f.findChild<QWidget*>(QStringLiteral("PanelCotPro"));
+        ASSERT_NE(panneau, nullptr);
+        ASSERT_EQ(b.Adaptateur().Count(), 2);
+        ASSERT_TRUE(b.Adaptateur().Locate(QStringLiteral("Id"), produite.toLongLong()));
+        ASSERT_EQ(c.Adaptateur().Count(), 1);
+        // The produced contribution's body cell, locked as a produced code:
+        // the base's own under an affiliation (empty), else its link's body.
+        EXPECT_TRUE(c.Grille().EstLectureSeule(1, Ligne(c)));
+        EXPECT_EQ(c.Grille().TexteAffiche(1, Ligne(c)), k.Affiliation ? QString() : libelles[corps.Indice]);
+
+        // A contribution typed: stored complete, its body asked.
+        Sentinelles();
+        Action("MenuItemAjoutCotPro")->trigger();
+        ASSERT_EQ(c.Adaptateur().Count(), 2);
+        ASSERT_EQ(c.Adaptateur().ItemIndex(), 1);
+        EXPECT_EQ(c.Grille().EstLectureSeule(1, Ligne(c)), k.Affiliation);
+        Saisir(c, {{0, "076"}, {6, "12,5"}});
+        if (!k.Affiliation) {
+            // Without its body it waits, nothing asked.
+            EXPECT_EQ(c.Adaptateur().CourantDe<TCotisationProportionnelle>()->Id(), 0);
+            EXPECT_EQ(Ops(), Attendu(k.Type, false));
+            Saisir(c, {{1, lien.toUtf8().constData()}});
+        }
+        EXPECT_EQ(Sql(cotisations),
+                  (QStringList{cp + QStringLiteral("33|0"), QStringLiteral("076|%1|0|12.5|0").arg(dcc)}));
+        EXPECT_EQ(c.Grille().TexteAffiche(1, Ligne(c)), k.Affiliation ? QString() : libelles[corps.Indice]);
+        EXPECT_TRUE(Action("MenuItemSupprCotPro")->isEnabled());
+        EXPECT_EQ(OpsAuCentime(), Attendu(k.Type, k.Calcul));
+
+        // The produced contribution excluded: locked, marked in its first
+        // cell, out of its body's sum; then included again.
+        ASSERT_TRUE(c.Adaptateur().SetItemIndex(0));
+        EXPECT_EQ(Action("MenuItemSupprCotPro")->text(), QStringLiteral("Exclure"));
+        for (const bool exclue : {true, false}) {
+            SCOPED_TRACE(exclue ? "exclue" : "incluse");
+            Sentinelles();
+            Action("MenuItemSupprCotPro")->trigger();
+            EXPECT_EQ(Sql(cotisations).value(0), cp + (exclue ? QStringLiteral("33|1") : QStringLiteral("33|0")));
+            EXPECT_EQ(c.Grille().TexteAffiche(0, Ligne(c)).endsWith(QStringLiteral(" est exclue !")), exclue);
+            EXPECT_EQ(c.Grille().EstLectureSeule(6, Ligne(c)), exclue);
+            EXPECT_EQ(Action("MenuItemSupprCotPro")->text(),
+                      exclue ? QStringLiteral("Inclure") : QStringLiteral("Exclure"));
+            EXPECT_EQ(OpsAuCentime(), Attendu(k.Type, k.Calcul));
+        }
+        // Its calculated values back: no body asked.
+        Sentinelles();
+        EXPECT_TRUE(c.Marque(0));
+        c.RestaurerMontant();
+        EXPECT_EQ(Sql(cotisations).value(0), cp + QStringLiteral("NULL|0"));
+        EXPECT_FALSE(c.Marque(0));
+        EXPECT_EQ(Ops(), Attendu(k.Type, false));
+        // The typed one deleted: gone here, in SQL and in the cache; its
+        // body asked.
+        ASSERT_TRUE(c.Adaptateur().SetItemIndex(1));
+        const qint64 tapee = c.Adaptateur().CourantDe<TCotisationProportionnelle>()->Id();
+        EXPECT_EQ(Action("MenuItemSupprCotPro")->text(), QStringLiteral("Supprimer"));
+        Action("MenuItemSupprCotPro")->trigger();
+        EXPECT_EQ(c.Adaptateur().Count(), 1);
+        EXPECT_EQ(Sql(cotisations), QStringList{cp + QStringLiteral("NULL|0")});
+        EXPECT_FALSE(Cache->GetCotisationsProportionnelles(DsnId).Any(
+            [tapee](const TCotisationProportionnelle& C) { return C.Id() == tapee; }));
+        EXPECT_EQ(OpsAuCentime(), Attendu(k.Type, k.Calcul));
+
+        // The produced base's amount saved: its affiliation's body asked,
+        // whatever its type; without one, only an AGIRC-ARRCO body its
+        // contributions name.
+        Sentinelles();
+        Saisir(b, {{5, "3200"}});
+        EXPECT_EQ(Sql(base), QStringList{QStringLiteral("3000|3200|0")});
+        EXPECT_EQ(OpsAuCentime(), Attendu(k.Type, k.Calcul && (k.Affiliation || k.Type == 1)));
+        // Excluded: its panels hidden, its contributions out of every sum
+        // they were in; then included again.
+        for (const bool exclue : {true, false}) {
+            SCOPED_TRACE(exclue ? "base exclue" : "base incluse");
+            Sentinelles();
+            Action("MenuItemSupprBA")->trigger();
+            EXPECT_EQ(Sql(base), QStringList{QStringLiteral("3000|3200|") + (exclue ? u'1' : u'0')});
+            EXPECT_EQ(panneau->isVisible(), !exclue);
+            EXPECT_EQ(Action("MenuItemAjoutCotPro")->isEnabled(), !exclue);
+            EXPECT_EQ(b.Grille().EstLectureSeule(5, Ligne(b)), exclue);
+            EXPECT_EQ(OpsAuCentime(), Attendu(k.Type, k.Calcul));
+        }
+        // Its calculated amount back: no body asked.
+        Sentinelles();
+        EXPECT_TRUE(b.Marque(b.Adaptateur().ItemIndex()));
+        b.RestaurerMontant();
+        EXPECT_EQ(Sql(base), QStringList{QStringLiteral("3000|NULL|0")});
+        EXPECT_EQ(Ops(), Attendu(k.Type, false));
+
+        // The base entered by hand deleted with its contribution, here and
+        // in the cache; the bodies they weighed on asked.
+        Sentinelles();
+        ASSERT_TRUE(b.Adaptateur().Locate(QStringLiteral("Id"), manuelle.toLongLong()));
+        EXPECT_EQ(Action("MenuItemSupprBA")->text(), QStringLiteral("Supprimer"));
+        Action("MenuItemSupprBA")->trigger();
+        EXPECT_EQ(b.Adaptateur().Count(), 1);
+        EXPECT_EQ(
+            Valeur(QStringLiteral("SELECT COUNT(*) FROM COTISATION_PROPORTIONNELLE WHERE BA_ID = %1").arg(manuelle)),
+            QStringLiteral("0"));
+        EXPECT_FALSE(Cache->GetCotisationsProportionnelles(DsnId).Any([&manuelle](const TCotisationProportionnelle& C) {
+            return C.BaseAssujettieId() == manuelle.toLongLong();
+        }));
+        EXPECT_EQ(OpsAuCentime(), Attendu(k.Type, k.Calcul));
+    }
+}
+
+// A contribution's rate and amount show three decimals with their thousands
+// apart, its base amount two; an entered rate a thousandth off the
+// calculated one is marked.
+TEST_F(MariaDbBasesAssujetties, ContributionRateAndAmountShowThreeDecimals)
+{
+    Sql(QStringLiteral("INSERT INTO BASE_ASSUJETTIE (VER_ID, AP_ID, BA_CODE, BA_DATE_DEB_RATT, BA_DATE_FIN_RATT, "
+                       "BA_R_MONTANT_CALC) VALUES (%1, %2, '02', '20240301', '20240331', 3120.5); INSERT INTO "
+                       "COTISATION_PROPORTIONNELLE (BA_ID, DCC_ID, CP_CODE, CP_R_ASS_MONTANT_CALC, CP_R_TX_COT_CALC, "
+                       "CP_R_TX_COT_SAISI, CP_R_COT_MONTANT_CALC) SELECT BA_ID, 0, '045', 1234567.891, 3.125, NULL, "
+                       "12345.678 FROM BASE_ASSUJETTIE WHERE VER_ID = %1; INSERT INTO COTISATION_PROPORTIONNELLE "
+                       "(BA_ID, DCC_ID, CP_CODE, CP_R_ASS_MONTANT_CALC, CP_R_TX_COT_CALC, CP_R_TX_COT_SAISI, "
+                       "CP_R_COT_MONTANT_CALC) SELECT BA_ID, 0, '076', 100, 1, 1.001, 0.5 FROM BASE_ASSUJETTIE WHERE "
+                       "VER_ID = %1")
+            .arg(VerId)
+            .arg(Affiliations[0]));
+    TFrameVersementDsn& f = Charger();
+    TListeVersementDsn& c = f.CotisationsProportionnelles();
+    ASSERT_EQ(c.Adaptateur().Count(), 2);
+    const int r = c.Grille().FixedRows();
+    EXPECT_EQ(c.Grille().TexteAffiche(4, r), QStringLiteral("3,125"));
+    EXPECT_EQ(c.Grille().TexteAffiche(6, r), QStringLiteral("12 345,678"));
+    EXPECT_EQ(c.Grille().TexteAffiche(5, r), QStringLiteral("1234567,89"));
+    EXPECT_EQ(c.Grille().TexteAffiche(4, r + 1), QStringLiteral("1,001"));
+    EXPECT_EQ(c.Grille().TexteAffiche(6, r + 1), QStringLiteral("0,500"));
+    EXPECT_FALSE(c.Marque(0));
+    EXPECT_TRUE(c.Marque(1));
 }
 
 } // namespace
