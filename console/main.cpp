@@ -34,6 +34,7 @@
 #include "dsn/screens/ecrans/EcransDsnFenetres.h"
 #include "dsn/screens/editions/FormEditionSyntheseDsn.h"
 #include "dsn/screens/fenetre/FenetresDsnEcrans.h"
+#include "dsn/screens/fenetre/FormDetailDsn.h"
 #include "foundation/log/QELLog.h"
 #include "payroll/editions/catalogue/CatalogueEditions.h"
 #include "payroll/payslips/apercu/ApercuBulletins.h"
@@ -116,6 +117,7 @@ void Liberer(bool Boucle)
     TGestionDsnCom::Enregistrer(nullptr);
     IFenetresDsn::Enregistrer(nullptr);
     TFormEditionSyntheseDsn::RetirerDeFenetreDsn();
+    TFormDetailDsn::EnregistrerNavigation({});
     FacadeDsn.reset();
     IServicesConsoleDsn::Enregistrer(nullptr);
     TServiceCalculQELPaie::EnregistrerSourceSession({});
@@ -235,6 +237,7 @@ int main(int argc, char** argv)
         FacadeDsn = std::make_unique<TInternalGestionDsnCom>();
         IFenetresDsn::Enregistrer(&FenetresDsn);
         TFormEditionSyntheseDsn::EnregistrerDansFenetreDsn();
+        TFormDetailDsn::EnregistrerAllerAuResultat();
         TGestionDsnCom::Enregistrer(FacadeDsn.get());
         EcransDsn = std::make_unique<TEcransDsnFenetres>();
         TEcransDsn::Enregistrer(EcransDsn.get());

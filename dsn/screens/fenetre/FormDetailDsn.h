@@ -32,6 +32,7 @@ class QSplitter;
 class QToolButton;
 class TFrameBlocDsn;
 class TFrameContactDsn;
+class TInfosResultatCtrl;
 class TPanelResultatsCtrl;
 
 // A node of the declaration tree: its kind (also its picture) and the
@@ -109,6 +110,27 @@ public:
     using TNaviguerResultat = std::function<void(TFormDetailDsn&, const TResultatCtrl&)>;
     static void EnregistrerSynthese(TAfficherSynthese Afficher);
     static void EnregistrerNavigation(TNaviguerResultat Naviguer);
+    // A result's double click goes to its field (AllerAuResultat).
+    static void EnregistrerAllerAuResultat();
+
+    // From a control result to its field: the node of the result's record
+    // selected (which validates and loads the frames), the record's rows
+    // made current in the frame's grids, the field shown, focused (a grid
+    // gets its column) and its caption painted red until the frames are
+    // next validated. A record, node or control that is missing stops the
+    // navigation silently where it is.
+    void AllerAuResultat(const QString& Segment, qint64 Cible);
+    // Selects the first node, in tree order, of that kind whose entity is
+    // Donnee (nil: a node without entity); false when there is none or the
+    // visible frames refused to let the node change.
+    bool SelectionnerNoeud(int Genre, const TEntiteBase* Donnee);
+    // The same for a contract's node, whatever its kind (3, 4 or 6).
+    bool SelectionnerNoeudContrat(const TDeclarationContrat* Contrat);
+    // The frame shown, nil when none.
+    TFrameBlocDsn* FrameVisible() const;
+    // Shows, focuses and marks the field of the result's rubric in the
+    // visible frame.
+    void ActiverComposantRubrique(const TInfosResultatCtrl& Infos);
 
     // The tree built again, reselecting nothing.
     void ChargerTreeView();
@@ -170,6 +192,12 @@ private:
     void TreeViewDeclChange(TNoeudDsn* Noeud);
     void NoeudChange(QTreeWidgetItem* Courant, QTreeWidgetItem* Precedent);
     void SelectionnerNoeud(QTreeWidgetItem* Noeud);
+    bool SelectionnerNoeudSi(const std::function<bool(const TNoeudDsn&)>& Critere);
+    // Makes the entity's row current in the visible frame's list of that
+    // name (the first row when it has none); false without the entity or
+    // the list.
+    bool Positionner(const QString& NomListe, const TEntiteBase* Entite);
+    void NaviguerVers(const TInfosResultatCtrl& Infos);
     void AjouterSalaries(TNoeudDsn& Etablissement, int Nature);
     void MajVersionControleur();
     // Runs an action of the window; its error shows in the message box.

@@ -99,7 +99,7 @@ TFrameArretTravail::TFrameArretTravail(QWidget* Parent) : TFrameBlocDsn(Parent)
     FEditAccident = EditDate(groupeArret, QStringLiteral("EditDateAccident"));
     FLabelMotifReprise =
         Libelle(groupeArret, QStringLiteral("LabelMotifReprise"), QStringLiteral("Code motif reprise"));
-    FLabelAccident = Libelle(groupeArret, QStringLiteral("LabelDateAccident"), QStringLiteral("Date de l'accident"));
+    FLabelAccident = Libelle(groupeArret, QStringLiteral("LabelAccident"), QStringLiteral("Date de l'accident"));
     g->addWidget(Libelle(groupeArret, QStringLiteral("LabelMotifDebut"), QStringLiteral("Code motif début")), 0, 0);
     g->addWidget(FComboMotifDebut, 0, 1, 1, 3);
     g->addWidget(

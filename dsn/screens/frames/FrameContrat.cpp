@@ -4,6 +4,7 @@
 #include "dsn/model/widgets/ListeValeurDsn.h"
 #include "dsn/screens/frames/FrameModifContratDSN.h"
 #include "dsn/screens/frames/GrilleBrouillons.h"
+#include "dsn/screens/navigation/SegmentComposant.h"
 #include "foundation/runtime/Exception.h"
 #include "ui/controls/EditDate.h"
 #include "ui/controls/EditMonnaie.h"
@@ -28,6 +29,22 @@
 #include <initializer_list>
 
 namespace {
+
+// A field's caption under the name that the navigation from a control
+// result paints red; a field that no rubric leads to keeps "Label" and its
+// control's name.
+QString NomLibelle(const QString& Controle)
+{
+    for (const TSegmentComposant& s : TableSegmentComposant()) {
+        const QLatin1String chemin(s.Segment);
+        const QLatin1String libelle(s.Comp.LabelComp);
+        const bool duContrat = chemin.startsWith(QLatin1String("S21.G00.40"))
+            || chemin.startsWith(QLatin1String("S21.G00.62")) || chemin.startsWith(QLatin1String("S21.G00.86"));
+        if (duContrat && Controle == QLatin1String(s.Comp.Composant) && libelle.startsWith(QLatin1String("Label")))
+            return QString(libelle);
+    }
+    return QStringLiteral("Label") + Controle;
+}
 
 // The tabs, in order: sheet name and caption.
 const std::pair<const char*, const char*> OngletsContrat[] = {
@@ -300,7 +317,7 @@ void TFrameContrat::CreerLiaisons()
         controle->setObjectName(nom);
         FControles.insert(nom, controle);
         auto* libelle = new QLabel(QString::fromUtf8(l.Libelle), groupe);
-        libelle->setObjectName(QStringLiteral("Label") + nom);
+        libelle->setObjectName(NomLibelle(nom));
         libelle->setBuddy(controle);
         const int moitie = (total.value(conteneur) + 1) / 2;
         const int r = rang[conteneur]++;

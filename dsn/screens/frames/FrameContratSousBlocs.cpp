@@ -150,8 +150,9 @@ void TFrameContrat::CreerSousBlocs()
                   TPreavis::Descripteur(), 3, QStringLiteral("XPBitBtnAjoutPreavis"),
                   QStringLiteral("XPBitBtnSupprPreavis"));
     CreerSousBloc(FAnciennete, hoteOnglet("TabSheetAnciennete"), QStringLiteral("PanelBtnAnc"),
-                  QStringLiteral("QELLiveGridAnc"), QStringLiteral("AdapterBindSourceAnc"), TAnciennete::Descripteur(),
-                  3, QStringLiteral("XPBitBtnAjoutAnc"), QStringLiteral("XPBitBtnSupprAnc"));
+                  QStringLiteral("QELLiveGridAnc"), QStringLiteral("AdapterBindSourceAnciennete"),
+                  TAnciennete::Descripteur(), 3, QStringLiteral("XPBitBtnAjoutAnc"),
+                  QStringLiteral("XPBitBtnSupprAnc"));
     CreerSousBloc(FPenibilite, hoteGroupe("GroupBoxPenibilite", 0), QStringLiteral("PanelBtnPenibilite"),
                   QStringLiteral("QELLiveGridPenibilite"), QStringLiteral("AdapterBindSourcePenibilite"),
                   TPenibilite::Descripteur(), 2, QStringLiteral("XPBitBtnAjoutPenibilite"),

@@ -49,9 +49,16 @@ TFrameEntreprise::TFrameEntreprise(QWidget* Parent) : TFrameBlocDsn(Parent)
     FCodeConv = new TQELEditChoixListe(FGroupBoxEntreprise);
     FCodeConv->setObjectName(QStringLiteral("QELEditChoixCodeConv"));
     FCodeConv->SetNomFenetre(QStringLiteral("Sélection"));
-    forme->addRow(QStringLiteral("SIREN"), FEditSiren);
-    forme->addRow(QStringLiteral("Implantation"), FComboImplantation);
-    forme->addRow(QStringLiteral("Conv. Collective"), FCodeConv);
+    // Named captions: the navigation from a control result marks them.
+    const auto ligne = [&](const QString& Nom, const QString& Texte, QWidget* Controle) {
+        auto* libelle = new QLabel(Texte, FGroupBoxEntreprise);
+        libelle->setObjectName(Nom);
+        libelle->setBuddy(Controle);
+        forme->addRow(libelle, Controle);
+    };
+    ligne(QStringLiteral("LabelSIREN"), QStringLiteral("SIREN"), FEditSiren);
+    ligne(QStringLiteral("LabelImplantation"), QStringLiteral("Implantation"), FComboImplantation);
+    ligne(QStringLiteral("LabelConvColl"), QStringLiteral("Conv. Collective"), FCodeConv);
     mise->addWidget(FGroupBoxEntreprise);
 
     FGroupBoxEff = new QGroupBox(QStringLiteral("Effectif moyen au 31/12"), this);

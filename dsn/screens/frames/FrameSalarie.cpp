@@ -173,7 +173,7 @@ void TFrameSalarie::CreerSignaletique()
     FEditLibNaissance = Edit(naissance, QStringLiteral("EditLibPaysNaissance"), 30);
     Placer(*grilleNaissance, n, *naissance, QStringLiteral("LabelDateNaissance"), QStringLiteral("Date"), date);
     Placer(*grilleNaissance, n, *naissance, QStringLiteral("LabelLieu"), QStringLiteral("Lieu"), lieu);
-    Placer(*grilleNaissance, n, *naissance, QStringLiteral("LabelPaysNaiss"), QStringLiteral("Pays de naissance"),
+    Placer(*grilleNaissance, n, *naissance, QStringLiteral("LabelNaissancePays"), QStringLiteral("Pays de naissance"),
            FPaysNaissance);
     Placer(*grilleNaissance, n, *naissance, QStringLiteral("LabelNaissanceDep"),
            QStringLiteral("Département de naissance"), FEditDep);
@@ -209,7 +209,7 @@ void TFrameSalarie::CreerSignaletique()
     const std::pair<const char*, std::pair<QString, QWidget*>> identite[] = {
         {"LabelNIR", {QStringLiteral("Numéro d'inscription au répertoire"), nir}},
         {"LabelNTT", {QStringLiteral("Numero technique temporaire"), ntt}},
-        {"LabelCivilite", {QStringLiteral("Sexe"), FComboCivilite}},
+        {"LabelSexe", {QStringLiteral("Sexe"), FComboCivilite}},
         {"LabelNom", {QStringLiteral("Nom de famille"), nom}},
         {"LabelNomUsage", {QStringLiteral("Nom d'usage"), nomUsage}},
         {"LabelPrenom", {QStringLiteral("Prénom"), prenom}},
@@ -217,7 +217,7 @@ void TFrameSalarie::CreerSignaletique()
         {"LabelMail", {QStringLiteral("E-Mail"), mail}},
         {"LabelCode", {QStringLiteral("Matricule dans l'entreprise"), code}},
         {"LabelCodeUE", {QStringLiteral("Codification UE"), FComboCodeUe}},
-        {"LabelStatutEtr", {QStringLiteral("Statut à l'étranger au sens fiscal"), FComboStatutEtr}},
+        {"LabelStatutEtranger", {QStringLiteral("Statut à l'étranger au sens fiscal"), FComboStatutEtr}},
         {"LabelEmbauche", {QStringLiteral("Cumul emploi retraite"), FComboEmbauche}},
         {"LabelNivFormation", {QStringLiteral("Niveau de formation le plus élevé"), FNivFormation}},
     };
@@ -238,15 +238,15 @@ void TFrameSalarie::CreerSignaletique()
     FEditDistribEtranger = Edit(FGroupBoxAdresse, QStringLiteral("EditDistributionEtranger"), 50);
     auto* ville = Edit(FGroupBoxAdresse, QStringLiteral("EditVille"), 50);
     FPays = Choix(FGroupBoxAdresse, QStringLiteral("QELEditChoixListePays"));
-    Placer(*grilleAdresse, a, *FGroupBoxAdresse, QStringLiteral("LabelVoie"),
+    Placer(*grilleAdresse, a, *FGroupBoxAdresse, QStringLiteral("LabelNum"),
            QStringLiteral("Numéro et libellé de la voie"), voie);
     Placer(*grilleAdresse, a, *FGroupBoxAdresse, QStringLiteral("LabelCplt"),
            QStringLiteral("Complément de localisation"), cplt);
-    Placer(*grilleAdresse, a, *FGroupBoxAdresse, QStringLiteral("LabelDistrib"),
+    Placer(*grilleAdresse, a, *FGroupBoxAdresse, QStringLiteral("LabelService"),
            QStringLiteral("Service de distribution"), distrib);
     Placer(*grilleAdresse, a, *FGroupBoxAdresse, QStringLiteral("LabelCP"), QStringLiteral("Code postal"), FEditCP);
     FLabelCP = qobject_cast<QLabel*>(grilleAdresse->itemAtPosition(1, 2)->widget());
-    Placer(*grilleAdresse, a, *FGroupBoxAdresse, QStringLiteral("LabelDistributionEtranger"),
+    Placer(*grilleAdresse, a, *FGroupBoxAdresse, QStringLiteral("LabelCodeDistributionEtranger"),
            QStringLiteral("Code de distribution à l'étranger"), FEditDistribEtranger);
     FLabelDistribEtranger = qobject_cast<QLabel*>(grilleAdresse->itemAtPosition(2, 0)->widget());
     Placer(*grilleAdresse, a, *FGroupBoxAdresse, QStringLiteral("LabelVille"), QStringLiteral("Ville"), ville);

@@ -256,12 +256,15 @@ TFrameVersementDsn::TFrameVersementDsn(QWidget* Parent) : TFrameBlocDsn(Parent)
 
     CreerATort();
     CreerBasesAssujetties();
-    // Grids named otherwise than their buttons: the navigation from a
-    // control result finds them by these names.
+    // Grids and their lists named otherwise than their buttons: the
+    // navigation from a control result finds them by these names.
     FActivites->Grille().setObjectName(QStringLiteral("QELLiveGridActivite"));
+    FActivites->Adaptateur().setObjectName(QStringLiteral("AdapterBindSourceActivite"));
     FRevenusNets->Grille().setObjectName(QStringLiteral("QELLiveGridRevenuNet"));
     FRegularisations->Grille().setObjectName(QStringLiteral("QELLiveGridRegularisationPas"));
+    FRegularisations->Adaptateur().setObjectName(QStringLiteral("AdapterBindSourceRegularisationPas"));
     FBases->Grille().setObjectName(QStringLiteral("QELLiveGridBaseAssujettie"));
+    FBases->Adaptateur().setObjectName(QStringLiteral("AdapterBindSourceBaseAssujettie"));
 
     // The typed operations of each list.
     using S = TServiceQelPaieAbstrait;

@@ -437,8 +437,8 @@ TEST_F(MariaDbContratSousBlocs, EachGridStoresAndDeletesItsRows)
          "DECLARATION_SUSPENSION_TRAVAIL", "DST_MOTIF", "02", "CON_ID", false},
         {"ActionAjoutPreavis", "ActionSupprPreavis", "AdapterBindSourcePreavis", "TypePreavis", "10", "PREAVIS",
          "PRE_TYPE_PREAVIS", "10", "CON_ID", false},
-        {"ActionAjoutAnc", "ActionSupprAnc", "AdapterBindSourceAnc", "TypeAnc", "01", "ANCIENNETE", "ANC_TYPE_ANC",
-         "01", "DECO_ID", true},
+        {"ActionAjoutAnc", "ActionSupprAnc", "AdapterBindSourceAnciennete", "TypeAnc", "01", "ANCIENNETE",
+         "ANC_TYPE_ANC", "01", "DECO_ID", true},
         {"ActionAjouterLigneService", "ActionSupprimerLigneService", "AdapterBindSourceLigneService", "LibEmploi",
          "Matelot", "LIGNE_SERVICE", "LS_LIB_EMPLOI", "Matelot", "DECO_ID", true},
         {"ActionAjoutPenibilite", "ActionSupprPenibilite", "AdapterBindSourcePenibilite", "Facteur", "02", "PENIBILITE",
@@ -484,7 +484,7 @@ TEST_F(MariaDbContratSousBlocs, EachGridStoresAndDeletesItsRows)
 TEST_F(MariaDbContratSousBlocs, ASeniorityRowWithoutTypeIsNeverStored)
 {
     TFrameContrat& f = Charger();
-    TAdaptateurListeEntites& a = Adaptateur("AdapterBindSourceAnc");
+    TAdaptateurListeEntites& a = Adaptateur("AdapterBindSourceAnciennete");
     Action("ActionAjoutAnc").trigger();
     Ecrire(a, QStringLiteral("Valeur"), QStringLiteral("12"));
     ASSERT_TRUE(a.Post());

@@ -1,0 +1,308 @@
+// The declaration window's navigation from a control result to its field.
+
+#include "dsn/screens/fenetre/FormDetailDsn.h"
+
+#include "dsn/model/widgets/AdaptateurListeEntites.h"
+#include "dsn/screens/fenetre/PanelResultatsCtrl.h"
+#include "dsn/screens/frames/FrameBlocDsn.h"
+#include "dsn/screens/navigation/SegmentComposant.h"
+#include "dsn/screens/resultats/InfosResultatCtrl.h"
+#include "ui/stringgrids/QELCustomStringGrid.h"
+#include "ui/theme/Couleur.h"
+#include "ui/theme/QELUtilsTheme.h"
+
+#include <QCheckBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+namespace {
+
+// A frame's own object of that name, the case of letters aside.
+template <class T>
+T* TrouverParNom(QObject& Frame, const QString& Nom)
+{
+    if (Nom.isEmpty())
+        return nullptr;
+    for (T* o : Frame.findChildren<T*>())
+        if (o->objectName().compare(Nom, Qt::CaseInsensitive) == 0)
+            return o;
+    return nullptr;
+}
+
+// The theme's red on a caption (the frames' validation takes it off).
+void PeindreEnRouge(QWidget& W)
+{
+    QPalette p = W.palette();
+    p.setColor(QPalette::WindowText, VersQColor(QELUtilsTheme::ObtenirCouleurMontantNegatif()));
+    p.setColor(QPalette::Text, VersQColor(QELUtilsTheme::ObtenirCouleurMontantNegatif()));
+    W.setPalette(p);
+}
+
+// Every tab sheet between the control and the frame panel becomes its tab
+// widget's current page, and the frame's page change runs even when the
+// page was current already, so that the frame loads it as on a click.
+void MontrerOnglets(QWidget& Controle, const QWidget* Panel)
+{
+    for (QWidget* w = &Controle; w && w != Panel; w = w->parentWidget()) {
+        auto* pile = qobject_cast<QStackedWidget*>(w->parentWidget());
+        auto* onglets = pile ? qobject_cast<QTabWidget*>(pile->parentWidget()) : nullptr;
+        const int index = onglets ? onglets->indexOf(w) : -1;
+        if (index < 0)
+            continue;
+        if (onglets->currentIndex() == index)
+            emit onglets->currentChanged(index);
+        else
+            onglets->setCurrentIndex(index);
+    }
+}
+
+} // namespace
+
+void TFormDetailDsn::EnregistrerAllerAuResultat()
+{
+    EnregistrerNavigation([](TFormDetailDsn& Fenetre, const TResultatCtrl& Resultat) {
+        // The result list is loaded again as the node changes: the row is
+        // read before.
+        const QString segment = Resultat.SegmentCdc();
+        const qint64 cible = Resultat.CibleId();
+        Fenetre.Executer([&Fenetre, &segment, cible] { Fenetre.AllerAuResultat(segment, cible); });
+    });
+}
+
+bool TFormDetailDsn::SelectionnerNoeudSi(const std::function<bool(const TNoeudDsn&)>& Critere)
+{
+    for (QTreeWidgetItemIterator i(FTree); *i; ++i) {
+        auto* noeud = static_cast<TNoeudDsn*>(*i);
+        if (!Critere(*noeud))
+            continue;
+        SelectionnerNoeud(noeud);
+        return FTree->currentItem() == noeud;
+    }
+    return false;
+}
+
+bool TFormDetailDsn::SelectionnerNoeud(int Genre, const TEntiteBase* Donnee)
+{
+    return SelectionnerNoeudSi(
+        [Genre, Donnee](const TNoeudDsn& N) { return N.Genre() == Genre && N.Donnee() == Donnee; });
+}
+
+bool TFormDetailDsn::SelectionnerNoeudContrat(const TDeclarationContrat* Contrat)
+{
+    if (!Contrat)
+        return false;
+    return SelectionnerNoeudSi([Contrat](const TNoeudDsn& N) {
+        return (N.Genre() == GenreNoeudDsn::Contrat || N.Genre() == GenreNoeudDsn::ContratFinDeclaree
+                || N.Genre() == GenreNoeudDsn::ContratExclu)
+            && N.Donnee() == Contrat;
+    });
+}
+
+TFrameBlocDsn* TFormDetailDsn::FrameVisible() const
+{
+    static constexpr TEmplacement ordre[] = {FrameContrat,      FrameSal,
+                                             FrameEtab,         FrameBordereauCotisations,
+                                             FrameEnt,          FrameGestionArretTravails,
+                                             FrameArretTravail, FrameVersement,
+                                             FrameContactDsn,   FrameDeclDestinataire,
+                                             FrameVersementOPS, FrameOrganismeProtection,
+                                             FrameFiscalDsn,    FrameHonoraires};
+    for (TEmplacement e : ordre)
+        if (TFrameBlocDsn* f = FEmplacements[e].Frame; f && !f->isHidden())
+            return f;
+    return nullptr;
+}
+
+bool TFormDetailDsn::Positionner(const QString& NomListe, const TEntiteBase* Entite)
+{
+    const auto* entite = dynamic_cast<const TEntiteId*>(Entite);
+    TFrameBlocDsn* frame = FrameVisible();
+    auto* adaptateur = frame && entite ? TrouverParNom<TAdaptateurListeEntites>(*frame, NomListe) : nullptr;
+    if (!adaptateur)
+        return false;
+    if (!adaptateur->Locate(QStringLiteral("Id"), QVariant::fromValue<qint64>(entite->Id())))
+        adaptateur->First();
+    return true;
+}
+
+void TFormDetailDsn::AllerAuResultat(const QString& Segment, qint64 Cible)
+{
+    if (!FCache || !FDsn || Cible == 0 || Segment.trimmed().isEmpty())
+        return;
+    TInfosResultatCtrl infos(*FCache, &FPanelResultat->Index());
+    infos.TrouverEntiteSegment(Segment, Cible, *FDsn);
+    NaviguerVers(infos);
+}
+
+void TFormDetailDsn::NaviguerVers(const TInfosResultatCtrl& I)
+{
+    using namespace GenreNoeudDsn;
+    const auto activer = [this, &I] { ActiverComposantRubrique(I); };
+    // Each step goes on only when the one before succeeded.
+    const auto versement = [this, &I] { return SelectionnerNoeud(Versement, I.Vers()); };
+    switch (I.BlocInt()) {
+    case 6:
+        if (SelectionnerNoeud(Entreprise, &FCache->Entreprise()))
+            activer();
+        break;
+    case 7:
+        if (SelectionnerNoeud(Contacts, FDsn) && Positionner(QStringLiteral("AdapterBindSourceContact"), I.Contact()))
+            activer();
+        break;
+    case 8:
+        if (SelectionnerNoeud(Destinataires, nullptr))
+            activer();
+        break;
+    case 11:
+    case 82:
+        if (I.Etab() && SelectionnerNoeud(Etablissement, I.Etab()))
+            activer();
+        break;
+    case 15:
+        if (SelectionnerNoeud(OrganismesProtection, nullptr))
+            activer();
+        break;
+    case 20:
+    case 55:
+        if (SelectionnerNoeud(VersementsOps, nullptr))
+            activer();
+        break;
+    case 22:
+    case 23:
+        if (I.DeclarationContratCaisse() && SelectionnerNoeud(BordereauUrssaf, I.DeclarationContratCaisse()))
+            activer();
+        break;
+    case 30:
+    case 87:
+    case 88:
+    case 89:
+        if (I.Sal() && SelectionnerNoeud(Salarie, I.Sal()))
+            activer();
+        break;
+    case 31:
+        if (I.Sal() && SelectionnerNoeud(Salarie, I.Sal())
+            && Positionner(QStringLiteral("AdapterBindSourceModif"), I.ModifSal()))
+            activer();
+        break;
+    case 32:
+    case 33:
+    case 35:
+    case 43:
+        if (SelectionnerNoeud(Honoraires, nullptr))
+            activer();
+        break;
+    case 34:
+        if (SelectionnerNoeudContrat(I.CT()) && Positionner(QStringLiteral("AdapterBindSourcePenibilite"), I.Pen()))
+            activer();
+        break;
+    case 40:
+    case 41:
+    case 62:
+    case 70:
+    case 71:
+    case 85:
+        if (!SelectionnerNoeudContrat(I.CT()))
+            break;
+        if (I.Rubrique().Bloc().compare(QLatin1String("S21.G93.40"), Qt::CaseInsensitive) == 0
+            && !Positionner(QStringLiteral("AdapterBindSourceLigneService"), I.LigneService()))
+            break;
+        activer();
+        break;
+    case 42:
+    case 44:
+        if (SelectionnerNoeud(DonneesFiscales, nullptr))
+            activer();
+        break;
+    case 50:
+        if (I.Vers() && versement())
+            activer();
+        break;
+    case 51:
+        if (I.Vers() && versement() && Positionner(QStringLiteral("AdapterBindSourceRem"), I.Rem()))
+            activer();
+        break;
+    case 52:
+        if (I.Vers() && versement() && Positionner(QStringLiteral("AdapterBindSourcePrime"), I.Prime()))
+            activer();
+        break;
+    case 53:
+        if (I.Vers() && versement() && Positionner(QStringLiteral("AdapterBindSourceRem"), I.Rem())
+            && Positionner(QStringLiteral("AdapterBindSourceActivite"), I.Act()))
+            activer();
+        break;
+    case 54:
+        if (I.Vers() && versement() && Positionner(QStringLiteral("AdapterBindSourceRevenu"), I.RB()))
+            activer();
+        break;
+    case 56:
+        if (I.Vers() && versement()
+            && Positionner(QStringLiteral("AdapterBindSourceRegularisationPas"), I.RegularisationPas()))
+            activer();
+        break;
+    case 60:
+    case 66:
+        if (!I.DeclAT())
+            break;
+        if (SelectionnerNoeud(ArretTravail, I.DeclAT())) {
+            activer();
+        } else if (I.Sal() && SelectionnerNoeud(ArretsTravail, I.Sal())
+                   && Positionner(QStringLiteral("AdapterBindSourceArretTravails"), I.DeclAT())) {
+            activer();
+        }
+        break;
+    case 63:
+        if (SelectionnerNoeudContrat(I.CT()) && Positionner(QStringLiteral("AdapterBindSourcePreavis"), I.Preavis()))
+            activer();
+        break;
+    case 65:
+        if (SelectionnerNoeudContrat(I.CT()) && Positionner(QStringLiteral("AdapterBindSourceSuspension"), I.ST()))
+            activer();
+        break;
+    case 78:
+        if (I.Vers() && versement()) {
+            if (Positionner(QStringLiteral("AdapterBindSourceBaseAssujettie"), I.BA()))
+                activer();
+        } else if (SelectionnerNoeudContrat(I.CT())) {
+            activer();
+        }
+        break;
+    case 79:
+        if (!I.Vers() || !versement() || !Positionner(QStringLiteral("AdapterBindSourceBaseAssujettie"), I.BA()))
+            break;
+        if (I.CBA() && !Positionner(QStringLiteral("AdapterBindSourceCpltBA"), I.CBA()))
+            break;
+        activer();
+        break;
+    case 81:
+        if (I.Vers() && versement() && Positionner(QStringLiteral("AdapterBindSourceBaseAssujettie"), I.BA())
+            && Positionner(QStringLiteral("AdapterBindSourceCotPro"), I.CotPro()))
+            activer();
+        break;
+    case 86:
+        if (SelectionnerNoeudContrat(I.CT()) && Positionner(QStringLiteral("AdapterBindSourceAnciennete"), I.Anc()))
+            activer();
+        break;
+    default: break;
+    }
+}
+
+void TFormDetailDsn::ActiverComposantRubrique(const TInfosResultatCtrl& Infos)
+{
+    const TComposantRC composant = ObtenirComposantRC(Infos.Rubrique());
+    TFrameBlocDsn* frame = FrameVisible();
+    QWidget* controle = frame ? TrouverParNom<QWidget>(*frame, composant.Composant) : nullptr;
+    if (!controle)
+        return;
+    MontrerOnglets(*controle, FPanelFrame);
+    if (controle->isVisible() && controle->isEnabled() && controle->focusPolicy() != Qt::NoFocus)
+        controle->setFocus(Qt::OtherFocusReason);
+    if (auto* grille = qobject_cast<TQELCustomStringGrid*>(controle)) {
+        bool ok = false;
+        const int colonne = composant.LabelComp.toInt(&ok);
+        grille->SetCelluleCourante(ok ? colonne : 0, grille->Row());
+    }
+    if (QWidget* label = TrouverParNom<QWidget>(*frame, composant.LabelComp))
+        PeindreEnRouge(*label);
+    if (qobject_cast<QCheckBox*>(controle))
+        PeindreEnRouge(*controle);
+}

@@ -1,0 +1,442 @@
+// The navigation from a control result to its field in the declaration
+// window, on a declaration of the stand-in's builder through the bridge data
+// service: for a rubric and a target read with the mariadb client, the node
+// selected, the rows made current, the tab shown, the field focused (a
+// grid's column) and its caption red; the results that navigate nowhere;
+// the red mark gone once the node is left; a double click on a result.
+#include "dsn/screens/fenetre/PanelResultatsCtrl.h"
+#include "dsn/screens/tests/ContratEssai.h"
+#include "dsn/model/widgets/AdaptateurListeEntites.h"
+#include "testsupport/CapturesFenetres.h"
+#include "ui/stringgrids/QELLiveGrid.h"
+#include "ui/theme/Couleur.h"
+#include "ui/theme/DataModuleTheme.h"
+#include "ui/theme/QELUtilsTheme.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Any contract node kind.
+constexpr int NoeudContrat = -2;
+// The node stays the one selected before.
+constexpr int NoeudInchange = -3;
+
+class MariaDbNavigationResultat : public qeltest::ContratEssai
+{
+protected:
+    void SetUp() override
+    {
+        ContratEssai::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The payment frame's and the employee frame's lists.
+        DefinirListe(QStringLiteral("S21.G00.52.001"), QStringLiteral("DSN_EssaiPrime"), {"026", "027"});
+        DefinirListe(QStringLiteral("S21.G00.54.001"), QStringLiteral("DSN_EssaiRevenu"), {"03", "10"});
+        DefinirListe(QStringLiteral("S21.G00.51.011"), QStringLiteral("DSN_EssaiTypeRem"), {"001", "002", "003"});
+        DefinirListe(QStringLiteral("S21.G00.53.001"), QStringLiteral("DSN_EssaiTypeAct"), {"01", "02"});
+        DefinirListe(QStringLiteral("S21.G00.53.003"), QStringLiteral("DSN_EssaiUnite"), {"10", "21"});
+        DefinirListe(QStringLiteral("S21.G00.78.001"), QStringLiteral("DSN_EssaiBase"), {"02", "03"});
+        DefinirListe(QStringLiteral("S21.G00.79.001"), QStringLiteral("DSN_EssaiCplt"), {"01", "03"});
+        DefinirListe(QStringLiteral("S21.G00.81.001"), QStringLiteral("DSN_EssaiCotPro"), {"045", "076"});
+        DefinirListe(QStringLiteral("S21.G00.56.002"), QStringLiteral("DSN_EssaiRegPas"), {"01", "02"});
+        DefinirListe(QStringLiteral("S21.G00.50.007"), QStringLiteral("DSN_EssaiTypeTauxPas"), {"01", "13"});
+        DefinirListePhases(QStringLiteral("S21.G00.30.005"), {"01", "02"});
+        DefinirListePhases(QStringLiteral("S21.G00.30.013"), {"01", "02"});
+        DefinirListePhases(QStringLiteral("S21.G00.30.022"), {"01", "02", "03"});
+        DefinirListePhases(QStringLiteral("S21.G00.30.023"), {"01", "02"});
+        DefinirListePhases(QStringLiteral("S21.G00.30.011"), {"BE", "FR", "RE"});
+        DefinirListePhases(QStringLiteral("S21.G00.30.015"), {"BE", "FR", "RE"});
+        DefinirListePhases(QStringLiteral("S21.G00.82.002"), {"001", "002"});
+        DefinirListePhases(QStringLiteral("S21.G00.12.001"), {"01", "02"});
+        // A tax-withholding correction on the first payment, so that its
+        // tab has a row to go to.
+        VerId = Valeur(QStringLiteral("SELECT MIN(VER_ID) FROM VERSEMENT WHERE DSN_ID = %1").arg(DsnId));
+        Sql(QStringLiteral("INSERT INTO REGULARISATION_PAS (VER_ID, RP_DATE_MOIS, RP_TYPE_REG_PAS, RP_R_MTT) VALUES "
+                           "(%1, '20240201', '01', 10), (%1, '20240101', '02', 20)")
+                .arg(VerId));
+    }
+
+    TFormDetailDsn& OuvrirMontree()
+    {
+        TFormDetailDsn& f = Ouvrir();
+        f.resize(1280, 800);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        return f;
+    }
+
+    static QColor Rouge() { return VersQColor(QELUtilsTheme::ObtenirCouleurMontantNegatif()); }
+
+    QWidget* Widget(const QString& Nom) const
+    {
+        for (QWidget* w : Fenetre->findChildren<QWidget*>())
+            if (w->objectName().compare(Nom, Qt::CaseInsensitive) == 0 && w->isVisible())
+                return w;
+        return nullptr;
+    }
+    TAdaptateurListeEntites* Liste(const QString& Nom) const
+    {
+        for (auto* a : Fenetre->findChildren<TAdaptateurListeEntites*>())
+            if (a->objectName().compare(Nom, Qt::CaseInsensitive) == 0)
+                return a;
+        return nullptr;
+    }
+    // The current tab sheet of the tab widget that holds the widget.
+    static QString OngletDe(QWidget* W)
+    {
+        for (; W; W = W->parentWidget())
+            if (auto* pile = qobject_cast<QStackedWidget*>(W->parentWidget()))
+                if (auto* onglets = qobject_cast<QTabWidget*>(pile->parentWidget()))
+                    return onglets->currentWidget()->objectName();
+        return QString();
+    }
+
+    QString VerId;
+};
+
+TEST_F(MariaDbNavigationResultat, AResultLeadsToItsNodeRowsTabFieldAndRedCaption)
+{
+    const QString dsn = QString::number(DsnId);
+    const auto sql = [&](const char* Requete) { return QString::fromUtf8(Requete).arg(dsn); };
+    const QString ba =
+        sql("SELECT MIN(b.BA_ID) FROM BASE_ASSUJETTIE b JOIN VERSEMENT v ON v.VER_ID = b.VER_ID WHERE v.DSN_ID = %1 "
+            "AND EXISTS (SELECT 1 FROM COTISATION_PROPORTIONNELLE c WHERE c.BA_ID = b.BA_ID)");
+    const QString cotisation =
+        QStringLiteral("SELECT MAX(CP_ID) FROM COTISATION_PROPORTIONNELLE WHERE BA_ID = (%1)").arg(ba);
+    struct TCas
+    {
+        const char* Nom;
+        const char* Segment;
+        QString Cible;
+        int Genre;
+        // The node's entity (empty: a node without one).
+        QString Entite;
+        // Lists positioned: name, the id of their current row.
+        std::vector<std::pair<const char*, QString>> Positions;
+        const char* Onglet;
+        const char* Focus;
+        int Colonne;
+        const char* Rouge;
+    };
+    const QString contrat = QStringLiteral("SELECT %1").arg(Contrat);
+    const QString salarie = sql("SELECT MIN(DS_ID) FROM DECLARATION_SALARIE WHERE DSN_ID = %1");
+    const QString versement = QStringLiteral("SELECT %1").arg(VerId);
+    const QString regPas = QStringLiteral("SELECT MAX(RP_ID) FROM REGULARISATION_PAS WHERE VER_ID = %1").arg(VerId);
+    const QString ligneService = sql("SELECT MIN(l.LS_ID) FROM LIGNE_SERVICE l JOIN DECLARATION_CONTRAT c ON "
+                                     "c.DECO_ID = l.DECO_ID WHERE c.DSN_ID = %1");
+    const QString contact = sql("SELECT MAX(CD_ID) FROM CONTACT_DSN WHERE DSN_ID = %1");
+    const QString ops = sql(
+        "SELECT MIN(o.VO_ID) FROM VERSEMENT_OPS o JOIN DECLARATION_CAISSE d ON d.DC_ID = o.DC_ID WHERE d.DSN_ID = %1");
+    const QString modif = sql("SELECT MIN(DMS_ID) FROM DECLARATION_MODIF_SALARIE WHERE DSN_ID = %1");
+    // The last contract, whose id no base has (the base of that id gets
+    // another).
+    const QString contratSansBase = sql("SELECT MAX(DECO_ID) FROM DECLARATION_CONTRAT WHERE DSN_ID = %1");
+    Sql(QStringLiteral("SET @b = (%1); UPDATE COTISATION_PROPORTIONNELLE SET BA_ID = BA_ID + 1000000 WHERE BA_ID = "
+                       "@b; UPDATE CPLT_BASE_ASSUJETTIE SET BA_ID = BA_ID + 1000000 WHERE BA_ID = @b; UPDATE "
+                       "BASE_ASSUJETTIE SET BA_ID = BA_ID + 1000000 WHERE BA_ID = @b")
+            .arg(contratSansBase));
+    const TCas cas[] = {
+        {"nature du contrat",
+         "S21.G00.40.007",
+         contrat,
+         NoeudContrat,
+         contrat,
+         {},
+         "",
+         "QELEditChoixListeNatureContrat",
+         -1,
+         "LabelNatureContrat"},
+        {"complément PCS",
+         "S21.G00.40.005",
+         contrat,
+         NoeudContrat,
+         contrat,
+         {},
+         "",
+         "QELEditChoixListeCpltPCS",
+         -1,
+         "LabelCpltPCS"},
+        {"nom du salarié",
+         "S21.G00.30.002",
+         salarie,
+         GenreNoeudDsn::Salarie,
+         salarie,
+         {},
+         "",
+         "EditNom",
+         -1,
+         "LabelNom"},
+        {"date du versement",
+         "S21.G00.50.001",
+         versement,
+         GenreNoeudDsn::Versement,
+         versement,
+         {},
+         "",
+         "EditDateVersement",
+         -1,
+         "LabelDateVersement"},
+        {"montant de la base",
+         "S21.G00.78.004",
+         ba,
+         GenreNoeudDsn::Versement,
+         "",
+         {{"AdapterBindSourceBaseAssujettie", ba}},
+         "TabSheetBaseAssujettie",
+         "QELLiveGridBaseAssujettie",
+         5,
+         ""},
+        {"code de la cotisation",
+         "S21.G00.81.001",
+         cotisation,
+         GenreNoeudDsn::Versement,
+         "",
+         {{"AdapterBindSourceBaseAssujettie", ba}, {"AdapterBindSourceCotPro", cotisation}},
+         "TabSheetBaseAssujettie",
+         "QELLiveGridCotPro",
+         0,
+         ""},
+        {"régularisation PAS",
+         "S21.G00.56.001",
+         regPas,
+         GenreNoeudDsn::Versement,
+         versement,
+         {{"AdapterBindSourceRegularisationPas", regPas}},
+         "TabSheetRegularisationPas",
+         "QELLiveGridRegularisationPas",
+         0,
+         ""},
+        {"ligne de service",
+         "S21.G93.40.003",
+         ligneService,
+         NoeudContrat,
+         "",
+         {{"AdapterBindSourceLigneService", ligneService}},
+         "",
+         "QELLiveGridLigneService",
+         0,
+         ""},
+        {"base sur un contrat", "S21.G00.78.001", contratSansBase, NoeudContrat, contratSansBase, {}, "", "", -1, ""},
+        {"contact",
+         "S20.G00.07.002",
+         contact,
+         GenreNoeudDsn::Contacts,
+         "",
+         {{"AdapterBindSourceContact", contact}},
+         "",
+         "QELLiveGridContact",
+         0,
+         ""},
+        {"versement OPS",
+         "S21.G00.20.005",
+         ops,
+         GenreNoeudDsn::VersementsOps,
+         "",
+         {},
+         "",
+         "QELLiveGridVersementOPS",
+         0,
+         ""},
+        {"changement du salarié",
+         "S21.G00.31.008",
+         modif,
+         GenreNoeudDsn::Salarie,
+         "",
+         {{"AdapterBindSourceModif", modif}},
+         "",
+         "QELLiveGridModif",
+         1,
+         ""},
+        {"honoraires", "S89.G00.33.001", QStringLiteral("SELECT 1"), GenreNoeudDsn::Honoraires, "", {}, "", "", -1, ""},
+        // Nowhere.
+        {"contrat d'organisme", "S21.G00.71.003", contrat, NoeudInchange, "", {}, "", "", -1, ""},
+        {"bloc 13", "S21.G00.13.001", QStringLiteral("SELECT 1"), NoeudInchange, "", {}, "", "", -1, ""},
+        {"salarié disparu",
+         "S21.G00.30.002",
+         QStringLiteral("SELECT 987654321"),
+         NoeudInchange,
+         "",
+         {},
+         "",
+         "",
+         -1,
+         ""},
+        {"édition du contrat hors du versement",
+         "S21.G00.51.009",
+         sql("SELECT MIN(r.REM_ID) FROM REMUNERATION r JOIN VERSEMENT v ON v.VER_ID = r.VER_ID WHERE v.DSN_ID = %1"),
+         GenreNoeudDsn::Versement,
+         "",
+         {},
+         "",
+         "",
+         -1,
+         ""},
+    };
+    OuvrirMontree();
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const QString cible = Valeur(c.Cible);
+        ASSERT_FALSE(cible.isEmpty() || cible == u"NULL") << "pas de cible";
+        // From the company node each time.
+        Fenetre->TreeViewDecl()->setCurrentItem(Noeud(GenreNoeudDsn::Entreprise));
+        Fenetre->TreeViewDecl()->setFocus();
+        TNoeudDsn* avant = Fenetre->NoeudCourant();
+        Fenetre->AllerAuResultat(QString::fromLatin1(c.Segment), cible.toLongLong());
+        TNoeudDsn* n = Fenetre->NoeudCourant();
+        ASSERT_NE(n, nullptr);
+        if (c.Genre == NoeudInchange) {
+            EXPECT_EQ(n, avant);
+            continue;
+        }
+        if (c.Genre == NoeudContrat) {
+            EXPECT_TRUE(n->Genre() == GenreNoeudDsn::Contrat || n->Genre() == GenreNoeudDsn::ContratExclu
+                        || n->Genre() == GenreNoeudDsn::ContratFinDeclaree)
+                << n->Genre();
+        } else {
+            EXPECT_EQ(n->Genre(), c.Genre);
+        }
+        if (!c.Entite.isEmpty()) {
+            EXPECT_EQ(QString::number(n->IdDonnee()), Valeur(c.Entite));
+        }
+        for (const auto& [nom, id] : c.Positions) {
+            SCOPED_TRACE(nom);
+            TAdaptateurListeEntites* a = Liste(QLatin1String(nom));
+            ASSERT_NE(a, nullptr);
+            auto* courant = dynamic_cast<TEntiteId*>(a->Courant());
+            ASSERT_NE(courant, nullptr);
+            EXPECT_EQ(QString::number(courant->Id()), Valeur(id));
+        }
+        QWidget* focus = QApplication::focusWidget();
+        if (*c.Focus) {
+            ASSERT_NE(focus, nullptr);
+            // A picker's focus may sit in its inner edit.
+            QWidget* attendu = Widget(QLatin1String(c.Focus));
+            ASSERT_NE(attendu, nullptr);
+            EXPECT_TRUE(focus == attendu || attendu->isAncestorOf(focus)) << focus->objectName().toStdString();
+            if (*c.Onglet) {
+                EXPECT_EQ(OngletDe(attendu), QLatin1String(c.Onglet));
+            }
+            if (c.Colonne >= 0) {
+                EXPECT_EQ(static_cast<TQELCustomStringGrid*>(attendu)->Col(), c.Colonne);
+            }
+        } else {
+            EXPECT_EQ(focus, Fenetre->TreeViewDecl());
+        }
+        if (*c.Rouge) {
+            QWidget* label = Widget(QLatin1String(c.Rouge));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), Rouge());
+        }
+    }
+}
+
+TEST_F(MariaDbNavigationResultat, TheRedCaptionGoesOnceTheNodeIsLeft)
+{
+    OuvrirMontree();
+    Fenetre->AllerAuResultat(QStringLiteral("S21.G00.40.007"), Contrat.toLongLong());
+    TNoeudDsn* contrat = Fenetre->NoeudCourant();
+    ASSERT_NE(contrat, nullptr);
+    QWidget* label = Widget(QStringLiteral("LabelNatureContrat"));
+    ASSERT_NE(label, nullptr);
+    const QColor normale = Fenetre->palette().color(QPalette::WindowText);
+    ASSERT_EQ(label->palette().color(QPalette::WindowText), Rouge());
+    Fenetre->TreeViewDecl()->setCurrentItem(Noeud(GenreNoeudDsn::Entreprise));
+    Fenetre->TreeViewDecl()->setCurrentItem(contrat);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), normale);
+}
+
+// A double click in the result grid, with the navigation registered: the
+// result is marked seen and its field reached; a result without target is
+// left as it was.
+TEST_F(MariaDbNavigationResultat, ADoubleClickMarksTheResultSeenAndNavigates)
+{
+    Sql(QStringLiteral("DELETE FROM RESULTAT_CTRL WHERE DSN_ID = %1; INSERT INTO RESULTAT_CTRL (DSN_ID, RC_SEGMENT, "
+                       "RC_SEGMENT_CDC, RC_CIBLE_ID, RC_MSG, RC_I_TYPE_MSG) VALUES (%1, 'S21.G00.40.007', "
+                       "'S21.G00.40.007', %2, 'Nature du contrat', 1), (%1, 'S21.G00.40.007', 'S21.G00.40.007', 0, "
+                       "'Sans cible', 1)")
+            .arg(DsnId)
+            .arg(Contrat));
+    TFormDetailDsn::EnregistrerAllerAuResultat();
+    const auto retirer = qScopeGuard([] { TFormDetailDsn::EnregistrerNavigation({}); });
+    OuvrirMontree();
+    TPanelResultatsCtrl* panel = Fenetre->PanelResultat();
+    const auto ligne = [&](const QString& Msg) -> std::pair<int, TResultatCtrl*> {
+        for (int i = 0; i < panel->Adaptateur()->Count(); ++i) {
+            auto* r = static_cast<TResultatCtrl*>(panel->Adaptateur()->Element(i));
+            if (r->Msg() == Msg)
+                return {i, r};
+        }
+        return {-1, nullptr};
+    };
+    auto [sansCible, rSans] = ligne(QStringLiteral("Sans cible"));
+    ASSERT_NE(rSans, nullptr);
+    TNoeudDsn* avant = Fenetre->NoeudCourant();
+    panel->OuvrirResultat(sansCible);
+    EXPECT_EQ(rSans->Tag(), 0);
+    EXPECT_EQ(Fenetre->NoeudCourant(), avant);
+
+    auto [avecCible, rAvec] = ligne(QStringLiteral("Nature du contrat"));
+    ASSERT_NE(rAvec, nullptr);
+    panel->OuvrirResultat(avecCible);
+    EXPECT_NE(rAvec->Tag(), 0);
+    EXPECT_EQ(QString::number(Fenetre->NoeudCourant()->IdDonnee()), Contrat);
+    QWidget* label = Widget(QStringLiteral("LabelNatureContrat"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), Rouge());
+}
+
+// The window after a double click on a contract's result (the nature's
+// caption red, the result seen) and after a navigation to a contribution
+// of a payment's base, light and dark, for whoever looks at them.
+TEST_F(MariaDbNavigationResultat, Captures)
+{
+    QTemporaryDir images;
+    const QString cotisation = Valeur(
+        QStringLiteral("SELECT MIN(c.CP_ID) FROM COTISATION_PROPORTIONNELLE c JOIN BASE_ASSUJETTIE b ON b.BA_ID = "
+                       "c.BA_ID JOIN VERSEMENT v ON v.VER_ID = b.VER_ID WHERE v.DSN_ID = %1")
+            .arg(DsnId));
+    Sql(QStringLiteral("DELETE FROM RESULTAT_CTRL WHERE DSN_ID = %1; INSERT INTO RESULTAT_CTRL (DSN_ID, RC_SEGMENT, "
+                       "RC_SEGMENT_CDC, RC_CIBLE_ID, RC_MSG, RC_I_TYPE_MSG) VALUES (%1, 'S21.G00.40.007', "
+                       "'S21.G00.40.007', %2, 'La nature du contrat ne correspond pas à son motif de recours.', 0), "
+                       "(%1, 'S21.G00.40.005', 'S21.G00.40.005', %2, 'Le complément PCS-ESE est attendu.', 1), "
+                       "(%1, 'S21.G00.81.004', 'S21.G00.81.004', %3, 'Le montant de la cotisation est à vérifier.', "
+                       "2)")
+            .arg(DsnId)
+            .arg(Contrat, cotisation));
+    TFormDetailDsn::EnregistrerAllerAuResultat();
+    const auto retirer = qScopeGuard([] {
+        TFormDetailDsn::EnregistrerNavigation({});
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false);
+    });
+    for (const bool sombre : {false, true}) {
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        const QString theme = sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair");
+        OuvrirMontree();
+        TPanelResultatsCtrl* panel = Fenetre->PanelResultat();
+        const auto ouvrir = [&](const QString& Segment) {
+            for (int i = 0; i < panel->Adaptateur()->Count(); ++i)
+                if (static_cast<TResultatCtrl*>(panel->Adaptateur()->Element(i))->SegmentCdc() == Segment) {
+                    panel->OuvrirResultat(i);
+                    return true;
+                }
+            return false;
+        };
+        ASSERT_TRUE(ouvrir(QStringLiteral("S21.G00.40.007")));
+        qeltest::CapturerFenetre(*Fenetre, QStringLiteral("dsn-navigation-contrat") + theme, images.path());
+        Fenetre->TreeViewDecl()->setCurrentItem(Noeud(GenreNoeudDsn::Entreprise));
+        Fenetre->AllerAuResultat(QStringLiteral("S21.G00.81.004"), cotisation.toLongLong());
+        qeltest::CapturerFenetre(*Fenetre, QStringLiteral("dsn-navigation-cotisation") + theme, images.path());
+        Fenetre->close();
+    }
+}
+
+} // namespace
