@@ -5,6 +5,7 @@
 #include "foundation/log/QELLog.h"
 #include "foundation/runtime/Exception.h"
 #include "foundation/runtime/GardeSortie.h"
+#include "payroll/slips/dictionnaire/RubriquesBordereaux.h"
 
 #include <QRegularExpression>
 
@@ -41,8 +42,6 @@ const TChampResultat ChampsResultat[] = {
     {"MONTANT_SAL", ftCurrency, 0, false},
     {"MONTANT_PAT", ftCurrency, 0, false},
 };
-
-const char* const ChampsValeurs[] = {"BASE", "TAUX_SAL", "TAUX_PAT", "TAUX_DECL", "MONTANT_SAL", "MONTANT_PAT"};
 
 QString TexteValeur(const TValeurLigne& Valeur)
 {
@@ -109,6 +108,12 @@ std::unique_ptr<TQELMemTable> TCalculBordereau::Calculer(TQelModuleInfosVariable
     FPeriodeCalc =
         TPeriode{EncodeDate(Annee, Mois, 1), EncodeDate(Annee, Mois, QELDateHeure::NbJoursMois(Mois, Annee))};
     FKbmResult->EmptyTable();
+    static_assert(std::size(ChampsResultat) == std::tuple_size_v<decltype(FChampsResultat)>);
+    for (size_t i = 0; i < FChampsResultat.size(); ++i)
+        FChampsResultat[i] = FKbmResult->FieldByName(QLatin1String(ChampsResultat[i].Nom));
+    FChampContrat = TableCtt->FieldByName(QStringLiteral("CTT_ID"));
+    FChampEtabContrat = nullptr;
+    FMoisTexte = QStringLiteral("%1%2").arg(Annee, 4, 10, QLatin1Char('0')).arg(Mois, 2, 10, QLatin1Char('0'));
 
     TableCtt->First();
     while (!TableCtt->Eof()) {
@@ -116,6 +121,8 @@ std::unique_ptr<TQELMemTable> TCalculBordereau::Calculer(TQelModuleInfosVariable
         FTableBullCalc->LoadFromDataSet(TableBull, 0);
         if (!FTableBullCalc->IsEmpty()) {
             IndexerLignesContrat();
+            FCodesContrat.clear();
+            FContratLu = false;
             AppliquerReglesBordereau(*this);
         }
         TableCtt->Next();
@@ -126,7 +133,22 @@ std::unique_ptr<TQELMemTable> TCalculBordereau::Calculer(TQelModuleInfosVariable
 
 int TCalculBordereau::ContratCourant()
 {
-    return FTableCtt->FieldByName(QStringLiteral("CTT_ID"))->AsInteger();
+    return FChampContrat->AsInteger();
+}
+
+int TCalculBordereau::CodeRubrique(int Rubrique)
+{
+    const auto trouve = FCodesContrat.constFind(Rubrique);
+    if (trouve != FCodesContrat.cend())
+        return *trouve;
+    if (!FContratLu) {
+        FProfil = FTableCtt->FieldByName(QStringLiteral("PP_CODE"))->AsString();
+        FRegime = FTableCtt->FieldByName(QStringLiteral("CTT_CPLT_REGIME_OBLIG"))->AsString();
+        FContratLu = true;
+    }
+    const int code = TRubriquesBordereaux::TrouverCtpRubrique(Rubrique, FProfil, FRegime);
+    FCodesContrat.insert(Rubrique, code);
+    return code;
 }
 
 void TCalculBordereau::IndexerLignesContrat()
@@ -144,23 +166,46 @@ void TCalculBordereau::IndexerLignesContrat()
     }
 }
 
+TCalculBordereau::TFormule TCalculBordereau::Compiler(const QString& Formule)
+{
+    TFormule f;
+    if (TryStrToCurr(Formule, f.Nombre)) {
+        f.Genre = TFormule::TGenre::Nombre;
+        return f;
+    }
+    const QRegularExpressionMatch jeton = MotifJeton().match(Formule);
+    if (!jeton.hasMatch())
+        return f;
+    const int colonne = jeton.captured(1).toInt();
+    if (colonne >= 1 && colonne <= 10 && !jeton.captured(2).isEmpty()) {
+        f.Genre = TFormule::TGenre::Colonne;
+        f.Colonne = static_cast<size_t>(colonne - 1);
+        f.Rubrique = jeton.captured(2).toInt();
+        return f;
+    }
+    f.Genre = TFormule::TGenre::Jeton;
+    f.Texte = Formule;
+    f.Texte[0] = u'F';
+    return f;
+}
+
 Currency TCalculBordereau::EvaluerFormule(const QString& Formule)
 {
-    Currency nombre;
-    if (TryStrToCurr(Formule, nombre))
-        return nombre;
-    const QRegularExpressionMatch jeton = MotifJeton().match(Formule);
-    if (jeton.hasMatch()) {
-        const int colonne = jeton.captured(1).toInt();
-        if (colonne >= 1 && colonne <= 10 && !jeton.captured(2).isEmpty()) {
-            const auto trouve = FSommesRubriques.constFind(jeton.captured(2).toInt());
-            return trouve == FSommesRubriques.cend() ? Currency{} : (*trouve)[static_cast<size_t>(colonne - 1)];
-        }
+    auto compilee = FFormules.constFind(Formule);
+    if (compilee == FFormules.cend())
+        compilee = FFormules.insert(Formule, Compiler(Formule));
+    const TFormule& f = *compilee;
+    switch (f.Genre) {
+    case TFormule::TGenre::Nombre: return f.Nombre;
+    case TFormule::TGenre::Colonne: {
+        const auto trouve = FSommesRubriques.constFind(f.Rubrique);
+        return trouve == FSommesRubriques.cend() ? Currency{} : (*trouve)[f.Colonne];
+    }
+    case TFormule::TGenre::Jeton:
         // Anything the index cannot answer is read as the line functions read it.
-        QString texte = Formule;
-        texte[0] = u'F';
-        return TQelCalculRegroupementPaie::CalculExpression(FTableBullCalc.get(), texte, ContratCourant(), FPeriodeCalc,
-                                                            FModuleInfosVar);
+        return TQelCalculRegroupementPaie::CalculExpression(FTableBullCalc.get(), f.Texte, ContratCourant(),
+                                                            FPeriodeCalc, FModuleInfosVar);
+    case TFormule::TGenre::Autre: break;
     }
     return FCalculRegroup->Calculer(Formule, FPeriodeCalc, ContratCourant());
 }
@@ -203,29 +248,29 @@ void TCalculBordereau::EnregistrerLigne(const QString& CTP, const QString& Quali
     if (Valeurs[0] == zero && Valeurs[4] == zero && Valeurs[5] == zero)
         return;
     const int contrat = ContratCourant();
-    const int etablissement = FTableCtt->FieldByName(QStringLiteral("ETAB_ID"))->AsInteger();
+    if (!FChampEtabContrat)
+        FChampEtabContrat = FTableCtt->FieldByName(QStringLiteral("ETAB_ID"));
+    const int etablissement = FChampEtabContrat->AsInteger();
     QString insee;
     if (CTP == u"900")
         insee = FTableEtab->FieldByName(QStringLiteral("ETAB_CODE_INSEE"))->AsString();
     else if (CTP == u"901" && FTableEtab->FindKey({etablissement}))
         insee = FTableEtab->FieldByName(QStringLiteral("ETAB_CODE_INSEE"))->AsString();
 
+    // The fields in the order of ChampsResultat.
     FKbmResult->Append();
-    FKbmResult->FieldByName(QStringLiteral("CTP"))->SetAsString(CTP);
-    FKbmResult->FieldByName(QStringLiteral("QUALIF"))->SetAsString(Qualifiant);
-    FKbmResult->FieldByName(QStringLiteral("CTT_ID"))->SetAsInteger(contrat);
-    FKbmResult->FieldByName(QStringLiteral("ETAB_ID"))->SetAsInteger(etablissement);
-    FKbmResult->FieldByName(QStringLiteral("RUB_ID"))->SetAsInteger(Rubrique);
-    int annee = 0, mois = 0, jour = 0;
-    DecodeDate(FPeriodeCalc.Deb, annee, mois, jour);
-    FKbmResult->FieldByName(QStringLiteral("DATE"))
-        ->SetAsString(QStringLiteral("%1%2").arg(annee, 4, 10, QLatin1Char('0')).arg(mois, 2, 10, QLatin1Char('0')));
-    FKbmResult->FieldByName(QStringLiteral("INSEE"))->SetAsString(insee);
+    FChampsResultat[0]->SetAsString(CTP);
+    FChampsResultat[1]->SetAsString(Qualifiant);
+    FChampsResultat[2]->SetAsInteger(contrat);
+    FChampsResultat[3]->SetAsInteger(etablissement);
+    FChampsResultat[4]->SetAsInteger(Rubrique);
+    FChampsResultat[5]->SetAsString(FMoisTexte);
+    FChampsResultat[6]->SetAsString(insee);
     // Deductions (rubrics above 5000) are declared as negative amounts.
     const bool retenue = Rubrique > 5000;
     for (size_t i = 0; i < Valeurs.size(); ++i) {
         const Currency v = (retenue && i >= 4) ? -Valeurs[i] : Valeurs[i];
-        FKbmResult->FieldByName(QLatin1String(ChampsValeurs[i]))->SetAsCurrency(v);
+        FChampsResultat[7 + i]->SetAsCurrency(v);
     }
     FKbmResult->Post();
 }

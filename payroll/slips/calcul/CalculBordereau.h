@@ -27,6 +27,7 @@
 #include <memory>
 
 class TQelCalculRegroupementPaie;
+class TField;
 class TQELDataBase;
 
 class TCalculBordereau : public TCalculBordereauAbstrait
@@ -59,8 +60,29 @@ public:
     TQELMemTable* GetTableCtt() override { return FTableCtt; }
     TQELMemTable* GetTableEtab() override { return FTableEtab; }
     Currency EvaluerFormule(const QString& Formule) override;
+    // Read from the dictionary once per contract and rubric.
+    int CodeRubrique(int Rubrique) override;
 
 private:
+    // A formula text read once: the rules hand the same few hundred texts
+    // over for every contract.
+    struct TFormule
+    {
+        enum class TGenre
+        {
+            Nombre,  // a number
+            Colonne, // a column token the index answers
+            Jeton,   // another column token, read as the line functions read it
+            Autre    // anything else, for the groupings evaluator
+        };
+        TGenre Genre = TGenre::Autre;
+        Currency Nombre;
+        size_t Colonne = 0;
+        int Rubrique = 0;
+        QString Texte;
+    };
+    static TFormule Compiler(const QString& Formule);
+
     // One value of a line; a conversion error is logged and raised again
     // with the line's code, qualifier, rubric and formula.
     Currency EvaluerTracee(const QString& CTP, const QString& Qualifiant, int Rubrique, const TValeurLigne& Valeur);
@@ -79,4 +101,15 @@ private:
     TPeriode FPeriodeCalc;
     TQelModuleInfosVariables* FModuleInfosVar = nullptr;
     QHash<int, std::array<Currency, 10>> FSommesRubriques;
+    QHash<QString, TFormule> FFormules;
+    // The current contract's dictionary codes by rubric, its profile and
+    // scheme read at its first rubric.
+    QHash<int, int> FCodesContrat;
+    bool FContratLu = false;
+    QString FProfil, FRegime;
+    TField* FChampContrat = nullptr;
+    TField* FChampEtabContrat = nullptr;
+    // The result's fields, in the order of its columns.
+    std::array<TField*, 13> FChampsResultat{};
+    QString FMoisTexte;
 };

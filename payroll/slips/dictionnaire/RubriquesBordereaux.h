@@ -21,6 +21,8 @@ public:
     // else 0. Keys compare exactly (an empty or lower-case profile falls
     // through to the less specific keys).
     static int TrouverCtpRubrique(const QString& Rub, const QString& PPCode, const QString& CpltRegimeObligatoire);
+    // The same for a rubric number, without building texts.
+    static int TrouverCtpRubrique(int Rub, const QString& PPCode, const QString& CpltRegimeObligatoire);
 
     // One row of the table, as transcribed (for the checks of its shape).
     struct TEntree

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <cstdio>
+
 namespace {
 
 QString Champ(TQELMemTable* Table, const QString& Nom)
@@ -65,7 +67,10 @@ void AppliquerRegleSimple(TCalculBordereauAbstrait& Calc, const TRegleBordereau&
 
 QString JetonColonne(int Colonne, int Rubrique)
 {
-    return QStringLiteral("F%1[%2]").arg(Colonne).arg(Rubrique);
+    // Written for every standard line of every contract: one allocation.
+    char texte[32];
+    const int n = std::snprintf(texte, sizeof texte, "F%d[%d]", Colonne, Rubrique);
+    return QString::fromLatin1(texte, n);
 }
 
 QString TexteCTP(int CTP)
@@ -114,12 +119,15 @@ void AjouterLigneRubriqueTauxCumule(TCalculBordereauAbstrait& Calc, const QStrin
                          QString(JetonColonne(2, Rubrique) + u'+' + JetonColonne(5, Rubrique)));
 }
 
+int TCalculBordereauAbstrait::CodeRubrique(int Rubrique)
+{
+    return TRubriquesBordereaux::TrouverCtpRubrique(Rubrique, ChampContrat(*this, "PP_CODE"),
+                                                    ChampContrat(*this, "CTT_CPLT_REGIME_OBLIG"));
+}
+
 bool RubriqueSousCode(TCalculBordereauAbstrait& Calc, int Rubrique, int CTP, int Qualifiant)
 {
-    const QString regime = ChampContrat(Calc, "CTT_CPLT_REGIME_OBLIG");
-    const QString profil = ChampContrat(Calc, "PP_CODE");
-    return TRubriquesBordereaux::TrouverCtpRubrique(QString::number(Rubrique), profil, regime)
-        == CTP * 1000 + Qualifiant;
+    return Calc.CodeRubrique(Rubrique) == CTP * 1000 + Qualifiant;
 }
 
 bool EstRegimeComplementaire0103(TCalculBordereauAbstrait& Calc)

@@ -73,6 +73,10 @@ public:
     virtual TQELMemTable* GetTableEtab() = 0;
     // The value of one formula for the current contract.
     virtual Currency EvaluerFormule(const QString& Formule) = 0;
+    // The dictionary code of rubric Rubrique for the current contract (0:
+    // not declared). An engine that runs every rule over each contract may
+    // remember it for the contract.
+    virtual int CodeRubrique(int Rubrique);
 };
 
 // Runs every rule once, in ascending order of code, for the current contract.

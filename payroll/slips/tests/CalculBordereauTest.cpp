@@ -192,6 +192,34 @@ TEST(CalculBordereau, LignesDeContratsTypes)
              });
 }
 
+TEST(CalculBordereau, ChaqueContratDuMoisALesCodesDeSonProfilEtDeSonRegime)
+{
+    // Profiles and schemes that change from one contract to the next, and
+    // back: each contract's 2100 line goes under its own code.
+    TDonnees d;
+    const struct
+    {
+        int Contrat;
+        const char* Profil;
+        const char* Regime;
+    } contrats[] = {{1, "GCEI", "01"}, {2, "GCEI", ""}, {3, "ZZZ", "01"}, {4, "EJ", ""}, {5, "GCEI", "03"}};
+    for (const auto& c : contrats) {
+        d.Contrat({c.Contrat, {{"PP_CODE", c.Profil}, {"CTT_CPLT_REGIME_OBLIG", c.Regime}}});
+        d.Ligne({c.Contrat, 2100, {{1, 1000.0 * c.Contrat}}});
+    }
+    TCalculBordereau calc;
+    auto resultat = d.Calculer(calc);
+    const Currency z;
+    Comparer(Lire(*resultat),
+             {
+                 {"131", "920", 1, 2100, C(1000), z, z, z, z, z},
+                 {"130", "920", 2, 2100, C(2000), z, z, z, z, z},
+                 {"100", "920", 3, 2100, C(3000), z, z, z, z, z},
+                 {"110", "920", 4, 2100, C(4000), z, z, z, z, z},
+                 {"131", "920", 5, 2100, C(5000), z, z, z, z, z},
+             });
+}
+
 TEST(CalculBordereau, DispositifPublicSurBaseExoneree)
 {
     struct TCas

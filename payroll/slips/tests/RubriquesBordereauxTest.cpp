@@ -91,9 +91,29 @@ TEST(RubriquesBordereaux, TrouverCtpRubrique)
         {"5231", "C1FD", "", 264920},    {"7621", "", "", 994921},      {"371", "N1", "03", 96921},
         {"9999", "DEFAUT", "DEFAUT", 0}, {"02100", "A1", "01", 0}, // rubrics are written without leading zeros
     };
-    for (const TCas& c : cas)
-        EXPECT_EQ(TRubriquesBordereaux::TrouverCtpRubrique(
-                      QString::fromLatin1(c.Rubrique), QString::fromLatin1(c.Profil), QString::fromLatin1(c.Regime)),
+    for (const TCas& c : cas) {
+        const QString rubrique = QString::fromLatin1(c.Rubrique);
+        EXPECT_EQ(TRubriquesBordereaux::TrouverCtpRubrique(rubrique, QString::fromLatin1(c.Profil),
+                                                           QString::fromLatin1(c.Regime)),
                   c.Code)
             << c.Rubrique << ' ' << c.Profil << ' ' << c.Regime;
+        // The rules ask by number: the same code for a rubric written plainly.
+        if (QString::number(rubrique.toInt()) == rubrique) {
+            EXPECT_EQ(TRubriquesBordereaux::TrouverCtpRubrique(rubrique.toInt(), QString::fromLatin1(c.Profil),
+                                                               QString::fromLatin1(c.Regime)),
+                      c.Code)
+                << c.Rubrique << ' ' << c.Profil << ' ' << c.Regime << " (par numéro)";
+        }
+    }
+}
+
+TEST(RubriquesBordereaux, ParNumeroChaqueLigneDuDictionnaireDonneSonCode)
+{
+    // Every row's own key, and the fall-backs it takes, by number as by text.
+    for (const auto& e : TRubriquesBordereaux::Entrees())
+        EXPECT_EQ(
+            TRubriquesBordereaux::TrouverCtpRubrique(e.Rubrique, QLatin1String(e.Profil), QLatin1String(e.Regime)),
+            TRubriquesBordereaux::TrouverCtpRubrique(QString::number(e.Rubrique), QLatin1String(e.Profil),
+                                                     QLatin1String(e.Regime)))
+            << e.Rubrique << ' ' << e.Profil << ' ' << e.Regime;
 }
