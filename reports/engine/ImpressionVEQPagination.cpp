@@ -290,7 +290,7 @@ void TImpressionVEQ::ImprimerZoneCommentaires()
     zone->SetContour(0);
     if (SurEvaluerCommentaires)
         zone->SetSurCodeCommentaire(SurEvaluerCommentaires);
-    zone->ChargerFichierRTF();
+    // The zone's file is read by the band's printing, at the zone's size.
 
     const int hauteurPage = HauteurPageOrg();
     const int pleinePage = hauteurPage - Entete().Height() - PiedDePage().Height();
