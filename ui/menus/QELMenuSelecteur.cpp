@@ -74,8 +74,11 @@ bool TQELMenuSelecteur::Synchroniser()
         QAction* action = entree.Action();
         if (!action)
             continue;
+        // Named first: a lambda may not capture a structured binding in
+        // every compiler the build supports.
+        const auto id = entree.ID();
         const auto vivant =
-            std::find_if(FBoutons.begin(), FBoutons.end(), [&](const TBoutonGroupe& b) { return b.ID == entree.ID(); });
+            std::find_if(FBoutons.begin(), FBoutons.end(), [&](const TBoutonGroupe& b) { return b.ID == id; });
         if (action->isVisible() && vivant == FBoutons.end()) {
             TBoutonGroupe bouton = entree.Bouton();
             bouton.ID = FProchainID++;
