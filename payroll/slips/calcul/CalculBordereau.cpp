@@ -93,6 +93,7 @@ std::unique_ptr<TQELMemTable> TCalculBordereau::Calculer(TQelModuleInfosVariable
     const auto liberer = GardeSortie([&] {
         FCalculRegroup.reset();
         FSommesRubriques.clear();
+        FCodesContrat = nullptr;
         // The caller's table as it was given, whichever way we leave.
         TableBull->CancelRange();
         if (!champsIndexAvant.isEmpty())
@@ -121,8 +122,7 @@ std::unique_ptr<TQELMemTable> TCalculBordereau::Calculer(TQelModuleInfosVariable
         FTableBullCalc->LoadFromDataSet(TableBull, 0);
         if (!FTableBullCalc->IsEmpty()) {
             IndexerLignesContrat();
-            FCodesContrat.clear();
-            FContratLu = false;
+            FCodesContrat = nullptr;
             AppliquerReglesBordereau(*this);
         }
         TableCtt->Next();
@@ -138,16 +138,16 @@ int TCalculBordereau::ContratCourant()
 
 int TCalculBordereau::CodeRubrique(int Rubrique)
 {
-    const auto trouve = FCodesContrat.constFind(Rubrique);
-    if (trouve != FCodesContrat.cend())
-        return *trouve;
-    if (!FContratLu) {
+    if (!FCodesContrat) {
         FProfil = FTableCtt->FieldByName(QStringLiteral("PP_CODE"))->AsString();
         FRegime = FTableCtt->FieldByName(QStringLiteral("CTT_CPLT_REGIME_OBLIG"))->AsString();
-        FContratLu = true;
+        FCodesContrat = &FCodesParProfil[{FProfil, FRegime}];
     }
+    const auto trouve = FCodesContrat->constFind(Rubrique);
+    if (trouve != FCodesContrat->cend())
+        return *trouve;
     const int code = TRubriquesBordereaux::TrouverCtpRubrique(Rubrique, FProfil, FRegime);
-    FCodesContrat.insert(Rubrique, code);
+    FCodesContrat->insert(Rubrique, code);
     return code;
 }
 

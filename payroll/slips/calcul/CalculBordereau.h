@@ -24,6 +24,7 @@
 #include <QHash>
 
 #include <array>
+#include <map>
 #include <memory>
 
 class TQelCalculRegroupementPaie;
@@ -102,10 +103,10 @@ private:
     TQelModuleInfosVariables* FModuleInfosVar = nullptr;
     QHash<int, std::array<Currency, 10>> FSommesRubriques;
     QHash<QString, TFormule> FFormules;
-    // The current contract's dictionary codes by rubric, its profile and
-    // scheme read at its first rubric.
-    QHash<int, int> FCodesContrat;
-    bool FContratLu = false;
+    // The dictionary codes by rubric of each profile and scheme met; the
+    // current contract's read at its first rubric.
+    std::map<std::pair<QString, QString>, QHash<int, int>> FCodesParProfil;
+    QHash<int, int>* FCodesContrat = nullptr;
     QString FProfil, FRegime;
     TField* FChampContrat = nullptr;
     TField* FChampEtabContrat = nullptr;

@@ -7,7 +7,7 @@
 
 #include <QStringList>
 
-#include <cstdio>
+#include <charconv>
 
 namespace {
 
@@ -67,10 +67,17 @@ void AppliquerRegleSimple(TCalculBordereauAbstrait& Calc, const TRegleBordereau&
 
 QString JetonColonne(int Colonne, int Rubrique)
 {
-    // Written for every standard line of every contract: one allocation.
+    // Written for every standard line of every contract: one allocation,
+    // no formatting machinery.
     char texte[32];
-    const int n = std::snprintf(texte, sizeof texte, "F%d[%d]", Colonne, Rubrique);
-    return QString::fromLatin1(texte, n);
+    char* fin = texte + sizeof texte;
+    char* p = texte;
+    *p++ = 'F';
+    p = std::to_chars(p, fin, Colonne).ptr;
+    *p++ = '[';
+    p = std::to_chars(p, fin, Rubrique).ptr;
+    *p++ = ']';
+    return QString::fromLatin1(texte, p - texte);
 }
 
 QString TexteCTP(int CTP)
