@@ -5,6 +5,7 @@
 #include "demo/generateur/CompteDsnDemo.h"
 #include "demo/generateur/ContratsEcransDsnDemo.h"
 #include "demo/generateur/EmployeurDsnDemo.h"
+#include "demo/generateur/HonorairesEcransDsnDemo.h"
 #include "demo/generateur/ListesEcransDsnDemo.h"
 #include "demo/generateur/ModifsContratDsnDemo.h"
 #include "demo/generateur/OrganismesEcransDsnDemo.h"
@@ -305,6 +306,7 @@ void TPartieEcransDsnDemo::Generer(TContexteDemo& C)
         TSalarieEcransDsnDemo::Completer(acces, declaration, C.Periodes.back());
         TContratsEcransDsnDemo::Completer(acces, declaration, C.Periodes.back());
         TOrganismesEcransDsnDemo::Completer(acces, declaration);
+        THonorairesEcransDsnDemo::Completer(acces, declaration, ancienne);
     });
     acces.Deconnecter();
 }

@@ -10,7 +10,9 @@
 // contact only an earlier declaration has, which the contact search
 // offers; the company's and establishment's rows (EmployeurDsnDemo.h); the
 // contract changes of its first contract (ModifsContratDsnDemo.h); the
-// securities of its first employee (SalarieEcransDsnDemo.h).
+// securities of its first employee (SalarieEcransDsnDemo.h); the results
+// the navigation follows and the fees frame's beneficiaries
+// (HonorairesEcransDsnDemo.h).
 // The common base gets the window's value lists
 // (ListesEcransDsnDemo.h). A declaration that holds these already is left
 // as it is.

@@ -31,6 +31,7 @@
 #include "demo/generateur/InsertionsDemo.h"
 #include "demo/generateur/PartieAnnuaireDemo.h"
 #include "demo/generateur/PartieDsnDemo.h"
+#include "demo/generateur/HonorairesEcransDsnDemo.h"
 #include "demo/generateur/PartieEcransDsnDemo.h"
 #include "demo/generateur/PartieExonerationsDemo.h"
 #include "demo/generateur/PartieSuiviDsnDemo.h"
@@ -198,6 +199,12 @@ int main(int argc, char** argv)
             if (TPartieEcransDsnDemo::MettreAJour(cnx, o) > 0)
                 Ecrire(
                     QStringLiteral("Sous-blocs du contrat et organismes ajoutés à la DSN ouverte du dossier DOS001."));
+            // Fees of the types the fees frame shows, and the results and
+            // beneficiaries of DOS001's open declaration.
+            if (const int honoraires = THonorairesEcransDsnDemo::MettreAJour(cnx, o); honoraires > 0)
+                Ecrire(QStringLiteral("%1 honoraire(s), résultat(s) de contrôle et bénéficiaire(s) mis à jour dans les "
+                                      "DSN.")
+                           .arg(honoraires));
             const QStringList fichiers = TPartieModelesBulletinsDemo::EcrireFichiersEtats(o.DossierEtats, true);
             if (!fichiers.isEmpty())
                 Ecrire(QStringLiteral("Modèles ajoutés dans %1 : %2").arg(o.DossierEtats, fichiers.join(u", ")));

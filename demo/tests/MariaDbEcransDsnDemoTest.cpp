@@ -5,6 +5,7 @@
 // codes, a payment numbered 2, a contact only an earlier declaration has,
 // and the contact type's value list in both phases.
 #include "demo/generateur/EmployeurDsnDemo.h"
+#include "demo/generateur/HonorairesEcransDsnDemo.h"
 #include "demo/generateur/ListesEcransDsnDemo.h"
 #include "demo/generateur/ModifsContratDsnDemo.h"
 #include "demo/generateur/PartieDsnDemo.h"
@@ -26,7 +27,8 @@ protected:
         parties.push_back(std::make_unique<TPartieDsnDemo>());
         parties.push_back(std::make_unique<TPartieSuiviDsnDemo>());
         parties.push_back(std::make_unique<TPartieEcransDsnDemo>());
-        const QString p = Generer(3, std::move(parties));
+        Prefixe = Generer(3, std::move(parties));
+        const QString& p = Prefixe;
         Dsn = p + "dsn_dos001";
         Commune = p + "c_paieqel";
         Declaration = Valeur(Sql("SELECT MIN(DSN_ID) FROM `{D}`.DSN WHERE DSN_NATURE = '01' AND DSN_I_ETAT = 10 AND "
@@ -39,7 +41,72 @@ protected:
         return Requete.replace("{D}", Dsn).replace("{C}", Commune).replace("{N}", Declaration);
     }
 
-    QString Dsn, Commune, Declaration;
+    // The fees results and beneficiaries as they stand: each result's
+    // segment with how many records of its declaration its target names in
+    // its block's table, the open declaration's fee types, and the file's
+    // beneficiary keys (trimmed, lower case) the open declaration lacks.
+    QStringList EtatHonoraires()
+    {
+        const char* cible =
+            "SELECT r.RC_SEGMENT, CASE LEFT(r.RC_SEGMENT, 10) "
+            "WHEN 'S89.G00.32' THEN (SELECT COUNT(*) FROM `{D}`.BENEFICIAIRE_HONORAIRE x WHERE x.BH_ID = "
+            "r.RC_CIBLE_ID AND x.DSN_ID = r.DSN_ID) "
+            "WHEN 'S21.G00.15' THEN (SELECT COUNT(*) FROM `{D}`.DECLARATION_CONTRAT_CAISSE x JOIN "
+            "`{D}`.DECLARATION_CAISSE c ON c.DC_ID = x.DC_ID WHERE x.DCC_ID = r.RC_CIBLE_ID AND c.DSN_ID = r.DSN_ID) "
+            "WHEN 'S21.G00.34' THEN (SELECT COUNT(*) FROM `{D}`.PENIBILITE x JOIN `{D}`.DECLARATION_CONTRAT d ON "
+            "d.DECO_ID = x.DECO_ID WHERE x.PEN_ID = r.RC_CIBLE_ID AND d.DSN_ID = r.DSN_ID) "
+            "WHEN 'S21.G00.40' THEN (SELECT COUNT(*) FROM `{D}`.DECLARATION_CONTRAT x WHERE x.DECO_ID = "
+            "r.RC_CIBLE_ID AND x.DSN_ID = r.DSN_ID) "
+            "WHEN 'S21.G93.40' THEN (SELECT COUNT(*) FROM `{D}`.LIGNE_SERVICE x JOIN `{D}`.DECLARATION_CONTRAT d ON "
+            "d.DECO_ID = x.DECO_ID WHERE x.LS_ID = r.RC_CIBLE_ID AND d.DSN_ID = r.DSN_ID) "
+            "WHEN 'S21.G00.50' THEN (SELECT COUNT(*) FROM `{D}`.VERSEMENT x WHERE x.VER_ID = r.RC_CIBLE_ID AND "
+            "x.DSN_ID = r.DSN_ID) "
+            "WHEN 'S21.G00.52' THEN (SELECT COUNT(*) FROM `{D}`.PRIME x JOIN `{D}`.VERSEMENT v ON v.VER_ID = x.VER_ID "
+            "WHERE x.PRI_ID = r.RC_CIBLE_ID AND v.DSN_ID = r.DSN_ID) "
+            "WHEN 'S21.G00.53' THEN (SELECT COUNT(*) FROM `{D}`.ACTIVITE x JOIN `{D}`.REMUNERATION m ON m.REM_ID = "
+            "x.REM_ID JOIN `{D}`.VERSEMENT v ON v.VER_ID = m.VER_ID WHERE x.ACT_ID = r.RC_CIBLE_ID AND v.DSN_ID = "
+            "r.DSN_ID) "
+            "WHEN 'S21.G00.54' THEN (SELECT COUNT(*) FROM `{D}`.REVENU_BRUT x JOIN `{D}`.VERSEMENT v ON v.VER_ID = "
+            "x.VER_ID WHERE x.RB_ID = r.RC_CIBLE_ID AND v.DSN_ID = r.DSN_ID) "
+            "WHEN 'S21.G00.55' THEN (SELECT COUNT(*) FROM `{D}`.COMPOSANT_VERSEMENT x JOIN `{D}`.VERSEMENT_OPS o ON "
+            "o.VO_ID = x.VO_ID JOIN `{D}`.DECLARATION_CAISSE c ON c.DC_ID = o.DC_ID WHERE x.CV_ID = r.RC_CIBLE_ID AND "
+            "c.DSN_ID = r.DSN_ID) "
+            "WHEN 'S21.G00.56' THEN (SELECT COUNT(*) FROM `{D}`.REGULARISATION_PAS x JOIN `{D}`.VERSEMENT v ON "
+            "v.VER_ID = x.VER_ID WHERE x.RP_ID = r.RC_CIBLE_ID AND v.DSN_ID = r.DSN_ID) "
+            "WHEN 'S21.G00.63' THEN (SELECT COUNT(*) FROM `{D}`.PREAVIS x WHERE x.PRE_ID = r.RC_CIBLE_ID AND "
+            "x.DSN_ID = r.DSN_ID) "
+            "WHEN 'S21.G00.65' THEN (SELECT COUNT(*) FROM `{D}`.DECLARATION_SUSPENSION_TRAVAIL x WHERE x.DST_ID = "
+            "r.RC_CIBLE_ID AND x.DSN_ID = r.DSN_ID) "
+            "WHEN 'S21.G00.79' THEN (SELECT COUNT(*) FROM `{D}`.CPLT_BASE_ASSUJETTIE x JOIN `{D}`.BASE_ASSUJETTIE b "
+            "ON b.BA_ID = x.BA_ID JOIN `{D}`.VERSEMENT v ON v.VER_ID = b.VER_ID WHERE x.CBA_ID = r.RC_CIBLE_ID AND "
+            "v.DSN_ID = r.DSN_ID) "
+            "WHEN 'S21.G00.81' THEN (SELECT COUNT(*) FROM `{D}`.COTISATION_PROPORTIONNELLE x JOIN "
+            "`{D}`.BASE_ASSUJETTIE b ON b.BA_ID = x.BA_ID JOIN `{D}`.VERSEMENT v ON v.VER_ID = b.VER_ID WHERE x.CP_ID "
+            "= r.RC_CIBLE_ID AND v.DSN_ID = r.DSN_ID) "
+            "WHEN 'S21.G00.86' THEN (SELECT COUNT(*) FROM `{D}`.ANCIENNETE x JOIN `{D}`.DECLARATION_CONTRAT d ON "
+            "d.DECO_ID = x.DECO_ID WHERE x.ANC_ID = r.RC_CIBLE_ID AND d.DSN_ID = r.DSN_ID) "
+            "WHEN 'S21.G00.13' THEN (SELECT COUNT(*) FROM `{D}`.CPLT_OETH x WHERE x.CO_ID = r.RC_CIBLE_ID AND "
+            "x.DSN_ID = r.DSN_ID) "
+            "WHEN 'S21.G00.30' THEN r.RC_CIBLE_ID "
+            // A fee: of the declaration and of its block's type.
+            "ELSE (SELECT COUNT(*) FROM `{D}`.HONORAIRE x JOIN `{D}`.BENEFICIAIRE_HONORAIRE b ON b.BH_ID = x.BH_ID "
+            "WHERE x.HON_ID = r.RC_CIBLE_ID AND b.DSN_ID = r.DSN_ID AND x.HON_TYPE_HONORAIRE = SUBSTRING(r.RC_SEGMENT, "
+            "9, 2)) END FROM `{D}`.RESULTAT_CTRL r WHERE r.DSN_ID = {N} AND LEFT(r.RC_SEGMENT, 10) IN ('S89.G00.32', "
+            "'S89.G00.43', 'S89.G00.33', 'S89.G00.35', 'S21.G00.15', 'S21.G00.34', 'S21.G93.40', 'S21.G00.50', "
+            "'S21.G00.52', 'S21.G00.53', 'S21.G00.54', 'S21.G00.55', 'S21.G00.56', 'S21.G00.63', 'S21.G00.65', "
+            "'S21.G00.79', 'S21.G00.81', 'S21.G00.86', 'S21.G00.13', 'S21.G00.30', 'S21.G00.40') ORDER BY "
+            "r.RC_SEGMENT";
+        const QString cle = "LOWER(CONCAT_WS(';', TRIM(BH_NOM), TRIM(BH_PRENOM), TRIM(BH_SIREN), TRIM(BH_NIC)))";
+        return Lignes(Sql(cible)) << Lignes(
+                   Sql("SELECT h.HON_TYPE_HONORAIRE FROM `{D}`.HONORAIRE h JOIN `{D}`.BENEFICIAIRE_HONORAIRE b ON "
+                       "b.BH_ID = h.BH_ID WHERE b.DSN_ID = {N} ORDER BY h.HON_TYPE_HONORAIRE"))
+                                  << Lignes(Sql("SELECT DISTINCT " + cle + " FROM `{D}`.BENEFICIAIRE_HONORAIRE WHERE "
+                                                + cle + " NOT IN (SELECT " + cle
+                                                + " FROM `{D}`.BENEFICIAIRE_HONORAIRE WHERE DSN_ID = {N}) ORDER BY "
+                                                  "1"));
+    }
+
+    QString Prefixe, Dsn, Commune, Declaration;
 };
 
 TEST_F(MariaDbEcransDsnDemo, ChaqueResultatMeneASonEnregistrement)
@@ -327,6 +394,57 @@ TEST_F(MariaDbEcransDsnDemo, ContratsEtListesDuCadreContrat)
                          + QLatin1String(r) + u"' AND c.DC_I_PHASE IN (2, 3)"),
                   QStringLiteral("2"));
     }
+}
+
+// The fees frame and the navigation on the open declaration: fees of each
+// kind the frame shows, a beneficiary of an earlier declaration for the
+// inclusion to offer (his namesake written otherwise is the open one's),
+// results whose targets are records of the declaration in their blocks'
+// tables, one without target; the update brings an earlier demo there.
+TEST_F(MariaDbEcransDsnDemo, HonorairesEtResultatsQueLaNavigationSuit)
+{
+    const QStringList etat = EtatHonoraires();
+    for (const char* attendu :
+         {"S89.G00.32.001|1", "S89.G00.43.001|1", "S89.G00.33.001|1", "S89.G00.35.001|1", "S21.G00.15.001|1",
+          "S21.G00.34.001|1", "S21.G93.40.001|1", "S21.G00.50.001|1", "S21.G00.63.001|1", "S21.G00.65.002|1",
+          "S21.G00.81.004|1", "S21.G00.86.001|1", "S21.G00.13.001|1", "S21.G00.40.007|1", "S21.G00.30.001|0",
+          // Fee types, then the file's one beneficiary the open declaration lacks.
+          "33", "35", "43", "garnier;hugo;418306712;00021"})
+        EXPECT_TRUE(etat.contains(QLatin1String(attendu))) << attendu << "\n" << etat.join(u'\n').toStdString();
+    // Every result of these blocks names a record of the declaration.
+    for (const QString& l : etat) {
+        if (l.startsWith(u'S') && !l.startsWith(u"S21.G00.30")) {
+            EXPECT_TRUE(l.endsWith(u"|1")) << l.toStdString();
+        }
+    }
+    EXPECT_EQ(etat.count(QStringLiteral("43")), 2);
+    // One names the contract the declaration leaves out.
+    EXPECT_EQ(Valeur(Sql("SELECT COUNT(*) FROM `{D}`.RESULTAT_CTRL r JOIN `{D}`.DECLARATION_CONTRAT x ON x.DECO_ID = "
+                         "r.RC_CIBLE_ID AND x.DSN_ID = r.DSN_ID WHERE r.DSN_ID = {N} AND r.RC_SEGMENT = "
+                         "'S21.G00.40.007' AND x.DECO_B_INCLURE = 0")),
+              QStringLiteral("1"));
+    EXPECT_EQ(Valeur(Sql("SELECT COUNT(*) FROM `{D}`.BENEFICIAIRE_HONORAIRE WHERE DSN_ID <> {N} AND BH_NOM = '")
+                     + THonorairesEcransDsnDemo::NomBeneficiaireCasse() + u'\''),
+              QStringLiteral("1"));
+
+    // A demo made before: fees of types no grid shows, none of these rows.
+    // (The part's results are the last written, from the beneficiary's on.)
+    Banc.Cnx.Executer(Sql("DELETE FROM `{D}`.RESULTAT_CTRL WHERE DSN_ID = {N} AND RC_ID >= (SELECT * FROM (SELECT "
+                          "MIN(RC_ID) FROM `{D}`.RESULTAT_CTRL WHERE DSN_ID = {N} AND RC_SEGMENT = 'S89.G00.32.001') "
+                          "m)"));
+    Banc.Cnx.Executer(Sql("DELETE FROM `{D}`.BENEFICIAIRE_HONORAIRE WHERE BH_NOM IN ('")
+                      + THonorairesEcransDsnDemo::NomBeneficiaireAncien() + "', '"
+                      + THonorairesEcransDsnDemo::NomBeneficiaireCasse() + "')");
+    Banc.Cnx.Executer(Sql("DELETE FROM `{D}`.HONORAIRE WHERE HON_TYPE_HONORAIRE = '35' OR HON_CODE = '06'"));
+    Banc.Cnx.Executer(Sql("UPDATE `{D}`.HONORAIRE SET HON_TYPE_HONORAIRE = IF(HON_TYPE_HONORAIRE = '43', '01', '03')"));
+    ASSERT_NE(EtatHonoraires(), etat);
+    TOptionsDemo o;
+    o.Prefixe = Prefixe;
+    EXPECT_GT(THonorairesEcransDsnDemo::MettreAJour(Banc.Cnx, o), 0);
+    EXPECT_EQ(EtatHonoraires(), etat);
+    // Once there, nothing more.
+    EXPECT_EQ(THonorairesEcransDsnDemo::MettreAJour(Banc.Cnx, o), 0);
+    EXPECT_EQ(EtatHonoraires(), etat);
 }
 
 } // namespace

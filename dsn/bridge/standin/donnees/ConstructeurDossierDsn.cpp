@@ -410,11 +410,21 @@ private:
                                                                           {u"Localite", QStringLiteral("Bourges")},
                                                                           {u"Pays", QStringLiteral("FR")},
                                                                           {u"Millesime", 2024}});
-            for (int i = 0; i < 2; ++i)
-                Sauver(u"Honoraire", {{u"BeneficiaireHonoraireId", beneficiaire},
-                                      {u"Code", i == 0 ? QStringLiteral("01") : QStringLiteral("02")},
-                                      {u"TypeHonoraire", i == 0 ? QStringLiteral("01") : QStringLiteral("03")},
-                                      {u"Montant", i == 0 ? 850.0 : 120.0}});
+            // One fee of each kind the fees frame shows (remunerations 43,
+            // benefits in kind 33, allowances 35), two remunerations.
+            struct THonoraireDemo
+            {
+                const char* Type;
+                const char* Code;
+                double Montant;
+            };
+            for (const THonoraireDemo& h : {THonoraireDemo{"43", "01", 850.0}, THonoraireDemo{"43", "06", 300.0},
+                                            THonoraireDemo{"33", "02", 120.0}, THonoraireDemo{"35", "01", 90.0}})
+                Sauver(u"Honoraire",
+                       {{u"BeneficiaireHonoraireId", beneficiaire},
+                        {u"Code", QString::fromLatin1(h.Code)},
+                        {u"TypeHonoraire", QString::fromLatin1(h.Type)},
+                        {u"Montant", h.Montant}});
             Sauver(u"CoordsBancairesSpec", {{u"DsnId", Dsn},
                                             {u"Iban", QStringLiteral("FR7610107001011234567890129")},
                                             {u"Bic", QStringLiteral("BREDFRPPXXX")},
