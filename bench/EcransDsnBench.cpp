@@ -431,6 +431,16 @@ bool Pret(benchmark::State& Etat, bool Chaud)
     return false;
 }
 
+// What the event loop does between two clicks (repaints, deferred
+// deletes), outside the timing: left to pile up, it slows the next move.
+void EntreDeuxClics(benchmark::State& Etat)
+{
+    Etat.PauseTiming();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Etat.ResumeTiming();
+}
+
 // Runs a measure's body; an error or a box skips the state.
 template <class F>
 void Mesurer(benchmark::State& Etat, F&& Corps)
@@ -575,8 +585,10 @@ void ChangementSalarie(benchmark::State& Etat)
         return;
     Banc& b = LeBanc::Obtenir();
     Mesurer(Etat, [&] {
-        for (auto _ : Etat)
+        for (auto _ : Etat) {
             b.Fenetre->TreeViewDecl()->setCurrentItem(b.NoeudsSalaries[++b.Tour % 2]);
+            EntreDeuxClics(Etat);
+        }
         Etat.counters["resultats"] = double(b.Fenetre->PanelResultat()->Compteurs().Total());
     });
 }
@@ -723,6 +735,8 @@ void ChangementContrat(benchmark::State& Etat)
         for (auto _ : Etat) {
             b.FrameCt->Valider();
             b.FrameCt->ChargerFrame(*b.Cache, b.Dsn.get(), b.ContratDe(++b.Tour % 2), {});
+
+            EntreDeuxClics(Etat);
         }
     });
 }
@@ -733,8 +747,10 @@ void ChangementContratArbre(benchmark::State& Etat)
         return;
     Banc& b = LeBanc::Obtenir();
     Mesurer(Etat, [&] {
-        for (auto _ : Etat)
+        for (auto _ : Etat) {
             b.Fenetre->TreeViewDecl()->setCurrentItem(b.NoeudsContrats[++b.Tour % 2]);
+            EntreDeuxClics(Etat);
+        }
     });
 }
 
@@ -761,9 +777,12 @@ V LireContrat(const TDescripteurPropriete& P, const TDeclarationContrat& D)
     return V();
 }
 
+// Its widgets go before the application does (main).
+std::unique_ptr<TContratsPlats> ContratsPlatsBanc;
+
 TContratsPlats& ContratsPlats()
 {
-    static std::unique_ptr<TContratsPlats> p;
+    std::unique_ptr<TContratsPlats>& p = ContratsPlatsBanc;
     if (p)
         return *p;
     p = std::make_unique<TContratsPlats>();
@@ -925,6 +944,8 @@ void ChangementVersement(benchmark::State& Etat)
         for (auto _ : Etat) {
             b.FrameVers->Valider();
             b.FrameVers->ChargerFrame(*b.Cache, *b.VersementDe(++b.Tour % 2), *b.Dsn, true);
+
+            EntreDeuxClics(Etat);
         }
     });
 }
@@ -935,8 +956,10 @@ void ChangementVersementArbre(benchmark::State& Etat)
         return;
     Banc& b = LeBanc::Obtenir();
     Mesurer(Etat, [&] {
-        for (auto _ : Etat)
+        for (auto _ : Etat) {
             b.Fenetre->TreeViewDecl()->setCurrentItem(b.NoeudsVersements[++b.Tour % 2]);
+            EntreDeuxClics(Etat);
+        }
     });
 }
 
@@ -1112,6 +1135,7 @@ int main(int argc, char** argv)
                        50);
     EnregistrerEnTours({{"ChangementVersementArbre", ChangementVersementArbre}}, 20, 3);
     const int r = ExecuterBancs<Banc>(argc, argv);
+    ContratsPlatsBanc.reset();
     TMiddle::Reinitialiser();
     return r;
 }
