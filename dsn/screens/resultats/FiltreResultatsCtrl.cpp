@@ -1,5 +1,7 @@
 #include "dsn/screens/resultats/FiltreResultatsCtrl.h"
 
+#include <QHash>
+
 namespace {
 
 bool Parmi(int Bloc, std::initializer_list<int> Blocs)
@@ -56,32 +58,61 @@ bool Meme(const TEntiteId* Resolu, const TEntiteBase* Donnee)
         && &autre->DescripteurClasse() == &Resolu->DescripteurClasse();
 }
 
+// The block number of a message's rubric path, 0 for a blank path (which
+// resolves nothing), BlocIllisible for a path that is no DSN rubric.
+constexpr int BlocIllisible = -1;
+
+int BlocSegment(const QString& Segment)
+{
+    const QString chemin = Segment.trimmed();
+    if (chemin.isEmpty())
+        return 0;
+    try {
+        return TInfosResultatCtrl::NumeroBloc(TRubriqueDsn(chemin));
+    } catch (const Exception&) {
+        return BlocIllisible;
+    }
+}
+
 } // namespace
+
+bool PasseFiltreBloc(int Genre, int Bloc)
+{
+    switch (Genre) {
+    case GenreNoeudDsn::Etablissement: return Bloc == 11 || Bloc == 82;
+    case GenreNoeudDsn::Salarie: return Parmi(Bloc, {30, 31, 87, 88, 89});
+    case GenreNoeudDsn::ContratFinDeclaree:
+    case GenreNoeudDsn::Contrat:
+    case GenreNoeudDsn::ContratExclu: return Parmi(Bloc, {40, 41, 62, 63, 65, 70, 71});
+    case GenreNoeudDsn::BordereauUrssaf: return Bloc == 22 || Bloc == 23;
+    case GenreNoeudDsn::Destinataires: return Bloc == 8;
+    case GenreNoeudDsn::VersementsOps: return Bloc == 20 || Bloc == 55;
+    case GenreNoeudDsn::OrganismesProtection: return Bloc == 15;
+    case GenreNoeudDsn::DonneesFiscales: return Bloc == 42 || Bloc == 44;
+    case GenreNoeudDsn::ArretsTravail:
+    case GenreNoeudDsn::ArretTravail: return Parmi(Bloc, {60, 66});
+    default: return true;
+    }
+}
 
 bool PasseFiltreNoeud(const TInfosResultatCtrl& I, int Genre, const TEntiteBase* Donnee)
 {
     const int bloc = I.BlocInt();
+    if (!PasseFiltreBloc(Genre, bloc))
+        return false;
     switch (Genre) {
-    case GenreNoeudDsn::Aucun:
-    case GenreNoeudDsn::Entreprise:
-    case GenreNoeudDsn::Contacts: return true;
-    case GenreNoeudDsn::Etablissement: return (bloc == 11 && Meme(I.Etab(), Donnee)) || bloc == 82;
-    case GenreNoeudDsn::Salarie: return Meme(I.Sal(), Donnee) && Parmi(bloc, {30, 31, 87, 88, 89});
+    case GenreNoeudDsn::Etablissement: return bloc == 82 || Meme(I.Etab(), Donnee);
+    case GenreNoeudDsn::Salarie: return Meme(I.Sal(), Donnee);
     case GenreNoeudDsn::ContratFinDeclaree:
     case GenreNoeudDsn::Contrat:
-    case GenreNoeudDsn::ContratExclu: return Parmi(bloc, {40, 41, 62, 63, 65, 70, 71}) && Meme(I.CT(), Donnee);
-    case GenreNoeudDsn::BordereauUrssaf: return bloc == 22 || bloc == 23;
+    case GenreNoeudDsn::ContratExclu: return Meme(I.CT(), Donnee);
     case GenreNoeudDsn::Versement: return Meme(I.Vers(), Donnee);
-    case GenreNoeudDsn::Destinataires: return bloc == 8;
-    case GenreNoeudDsn::VersementsOps: return bloc == 20 || bloc == 55;
-    case GenreNoeudDsn::OrganismesProtection: return bloc == 15;
-    case GenreNoeudDsn::DonneesFiscales: return bloc == 42 || bloc == 44;
     case GenreNoeudDsn::Honoraires: return I.BeneficiaireHonoraire() != nullptr;
     // A stoppage list stands for its employee: the stoppages' messages
     // (blocks 60 and 66) resolved to that employee; a stoppage node, those
     // resolved to that stoppage.
-    case GenreNoeudDsn::ArretsTravail: return Parmi(bloc, {60, 66}) && Meme(I.Sal(), Donnee);
-    case GenreNoeudDsn::ArretTravail: return Parmi(bloc, {60, 66}) && Meme(I.DeclAT(), Donnee);
+    case GenreNoeudDsn::ArretsTravail: return Meme(I.Sal(), Donnee);
+    case GenreNoeudDsn::ArretTravail: return Meme(I.DeclAT(), Donnee);
     default: return true;
     }
 }
@@ -95,10 +126,20 @@ std::unique_ptr<TQelListe<TResultatCtrl>> FiltrerResultatsCtrl(TCacheQelPaie& Ca
     Compteurs = TCompteursResultats();
     auto liste = std::make_unique<TQelListe<TResultatCtrl>>(false);
     TInfosResultatCtrl infos(Cache, Index);
+    // A declaration's thousands of messages name a few dozen rubrics: each
+    // rubric's block is read once, and only the messages on a block the node
+    // lists are resolved (a node change would otherwise walk the records of
+    // every message).
+    QHash<QString, int> blocs;
     for (const auto& r : Cache.GetResultatsCtrl(Dsn.Id())) {
         if (r->Segment().contains(QLatin1String("S10")))
             continue;
         if (GenreFiltrant(Genre)) {
+            auto bloc = blocs.constFind(r->Segment());
+            if (bloc == blocs.cend())
+                bloc = blocs.insert(r->Segment(), BlocSegment(r->Segment()));
+            if (*bloc == BlocIllisible || !PasseFiltreBloc(Genre, *bloc))
+                continue;
             bool passe = false;
             try {
                 infos.TrouverEntiteSegment(r->Segment(), r->CibleId(), Dsn);

@@ -55,6 +55,9 @@ struct TOptionsFiltreResultats
 // Whether a resolved message passes the filter of a node of kind Genre
 // whose entity is Donnee (nil for a group node or no node).
 bool PasseFiltreNoeud(const TInfosResultatCtrl& Infos, int Genre, const TEntiteBase* Donnee);
+// Whether a message on block Bloc may pass that filter at all, before its
+// records are looked up: the blocks a node of kind Genre lists.
+bool PasseFiltreBloc(int Genre, int Bloc);
 
 // The results of the declaration listed under the node, in the cache's
 // order (a list of the cache's messages, owned, not its messages), with the

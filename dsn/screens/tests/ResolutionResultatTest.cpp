@@ -424,6 +424,35 @@ TEST_F(FiltreResultats, EachNodeKindListsItsMessages)
     }
 }
 
+// A node looks up the records of the messages on its own blocks only: the
+// employee node reads the employees' list, never the payments' or the
+// contracts' (thousands of messages would otherwise each walk their chain).
+TEST_F(FiltreResultats, ANodeLooksUpOnlyTheRecordsOfItsBlocks)
+{
+    struct Cas
+    {
+        const char* Nom;
+        int Genre;
+        const TEntiteBase* Donnee;
+        // The lists indexed.
+        int Index;
+    };
+    const Cas cas[] = {
+        {"salarié", GenreNoeudDsn::Salarie, &Sal, 2},
+        {"bordereau URSSAF", GenreNoeudDsn::BordereauUrssaf, &Dcc, 3},
+        // A payment lists the messages of any block that resolves to it.
+        {"versement", GenreNoeudDsn::Versement, &Vers, 18},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TCacheQelPaie cache(&Service, false);
+        TIndexEntitesDsn index;
+        TCompteursResultats n;
+        FiltrerResultatsCtrl(cache, &index, Dsn, c.Genre, c.Donnee, {}, n);
+        EXPECT_EQ(index.Constructions(), c.Index);
+    }
+}
+
 TEST_F(FiltreResultats, SeverityBoxesAndSeenMessages)
 {
     TCacheQelPaie cache(&Service, false);
