@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace {
 
 bool Parmi(int Bloc, std::initializer_list<int> Blocs)
@@ -58,19 +60,14 @@ bool Meme(const TEntiteId* Resolu, const TEntiteBase* Donnee)
         && &autre->DescripteurClasse() == &Resolu->DescripteurClasse();
 }
 
-// The block number of a message's rubric path, 0 for a blank path (which
-// resolves nothing), BlocIllisible for a path that is no DSN rubric.
-constexpr int BlocIllisible = -1;
-
-int BlocSegment(const QString& Segment)
+// A message's rubric path read, or nothing for a path that is no DSN
+// rubric.
+std::optional<TInfosResultatCtrl::TSegmentLu> LireSegment(const QString& Segment)
 {
-    const QString chemin = Segment.trimmed();
-    if (chemin.isEmpty())
-        return 0;
     try {
-        return TInfosResultatCtrl::NumeroBloc(TRubriqueDsn(chemin));
+        return TInfosResultatCtrl::LireSegment(Segment);
     } catch (const Exception&) {
-        return BlocIllisible;
+        return std::nullopt;
     }
 }
 
@@ -130,19 +127,19 @@ std::unique_ptr<TQelListe<TResultatCtrl>> FiltrerResultatsCtrl(TCacheQelPaie& Ca
     // rubric's block is read once, and only the messages on a block the node
     // lists are resolved (a node change would otherwise walk the records of
     // every message).
-    QHash<QString, int> blocs;
+    QHash<QString, std::optional<TInfosResultatCtrl::TSegmentLu>> segments;
     for (const auto& r : Cache.GetResultatsCtrl(Dsn.Id())) {
         if (r->Segment().contains(QLatin1String("S10")))
             continue;
         if (GenreFiltrant(Genre)) {
-            auto bloc = blocs.constFind(r->Segment());
-            if (bloc == blocs.cend())
-                bloc = blocs.insert(r->Segment(), BlocSegment(r->Segment()));
-            if (*bloc == BlocIllisible || !PasseFiltreBloc(Genre, *bloc))
+            auto lu = segments.constFind(r->Segment());
+            if (lu == segments.cend())
+                lu = segments.insert(r->Segment(), LireSegment(r->Segment()));
+            if (!*lu || !PasseFiltreBloc(Genre, (*lu)->Bloc))
                 continue;
             bool passe = false;
             try {
-                infos.TrouverEntiteSegment(r->Segment(), r->CibleId(), Dsn);
+                infos.TrouverEntite(**lu, r->CibleId(), Dsn);
                 passe = PasseFiltreNoeud(infos, Genre, Donnee);
             } catch (const Exception&) {
                 passe = false;

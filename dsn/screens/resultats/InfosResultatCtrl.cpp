@@ -53,14 +53,33 @@ void TInfosResultatCtrl::Reinitialiser()
 void TInfosResultatCtrl::TrouverEntiteSegment(const QString& Segment, qint64 Cible, const TDsnDossier& Decl)
 {
     Reinitialiser();
+    TrouverEntite(LireSegment(Segment), Cible, Decl);
+}
+
+TInfosResultatCtrl::TSegmentLu TInfosResultatCtrl::LireSegment(const QString& Segment)
+{
+    TSegmentLu lu;
     const QString chemin = Segment.trimmed();
     if (chemin.isEmpty())
+        return lu;
+    lu.Rubrique = TRubriqueDsn(chemin);
+    lu.Bloc = NumeroBloc(lu.Rubrique);
+    lu.BlocMaj = lu.Rubrique.Bloc().toUpper();
+    lu.CheminMaj = QString(lu.Rubrique).toUpper();
+    lu.Vide = false;
+    return lu;
+}
+
+void TInfosResultatCtrl::TrouverEntite(const TSegmentLu& Segment, qint64 Cible, const TDsnDossier& Decl)
+{
+    Reinitialiser();
+    if (Segment.Vide)
         return;
     FDecl = &Decl;
     FDsnId = Decl.Id();
-    FRubrique = TRubriqueDsn(chemin);
-    FBlocInt = NumeroBloc(FRubrique);
-    Resoudre(FRubrique.Bloc().toUpper(), QString(FRubrique).toUpper(), Cible);
+    FRubrique = Segment.Rubrique;
+    FBlocInt = Segment.Bloc;
+    Resoudre(Segment.BlocMaj, Segment.CheminMaj, Cible);
 }
 
 void TInfosResultatCtrl::TrouverBlocSalarie(qint64 DsnId, qint64 SalarieId)

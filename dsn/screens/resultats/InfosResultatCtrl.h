@@ -24,6 +24,19 @@ public:
     // number a conversion error.
     void TrouverEntiteSegment(const QString& Segment, qint64 Cible, const TDsnDossier& Decl);
 
+    // A rubric path read once: a listing of thousands of messages on a few
+    // dozen rubrics resolves each from its path read already.
+    struct TSegmentLu
+    {
+        TRubriqueDsn Rubrique;
+        int Bloc = 0;
+        QString BlocMaj, CheminMaj;
+        bool Vide = true;
+    };
+    // Raises as TrouverEntiteSegment does.
+    static TSegmentLu LireSegment(const QString& Segment);
+    void TrouverEntite(const TSegmentLu& Segment, qint64 Cible, const TDsnDossier& Decl);
+
     int BlocInt() const { return FBlocInt; }
     const TRubriqueDsn& Rubrique() const { return FRubrique; }
 
