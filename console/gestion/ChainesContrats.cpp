@@ -5,13 +5,17 @@
 #include "data/tables/QELQuery.h"
 #include "foundation/text/QELChaine.h"
 
+#include <map>
 #include <vector>
 
 using namespace qelgestion;
 
 namespace {
 
-QStringList ChaineUnContrat(const QString& CodeDossier, const QString& IdTexte)
+// Dates: when given, the entry and exit dates of each contract read, by
+// identifier, from the same rows.
+QStringList ChaineUnContrat(const QString& CodeDossier, const QString& IdTexte,
+                            std::map<QString, TDatesChaine>* Dates = nullptr)
 {
     const QString id = QString::number(StrToInt(IdTexte.trimmed()));
     auto q = BaseDossier(CodeDossier)
@@ -25,9 +29,14 @@ QStringList ChaineUnContrat(const QString& CodeDossier, const QString& IdTexte)
         int Precedent;
     };
     std::vector<Contrat> contrats;
-    for (q->First(); !q->Eof(); q->Next())
+    for (q->First(); !q->Eof(); q->Next()) {
         contrats.push_back({q->FieldByName(QStringLiteral("CTT_ID"))->AsInteger(),
                             q->FieldByName(QStringLiteral("CTT_I_ACT_PREC"))->AsInteger()});
+        if (Dates)
+            Dates->insert_or_assign(QString::number(contrats.back().Id),
+                                    TDatesChaine{q->FieldByName(QStringLiteral("CTT_DATE_ENTREE"))->AsString(),
+                                                 q->FieldByName(QStringLiteral("CTT_DATE_SORTIE"))->AsString()});
+    }
 
     // Backward: the starting contract, then each predecessor met further down.
     QStringList liste;
@@ -93,4 +102,15 @@ QString DateEntreeChaineContrats(const QString& CodeDossier, int IdContrat)
 QString DateSortieChaineContrats(const QString& CodeDossier, int IdContrat)
 {
     return DateChaine(CodeDossier, IdContrat, false);
+}
+
+TDatesChaine DatesChaineContrats(const QString& CodeDossier, int IdContrat)
+{
+    std::map<QString, TDatesChaine> dates;
+    const QStringList chaine = ChaineUnContrat(CodeDossier, QString::number(IdContrat), &dates);
+    if (chaine.isEmpty())
+        throw EQELException(
+            QStringLiteral("DatesChaineContrats()"),
+            Format(QStringLiteral("Le contrat %d est introuvable dans le dossier %s."), {IdContrat, CodeDossier}));
+    return {dates[chaine.last()].Entree, dates[chaine.first()].Sortie};
 }

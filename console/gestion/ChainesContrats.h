@@ -19,3 +19,9 @@ QStringList ChainerContrats(const QString& CodeDossier, const QString& ListeIds)
 // newest; a contract the base does not hold raises an EQELException.
 QString DateEntreeChaineContrats(const QString& CodeDossier, int IdContrat);
 QString DateSortieChaineContrats(const QString& CodeDossier, int IdContrat);
+// Both dates from one reading of the chain.
+struct TDatesChaine
+{
+    QString Entree, Sortie;
+};
+TDatesChaine DatesChaineContrats(const QString& CodeDossier, int IdContrat);

@@ -407,6 +407,16 @@ TEST_F(MariaDbPeriodes, ChainesDeContrats)
     EXPECT_EQ(DateSortieChaineContrats("DOS009", 40), "20230630");
     EXPECT_THROW(DateEntreeChaineContrats("DOS009", 99), EQELException);
     EXPECT_THROW(DateSortieChaineContrats("DOS009", 99), EQELException);
+    // Both dates from one reading of the chain, as each function gives it.
+    for (const int id : {12, 3, 7, 40}) {
+        SCOPED_TRACE(id);
+        const TDatesChaine d = DatesChaineContrats("DOS009", id);
+        EXPECT_EQ(d.Entree, DateEntreeChaineContrats("DOS009", id));
+        EXPECT_EQ(d.Sortie, DateSortieChaineContrats("DOS009", id));
+    }
+    EXPECT_EQ(DatesChaineContrats("DOS009", 12).Entree, "20200101");
+    EXPECT_EQ(DatesChaineContrats("DOS009", 40).Sortie, "20230630");
+    EXPECT_THROW(DatesChaineContrats("DOS009", 99), EQELException);
     // Identifiers reach SQL only as whole numbers.
     EXPECT_THROW(ChainerContrats("DOS009", "12) OR (1=1"), EConvertError);
     EXPECT_THROW(ChainerContrats("DOS009", "12,4x"), EConvertError);

@@ -772,23 +772,25 @@ QStringList TGestionEditionBulletin::AdresseDossier() const
     return FAdresseDossier;
 }
 
+const TDatesChaine& TGestionEditionBulletin::DatesChaine() const
+{
+    // Several fields of every page ask them: the chain is read once per
+    // contract, for both dates.
+    const int contrat = Entier(*FKbmMemTableContrat, "CTT_ID");
+    auto it = FDatesChaine.find(contrat);
+    if (it == FDatesChaine.end())
+        it = FDatesChaine.emplace(contrat, DatesChaineContrats(FCodeDossier, contrat)).first;
+    return it->second;
+}
+
 QString TGestionEditionBulletin::DateEntreeChaine() const
 {
-    // Several fields of every page ask it: the chain is read once per contract.
-    const int contrat = Entier(*FKbmMemTableContrat, "CTT_ID");
-    auto it = FDatesEntreeChaine.find(contrat);
-    if (it == FDatesEntreeChaine.end())
-        it = FDatesEntreeChaine.emplace(contrat, DateEntreeChaineContrats(FCodeDossier, contrat)).first;
-    return it->second;
+    return DatesChaine().Entree;
 }
 
 QString TGestionEditionBulletin::DateSortieChaine() const
 {
-    const int contrat = Entier(*FKbmMemTableContrat, "CTT_ID");
-    auto it = FDatesSortieChaine.find(contrat);
-    if (it == FDatesSortieChaine.end())
-        it = FDatesSortieChaine.emplace(contrat, DateSortieChaineContrats(FCodeDossier, contrat)).first;
-    return it->second;
+    return DatesChaine().Sortie;
 }
 
 Currency TGestionEditionBulletin::TauxExonere(int Annee, int Mois) const

@@ -15,6 +15,7 @@
 // the caller takes it (the console keeps the window, which frees itself
 // once closed).
 
+#include "console/gestion/ChainesContrats.h"
 #include "console/gestion/ServicesBulletin.h"
 #include "payroll/payslips/documents/CriteresBulletin.h"
 #include "payroll/payslips/edition/ChampsBulletin.h"
@@ -172,7 +173,8 @@ private:
     QStringList FAdresseDossier;
     bool FAdresseLue = false;
     // The chains' dates by contract, read once in a run.
-    mutable std::map<int, QString> FDatesEntreeChaine, FDatesSortieChaine;
+    const TDatesChaine& DatesChaine() const;
+    mutable std::map<int, TDatesChaine> FDatesChaine;
     std::map<QString, int> FLignesParPage;
     QString FPeriode, FPeriodeGED, FDateDebutPeriode, FDateFinPeriode;
     TListeCriteresBulletin FCriteresGED;
