@@ -296,6 +296,28 @@ bool TQELCustomStringGrid::EstCelluleObligatoireVide(int ACol, int ARow) const
     return t.isEmpty() || ((c->Nature == ncDate || c->Nature == ncDateSansJour) && t == DateZero);
 }
 
+Qt::Alignment TQELCustomStringGrid::AlignementCellule(int ACol, int ARow) const
+{
+    return AlignementDuModele(FCellules->index(FCellules->LigneModele(ARow), ACol).data(Qt::TextAlignmentRole));
+}
+
+Qt::Alignment TQELCustomStringGrid::AlignementDuModele(const QVariant& Valeur)
+{
+    // Models give the flags, a single flag or a plain number.
+    Qt::Alignment alignement = Qt::AlignLeft;
+    if (Valeur.metaType() == QMetaType::fromType<Qt::Alignment>())
+        alignement = Valeur.value<Qt::Alignment>();
+    else if (Valeur.metaType() == QMetaType::fromType<Qt::AlignmentFlag>())
+        alignement = Valeur.value<Qt::AlignmentFlag>();
+    else if (Valeur.isValid() && Valeur.canConvert<int>())
+        alignement = Qt::Alignment(Valeur.toInt());
+    if (!(alignement & Qt::AlignHorizontal_Mask))
+        alignement |= Qt::AlignLeft;
+    if (!(alignement & Qt::AlignVertical_Mask))
+        alignement |= Qt::AlignVCenter;
+    return alignement;
+}
+
 TColor TQELCustomStringGrid::CouleurTexte(int ACol, int ARow) const
 {
     const TQELCustomStringGridColonne* c = Colonne(ACol);
@@ -471,10 +493,13 @@ void TQELStringGridDelegue::paint(QPainter* Painter, const QStyleOptionViewItem&
         FGrille->AjouterBarreDeProgession(*Painter, col, ligne, r, QELUtilsTheme::ThemeSombreActif());
     } else {
         Painter->setPen(texte);
-        Painter->drawText(r.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        const bool avecBouton = c && c->AfficherBouton && nature < ncChoix;
+        const int cote = r.height() - 2;
+        // Text aligned right ends before the button.
+        Painter->drawText(r.adjusted(3, 2, avecBouton ? -3 - cote : -3, -2),
+                          static_cast<int>(FGrille->AlignementCellule(col, ligne)) | Qt::TextSingleLine,
                           FGrille->TexteAffiche(col, ligne));
-        if (c && c->AfficherBouton && nature < ncChoix) {
-            const int cote = r.height() - 2;
+        if (avecBouton) {
             QStyleOptionButton bouton;
             bouton.rect = QRect(r.right() - cote, r.top() + 1, cote, cote);
             bouton.text = QStringLiteral("...");

@@ -125,6 +125,12 @@ public:
     void AjouterBarreDeProgession(QPainter& Canvas, int ACol, int ARow, const QRect& Rect, bool EstThemeSombre) const;
     // The text colour of a cell (amounts by sign).
     TColor CouleurTexte(int ACol, int ARow) const;
+    // Where a data cell's text sits: the alignment its model gives
+    // (Qt::TextAlignmentRole), else on the left; centred vertically unless
+    // the model says otherwise.
+    virtual Qt::Alignment AlignementCellule(int ACol, int ARow) const;
+    // A model's Qt::TextAlignmentRole value, completed as above.
+    static Qt::Alignment AlignementDuModele(const QVariant& Valeur);
 
     // Events.
     std::function<void(TQELCustomStringGrid&, int ACol, int ARow, QString& Valeur)> SurCellBtnClic;

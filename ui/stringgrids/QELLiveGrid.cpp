@@ -100,6 +100,14 @@ void TQELLiveGrid::ChangerEtatCase(int ACol, int ARow)
         Pousser(ACol, ARow);
 }
 
+Qt::Alignment TQELLiveGrid::AlignementCellule(int ACol, int ARow) const
+{
+    const int ligne = FCellules->LigneModele(ARow);
+    if (!FSource || ligne < 0 || ligne >= FSource->rowCount() || ACol >= FSource->columnCount())
+        return TQELCustomStringGrid::AlignementCellule(ACol, ARow);
+    return AlignementDuModele(FSource->index(ligne, ACol).data(Qt::TextAlignmentRole));
+}
+
 bool TQELLiveGrid::TabulationSuivante(bool Arriere)
 {
     if (state() == EditingState)

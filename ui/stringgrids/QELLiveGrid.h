@@ -24,6 +24,8 @@ public:
 
     void EcrireTexteEdition(int ACol, int ARow, const QString& Texte) override;
     void ChangerEtatCase(int ACol, int ARow) override;
+    // The bound model's alignment of the cell.
+    Qt::Alignment AlignementCellule(int ACol, int ARow) const override;
 
     // The bound list is told the current position changed (leaving the
     // grid, Tab to the next row).

@@ -427,6 +427,8 @@ public:
     int columnCount(const QModelIndex& = QModelIndex()) const override { return 2; }
     QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override
     {
+        if (Role == Qt::TextAlignmentRole)
+            return Index.column() == 0 ? Alignement : QVariant();
         if (Role != Qt::DisplayRole && Role != Qt::EditRole)
             return QVariant();
         const auto& l = Lignes[static_cast<size_t>(Index.row())];
@@ -458,6 +460,8 @@ public:
     }
     std::vector<std::pair<QString, bool>> Lignes{{"Martin", false}, {"Durand", true}};
     int Ecritures = 0;
+    // The first column's alignment.
+    QVariant Alignement;
 };
 
 TEST_F(StringGrid, LiveGridPushesEachEdit)
@@ -501,6 +505,67 @@ TEST_F(StringGrid, LiveGridPushesEachEdit)
     QTest::keyClick(&grille, Qt::Key_Tab);
     EXPECT_EQ(grille.Col(), 1);
     EXPECT_EQ(grille.Row(), 2);
+}
+
+// A cell's text is drawn where its model aligns it, whatever form the
+// model gives the alignment in.
+TEST_F(StringGrid, LiveGridDrawsTheTextWhereTheModelAlignsIt)
+{
+    enum TPosition
+    {
+        Gauche,
+        Centre,
+        Droite
+    };
+    struct Cas
+    {
+        const char* Nom;
+        QVariant Alignement;
+        TPosition Attendue;
+    };
+    const Cas cas[] = {
+        {"none", QVariant(), Gauche},
+        {"left flags", QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)), Gauche},
+        {"right flags", QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter)), Droite},
+        {"right flag alone", QVariant::fromValue(Qt::AlignRight), Droite},
+        {"right as a number", QVariant(int(Qt::AlignRight | Qt::AlignVCenter)), Droite},
+        {"centred", QVariant::fromValue(Qt::Alignment(Qt::AlignHCenter)), Centre},
+    };
+    ModeleTest modele;
+    TQELLiveGrid grille;
+    grille.Lier(&modele);
+    grille.setColumnWidth(0, 300);
+    grille.resize(500, 150);
+    grille.show();
+    grille.SetCelluleCourante(1, 2);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        modele.Alignement = c.Alignement;
+        const QImage image = grille.viewport()->grab().toImage();
+        const QRect cellule = grille.visualRect(grille.model()->index(0, 0)).adjusted(2, 2, -2, -2);
+        const QColor fond = image.pixelColor(cellule.topLeft());
+        int premiere = cellule.right();
+        int derniere = cellule.left();
+        for (int x = cellule.left(); x <= cellule.right(); ++x)
+            for (int y = cellule.top(); y <= cellule.bottom(); ++y)
+                if (image.pixelColor(x, y) != fond) {
+                    premiere = std::min(premiere, x);
+                    derniere = std::max(derniere, x);
+                }
+        ASSERT_LT(premiere, derniere) << "no text drawn";
+        const int marge = 12;
+        switch (c.Attendue) {
+        case Gauche:
+            EXPECT_LT(premiere - cellule.left(), marge);
+            EXPECT_GT(cellule.right() - derniere, cellule.width() / 2);
+            break;
+        case Droite:
+            EXPECT_LT(cellule.right() - derniere, marge);
+            EXPECT_GT(premiere - cellule.left(), cellule.width() / 2);
+            break;
+        case Centre: EXPECT_NEAR((premiere + derniere) / 2, cellule.center().x(), 4); break;
+        }
+    }
 }
 
 TEST_F(StringGrid, ChoiceList)

@@ -5,7 +5,9 @@
 #include "ui/stringgrids/QELLiveGrid.h"
 #include "ui/theme/DataModuleImage.h"
 
+#include <QHeaderView>
 #include <QLayout>
+#include <QStyle>
 #include <QToolButton>
 
 TFrameBlocDsn::TFrameBlocDsn(QWidget* Parent) : QFrame(Parent)
@@ -193,4 +195,17 @@ bool TFrameBlocDsn::ValeurSaisieDifferente(const TEntiteBase& Entite, const QStr
     const auto* v = std::get_if<TAccesseur<double>>(&visible->Accesseurs);
     const auto* c = std::get_if<TAccesseur<double>>(&calc->Accesseurs);
     return v && c && v->Lire && c->Lire && v->Lire(Entite) != c->Lire(Entite);
+}
+
+void TFrameBlocDsn::ElargirColonnesAuxTitres(TQELLiveGrid& Grille, const TAdaptateurListeEntites& Adaptateur)
+{
+    const QHeaderView& entete = *Grille.horizontalHeader();
+    const int marge = 2 * entete.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &entete) + 8;
+    const auto& colonnes = Adaptateur.Colonnes();
+    for (std::size_t c = 0; c < colonnes.size(); ++c) {
+        const int colonne = static_cast<int>(c);
+        const int voulue = entete.fontMetrics().horizontalAdvance(colonnes[c].Entete) + marge;
+        if (colonnes[c].Largeur > 0 && Grille.columnWidth(colonne) < voulue)
+            Grille.setColumnWidth(colonne, voulue);
+    }
 }

@@ -89,6 +89,9 @@ protected:
     // The same over an adapter made by the frame (rows read by name).
     TQELLiveGrid* CreerGrille(QWidget* Parent, const QString& NomGrille, TAdaptateurListeEntites* Adaptateur,
                               int NbColonnesEditables);
+    // Each shown column of the grid at least as wide as its title, which
+    // then reads whole.
+    static void ElargirColonnesAuxTitres(TQELLiveGrid& Grille, const TAdaptateurListeEntites& Adaptateur);
     // A command named Nom (its button and menu item share it), its hint,
     // its picture from the shared image list.
     QAction* CreerAction(const QString& Nom, const QString& Texte, const QString& Bulle, int Image,

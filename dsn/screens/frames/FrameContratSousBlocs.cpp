@@ -25,10 +25,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -486,16 +484,7 @@ void TFrameContrat::ColonnesSousBlocs()
     for (TSousBloc* b :
          {&FPrev, &FRetraiteComp, &FATort, &FSuspension, &FPreavis, &FAnciennete, &FPenibilite, &FLignesService}) {
         LierGrilleAdaptateur(*b->Grille, *b->Adaptateur);
-        // A title reads whole: a column narrower than its title widens to it.
-        const QHeaderView& entete = *b->Grille->horizontalHeader();
-        const int marge = 2 * entete.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &entete) + 8;
-        const auto& colonnes = b->Adaptateur->Colonnes();
-        for (std::size_t c = 0; c < colonnes.size(); ++c) {
-            const int colonne = static_cast<int>(c);
-            const int voulue = entete.fontMetrics().horizontalAdvance(colonnes[c].Entete) + marge;
-            if (colonnes[c].Largeur > 0 && b->Grille->columnWidth(colonne) < voulue)
-                b->Grille->setColumnWidth(colonne, voulue);
-        }
+        ElargirColonnesAuxTitres(*b->Grille, *b->Adaptateur);
     }
 
     // The cells that show other than their member's text.

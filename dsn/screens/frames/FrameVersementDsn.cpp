@@ -176,6 +176,7 @@ TFrameVersementDsn::TFrameVersementDsn(QWidget* Parent) : TFrameBlocDsn(Parent)
             for (TListeVersementDsn* l : Listes())
                 l->Adaptateur().ApplyUpdates();
         });
+        ActiverOngletCourant();
     });
     CreerRemunerations();
 
@@ -252,6 +253,7 @@ TFrameVersementDsn::TFrameVersementDsn(QWidget* Parent) : TFrameBlocDsn(Parent)
         for (int c = 2; c <= 10; ++c)
             grille.AjouterColonne(c, ncMontant);
         LierGrilleAdaptateur(grille, a);
+        ElargirColonnesAuxTitres(grille, a);
     }
 
     CreerATort();
@@ -265,6 +267,12 @@ TFrameVersementDsn::TFrameVersementDsn(QWidget* Parent) : TFrameBlocDsn(Parent)
     FRegularisations->Adaptateur().setObjectName(QStringLiteral("AdapterBindSourceRegularisationPas"));
     FBases->Grille().setObjectName(QStringLiteral("QELLiveGridBaseAssujettie"));
     FBases->Adaptateur().setObjectName(QStringLiteral("AdapterBindSourceBaseAssujettie"));
+
+    // These grids leave a key alone while their list has no current row:
+    // no key acts on a row that is not there.
+    for (TListeVersementDsn* l : {FRemunerations.get(), FActivites.get(), FRevenusNets.get(), FPrimes.get(),
+                                  FRevenusBruts.get(), FBases.get(), FCplts.get(), FCotisations.get()})
+        l->IgnorerTouchesSansLigne();
 
     // The typed operations of each list.
     using S = TServiceQelPaieAbstrait;
@@ -423,6 +431,7 @@ std::unique_ptr<TListeVersementDsn> TFrameVersementDsn::CreerListe(QWidget* Ongl
     grille->addAction(ajout);
     grille->addAction(suppr);
     auto resultat = std::make_unique<TListeVersementDsn>(*this, *grille, *adaptateur, *ajout, *suppr, Options);
+    resultat->Boutons = Boutons;
     *liste = resultat.get();
     return resultat;
 }
@@ -444,6 +453,19 @@ void TFrameVersementDsn::ChargerFrame(TCacheQelPaie& Cache, TVersement& Versemen
     ChargerListes();
     ChargerCodes();
     FOnglets->setCurrentWidget(Onglet(QStringLiteral("TabSheetRemuneration")));
+    // Already current, the tab strip said nothing.
+    ActiverOngletCourant();
+}
+
+void TFrameVersementDsn::ActiverOngletCourant()
+{
+    const QWidget* courant = FOnglets->currentWidget();
+    for (TListeVersementDsn* l : Listes()) {
+        const bool actif = courant && courant->isAncestorOf(&l->Grille());
+        l->Grille().setEnabled(actif);
+        if (l->Boutons)
+            l->Boutons->setEnabled(actif);
+    }
 }
 
 void TFrameVersementDsn::ChargerEntete()

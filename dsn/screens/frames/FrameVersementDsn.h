@@ -87,6 +87,9 @@ public:
     void ValiderBasesAssujetties();
     void ValiderCpltsBasesAssujetties();
     QWidget* Onglet(const QString& Nom) const;
+    // Only the active tab's grids and button rows take input: a key or a
+    // click cannot reach a list the user does not see.
+    void ActiverOngletCourant();
     QWidget* PanelActivite() const { return FPanelActivite; }
 
     // A remuneration line for a service line (0: the contract itself),

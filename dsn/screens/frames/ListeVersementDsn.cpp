@@ -8,6 +8,7 @@
 #include "ui/theme/Couleur.h"
 #include "ui/theme/DataModuleImage.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -30,6 +31,33 @@ bool SaisieRenseignee(const TEntiteBase& E)
     const auto* a = p ? std::get_if<TAccesseur<TDoubleNullable>>(&p->Accesseurs) : nullptr;
     return a && a->Lire && a->Lire(E).ContientValeur();
 }
+
+// Keys a grid leaves alone while its test holds.
+class TFiltreTouches : public QObject
+{
+public:
+    TFiltreTouches(QObject* Parent, std::function<bool()> Ignorer) : QObject(Parent), FIgnorer(std::move(Ignorer)) { }
+
+protected:
+    bool eventFilter(QObject* Objet, QEvent* Evenement) override
+    {
+        if (Evenement->type() != QEvent::KeyPress || !FIgnorer())
+            return QObject::eventFilter(Objet, Evenement);
+        const auto* touche = static_cast<QKeyEvent*>(Evenement);
+        const int cle = touche->key();
+        // The user at the keyboard is never caught in the grid, and its menu
+        // (Add) stays at hand.
+        if (cle == Qt::Key_Tab || cle == Qt::Key_Backtab || cle == Qt::Key_Menu
+            || (cle == Qt::Key_F10 && touche->modifiers() == Qt::ShiftModifier))
+            return QObject::eventFilter(Objet, Evenement);
+        // Ignored, the key goes on to the frame and the window.
+        Evenement->ignore();
+        return true;
+    }
+
+private:
+    std::function<bool()> FIgnorer;
+};
 
 } // namespace
 
@@ -182,6 +210,11 @@ void TListeVersementDsn::Controler()
     FGrille.SetCelluleCourante(colonne, FAdaptateur.ItemIndex() + FGrille.FixedRows());
     FGrille.setFocus();
     throw EAbort();
+}
+
+void TListeVersementDsn::IgnorerTouchesSansLigne()
+{
+    FGrille.installEventFilter(new TFiltreTouches(&FGrille, [this] { return FAdaptateur.Courant() == nullptr; }));
 }
 
 void TListeVersementDsn::Ajouter(bool Poster)

@@ -90,6 +90,8 @@ public:
 
     void SetOperations(TOperations Operations) { FOperations = std::move(Operations); }
 
+    // The row of the list's buttons (enabled with its tab).
+    QWidget* Boutons = nullptr;
     // An excluded row's first column reads "La ligne <code> est exclue !".
     bool TexteExclue = false;
     // Amount columns shown with their thousands separated ("1 800,00"), and
@@ -131,6 +133,10 @@ public:
     std::function<QString(const TEntiteBase&)> SurTexteValeursCalculees;
     std::function<void(TEntiteBase&)> SurRestaurer;
 
+    // From now on the grid leaves a key alone while the list has no
+    // current row (it goes on to the frame); Tab still leaves the grid and
+    // Shift+F10 still opens its menu.
+    void IgnorerTouchesSansLigne();
     // A new row with its defaults, current; posted at once when Poster.
     void Ajouter(bool Poster);
     void Supprimer();

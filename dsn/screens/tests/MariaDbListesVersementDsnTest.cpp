@@ -11,6 +11,8 @@
 #include "ui/controls/EditMonnaie.h"
 #include "ui/theme/DataModuleTheme.h"
 
+#include <QHeaderView>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -466,6 +468,132 @@ TEST_F(MariaDbListesVersementDsn, EachListAddsChecksStoresRemovesExcludesAndRest
             EXPECT_FALSE(l.Marque(0));
         }
     }
+}
+
+// Every title of the corrections grid reads whole.
+TEST_F(MariaDbListesVersementDsn, RegularisationTitlesReadWhole)
+{
+    TFrameVersementDsn& f = Charger();
+    f.PageControlVersement()->setCurrentWidget(f.Onglet(QStringLiteral("TabSheetRegularisationPas")));
+    const TQELLiveGrid& g = f.RegularisationsPas().Grille();
+    const QHeaderView& entete = *g.horizontalHeader();
+    const int marges = 2 * entete.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &entete);
+    int montrees = 0;
+    for (int c = 0; c < g.model()->columnCount(); ++c) {
+        if (g.isColumnHidden(c))
+            continue;
+        ++montrees;
+        const QString titre = g.model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(g.columnWidth(c), entete.fontMetrics().horizontalAdvance(titre) + marges) << titre.toStdString();
+    }
+    EXPECT_EQ(montrees, 11);
+}
+
+// Only the active tab's grids and button rows take input, from the load on.
+TEST_F(MariaDbListesVersementDsn, OnlyTheActiveTabsListsAreEnabled)
+{
+    TFrameVersementDsn& f = Charger();
+    QTabWidget& onglets = *f.PageControlVersement();
+    EXPECT_EQ(onglets.currentWidget(), f.Onglet(QStringLiteral("TabSheetRemuneration")));
+    // Each tab in turn, then back to the first one.
+    std::vector<int> ordre;
+    for (int i = 0; i < onglets.count(); ++i)
+        if (onglets.isTabVisible(i) && onglets.widget(i) != onglets.currentWidget())
+            ordre.push_back(i);
+    ordre.push_back(onglets.currentIndex());
+    bool premier = true;
+    for (const int i : ordre) {
+        if (!premier)
+            onglets.setCurrentIndex(i);
+        const QString actif = premier ? QStringLiteral("TabSheetRemuneration") : onglets.widget(i)->objectName();
+        premier = false;
+        for (const CasListe& c : Cas()) {
+            SCOPED_TRACE(actif.toStdString() + " / " + c.Nom);
+            TListeVersementDsn& l = (f.*c.Liste)();
+            const bool attendu = actif == QLatin1String(c.Onglet);
+            EXPECT_EQ(l.Grille().isEnabled(), attendu);
+            ASSERT_NE(l.Boutons, nullptr);
+            EXPECT_EQ(l.Boutons->isEnabled(), attendu);
+        }
+    }
+}
+
+// A key in a grid whose list has no row acts on no row: nothing added,
+// written, asked or opened; the grids that leave such keys alone do not
+// even move their cell.
+TEST_F(MariaDbListesVersementDsn, KeysInAnEmptyListActOnNoRow)
+{
+    Sql(QStringLiteral("DELETE FROM PRIME WHERE VER_ID = %1; DELETE a FROM ACTIVITE a JOIN REMUNERATION r ON r.REM_ID "
+                       "= a.REM_ID WHERE r.VER_ID = %1; DELETE FROM REMUNERATION WHERE VER_ID = %1")
+            .arg(VerId));
+    for (const char* table : {"ELT_REVENU_NET", "REVENU_BRUT", "REGULARISATION_PAS", "BASE_ASSUJ_REG_VIEILL_A_TORT"})
+        Sql(QStringLiteral("DELETE FROM %1 WHERE VER_ID = %2").arg(QLatin1String(table)).arg(VerId));
+    Sql(QStringLiteral("DELETE c FROM COTISATION_PROPORTIONNELLE c JOIN BASE_ASSUJETTIE b ON b.BA_ID = c.BA_ID WHERE "
+                       "b.VER_ID = %1; DELETE c FROM CPLT_BASE_ASSUJETTIE c JOIN BASE_ASSUJETTIE b ON b.BA_ID = "
+                       "c.BA_ID WHERE b.VER_ID = %1; DELETE FROM BASE_ASSUJETTIE WHERE VER_ID = %1; DELETE b FROM "
+                       "BASE_ASSUJ_RETRAITE_A_TORT b JOIN PER_AFFIL_RETRAITE_A_TORT p ON p.PARAT_ID = b.PARAT_ID "
+                       "WHERE p.VER_ID = %1; DELETE FROM PER_AFFIL_RETRAITE_A_TORT WHERE VER_ID = %1")
+            .arg(VerId));
+    struct Touche
+    {
+        const char* Nom;
+        Qt::Key Cle;
+        Qt::KeyboardModifiers Modificateurs;
+    };
+    const Touche touches[] = {
+        {"Insert", Qt::Key_Insert, Qt::NoModifier},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier},
+        {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier},
+        {"Enter", Qt::Key_Return, Qt::NoModifier},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+        {"F2", Qt::Key_F2, Qt::NoModifier},
+        {"F4", Qt::Key_F4, Qt::NoModifier},
+        {"Alt+Down", Qt::Key_Down, Qt::AltModifier},
+        {"Space", Qt::Key_Space, Qt::NoModifier},
+        {"a letter", Qt::Key_A, Qt::NoModifier},
+        {"a digit", Qt::Key_5, Qt::NoModifier},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier},
+        {"Down", Qt::Key_Down, Qt::NoModifier},
+        {"Page Down", Qt::Key_PageDown, Qt::NoModifier},
+        {"Right", Qt::Key_Right, Qt::NoModifier},
+        {"End", Qt::Key_End, Qt::NoModifier},
+    };
+    // The lists whose grid leaves every such key alone.
+    const QStringList ignorees = {"rémunération", "activité",        "revenu net", "prime",
+                                  "revenu brut",  "base assujettie", "composant",  "cotisation"};
+    TFrameVersementDsn& f = Charger();
+    f.resize(1500, 900);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QApplication::setActiveWindow(&f);
+    Ecritures.clear();
+    Messages.Effacer();
+    for (const CasListe& c : Cas()) {
+        SCOPED_TRACE(c.Nom);
+        TListeVersementDsn& l = (f.*c.Liste)();
+        ASSERT_EQ(l.Adaptateur().Count(), 0);
+        const QString lignes = Remplacer(c.Lignes);
+        f.PageControlVersement()->setCurrentWidget(f.Onglet(QString::fromLatin1(c.Onglet)));
+        TQELLiveGrid& g = l.Grille();
+        const bool ignoree = ignorees.contains(QString::fromUtf8(c.Nom));
+        for (const Touche& t : touches) {
+            SCOPED_TRACE(t.Nom);
+            g.setFocus();
+            g.SetCelluleCourante(0, g.FixedRows());
+            QTest::keyClick(&g, t.Cle, t.Modificateurs);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(l.Adaptateur().Count(), 0);
+            EXPECT_EQ(l.Adaptateur().Courant(), nullptr);
+            EXPECT_EQ(g.indexWidget(g.currentIndex()), nullptr);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            if (ignoree) {
+                EXPECT_EQ(g.Col(), 0);
+            }
+        }
+        EXPECT_EQ(Sql(lignes), QStringList());
+    }
+    EXPECT_EQ(Ecritures, QStringList());
+    EXPECT_EQ(Messages.Messages, QStringList());
 }
 
 TEST_F(MariaDbListesVersementDsn, AReadOnlyDeclarationEditsMarksAndWritesNothing)
