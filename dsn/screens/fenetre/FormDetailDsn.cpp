@@ -726,8 +726,10 @@ void TFormDetailDsn::TreeViewDeclChange(TNoeudDsn* Noeud)
         MajBoutons();
         return;
     }
-    FPanelFrame->hide();
-    const auto reafficher = qScopeGuard([this] { FPanelFrame->show(); });
+    // No painting while the frames load; hiding the panel instead made every
+    // node change hide and show each control of the frame it keeps.
+    FPanelFrame->setUpdatesEnabled(false);
+    const auto reafficher = qScopeGuard([this] { FPanelFrame->setUpdatesEnabled(true); });
     for (TEmplacement i : ordre) {
         TEmplacementFrame& e = FEmplacements[i];
         bool visible = std::find(e.Genres.begin(), e.Genres.end(), Noeud->Genre()) != e.Genres.end();
