@@ -4,6 +4,7 @@
 #include "data/engines/mysql/QELConnexionMySQL.h"
 #include "demo/generateur/CompteDsnDemo.h"
 #include "demo/generateur/DossiersDemo.h"
+#include "demo/generateur/PartieEcransDsnDemo.h"
 #include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
 #include "dsn/bridge/standin/objets/EntiteNet.h"
 
@@ -185,19 +186,13 @@ int THonorairesEcransDsnDemo::MettreAJour(TQELConnexionMySQL& Cnx, const TOption
                  + sans.arg(u"35"_s, u"01"_s));
     }
 
-    const QString dsn = (Options.Prefixe + TInstallationBases::NomBaseDsn(u"DOS001"_s)).toLower();
-    const QString commune = (Options.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower();
-    if (Cnx.Lignes(u"SHOW DATABASES LIKE %1"_s.arg(Cnx.Litteral(dsn))).isEmpty())
+    const TPartieEcransDsnDemo::TDeclarationFenetre fenetre = TPartieEcransDsnDemo::DeclarationFenetre(Cnx, Options);
+    if (!fenetre.Declaration)
         return ecrits;
-    const auto valeur = [&](const QString& Requete) {
-        const QList<QStringList> l = Cnx.Lignes(QString(Requete).replace(u"{D}"_s, dsn));
-        return l.isEmpty() ? QString() : l.front().value(0);
-    };
-    // The declaration the window's rows went to.
-    const qint64 declaration =
-        valeur(u"SELECT MIN(DSN_ID) FROM `{D}`.RESULTAT_CTRL WHERE RC_SEGMENT LIKE 'S10.G00.%'"_s).toLongLong();
-    if (!declaration)
-        return ecrits;
+    const QString& dsn = fenetre.Dsn;
+    const QString& commune = fenetre.Commune;
+    const qint64 declaration = fenetre.Declaration;
+    const auto valeur = [&](const QString& Requete) { return fenetre.Valeur(Cnx, Requete); };
     const QString n = QString::number(declaration);
     if (valeur(u"SELECT COUNT(*) FROM `{D}`.RESULTAT_CTRL WHERE DSN_ID = "_s + n
                + u" AND RC_SEGMENT = "_s + Cnx.Litteral(SegmentTemoin()))

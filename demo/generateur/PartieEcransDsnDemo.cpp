@@ -311,6 +311,25 @@ void TPartieEcransDsnDemo::Generer(TContexteDemo& C)
     acces.Deconnecter();
 }
 
+TPartieEcransDsnDemo::TDeclarationFenetre TPartieEcransDsnDemo::DeclarationFenetre(TQELConnexionMySQL& Cnx,
+                                                                                   const TOptionsDemo& Options)
+{
+    TDeclarationFenetre f;
+    f.Dsn = (Options.Prefixe + TInstallationBases::NomBaseDsn(u"DOS001"_s)).toLower();
+    f.Commune = (Options.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower();
+    if (Cnx.Lignes(u"SHOW DATABASES LIKE %1"_s.arg(Cnx.Litteral(f.Dsn))).isEmpty())
+        return f;
+    f.Declaration =
+        f.Valeur(Cnx, u"SELECT MIN(DSN_ID) FROM `{D}`.RESULTAT_CTRL WHERE RC_SEGMENT LIKE 'S10.G00.%'"_s).toLongLong();
+    return f;
+}
+
+QString TPartieEcransDsnDemo::TDeclarationFenetre::Valeur(TQELConnexionMySQL& Cnx, const QString& Requete) const
+{
+    const QList<QStringList> l = Cnx.Lignes(QString(Requete).replace(u"{D}"_s, Dsn));
+    return l.isEmpty() ? QString() : l.front().value(0);
+}
+
 int TPartieEcransDsnDemo::MettreAJourTitres(TQELConnexionMySQL& Cnx, const TOptionsDemo& Options)
 {
     // Names come back lower case; the prefix is compared here rather than
@@ -324,18 +343,13 @@ int TPartieEcransDsnDemo::MettreAJourTitres(TQELConnexionMySQL& Cnx, const TOpti
                                                     "TIT_TYPE_TITRE IS NULL OR TIT_TYPE_TITRE NOT IN ('87', '88', "
                                                     "'89')"_s.arg(l.value(0))));
 
-    const QString dsn = (Options.Prefixe + TInstallationBases::NomBaseDsn(u"DOS001"_s)).toLower();
-    const QString commune = (Options.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower();
-    if (Cnx.Lignes(u"SHOW DATABASES LIKE %1"_s.arg(Cnx.Litteral(dsn))).isEmpty())
+    const TDeclarationFenetre fenetre = DeclarationFenetre(Cnx, Options);
+    if (!fenetre.Declaration)
         return ecrits;
-    const auto valeur = [&](const QString& Requete) {
-        const QList<QStringList> l = Cnx.Lignes(QString(Requete).replace(u"{D}"_s, dsn));
-        return l.isEmpty() ? QString() : l.front().value(0);
-    };
-    const qint64 declaration =
-        valeur(u"SELECT MIN(DSN_ID) FROM `{D}`.RESULTAT_CTRL WHERE RC_SEGMENT LIKE 'S10.G00.%'"_s).toLongLong();
-    if (!declaration)
-        return ecrits;
+    const QString& dsn = fenetre.Dsn;
+    const QString& commune = fenetre.Commune;
+    const qint64 declaration = fenetre.Declaration;
+    const auto valeur = [&](const QString& Requete) { return fenetre.Valeur(Cnx, Requete); };
     const QString n = QString::number(declaration);
     const QString titres = u"SELECT COUNT(*) FROM `{D}`.TITRE t JOIN `{D}`.DECLARATION_SALARIE s ON s.DS_ID = t.DS_ID "
                            "WHERE s.DSN_ID = "_s
@@ -353,19 +367,13 @@ int TPartieEcransDsnDemo::MettreAJourTitres(TQELConnexionMySQL& Cnx, const TOpti
 
 int TPartieEcransDsnDemo::MettreAJour(TQELConnexionMySQL& Cnx, const TOptionsDemo& Options)
 {
-    const QString dsn = (Options.Prefixe + TInstallationBases::NomBaseDsn(u"DOS001"_s)).toLower();
-    const QString commune = (Options.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower();
-    if (Cnx.Lignes(u"SHOW DATABASES LIKE %1"_s.arg(Cnx.Litteral(dsn))).isEmpty())
+    const TDeclarationFenetre fenetre = DeclarationFenetre(Cnx, Options);
+    if (!fenetre.Declaration)
         return 0;
-    const auto valeur = [&](const QString& Requete) {
-        const QList<QStringList> l = Cnx.Lignes(QString(Requete).replace(u"{D}"_s, dsn));
-        return l.isEmpty() ? QString() : l.front().value(0);
-    };
-    // The declaration the window's rows went to.
-    const qint64 declaration =
-        valeur(u"SELECT MIN(DSN_ID) FROM `{D}`.RESULTAT_CTRL WHERE RC_SEGMENT LIKE 'S10.G00.%'"_s).toLongLong();
-    if (!declaration)
-        return 0;
+    const QString& dsn = fenetre.Dsn;
+    const QString& commune = fenetre.Commune;
+    const qint64 declaration = fenetre.Declaration;
+    const auto valeur = [&](const QString& Requete) { return fenetre.Valeur(Cnx, Requete); };
     const QString n = QString::number(declaration);
     const bool sousBlocs =
         valeur(u"SELECT COUNT(*) FROM `{D}`.AFFILIATION_PREV a JOIN `{D}`.DECLARATION_CONTRAT d ON d.DECO_ID = "

@@ -37,6 +37,20 @@ public:
     // window's rows gets the types he lacks. The titles written or added.
     static int MettreAJourTitres(TQELConnexionMySQL& Cnx, const TOptionsDemo& Options);
 
+    // DOS001's DSN base and the common base of a demo, and the declaration
+    // that holds the window's rows (the first whose control results start
+    // at S10); Declaration is 0 when the demo has no such base or
+    // declaration.
+    struct TDeclarationFenetre
+    {
+        QString Dsn, Commune;
+        qint64 Declaration = 0;
+        // The first value of the first row of Requete, "{D}" standing for
+        // the DSN base; empty when there is no row.
+        QString Valeur(TQELConnexionMySQL& Cnx, const QString& Requete) const;
+    };
+    static TDeclarationFenetre DeclarationFenetre(TQELConnexionMySQL& Cnx, const TOptionsDemo& Options);
+
     // The usage name given, and the contact's name.
     static QString NomUsage();
     static QString NomContactAncien();
