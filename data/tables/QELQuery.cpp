@@ -208,29 +208,49 @@ void TQELQuery::ChangementSQL()
         FText = TexteSurUneLigne(FSQL);
         return;
     }
+    // A parameter named again keeps the value it had under the old text (the
+    // last of its name, as the old list was walked to its end).
+    QHash<QString, qsizetype> anciens;
+    for (qsizetype i = 0; i < FParams.size(); ++i)
+        anciens.insert(FParams[i].Name.toCaseFolded(), i);
     QList<TParam> nouveaux;
+    QHash<QString, qsizetype> index;
     const QString texte = TexteSurUneLigne(FSQL);
     ParcourirParametres(texte, [&](qsizetype Position, const QString& Nom) {
-        for (const TParam& p : std::as_const(nouveaux))
-            if (p.Name.compare(Nom, Qt::CaseInsensitive) == 0)
-                return Position + 1 + Nom.size();
-        TParam p;
-        p.Name = Nom;
-        for (const TParam& ancien : std::as_const(FParams))
-            if (ancien.Name.compare(Nom, Qt::CaseInsensitive) == 0)
-                p = ancien;
-        nouveaux << p;
+        const QString cle = Nom.toCaseFolded();
+        if (!index.contains(cle)) {
+            const auto ancien = anciens.constFind(cle);
+            TParam p;
+            p.Name = Nom;
+            if (ancien != anciens.cend())
+                p = FParams[*ancien];
+            index.insert(cle, nouveaux.size());
+            nouveaux << p;
+        }
         return Position + 1 + Nom.size();
     });
     FText = texte;
     FParams = nouveaux;
+    FIndexParams = index;
+}
+
+qsizetype TQELQuery::PositionParam(const QString& Nom) const
+{
+    // The index holds for the list ChangementSQL made; a list changed since
+    // through Params() is walked as it stands.
+    const auto i = FIndexParams.constFind(Nom.toCaseFolded());
+    if (i != FIndexParams.cend() && *i < FParams.size() && FParams[*i].Name.compare(Nom, Qt::CaseInsensitive) == 0)
+        return *i;
+    for (qsizetype j = 0; j < FParams.size(); ++j)
+        if (FParams[j].Name.compare(Nom, Qt::CaseInsensitive) == 0)
+            return j;
+    return -1;
 }
 
 TParam& TQELQuery::ParamByName(const QString& Nom)
 {
-    for (TParam& p : FParams)
-        if (p.Name.compare(Nom, Qt::CaseInsensitive) == 0)
-            return p;
+    if (const qsizetype i = PositionParam(Nom); i >= 0)
+        return FParams[i];
     throw TQELDALException(QStringLiteral("Paramètre '%s' non trouvé"), {Nom});
 }
 
@@ -243,12 +263,11 @@ QString TQELQuery::SubstituerParametres() const
     qsizetype copie = 0;
     ParcourirParametres(texte, [&](qsizetype Position, const QString& Nom) {
         const qsizetype fin = Position + 1 + Nom.size();
-        for (const TParam& p : FParams)
-            if (p.Name.compare(Nom, Qt::CaseInsensitive) == 0) {
-                r += texte.mid(copie, Position - copie) + LitteralParametre(p, moteur);
-                copie = fin;
-                break;
-            }
+        if (const qsizetype i = PositionParam(Nom); i >= 0) {
+            r += QStringView(texte).mid(copie, Position - copie);
+            r += LitteralParametre(FParams[i], moteur);
+            copie = fin;
+        }
         return fin;
     });
     r += texte.mid(copie);

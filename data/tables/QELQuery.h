@@ -10,6 +10,7 @@
 
 #include "data/database/QELDataSet.h"
 
+#include <QHash>
 #include <QStringList>
 
 // One parameter of a query.
@@ -116,6 +117,8 @@ protected:
 
 private:
     void ChangementSQL();
+    // The first parameter of that name whatever its case, or -1.
+    qsizetype PositionParam(const QString& Nom) const;
     // Checks the master link and gives each parameter the master field's value.
     void PreparerParametresMaitre();
     void CopierParametresMaitre();
@@ -125,6 +128,9 @@ private:
 
     QStringList FSQL;
     QList<TParam> FParams;
+    // Each parameter's position by case-folded name, so that a statement of
+    // a thousand bound values is not matched name by name in square time.
+    QHash<QString, qsizetype> FIndexParams;
     QString FText;
     mutable QStringList ListeTables;
     TDataSetState StatePrecedent = dsInactive;

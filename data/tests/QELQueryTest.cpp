@@ -68,6 +68,30 @@ TEST_F(RequetesQuery, ValuesOfParametersSurviveAChangeOfText)
     EXPECT_EQ(MessageDe([&] { Requete.ParamByName("ABSENT"); }), QStringLiteral("Paramètre 'ABSENT' non trouvé"));
 }
 
+TEST_F(RequetesQuery, ManyParametersEachTakeTheirOwnValueWhateverTheCaseTheyAreAskedIn)
+{
+    // The shape of a list of ticked rows bound one value each.
+    QStringList noms;
+    for (int i = 0; i < 3000; ++i)
+        noms << QStringLiteral(":s%1").arg(i);
+    Requete.SetSQL(QStringLiteral("SELECT * FROM SALARIES WHERE NUM IN (%1) AND CODE_SAL = :s7").arg(noms.join(u',')));
+    ASSERT_EQ(Requete.GetParamsCount(), 3000);
+    for (int i = 0; i < 3000; ++i)
+        Requete.ParamByName(QStringLiteral("S%1").arg(i)).SetAsInteger(10 * i);
+    const QString texte = Requete.SubstituerParametres();
+    EXPECT_TRUE(texte.startsWith(QStringLiteral("SELECT * FROM SALARIES WHERE NUM IN (0,10,20,")));
+    EXPECT_TRUE(texte.endsWith(QStringLiteral(",29980,29990) AND CODE_SAL = 70")));
+
+    // A parameter renamed through the list is found by its new name only.
+    Requete.Params()[5].Name = QStringLiteral("AUTRE");
+    EXPECT_EQ(Requete.ParamByName("autre").Value.toInt(), 50);
+    EXPECT_EQ(MessageDe([&] { Requete.ParamByName("S5"); }), QStringLiteral("Paramètre 'S5' non trouvé"));
+    // Values survive a new text, found again whatever case it names them in.
+    Requete.SetSQL(QStringLiteral("SELECT * FROM SALARIES WHERE NUM = :S2999 OR NUM = :Autre"));
+    ASSERT_EQ(Requete.GetParamsCount(), 2);
+    EXPECT_EQ(Requete.SubstituerParametres(), QStringLiteral("SELECT * FROM SALARIES WHERE NUM = 29990 OR NUM = 50"));
+}
+
 TEST_F(RequetesQuery, TablesNamedByTheStatement)
 {
     struct Cas
