@@ -41,10 +41,25 @@ static char OctetCodePage(char32_t c, const TableHauteCodePage& Table)
 
 QByteArray EncoderCodePage(const QString& S, const TableHauteCodePage& Table)
 {
-    QByteArray octets;
-    octets.reserve(S.size());
-    for (const char32_t c : S.toUcs4())
-        octets.append(OctetCodePage(c, Table));
+    // Straight from the UTF-16 units (bank files run to megabytes): one byte
+    // a character, a pair of surrogates being one character and a lone one
+    // none of the page's.
+    QByteArray octets(S.size(), Qt::Uninitialized);
+    char* o = octets.data();
+    const char16_t* p = reinterpret_cast<const char16_t*>(S.constData());
+    const char16_t* const fin = p + S.size();
+    while (p < fin) {
+        const char16_t u = *p++;
+        if (u < 0x80) {
+            *o++ = static_cast<char>(u);
+            continue;
+        }
+        char32_t c = u;
+        if (QChar::isHighSurrogate(u) && p < fin && QChar::isLowSurrogate(*p))
+            c = QChar::surrogateToUcs4(u, *p++);
+        *o++ = OctetCodePage(c, Table);
+    }
+    octets.truncate(o - octets.data());
     return octets;
 }
 

@@ -31,6 +31,9 @@ TEST(SysUtilsAnsi, EncodesAndDecodesTheWindows1252CodePage)
 TEST(SysUtilsAnsi, CharactersOutsideTheCodePageBecomeOneQuestionMarkEach)
 {
     EXPECT_EQ(AnsiEncoder(u"aĀ€中😀b"_qs), QByteArray("a?\x80??b"));
+    // A lone surrogate, within the text or at its end, is one character too.
+    const char16_t seuls[] = {u'a', 0xD800, u'b', 0xDC00, u'c', 0xD83D};
+    EXPECT_EQ(AnsiEncoder(QString(reinterpret_cast<const QChar*>(seuls), 6)), QByteArray("a?b?c?"));
 }
 
 TEST(SysUtilsAnsi, EverySingleByteRoundTrips)
