@@ -248,3 +248,80 @@ TEST_F(MariaDbConnexionMySQL, LeDernierIdEstCeluiDeLaConnexionMalgreUnAutreInser
 }
 
 } // namespace
+
+// A bound read gives each column the text a plain read gives it (numbers,
+// dates and times in the server's form, long texts whole, nulls told), and
+// a value holding quotes or backslashes is only ever data.
+TEST_F(MariaDbConnexionMySQL, UneLectureLieeDonneLesTextesDUneLectureSimple)
+{
+    auto c = NouvelleConnexion();
+    c->Executer(QStringLiteral(
+        "CREATE TABLE T (CLE VARCHAR(40) PRIMARY KEY, N INT, G BIGINT UNSIGNED, R DOUBLE, F FLOAT, M DECIMAL(12,2), "
+        "D DATE, DT DATETIME, DT3 DATETIME(3), H TIME, L LONGTEXT, B LONGBLOB, Y YEAR)"));
+    const QString longue = QString(5000, u'é') + u'x';
+    c->ExecuterParametree(QStringLiteral("INSERT INTO T VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          {QStringLiteral("O'Brien \\ \"1\""), -42, QVariant::fromValue(18446744073709551615ULL), 0.1,
+                           1.5, QStringLiteral("-1234.50"), QDate(2024, 2, 29),
+                           QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)),
+                           QDateTime(QDate(2024, 3, 1), QTime(8, 5, 3, 120)), QStringLiteral("-838:59:59"), longue,
+                           QByteArray("a\0b", 3), 2024});
+    c->Executer(QStringLiteral("INSERT INTO T (CLE, R, F) VALUES ('vide', 1e300, 3.4e38), ('\\\\', -2.5e-7, 0.1), "
+                               "('grand', 123456789012345678, -1e-30), ('fin', 0.30000000000000004, 16777217)"));
+
+    const struct
+    {
+        QString Cle;
+        int Lignes;
+    } cas[] = {
+        {QStringLiteral("O'Brien \\ \"1\""), 1},
+        {QStringLiteral("vide"), 1},
+        {QStringLiteral("\\"), 1},
+        {QStringLiteral("grand"), 1},
+        {QStringLiteral("fin"), 1},
+        {QStringLiteral("' OR '1'='1"), 0},
+        {QStringLiteral("O'Brien \\\\ \"1\""), 0},
+    };
+    for (const auto& k : cas) {
+        QList<QList<bool>> nullsLies;
+        QList<QList<bool>> nullsSimples;
+        const QList<QStringList> liees =
+            c->LignesParametrees(QStringLiteral("SELECT * FROM T WHERE CLE = ?"), {k.Cle}, &nullsLies);
+        const QList<QStringList> simples =
+            c->Lignes(QStringLiteral("SELECT * FROM T WHERE CLE = ") + c->Litteral(k.Cle), &nullsSimples);
+        ASSERT_EQ(liees.size(), k.Lignes) << k.Cle.toStdString();
+        EXPECT_EQ(liees, simples) << k.Cle.toStdString();
+        EXPECT_EQ(nullsLies, nullsSimples) << k.Cle.toStdString();
+    }
+    const QStringList l =
+        c->LignesParametrees(QStringLiteral("SELECT L, H, DT3, G FROM T WHERE N = ?"), {-42}).value(0);
+    ASSERT_EQ(l.size(), 4);
+    EXPECT_EQ(l[0], longue);
+    EXPECT_EQ(l[1], QStringLiteral("-838:59:59"));
+    EXPECT_EQ(l[2], QStringLiteral("2024-03-01 08:05:03.120"));
+    EXPECT_EQ(l[3], QStringLiteral("18446744073709551615"));
+}
+
+// A wrong number of values and a failing statement raise, and the next
+// read on the connection still answers; a read kept prepared follows a
+// change of database.
+TEST_F(MariaDbConnexionMySQL, UneLectureLieeEnEchecLaisseLaConnexionUtilisable)
+{
+    auto c = NouvelleConnexion();
+    c->Executer(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, NOM VARCHAR(10))"));
+    c->Executer(QStringLiteral("INSERT INTO T VALUES (1, 'un'), (2, 'deux')"));
+    const QString requete = QStringLiteral("SELECT NOM FROM T WHERE ID = ?");
+    EXPECT_THROW(c->LignesParametrees(requete, {1, 2}), EMySQLErreur);
+    EXPECT_THROW(c->LignesParametrees(QStringLiteral("SELECT NOM FROM ABSENTE WHERE ID = ?"), {1}), EMySQLErreur);
+    EXPECT_EQ(c->LignesParametrees(requete, {2}), (QList<QStringList>{{QStringLiteral("deux")}}));
+
+    const QString autre = Serveur.CreateScratchDatabase(QStringLiteral("qelautre"));
+    ASSERT_FALSE(autre.isEmpty());
+    {
+        auto a = NouvelleConnexion(autre);
+        a->Executer(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, NOM VARCHAR(10))"));
+        a->Executer(QStringLiteral("INSERT INTO T VALUES (2, 'autre')"));
+    }
+    c->SetBaseDeDonnees(autre);
+    EXPECT_EQ(c->LignesParametrees(requete, {2}), (QList<QStringList>{{QStringLiteral("autre")}}));
+    Serveur.DropDatabase(autre);
+}

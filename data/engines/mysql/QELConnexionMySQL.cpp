@@ -282,6 +282,9 @@ void TQELConnexionMySQL::SetBaseDeDonnees(const QString& Base)
         const QByteArray b = Base.toUtf8();
         if (mysql_select_db(FMySQL, b.constData()) != 0)
             Erreur();
+        // A prepared statement keeps the database it was prepared in.
+        LibererCommande();
+        LibererLectures();
     }
     FBase = Base;
 }
@@ -331,6 +334,7 @@ void TQELConnexionMySQL::Deconnecter()
         FLectureEnCours = nullptr;
     }
     LibererCommande();
+    LibererLectures();
     mysql_close(FMySQL);
     FMySQL = nullptr;
     FEnTransaction = false;
@@ -588,6 +592,22 @@ void Lier(const QVariant& V, TValeurLiee& Valeur, MYSQL_BIND& Lien)
 
 } // namespace
 
+bool TQELConnexionMySQL::ExecuterCommande(MYSQL_STMT* Commande, const QVariantList& Valeurs)
+{
+    const unsigned long attendus = mysql_stmt_param_count(Commande);
+    if (attendus != static_cast<unsigned long>(Valeurs.size()))
+        throw EMySQLErreur(
+            ER_WRONG_VALUE_COUNT, QStringLiteral("21S01"),
+            QStringLiteral("%1 paramètres attendus, %2 valeurs données").arg(attendus).arg(Valeurs.size()));
+    std::vector<TValeurLiee> liees(Valeurs.size());
+    std::vector<MYSQL_BIND> liens(Valeurs.size());
+    for (qsizetype i = 0; i < Valeurs.size(); ++i)
+        Lier(Valeurs.at(i), liees[i], liens[i]);
+    if (!liens.empty() && mysql_stmt_bind_param(Commande, liens.data()) != 0)
+        return false;
+    return mysql_stmt_execute(Commande) == 0;
+}
+
 qint64 TQELConnexionMySQL::ExecuterParametree(const QString& Requete, const QVariantList& Valeurs)
 {
     Connecter();
@@ -603,18 +623,7 @@ qint64 TQELConnexionMySQL::ExecuterParametree(const QString& Requete, const QVar
             ErreurCommande();
         FTexteCommande = Requete;
     }
-    const unsigned long attendus = mysql_stmt_param_count(FCommande);
-    if (attendus != static_cast<unsigned long>(Valeurs.size()))
-        throw EMySQLErreur(
-            ER_WRONG_VALUE_COUNT, QStringLiteral("21S01"),
-            QStringLiteral("%1 paramètres attendus, %2 valeurs données").arg(attendus).arg(Valeurs.size()));
-    std::vector<TValeurLiee> liees(Valeurs.size());
-    std::vector<MYSQL_BIND> liens(Valeurs.size());
-    for (qsizetype i = 0; i < Valeurs.size(); ++i)
-        Lier(Valeurs.at(i), liees[i], liens[i]);
-    if (!liens.empty() && mysql_stmt_bind_param(FCommande, liens.data()) != 0)
-        ErreurCommande();
-    if (mysql_stmt_execute(FCommande) != 0)
+    if (!ExecuterCommande(FCommande, Valeurs))
         ErreurCommande();
     const qint64 nombre = static_cast<qint64>(mysql_stmt_affected_rows(FCommande));
     // A statement that returns rows (a procedure call) leaves nothing behind.
@@ -626,6 +635,209 @@ qint64 TQELConnexionMySQL::ExecuterParametree(const QString& Requete, const QVar
         mysql_stmt_free_result(FCommande);
     }
     return nombre;
+}
+
+void TQELConnexionMySQL::LibererLectures()
+{
+    for (MYSQL_STMT* c : std::as_const(FLectures))
+        mysql_stmt_close(c);
+    FLectures.clear();
+}
+
+void TQELConnexionMySQL::ErreurLecture(MYSQL_STMT* Commande, const QString& Texte)
+{
+    const unsigned int code = mysql_stmt_errno(Commande);
+    const QString etat = QString::fromLatin1(mysql_stmt_sqlstate(Commande));
+    const QString message = QString::fromUtf8(mysql_stmt_error(Commande));
+    // Prepared afresh next time, whatever state the failure left it in.
+    FLectures.remove(Texte);
+    mysql_stmt_close(Commande);
+    if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST)
+        Deconnecter();
+    throw EMySQLErreur(code, etat, message);
+}
+
+namespace {
+
+// One result column's buffer. Whole numbers, dates and times are fetched in
+// their own type and written as the server writes them in a plain read;
+// every other column as its text, fetched again whole when the buffer was
+// short.
+struct TColonneLue
+{
+    enum TGenre
+    {
+        Entier,
+        Temps,
+        Octets
+    };
+    TGenre Genre = Octets;
+    int TypeServeur = 0;
+    unsigned int Decimales = 0;
+    long long Entier_ = 0;
+    MYSQL_TIME Temps_{};
+    QByteArray Tampon;
+    unsigned long Longueur = 0;
+    my_bool Null = 0;
+    my_bool Tronque = 0;
+};
+
+void PreparerColonne(const MYSQL_FIELD& Champ, TColonneLue& C, MYSQL_BIND& Lien)
+{
+    Lien = MYSQL_BIND{};
+    C.TypeServeur = Champ.type;
+    C.Decimales = Champ.decimals;
+    switch (Champ.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR:
+        C.Genre = TColonneLue::Entier;
+        Lien.buffer_type = MYSQL_TYPE_LONGLONG;
+        Lien.buffer = &C.Entier_;
+        Lien.is_unsigned = (Champ.flags & UNSIGNED_FLAG) != 0;
+        break;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+    case MYSQL_TYPE_TIME:
+        C.Genre = TColonneLue::Temps;
+        Lien.buffer_type = Champ.type == MYSQL_TYPE_NEWDATE ? MYSQL_TYPE_DATE : Champ.type;
+        Lien.buffer = &C.Temps_;
+        break;
+    default:
+        // A float is written by the library as the server writes it, given
+        // room enough for the widest form (the notation it picks depends on
+        // the room).
+        C.Genre = TColonneLue::Octets;
+        C.Tampon.resize(Champ.type == MYSQL_TYPE_DOUBLE || Champ.type == MYSQL_TYPE_FLOAT ? 400 : 256);
+        Lien.buffer_type = MYSQL_TYPE_STRING;
+        Lien.buffer = C.Tampon.data();
+        Lien.buffer_length = static_cast<unsigned long>(C.Tampon.size());
+        Lien.length = &C.Longueur;
+        Lien.error = &C.Tronque;
+        break;
+    }
+    Lien.is_null = &C.Null;
+}
+
+QString Fraction(unsigned long Microsecondes, unsigned int Decimales)
+{
+    if (Decimales == 0 || Decimales > 6)
+        return {};
+    const QString us = QStringLiteral("%1").arg(Microsecondes, 6, 10, QChar(u'0'));
+    return u'.' + us.left(static_cast<qsizetype>(Decimales));
+}
+
+QString TexteColonne(const TColonneLue& C, bool NonSigne)
+{
+    switch (C.Genre) {
+    case TColonneLue::Entier:
+        return NonSigne ? QString::number(static_cast<unsigned long long>(C.Entier_)) : QString::number(C.Entier_);
+    case TColonneLue::Temps: {
+        const MYSQL_TIME& t = C.Temps_;
+        const QString date = QStringLiteral("%1-%2-%3")
+                                 .arg(t.year, 4, 10, QChar(u'0'))
+                                 .arg(t.month, 2, 10, QChar(u'0'))
+                                 .arg(t.day, 2, 10, QChar(u'0'));
+        const QString heure = QStringLiteral("%1%2:%3:%4")
+                                  .arg(t.neg ? QStringLiteral("-") : QString())
+                                  .arg(t.hour + (C.TypeServeur == MYSQL_TYPE_TIME ? t.day * 24 : 0), 2, 10, QChar(u'0'))
+                                  .arg(t.minute, 2, 10, QChar(u'0'))
+                                  .arg(t.second, 2, 10, QChar(u'0'))
+            + Fraction(t.second_part, C.Decimales);
+        if (C.TypeServeur == MYSQL_TYPE_DATE || C.TypeServeur == MYSQL_TYPE_NEWDATE)
+            return date;
+        if (C.TypeServeur == MYSQL_TYPE_TIME)
+            return heure;
+        return date + u' ' + heure;
+    }
+    case TColonneLue::Octets: return QString::fromUtf8(C.Tampon.constData(), static_cast<qsizetype>(C.Longueur));
+    }
+    return {};
+}
+
+} // namespace
+
+QList<QStringList> TQELConnexionMySQL::LignesParametrees(const QString& Requete, const QVariantList& Valeurs,
+                                                         QList<QList<bool>>* Nulls)
+{
+    Connecter();
+    if (FLectureEnCours)
+        FLectureEnCours->Terminer();
+    MYSQL_STMT* commande = FLectures.value(Requete);
+    if (!commande) {
+        // Kept few: a text never used again does not hold a server statement
+        // for the life of the connection.
+        if (FLectures.size() >= 48)
+            LibererLectures();
+        commande = mysql_stmt_init(FMySQL);
+        if (!commande)
+            Erreur();
+        FLectures.insert(Requete, commande);
+        const QByteArray texte = Requete.toUtf8();
+        if (mysql_stmt_prepare(commande, texte.constData(), static_cast<unsigned long>(texte.size())) != 0)
+            ErreurLecture(commande, Requete);
+    }
+    if (!ExecuterCommande(commande, Valeurs))
+        ErreurLecture(commande, Requete);
+    QList<QStringList> resultat;
+    const unsigned int nbColonnes = mysql_stmt_field_count(commande);
+    if (nbColonnes == 0)
+        return resultat;
+    MYSQL_RES* meta = mysql_stmt_result_metadata(commande);
+    if (!meta)
+        ErreurLecture(commande, Requete);
+    const MYSQL_FIELD* champs = mysql_fetch_fields(meta);
+    std::vector<TColonneLue> colonnes(nbColonnes);
+    std::vector<MYSQL_BIND> liens(nbColonnes);
+    std::vector<bool> nonSigne(nbColonnes);
+    for (unsigned int i = 0; i < nbColonnes; ++i) {
+        PreparerColonne(champs[i], colonnes[i], liens[i]);
+        nonSigne[i] = (champs[i].flags & UNSIGNED_FLAG) != 0;
+    }
+    mysql_free_result(meta);
+    if (mysql_stmt_bind_result(commande, liens.data()) != 0)
+        ErreurLecture(commande, Requete);
+    for (;;) {
+        const int etat = mysql_stmt_fetch(commande);
+        if (etat == MYSQL_NO_DATA)
+            break;
+        if (etat == 1)
+            ErreurLecture(commande, Requete);
+        QStringList ligne;
+        QList<bool> nulls;
+        ligne.reserve(nbColonnes);
+        for (unsigned int i = 0; i < nbColonnes; ++i) {
+            TColonneLue& c = colonnes[i];
+            if (c.Genre == TColonneLue::Octets && !c.Null && c.Longueur > static_cast<unsigned long>(c.Tampon.size())) {
+                // Fetched again whole into a buffer of its length; the
+                // next row binds the larger buffer.
+                c.Tampon.resize(static_cast<qsizetype>(c.Longueur));
+                liens[i].buffer = c.Tampon.data();
+                liens[i].buffer_length = c.Longueur;
+                if (mysql_stmt_fetch_column(commande, &liens[i], i, 0) != 0)
+                    ErreurLecture(commande, Requete);
+                if (mysql_stmt_bind_result(commande, liens.data()) != 0)
+                    ErreurLecture(commande, Requete);
+            }
+            ligne.append(c.Null ? QString() : TexteColonne(c, nonSigne[i]));
+            nulls.append(c.Null != 0);
+        }
+        resultat.append(std::move(ligne));
+        if (Nulls)
+            Nulls->append(std::move(nulls));
+    }
+    mysql_stmt_free_result(commande);
+    while (mysql_stmt_more_results(commande)) {
+        if (mysql_stmt_next_result(commande) > 0)
+            ErreurLecture(commande, Requete);
+        mysql_stmt_free_result(commande);
+    }
+    return resultat;
 }
 
 QString TQELConnexionMySQL::Litteral(const QString& Texte)

@@ -11,6 +11,7 @@
 #include "foundation/runtime/Exception.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -188,6 +189,13 @@ public:
     // texts keep their type. The prepared statement is kept and prepared
     // again only when the text changes (case ignored). Rows affected.
     qint64 ExecuterParametree(const QString& Requete, const QVariantList& Valeurs);
+    // Every row of a single statement that reads, its values bound to its
+    // "?" markers as ExecuterParametree binds them: each column's text as
+    // Lignes gives it (numbers, dates and times in the server's own form),
+    // empty for null, which Nulls tells when asked. The prepared statements
+    // of reads are kept by text, a few dozen at most.
+    QList<QStringList> LignesParametrees(const QString& Requete, const QVariantList& Valeurs,
+                                         QList<QList<bool>>* Nulls = nullptr);
 
     // A read is open (its rows not all consumed).
     bool LectureEnCours() const { return FLectureEnCours != nullptr; }
@@ -231,6 +239,12 @@ private:
     void ConsommerResultats();
     [[noreturn]] void ErreurCommande();
     void LibererCommande();
+    // A failed read statement is dropped from the kept ones before raising.
+    [[noreturn]] void ErreurLecture(st_mysql_stmt* Commande, const QString& Texte);
+    void LibererLectures();
+    // Binds the values to a prepared statement's markers and runs it; false
+    // when the library or the server refused (the statement tells why).
+    static bool ExecuterCommande(st_mysql_stmt* Commande, const QVariantList& Valeurs);
 
     st_mysql* FMySQL = nullptr;
     QString FHote;
@@ -243,4 +257,5 @@ private:
     TQELLectureMySQL* FLectureEnCours = nullptr;
     st_mysql_stmt* FCommande = nullptr;
     QString FTexteCommande;
+    QHash<QString, st_mysql_stmt*> FLectures;
 };

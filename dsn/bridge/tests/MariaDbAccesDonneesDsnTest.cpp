@@ -176,6 +176,29 @@ TEST_F(MariaDbAccesDonneesDsn, SauverEtRelire)
     acces->Deconnecter();
 }
 
+// A key read holding quotes, backslashes or wildcards finds exactly the row
+// of that key: the value is bound, never read as part of the statement.
+TEST_F(MariaDbAccesDonneesDsn, UneCleLueEstPriseTelleQuelle)
+{
+    auto acces = Connecter();
+    const QString codes[] = {QStringLiteral("D'Arc \\"), QStringLiteral("\\' OR '1'='1"), QStringLiteral("a\\\\b"),
+                             QStringLiteral("100%"),     QStringLiteral("a_b"),           QStringLiteral("x\"y")};
+    for (const QString& code : codes) {
+        Salarie s;
+        s.Code.Set(code);
+        s.LibNaissance.Set(QStringLiteral("né ") + code);
+        (void)acces->SauverSalarie(&s);
+    }
+    for (const QString& code : codes) {
+        const std::unique_ptr<Salarie> trouve = acces->RecupSalarieParIndex(code);
+        ASSERT_NE(trouve, nullptr) << code.toStdString();
+        EXPECT_EQ(trouve->LibNaissance(), QStringLiteral("né ") + code) << code.toStdString();
+    }
+    for (const char* absent : {"D'Arc ", "\\", "100", "axb", "a\\b", "%"})
+        EXPECT_EQ(acces->RecupSalarieParIndex(QString::fromUtf8(absent)), nullptr) << absent;
+    acces->Deconnecter();
+}
+
 // Each deletion takes the rows it owns and nothing of another DSN: two DSNs
 // with the same rows (ids 101... and 201...), counted by the mariadb client.
 TEST_F(MariaDbAccesDonneesDsn, SuppressionsEnCascade)

@@ -101,11 +101,10 @@ QVariant ValeurColonne(const TTableDsn& Table, const TColonneDsn& C, const TEnti
     }
 }
 
-QVariant ValeurLue(const TColonneDsn& C, const TQELLectureMySQL& L, int I)
+QVariant ValeurLue(const TColonneDsn& C, const QString& t, bool Null)
 {
-    const QString t = L.Texte(I);
     if (C.Saisi())
-        return L.EstNull(I) ? QString() : QString::number(QLocale::c().toDouble(t), 'g', 15);
+        return Null ? QString() : QString::number(QLocale::c().toDouble(t), 'g', 15);
     switch (C.Propriete ? C.Propriete->Type : TTypePontDsn::Int64) {
     case TTypePontDsn::Int64: return QVariant::fromValue(t.toLongLong());
     case TTypePontDsn::Int32: return QVariant::fromValue(t.toInt());
@@ -137,7 +136,35 @@ std::unique_ptr<TQELConnexionMySQL> Connecter(const QString& Adresse, const QStr
     return cnx;
 }
 
+// The ids as bound values (they are read as texts).
+QVariantList ValeursIds(const QStringList& Ids)
+{
+    QVariantList v;
+    v.reserve(Ids.size());
+    for (const QString& id : Ids)
+        v.append(id.toLongLong());
+    return v;
+}
+
 } // namespace
+
+TRequeteDsn TRequeteDsn::Liste(const QVariantList& V)
+{
+    return {QStringList(V.size(), QStringLiteral("?")).join(QStringLiteral(", ")), V};
+}
+
+TRequeteDsn& TRequeteDsn::operator+=(const TRequeteDsn& B)
+{
+    Texte += B.Texte;
+    Valeurs += B.Valeurs;
+    return *this;
+}
+
+TRequeteDsn operator+(TRequeteDsn A, const TRequeteDsn& B)
+{
+    A += B;
+    return A;
+}
 
 TAccesDonneesDsn::TAccesDonneesDsn() = default;
 TAccesDonneesDsn::~TAccesDonneesDsn() = default;
@@ -203,46 +230,49 @@ const TColonneDsn* TAccesDonneesDsn::Colonne(const TTableDsn& Table, const QStri
     return Table.Colonne(Propriete);
 }
 
-std::vector<TAccesDonneesDsn::TEntite> TAccesDonneesDsn::Lire(const TTableDsn& Table, const QString& Condition,
+std::vector<TAccesDonneesDsn::TEntite> TAccesDonneesDsn::Lire(const TTableDsn& Table, const TRequeteDsn& Condition,
                                                               bool Premier) const
 {
     QStringList colonnes;
     for (const TColonneDsn& c : Table.Colonnes)
         colonnes.append(Nom(c.Nom));
-    const QString requete = QStringLiteral("SELECT ") + colonnes.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-        + Nom(Table.Nom) + (Condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Condition)
-        + QStringLiteral(" ORDER BY ") + Nom(Table.Id().Nom) + (Premier ? QStringLiteral(" LIMIT 1") : QString());
-    std::unique_ptr<TQELLectureMySQL> lecture = Connexion(Table).Ouvrir(requete);
+    const TRequeteDsn requete = QStringLiteral("SELECT ") + colonnes.join(QStringLiteral(", "))
+        + QStringLiteral(" FROM ") + Nom(Table.Nom)
+        + (Condition.isEmpty() ? TRequeteDsn() : QStringLiteral(" WHERE ") + Condition) + QStringLiteral(" ORDER BY ")
+        + Nom(Table.Id().Nom) + (Premier ? QStringLiteral(" LIMIT 1") : QString());
+    QList<QList<bool>> nulls;
+    const QList<QStringList> lignes = Connexion(Table).LignesParametrees(requete.Texte, requete.Valeurs, &nulls);
     std::vector<TEntite> lues;
-    while (lecture->Suivant()) {
+    lues.reserve(static_cast<std::size_t>(lignes.size()));
+    for (qsizetype l = 0; l < lignes.size(); ++l) {
         auto e = std::make_shared<TEntiteNet>(*Table.Classe);
         for (int i = 0; i < static_cast<int>(Table.Colonnes.size()); ++i) {
             const TColonneDsn& c = Table.Colonnes[static_cast<std::size_t>(i)];
             if (c.Propriete)
-                e->Definir(Indice(Table, c), ValeurLue(c, *lecture, i));
+                e->Definir(Indice(Table, c), ValeurLue(c, lignes[l].at(i), nulls[l].at(i)));
         }
         lues.push_back(std::move(e));
     }
     return lues;
 }
 
-QString TAccesDonneesDsn::Condition(const TTableDsn& Table, const TCles& Cles) const
+TRequeteDsn TAccesDonneesDsn::Condition(const TTableDsn&, const TCles& Cles) const
 {
-    QStringList termes;
+    TRequeteDsn condition;
     for (const auto& [colonne, valeur] : Cles) {
+        if (!condition.isEmpty())
+            condition += QStringLiteral(" AND ");
         const QString nom = Nom(colonne->Nom);
         if (valeur.isNull())
-            termes.append(nom + QStringLiteral(" IS NULL"));
-        else if (valeur.typeId() == QMetaType::QString)
-            termes.append(nom + QStringLiteral(" = ") + Connexion(Table).Litteral(valeur.toString()));
+            condition += nom + QStringLiteral(" IS NULL");
         else if (valeur.typeId() == QMetaType::Bool)
-            termes.append(nom + (valeur.toBool() ? QStringLiteral(" <> 0") : QStringLiteral(" = 0")));
-        else if (valeur.typeId() == QMetaType::Double)
-            termes.append(nom + QStringLiteral(" = ") + QString::number(valeur.toDouble(), 'g', 17));
+            condition += nom + (valeur.toBool() ? QStringLiteral(" <> 0") : QStringLiteral(" = 0"));
+        else if (valeur.typeId() == QMetaType::QString || valeur.typeId() == QMetaType::Double)
+            condition += nom + QStringLiteral(" = ") + TRequeteDsn::Valeur(valeur);
         else
-            termes.append(nom + QStringLiteral(" = ") + QString::number(valeur.toLongLong()));
+            condition += nom + QStringLiteral(" = ") + TRequeteDsn::Valeur(valeur.toLongLong());
     }
-    return termes.join(QStringLiteral(" AND "));
+    return condition;
 }
 
 TAccesDonneesDsn::TEntite TAccesDonneesDsn::Recup(const TTableDsn& Table, qint64 Id)
@@ -283,7 +313,7 @@ std::vector<TAccesDonneesDsn::TEntite> TAccesDonneesDsn::LireParDsn(const TTable
 {
     const std::lock_guard verrou(FVerrou);
     PreparerThread();
-    const QString condition = ConditionDsn(Table, QString::number(DsnId));
+    const TRequeteDsn condition = ConditionDsn(Table, TRequeteDsn::Valeur(DsnId));
     if (condition.isEmpty())
         throw EExceptionNet(QStringLiteral("System.InvalidOperationException"),
                             QStringLiteral("La table %1 n'est rangée sous aucune DSN.").arg(Table.Nom));
@@ -298,24 +328,28 @@ void TAccesDonneesDsn::OuvrirDsnsAnnee(const QString& NomEnsemble, qint32 Annee)
     // December of the year before belongs to the year of an establishment
     // with a fiscal offset: the program keeps the months its offset takes.
     const auto mois = [](qint32 A, int M) {
-        return QStringLiteral("'%1%2'").arg(A, 4, 10, QChar(u'0')).arg(M, 2, 10, QChar(u'0'));
+        return TRequeteDsn::Valeur(QStringLiteral("%1%2").arg(A, 4, 10, QChar(u'0')).arg(M, 2, 10, QChar(u'0')));
     };
-    FEnsembles[NomEnsemble] = Lire(dsn,
-                                   QStringLiteral("LEFT(%1, 6) BETWEEN %2 AND %3")
-                                       .arg(Nom(dsn.Colonne(u"DateMois")->Nom), mois(Annee - 1, 12), mois(Annee, 12)));
+    FEnsembles[NomEnsemble] =
+        Lire(dsn,
+             QStringLiteral("LEFT(") + Nom(dsn.Colonne(u"DateMois")->Nom) + QStringLiteral(", 6) BETWEEN ")
+                 + mois(Annee - 1, 12) + QStringLiteral(" AND ") + mois(Annee, 12));
 }
 
-QString TAccesDonneesDsn::ConditionDsnContrat(qint64 ContratId, const QStringList& Natures) const
+TRequeteDsn TAccesDonneesDsn::ConditionDsnContrat(qint64 ContratId, const QStringList& Natures) const
 {
     const TTableDsn& dsn = *TablesBaseDsn::Table(u"Dsn");
     const TTableDsn& dc = *TablesBaseDsn::Table(u"DeclarationContrat");
-    QStringList natures;
+    QVariantList natures;
     for (const QString& n : Natures)
-        natures.append(Connexion(dsn).Litteral(n));
-    return Nom(dsn.Colonne(u"Nature")->Nom) + QStringLiteral(" IN (") + natures.join(QStringLiteral(", "))
-        + QStringLiteral(") AND ") + Nom(dsn.Id().Nom) + QStringLiteral(" IN (SELECT ")
+        natures.append(n);
+    // An empty list of natures keeps nothing (IN () is no statement).
+    const TRequeteDsn dansNatures = natures.isEmpty()
+        ? TRequeteDsn(QStringLiteral("0 = 1"))
+        : Nom(dsn.Colonne(u"Nature")->Nom) + QStringLiteral(" IN (") + TRequeteDsn::Liste(natures) + u')';
+    return dansNatures + QStringLiteral(" AND ") + Nom(dsn.Id().Nom) + QStringLiteral(" IN (SELECT ")
         + Nom(dc.ReferenceVers(dsn)->Nom) + QStringLiteral(" FROM ") + Nom(dc.Nom) + QStringLiteral(" WHERE ")
-        + Nom(dc.Colonne(u"ContratId")->Nom) + QStringLiteral(" = ") + QString::number(ContratId) + u')';
+        + Nom(dc.Colonne(u"ContratId")->Nom) + QStringLiteral(" = ") + TRequeteDsn::Valeur(ContratId) + u')';
 }
 
 void TAccesDonneesDsn::OuvrirDsnsFinContrat(const QString& NomEnsemble, qint64 ContratId)
@@ -368,27 +402,23 @@ bool TAccesDonneesDsn::PresenceDsnContrat(qint64 ContratId, const QStringList& N
     const std::lock_guard verrou(FVerrou);
     PreparerThread();
     const TTableDsn& dsn = *TablesBaseDsn::Table(u"Dsn");
-    QString condition = ConditionDsnContrat(ContratId, Natures);
+    TRequeteDsn condition = ConditionDsnContrat(ContratId, Natures);
     if (Generee)
         condition += QStringLiteral(" AND ") + Nom(dsn.Colonne(u"DateGen")->Nom) + QStringLiteral(" <> ''");
+    // The month as the start of the stored date, its own "%" and "_" taken
+    // as they are.
     if (!Mois.isEmpty())
-        condition += QStringLiteral(" AND ") + Nom(dsn.Colonne(u"DateMois")->Nom) + QStringLiteral(" LIKE ")
-            + Connexion(dsn).Litteral(Mois + u'%');
+        condition += QStringLiteral(" AND LEFT(") + Nom(dsn.Colonne(u"DateMois")->Nom) + QStringLiteral(", ")
+            + TRequeteDsn::Valeur(static_cast<qint64>(Mois.size())) + QStringLiteral(") = ")
+            + TRequeteDsn::Valeur(Mois);
     return !Ids(dsn, condition).isEmpty();
 }
 
-QList<QStringList> TAccesDonneesDsn::Lignes(TBaseDsnStockage Base, const QString& Requete)
+QList<QStringList> TAccesDonneesDsn::Lignes(TBaseDsnStockage Base, const TRequeteDsn& Requete)
 {
     const std::lock_guard verrou(FVerrou);
     PreparerThread();
-    return Connexion(Base).Lignes(Requete);
-}
-
-QString TAccesDonneesDsn::Litteral(TBaseDsnStockage Base, const QString& Texte)
-{
-    const std::lock_guard verrou(FVerrou);
-    PreparerThread();
-    return Connexion(Base).Litteral(Texte);
+    return Connexion(Base).LignesParametrees(Requete.Texte, Requete.Valeurs);
 }
 
 int TAccesDonneesDsn::Compter(const QString& NomEnsemble) const
@@ -452,7 +482,7 @@ TAccesDonneesDsn::TEntite TAccesDonneesDsn::Sauver(const TTableDsn& Table, const
             valeurId = cnx.DernierIdInsere();
             return;
         }
-        if (Lire(Table, Nom(id.Nom) + QStringLiteral(" = ") + QString::number(valeurId)).empty())
+        if (Lire(Table, Nom(id.Nom) + QStringLiteral(" = ") + TRequeteDsn::Valeur(valeurId)).empty())
             throw EExceptionNet(QStringLiteral("System.InvalidOperationException"),
                                 QStringLiteral("Aucun enregistrement %1 d'id %2.").arg(Table.Nom).arg(valeurId));
         for (QString& c : colonnes)
@@ -509,7 +539,8 @@ void TAccesDonneesDsn::Remplacer(const TTableDsn& Table, const TEntiteNet& Entit
         if (c->Reference)
             for (const TTableDsn& parent : TablesBaseDsn::Tables())
                 if (&parent != &Table && parent.Id().Nom == c->Nom
-                    && Ids(parent, Nom(c->Nom) + QStringLiteral(" = ") + QString::number(v.value<qint64>())).isEmpty())
+                    && Ids(parent, Nom(c->Nom) + QStringLiteral(" = ") + TRequeteDsn::Valeur(v.value<qint64>()))
+                           .isEmpty())
                     throw EExceptionNet(
                         QStringLiteral("System.InvalidOperationException"),
                         QStringLiteral("Aucun enregistrement %1 d'id %2.").arg(parent.Nom).arg(v.value<qint64>()));
@@ -529,8 +560,9 @@ void TAccesDonneesDsn::Remplacer(const TTableDsn& Table, const TEntiteNet& Entit
     const TColonneDsn* texte = Colonne(Table, QStringLiteral("DateValeurs"));
     const bool retirer = texte && ValeurColonne(Table, *texte, Entite).toString().isEmpty();
     EnTransaction(cnx, [&] {
-        cnx.Executer(QStringLiteral("DELETE FROM ") + Nom(Table.Nom) + QStringLiteral(" WHERE ")
-                     + Condition(Table, cles));
+        const TRequeteDsn supprimer =
+            QStringLiteral("DELETE FROM ") + Nom(Table.Nom) + QStringLiteral(" WHERE ") + Condition(Table, cles);
+        cnx.ExecuterParametree(supprimer.Texte, supprimer.Valeurs);
         if (retirer)
             return;
         cnx.ExecuterParametree(QStringLiteral("INSERT INTO ") + Nom(Table.Nom) + QStringLiteral(" (")
@@ -558,7 +590,7 @@ int TAccesDonneesDsn::Profondeur(const TTableDsn& Table) const
     return 0;
 }
 
-QString TAccesDonneesDsn::ConditionDsn(const TTableDsn& Table, const QString& Ids) const
+TRequeteDsn TAccesDonneesDsn::ConditionDsn(const TTableDsn& Table, const TRequeteDsn& Ids) const
 {
     if (Table.Base != TBaseDsnStockage::Dossier)
         return {};
@@ -569,28 +601,34 @@ QString TAccesDonneesDsn::ConditionDsn(const TTableDsn& Table, const QString& Id
         return Nom(c->Nom) + QStringLiteral(" IN (") + Ids + u')';
     // A row filed through parents: through any of them (a remuneration line
     // may name its payment, its service line, or both).
-    QStringList chemins;
+    std::vector<TRequeteDsn> chemins;
     for (const TColonneDsn& c : Table.Colonnes) {
         if (!c.Reference)
             continue;
         for (const TTableDsn& parent : TablesBaseDsn::Tables()) {
             if (&parent == &Table || parent.Base != Table.Base || parent.Id().Nom != c.Nom || !Profondeur(parent))
                 continue;
-            chemins.append(Nom(c.Nom) + QStringLiteral(" IN (SELECT ") + Nom(parent.Id().Nom) + QStringLiteral(" FROM ")
-                           + Nom(parent.Nom) + QStringLiteral(" WHERE ") + ConditionDsn(parent, Ids) + u')');
+            chemins.push_back(Nom(c.Nom) + QStringLiteral(" IN (SELECT ") + Nom(parent.Id().Nom)
+                              + QStringLiteral(" FROM ") + Nom(parent.Nom) + QStringLiteral(" WHERE ")
+                              + ConditionDsn(parent, Ids) + u')');
         }
     }
-    if (chemins.size() <= 1)
-        return chemins.value(0);
-    return u'(' + chemins.join(QStringLiteral(" OR ")) + u')';
+    if (chemins.empty())
+        return {};
+    if (chemins.size() == 1)
+        return chemins.front();
+    TRequeteDsn ou(QStringLiteral("("));
+    for (std::size_t i = 0; i < chemins.size(); ++i)
+        ou += (i ? QStringLiteral(" OR ") : QString()) + chemins[i];
+    return ou + u')';
 }
 
-QStringList TAccesDonneesDsn::Ids(const TTableDsn& Table, const QString& Condition) const
+QStringList TAccesDonneesDsn::Ids(const TTableDsn& Table, const TRequeteDsn& Condition) const
 {
+    const TRequeteDsn requete = QStringLiteral("SELECT ") + Nom(Table.Id().Nom) + QStringLiteral(" FROM ")
+        + Nom(Table.Nom) + QStringLiteral(" WHERE ") + Condition;
     QStringList ids;
-    for (const QStringList& l :
-         Connexion(Table).Lignes(QStringLiteral("SELECT ") + Nom(Table.Id().Nom) + QStringLiteral(" FROM ")
-                                 + Nom(Table.Nom) + QStringLiteral(" WHERE ") + Condition))
+    for (const QStringList& l : Connexion(Table).LignesParametrees(requete.Texte, requete.Valeurs))
         ids.append(l.value(0));
     return ids;
 }
@@ -599,8 +637,17 @@ qint64 TAccesDonneesDsn::SupprimerAvecEnfants(const TTableDsn& Table, const QStr
 {
     if (IdsListe.isEmpty())
         return 0;
+    // Lists cut to stay far below the server's limit on bound values.
+    constexpr qsizetype ParLot = 1000;
+    if (IdsListe.size() > ParLot) {
+        qint64 n = 0;
+        for (qsizetype debut = 0; debut < IdsListe.size(); debut += ParLot)
+            n += SupprimerAvecEnfants(Table, IdsListe.mid(debut, ParLot));
+        return n;
+    }
     TQELConnexionMySQL& cnx = Connexion(Table);
-    const QString ids = IdsListe.join(u',');
+    const auto executer = [&cnx](const TRequeteDsn& R) { return cnx.ExecuterParametree(R.Texte, R.Valeurs); };
+    const TRequeteDsn ids = TRequeteDsn::Liste(ValeursIds(IdsListe));
     if (QLatin1StringView(Table.Classe->Nom) == QLatin1StringView("Dsn")) {
         // Every row filed under the DSNs, the deepest first: a row is found
         // through its parents, which must still be there.
@@ -611,8 +658,7 @@ qint64 TAccesDonneesDsn::SupprimerAvecEnfants(const TTableDsn& Table, const QStr
                     filees.push_back({p, &t});
         std::stable_sort(filees.begin(), filees.end(), [](const auto& A, const auto& B) { return A.first > B.first; });
         for (const auto& [p, t] : filees)
-            cnx.Executer(QStringLiteral("DELETE FROM ") + Nom(t->Nom) + QStringLiteral(" WHERE ")
-                         + ConditionDsn(*t, ids));
+            executer(QStringLiteral("DELETE FROM ") + Nom(t->Nom) + QStringLiteral(" WHERE ") + ConditionDsn(*t, ids));
     } else {
         if (QLatin1StringView(Table.Classe->Nom) == QLatin1StringView("DeclarationCaisse"))
             SupprimerNommantLiens(Table, ids);
@@ -622,21 +668,22 @@ qint64 TAccesDonneesDsn::SupprimerAvecEnfants(const TTableDsn& Table, const QStr
             SupprimerAvecEnfants(enfant, Ids(enfant, Nom(r->Nom) + QStringLiteral(" IN (") + ids + u')'));
         }
     }
-    return cnx.Executer(QStringLiteral("DELETE FROM ") + Nom(Table.Nom) + QStringLiteral(" WHERE ")
-                        + Nom(Table.Id().Nom) + QStringLiteral(" IN (") + ids + u')');
+    return executer(QStringLiteral("DELETE FROM ") + Nom(Table.Nom) + QStringLiteral(" WHERE ") + Nom(Table.Id().Nom)
+                    + QStringLiteral(" IN (") + ids + u')');
 }
 
-void TAccesDonneesDsn::SupprimerNommantLiens(const TTableDsn& Organismes, const QString& Ids)
+void TAccesDonneesDsn::SupprimerNommantLiens(const TTableDsn& Organismes, const TRequeteDsn& Ids)
 {
     const TTableDsn& liens = *TablesBaseDsn::Table(u"DeclarationContratCaisse");
     const QStringList idsLiens =
         this->Ids(liens, Nom(liens.ReferenceVers(Organismes)->Nom) + QStringLiteral(" IN (") + Ids + u')');
-    if (idsLiens.isEmpty())
-        return;
-    for (const char* classe : {"CotisationProportionnelle", "BordereauCotisation"}) {
-        const TTableDsn& t = *TablesBaseDsn::Table(QString::fromLatin1(classe));
-        SupprimerAvecEnfants(
-            t, this->Ids(t, Nom(t.ReferenceVers(liens)->Nom) + QStringLiteral(" IN (") + idsLiens.join(u',') + u')'));
+    for (qsizetype debut = 0; debut < idsLiens.size(); debut += 1000) {
+        const TRequeteDsn lot = TRequeteDsn::Liste(ValeursIds(idsLiens.mid(debut, 1000)));
+        for (const char* classe : {"CotisationProportionnelle", "BordereauCotisation"}) {
+            const TTableDsn& t = *TablesBaseDsn::Table(QString::fromLatin1(classe));
+            SupprimerAvecEnfants(t,
+                                 this->Ids(t, Nom(t.ReferenceVers(liens)->Nom) + QStringLiteral(" IN (") + lot + u')'));
+        }
     }
 }
 
@@ -664,14 +711,17 @@ bool TAccesDonneesDsn::SupprimerLieuTravail(qint64 Id)
     qint64 n = 0;
     EnTransaction(cnx, [&] {
         // The row locked first, so that the uses read stay the uses.
-        cnx.Lignes(QStringLiteral("SELECT LT_ID FROM %1 WHERE LT_ID = %2 FOR UPDATE").arg(Nom(table.Nom), id));
-        bool utilise = !cnx.Lignes(QStringLiteral("SELECT 1 FROM %1 WHERE LT_ID = %4 OR CON_ETABLISSEMENT_UTIL_ID = %4 "
-                                                  "UNION ALL SELECT 1 FROM %2 WHERE LT_ID = %4 OR "
-                                                  "DECO_ETABLISSEMENT_UTIL_ID = %4 UNION ALL SELECT 1 FROM %3 WHERE "
-                                                  "LT_ID = %4 LIMIT 1")
+        cnx.LignesParametrees(QStringLiteral("SELECT LT_ID FROM %1 WHERE LT_ID = ? FOR UPDATE").arg(Nom(table.Nom)),
+                              {Id});
+        bool utilise =
+            !cnx.LignesParametrees(QStringLiteral("SELECT 1 FROM %1 WHERE LT_ID = ? OR "
+                                                  "CON_ETABLISSEMENT_UTIL_ID = ? UNION ALL SELECT 1 FROM %2 "
+                                                  "WHERE LT_ID = ? OR DECO_ETABLISSEMENT_UTIL_ID = ? UNION ALL "
+                                                  "SELECT 1 FROM %3 WHERE LT_ID = ? LIMIT 1")
                                        .arg(Nom(QStringLiteral("CONTRAT")), Nom(QStringLiteral("DECLARATION_CONTRAT")),
-                                            Nom(QStringLiteral("LIGNE_SERVICE")), id))
-                            .isEmpty();
+                                            Nom(QStringLiteral("LIGNE_SERVICE"))),
+                                   {Id, Id, Id, Id, Id})
+                 .isEmpty();
         // A work-place change: dated values "date=id" joined by ";".
         for (const QStringList& l :
              cnx.Lignes(QStringLiteral("SELECT LDMC_DATE_VALEURS FROM %1 WHERE LDMC_RUBRIQUE = 'S21.G00.41.013'")

@@ -6,8 +6,8 @@
 // key comes from the naming rule of dsn/tables/BaseDsn.h; nothing here names
 // a table but the PARAMETRE counter of the DSN order numbers.
 //
-// - Written values are bound; values read in a condition go through the
-//   connection's literal quoting. New ids are read from the engine.
+// - Every value is bound, written or read in a condition: no statement
+//   text holds one. New ids are read from the engine.
 // - Each save, deletion and cascade is one transaction: all or nothing;
 //   inside TransactionDossier they join the caller's one.
 // - Deleting a DSN takes every row filed under it, directly (its DSN_ID) or
@@ -32,6 +32,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <concepts>
 #include <functional>
 
 #include <map>
@@ -40,6 +41,44 @@
 #include <vector>
 
 class TQELConnexionMySQL;
+
+// A statement of the component's own: its text, a "?" for each value, and
+// those values in the markers' order. Joining two joins both, so a
+// condition built apart keeps its values wherever it lands.
+struct TRequeteDsn
+{
+    QString Texte;
+    QVariantList Valeurs;
+
+    TRequeteDsn() = default;
+    TRequeteDsn(const QString& T) : Texte(T) { }
+    TRequeteDsn(const QString& T, QVariantList V) : Texte(T), Valeurs(std::move(V)) { }
+    // A marker holding the value.
+    static TRequeteDsn Valeur(const QVariant& V) { return {QStringLiteral("?"), {V}}; }
+    // "?, ?, ..." holding the values, for an IN list.
+    static TRequeteDsn Liste(const QVariantList& V);
+    bool isEmpty() const { return Texte.isEmpty(); }
+    TRequeteDsn& operator+=(const TRequeteDsn& B);
+    // Text only (a name, a keyword): no value joins.
+    template <typename T>
+    requires std::constructible_from<QString, T> TRequeteDsn& operator+=(const T& B)
+    {
+        Texte += QString(B);
+        return *this;
+    }
+};
+TRequeteDsn operator+(TRequeteDsn A, const TRequeteDsn& B);
+template <typename T>
+requires std::constructible_from<QString, T> TRequeteDsn operator+(TRequeteDsn A, const T& B)
+{
+    A.Texte += QString(B);
+    return A;
+}
+template <typename T>
+requires std::constructible_from<QString, T> TRequeteDsn operator+(const T& A, const TRequeteDsn& B)
+{
+    return {QString(A) + B.Texte, B.Valeurs};
+}
 
 class TAccesDonneesDsn
 {
@@ -122,10 +161,8 @@ public:
     QString CreerNumeroOrdreDsn();
 
     // A query of the component's own on one of its bases, each row's values
-    // as text (NULL as an empty text): values from outside go through
-    // Litteral, never pasted.
-    QList<QStringList> Lignes(TBaseDsnStockage Base, const QString& Requete);
-    QString Litteral(TBaseDsnStockage Base, const QString& Texte);
+    // as text (NULL as an empty text), its values bound.
+    QList<QStringList> Lignes(TBaseDsnStockage Base, const TRequeteDsn& Requete);
 
     // The column of a property of the table, or null.
     static const TColonneDsn* Colonne(const TTableDsn& Table, const QString& Propriete);
@@ -133,19 +170,19 @@ public:
 private:
     TQELConnexionMySQL& Connexion(const TTableDsn& Table) const;
     TQELConnexionMySQL& Connexion(TBaseDsnStockage Base) const;
-    std::vector<TEntite> Lire(const TTableDsn& Table, const QString& Condition, bool Premier = false) const;
-    QString Condition(const TTableDsn& Table, const TCles& Cles) const;
-    QString ConditionDsnContrat(qint64 ContratId, const QStringList& Natures) const;
-    // The condition keeping the rows filed under the DSNs listed (ids
-    // joined by commas); empty when the table is not filed by DSN.
-    QString ConditionDsn(const TTableDsn& Table, const QString& Ids) const;
+    std::vector<TEntite> Lire(const TTableDsn& Table, const TRequeteDsn& Condition, bool Premier = false) const;
+    TRequeteDsn Condition(const TTableDsn& Table, const TCles& Cles) const;
+    TRequeteDsn ConditionDsnContrat(qint64 ContratId, const QStringList& Natures) const;
+    // The condition keeping the rows filed under the DSNs listed (an IN
+    // list); empty when the table is not filed by DSN.
+    TRequeteDsn ConditionDsn(const TTableDsn& Table, const TRequeteDsn& Ids) const;
     int Profondeur(const TTableDsn& Table) const;
     qint64 SupprimerAvecEnfants(const TTableDsn& Table, const QStringList& Ids);
-    // What names the links of the declared organisms (ids joined by commas)
-    // without hanging from them: the individual contributions and the slips
-    // with their aggregated contributions; a link's own deletion keeps them.
-    void SupprimerNommantLiens(const TTableDsn& Organismes, const QString& Ids);
-    QStringList Ids(const TTableDsn& Table, const QString& Condition) const;
+    // What names the links of the declared organisms (an IN list) without
+    // hanging from them: the individual contributions and the slips with
+    // their aggregated contributions; a link's own deletion keeps them.
+    void SupprimerNommantLiens(const TTableDsn& Organismes, const TRequeteDsn& Ids);
+    QStringList Ids(const TTableDsn& Table, const TRequeteDsn& Condition) const;
     void EnTransaction(TQELConnexionMySQL& Cnx, const std::function<void()>& Travail);
 
     mutable std::recursive_mutex FVerrou;

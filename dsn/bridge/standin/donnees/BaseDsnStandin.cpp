@@ -36,9 +36,10 @@ void Elargir(TQELConnexionMySQL& Cnx, const QString& Base, const TTableStructure
     QHash<QString, std::pair<QString, bool>> existantes;
     QHash<QString, QStringList> ordre;
     for (const QStringList& l :
-         Cnx.Lignes(QStringLiteral("SELECT UPPER(TABLE_NAME), UPPER(COLUMN_NAME), COLUMN_TYPE, IS_NULLABLE FROM "
-                                   "information_schema.COLUMNS WHERE TABLE_SCHEMA = ")
-                    + Cnx.Litteral(Base) + QStringLiteral(" ORDER BY TABLE_NAME, ORDINAL_POSITION"))) {
+         Cnx.LignesParametrees(QStringLiteral("SELECT UPPER(TABLE_NAME), UPPER(COLUMN_NAME), COLUMN_TYPE, IS_NULLABLE "
+                                              "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? ORDER BY "
+                                              "TABLE_NAME, ORDINAL_POSITION"),
+                               {Base})) {
         const QString type = l.value(2).section(u'(', 0, 0);
         existantes.insert(l.value(0) + u'.' + l.value(1),
                           {type == u"int" || type == u"bigint" ? type : l.value(2), l.value(3) == u"YES"});
@@ -78,8 +79,9 @@ void Elargir(TQELConnexionMySQL& Cnx, const QString& Base, const TTableStructure
 int BaseDsnStandin::VersionEnregistree(TQELConnexionMySQL& Cnx, const QString& Base)
 {
     const QString base = Base.toLower();
-    if (Cnx.Lignes(QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = ") + Cnx.Litteral(base)
-                   + QStringLiteral(" AND TABLE_NAME = 'parametre'"))
+    if (Cnx.LignesParametrees(QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? AND "
+                                             "TABLE_NAME = 'parametre'"),
+                              {base})
             .isEmpty())
         return -1;
     const QList<QStringList> l =

@@ -27,15 +27,15 @@ struct TJointures
     }
 
     // From the declared organism up to the DSN, with the report's filter.
-    QString VersDsn(TAccesDonneesDsn& Acces, const TPeriodeEdition& Periode, const QString& TypeOps) const
+    TRequeteDsn VersDsn(const TPeriodeEdition& Periode, const QString& TypeOps) const
     {
         return Sur(QStringLiteral("JOIN"), DeclCaisse, DeclCaisse[u"Id"], DeclContratCaisse[u"DeclarationCaisseId"])
             + Sur(QStringLiteral("JOIN"), Dsn, Dsn[u"Id"], DeclCaisse[u"DsnId"]) + QStringLiteral(" WHERE ")
-            + Periode.Condition(Acces, Dsn) + QStringLiteral(" AND ") + DeclCaisse[u"TypeCaisse"]
-            + QStringLiteral(" = ") + Acces.Litteral(TBaseDsnStockage::Dossier, TypeOps);
+            + Periode.Condition(Dsn) + QStringLiteral(" AND ") + DeclCaisse[u"TypeCaisse"] + QStringLiteral(" = ")
+            + TRequeteDsn::Valeur(TypeOps);
     }
 
-    QString Individuelles(TAccesDonneesDsn& Acces, const TPeriodeEdition& Periode, const QString& TypeOps) const
+    TRequeteDsn Individuelles(const TPeriodeEdition& Periode, const QString& TypeOps) const
     {
         return QStringLiteral(" FROM ") + Cotisation.De()
             + Sur(QStringLiteral("JOIN"), DeclContratCaisse, DeclContratCaisse[u"Id"],
@@ -44,7 +44,7 @@ struct TJointures
             + Sur(QStringLiteral("LEFT JOIN"), Versement, Versement[u"Id"], Base[u"VersementId"])
             + Sur(QStringLiteral("LEFT JOIN"), Contrat, Contrat[u"Id"], Versement[u"ContratId"])
             + Sur(QStringLiteral("LEFT JOIN"), Salarie, Salarie[u"Id"], Contrat[u"SalarieId"])
-            + VersDsn(Acces, Periode, TypeOps) + QStringLiteral(" AND ")
+            + VersDsn(Periode, TypeOps) + QStringLiteral(" AND ")
             + Cotisation.Faux(u"Exclure")
             // Declared as the file declares it: neither its base excluded
             // nor its contract left out.
@@ -53,13 +53,13 @@ struct TJointures
             + u')';
     }
 
-    QString Agregees(TAccesDonneesDsn& Acces, const TPeriodeEdition& Periode, const QString& TypeOps) const
+    TRequeteDsn Agregees(const TPeriodeEdition& Periode, const QString& TypeOps) const
     {
         return QStringLiteral(" FROM ") + Agregee.De()
             + Sur(QStringLiteral("JOIN"), Bordereau, Bordereau[u"Id"], Agregee[u"BordereauCotisationId"])
             + Sur(QStringLiteral("JOIN"), DeclContratCaisse, DeclContratCaisse[u"Id"],
                   Bordereau[u"DeclarationContratCaisseId"])
-            + VersDsn(Acces, Periode, TypeOps);
+            + VersDsn(Periode, TypeOps);
     }
 
     QString SalarieTexte() const
@@ -91,12 +91,11 @@ void TEditionsCotisations::Total(TServiceEditionDsn& Service, qint64 Etablisseme
     TDocumentEdition document(QStringLiteral("Totalisation des cotisations"));
     Entete(Service, document, p, TypeOps);
     const QString code = j.Cotisation[u"Code"];
-    QList<QStringList> individuelles =
-        acces.Lignes(TBaseDsnStockage::Dossier,
-                     QStringLiteral("SELECT ") + code + QStringLiteral(", COUNT(*), SUM(")
-                         + j.Cotisation.Visible(u"AssMontant") + QStringLiteral("), SUM(")
-                         + j.Cotisation.Visible(u"CotMontant") + u')' + j.Individuelles(acces, p, TypeOps)
-                         + QStringLiteral(" GROUP BY ") + code + QStringLiteral(" ORDER BY ") + code);
+    QList<QStringList> individuelles = acces.Lignes(
+        TBaseDsnStockage::Dossier,
+        QStringLiteral("SELECT ") + code + QStringLiteral(", COUNT(*), SUM(") + j.Cotisation.Visible(u"AssMontant")
+            + QStringLiteral("), SUM(") + j.Cotisation.Visible(u"CotMontant") + u')' + j.Individuelles(p, TypeOps)
+            + QStringLiteral(" GROUP BY ") + code + QStringLiteral(" ORDER BY ") + code);
     SectionMontants(
         document, QStringLiteral("Cotisations individuelles"),
         {QStringLiteral("Code"), QStringLiteral("Lignes"), QStringLiteral("Assiette"), QStringLiteral("Montant")},
@@ -105,7 +104,7 @@ void TEditionsCotisations::Total(TServiceEditionDsn& Service, qint64 Etablisseme
     QList<QStringList> agregees = acces.Lignes(
         TBaseDsnStockage::Dossier,
         QStringLiteral("SELECT ") + codeAgregee + QStringLiteral(", COUNT(*), SUM(") + j.Agregee.Visible(u"AssMontant")
-            + QStringLiteral("), SUM(") + j.Agregee.Visible(u"CotMontant") + u')' + j.Agregees(acces, p, TypeOps)
+            + QStringLiteral("), SUM(") + j.Agregee.Visible(u"CotMontant") + u')' + j.Agregees(p, TypeOps)
             + QStringLiteral(" GROUP BY ") + codeAgregee + QStringLiteral(" ORDER BY ") + codeAgregee);
     SectionMontants(document, QStringLiteral("Cotisations agrégées des bordereaux"),
                     {QStringLiteral("Code"), QStringLiteral("Qualifiant"), QStringLiteral("Lignes"),
@@ -129,7 +128,7 @@ void TEditionsCotisations::Detail(TServiceEditionDsn& Service, qint64 Etablissem
              QStringLiteral("SELECT ") + j.Dsn[u"DateMois"] + QStringLiteral(", ") + j.SalarieTexte()
                  + QStringLiteral(", ") + j.Cotisation[u"Code"] + QStringLiteral(", ")
                  + j.Cotisation.Visible(u"AssMontant") + QStringLiteral(", ") + j.Cotisation.Visible(u"CotMontant")
-                 + j.Individuelles(acces, p, TypeOps) + QStringLiteral(" ORDER BY ") + j.Dsn[u"DateMois"]
+                 + j.Individuelles(p, TypeOps) + QStringLiteral(" ORDER BY ") + j.Dsn[u"DateMois"]
                  + QStringLiteral(", ") + j.Salarie[u"Code"] + QStringLiteral(", ") + j.Cotisation[u"Id"]))
         individuelles.append({TDocumentEdition::Date(l[0]), Salarie(l[1], l[2], l[3]), l[4], l[5], l[6]});
     SectionMontants(document, QStringLiteral("Cotisations individuelles"),
@@ -137,13 +136,13 @@ void TEditionsCotisations::Detail(TServiceEditionDsn& Service, qint64 Etablissem
                      QStringLiteral("Assiette"), QStringLiteral("Montant")},
                     individuelles, 3);
     QList<QStringList> agregees;
-    for (const QStringList& l : acces.Lignes(
-             TBaseDsnStockage::Dossier,
-             QStringLiteral("SELECT ") + j.Dsn[u"DateMois"] + QStringLiteral(", ") + j.DeclCaisse[u"Libelle"]
-                 + QStringLiteral(", ") + j.Agregee[u"Code"] + QStringLiteral(", ") + j.Agregee[u"AssQual"]
-                 + QStringLiteral(", ") + j.Agregee.Visible(u"AssMontant") + QStringLiteral(", ")
-                 + j.Agregee.Visible(u"CotMontant") + j.Agregees(acces, p, TypeOps) + QStringLiteral(" ORDER BY ")
-                 + j.Dsn[u"DateMois"] + QStringLiteral(", ") + j.Agregee[u"Id"]))
+    for (const QStringList& l :
+         acces.Lignes(TBaseDsnStockage::Dossier,
+                      QStringLiteral("SELECT ") + j.Dsn[u"DateMois"] + QStringLiteral(", ") + j.DeclCaisse[u"Libelle"]
+                          + QStringLiteral(", ") + j.Agregee[u"Code"] + QStringLiteral(", ") + j.Agregee[u"AssQual"]
+                          + QStringLiteral(", ") + j.Agregee.Visible(u"AssMontant") + QStringLiteral(", ")
+                          + j.Agregee.Visible(u"CotMontant") + j.Agregees(p, TypeOps) + QStringLiteral(" ORDER BY ")
+                          + j.Dsn[u"DateMois"] + QStringLiteral(", ") + j.Agregee[u"Id"]))
         agregees.append({TDocumentEdition::Date(l[0]), l[1], l[2], l[3], l[4], l[5]});
     SectionMontants(document, QStringLiteral("Cotisations agrégées des bordereaux"),
                     {QStringLiteral("Mois"), QStringLiteral("Organisme"), QStringLiteral("Code"),
@@ -171,7 +170,7 @@ void TEditionsCotisations::ParSalarie(TServiceEditionDsn& Service, qint64 Etabli
              TBaseDsnStockage::Dossier,
              QStringLiteral("SELECT ") + j.SalarieTexte() + QStringLiteral(", COUNT(*), SUM(")
                  + j.Cotisation.Visible(u"AssMontant") + QStringLiteral("), SUM(") + j.Cotisation.Visible(u"CotMontant")
-                 + u')' + j.Individuelles(acces, p, TypeOps) + QStringLiteral(" GROUP BY ") + j.Salarie[u"Id"]
+                 + u')' + j.Individuelles(p, TypeOps) + QStringLiteral(" GROUP BY ") + j.Salarie[u"Id"]
                  + QStringLiteral(", ") + j.SalarieTexte() + QStringLiteral(" ORDER BY ") + ordre))
         lignes.append({Salarie(l[0], l[1], l[2]), l[3], l[4], l[5]});
     SectionMontants(

@@ -186,8 +186,8 @@ void TEditionsDsn::Paiements(TServiceEditionDsn& Service, qint64 DsnId, const QS
     const TAliasSqlDsn dc(u"DeclarationCaisse", u"dc"), vo(u"VersementOps", u"vo"), cv(u"ComposantVersement", u"cv");
     const QString depuis = QStringLiteral(" FROM ") + vo.De() + QStringLiteral(" JOIN ") + dc.De()
         + QStringLiteral(" ON ") + dc[u"Id"] + QStringLiteral(" = ") + vo[u"DeclarationCaisseId"];
-    const QString filtre = QStringLiteral(" WHERE ") + dc[u"DsnId"] + QStringLiteral(" = ") + QString::number(DsnId)
-        + QStringLiteral(" AND ") + vo.Faux(u"Exclure");
+    const TRequeteDsn filtre = QStringLiteral(" WHERE ") + dc[u"DsnId"] + QStringLiteral(" = ")
+        + TRequeteDsn::Valeur(DsnId) + QStringLiteral(" AND ") + vo.Faux(u"Exclure");
     QList<QStringList> paiements;
     for (const QStringList& l : acces.Lignes(
              TBaseDsnStockage::Dossier,
@@ -233,7 +233,7 @@ void TEditionsDsn::Honoraires(TServiceEditionDsn& Service, qint64 DsnId, const Q
                  + QStringLiteral(", ") + h[u"TypeHonoraire"] + QStringLiteral(", ") + h[u"Code"] + QStringLiteral(", ")
                  + h[u"Montant"] + QStringLiteral(" FROM ") + bh.De() + QStringLiteral(" JOIN ") + h.De()
                  + QStringLiteral(" ON ") + h[u"BeneficiaireHonoraireId"] + QStringLiteral(" = ") + bh[u"Id"]
-                 + QStringLiteral(" WHERE ") + bh[u"DsnId"] + QStringLiteral(" = ") + QString::number(DsnId)
+                 + QStringLiteral(" WHERE ") + bh[u"DsnId"] + QStringLiteral(" = ") + TRequeteDsn::Valeur(DsnId)
                  + QStringLiteral(" ORDER BY ") + bh[u"Id"] + QStringLiteral(", ") + h[u"Id"])) {
         const QString nom = l[0].isEmpty() ? Salarie(QString(), l[1], l[2]) : l[0];
         lignes.append({nom, l[3] + l[4], l[5], l[6], l[7]});

@@ -41,14 +41,14 @@ void TEditionsSalaries::RemunerationAnnuelle(TServiceEditionDsn& Service, qint64
             .Lignes(TBaseDsnStockage::Dossier,
                     QStringLiteral("SELECT ") + s[u"Code"] + QStringLiteral(", ") + s[u"NomFam"] + QStringLiteral(", ")
                         + s[u"Prenom"] + QStringLiteral(" FROM ") + s.De() + QStringLiteral(" WHERE ") + s[u"Id"]
-                        + QStringLiteral(" = ") + QString::number(SalarieId))
+                        + QStringLiteral(" = ") + TRequeteDsn::Valeur(SalarieId))
             .value(0);
     document.AjouterParametre(QStringLiteral("Salarié"),
                               salarie.isEmpty() ? QString::number(SalarieId)
                                                 : Salarie(salarie[0], salarie[1], salarie[2]));
     document.AjouterParametre(QStringLiteral("Année"), QString::number(Annee));
-    const QString filtre = QStringLiteral(" WHERE ") + annee.Condition(acces, j.Dsn) + QStringLiteral(" AND ")
-        + j.Contrat[u"SalarieId"] + QStringLiteral(" = ") + QString::number(SalarieId) + QStringLiteral(" AND ")
+    const TRequeteDsn filtre = QStringLiteral(" WHERE ") + annee.Condition(j.Dsn) + QStringLiteral(" AND ")
+        + j.Contrat[u"SalarieId"] + QStringLiteral(" = ") + TRequeteDsn::Valeur(SalarieId) + QStringLiteral(" AND ")
         + j.Versement.ContratInclus();
     const TAliasSqlDsn& v = j.Versement;
     QList<QStringList> versements;
@@ -99,15 +99,14 @@ void TEditionsSalaries::PrelevementALaSource(TServiceEditionDsn& Service, qint64
     const QString ordre =
         TriParNom ? s[u"NomFam"] + QStringLiteral(", ") + s[u"Prenom"] + QStringLiteral(", ") + s[u"Code"] : s[u"Code"];
     QList<QStringList> lignes;
-    for (const QStringList& l :
-         acces.Lignes(TBaseDsnStockage::Dossier,
-                      QStringLiteral("SELECT ") + s[u"Code"] + QStringLiteral(", ") + s[u"NomFam"]
-                          + QStringLiteral(", ") + s[u"Prenom"] + QStringLiteral(", ") + j.Dsn[u"DateMois"]
-                          + QStringLiteral(", ") + v[u"TauxPas"] + QStringLiteral(", ") + v.Visible(u"NetFiscal")
-                          + QStringLiteral(", ") + v.Visible(u"MttSoumisPas") + QStringLiteral(", ") + v[u"MttPas"]
-                          + j.Depuis() + QStringLiteral(" WHERE ") + p.Condition(acces, j.Dsn) + QStringLiteral(" AND ")
-                          + v.ContratInclus() + QStringLiteral(" ORDER BY ") + ordre + QStringLiteral(", ")
-                          + j.Dsn[u"DateMois"] + QStringLiteral(", ") + v[u"Id"]))
+    for (const QStringList& l : acces.Lignes(
+             TBaseDsnStockage::Dossier,
+             QStringLiteral("SELECT ") + s[u"Code"] + QStringLiteral(", ") + s[u"NomFam"] + QStringLiteral(", ")
+                 + s[u"Prenom"] + QStringLiteral(", ") + j.Dsn[u"DateMois"] + QStringLiteral(", ") + v[u"TauxPas"]
+                 + QStringLiteral(", ") + v.Visible(u"NetFiscal") + QStringLiteral(", ") + v.Visible(u"MttSoumisPas")
+                 + QStringLiteral(", ") + v[u"MttPas"] + j.Depuis() + QStringLiteral(" WHERE ") + p.Condition(j.Dsn)
+                 + QStringLiteral(" AND ") + v.ContratInclus() + QStringLiteral(" ORDER BY ") + ordre
+                 + QStringLiteral(", ") + j.Dsn[u"DateMois"] + QStringLiteral(", ") + v[u"Id"]))
         lignes.append({Salarie(l[0], l[1], l[2]), TDocumentEdition::Date(l[3].left(6)), l[4], l[5], l[6], l[7]});
     SectionMontants(document, QStringLiteral("Versements"),
                     {QStringLiteral("Salarié"), QStringLiteral("Mois"), QStringLiteral("Taux"),

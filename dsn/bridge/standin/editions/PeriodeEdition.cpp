@@ -2,10 +2,10 @@
 
 #include <QLocale>
 
-QString TPeriodeEdition::Condition(TAccesDonneesDsn& Acces, const TAliasSqlDsn& Dsn) const
+TRequeteDsn TPeriodeEdition::Condition(const TAliasSqlDsn& Dsn) const
 {
-    const auto litteral = [&Acces](const QString& T) { return Acces.Litteral(TBaseDsnStockage::Dossier, T); };
-    QString condition = Dsn[u"EtablissementId"] + QStringLiteral(" = ") + QString::number(EtablissementId);
+    const auto litteral = [](const QString& T) { return TRequeteDsn::Valeur(T); };
+    TRequeteDsn condition = Dsn[u"EtablissementId"] + QStringLiteral(" = ") + TRequeteDsn::Valeur(EtablissementId);
     if (!DateDeb.isEmpty())
         condition += QStringLiteral(" AND ") + Dsn[u"DateMois"] + QStringLiteral(" >= ") + litteral(DateDeb);
     if (!DateFin.isEmpty())
@@ -23,7 +23,7 @@ void TPeriodeEdition::Parametres(TAccesDonneesDsn& Acces, TDocumentEdition& Docu
             .Lignes(TBaseDsnStockage::Dossier,
                     QStringLiteral("SELECT ") + e[u"Code"] + QStringLiteral(", ") + e[u"Rs"] + QStringLiteral(" FROM ")
                         + e.De() + QStringLiteral(" WHERE ") + e[u"Id"] + QStringLiteral(" = ")
-                        + QString::number(EtablissementId))
+                        + TRequeteDsn::Valeur(EtablissementId))
             .value(0);
     Document.AjouterParametre(QStringLiteral("Établissement"),
                               etablissement.isEmpty() ? QString::number(EtablissementId)

@@ -14,8 +14,8 @@ struct TPeriodeEdition
     QString DateFin;
     QString Champ;
 
-    // The condition on the DSN alias Dsn; every text through Litteral.
-    QString Condition(TAccesDonneesDsn& Acces, const TAliasSqlDsn& Dsn) const;
+    // The condition on the DSN alias Dsn, its values bound.
+    TRequeteDsn Condition(const TAliasSqlDsn& Dsn) const;
     // The parameters printed under the title (the establishment's code and
     // name read from the base).
     void Parametres(TAccesDonneesDsn& Acces, TDocumentEdition& Document) const;

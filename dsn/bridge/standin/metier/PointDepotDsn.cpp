@@ -9,12 +9,12 @@ QString TPointDepotDsn::ParDefaut(TServiceMetierDsn& Service, qint64 Etablisseme
     const auto colonne = [&dsn](const char16_t* Propriete) -> QString {
         return u'`' + dsn.Colonne(Propriete)->Nom + u'`';
     };
-    QString condition = colonne(u"EtablissementId") + QStringLiteral(" = ") + QString::number(EtablissementId)
+    TRequeteDsn condition = colonne(u"EtablissementId") + QStringLiteral(" = ") + TRequeteDsn::Valeur(EtablissementId)
         + QStringLiteral(" AND ") + colonne(u"Depot") + QStringLiteral(" <> ''");
     // That month or before, whatever the day.
     if (!DateMois.isEmpty())
         condition += QStringLiteral(" AND LEFT(") + colonne(u"DateMois") + QStringLiteral(", 6) <= ")
-            + acces.Litteral(TBaseDsnStockage::Dossier, DateMois.left(6));
+            + TRequeteDsn::Valeur(DateMois.left(6));
     const QList<QStringList> lignes =
         acces.Lignes(TBaseDsnStockage::Dossier,
                      QStringLiteral("SELECT ") + colonne(u"Depot") + QStringLiteral(" FROM `") + dsn.Nom
