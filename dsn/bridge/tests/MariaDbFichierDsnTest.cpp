@@ -336,6 +336,18 @@ const char* const VersementsOpsDeclares =
     "SELECT CONCAT('|', CAST(COALESCE(vo.VO_R_MONTANT_SAISI, vo.VO_R_MONTANT_CALC) AS DECIMAL(18, 2))) FROM "
     "VERSEMENT_OPS vo JOIN DECLARATION_CAISSE d ON d.DC_ID = vo.DC_ID WHERE d.DSN_ID = %1 AND vo.VO_B_EXCLURE = 0";
 const char* const PremierVersement = "SELECT MIN(VER_ID) FROM VERSEMENT WHERE DSN_ID = %1";
+// The affiliations of the declared contracts with an option, "NIR|option",
+// of an AGIRC-ARRCO body's link (type 01) or of another.
+const char* const AffiliationsRetraite =
+    "SELECT CONCAT(ds.DS_NIR, '|', a.AP_OPTION) FROM AFFILIATION_PREV a JOIN DECLARATION_CONTRAT dc ON dc.DECO_ID = "
+    "a.DECO_ID JOIN DECLARATION_SALARIE ds ON ds.SAL_ID = dc.SAL_ID AND ds.DSN_ID = dc.DSN_ID JOIN "
+    "DECLARATION_CONTRAT_CAISSE l ON l.DCC_ID = a.DCC_ID JOIN DECLARATION_CAISSE d ON d.DC_ID = l.DC_ID WHERE "
+    "dc.DSN_ID = %1 AND dc.DECO_B_INCLURE <> 0 AND a.AP_OPTION <> '' AND d.DC_TYPE_CAISSE = '01'";
+const char* const AffiliationsPrevoyance =
+    "SELECT CONCAT(ds.DS_NIR, '|', a.AP_OPTION) FROM AFFILIATION_PREV a JOIN DECLARATION_CONTRAT dc ON dc.DECO_ID = "
+    "a.DECO_ID JOIN DECLARATION_SALARIE ds ON ds.SAL_ID = dc.SAL_ID AND ds.DSN_ID = dc.DSN_ID LEFT JOIN "
+    "DECLARATION_CONTRAT_CAISSE l ON l.DCC_ID = a.DCC_ID LEFT JOIN DECLARATION_CAISSE d ON d.DC_ID = l.DC_ID WHERE "
+    "dc.DSN_ID = %1 AND dc.DECO_B_INCLURE <> 0 AND a.AP_OPTION <> '' AND COALESCE(d.DC_TYPE_CAISSE, '') <> '01'";
 
 const TCasDeclaration CasDeclarations[] = {
     {"prime exclue",
@@ -413,6 +425,42 @@ const TCasDeclaration CasDeclarations[] = {
        "DECLARATION_CONTRAT_CAISSE l ON l.DCC_ID = b.DCC_ID JOIN DECLARATION_CAISSE d ON d.DC_ID = l.DC_ID LEFT JOIN "
        "COTISATION_AGREGEE ca ON ca.BC_ID = b.BC_ID WHERE d.DSN_ID = %1 GROUP BY b.BC_ID"}},
      false},
+    // A link's change of membership, under the link: its date and the former
+    // body and delegate.
+    {"changement d'adhésion",
+     "SELECT MIN(l.DCC_ID) FROM DECLARATION_CONTRAT_CAISSE l JOIN DECLARATION_CAISSE d ON d.DC_ID = l.DC_ID WHERE "
+     "d.DSN_ID = %1",
+     "INSERT INTO CHANGEMENT_ADHESION (DCC_ID, CA_DATE, CA_ORGANISME, CA_DELEGATAIRE) VALUES (%2, '20240215', "
+     "'P0942', 'D01'), (%2, '20240220', 'P0943', '')",
+     {{"S21.G00.16.001", "SELECT '|15022024' UNION ALL SELECT '|20022024'"},
+      {"S21.G00.16.002", "SELECT '|P0942' UNION ALL SELECT '|P0943'"},
+      {"S21.G00.16.003", "SELECT '|D01'"}}},
+    // The tax allocations the user did not exclude, under the establishment.
+    {"affectation fiscale",
+     PremierVersement,
+     "DELETE FROM AFFECTATION_FISCALE WHERE DSN_ID = %1; INSERT INTO AFFECTATION_FISCALE (DSN_ID, AF_NIC_FISCAL, "
+     "AF_INSEE_COMMUNE, AF_TYPE_PERSONNEL, AF_I_EFFECTIF, AF_I_MILLESIME, AF_B_EXCLURE) VALUES (%1, '00012', "
+     "'45234', '01', 7, 2024, 0), (%1, '00013', '37261', '02', 3, 2024, 1)",
+     {{"S21.G00.42.001", "SELECT '|00012'"},
+      {"S21.G00.42.002", "SELECT '|45234'"},
+      {"S21.G00.42.004", "SELECT '|7'"},
+      {"S21.G00.42.005", "SELECT '|2024'"}}},
+    // An affiliation whose link leads to an AGIRC-ARRCO body is a
+    // complementary-pension one; the others stay provident ones.
+    {"affiliation de retraite complémentaire",
+     "SELECT MIN(a.AP_ID) FROM AFFILIATION_PREV a JOIN DECLARATION_CONTRAT dc ON dc.DECO_ID = a.DECO_ID WHERE "
+     "dc.DSN_ID = %1 AND dc.DECO_B_INCLURE <> 0",
+     "UPDATE DECLARATION_CAISSE SET DC_TYPE_CAISSE = '02' WHERE DSN_ID = %1; UPDATE DECLARATION_CAISSE SET "
+     "DC_TYPE_CAISSE = '01' WHERE DC_ID = (SELECT m FROM (SELECT MIN(DC_ID) m FROM DECLARATION_CAISSE WHERE "
+     "DSN_ID = %1) x); UPDATE AFFILIATION_PREV SET AP_OPTION = 'RETA', DCC_ID = (SELECT MIN(l.DCC_ID) FROM "
+     "DECLARATION_CONTRAT_CAISSE l JOIN DECLARATION_CAISSE d ON d.DC_ID = l.DC_ID WHERE d.DSN_ID = %1 AND "
+     "d.DC_TYPE_CAISSE = '01') WHERE AP_ID = %2",
+     {{"S21.G00.71.002", AffiliationsRetraite},
+      {"S21.G00.71.003",
+       "SELECT CONCAT(ds.DS_NIR, '|', l.DCC_REFERENCE) FROM AFFILIATION_PREV a JOIN DECLARATION_CONTRAT_CAISSE l ON "
+       "l.DCC_ID = a.DCC_ID JOIN DECLARATION_CONTRAT dc ON dc.DECO_ID = a.DECO_ID JOIN DECLARATION_SALARIE ds ON "
+       "ds.SAL_ID = dc.SAL_ID AND ds.DSN_ID = dc.DSN_ID WHERE a.AP_ID = %2"},
+      {"S21.G00.70.004", AffiliationsPrevoyance}}},
     {"rien de changé",
      PremierVersement,
      "SELECT %2",

@@ -301,8 +301,12 @@ private:
 
     void Etablissement(const TChaine& Etab, TBlocControle& Bloc)
     {
-        for (const TEntite& d : Lignes(u"DeclarationContratCaisse"))
-            this->Bloc(u"S21.G00.15", d.get(), Etab, Bloc);
+        for (const TEntite& d : Lignes(u"DeclarationContratCaisse")) {
+            const TChaine lien{d.get(), &Etab};
+            if (TBlocControle* b = this->Bloc(u"S21.G00.15", d.get(), Etab, Bloc))
+                for (const TEntiteNet* c : Sous(u"ChangementAdhesion", u"DeclarationContratCaisseId", Id(*d)))
+                    this->Bloc(u"S21.G00.16", c, lien, *b);
+        }
         for (const TEntite& v : Lignes(u"VersementOps")) {
             const TChaine versement{v.get(), &Etab};
             if (TBlocControle* b = this->Bloc(u"S21.G00.20", v.get(), Etab, Bloc))
@@ -317,6 +321,8 @@ private:
         }
         for (const TEntite& s : Lignes(u"DeclarationSalarie"))
             Salarie(*s, Etab, Bloc);
+        for (const TEntite& a : Lignes(u"AffectationFiscale"))
+            this->Bloc(u"S21.G00.42", a.get(), Etab, Bloc);
         for (const TEntite& a : Lignes(u"AssujettissementFiscal"))
             this->Bloc(u"S21.G00.44", a.get(), Etab, Bloc);
         for (const TEntite& c : Lignes(u"CotisationEtablissement"))
@@ -383,8 +389,23 @@ private:
         }
         for (const TEntiteNet* s : Sous(u"DeclarationSuspensionTravail", u"ContratId", contratId))
             Bloc(u"S21.G00.65", s, contrat, *bloc);
-        for (const TEntiteNet* a : Sous(u"AffiliationPrev", u"DeclarationContratId", Id(C)))
-            Bloc(u"S21.G00.70", a, contrat, *bloc);
+        const QList<const TEntiteNet*> affiliations = Sous(u"AffiliationPrev", u"DeclarationContratId", Id(C));
+        for (const TEntiteNet* a : affiliations)
+            if (!RetraiteComplementaire(*a))
+                Bloc(u"S21.G00.70", a, contrat, *bloc);
+        for (const TEntiteNet* a : affiliations)
+            if (RetraiteComplementaire(*a))
+                Bloc(u"S21.G00.71", a, contrat, *bloc);
+    }
+
+    // An affiliation whose contract link leads to an AGIRC-ARRCO body.
+    bool RetraiteComplementaire(const TEntiteNet& Affiliation) const
+    {
+        const TEntiteNet* lien = FParId.value(QStringLiteral("DeclarationContratCaisse"))
+                                     .value(Id(Affiliation, u"DeclarationContratCaisseId"));
+        const TEntiteNet* organisme =
+            lien ? FParId.value(QStringLiteral("DeclarationCaisse")).value(Id(*lien, u"DeclarationCaisseId")) : nullptr;
+        return organisme && Propriete(*organisme, u"TypeCaisse").toString().trimmed().toInt() == 1;
     }
 
     // The contract's changes: its histories ("YYYYMMDD=value;...") by date,

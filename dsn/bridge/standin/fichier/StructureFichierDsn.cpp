@@ -50,6 +50,9 @@ const TBlocEcrit BlocsEcrits[] = {
      "DeclarationContratCaisse",
      {"001 Reference", "002 DeclarationCaisse.OpsId", "003 DeclarationCaisse.Delegataire", "004 PersonnelCouvert",
       "005 IdTech"}},
+    // A change of the link's membership: the date, then the former body and
+    // delegate.
+    {"S21.G00.16", "ChangementAdhesion", {"001 Date:Date", "002 Organisme", "003 Delegataire"}},
     {"S21.G00.20",
      "VersementOps",
      {"001 DeclarationCaisse.OpsId", "002 Entite", "003 Banque.Bic", "004 Banque.Iban", "005 Montant", "006 DateDeb",
@@ -152,6 +155,10 @@ const TBlocEcrit BlocsEcrits[] = {
     // A contract's changes: one block per date of change, the date then the
     // rubrics changed (written from the contract's histories).
     {"S21.G00.41", "ListeDeclarationModifContrat", {"001 DateProfondeurRecalcul"}},
+    // A complementary-pension affiliation: the affiliations of a contract
+    // whose link leads to an AGIRC-ARRCO body (type 1); the others are the
+    // provident ones of S21.G00.70.
+    {"S21.G00.71", "AffiliationPrev", {"002 Option", "003 DeclarationContratCaisse.Reference"}},
     {"S21.G00.60",
      "DeclarationArretTravail",
      {"001 MotifDeb", "002 DateDjtp", "003 DateFinPrev", "004 Subrogation", "005 DateDebSub", "006 DateFinSub",
@@ -197,6 +204,9 @@ const TBlocEcrit BlocsEcrits[] = {
      {"001 Code", "002 DeclarationCaisse.OpsId", "003 AssMontant", "004 CotMontant", "005 Insee", "006 IdCrmReg",
       "007 TxCot"}},
     {"S21.G00.86", "Anciennete", {"001 TypeAnc", "002 Unite", "003 Valeur"}},
+    {"S21.G00.42",
+     "AffectationFiscale",
+     {"001 NicFiscal", "002 InseeCommune", "003 TypePersonnel", "004 Effectif", "005 Millesime"}},
     {"S21.G00.44", "AssujettissementFiscal", {"001 Code", "003 Montant", "004 MotifNonAssuj"}},
     {"S21.G00.82",
      "CotisationEtablissement",
@@ -305,6 +315,7 @@ TRubriqueFichierDsn Lire(const QString& Bloc, const QString& ClasseBloc, const Q
         throw std::logic_error("rubrique sans propriété : " + r.Code.toStdString() + ' ' + source.toStdString());
     r.Indice = static_cast<std::size_t>(r.Propriete - c->Proprietes.data());
     r.Format = forme == u"Mois" ? TFormatRubriqueDsn::Mois
+        : forme == u"Date"      ? TFormatRubriqueDsn::Date
         : forme == u"2"         ? TFormatRubriqueDsn::DeuxChiffres
                                 : FormatDe(*r.Propriete);
     return r;
