@@ -7,8 +7,13 @@
 #include "demo/generateur/PartieDsnDemo.h"
 #include "demo/generateur/PartieSuiviDsnDemo.h"
 #include "demo/tests/DemoMariaDb.h"
+#include "dsn/bridge/standin/controle/ControleurDsn.h"
+#include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
+#include "dsn/bridge/standin/fichier/ControleurFichierDsn.h"
+#include "dsn/bridge/standin/fichier/GenerateurFichierDsn.h"
 
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -35,6 +40,16 @@ int EtatAttendu(int Suivi)
     case 120: return 40;
     default: return 10;
     }
+}
+
+// The findings "rubric|message", sorted.
+QStringList Constats(const QList<TMessageControle>& Messages)
+{
+    QStringList l;
+    for (const TMessageControle& m : Messages)
+        l.append(m.Segment + u'|' + m.Msg);
+    l.sort();
+    return l;
 }
 
 } // namespace
@@ -274,4 +289,49 @@ TEST_F(MariaDbDeclarationsDsnDemo, MemeGraineMemesDeclarations)
                                     "NULL OR d.DSN_NATURE <> t.DSD_NATURE)")
                          .arg(a)),
               "0");
+}
+
+// Every demo declaration controls alike stored and as its file: the same
+// rules over the same blocks give the same findings, and the file has no
+// fault of form.
+TEST_F(MariaDbDeclarationsDsnDemo, ChaqueDeclarationSeControleCommeSonFichier)
+{
+    const QString p = Generer(1);
+    TAccesDonneesDsn acces;
+    const QString adresse = Banc.Serveur.Host + u':' + QString::number(Banc.Serveur.Port);
+    acces.ConnecterCommun(adresse, p + "c_paieqel", Banc.Serveur.User, Banc.Serveur.Password);
+    acces.ConnecterDossier(adresse, p + "dsn_dos001", Banc.Serveur.User, Banc.Serveur.Password, QString(), QString());
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QStringList dsns =
+        Lignes(QStringLiteral("SELECT DSN_ID, DSN_NATURE, DSN_I_PHASE FROM `%1dsn_dos001`.DSN ORDER BY DSN_ID").arg(p));
+    ASSERT_GT(dsns.size(), 20);
+    for (const QString& l : dsns) {
+        SCOPED_TRACE(l.toStdString());
+        const QStringList c = l.split(u'|');
+        const qint64 id = c[0].toLongLong();
+        QList<TMessageControle> lesStockes = TControleurDsn(acces).Controler(id);
+        // What only the stored rows tell is none of the file's: the notes on
+        // OPS payments (an entered amount, an excluded payment), and a block
+        // the file could not hold for want of its first rubric.
+        lesStockes.removeIf([](const TMessageControle& M) {
+            return (M.Segment == u"S21.G00.20.005" && M.TypeMsg != TReglesControleDsn::Erreur)
+                || M.Msg.contains(u"son bloc ne peut être écrit dans le fichier");
+        });
+        const QStringList stockes = Constats(lesStockes);
+        const TAccesDonneesDsn::TEntite dsn = acces.Recup(*TablesBaseDsn::Table(u"Dsn"), id);
+        ASSERT_NE(dsn, nullptr);
+        const QString chemin = TGenerateurFichierDsn(acces).Generer(*dsn, dossier.path(), false);
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const TReglesControleDsn regles(acces, c[2].toInt());
+        QList<TMessageControle> messages;
+        const QStringList forme =
+            TControleurFichierDsn::Erreurs(f.readAll(), [&](const TBlocControle& Racine, TErreursBornees&) {
+                messages = regles.Controler(Racine, c[1]);
+            });
+        EXPECT_EQ(forme, QStringList());
+        EXPECT_EQ(stockes, Constats(messages));
+    }
+    acces.Deconnecter();
 }
