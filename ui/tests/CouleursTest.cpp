@@ -152,8 +152,8 @@ double Contraste(TColor A, TColor B)
 
 TEST_F(CouleursNommees, EveryTextOfTheColourTablesReadsOnItsBackground)
 {
-    const char* const noms[] = {"even row",   "group title", "search edit",  "Boolean cell",
-                                "calculator", "cell",        "progress bar", "group band"};
+    const char* const noms[] = {"even row", "group title",  "search edit", "Boolean cell",       "calculator",
+                                "cell",     "progress bar", "group band",  "unfocused selection"};
     static_assert(std::size(noms) == std::size(TCouleursKit::Elements));
     for (const bool sombre : {false, true}) {
         ObtenirThemeDataModule()->AppliquerTheme(tasPaie, sombre, false);
@@ -175,6 +175,20 @@ TEST_F(CouleursNommees, EveryTextOfTheColourTablesReadsOnItsBackground)
                                  .toStdString());
                 EXPECT_GE(Contraste(montant, fond), 4.5);
             }
+        // The warnings' orange on the cells: readable in the dark theme, the
+        // program's own orange in the light one; and never inverted into
+        // another hue by the readable-text rule.
+        const TColor avertissement = TCouleursKit::Avertissement(sombre);
+        if (sombre) {
+            EXPECT_GE(Contraste(avertissement, cellule), 4.5);
+            EXPECT_GE(Contraste(avertissement, TCouleursKit::Couleur(ekLignePaire).Fond), 4.5);
+        } else {
+            EXPECT_EQ(VersQColor(avertissement), QColor(226, 120, 33));
+        }
+        for (const TColor fond : {cellule, TCouleursKit::Couleur(ekLignePaire).Fond}) {
+            const QColor lue = VersQColor(QELUtilsTheme::ObtenirCouleurTexteAuto(fond, avertissement));
+            EXPECT_EQ(lue, VersQColor(avertissement)) << lue.name().toStdString();
+        }
         // The style's own cell text, as the grids draw it.
         SCOPED_TRACE(sombre ? "dark cell text" : "light cell text");
         EXPECT_GE(Contraste(style->Element(tgCellNormal).Texte, cellule), 4.5);

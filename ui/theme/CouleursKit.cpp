@@ -32,6 +32,8 @@ constexpr TLigne Table[] = {
     {ekBarreProgression, {0xBFD3AD, 0x000000}, {0x2E5A3A, 0xF0F0F0}},
     // a group's band: the same green; a dark green one step above the cells
     {ekBandeGroupe, {0xBFD3AD, 0x000000}, {0x2A4A32, 0xF0F0F0}},
+    // a list's selection while it has not the focus: silver; a slate grey
+    {ekSelectionInactive, {0xC0C0C0, 0x000000}, {0x62544A, 0xF0F0F0}},
 };
 
 } // namespace
@@ -59,6 +61,12 @@ TColor TCouleursKit::MontantNegatif(bool Sombre)
 {
     // A red dark enough for white cells; a light red for the dark ones.
     return Sombre ? 0x8080FF : 0x0000C8;
+}
+
+TColor TCouleursKit::Avertissement(bool Sombre)
+{
+    // RGB(226, 120, 33); RGB(255, 184, 128).
+    return Sombre ? 0x80B8FF : 0x2178E2;
 }
 
 QString TCouleursKit::FeuilleStyleSaisie(TElementKit Element)

@@ -24,6 +24,7 @@
 #include "foundation/runtime/SysUtils.h"
 #include "ui/controls/EditDate.h"
 #include "ui/dialogs/AideEnLigne.h"
+#include "ui/theme/CouleursKit.h"
 #include "ui/theme/DataModuleImage.h"
 
 #include <QAction>
@@ -151,10 +152,11 @@ TFormDetailDsn::TFormDetailDsn(QWidget* Parent) : TFicheQel(Parent)
     FTree->setSelectionMode(QAbstractItemView::SingleSelection);
     FTree->setIconSize(QSize(16, 16));
     // A selected node stays visible when the tree loses the focus: silver
-    // behind black text.
+    // behind black text, a slate grey behind light text in the dark theme.
+    const TCouleurKit selection = TCouleursKit::Couleur(ekSelectionInactive);
     QPalette p = FTree->palette();
-    p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(192, 192, 192));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    p.setColor(QPalette::Inactive, QPalette::Highlight, VersQColor(selection.Fond));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, VersQColor(selection.Texte));
     FTree->setPalette(p);
     miseTree->addWidget(FTree);
     panelTree->resize(200, panelTree->height());

@@ -6,7 +6,9 @@
 #include "foundation/runtime/Exception.h"
 #include "ui/stringgrids/QELLiveGrid.h"
 #include "ui/theme/Couleur.h"
+#include "ui/theme/CouleursKit.h"
 #include "ui/theme/DataModuleImage.h"
+#include "ui/theme/QELUtilsTheme.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -19,24 +21,25 @@
 
 namespace {
 
-// RGB(226, 120, 33): the warnings' orange.
-constexpr TColor CouleurAvertissement = 2193634;
-
+// Errors red, warnings orange, information blue; in the dark theme the
+// light ones of the theme's table, which read on the dark cells and panels
+// (the grid's readable-text rule would invert the orange into a blue).
 TColor CouleurType(int TypeMsg)
 {
+    const bool sombre = QELUtilsTheme::ThemeSombreActif();
     switch (TypeMsg) {
-    case 0: return clRed;
-    case 1: return CouleurAvertissement;
-    default: return clBlue;
+    case 0: return sombre ? TCouleursKit::MontantNegatif(true) : clRed;
+    case 1: return TCouleursKit::Avertissement(sombre);
+    default: return sombre ? TCouleursKit::MontantPositif(true) : clBlue;
     }
 }
 
-QLabel* Compteur(QWidget* Parent, const QString& Nom, TColor Couleur)
+QLabel* Compteur(QWidget* Parent, const QString& Nom, int TypeMsg)
 {
     auto* label = new QLabel(Parent);
     label->setObjectName(Nom);
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, VersQColor(Couleur));
+    p.setColor(QPalette::WindowText, VersQColor(CouleurType(TypeMsg)));
     label->setPalette(p);
     return label;
 }
@@ -61,21 +64,21 @@ TPanelResultatsCtrl::TPanelResultatsCtrl(QWidget* Parent) : QWidget(Parent)
     groupe->setObjectName(QStringLiteral("GroupBoxTypeMessage"));
     auto* types = new QHBoxLayout(groupe);
     auto severite = [&](QCheckBox*& Case, const QString& NomCase, QLabel*& Label, const QString& NomLabel,
-                        TColor Couleur) {
+                        int TypeMsg) {
         Case = new QCheckBox(groupe);
         Case->setObjectName(NomCase);
         Case->setChecked(true);
-        Label = Compteur(groupe, NomLabel, Couleur);
+        Label = Compteur(groupe, NomLabel, TypeMsg);
         Label->setBuddy(Case);
         types->addWidget(Case);
         types->addWidget(Label);
         types->addSpacing(12);
         connect(Case, &QCheckBox::toggled, this, [this] { ChargerResultatCtrl(false); });
     };
-    severite(FErreurs, QStringLiteral("CheckBoxErreurs"), FLabelErreurs, QStringLiteral("LabelErreurs"), clRed);
+    severite(FErreurs, QStringLiteral("CheckBoxErreurs"), FLabelErreurs, QStringLiteral("LabelErreurs"), 0);
     severite(FAvertis, QStringLiteral("CheckBoxAvertis"), FLabelAvertissements, QStringLiteral("LabelAvertissements"),
-             CouleurAvertissement);
-    severite(FInfos, QStringLiteral("CheckBoxInfos"), FLabelInformations, QStringLiteral("LabelInformations"), clBlue);
+             1);
+    severite(FInfos, QStringLiteral("CheckBoxInfos"), FLabelInformations, QStringLiteral("LabelInformations"), 2);
     filtres->addWidget(groupe);
     FImprimer = new QToolButton(this);
     FImprimer->setObjectName(QStringLiteral("XPBitBtnImpErreurs"));

@@ -14,6 +14,8 @@
 #include "ui/theme/QELUtilsTheme.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QTreeWidget>
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -22,7 +24,60 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
+
+// The contrast ratio of two colours (WCAG).
+double Contraste(const QColor& A, const QColor& B)
+{
+    const auto luminance = [](const QColor& C) {
+        const auto canal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * canal(C.redF()) + 0.7152 * canal(C.greenF()) + 0.0722 * canal(C.blueF());
+    };
+    const double a = luminance(A);
+    const double b = luminance(B);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// What a rectangle of an image shows: its most frequent colour (the
+// background) and, among the other pixels, the one that stands out most
+// from it, with the saturated hues drawn there.
+struct TZoneImage
+{
+    QColor Fond;
+    QColor Texte;
+    int Oranges = 0;
+    int Bleus = 0;
+};
+TZoneImage LireZone(const QImage& Image, const QRect& Zone)
+{
+    QHash<QRgb, int> nombres;
+    const QRect r = Zone.intersected(Image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++nombres[Image.pixel(x, y)];
+    TZoneImage z;
+    int plus = 0;
+    for (auto it = nombres.cbegin(); it != nombres.cend(); ++it)
+        if (it.value() > plus) {
+            plus = it.value();
+            z.Fond = QColor::fromRgb(it.key());
+        }
+    z.Texte = z.Fond;
+    for (auto it = nombres.cbegin(); it != nombres.cend(); ++it) {
+        const QColor c = QColor::fromRgb(it.key());
+        if (Contraste(c, z.Fond) > Contraste(z.Texte, z.Fond))
+            z.Texte = c;
+        if (c.hsvSaturation() < 100 || c.value() < 100)
+            continue;
+        if (c.hsvHue() >= 15 && c.hsvHue() <= 45)
+            ++z.Oranges;
+        else if (c.hsvHue() >= 190 && c.hsvHue() <= 250)
+            ++z.Bleus;
+    }
+    return z;
+}
 
 // Any contract node kind.
 constexpr int NoeudContrat = -2;
@@ -339,6 +394,123 @@ TEST_F(MariaDbNavigationResultat, AResultLeadsToItsNodeRowsTabFieldAndRedCaption
     }
 }
 
+// An excluded contract (its tabs hidden behind "Exclure de la DSN") and a
+// contract whose end was declared: the result selects that contract's own
+// node; on the ended one the field is shown, focused and its caption red;
+// on the excluded one nothing hidden takes the focus and the box stays
+// ticked.
+TEST_F(MariaDbNavigationResultat, ExcludedAndEndedContractsSelectTheirOwnNode)
+{
+    const QString dsn = QString::number(DsnId);
+    const QString exclu = Contrat;
+    const QString fini =
+        Valeur(QStringLiteral("SELECT MAX(DECO_ID) FROM DECLARATION_CONTRAT WHERE DSN_ID = %1").arg(dsn));
+    ASSERT_NE(fini, exclu);
+    // The end declared by a declaration of nature 02 on the same contract.
+    Sql(QStringLiteral("UPDATE DECLARATION_CONTRAT SET DECO_B_INCLURE = 0 WHERE DECO_ID = %1; UPDATE "
+                       "DECLARATION_CONTRAT SET DECO_DATE_FIN = '20240320', DECO_B_INCLURE = -1 WHERE DECO_ID = %2; "
+                       "INSERT INTO DSN (ETA_ID, DSN_NATURE, DSN_DATE_MOIS, DSN_I_PHASE, DSN_I_ETAT) SELECT ETA_ID, "
+                       "'02', '20240301', 3, 10 FROM DSN WHERE DSN_ID = %3; INSERT INTO DECLARATION_CONTRAT (DSN_ID, "
+                       "CON_ID, ETA_ID, DECO_DATE_DEB, DECO_DATE_FIN, DECO_B_INCLURE) SELECT LAST_INSERT_ID(), CON_ID, "
+                       "ETA_ID, DECO_DATE_DEB, DECO_DATE_FIN, -1 FROM DECLARATION_CONTRAT WHERE DECO_ID = %2; INSERT "
+                       "INTO LIGNE_SERVICE (DECO_ID, LS_DATE_DEBUT) VALUES (%1, '20240301'), (%1, '20240315')")
+            .arg(exclu, fini, dsn));
+    // No base has the excluded contract's id.
+    Sql(QStringLiteral("SET @b = %1; UPDATE COTISATION_PROPORTIONNELLE SET BA_ID = BA_ID + 1000000 WHERE BA_ID = "
+                       "@b; UPDATE CPLT_BASE_ASSUJETTIE SET BA_ID = BA_ID + 1000000 WHERE BA_ID = @b; UPDATE "
+                       "BASE_ASSUJETTIE SET BA_ID = BA_ID + 1000000 WHERE BA_ID = @b")
+            .arg(exclu));
+    const QString ligneService =
+        Valeur(QStringLiteral("SELECT MAX(LS_ID) FROM LIGNE_SERVICE WHERE DECO_ID = %1").arg(exclu));
+    struct TCas
+    {
+        const char* Nom;
+        const char* Segment;
+        QString Cible;
+        int Genre;
+        QString Contrat;
+        // The service line made current (empty: none).
+        QString Ligne;
+        // The focused field and its tab (empty: the tree keeps the focus).
+        const char* Focus;
+        const char* Onglet;
+        const char* Rouge;
+    };
+    const TCas cas[] = {
+        {"nature, contrat exclu", "S21.G00.40.007", exclu, GenreNoeudDsn::ContratExclu, exclu, "", "", "",
+         "LabelNatureContrat"},
+        {"ligne de service, contrat exclu", "S21.G93.40.003", ligneService, GenreNoeudDsn::ContratExclu, exclu,
+         ligneService, "", "", ""},
+        {"base sur le contrat exclu", "S21.G00.78.001", exclu, GenreNoeudDsn::ContratExclu, exclu, "", "", "", ""},
+        {"nature, contrat fini", "S21.G00.40.007", fini, GenreNoeudDsn::ContratFinDeclaree, fini, "",
+         "QELEditChoixListeNatureContrat", "TabSheetSignaletique", "LabelNatureContrat"},
+        {"notification de la rupture, contrat fini", "S21.G00.62.003", fini, GenreNoeudDsn::ContratFinDeclaree, fini,
+         "", "EditDateNotifRupture", "TabSheetFinContrat", "LabelDateNotification"},
+    };
+    OuvrirMontree();
+    const auto objet = [this](const char* Nom) -> QWidget* {
+        for (QWidget* w : Fenetre->findChildren<QWidget*>())
+            if (w->objectName().compare(QLatin1String(Nom), Qt::CaseInsensitive) == 0)
+                return w;
+        return nullptr;
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Fenetre->TreeViewDecl()->setCurrentItem(Noeud(GenreNoeudDsn::Entreprise));
+        Fenetre->TreeViewDecl()->setFocus();
+        Fenetre->AllerAuResultat(QString::fromLatin1(c.Segment), c.Cible.toLongLong());
+        TNoeudDsn* n = Fenetre->NoeudCourant();
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->Genre(), c.Genre);
+        EXPECT_EQ(QString::number(n->IdDonnee()), c.Contrat);
+        auto* frame = static_cast<TFrameContrat*>(Fenetre->Frame(TFormDetailDsn::FrameContrat));
+        ASSERT_FALSE(frame->isHidden());
+        const bool estExclu = c.Genre == GenreNoeudDsn::ContratExclu;
+        EXPECT_EQ(frame->CheckBoxExclureContrat()->isChecked(), estExclu);
+        EXPECT_EQ(frame->PageControlContrat()->isHidden(), estExclu);
+        if (!c.Ligne.isEmpty()) {
+            TAdaptateurListeEntites* a = Liste(QStringLiteral("AdapterBindSourceLigneService"));
+            ASSERT_NE(a, nullptr);
+            auto* courant = dynamic_cast<TEntiteId*>(a->Courant());
+            ASSERT_NE(courant, nullptr);
+            EXPECT_EQ(QString::number(courant->Id()), c.Ligne);
+        }
+        QWidget* focus = QApplication::focusWidget();
+        if (*c.Focus) {
+            QWidget* attendu = Widget(QLatin1String(c.Focus));
+            ASSERT_NE(attendu, nullptr);
+            ASSERT_NE(focus, nullptr);
+            EXPECT_TRUE(focus == attendu || attendu->isAncestorOf(focus)) << focus->objectName().toStdString();
+            EXPECT_EQ(OngletDe(attendu), QLatin1String(c.Onglet));
+        } else {
+            EXPECT_EQ(focus, Fenetre->TreeViewDecl());
+        }
+        if (*c.Rouge) {
+            // Hidden with the excluded contract's tabs, red once they show.
+            QWidget* label = objet(c.Rouge);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), Rouge());
+        }
+    }
+    // Unticking the box shows the tabs with the field's caption still red.
+    Fenetre->AllerAuResultat(QStringLiteral("S21.G00.40.007"), exclu.toLongLong());
+    auto* frame = static_cast<TFrameContrat*>(Fenetre->Frame(TFormDetailDsn::FrameContrat));
+    frame->CheckBoxExclureContrat()->click();
+    QWidget* label = Widget(QStringLiteral("LabelNatureContrat"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), Rouge());
+    frame->CheckBoxExclureContrat()->click();
+    Fenetre->TreeViewDecl()->setCurrentItem(Noeud(GenreNoeudDsn::Entreprise));
+    // The excluded contract stays excluded, the ended one included.
+    EXPECT_EQ(
+        Valeur(QStringLiteral("SELECT DECO_B_INCLURE = 0 FROM DECLARATION_CONTRAT WHERE DECO_ID = %1").arg(exclu)),
+        QStringLiteral("1"));
+    EXPECT_EQ(
+        Valeur(QStringLiteral("SELECT DECO_B_INCLURE <> 0 FROM DECLARATION_CONTRAT WHERE DECO_ID = %1").arg(fini)),
+        QStringLiteral("1"));
+    EXPECT_TRUE(Messages.Messages.isEmpty()) << Messages.Messages.join(u'\n').toStdString();
+}
+
 TEST_F(MariaDbNavigationResultat, TheRedCaptionGoesOnceTheNodeIsLeft)
 {
     OuvrirMontree();
@@ -392,6 +564,83 @@ TEST_F(MariaDbNavigationResultat, ADoubleClickMarksTheResultSeenAndNavigates)
     QWidget* label = Widget(QStringLiteral("LabelNatureContrat"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->palette().color(QPalette::WindowText), Rouge());
+}
+
+// In both themes: the tree's selected node, once the focus went to a
+// field, reads on its bar and the bar stands out from the tree; the unseen
+// warning is drawn orange and the information blue (inverted, the orange
+// turned blue on the dark cells); in the dark theme every counter reads on
+// the panel.
+TEST_F(MariaDbNavigationResultat, TheSelectedNodeAndTheResultsReadInBothThemes)
+{
+    const QString cotisation = Valeur(
+        QStringLiteral("SELECT MIN(c.CP_ID) FROM COTISATION_PROPORTIONNELLE c JOIN BASE_ASSUJETTIE b ON b.BA_ID = "
+                       "c.BA_ID JOIN VERSEMENT v ON v.VER_ID = b.VER_ID WHERE v.DSN_ID = %1")
+            .arg(DsnId));
+    const QString versement = Valeur(QStringLiteral("SELECT b.VER_ID FROM COTISATION_PROPORTIONNELLE c JOIN "
+                                                    "BASE_ASSUJETTIE b ON b.BA_ID = c.BA_ID WHERE c.CP_ID = %1")
+                                         .arg(cotisation));
+    Sql(QStringLiteral("DELETE FROM RESULTAT_CTRL WHERE DSN_ID = %1; INSERT INTO RESULTAT_CTRL (DSN_ID, RC_SEGMENT, "
+                       "RC_SEGMENT_CDC, RC_CIBLE_ID, RC_MSG, RC_I_TYPE_MSG) VALUES (%1, 'S21.G00.50.001', "
+                       "'S21.G00.50.001', %2, 'Avertissement sur la date du versement', 1), (%1, 'S21.G00.50.001', "
+                       "'S21.G00.50.001', %2, 'Information sur la date du versement', 2)")
+            .arg(DsnId)
+            .arg(versement));
+    const auto retirer =
+        qScopeGuard([] { TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, false, false); });
+    for (const bool sombre : {false, true}) {
+        SCOPED_TRACE(sombre ? "sombre" : "clair");
+        TDataModuleTheme::ObtenirInstance()->AppliquerTheme(tasPaie, sombre, false);
+        OuvrirMontree();
+        Fenetre->AllerAuResultat(QStringLiteral("S21.G00.81.004"), cotisation.toLongLong());
+        QCoreApplication::processEvents();
+        QTreeWidget* arbre = Fenetre->TreeViewDecl();
+        ASSERT_EQ(QString::number(Fenetre->NoeudCourant()->IdDonnee()), versement);
+        ASSERT_FALSE(arbre->hasFocus());
+        const QImage imageArbre = arbre->viewport()->grab().toImage();
+        const TZoneImage noeud = LireZone(imageArbre, arbre->visualItemRect(Fenetre->NoeudCourant()));
+        EXPECT_GE(Contraste(noeud.Texte, noeud.Fond), 4.5)
+            << noeud.Texte.name().toStdString() << " sur " << noeud.Fond.name().toStdString();
+        EXPECT_GE(Contraste(noeud.Fond, arbre->palette().color(QPalette::Base)), 1.5)
+            << noeud.Fond.name().toStdString();
+
+        TPanelResultatsCtrl* panel = Fenetre->PanelResultat();
+        TQELLiveGrid* grille = panel->Grille();
+        ASSERT_EQ(panel->Adaptateur()->Count(), 2);
+        grille->clearSelection();
+        grille->setCurrentIndex(QModelIndex());
+        for (int i = 0; i < 2; ++i) {
+            const auto* r = static_cast<TResultatCtrl*>(panel->Adaptateur()->Element(i));
+            SCOPED_TRACE(r->Msg().toStdString());
+            // The message column of the result's row, scrolled into view.
+            const QModelIndex message = grille->model()->index(i, 2);
+            grille->scrollTo(message);
+            const QImage imageGrille = grille->viewport()->grab().toImage();
+            const QRect zone = grille->visualRect(message);
+            const TZoneImage texte = LireZone(imageGrille, zone);
+            if (r->TypeMsgInt() == 1) {
+                EXPECT_GT(texte.Oranges, 0);
+                EXPECT_EQ(texte.Bleus, 0);
+            } else {
+                EXPECT_GT(texte.Bleus, 0);
+                EXPECT_EQ(texte.Oranges, 0);
+            }
+            if (sombre) {
+                EXPECT_GE(Contraste(texte.Texte, texte.Fond), 4.5) << texte.Texte.name().toStdString();
+            }
+        }
+        if (sombre) {
+            for (const char* nom : {"LabelErreurs", "LabelAvertissements", "LabelInformations"}) {
+                SCOPED_TRACE(nom);
+                auto* label = panel->findChild<QLabel*>(QLatin1String(nom));
+                ASSERT_NE(label, nullptr);
+                EXPECT_GE(
+                    Contraste(label->palette().color(QPalette::WindowText), label->palette().color(QPalette::Window)),
+                    4.5);
+            }
+        }
+        Fenetre->close();
+    }
 }
 
 // The window after a double click on a contract's result (the nature's
