@@ -16,6 +16,11 @@
 // - selecting a payment node (the frame validated, then loaded) beside a
 //   loop filtering the same twelve cache lists into vectors and formatting
 //   their cells.
+// - going from a control result to a contribution of the last employee
+//   (its payment node selected, the base's and the contribution's rows
+//   made current, the grid focused on its column) beside the same node
+//   change made through the tree and the two rows found by a plain loop
+//   over the frame's lists.
 // The moves are also measured through the window's tree, where the results
 // panel filters the 5,000 results again. Server from QEL_MARIADB_ENV:
 //   bash scripts/mariadb start --dir build/mariadb
@@ -122,6 +127,12 @@ struct Banc : TBancDsn
     TNoeudDsn* NoeudsContrats[2] = {};
     TNoeudDsn* NoeudsVersements[2] = {};
     int Tour = 0;
+    // A contribution of the last employee of the tree: its payment node,
+    // its base and itself (the last of that base, so that no row is found
+    // first by chance).
+    TNoeudDsn* NoeudVersementDernier = nullptr;
+    qint64 BaseDernier = 0;
+    qint64 CotisationDernier = 0;
 
     QList<TInstructionRejeu> Ouverture, StockageEtab, StockageCotPro;
 
@@ -295,6 +306,7 @@ struct Banc : TBancDsn
         std::fill(std::begin(NoeudsSalaries), std::end(NoeudsSalaries), nullptr);
         std::fill(std::begin(NoeudsContrats), std::end(NoeudsContrats), nullptr);
         std::fill(std::begin(NoeudsVersements), std::end(NoeudsVersements), nullptr);
+        NoeudVersementDernier = nullptr;
         Cache.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -329,6 +341,35 @@ struct Banc : TBancDsn
             if (!NoeudsContrats[i])
                 throw std::runtime_error("salarié sans contrat ni versement");
         }
+        TrouverCotisationDernier(*salaries.back());
+    }
+    // The last base of the employee's payments that carries contributions.
+    void TrouverCotisationDernier(QTreeWidgetItem& Salarie)
+    {
+        const auto dans = [&Salarie](QTreeWidgetItem* N) {
+            for (; N; N = N->parent())
+                if (N == &Salarie)
+                    return true;
+            return false;
+        };
+        for (QTreeWidgetItemIterator it(&Salarie); *it && dans(*it); ++it) {
+            auto* n = static_cast<TNoeudDsn*>(*it);
+            if (n->Genre() != GenreNoeudDsn::Versement)
+                continue;
+            const qint64 versement = n->IdDonnee();
+            for (const auto& base : Cache->GetBasesAssujetties(DsnId)) {
+                if (base->VersementId() != versement)
+                    continue;
+                for (const auto& cot : Cache->GetCotisationsProportionnelles(DsnId))
+                    if (cot->BaseAssujettieId() == base->Id()) {
+                        NoeudVersementDernier = n;
+                        BaseDernier = base->Id();
+                        CotisationDernier = cot->Id();
+                    }
+            }
+        }
+        if (!NoeudVersementDernier)
+            throw std::runtime_error("le dernier salarié n'a pas de cotisation individuelle");
     }
     TDeclarationContrat* ContratDe(int I) const
     {
@@ -963,6 +1004,63 @@ void ChangementVersementArbre(benchmark::State& Etat)
     });
 }
 
+// ---- From a control result to its field --------------------------------------------
+
+// Each round leaves from the first payment node (not timed), as a user
+// back from the field would.
+void PartirDuPremierVersement(benchmark::State& Etat, Banc& B)
+{
+    Etat.PauseTiming();
+    B.Fenetre->TreeViewDecl()->setCurrentItem(B.NoeudsVersements[0]);
+    QCoreApplication::processEvents();
+    Etat.ResumeTiming();
+}
+
+void NavigationResultat(benchmark::State& Etat)
+{
+    if (!Pret(Etat, true))
+        return;
+    Banc& b = LeBanc::Obtenir();
+    Mesurer(Etat, [&] {
+        for (auto _ : Etat) {
+            PartirDuPremierVersement(Etat, b);
+            b.Fenetre->AllerAuResultat(QStringLiteral("S21.G00.81.004"), b.CotisationDernier);
+            EntreDeuxClics(Etat);
+        }
+        if (b.Fenetre->NoeudCourant() != b.NoeudVersementDernier)
+            throw std::runtime_error("la navigation n'a pas atteint le versement");
+    });
+}
+
+// The row of that id made current by a loop over the list.
+bool PositionnerParBoucle(TAdaptateurListeEntites& Liste, qint64 Id)
+{
+    for (int i = 0; i < Liste.Count(); ++i)
+        if (static_cast<const TEntiteId*>(Liste.Element(i))->Id() == Id)
+            return Liste.SetItemIndex(i);
+    return false;
+}
+
+void NavigationDirecte(benchmark::State& Etat)
+{
+    if (!Pret(Etat, true))
+        return;
+    Banc& b = LeBanc::Obtenir();
+    Mesurer(Etat, [&] {
+        auto* frame = b.Fenetre->findChild<TFrameVersementDsn*>();
+        if (!frame)
+            throw std::runtime_error("cadre du versement absent");
+        for (auto _ : Etat) {
+            PartirDuPremierVersement(Etat, b);
+            b.Fenetre->TreeViewDecl()->setCurrentItem(b.NoeudVersementDernier);
+            if (!PositionnerParBoucle(frame->BasesAssujetties().Adaptateur(), b.BaseDernier)
+                || !PositionnerParBoucle(frame->CotisationsProportionnelles().Adaptateur(), b.CotisationDernier))
+                throw std::runtime_error("cotisation absente du cadre");
+            EntreDeuxClics(Etat);
+        }
+    });
+}
+
 // The twelve lists of one payment filtered from the cache's lists into
 // vectors, sorted as the frame shows them, and their cells formatted.
 std::size_t ListesVersementPlates(TCacheQelPaie& C, qint64 Dsn, qint64 Id)
@@ -1134,6 +1232,7 @@ int main(int argc, char** argv)
     EnregistrerEnTours({{"ChangementVersement", ChangementVersement}, {"VersementBouclePlate", VersementBouclePlate}},
                        50);
     EnregistrerEnTours({{"ChangementVersementArbre", ChangementVersementArbre}}, 20, 3);
+    EnregistrerEnTours({{"NavigationResultat", NavigationResultat}, {"NavigationDirecte", NavigationDirecte}}, 20);
     const int r = ExecuterBancs<Banc>(argc, argv);
     ContratsPlatsBanc.reset();
     TMiddle::Reinitialiser();
