@@ -411,15 +411,28 @@ std::vector<TFormPrevGroupe::TFichierPDFBase> TFormPrevGroupe::ImprimerPDFsBase(
 {
     if (!QDir().mkpath(Chemin))
         throw Exception(QStringLiteral("Création du dossier \"%1\" impossible!").arg(Chemin));
+    // One writer for every edition, cut into a file each: the fonts are
+    // embedded once rather than once a file.
+    TOptionsPDF options = QELPDF::Options();
+    options.Date = QDateTime::currentDateTime();
+    TDocumentPDF document(Chemin, options);
+    QList<TPartiePDF> parties;
     std::vector<TFichierPDFBase> fichiers;
     for (const auto& g : FGroupes)
         for (int i = 0; i < g->NbEditions(); ++i) {
             TEdition& e = g->EditionBase(i);
             const QString nom =
                 PartieNom(g->Libelle()) + QStringLiteral(" - ") + PartieNom(e.Libelle()) + QStringLiteral(".pdf");
-            EcrirePages({&e}, QDir(Chemin).filePath(nom));
+            const int premiere = document.NbPages();
+            e.Afficher();
+            AjouterPagesEnregistrees(document);
+            // An edition of no page is a blank page, as a file of its own.
+            if (document.NbPages() == premiere)
+                document.NouvellePage(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+            parties.append({QDir(Chemin).filePath(nom), premiere, document.NbPages() - premiere});
             fichiers.push_back({nom, &e});
         }
+    document.Decouper(parties);
     return fichiers;
 }
 

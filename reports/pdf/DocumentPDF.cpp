@@ -89,7 +89,7 @@ void TDocumentPDF::ImporterPage(const QString& Source, int PageSource, const QRe
     FImportees.append({std::max(0, FNbPages - 1), Source, PageSource, Cible});
 }
 
-void TDocumentPDF::Terminer()
+void TDocumentPDF::Fermer()
 {
     if (!FPainter)
         Commencer(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
@@ -97,5 +97,18 @@ void TDocumentPDF::Terminer()
     FPainter.reset();
     FEcrivain.reset();
     FTemporaire->flush();
+}
+
+void TDocumentPDF::Terminer()
+{
+    Fermer();
     TFinisseurPDF::Finir(FTemporaire->fileName(), FFichier, FOptions, FSignets, FTailles, FImportees);
+}
+
+void TDocumentPDF::Decouper(const QList<TPartiePDF>& Parties)
+{
+    if (Parties.isEmpty())
+        return;
+    Fermer();
+    TFinisseurPDF::Decouper(FTemporaire->fileName(), Parties, FOptions);
 }

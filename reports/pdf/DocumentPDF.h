@@ -46,11 +46,16 @@ public:
 
     // Ends the document and writes the destination (EFinitionPDF on failure).
     void Terminer();
+    // Ends the document and writes each part as a file of its own instead
+    // (see TFinisseurPDF::Decouper); the destination is not written.
+    void Decouper(const QList<TPartiePDF>& Parties);
 
     const QString& Fichier() const { return FFichier; }
 
 private:
     static QPageLayout SansMarges(const QPageLayout& Mise);
+    // Ends Qt's writing (a blank page when nothing was drawn).
+    void Fermer();
     void NoterTaille(const QPageLayout& Mise);
 
     QString FFichier;

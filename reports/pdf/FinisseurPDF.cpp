@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTimeZone>
+#include <QUuid>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -233,23 +234,13 @@ void RegleEcriture(QPDFWriter& Ecrivain, const TOptionsPDF& Options)
     }
 }
 
-} // namespace
-
-void TFinisseurPDF::Finir(const QString& Source, const QString& Destination, const TOptionsPDF& Options,
-                          const QList<TSignetPDF>& Signets, const QList<QSizeF>& Tailles,
-                          const QList<TPageImporteePDF>& Importees)
+// The finished document written to Destination under a temporary name,
+// renamed once complete.
+void Enregistrer(QPDF& Pdf, const QString& Destination, const TOptionsPDF& Options)
 {
     std::shared_ptr<Buffer> contenu;
     try {
-        QFile source(Source);
-        QPDF pdf;
-        LireProjete(pdf, source);
-        TSourcesImportees sources(pdf);
-        EcrireInformations(pdf, Options);
-        EcrireSignets(pdf, Signets);
-        EcrireTailles(pdf, Tailles);
-        EcrireImportees(pdf, Importees, sources);
-        QPDFWriter ecrivain(pdf);
+        QPDFWriter ecrivain(Pdf);
         ecrivain.setOutputMemory();
         RegleEcriture(ecrivain, Options);
         ecrivain.write();
@@ -266,4 +257,81 @@ void TFinisseurPDF::Finir(const QString& Source, const QString& Destination, con
     if (!ecrit)
         throw EFinitionPDF(
             QStringLiteral("Impossible d'écrire le fichier PDF \"%1\" : %2").arg(Destination, fichier.errorString()));
+}
+
+// A part's document: the source's information and metadata, an identifier
+// of its own, then its pages (copied with what they reference).
+void CopierPartie(QPDF& Source, const std::vector<QPDFPageObjectHelper>& Pages, const TPartiePDF& Partie, QPDF& Sortie)
+{
+    Sortie.emptyPDF();
+    QPDFObjectHandle info = Source.getTrailer().getKey("/Info");
+    if (info.isDictionary() && info.isIndirect())
+        Sortie.getTrailer().replaceKey("/Info", Sortie.copyForeignObject(info));
+    QPDFObjectHandle meta = Source.getRoot().getKey("/Metadata");
+    if (meta.isStream() && meta.isIndirect())
+        Sortie.getRoot().replaceKey("/Metadata", Sortie.copyForeignObject(meta));
+    const std::string id = QUuid::createUuid().toRfc4122().toStdString();
+    Sortie.getTrailer().replaceKey(
+        "/ID", QPDFObjectHandle::newArray({QPDFObjectHandle::newString(id), QPDFObjectHandle::newString(id)}));
+    QPDFPageDocumentHelper pages(Sortie);
+    for (int i = Partie.Premiere; i < Partie.Premiere + Partie.NbPages; ++i)
+        pages.addPage(Pages.at(size_t(i)), false);
+}
+
+} // namespace
+
+void TFinisseurPDF::Finir(const QString& Source, const QString& Destination, const TOptionsPDF& Options,
+                          const QList<TSignetPDF>& Signets, const QList<QSizeF>& Tailles,
+                          const QList<TPageImporteePDF>& Importees)
+{
+    QFile source(Source);
+    QPDF pdf;
+    std::unique_ptr<TSourcesImportees> sources;
+    try {
+        LireProjete(pdf, source);
+        sources = std::make_unique<TSourcesImportees>(pdf);
+        EcrireInformations(pdf, Options);
+        EcrireSignets(pdf, Signets);
+        EcrireTailles(pdf, Tailles);
+        EcrireImportees(pdf, Importees, *sources);
+    } catch (const std::exception& e) {
+        throw EFinitionPDF(QStringLiteral("Impossible de finaliser le fichier PDF \"%1\" : %2")
+                               .arg(Destination, QString::fromUtf8(e.what())));
+    }
+    Enregistrer(pdf, Destination, Options);
+}
+
+void TFinisseurPDF::Decouper(const QString& Source, const QList<TPartiePDF>& Parties, const TOptionsPDF& Options)
+{
+    if (Parties.isEmpty())
+        return;
+    QFile source(Source);
+    QPDF pdf;
+    std::vector<QPDFPageObjectHelper> pages;
+    try {
+        LireProjete(pdf, source);
+        QPDFPageDocumentHelper document(pdf);
+        document.pushInheritedAttributesToPage();
+        // Qt lists on each page the resources it draws with: a part
+        // copies its own pages' and nothing else.
+        pages = document.getAllPages();
+    } catch (const std::exception& e) {
+        throw EFinitionPDF(QStringLiteral("Impossible de finaliser le fichier PDF \"%1\" : %2")
+                               .arg(Parties.front().Destination, QString::fromUtf8(e.what())));
+    }
+    for (const TPartiePDF& p : Parties) {
+        QPDF sortie;
+        try {
+            if (p.Premiere < 0 || p.NbPages < 1 || size_t(p.Premiere) + size_t(p.NbPages) > pages.size())
+                throw std::runtime_error(Utf8(QStringLiteral("pages %1 à %2 absentes du document")
+                                                  .arg(p.Premiere + 1)
+                                                  .arg(p.Premiere + p.NbPages)));
+            CopierPartie(pdf, pages, p, sortie);
+            EcrireInformations(sortie, Options);
+        } catch (const std::exception& e) {
+            throw EFinitionPDF(QStringLiteral("Impossible de finaliser le fichier PDF \"%1\" : %2")
+                                   .arg(p.Destination, QString::fromUtf8(e.what())));
+        }
+        Enregistrer(sortie, p.Destination, Options);
+    }
 }

@@ -43,6 +43,15 @@ struct TPageImporteePDF
     QRectF Cible;
 };
 
+// One file cut out of a longer document: its destination and its pages
+// (from 0) in the source.
+struct TPartiePDF
+{
+    QString Destination;
+    int Premiere = 0;
+    int NbPages = 0;
+};
+
 class TFinisseurPDF
 {
 public:
@@ -57,4 +66,11 @@ public:
     static void Finir(const QString& Source, const QString& Destination, const TOptionsPDF& Options,
                       const QList<TSignetPDF>& Signets = {}, const QList<QSizeF>& Tailles = {},
                       const QList<TPageImporteePDF>& Importees = {});
+
+    // Writes each part of Source as a file of its own, finished as Finir
+    // does (no outline, pages as written). Many small documents drawn by
+    // one writer share its work, the fonts above all; a file carries only
+    // the resources of its own pages. Raises EFinitionPDF at the first part
+    // that cannot be written (those before it are written).
+    static void Decouper(const QString& Source, const QList<TPartiePDF>& Parties, const TOptionsPDF& Options);
 };

@@ -233,6 +233,32 @@ TEST_F(FormPrevGroupe, FichiersPDFSansCaractereInterdit)
     EXPECT_EQ(PagesPdf(QDir(dossier).filePath(QStringLiteral("b.pdf"))), 2);
 }
 
+// The editions written by one writer and cut apart read as each written
+// alone: the same pages, texts and sizes, encrypted the same way.
+TEST_F(FormPrevGroupe, ChaqueFichierSeLitCommeSonEditionEcriteSeule)
+{
+    TPrevGroupeEssai& f = DeuxGroupes();
+    const QString dossier = Chemin(QStringLiteral("lot"));
+    const auto fichiers = f.ImprimerPDFs(dossier);
+    ASSERT_EQ(fichiers.size(), 3u);
+    const auto chiffrement = [](const QString& Pdf) {
+        QString t = QString::fromUtf8(
+            qeltest::Lancer(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), Pdf}).Texte);
+        return t.isEmpty() ? QStringLiteral("?") : t;
+    };
+    for (size_t i = 0; i < fichiers.size(); ++i) {
+        SCOPED_TRACE(fichiers[i].Nom.toStdString());
+        const QString decoupe = QDir(dossier).filePath(fichiers[i].Nom);
+        const QString seule = Chemin(QStringLiteral("seule-%1.pdf").arg(i));
+        f.ImprimerPDF(*fichiers[i].Edition, seule);
+        const QStringList textes = qeltest::PagesTexte(decoupe);
+        EXPECT_FALSE(textes.isEmpty());
+        EXPECT_EQ(textes, qeltest::PagesTexte(seule));
+        EXPECT_EQ(qeltest::TaillesPagesPdfinfo(decoupe), qeltest::TaillesPagesPdfinfo(seule));
+        EXPECT_EQ(chiffrement(decoupe), chiffrement(seule));
+    }
+}
+
 TEST_F(FormPrevGroupe, UnPDFDeToutesLesEditions)
 {
     TPrevGroupeEssai& f = DeuxGroupes();

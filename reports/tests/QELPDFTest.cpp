@@ -196,4 +196,95 @@ TEST_F(ReglagesPDF, UnEchecLaisseLeFichierPrecedentIntact)
     EXPECT_EQ(relu.readAll(), QByteArray("ancien"));
 }
 
+// Three documents drawn by one writer and cut apart: a word and an image of
+// its own colour on each page of the first two, the third only words.
+TEST_F(ReglagesPDF, UnDocumentDecoupeDonneUnFichierParPartieAvecSesSeulesRessources)
+{
+    TOptionsPDF options = QELPDF::Options();
+    options.Date = QDateTime(QDate(2025, 3, 14), QTime(9, 30, 5), QTimeZone::utc());
+    TDocumentPDF document(Dossier.path(), options);
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    const auto image = [](QRgb Couleur) {
+        QImage i(40, 40, QImage::Format_RGB32);
+        i.fill(Couleur);
+        return i;
+    };
+    QPainter* p = &document.Commencer(a4);
+    p->drawText(QPointF(100, 100), QStringLiteral("Alpha"));
+    p->drawImage(QPointF(100, 200), image(qRgb(200, 0, 0)));
+    p = &document.NouvellePage(a4);
+    p->drawText(QPointF(100, 100), QStringLiteral("Beta"));
+    p->drawImage(QPointF(100, 200), image(qRgb(0, 0, 200)));
+    document.NouvellePage(a4).drawText(QPointF(100, 100), QStringLiteral("Bis"));
+    document.NouvellePage(a4).drawText(QPointF(100, 100), QStringLiteral("Gamma"));
+    const QString a = Dossier.filePath(QStringLiteral("a.pdf"));
+    const QString b = Dossier.filePath(QStringLiteral("b.pdf"));
+    const QString c = Dossier.filePath(QStringLiteral("c.pdf"));
+    document.Decouper({{a, 0, 1}, {b, 1, 2}, {c, 3, 1}});
+
+    struct Attendu
+    {
+        QString Fichier;
+        QStringList Pages;
+        int Images;
+    };
+    const QStringList mots{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Bis"),
+                           QStringLiteral("Gamma")};
+    QStringList cles;
+    for (const Attendu& t :
+         {Attendu{a, {QStringLiteral("Alpha")}, 1}, Attendu{b, {QStringLiteral("Beta"), QStringLiteral("Bis")}, 1},
+          Attendu{c, {QStringLiteral("Gamma")}, 0}}) {
+        SCOPED_TRACE(t.Fichier.toStdString());
+        EXPECT_EQ(qeltest::VerifierQpdf(t.Fichier).Code, 0) << qeltest::VerifierQpdf(t.Fichier).Texte.toStdString();
+        const QStringList pages = qeltest::PagesTexte(t.Fichier);
+        ASSERT_EQ(pages.size(), t.Pages.size());
+        for (qsizetype i = 0; i < pages.size(); ++i)
+            for (const QString& m : mots)
+                EXPECT_EQ(pages[i].contains(m), m == t.Pages[i]) << m.toStdString();
+        // No image of another part comes along, drawn or not.
+        const QString objets = QString::fromUtf8(
+            Lancer(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), QStringLiteral("--json-key=qpdf"), t.Fichier})
+                .Texte);
+        EXPECT_EQ(objets.count(QStringLiteral("\"/Subtype\": \"/Image\"")), t.Images) << objets.toStdString();
+        // Encrypted as a file finished alone, the owner password lifting the
+        // permissions; producer, creator and dates kept.
+        const QString chiffrement = Encryption(t.Fichier);
+        EXPECT_TRUE(chiffrement.contains(QStringLiteral("R = 6"))) << chiffrement.toStdString();
+        EXPECT_TRUE(chiffrement.contains(QStringLiteral("modify other: not allowed"))) << chiffrement.toStdString();
+        EXPECT_TRUE(Encryption(t.Fichier, QStringLiteral("QWLM")).contains(QStringLiteral("owner password")));
+        const QString info = QString::fromUtf8(Lancer(QStringLiteral("pdfinfo"), {t.Fichier}).Texte);
+        EXPECT_EQ(info.count(QStringLiteral("Console de supervision de la paie")), 2) << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("2025"))) << info.toStdString();
+        const QString cle = QString::fromUtf8(
+            Lancer(QStringLiteral("qpdf"),
+                   {QStringLiteral("--show-encryption"), QStringLiteral("--show-encryption-key"), t.Fichier})
+                .Texte);
+        const qsizetype k = cle.indexOf(QStringLiteral("Encryption key = "));
+        ASSERT_GE(k, 0) << cle.toStdString();
+        cles << cle.mid(k, cle.indexOf(u'\n', k) - k);
+    }
+    // Every file its own key.
+    cles.removeDuplicates();
+    EXPECT_EQ(cles.size(), 3);
+}
+
+TEST_F(ReglagesPDF, UnePartieHorsDuDocumentEstUneErreurFrancaise)
+{
+    TDocumentPDF document(Dossier.path(), QELPDF::Options());
+    document.Commencer(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()))
+        .drawText(QPointF(100, 100), QStringLiteral("Seule"));
+    const QString premiere = Dossier.filePath(QStringLiteral("premiere.pdf"));
+    const QString trop = Dossier.filePath(QStringLiteral("trop.pdf"));
+    try {
+        document.Decouper({{premiere, 0, 1}, {trop, 1, 1}});
+        ADD_FAILURE() << "découpé";
+    } catch (const EFinitionPDF& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("trop.pdf"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("absentes"))) << e.Message().toStdString();
+    }
+    // The parts before it are written, the faulty one not.
+    EXPECT_EQ(qeltest::NbPagesPdfinfo(premiere), 1);
+    EXPECT_FALSE(QFile::exists(trop));
+}
+
 } // namespace
