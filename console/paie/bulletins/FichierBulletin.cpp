@@ -7,6 +7,8 @@
 #include "data/tables/QELQuery.h"
 #include "foundation/runtime/Exception.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString Source = QStringLiteral("(BULLETIN B INNER JOIN LIGNE_BULLETIN LB ON B.BUL_ID = LB.BUL_ID) INNER JOIN "
@@ -144,6 +146,24 @@ std::unique_ptr<TQELMemTable> TFichierBulletin::Creer(const QString& Condition, 
             correspondances.emplace_back(d, s);
     }
     const TField* rubrique = q->FindField(QStringLiteral("RUB_ID"));
+    // Rows are stored as they are read, without Append and Post (the table
+    // is ours and nothing watches it): the columns the statement leaves out
+    // take their default, the others the query's values converted as
+    // SetValue converts them, a text the query repeats shared by the rows
+    // holding it. The indexes are sorted once at the end, which refuses a
+    // key taken twice as Post would; a row refused on the way goes through
+    // Post, which says why.
+    std::vector<QVariant> defauts(static_cast<size_t>(resultat->FieldCount()));
+    for (const TColonne& c : Colonnes) {
+        TField* f = resultat->FieldByName(QString::fromLatin1(c.Nom));
+        if (c.DefautZero && std::none_of(correspondances.begin(), correspondances.end(), [f](const auto& m) {
+                return m.first == f;
+            }))
+            defauts[static_cast<size_t>(f->Index())] = f->ConvertirPourStockage(f->DefaultExpression());
+    }
+    std::vector<QVariant> valeurs;
+    TPartageTextes textes;
+    resultat->SetEnableIndexes(false);
     for (q->First(); !q->Eof(); q->Next()) {
         if (RubImprimer) {
             // Only the rubrics of the rubric table marked printable.
@@ -153,11 +173,18 @@ std::unique_ptr<TQELMemTable> TFichierBulletin::Creer(const QString& Condition, 
                                          : nullptr))
                 continue;
         }
+        valeurs = defauts;
+        for (const auto& [d, s] : correspondances)
+            valeurs[static_cast<size_t>(d->Index())] = d->ConvertirPourStockage(s->Value());
+        TLigneMem ligne = textes.Ligne(valeurs, nullptr);
+        if (resultat->AjouterLigneChargee(ligne))
+            continue;
         resultat->Append();
         for (const auto& [d, s] : correspondances)
             d->SetValue(s->Value());
         resultat->Post();
     }
+    resultat->SetEnableIndexes(true);
     resultat->First();
     return resultat;
 }

@@ -3,6 +3,7 @@
 #include "console/paie/bulletins/FichierBulletin.h"
 #include "console/paie/tests/DemoPaieMariaDb.h"
 #include "foundation/runtime/Exception.h"
+#include "foundation/runtime/GardeSortie.h"
 
 namespace {
 
@@ -195,6 +196,42 @@ TEST_F(MariaDbFichierBulletin, RegroupementInconnuEtColonnesParDefaut)
     t->Post();
     EXPECT_EQ(t->FieldByName("AFF_ID")->AsInteger(), 0);
     EXPECT_EQ(t->FieldByName("LB_I_TABLE_LIEE")->AsInteger(), 0);
+}
+
+// A selected column null in the base stays null (the defaults are for the
+// columns left out), and two lines of one key still stop the load with
+// the key's message.
+TEST_F(MariaDbFichierBulletin, ColonnesNullesEtCleEnDouble)
+{
+    const QString bulletin = SqlDossier(QStringLiteral("SELECT MIN(BUL_ID) FROM BULLETIN WHERE CTT_ID = %1 AND "
+                                                       "BUL_DATE_DEB >= '20240301' AND BUL_DATE_FIN <= '20240331'")
+                                            .arg(Ctt))
+                                 .value(0);
+    ASSERT_FALSE(bulletin.isEmpty());
+    // The demo serves the whole suite: the lines added here go.
+    const auto retirer =
+        GardeSortie([] { SqlDossier(QStringLiteral("DELETE FROM LIGNE_BULLETIN WHERE RUB_ID = 2078")); });
+    SqlDossier(QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_ID, RUB_ID, LB_LIBELLE, AFF_ID, LB_R_MT_3) VALUES "
+                              "(%1, 2078, 'Ligne sans affiliation', NULL, 7.25)")
+                   .arg(bulletin));
+    TFichierBulletin fichier(Dossier.get(), Commune.get());
+    auto t = fichier.CreerKbmContrat(Ctt, 2024, 3, 2024, 3, false, rlAucun);
+    ASSERT_TRUE(t->Locate("RUB_ID", 2078));
+    EXPECT_TRUE(t->FieldByName("AFF_ID")->IsNull());
+    EXPECT_DOUBLE_EQ(t->FieldByName("LB_R_MT_3")->AsFloat(), 7.25);
+    EXPECT_EQ(t->FieldByName("LB_I_TABLE_LIEE")->AsInteger(), 0);
+    EXPECT_EQ(t->FieldByName("LB_LIBELLE")->AsString(), QStringLiteral("Ligne sans affiliation"));
+
+    SqlDossier(QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_ID, RUB_ID, LB_LIBELLE) VALUES (%1, 2078, 'Double')")
+                   .arg(bulletin));
+    try {
+        fichier.CreerKbmContrat(Ctt, 2024, 3, 2024, 3, false, rlAucun);
+        FAIL() << "clé en double acceptée";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Violation de clé"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("2078"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\"PrimaryKey\""))) << e.Message().toStdString();
+    }
 }
 
 } // namespace
