@@ -75,14 +75,24 @@ void ErreurValeursIntrouvables(const QString& Rubrique)
 
 QStringList StringListeValeurDSN(TCacheQelPaie& Cache, const QString& RubriqueDsn, qint32 Phase)
 {
+    if (Cache.IndexDsnControles()->Trouver(RubriqueDsn) == nullptr)
+        throw Exception(QStringLiteral("\"%1\" n'est pas une rubrique DSN valide.").arg(RubriqueDsn));
+    std::optional<QStringList> entrees = TrouverStringListeValeurDSN(Cache, RubriqueDsn, Phase);
+    if (!entrees)
+        ErreurValeursIntrouvables(RubriqueDsn);
+    return std::move(*entrees);
+}
+
+std::optional<QStringList> TrouverStringListeValeurDSN(TCacheQelPaie& Cache, const QString& RubriqueDsn, qint32 Phase)
+{
     const TDsnControle* controle = Cache.IndexDsnControles()->Trouver(RubriqueDsn);
     if (controle == nullptr)
-        throw Exception(QStringLiteral("\"%1\" n'est pas une rubrique DSN valide.").arg(RubriqueDsn));
+        return std::nullopt;
     QStringList entrees;
     if (controle->Datatype() != DatatypeCodeCotis) {
         const auto lignes = ListeValeurDSN(Cache, RubriqueDsn, Phase);
         if (!lignes)
-            ErreurValeursIntrouvables(RubriqueDsn);
+            return std::nullopt;
         TrierParCode(*lignes, [](const TListeDsn& L) { return L.Valeur(); });
         for (const auto& l : *lignes)
             entrees << l->Valeur() + QLatin1Char('=') + l->Lib();

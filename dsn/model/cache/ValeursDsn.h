@@ -12,6 +12,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 // The data type whose codes are the personnel type codes.
 inline const QString DatatypeCodeCotis = QStringLiteral("DSN_CodeCotis");
 
@@ -39,6 +41,11 @@ std::unique_ptr<TListeEntiteQelPaie<TCodeTypePers>> ListeCodeTypePers(TCacheQelP
 // "Les valeurs de la rubrique \"<rubric>\" sont introuvables" for one with
 // none in that phase.
 QStringList StringListeValeurDSN(TCacheQelPaie& Cache, const QString& RubriqueDsn, qint32 Phase);
+// The same entries, or nothing where StringListeValeurDSN raises (no
+// definition in any phase, or no values in that phase): for the screens
+// that then show the codes as they are, which meet such rubrics on every
+// load and should not pay for an exception each time.
+std::optional<QStringList> TrouverStringListeValeurDSN(TCacheQelPaie& Cache, const QString& RubriqueDsn, qint32 Phase);
 
 // The list error of a rubric without values in the phase asked for.
 [[noreturn]] void ErreurValeursIntrouvables(const QString& Rubrique);

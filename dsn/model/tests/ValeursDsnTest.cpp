@@ -125,6 +125,7 @@ TEST_F(ValeursDsnTest, ListeDeChaines)
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.Nom);
         EXPECT_EQ(StringListeValeurDSN(cache, c.Rubrique, c.Phase), c.Attendu);
+        EXPECT_EQ(TrouverStringListeValeurDSN(cache, c.Rubrique, c.Phase), c.Attendu);
     }
 
     struct Erreur
@@ -144,6 +145,9 @@ TEST_F(ValeursDsnTest, ListeDeChaines)
     };
     for (const Erreur& e : erreurs) {
         SCOPED_TRACE(e.Nom);
+        // The look-up that does not raise answers nothing where the other
+        // raises.
+        EXPECT_EQ(TrouverStringListeValeurDSN(cache, e.Rubrique, e.Phase), std::nullopt);
         try {
             StringListeValeurDSN(cache, e.Rubrique, e.Phase);
             ADD_FAILURE() << "aucune erreur";

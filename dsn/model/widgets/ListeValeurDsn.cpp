@@ -24,17 +24,25 @@ std::shared_ptr<TListeDsn> LigneDe(const QComboBox& Combo, int Index)
 
 void ChargerComboBox(TCacheQelPaie& Cache, const QString& Rubrique, QComboBox& Combo, qint32 Phase, bool AvecVide)
 {
+    if (!EssayerChargerComboBox(Cache, Rubrique, Combo, Phase, AvecVide))
+        ErreurValeursIntrouvables(Rubrique);
+}
+
+bool EssayerChargerComboBox(TCacheQelPaie& Cache, const QString& Rubrique, QComboBox& Combo, qint32 Phase,
+                            bool AvecVide)
+{
     Combo.clear();
     if (AvecVide)
         Combo.addItem(QString());
     const auto lignes = ListeValeurDSN(Cache, Rubrique, Phase);
     if (!lignes)
-        ErreurValeursIntrouvables(Rubrique);
+        return false;
     lignes->Sort([](const TListeDsn& A, const TListeDsn& B) {
         return QString::compare(A.Valeur(), B.Valeur(), Qt::CaseSensitive);
     });
     for (const auto& l : *lignes)
         Combo.addItem(l->LibAffichage(), QVariant::fromValue(l));
+    return true;
 }
 
 int IndexValeurComboBox(const QString& Valeur, const QComboBox& Combo)
@@ -62,13 +70,37 @@ void TListeValeurDSN::ChargerListeEditChoixListe(TQELEditChoixListe& Btn, TCache
     Btn.SetListe(StringListeValeurDSN(Cache, BlocDSN, Phase));
 }
 
+bool TListeValeurDSN::EssayerChargerListeEditChoixListe(TQELEditChoixListe& Btn, TCacheQelPaie& Cache,
+                                                        const QString& BlocDSN, qint32 Phase)
+{
+    std::optional<QStringList> valeurs = TrouverStringListeValeurDSN(Cache, BlocDSN, Phase);
+    if (!valeurs)
+        return false;
+    Btn.SetListe(*valeurs);
+    return true;
+}
+
 void TListeValeurDSN::ChargerListeLiveGrid(TQELLiveGrid& Grid, int Colonne, TCacheQelPaie& Cache,
                                            const QString& BlocDSN, qint32 Phase)
 {
-    QStringList valeurs = StringListeValeurDSN(Cache, BlocDSN, Phase);
+    DefinirListeLiveGrid(Grid, Colonne, StringListeValeurDSN(Cache, BlocDSN, Phase));
+}
+
+bool TListeValeurDSN::EssayerChargerListeLiveGrid(TQELLiveGrid& Grid, int Colonne, TCacheQelPaie& Cache,
+                                                  const QString& BlocDSN, qint32 Phase)
+{
+    std::optional<QStringList> valeurs = TrouverStringListeValeurDSN(Cache, BlocDSN, Phase);
+    if (!valeurs)
+        return false;
+    DefinirListeLiveGrid(Grid, Colonne, std::move(*valeurs));
+    return true;
+}
+
+void TListeValeurDSN::DefinirListeLiveGrid(TQELLiveGrid& Grid, int Colonne, QStringList Valeurs)
+{
     if (Colonne < 0 || Colonne >= static_cast<int>(Grid.Colonnes().size()))
         throw EListError(QStringLiteral("Index de liste hors limites (%1)").arg(Colonne));
-    Grid.Colonnes()[static_cast<size_t>(Colonne)].ListeValeurs = std::move(valeurs);
+    Grid.Colonnes()[static_cast<size_t>(Colonne)].ListeValeurs = std::move(Valeurs);
     // Cells of a choice column show the label of their code.
     Grid.viewport()->update();
 }

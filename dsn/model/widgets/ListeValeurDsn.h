@@ -25,6 +25,10 @@ Q_DECLARE_METATYPE(std::shared_ptr<TListeDsn>)
 // sont introuvables", the combo box then holding only the empty entry
 // asked for.
 void ChargerComboBox(TCacheQelPaie& Cache, const QString& Rubrique, QComboBox& Combo, qint32 Phase, bool AvecVide);
+// The same without raising: false for a rubric without values in the phase,
+// the combo box then holding only the empty entry asked for.
+bool EssayerChargerComboBox(TCacheQelPaie& Cache, const QString& Rubrique, QComboBox& Combo, qint32 Phase,
+                            bool AvecVide);
 // The index of the first entry whose row has that code, or, for an empty
 // code, of the first entry with nothing attached; -1 when none. An entry
 // holding anything else than a value row raises EConvertError when read
@@ -36,7 +40,9 @@ QString ValeurComboBox(const QComboBox& Combo);
 
 // The loaders of pickers and grid columns: the "code=label" entries of the
 // rubric's values (StringListeValeurDSN), in the DSN's phase (3 unless
-// told). The control receives nothing when the loader raises.
+// told). The control receives nothing when the loader raises. The Essayer
+// forms raise nothing for a rubric without values (TrouverStringListeValeurDSN):
+// they answer false and leave the control as it was.
 class TListeValeurDSN
 {
 public:
@@ -44,7 +50,14 @@ public:
 
     static void ChargerListeEditChoixListe(TQELEditChoixListe& Btn, TCacheQelPaie& Cache, const QString& BlocDSN,
                                            qint32 Phase = 3);
+    static bool EssayerChargerListeEditChoixListe(TQELEditChoixListe& Btn, TCacheQelPaie& Cache, const QString& BlocDSN,
+                                                  qint32 Phase = 3);
     // A column outside the grid's columns raises EListError.
     static void ChargerListeLiveGrid(TQELLiveGrid& Grid, int Colonne, TCacheQelPaie& Cache, const QString& BlocDSN,
                                      qint32 Phase = 3);
+    static bool EssayerChargerListeLiveGrid(TQELLiveGrid& Grid, int Colonne, TCacheQelPaie& Cache,
+                                            const QString& BlocDSN, qint32 Phase = 3);
+
+private:
+    static void DefinirListeLiveGrid(TQELLiveGrid& Grid, int Colonne, QStringList Valeurs);
 };

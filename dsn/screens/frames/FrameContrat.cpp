@@ -442,11 +442,8 @@ void TFrameContrat::ChargerListesValeurs()
     for (const TLiaison& l : Liaisons())
         if (l.Sorte == TSorte::Choix) {
             auto* c = static_cast<TQELEditChoixListe*>(Controle(QLatin1String(l.Controle)));
-            try {
-                TListeValeurDSN::ChargerListeEditChoixListe(*c, *Cache(), QLatin1String(l.Rubrique), Dsn()->Phase());
-            } catch (const Exception&) {
-                // A picker without its values shows the code as it is.
-            }
+            // A picker without its values shows the code as it is.
+            TListeValeurDSN::EssayerChargerListeEditChoixListe(*c, *Cache(), QLatin1String(l.Rubrique), Dsn()->Phase());
         }
 }
 

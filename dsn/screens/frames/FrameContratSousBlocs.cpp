@@ -598,11 +598,8 @@ void TFrameContrat::ListesValeursSousBlocs()
     };
     for (const auto& [grille, colonne, rubrique, p] : listes) {
         grille->Colonnes()[static_cast<std::size_t>(colonne)].ListeValeurs.clear();
-        try {
-            TListeValeurDSN::ChargerListeLiveGrid(*grille, colonne, *Cache(), rubrique, p);
-        } catch (const Exception&) {
-            // A rubric without values in the phase: the codes show as they are.
-        }
+        // A rubric without values in the phase: the codes show as they are.
+        TListeValeurDSN::EssayerChargerListeLiveGrid(*grille, colonne, *Cache(), rubrique, p);
     }
     ChargerListeLieuxTravail();
 }

@@ -258,12 +258,9 @@ void TFrameModifContratDSN::ConfigurerColonneValeur(const QString& Rubrique)
     } else if (nature == u'E') {
         TQELCustomStringGridColonne& c = FGrille->AjouterColonne(ColValeur, ncChoix);
         c.AfficherCode = true;
-        try {
-            TListeValeurDSN::ChargerListeLiveGrid(*FGrille, ColValeur, *Cache(), Rubrique, Dsn()->Phase());
-        } catch (const Exception&) {
-            // A rubric without values in the reference: codes show as they are.
+        // A rubric without values in the reference: codes show as they are.
+        if (!TListeValeurDSN::EssayerChargerListeLiveGrid(*FGrille, ColValeur, *Cache(), Rubrique, Dsn()->Phase()))
             c.ListeValeurs.clear();
-        }
     }
     FGrille->viewport()->update();
 }

@@ -94,6 +94,35 @@ TEST_F(ListeValeurDsnTest, ComboBoxSansValeursOuEtranger)
     }
     EXPECT_EQ(Textes(combo), QStringList{""});
 
+    // Without raising: the same entries, or false and only the empty entry
+    // asked for.
+    struct Cas
+    {
+        const char* Nom;
+        QString Rubrique;
+        qint32 Phase;
+        bool AvecVide;
+        bool Charge;
+        QStringList Textes;
+    };
+    const std::vector<Cas> cas{
+        {"valeurs de la phase",
+         NatureContrat,
+         2,
+         true,
+         true,
+         {"", "01 - CDI (phase 2)", "90 - Autre contrat (phase 2)"}},
+        {"sans valeurs, entrée vide", MotifRecours, 2, true, false, {""}},
+        {"sans valeurs ni entrée vide", MotifRecours, 2, false, false, {}},
+        {"rubrique inconnue", QStringLiteral("S99.G00.00.001"), 3, true, false, {""}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        ChargerComboBox(cache, NatureContrat, combo, 3, false);
+        EXPECT_EQ(EssayerChargerComboBox(cache, c.Rubrique, combo, c.Phase, c.AvecVide), c.Charge);
+        EXPECT_EQ(Textes(combo), c.Textes);
+    }
+
     // An entry carrying something else than a value row is a misuse when
     // read as one; the empty code passes over it.
     combo.insertItem(0, QStringLiteral("autre"), QVariant::fromValue(QStringLiteral("01")));
@@ -161,6 +190,19 @@ TEST_F(ListeValeurDsnTest, SelecteurRempliEtChoisi)
     EXPECT_EQ(choix.Liste(), QStringList({"01=CDI (phase 2)", "90=Autre contrat (phase 2)"}));
     EXPECT_THROW(TListeValeurDSN::ChargerListeEditChoixListe(choix, cache, MotifRecours, 2), EListError);
     EXPECT_EQ(choix.Liste(), QStringList({"01=CDI (phase 2)", "90=Autre contrat (phase 2)"}));
+
+    // Without raising: false and the picker as it was, list and text; or
+    // the list loaded and the code's label shown.
+    EXPECT_EQ(choix.Text(), "10 - Valeur absente de la liste");
+    for (const QString& rubrique : {MotifRecours, QStringLiteral("S99.G00.00.001")}) {
+        SCOPED_TRACE(rubrique.toStdString());
+        EXPECT_FALSE(TListeValeurDSN::EssayerChargerListeEditChoixListe(choix, cache, rubrique, 2));
+        EXPECT_EQ(choix.Liste(), QStringList({"01=CDI (phase 2)", "90=Autre contrat (phase 2)"}));
+        EXPECT_EQ(choix.Text(), "10 - Valeur absente de la liste");
+    }
+    EXPECT_TRUE(TListeValeurDSN::EssayerChargerListeEditChoixListe(choix, cache, NatureContrat));
+    EXPECT_EQ(choix.Liste(), StringListeValeurDSN(cache, NatureContrat, 3));
+    EXPECT_EQ(choix.Text(), "10 - Contrat de mission");
 }
 
 TEST_F(ListeValeurDsnTest, ColonneDeGrilleDansLaPhaseDeLaDsn)
@@ -195,6 +237,15 @@ TEST_F(ListeValeurDsnTest, ColonneDeGrilleDansLaPhaseDeLaDsn)
     EXPECT_THROW(TListeValeurDSN::ChargerListeLiveGrid(grille, 1, cache, QStringLiteral("S99"), 3), Exception);
     EXPECT_EQ(grille.Colonnes()[1].ListeValeurs, avant);
     EXPECT_EQ(grille.Colonnes().size(), 2u);
+
+    // Without raising: a rubric without values answers false and gives
+    // nothing; a column outside the grid is still a misuse.
+    EXPECT_FALSE(TListeValeurDSN::EssayerChargerListeLiveGrid(grille, 1, cache, MotifRecours, 2));
+    EXPECT_FALSE(TListeValeurDSN::EssayerChargerListeLiveGrid(grille, 1, cache, QStringLiteral("S99"), 3));
+    EXPECT_EQ(grille.Colonnes()[1].ListeValeurs, avant);
+    EXPECT_THROW(TListeValeurDSN::EssayerChargerListeLiveGrid(grille, 2, cache, NatureContrat, 2), EListError);
+    EXPECT_TRUE(TListeValeurDSN::EssayerChargerListeLiveGrid(grille, 1, cache, NatureContrat, 2));
+    EXPECT_EQ(grille.Colonnes()[1].ListeValeurs, QStringList({"01=CDI (phase 2)", "90=Autre contrat (phase 2)"}));
 }
 
 } // namespace
