@@ -1,5 +1,20 @@
 #include "dsn/model/cache/CacheQelPaie.h"
 
+#include "dsn/model/cache/GenerationCaches.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<quint64> GGeneration{0};
+
+} // namespace
+
+quint64 GenerationCaches()
+{
+    return GGeneration.load(std::memory_order_relaxed);
+}
+
 TCacheQelPaie::TCacheQelPaie(TServiceQelPaieAbstrait* Service, bool OwnsService)
     : FService(Service), FOwnsService(OwnsService), FCommunes(PartCommunes())
 {
@@ -62,6 +77,7 @@ std::shared_ptr<const TIndexCodesTypePers> TCacheQelPaie::IndexCodesTypePers()
 
 void TCacheQelPaie::InvaliderCache(TNiveauCache Niveau)
 {
+    GGeneration.fetch_add(1, std::memory_order_relaxed);
     switch (Niveau) {
     case TNiveauCache::tncCommunStd:
         QEL_LISTES_CACHE_COMMUNES(QEL_CACHE_VIDER_COMMUNE)
@@ -92,21 +108,25 @@ void TCacheQelPaie::InvaliderCache(std::initializer_list<TNiveauCache> Niveaux)
 
 void TCacheQelPaie::InvaliderResultatsCtrl(qint64 DsnId)
 {
+    GGeneration.fetch_add(1, std::memory_order_relaxed);
     TrouverCacheDsn(DsnId).InvaliderResultatsCtrl();
 }
 
 void TCacheQelPaie::InvaliderVersementsOps(qint64 DsnId)
 {
+    GGeneration.fetch_add(1, std::memory_order_relaxed);
     TrouverCacheDsn(DsnId).InvaliderVersementsOps();
 }
 
 void TCacheQelPaie::InvaliderListeDeclarationModifContrats(qint64 DsnId)
 {
+    GGeneration.fetch_add(1, std::memory_order_relaxed);
     TrouverCacheDsn(DsnId).InvaliderListeDeclarationModifContrats();
 }
 
 void TCacheQelPaie::InvaliderEnsembleResultatsCtrls()
 {
+    GGeneration.fetch_add(1, std::memory_order_relaxed);
     if (FCacheDsnDossiers)
         for (const auto& cache : *FCacheDsnDossiers)
             cache->InvaliderResultatsCtrl();

@@ -1,8 +1,27 @@
 #include "dsn/model/entites/Entites.h"
 
+#include "dsn/model/entites/EcrituresEntites.h"
+
 #include "foundation/runtime/Exception.h"
 
+#include <atomic>
 #include <typeinfo>
+
+namespace {
+
+std::atomic<quint64> GEcritures{0};
+
+void NoterEcriture()
+{
+    GEcritures.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
+quint64 EcrituresEntites()
+{
+    return GEcritures.load(std::memory_order_relaxed);
+}
 
 const TDescripteurClasse& TEntiteBase::Descripteur()
 {
@@ -18,8 +37,11 @@ QString TEntiteBase::LibAffichage() const
 
 void TEntiteBase::SetEstModifie(bool Valeur)
 {
-    if (!FInitalisationEnCours)
-        FModifie = Valeur;
+    if (FInitalisationEnCours)
+        return;
+    FModifie = Valeur;
+    if (Valeur)
+        NoterEcriture();
 }
 
 void TEntiteBase::Initialiser(bool B)
@@ -37,6 +59,7 @@ void TEntiteBase::Assigner(const TEntiteBase* Entite)
     if (typeid(*Entite) != typeid(*this))
         throw EArgumentException(QStringLiteral("Impossible d'afecter %1 à %2").arg(NomClasse(), Entite->NomClasse()));
     CopierChamps(*Entite);
+    NoterEcriture();
 }
 
 const TDescripteurClasse& TEntiteId::Descripteur()

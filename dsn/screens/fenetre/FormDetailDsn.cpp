@@ -728,10 +728,6 @@ void TFormDetailDsn::TreeViewDeclChange(TNoeudDsn* Noeud)
         MajBoutons();
         return;
     }
-    // No painting while the frames load; hiding the panel instead made every
-    // node change hide and show each control of the frame it keeps.
-    FPanelFrame->setUpdatesEnabled(false);
-    const auto reafficher = qScopeGuard([this] { FPanelFrame->setUpdatesEnabled(true); });
     for (TEmplacement i : ordre) {
         TEmplacementFrame& e = FEmplacements[i];
         bool visible = std::find(e.Genres.begin(), e.Genres.end(), Noeud->Genre()) != e.Genres.end();
@@ -743,6 +739,13 @@ void TFormDetailDsn::TreeViewDeclChange(TNoeudDsn* Noeud)
         e.Frame->setVisible(visible);
         if (!visible || !e.Charger)
             continue;
+        // No painting while the frame loads (a box shown meanwhile would let
+        // it paint half loaded). Only the frame shown: stopping the whole
+        // panel's painting walked every control of the thirteen hidden frames
+        // twice at each node change; hiding it hid and showed each control of
+        // the frame kept.
+        e.Frame->setUpdatesEnabled(false);
+        const auto reafficher = qScopeGuard([&e] { e.Frame->setUpdatesEnabled(true); });
         try {
             e.Charger(*Noeud);
         } catch (const Exception& x) {

@@ -154,6 +154,7 @@ void TPanelResultatsCtrl::Initialiser(TCacheQelPaie& Cache, TDsnDossier& Dsn)
 {
     FCache = &Cache;
     FDsn = &Dsn;
+    FResolus.Oublier();
 }
 
 void TPanelResultatsCtrl::SetNoeud(int Genre, const TEntiteBase* Donnee)
@@ -233,7 +234,7 @@ void TPanelResultatsCtrl::ChargerResultatCtrl(bool Controler, bool Ouverture)
     options.Avertissements = FAvertis->isChecked();
     options.Informations = FInfos->isChecked();
     options.MasquerVus = FMasquer->isChecked();
-    auto liste = FiltrerResultatsCtrl(*FCache, &FIndex, *FDsn, FGenre, FDonnee, options, FCompteurs);
+    auto liste = FResolus.Filtrer(*FCache, *FDsn, FGenre, FDonnee, options, FCompteurs);
     FListe = liste.get();
     FAdaptateur->SetListe(std::move(liste));
     const bool visible = FCompteurs.Total() > 0;

@@ -78,6 +78,9 @@ private:
     const TEntiteBase* FDonnee = nullptr;
     TCompteursResultats FCompteurs;
     TIndexEntitesDsn FIndex;
+    // The messages resolved once for every node change (after the index,
+    // which it watches).
+    TResultatsResolus FResolus{&FIndex};
     // The list the grid shows (the adapter owns it).
     TQelListe<TResultatCtrl>* FListe = nullptr;
 

@@ -1,6 +1,11 @@
 #include "dsn/screens/resultats/FiltreResultatsCtrl.h"
 
+#include "dsn/model/cache/GenerationCaches.h"
+#include "dsn/model/entites/EcrituresEntites.h"
+#include "dsn/screens/resultats/IndexEntitesDsn.h"
+
 #include <QHash>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -47,17 +52,79 @@ QString LibelleCaisse(const TInfosResultatCtrl& Infos)
     return libelle;
 }
 
+// A resolved record as the node filter compares it: its address and
+// identity taken when it was resolved, so that the comparison reads no
+// record again.
+struct TCible
+{
+    const TEntiteBase* Entite = nullptr;
+    qint64 Id = 0;
+    const TDescripteurClasse* Classe = nullptr;
+
+    explicit TCible(const TEntiteId* E = nullptr)
+        : Entite(E), Id(E ? E->Id() : 0), Classe(E ? &E->DescripteurClasse() : nullptr)
+    { }
+};
+
+// What a resolved message is about, for the node filter.
+struct TCibles
+{
+    TCible Etab, Sal, CT, Vers, DeclAT;
+    bool Honoraire = false;
+
+    explicit TCibles(const TInfosResultatCtrl& I)
+        : Etab(I.Etab()), Sal(I.Sal()), CT(I.CT()), Vers(I.Vers()), DeclAT(I.DeclAT()),
+          Honoraire(I.BeneficiaireHonoraire() != nullptr)
+    { }
+    TCibles() = default;
+};
+
+// The node's record, read once per filter.
+struct TNoeud
+{
+    const TEntiteBase* Donnee = nullptr;
+    const TEntiteId* AvecId = nullptr;
+    qint64 Id = 0;
+    const TDescripteurClasse* Classe = nullptr;
+
+    explicit TNoeud(const TEntiteBase* D) : Donnee(D), AvecId(dynamic_cast<const TEntiteId*>(D))
+    {
+        if (AvecId) {
+            Id = AvecId->Id();
+            Classe = &AvecId->DescripteurClasse();
+        }
+    }
+};
+
 // The resolved record is the node's: the same object, or the same stored
 // record of the same class (a node built from another read of the list).
-bool Meme(const TEntiteId* Resolu, const TEntiteBase* Donnee)
+bool Meme(const TCible& Resolu, const TNoeud& Noeud)
 {
-    if (!Resolu || !Donnee)
+    if (!Resolu.Entite || !Noeud.Donnee)
         return false;
-    if (Resolu == Donnee)
+    if (Resolu.Entite == Noeud.Donnee)
         return true;
-    const auto* autre = dynamic_cast<const TEntiteId*>(Donnee);
-    return autre && Resolu->Id() != 0 && autre->Id() == Resolu->Id()
-        && &autre->DescripteurClasse() == &Resolu->DescripteurClasse();
+    return Noeud.AvecId && Resolu.Id != 0 && Noeud.Id == Resolu.Id && Noeud.Classe == Resolu.Classe;
+}
+
+// The node filter of a message on block Bloc that passes the block filter.
+bool PasseCibles(int Bloc, const TCibles& C, int Genre, const TNoeud& Noeud)
+{
+    switch (Genre) {
+    case GenreNoeudDsn::Etablissement: return Bloc == 82 || Meme(C.Etab, Noeud);
+    case GenreNoeudDsn::Salarie: return Meme(C.Sal, Noeud);
+    case GenreNoeudDsn::ContratFinDeclaree:
+    case GenreNoeudDsn::Contrat:
+    case GenreNoeudDsn::ContratExclu: return Meme(C.CT, Noeud);
+    case GenreNoeudDsn::Versement: return Meme(C.Vers, Noeud);
+    case GenreNoeudDsn::Honoraires: return C.Honoraire;
+    // A stoppage list stands for its employee: the stoppages' messages
+    // (blocks 60 and 66) resolved to that employee; a stoppage node, those
+    // resolved to that stoppage.
+    case GenreNoeudDsn::ArretsTravail: return Meme(C.Sal, Noeud);
+    case GenreNoeudDsn::ArretTravail: return Meme(C.DeclAT, Noeud);
+    default: return true;
+    }
 }
 
 // A message's rubric path read, or nothing for a path that is no DSN
@@ -95,23 +162,7 @@ bool PasseFiltreBloc(int Genre, int Bloc)
 bool PasseFiltreNoeud(const TInfosResultatCtrl& I, int Genre, const TEntiteBase* Donnee)
 {
     const int bloc = I.BlocInt();
-    if (!PasseFiltreBloc(Genre, bloc))
-        return false;
-    switch (Genre) {
-    case GenreNoeudDsn::Etablissement: return bloc == 82 || Meme(I.Etab(), Donnee);
-    case GenreNoeudDsn::Salarie: return Meme(I.Sal(), Donnee);
-    case GenreNoeudDsn::ContratFinDeclaree:
-    case GenreNoeudDsn::Contrat:
-    case GenreNoeudDsn::ContratExclu: return Meme(I.CT(), Donnee);
-    case GenreNoeudDsn::Versement: return Meme(I.Vers(), Donnee);
-    case GenreNoeudDsn::Honoraires: return I.BeneficiaireHonoraire() != nullptr;
-    // A stoppage list stands for its employee: the stoppages' messages
-    // (blocks 60 and 66) resolved to that employee; a stoppage node, those
-    // resolved to that stoppage.
-    case GenreNoeudDsn::ArretsTravail: return Meme(I.Sal(), Donnee);
-    case GenreNoeudDsn::ArretTravail: return Meme(I.DeclAT(), Donnee);
-    default: return true;
-    }
+    return PasseFiltreBloc(Genre, bloc) && PasseCibles(bloc, TCibles(I), Genre, TNoeud(Donnee));
 }
 
 std::unique_ptr<TQelListe<TResultatCtrl>> FiltrerResultatsCtrl(TCacheQelPaie& Cache, TIndexEntitesDsn* Index,
@@ -120,38 +171,166 @@ std::unique_ptr<TQelListe<TResultatCtrl>> FiltrerResultatsCtrl(TCacheQelPaie& Ca
                                                                const TOptionsFiltreResultats& Options,
                                                                TCompteursResultats& Compteurs)
 {
+    TResultatsResolus resolus(Index);
+    return resolus.Filtrer(Cache, Dsn, Genre, Donnee, Options, Compteurs);
+}
+
+// One message of the declaration (never one on a block of S10), its path
+// read and its records resolved when a node first needs them.
+struct TResultatsResolus::TEntree
+{
+    static constexpr int NonLu = -2;
+    static constexpr int Illisible = -1;
+    enum class TEtat : quint8
+    {
+        NonResolu,
+        Resolu,
+        // The resolution raised: the message passes no filtering node.
+        Echec
+    };
+
+    std::shared_ptr<TResultatCtrl> Resultat;
+    // The rank of its path in FSegments, or one of the two values above.
+    int Segment = NonLu;
+    int Bloc = 0;
+    TEtat Etat = TEtat::NonResolu;
+    TCibles Cibles;
+};
+
+// What the kept resolutions came from. Equal at the next filter: nothing
+// they depend on may have changed.
+struct TResultatsResolus::TEtatSources
+{
+    const TCacheQelPaie* Cache = nullptr;
+    quint64 Generation = 0;
+    const TDsnDossier* Dsn = nullptr;
+    qint64 DsnId = 0;
+    const void* Resultats = nullptr;
+    int Nombre = 0;
+    quint64 Changements = 0;
+    quint64 Ecritures = 0;
+
+    bool operator==(const TEtatSources&) const = default;
+};
+
+TResultatsResolus::TResultatsResolus(TIndexEntitesDsn* Index) : FIndex(Index)
+{ }
+
+TResultatsResolus::~TResultatsResolus() = default;
+
+void TResultatsResolus::Oublier()
+{
+    FSources.reset();
+    FEntrees.clear();
+    FSegments.clear();
+    FRangs.clear();
+}
+
+TResultatsResolus::TEtatSources TResultatsResolus::Sources(TCacheQelPaie& Cache, const TDsnDossier& Dsn,
+                                                           const TQelListe<TResultatCtrl>& Resultats) const
+{
+    TEtatSources e;
+    e.Cache = &Cache;
+    e.Generation = GenerationCaches();
+    e.Dsn = &Dsn;
+    e.DsnId = Dsn.Id();
+    e.Resultats = &Resultats;
+    e.Nombre = Resultats.Count();
+    e.Changements = FIndex->Changements();
+    e.Ecritures = EcrituresEntites();
+    return e;
+}
+
+void TResultatsResolus::Reprendre(TQelListe<TResultatCtrl>& Resultats)
+{
+    Oublier();
+    FEntrees.reserve(Resultats.Count());
+    for (const auto& r : Resultats) {
+        if (r->Segment().contains(QLatin1String("S10")))
+            continue;
+        FEntrees.emplace_back();
+        FEntrees.back().Resultat = r;
+    }
+}
+
+void TResultatsResolus::LireSegmentEntree(TEntree& Entree)
+{
+    const QString& segment = Entree.Resultat->Segment();
+    auto rang = FRangs.constFind(segment);
+    if (rang == FRangs.cend()) {
+        FSegments.push_back(LireSegment(segment));
+        rang = FRangs.insert(segment, int(FSegments.size()) - 1);
+    }
+    if (FSegments[*rang]) {
+        Entree.Segment = *rang;
+        Entree.Bloc = FSegments[*rang]->Bloc;
+    } else {
+        Entree.Segment = TEntree::Illisible;
+    }
+}
+
+void TResultatsResolus::Resoudre(TEntree& Entree, TInfosResultatCtrl& Infos, const TDsnDossier& Dsn)
+{
+    ++FResolutions;
+    try {
+        Infos.TrouverEntite(*FSegments[Entree.Segment], Entree.Resultat->CibleId(), Dsn);
+        Entree.Cibles = TCibles(Infos);
+        Entree.Etat = TEntree::TEtat::Resolu;
+    } catch (const Exception&) {
+        Entree.Etat = TEntree::TEtat::Echec;
+    }
+}
+
+std::unique_ptr<TQelListe<TResultatCtrl>> TResultatsResolus::Filtrer(TCacheQelPaie& Cache, const TDsnDossier& Dsn,
+                                                                     int Genre, const TEntiteBase* Donnee,
+                                                                     const TOptionsFiltreResultats& Options,
+                                                                     TCompteursResultats& Compteurs)
+{
     Compteurs = TCompteursResultats();
+    auto& resultats = Cache.GetResultatsCtrl(Dsn.Id());
+    std::optional<TEtatSources> sources;
+    if (FIndex) {
+        FIndex->Suivre(resultats);
+        sources = Sources(Cache, Dsn, resultats);
+    }
+    if (!sources || !FSources || !(*sources == *FSources))
+        Reprendre(resultats);
+    // Set before resolving: a resolution that raises leaves the entries
+    // consistent all the same.
+    if (sources)
+        FSources = std::make_unique<TEtatSources>(*sources);
+    // What this filter loads and indexes as it resolves is no change to
+    // what it kept.
+    const auto garder = qScopeGuard([&] {
+        if (FSources)
+            *FSources = Sources(Cache, Dsn, resultats);
+    });
+
     auto liste = std::make_unique<TQelListe<TResultatCtrl>>(false);
-    TInfosResultatCtrl infos(Cache, Index);
+    TInfosResultatCtrl infos(Cache, FIndex);
+    const TNoeud noeud(Donnee);
+    const bool filtrant = GenreFiltrant(Genre);
     // A declaration's thousands of messages name a few dozen rubrics: each
     // rubric's block is read once, and only the messages on a block the node
     // lists are resolved (a node change would otherwise walk the records of
     // every message).
-    QHash<QString, std::optional<TInfosResultatCtrl::TSegmentLu>> segments;
-    for (const auto& r : Cache.GetResultatsCtrl(Dsn.Id())) {
-        if (r->Segment().contains(QLatin1String("S10")))
-            continue;
-        if (GenreFiltrant(Genre)) {
-            auto lu = segments.constFind(r->Segment());
-            if (lu == segments.cend())
-                lu = segments.insert(r->Segment(), LireSegment(r->Segment()));
-            if (!*lu || !PasseFiltreBloc(Genre, (*lu)->Bloc))
+    for (TEntree& e : FEntrees) {
+        if (filtrant) {
+            if (e.Segment == TEntree::NonLu)
+                LireSegmentEntree(e);
+            if (e.Segment < 0 || !PasseFiltreBloc(Genre, e.Bloc))
                 continue;
-            bool passe = false;
-            try {
-                infos.TrouverEntite(**lu, r->CibleId(), Dsn);
-                passe = PasseFiltreNoeud(infos, Genre, Donnee);
-            } catch (const Exception&) {
-                passe = false;
-            }
-            if (!passe)
+            if (e.Etat == TEntree::TEtat::NonResolu)
+                Resoudre(e, infos, Dsn);
+            if (e.Etat == TEntree::TEtat::Echec || !PasseCibles(e.Bloc, e.Cibles, Genre, noeud))
                 continue;
         }
-        const bool vu = r->Tag() != 0;
+        const TResultatCtrl& r = *e.Resultat;
+        const bool vu = r.Tag() != 0;
         if (vu)
             ++Compteurs.CptCorrig;
         bool coche = false;
-        switch (r->TypeMsg()) {
+        switch (r.TypeMsg()) {
         case TResultatCtrl::TType::Erreur:
             ++Compteurs.CptErr;
             coche = Options.Erreurs;
@@ -166,7 +345,7 @@ std::unique_ptr<TQelListe<TResultatCtrl>> FiltrerResultatsCtrl(TCacheQelPaie& Ca
             break;
         }
         if (coche && !(vu && Options.MasquerVus))
-            liste->Add(r);
+            liste->Add(e.Resultat);
     }
     return liste;
 }

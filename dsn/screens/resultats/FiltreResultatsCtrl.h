@@ -8,7 +8,11 @@
 
 #include "dsn/screens/resultats/InfosResultatCtrl.h"
 
+#include <QHash>
+
 #include <memory>
+#include <optional>
+#include <vector>
 
 // The kinds of the declaration window's tree nodes.
 namespace GenreNoeudDsn {
@@ -69,6 +73,52 @@ std::unique_ptr<TQelListe<TResultatCtrl>> FiltrerResultatsCtrl(TCacheQelPaie& Ca
                                                                const TEntiteBase* Donnee,
                                                                const TOptionsFiltreResultats& Options,
                                                                TCompteursResultats& Compteurs);
+
+// The same filter for a window that changes node again and again: each
+// message is resolved once, when a node first needs it, and what it is
+// about is kept while nothing it was resolved from may have changed. Any
+// addition or removal in a list the index watches, any write to an entity,
+// any drop of the cache's lists, another cache or declaration: everything
+// is resolved again.
+//
+// What is kept only compares addresses and identities: no record it names
+// is read again, so a record freed before the next check does no harm.
+class TResultatsResolus
+{
+public:
+    // Without an index nothing can be watched: every filter resolves again.
+    explicit TResultatsResolus(TIndexEntitesDsn* Index);
+    ~TResultatsResolus();
+    TResultatsResolus(const TResultatsResolus&) = delete;
+    TResultatsResolus& operator=(const TResultatsResolus&) = delete;
+
+    // As FiltrerResultatsCtrl.
+    std::unique_ptr<TQelListe<TResultatCtrl>> Filtrer(TCacheQelPaie& Cache, const TDsnDossier& Dsn, int Genre,
+                                                      const TEntiteBase* Donnee, const TOptionsFiltreResultats& Options,
+                                                      TCompteursResultats& Compteurs);
+    // Everything kept goes (the next filter resolves again).
+    void Oublier();
+
+    // How many messages were resolved since the start, for the tests of the
+    // upkeep.
+    int Resolutions() const { return FResolutions; }
+
+private:
+    struct TEntree;
+    struct TEtatSources;
+    TEtatSources Sources(TCacheQelPaie& Cache, const TDsnDossier& Dsn, const TQelListe<TResultatCtrl>& Resultats) const;
+    void Reprendre(TQelListe<TResultatCtrl>& Resultats);
+    void LireSegmentEntree(TEntree& Entree);
+    void Resoudre(TEntree& Entree, TInfosResultatCtrl& Infos, const TDsnDossier& Dsn);
+
+    TIndexEntitesDsn* FIndex;
+    std::unique_ptr<TEtatSources> FSources;
+    std::vector<TEntree> FEntrees;
+    // Each distinct rubric path read once; entries point into it by rank.
+    std::vector<std::optional<TInfosResultatCtrl::TSegmentLu>> FSegments;
+    QHash<QString, int> FRangs;
+    int FResolutions = 0;
+};
 
 // The "Code" column of a result: the label of the record it is about, else
 // its rubric path.

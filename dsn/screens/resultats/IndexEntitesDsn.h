@@ -40,6 +40,18 @@ public:
         return Trouver<T>(Liste, &IdDe<T>, Id);
     }
 
+    // Keeps watch over Liste without looking anything up in it yet: its
+    // additions and removals count among the changes below.
+    template <class T>
+    void Suivre(TQelListe<T>& Liste)
+    {
+        Index(Liste, &IdDe<T>);
+    }
+    // How many additions and removals the lists watched have told of:
+    // whoever keeps what it found through the index compares it to know
+    // when to look again.
+    quint64 Changements() const { return *FChangements; }
+
     // How many times an index was built, for the tests of its upkeep.
     int Constructions() const { return FConstructions; }
 
@@ -51,9 +63,11 @@ private:
     }
 
     // What the list's handler and the index share: the index is stale.
+    // The count of changes is shared too: a list may outlive the index.
     struct TEtat
     {
         bool Sale = true;
+        std::shared_ptr<quint64> Changements;
     };
 
     // The handler put on the list: marks the index stale, then passes the
@@ -66,6 +80,7 @@ private:
         void operator()(T& Element, TNotificationListe Action) const
         {
             Etat->Sale = true;
+            ++*Etat->Changements;
             if (Precedent)
                 Precedent(Element, Action);
         }
@@ -82,6 +97,7 @@ private:
         TIndexListe(TIndexEntitesDsn& Proprietaire, TQelListe<T>& L, qint64 (*C)(const T&))
             : FProprietaire(Proprietaire), Liste(L), Clef(C), Etat(std::make_shared<TEtat>())
         {
+            Etat->Changements = Proprietaire.FChangements;
             Liste.SurNotification = TMarqueur<T>{Etat, std::move(Liste.SurNotification)};
         }
 
@@ -169,5 +185,6 @@ private:
         }
     };
     std::unordered_map<TCle, std::unique_ptr<TIndexBase>, THachage> FIndex;
+    std::shared_ptr<quint64> FChangements = std::make_shared<quint64>(0);
     int FConstructions = 0;
 };

@@ -3,7 +3,8 @@
 // service: for a rubric and a target read with the mariadb client, the node
 // selected, the rows made current, the tab shown, the field focused (a
 // grid's column) and its caption red; the results that navigate nowhere;
-// the red mark gone once the node is left; a double click on a result.
+// the red mark gone once the node is left; a double click on a result;
+// the results of the employee nodes as the cache's lists change.
 #include "dsn/screens/fenetre/PanelResultatsCtrl.h"
 #include "dsn/screens/tests/ContratEssai.h"
 #include "dsn/model/widgets/AdaptateurListeEntites.h"
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -524,6 +526,53 @@ TEST_F(MariaDbNavigationResultat, TheRedCaptionGoesOnceTheNodeIsLeft)
     Fenetre->TreeViewDecl()->setCurrentItem(Noeud(GenreNoeudDsn::Entreprise));
     Fenetre->TreeViewDecl()->setCurrentItem(contrat);
     EXPECT_EQ(label->palette().color(QPalette::WindowText), normale);
+}
+
+// Two employees with a message each: the panel follows the node, moving
+// between them again, and once an employee's record leaves the cache's list
+// its node lists nothing, the other's still its own.
+TEST_F(MariaDbNavigationResultat, TheResultsFollowTheEmployeeNodesAndTheListsChanges)
+{
+    OuvrirMontree();
+    std::vector<TNoeudDsn*> salaries;
+    for (QTreeWidgetItemIterator it(Fenetre->TreeViewDecl()); *it; ++it)
+        if (static_cast<TNoeudDsn*>(*it)->Genre() == GenreNoeudDsn::Salarie)
+            salaries.push_back(static_cast<TNoeudDsn*>(*it));
+    if (salaries.size() < 2)
+        GTEST_SKIP() << "moins de deux salariés";
+    const qint64 a = salaries[0]->IdDonnee();
+    const qint64 b = salaries[1]->IdDonnee();
+    Sql(QStringLiteral("DELETE FROM RESULTAT_CTRL WHERE DSN_ID = %1; INSERT INTO RESULTAT_CTRL (DSN_ID, RC_SEGMENT, "
+                       "RC_SEGMENT_CDC, RC_CIBLE_ID, RC_MSG, RC_I_TYPE_MSG) VALUES (%1, 'S21.G00.30.001', "
+                       "'S21.G00.30.001', %2, 'Premier', 0), (%1, 'S21.G00.30.001', 'S21.G00.30.001', %3, "
+                       "'Second', 0)")
+            .arg(DsnId)
+            .arg(a)
+            .arg(b));
+    Cache->InvaliderResultatsCtrl(DsnId);
+    TPanelResultatsCtrl* panel = Fenetre->PanelResultat();
+    const auto montres = [&] {
+        QStringList msgs;
+        for (int i = 0; i < panel->Adaptateur()->Count(); ++i)
+            msgs << static_cast<TResultatCtrl*>(panel->Adaptateur()->Element(i))->Msg();
+        return msgs.join(u' ');
+    };
+    Fenetre->TreeViewDecl()->setCurrentItem(salaries[0]);
+    EXPECT_EQ(montres(), QStringLiteral("Premier"));
+    Fenetre->TreeViewDecl()->setCurrentItem(salaries[1]);
+    EXPECT_EQ(montres(), QStringLiteral("Second"));
+    Fenetre->TreeViewDecl()->setCurrentItem(salaries[0]);
+    Fenetre->TreeViewDecl()->setCurrentItem(salaries[1]);
+    EXPECT_EQ(montres(), QStringLiteral("Second"));
+
+    auto& liste = Cache->GetDeclarationsSalaries(DsnId);
+    const auto retire = liste.Extract(liste.Trouver(b));
+    ASSERT_NE(retire, nullptr);
+    Fenetre->TreeViewDecl()->setCurrentItem(salaries[0]);
+    EXPECT_EQ(montres(), QStringLiteral("Premier"));
+    Fenetre->TreeViewDecl()->setCurrentItem(salaries[1]);
+    EXPECT_EQ(montres(), QString());
+    EXPECT_EQ(panel->Compteurs().Total(), 0);
 }
 
 // A double click in the result grid, with the navigation registered: the

@@ -2,12 +2,15 @@
 // small declaration held in memory (every block kind with its parents, ids
 // above 32 bits), the same through the shared index, the index kept in step
 // with the cache's lists; then which results each kind of tree node lists
-// and counts, and the first two columns of the result grid.
+// and counts (the resolutions a window keeps from one node change to the
+// next included), and the first two columns of the result grid.
 #include "dsn/screens/resultats/FiltreResultatsCtrl.h"
 #include "dsn/screens/resultats/IndexEntitesDsn.h"
 #include "testsupport/dsn/ServiceQelPaieMemoire.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -498,6 +501,148 @@ TEST_F(FiltreResultats, SeverityBoxesAndSeenMessages)
         EXPECT_EQ(n.CptErr, 2);
         EXPECT_EQ(n.CptAvert, 2);
         EXPECT_EQ(n.CptCorrig, 2);
+    }
+}
+
+// The window keeps its messages resolved from one node change to the next:
+// going round every kind of node twice with the same kept resolutions lists
+// and counts what a filter of its own lists and counts.
+TEST_F(FiltreResultats, KeptResolutionsListWhatAFreshFilterLists)
+{
+    using namespace GenreNoeudDsn;
+    const std::pair<int, const TEntiteBase*> noeuds[] = {
+        {Salarie, &Sal},          {Aucun, nullptr},
+        {Etablissement, &Etab},   {Salarie, &AutreSal},
+        {Contrat, &Ct},           {ContratExclu, &Ct},
+        {Versement, &Vers},       {BordereauUrssaf, &Dcc},
+        {Contacts, &Dsn},         {OrganismesProtection, nullptr},
+        {VersementsOps, nullptr}, {Honoraires, nullptr},
+        {ArretsTravail, &Sal},    {ArretsTravail, &AutreSal},
+        {ArretTravail, &AT},      {Salarie, nullptr},
+    };
+    TCacheQelPaie cache(&Service, false);
+    TIndexEntitesDsn index;
+    TResultatsResolus resolus(&index);
+    const TOptionsFiltreResultats options{true, false, true, false};
+    const auto texte = [](const TQelListe<TResultatCtrl>& L, const TCompteursResultats& N) -> QString {
+        QStringList msgs;
+        for (const auto& r : L)
+            msgs << r->Msg();
+        return msgs.join(u' ')
+            + QStringLiteral(" | %1 %2 %3 %4").arg(N.CptErr).arg(N.CptAvert).arg(N.CptInfo).arg(N.CptCorrig);
+    };
+    for (int tour = 0; tour < 2; ++tour) {
+        for (const auto& [genre, donnee] : noeuds) {
+            SCOPED_TRACE(::testing::Message() << "tour " << tour << ", genre " << genre);
+            TCompteursResultats attendu, obtenu;
+            TIndexEntitesDsn propre;
+            const auto frais = FiltrerResultatsCtrl(cache, &propre, Dsn, genre, donnee, options, attendu);
+            const auto garde = resolus.Filtrer(cache, Dsn, genre, donnee, options, obtenu);
+            EXPECT_EQ(texte(*garde, obtenu), texte(*frais, attendu));
+        }
+    }
+}
+
+// A node change with nothing changed resolves no message again; each
+// message is resolved once, when a node first lists its block.
+TEST_F(FiltreResultats, ANodeChangeResolvesNothingAgainWhenNothingChanged)
+{
+    TCacheQelPaie cache(&Service, false);
+    TIndexEntitesDsn index;
+    TResultatsResolus resolus(&index);
+    TCompteursResultats n;
+    resolus.Filtrer(cache, Dsn, GenreNoeudDsn::Salarie, &Sal, {}, n);
+    // "sal", "autresal" and "titre": the employee node's blocks only.
+    EXPECT_EQ(resolus.Resolutions(), 3);
+    const auto liste = resolus.Filtrer(cache, Dsn, GenreNoeudDsn::Salarie, &AutreSal, {}, n);
+    EXPECT_EQ(resolus.Resolutions(), 3);
+    ASSERT_EQ(liste->Count(), 1);
+    EXPECT_EQ(liste->Items(0)->Msg(), u"autresal");
+    // The seen mark is no change: it is read again at every filter.
+    liste->Items(0)->SetTag(1);
+    resolus.Filtrer(cache, Dsn, GenreNoeudDsn::Salarie, &AutreSal, {true, true, true, true}, n);
+    EXPECT_EQ(n.CptCorrig, 1);
+    EXPECT_EQ(resolus.Resolutions(), 3);
+    // The establishment's two messages, then nothing more.
+    resolus.Filtrer(cache, Dsn, GenreNoeudDsn::Etablissement, &Etab, {}, n);
+    resolus.Filtrer(cache, Dsn, GenreNoeudDsn::Salarie, &Sal, {}, n);
+    EXPECT_EQ(resolus.Resolutions(), 5);
+}
+
+// Whatever a kept resolution came from changes between two node changes:
+// the next one lists what the lists say now.
+TEST_F(FiltreResultats, KeptResolutionsFollowEveryChangeOfTheirSources)
+{
+    const qint64 d = Dsn.Id();
+    const auto ajouter = [d](TQelListe<TResultatCtrl>& L, qint64 Cible, const char* Msg) {
+        auto r = std::make_shared<TResultatCtrl>();
+        r->SetDsnId(d);
+        r->SetSegment(QStringLiteral("S21.G00.30.001"));
+        r->SetCibleId(Cible);
+        r->SetMsg(QString::fromLatin1(Msg));
+        L.Add(r);
+    };
+    struct Cas
+    {
+        const char* Nom;
+        int Genre;
+        const TEntiteBase* Donnee;
+        QString Avant, Apres;
+        std::function<void(TCacheQelPaie&)> Changer;
+    };
+    // A new cache per case; the last two change the store, so they come last.
+    const Cas cas[] = {
+        {"salarié retiré de la liste", GenreNoeudDsn::Salarie, &Sal, "sal titre", "",
+         [&](TCacheQelPaie& C) {
+             auto& l = C.GetDeclarationsSalaries(d);
+             l.Delete(l.TrouverIndex(Sal.Id()));
+         }},
+        {"titre rattaché à l'autre salarié", GenreNoeudDsn::Salarie, &Sal, "sal titre", "sal",
+         [&](TCacheQelPaie& C) { C.GetTitres(d).Trouver(Titre.Id())->SetDeclarationSalarieId(AutreSal.Id()); }},
+        {"contrat exclu", GenreNoeudDsn::Contrat, &Ct, "contrat", "",
+         [&](TCacheQelPaie& C) {
+             auto& l = C.GetDeclarationsContrats(d);
+             l.Extract(l.Trouver(Ct.Id()));
+         }},
+        {"arrêt rendu à l'autre salarié", GenreNoeudDsn::ArretsTravail, &Sal, "arret tpt", "",
+         [&](TCacheQelPaie& C) { C.GetDeclarationsArrets(d).Trouver(AT.Id())->SetSalarieId(AutreSalarieId); }},
+        {"résultat ajouté", GenreNoeudDsn::Salarie, &AutreSal, "autresal", "autresal ajout",
+         [&](TCacheQelPaie& C) { ajouter(C.GetResultatsCtrl(d), AutreSal.Id(), "ajout"); }},
+        {"résultats relus après un contrôle", GenreNoeudDsn::Salarie, &AutreSal, "autresal", "autresal relu",
+         [&](TCacheQelPaie& C) {
+             TResultatCtrl r;
+             r.SetDsnId(d);
+             r.SetSegment(QStringLiteral("S21.G00.30.001"));
+             r.SetCibleId(AutreSal.Id());
+             r.SetMsg(QStringLiteral("relu"));
+             Service.Semer(r);
+             C.InvaliderResultatsCtrl(d);
+         }},
+        {"dossier relu sans le salarié", GenreNoeudDsn::Salarie, &Sal, "sal titre", "",
+         [&](TCacheQelPaie& C) {
+             auto& lignes = Service.Lignes<TDeclarationSalarie>();
+             lignes.Delete(lignes.TrouverIndex(Sal.Id()));
+             C.InvaliderCache(TNiveauCache::tncDossier);
+         }},
+    };
+    const auto messages = [this](TResultatsResolus& R, TCacheQelPaie& C, int Genre, const TEntiteBase* Donnee) {
+        TCompteursResultats n;
+        QStringList msgs;
+        const auto liste = R.Filtrer(C, Dsn, Genre, Donnee, {}, n);
+        for (const auto& r : *liste)
+            msgs << r->Msg();
+        return msgs.join(u' ');
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TCacheQelPaie cache(&Service, false);
+        TIndexEntitesDsn index;
+        TResultatsResolus resolus(&index);
+        EXPECT_EQ(messages(resolus, cache, c.Genre, c.Donnee), c.Avant);
+        // Another node between: its messages are resolved and kept too.
+        messages(resolus, cache, GenreNoeudDsn::Versement, &Vers);
+        c.Changer(cache);
+        EXPECT_EQ(messages(resolus, cache, c.Genre, c.Donnee), c.Apres);
     }
 }
 
