@@ -129,13 +129,18 @@ TEST_F(MariaDbDestinatairesFiscalDsn, RecipientsOfferOnlyTheUnusedValuesUntilNon
     EXPECT_EQ(Codes(), (QStringList{"01", "02", "03", "04"}));
     // Every value used: the dialog says its list is empty, nothing added.
     Messages.Effacer();
-    // A choice dialog shown after all is a fault: closed, not waited on.
-    QTimer::singleShot(0, [] {
+    // A choice dialog shown after all is a fault: closed, not waited on. The
+    // guard lives with the test: a timer left pending would fire in the next
+    // test of the process and close that test's own dialog.
+    QTimer garde;
+    garde.setSingleShot(true);
+    QObject::connect(&garde, &QTimer::timeout, [] {
         if (QWidget* w = QApplication::activeModalWidget()) {
             ADD_FAILURE() << "choix proposé alors que toutes les valeurs sont prises";
             w->close();
         }
     });
+    garde.start(0);
     f.ActionAjout()->trigger();
     EXPECT_EQ(Messages.Messages, QStringList{QStringLiteral("La liste est vide !")});
     EXPECT_EQ(Codes().size(), 4);
