@@ -154,6 +154,15 @@ TEST(FichierDsnTest, LeLecteurFaitLesBlocs)
         {"rubriques entrelacées",
          Lignes({"S21.G00.30.001,'a'", "S21.G00.40.001,'b'", "S21.G00.71.001,'c'", "S21.G00.40.002,'d'"}),
          "G00.30[1](G00.40[1](G00.71[1]) G00.40[1])", 4},
+        // Wrongful affiliations and beneficiaries are read under a
+        // provident affiliation only; under a complementary-pension one
+        // they end the contract.
+        {"sous une prévoyance",
+         Lignes({"S21.G00.40.001,'a'", "S21.G00.70.004,'b'", "S21.G00.72.001,'c'", "S21.G00.73.001,'d'"}),
+         "G00.40[1](G00.70[1](G00.72[1] G00.73[1]))", 4},
+        {"sous une retraite complémentaire",
+         Lignes({"S21.G00.40.001,'a'", "S21.G00.71.002,'b'", "S21.G00.72.001,'c'", "S21.G00.40.002,'d'"}),
+         "G00.40[1](G00.71[1])", 2},
         {"ligne vide", Lignes({"S10.G00.00.001,'a'", "", "S10.G00.01.001,'b'"}), "G00.00[1]", 1},
         {"bloc hors place", Lignes({"S10.G00.00.001,'a'", "S21.G00.30.001,'b'"}), "G00.00[1]", 1},
     };

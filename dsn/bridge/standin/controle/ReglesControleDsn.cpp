@@ -132,7 +132,7 @@ void TReglesControleDsn::ControlerBloc(const TBlocControle& Bloc, const QList<co
                                        TSortie& Sortie) const
 {
     const auto message = [&](const QString& Rubrique, const QString& Texte) {
-        Sortie.append({Rubrique, Bloc.CibleId, Erreur, Texte, Bloc.LigneDe(Rubrique)});
+        Sortie.append({Rubrique, Bloc.CibleDe(Rubrique), Erreur, Texte, Bloc.LigneDe(Rubrique)});
     };
     const std::vector<TDefinition> aucune;
     const auto trouvees = FDefinitions.constFind(Bloc.Bloc);
@@ -164,7 +164,7 @@ void TReglesControleDsn::ControlerValeur(const TBlocControle& Bloc, const QStrin
                                          TSortie& Sortie) const
 {
     const auto message = [&](const QString& Texte) {
-        Sortie.append({Rubrique, Bloc.CibleId, Erreur, Texte, Bloc.LigneDe(Rubrique)});
+        Sortie.append({Rubrique, Bloc.CibleDe(Rubrique), Erreur, Texte, Bloc.LigneDe(Rubrique)});
     };
     if (D) {
         if (D->LgMin > 0 && Valeur.size() < D->LgMin)

@@ -12,18 +12,23 @@
 
 // Its values by rubric ("S21.G00.30.001"), in rising order, an absent rubric
 // having no entry; the id of the stored record the block comes from (0 for
-// a file or a block of the sending); for a file, the line (from 0) of the
+// a file or a block of the sending), and of another record for a rubric
+// that the declaration window resolves to that one (the link reference of a
+// complementary-pension affiliation); for a file, the line (from 0) of the
 // block and of each rubric; the blocks under it.
 struct TBlocControle
 {
     QString Bloc;
     qint64 CibleId = 0;
+    QMap<QString, qint64> Cibles;
     QMap<QString, QString> Valeurs;
     int Ligne = -1;
     QMap<QString, int> Lignes;
     std::vector<TBlocControle> Enfants;
 
     QString Valeur(const QString& Rubrique) const { return Valeurs.value(Rubrique).trimmed(); }
+    // The record a finding on that rubric is about.
+    qint64 CibleDe(const QString& Rubrique) const { return Cibles.value(Rubrique, CibleId); }
     // The line of a rubric, else of the block.
     int LigneDe(const QString& Rubrique) const { return Lignes.value(Rubrique, Ligne); }
 };

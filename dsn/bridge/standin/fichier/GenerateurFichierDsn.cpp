@@ -393,9 +393,14 @@ private:
         for (const TEntiteNet* a : affiliations)
             if (!RetraiteComplementaire(*a))
                 Bloc(u"S21.G00.70", a, contrat, *bloc);
+        // A finding on the link's reference is about the link, as the
+        // declaration window resolves S21.G00.71.003. The wrongful
+        // affiliations that hang from these are not written: the reader
+        // takes S21.G00.72 and .73 under a provident affiliation only.
         for (const TEntiteNet* a : affiliations)
             if (RetraiteComplementaire(*a))
-                Bloc(u"S21.G00.71", a, contrat, *bloc);
+                if (TBlocControle* b = Bloc(u"S21.G00.71", a, contrat, *bloc))
+                    b->Cibles.insert(QStringLiteral("S21.G00.71.003"), Id(*a, u"DeclarationContratCaisseId"));
     }
 
     // An affiliation whose contract link leads to an AGIRC-ARRCO body.
