@@ -573,7 +573,8 @@ void TFrameContrat::Valider()
     for (const TLiaison& l : Liaisons())
         Relire(l);
     FDeclarationContrat->SetInclure(!FCheckBoxExclure->isChecked());
-    FDeclarationContrat->SetCodeMetier(QString());
+    // The job code has no control: it keeps its stored value. Clearing it
+    // here saved every contract merely shown, and wiped a code nobody saw.
     if (FDeclarationContrat->EstModifie()) {
         Cache()->Service().SauverDeclarationContrat(*FDeclarationContrat);
         FDeclarationContrat->SetEstModifie(false);

@@ -344,15 +344,20 @@ TEST_F(MariaDbContrat, ValiderWritesOnlyWhatChanged)
     f.Valider();
     EXPECT_EQ(Colonne(QStringLiteral("DECO_EMPLOI")), QStringLiteral("témoin"));
 
-    // A stored job code is cleared, and that alone is a change.
-    Sql(QStringLiteral("UPDATE DECLARATION_CONTRAT SET DECO_CODE_METIER = 'M1' WHERE DECO_ID = %1").arg(Contrat));
+    // A stored job code, which no control shows, and a True stored as -1
+    // are no change: nothing is written.
+    Sql(QStringLiteral("UPDATE DECLARATION_CONTRAT SET DECO_CODE_METIER = 'M1', DECO_B_INCLURE = -1 WHERE DECO_ID = %1")
+            .arg(Contrat));
     TFrameContrat& g = Charger();
     Sql(QStringLiteral("UPDATE DECLARATION_CONTRAT SET DECO_NUM_INT_EMPL = 'témoin' WHERE DECO_ID = %1").arg(Contrat));
     g.Valider();
-    EXPECT_EQ(Colonne(QStringLiteral("DECO_CODE_METIER")), QString());
-    EXPECT_NE(Colonne(QStringLiteral("DECO_NUM_INT_EMPL")), QStringLiteral("témoin"));
+    EXPECT_FALSE(ContratCache()->EstModifie());
+    EXPECT_EQ(Colonne(QStringLiteral("DECO_NUM_INT_EMPL")), QStringLiteral("témoin"));
+    EXPECT_EQ(Colonne(QStringLiteral("DECO_CODE_METIER")), QStringLiteral("M1"));
+    EXPECT_EQ(Colonne(QStringLiteral("DECO_B_INCLURE")), QStringLiteral("-1"));
 
-    // An unlisted code and a work place no longer offered stay stored.
+    // A field typed is written; the job code, an unlisted code and a work
+    // place no longer offered stay stored.
     Sql(QStringLiteral("UPDATE DECLARATION_CONTRAT SET DECO_STATUT_EMPLOI = '99', LT_ID = 987654 WHERE DECO_ID = %1")
             .arg(Contrat));
     TFrameContrat& h = Charger();
@@ -362,6 +367,8 @@ TEST_F(MariaDbContrat, ValiderWritesOnlyWhatChanged)
     EXPECT_EQ(Colonne(QStringLiteral("DECO_EMPLOI")), QStringLiteral("Peintre"));
     EXPECT_EQ(Colonne(QStringLiteral("DECO_STATUT_EMPLOI")), QStringLiteral("99"));
     EXPECT_EQ(Colonne(QStringLiteral("LT_ID")), QStringLiteral("987654"));
+    EXPECT_EQ(Colonne(QStringLiteral("DECO_CODE_METIER")), QStringLiteral("M1"));
+    EXPECT_NE(Colonne(QStringLiteral("DECO_B_INCLURE")), QStringLiteral("0"));
 }
 
 TEST_F(MariaDbContrat, AReadOnlyDeclarationIsNeverWritten)

@@ -39,6 +39,11 @@ TEST_F(MariaDbDemoContrats, LesContratsDeDOS001SOuvrentSExcluentEtSAnnulent)
                              "LEFT(DSN_DATE_MOIS, 6) = '202403'"_s.arg(dsn))
                           .toLongLong();
     ASSERT_GT(id, 0);
+    // The included contracts hold a job code, which no control shows, and
+    // their True as -1, as other writers leave them.
+    Banc.Cnx.Executer(u"UPDATE `%1`.DECLARATION_CONTRAT SET DECO_CODE_METIER = 'CodeMetier 105', DECO_B_INCLURE = -1 "
+                      "WHERE DSN_ID = %2 AND DECO_B_INCLURE <> 0"_s.arg(dsn)
+                          .arg(id));
 
     QTemporaryFile ini;
     ASSERT_TRUE(ini.open());
@@ -68,6 +73,10 @@ TEST_F(MariaDbDemoContrats, LesContratsDeDOS001SOuvrentSExcluentEtSAnnulent)
             noeuds << n;
     }
     ASSERT_GE(noeuds.size(), 4);
+    // Every stored column of the declaration's contracts.
+    const QString requeteContrats =
+        u"SELECT * FROM `%1`.DECLARATION_CONTRAT WHERE DSN_ID = %2 ORDER BY DECO_ID"_s.arg(dsn).arg(id);
+    const QStringList contratsStockes = Lignes(requeteContrats);
     QSet<QString> vus;
     for (TNoeudDsn* n : noeuds) {
         SCOPED_TRACE(n->text(0).toStdString());
@@ -90,6 +99,10 @@ TEST_F(MariaDbDemoContrats, LesContratsDeDOS001SOuvrentSExcluentEtSAnnulent)
             vus << u"fin de contrat"_s;
     }
     EXPECT_EQ(vus, (QSet<QString>{u"spectacle"_s, u"fonction publique"_s, u"fin de contrat"_s}));
+    // Going through the contracts without typing wrote nothing, the last
+    // one left too.
+    fenetre.TreeViewDecl()->setCurrentItem(fenetre.TreeViewDecl()->topLevelItem(0));
+    EXPECT_EQ(Lignes(requeteContrats), contratsStockes);
 
     // An included contract excluded, then the typing cancelled.
     TNoeudDsn* inclus = nullptr;
