@@ -85,9 +85,9 @@ void TCChampDynamique::Coller(const TEnregVEQ& Enreg)
         SetEnChaine(Caption());
 }
 
-void TCChampDynamique::Lire(int Version, QIODevice& F)
+void TCChampDynamique::LireEnreg(const TEnregVEQ& Enreg)
 {
-    TCLabel::Lire(Version, F);
+    TCLabel::LireEnreg(Enreg);
     FTypeChampOrg = FTypeChamp;
 }
 

@@ -33,7 +33,7 @@ public:
     // A caption not in brackets is taken as the raw value.
     void Coller(const TEnregVEQ& Enreg) override;
     // Then the format as read becomes the original format.
-    void Lire(int Version, QIODevice& F) override;
+    void LireEnreg(const TEnregVEQ& Enreg) override;
 
     // At most 128 characters; the caption becomes "[" + code + "]".
     QString Code() const { return FCode; }

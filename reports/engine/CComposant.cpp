@@ -43,7 +43,12 @@ void TCComposant::Lire(int Version, QIODevice& F)
     if (Version < 4 || Version > 13)
         throw EMoteurImpression(ceMauvaisFormat, QString());
     // The older layouts are converted to the current record on the way in.
-    Coller(LireEnregVEQ(Version, F, TypeEnreg()));
+    LireEnreg(LireEnregVEQ(Version, F, TypeEnreg()));
+}
+
+void TCComposant::LireEnreg(const TEnregVEQ& Enreg)
+{
+    Coller(Enreg);
     // Too small to be grabbed in the designer otherwise.
     SetBounds(Left(), Top(), std::max(Width(), 5), std::max(Height(), 5));
 }

@@ -103,7 +103,9 @@ public:
     // One record after its type byte, in the layout of the file's version
     // (older layouts converted). A version outside 4 to 13 raises
     // EMoteurImpression ceMauvaisFormat without text.
-    virtual void Lire(int Version, QIODevice& F);
+    void Lire(int Version, QIODevice& F);
+    // The component as a template's record (current layout) describes it.
+    virtual void LireEnreg(const TEnregVEQ& Enreg);
     // The type byte and the record.
     void Ecrire(QIODevice& F) const;
 

@@ -20,6 +20,7 @@
 #include "reports/engine/ListeComposants.h"
 #include "reports/printers/ErreurMoteurImpression.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +28,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
+#include <list>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -115,6 +119,100 @@ bool EstZip(const QString& Fichier)
     } catch (const std::exception&) {
         throw EMoteurImpression(ceOuvertureImpossible, Fichier);
     }
+}
+
+// A template file as read: its header and its records in file order; a
+// damaged record ends the records with the error it raised.
+struct TGabaritVEQ
+{
+    TEnregHeader Header;
+    std::vector<TEnregVEQ> Enregs;
+    std::exception_ptr Erreur;
+};
+
+TGabaritVEQ LireGabaritVEQ(const QString& Nom, QIODevice& F)
+{
+    const int version = LireVersionVEQ(F);
+    if (version < 0)
+        throw EMoteurImpression(ceMauvaisFormat, Nom);
+    TGabaritVEQ g;
+    LireEnteteVEQ(version, F, g.Header);
+    try {
+        while (!F.atEnd()) {
+            char type = 0;
+            if (!F.getChar(&type))
+                throw EMoteurImpression(ceFichierEndommage, QString());
+            g.Enregs.push_back(LireEnregVEQ(version, F, static_cast<TTypeEnreg>(static_cast<quint8>(type))));
+        }
+    } catch (const std::exception&) {
+        g.Erreur = std::current_exception();
+    }
+    return g;
+}
+
+// The templates read lately, so that a print job of hundreds of documents
+// on one template decodes it once. A template is known again by its path
+// and its bytes, read anew each time: a file changed in any way, whatever
+// its dates, is decoded again.
+class TCacheGabarits
+{
+public:
+    std::shared_ptr<const TGabaritVEQ> Lire(const QString& Nom)
+    {
+        QFile f(PathToNative(Nom));
+        if (!f.open(QIODevice::ReadOnly))
+            throw EMoteurImpression(ceOuvertureImpossible, Nom);
+        const QByteArray octets = f.readAll();
+        f.close();
+        const QString chemin = QFileInfo(Nom).absoluteFilePath();
+        {
+            std::lock_guard garde(FVerrou);
+            for (auto it = FEntrees.begin(); it != FEntrees.end(); ++it)
+                if (it->Chemin == chemin && it->Octets == octets) {
+                    // The most recent first.
+                    FEntrees.splice(FEntrees.begin(), FEntrees, it);
+                    return it->Gabarit;
+                }
+        }
+        std::shared_ptr<const TGabaritVEQ> gabarit;
+        if (EstZip(Nom)) {
+            const ExtractionVEQ extraction(Nom);
+            QFile extrait(PathToNative(extraction.Fichier()));
+            if (!extrait.open(QIODevice::ReadOnly))
+                throw EMoteurImpression(ceOuvertureImpossible, Nom);
+            gabarit = std::make_shared<const TGabaritVEQ>(LireGabaritVEQ(Nom, extrait));
+        } else {
+            QBuffer tampon;
+            tampon.setData(octets);
+            tampon.open(QIODevice::ReadOnly);
+            gabarit = std::make_shared<const TGabaritVEQ>(LireGabaritVEQ(Nom, tampon));
+        }
+        if (gabarit->Erreur)
+            return gabarit;
+        std::lock_guard garde(FVerrou);
+        std::erase_if(FEntrees, [&chemin](const TEntree& E) { return E.Chemin == chemin; });
+        FEntrees.push_front({chemin, octets, gabarit});
+        if (FEntrees.size() > Capacite)
+            FEntrees.pop_back();
+        return gabarit;
+    }
+
+private:
+    static constexpr size_t Capacite = 16;
+    struct TEntree
+    {
+        QString Chemin;
+        QByteArray Octets;
+        std::shared_ptr<const TGabaritVEQ> Gabarit;
+    };
+    std::mutex FVerrou;
+    std::list<TEntree> FEntrees;
+};
+
+TCacheGabarits& CacheGabarits()
+{
+    static TCacheGabarits cache;
+    return cache;
 }
 
 } // namespace
@@ -254,26 +352,31 @@ std::unique_ptr<TCComposant> TChargerVEQ::LireComposant(int Version, QIODevice& 
     }
 }
 
+std::unique_ptr<TCComposant> TChargerVEQ::CreerComposant(const TEnregVEQ& Enreg)
+{
+    try {
+        std::unique_ptr<TCComposant> c = CreerComposantVEQ(Enreg.Type());
+        if (!c)
+            throw EMoteurImpression(ceFichierEndommage, QString());
+        if (FImpressionVEQ)
+            c->SetImpressionVEQ(FImpressionVEQ);
+        c->LireEnreg(Enreg);
+        return c;
+    } catch (const std::exception&) {
+        throw EMoteurImpression(ceFichierEndommage, QString());
+    }
+}
+
 bool TChargerVEQ::ChargerFichier(const QString& Nom, TListeComposants* Style, const QString& Document)
 {
-    std::unique_ptr<ExtractionVEQ> extraction;
-    if (EstZip(Nom))
-        extraction = std::make_unique<ExtractionVEQ>(Nom);
-    QFile f(PathToNative(extraction ? extraction->Fichier() : Nom));
-    if (!f.open(QIODevice::ReadOnly))
-        throw EMoteurImpression(ceOuvertureImpossible, Nom);
-    const int version = LireVersionVEQ(f);
-    if (version < 0)
-        throw EMoteurImpression(ceMauvaisFormat, Nom);
-    TEnregHeader header;
-    LireEnteteVEQ(version, f, header);
+    const std::shared_ptr<const TGabaritVEQ> gabarit = CacheGabarits().Lire(Nom);
     if (!Style)
-        FHeader = header;
+        FHeader = gabarit->Header;
 
     bool sansAncre = true;
     int position = 0;
-    while (!f.atEnd()) {
-        std::unique_ptr<TCComposant> c = LireComposant(version, f);
+    for (const TEnregVEQ& enreg : gabarit->Enregs) {
+        std::unique_ptr<TCComposant> c = CreerComposant(enreg);
         const bool bande = dynamic_cast<TCBande*>(c.get()) != nullptr;
         if (c->AncreStyle() != esAucun)
             sansAncre = false;
@@ -302,6 +405,9 @@ bool TChargerVEQ::ChargerFichier(const QString& Nom, TListeComposants* Style, co
             FComposants->Ajoute(c.release());
         }
     }
+    // What was read before a damaged record stays with the caller.
+    if (gabarit->Erreur)
+        std::rethrow_exception(gabarit->Erreur);
     return sansAncre;
 }
 

@@ -78,12 +78,17 @@ public:
     // One component after its type byte; any failure is ceFichierEndommage
     // without text.
     std::unique_ptr<TCComposant> LireComposant(int Version, QIODevice& F);
+    // The component of a record read from a template; any failure is
+    // ceFichierEndommage without text.
+    std::unique_ptr<TCComposant> CreerComposant(const TEnregVEQ& Enreg);
     // Reads a template into the lists (Style given: a style file into it,
     // its page background ahead of the state's components). True when no
     // component has a style anchor. A zipped file is extracted into a fresh
     // private folder, removed after reading; an entry whose name holds a
     // folder, "..", or a control character is refused
-    // (ceDecompressionImpossible).
+    // (ceDecompressionImpossible). The file's records are kept for the
+    // process while its bytes stay the same, so that the next load of the
+    // same template only builds its components.
     bool ChargerFichier(const QString& Nom, TListeComposants* Style, const QString& Document);
     // The state's anchored components take the font and colours of the
     // first label, or the brush and pen of the first shape, of the same

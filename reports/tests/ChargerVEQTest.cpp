@@ -18,6 +18,7 @@
 #include "reports/printers/ErreurMoteurImpression.h"
 #include "reports/tests/OutilsPDF.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -558,6 +559,43 @@ TEST_F(Chargeur, ModeleZippe)
         const QString temporaire = QDir(RepertoireTemporaire()).absolutePath();
         EXPECT_TRUE(Trouves(temporaire, evade).isEmpty());
         EXPECT_FALSE(QFile::exists(QDir(QFileInfo(temporaire).absolutePath()).filePath(evade)));
+    }
+}
+
+TEST_F(Chargeur, ModeleRechargeTelQuIl)
+{
+    // The same template loaded again, and rewritten in place at the same
+    // size with its modification date put back: each load shows the file as
+    // it is then, and each its own components (a caption changed after one
+    // load is not seen by the next).
+    const QString nom = Chemin(QStringLiteral("etat.veq"));
+    const QString titres[] = {QStringLiteral("Titre A"), QStringLiteral("Titre A"), QStringLiteral("Titre B"),
+                              QStringLiteral("Titre A")};
+    QDateTime date;
+    QList<QByteArray> premiers;
+    for (const QString& titre : titres) {
+        SCOPED_TRACE(titre.toStdString());
+        Composants etat;
+        etat.push_back(Bande(tbDetail));
+        etat.push_back(Label(titre, esAucun));
+        EcrireModele(nom, etat);
+        QFile f(nom);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        if (date.isValid())
+            ASSERT_TRUE(f.setFileTime(date, QFileDevice::FileModificationTime));
+        else
+            date = f.fileTime(QFileDevice::FileModificationTime);
+        f.close();
+        Charge c;
+        c.Charger(nom);
+        EXPECT_EQ(c.Captions(), QStringList{titre});
+        EXPECT_EQ(c.Bandes.NbComposants(), 1);
+        if (premiers.isEmpty()) {
+            premiers = c.Octets();
+        } else if (titre == titres[0]) {
+            EXPECT_EQ(c.Octets(), premiers);
+        }
+        static_cast<TCLabel*>(c.Composants.LComposant(1))->SetCaption(QStringLiteral("Changé"));
     }
 }
 
