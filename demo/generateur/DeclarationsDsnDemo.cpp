@@ -7,6 +7,7 @@
 #include "dsn/bridge/facade/InternalGestionDsnCom.h"
 #include "dsn/bridge/standin/donnees/AccesDonneesDsn.h"
 #include "dsn/model/familles/Familles.h"
+#include "foundation/checks/CleLuhn.h"
 #include "foundation/runtime/QELException.h"
 
 #include <QSet>
@@ -251,6 +252,11 @@ TReferencesDsn References(TQELConnexionMySQL& Cnx, const QString& Commune)
             QString nature = u"A"_s;
             if (codees.contains(QString::fromLatin1(p.Rubrique)))
                 nature = u"E"_s;
+            // A rubric bound to a reference is written as the identifier of
+            // the row it names (a body's OPS identifier, a work place's
+            // SIRET): a text, not the row's number.
+            else if (p.Genre == TGenre::Int64 && QLatin1StringView(p.Nom).endsWith(QLatin1StringView("Id")))
+                nature = u"A"_s;
             else if (p.Genre == TGenre::DateDsn || p.Genre == TGenre::DateTime)
                 nature = u"D"_s;
             else if (p.Genre == TGenre::Entier || p.Genre == TGenre::Int64 || p.Genre == TGenre::Double
@@ -278,13 +284,67 @@ TReferencesDsn References(TQELConnexionMySQL& Cnx, const QString& Commune)
 const std::vector<TOrganismePaieDsn>& TDeclarationsDsnDemo::Organismes()
 {
     static const std::vector<TOrganismePaieDsn> o = {
-        {u"URSSAF Centre-Val de Loire"_s, 14, u"URS-0001"_s},
-        {u"AGIRC-ARRCO"_s, 1, u"G0000001"_s},
-        {u"Prévoyance des salariés"_s, 9, u"PREV-2024-01"_s},
-        {u"Mutuelle santé"_s, 9, u"MUT-2024-01"_s},
-        {u"DGFiP"_s, 10, QString()},
+        // The identifiers are of the norm's forms: the URSSAF's SIRET, the
+        // AGIRC-ARRCO's name, a provident institution's code, a mutual's
+        // code, the tax office's name.
+        {u"URSSAF Centre-Val de Loire"_s, 14, u"URS-0001"_s, TCleLuhn::AvecCle(u"7940609470002"_s)},
+        {u"AGIRC-ARRCO"_s, 1, u"G0000001"_s, u"AGIRC-ARRCO"_s},
+        {u"Prévoyance des salariés"_s, 9, u"PREV-2024-01"_s, u"P0951"_s},
+        {u"Mutuelle santé"_s, 9, u"MUT-2024-01"_s, u"M0120"_s},
+        {u"DGFiP"_s, 10, QString(), u"DGFIP"_s},
     };
     return o;
+}
+
+int TDeclarationsDsnDemo::MettreAJour(TQELConnexionMySQL& Cnx, const TOptionsDemo& Options)
+{
+    int ecrits = 0;
+    // Names come back lower case; the prefix is compared here rather than
+    // written into a pattern.
+    const QString debut = (Options.Prefixe + TInstallationBases::NomBaseDsn(QString())).toLower();
+    const std::vector<TOrganismePaieDsn>& organismes = Organismes();
+    for (const QStringList& l : Cnx.Lignes(u"SELECT TABLE_SCHEMA FROM information_schema.TABLES WHERE "
+                                           "UPPER(TABLE_NAME) = 'DECLARATION_CAISSE' ORDER BY TABLE_SCHEMA"_s)) {
+        const QString base = l.value(0);
+        if (!base.startsWith(debut) || base.size() <= debut.size())
+            continue;
+        for (std::size_t k = 0; k < organismes.size(); ++k) {
+            const TOrganismePaieDsn& o = organismes[k];
+            const QString ancien = u"OPS%1"_s.arg(k + 1);
+            ecrits += int(Cnx.ExecuterParametree(
+                u"UPDATE `%1`.CAISSE SET CAI_OPS_ID = ? WHERE CAI_OPS_ID = ? AND CAI_LIBELLE = ?"_s.arg(base),
+                {o.OpsId, ancien, o.Libelle}));
+            ecrits += int(Cnx.ExecuterParametree(
+                u"UPDATE `%1`.DECLARATION_CAISSE SET DC_OPS_ID = ? WHERE DC_OPS_ID = ? AND DC_LIBELLE = ?"_s.arg(base),
+                {o.OpsId, ancien, o.Libelle}));
+        }
+        // The tax office's links that nothing names.
+        QString sansUsage;
+        for (const char* t : {"AFFILIATION_PREV", "BORDEREAU_COTISATION", "CHANGEMENT_ADHESION",
+                              "COTISATION_ETABLISSEMENT", "COTISATION_PROPORTIONNELLE"})
+            sansUsage += u" AND NOT EXISTS (SELECT 1 FROM `%1`.%2 x WHERE x.DCC_ID = l.DCC_ID)"_s.arg(
+                base, QLatin1StringView(t));
+        ecrits +=
+            int(Cnx.Executer(u"DELETE FROM `%1`.DECLARATION_CONTRAT_CAISSE WHERE DCC_ID IN (SELECT * FROM "
+                             "(SELECT l.DCC_ID FROM `%1`.DECLARATION_CONTRAT_CAISSE l JOIN `%1`.DECLARATION_CAISSE "
+                             "d ON d.DC_ID = l.DC_ID WHERE d.DC_TYPE_CAISSE = '10' AND TRIM(COALESCE("
+                             "l.DCC_REFERENCE, '')) = ''"_s.arg(base)
+                             + sansUsage + u") x)"_s));
+    }
+    const QString commune = (Options.Prefixe + TInstallationBases::NomBaseCPaieQel()).toLower();
+    QStringList references;
+    for (const TDescripteurClasse* c : DescripteursEntites())
+        for (const TDescripteurPropriete& p : c->Proprietes)
+            if (*p.Rubrique && p.Genre == TGenre::Int64 && QLatin1StringView(p.Nom).endsWith(QLatin1StringView("Id")))
+                references.append(Cnx.Litteral(QString::fromLatin1(p.Rubrique)));
+    references.removeDuplicates();
+    if (!references.isEmpty()
+        && !Cnx.Lignes(u"SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1 AND UPPER(TABLE_NAME) = "
+                       "'DSN_CONTROLE'"_s.arg(Cnx.Litteral(commune)))
+                .isEmpty())
+        ecrits += int(Cnx.Executer(u"UPDATE `%1`.DSN_CONTROLE SET DC_NATURE = 'A' WHERE DC_NATURE = 'N' AND "
+                                   "DC_SEGMENT IN (%2)"_s.arg(commune, references.join(u", "))));
+    return ecrits;
 }
 
 int TDeclarationsDsnDemo::EtatDsn(int EtatSuivi)

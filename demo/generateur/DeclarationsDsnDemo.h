@@ -30,6 +30,8 @@
 #include <map>
 #include <vector>
 
+class TQELConnexionMySQL;
+
 class TDeclarationsDsnDemo
 {
 public:
@@ -42,6 +44,12 @@ public:
     // The organisms every monthly declaration names, the funds of the OPS
     // payments first, in this order.
     static const std::vector<TOrganismePaieDsn>& Organismes();
+    // What an earlier demo's DSN bases get back of the current one: the
+    // bodies' OPS identifiers (an older builder wrote "OPS<rank>"), no
+    // contract link with the tax office (its block would start empty), and
+    // in the common base the rubrics bound to a reference typed as texts.
+    // Returns the number of rows mended.
+    static int MettreAJour(TQELConnexionMySQL& Cnx, const TOptionsDemo& Options);
     // The header state of a tracking state.
     static int EtatDsn(int EtatSuivi);
     // The payroll event code of the demo's work stoppages, which the

@@ -26,6 +26,7 @@
 
 #include "console/base/InstallationBases.h"
 #include "data/engines/mysql/QELConnexionMySQL.h"
+#include "demo/generateur/DeclarationsDsnDemo.h"
 #include "demo/generateur/GenerateurDemo.h"
 #include "demo/generateur/MiseAJourDemo.h"
 #include "demo/generateur/InsertionsDemo.h"
@@ -205,6 +206,10 @@ int main(int argc, char** argv)
                 Ecrire(QStringLiteral("%1 honoraire(s), résultat(s) de contrôle et bénéficiaire(s) mis à jour dans les "
                                       "DSN.")
                            .arg(honoraires));
+            // The bodies' identifiers and links, the reference rubrics' types.
+            if (const int organismes = TDeclarationsDsnDemo::MettreAJour(cnx, o); organismes > 0)
+                Ecrire(QStringLiteral("%1 organisme(s), lien(s) ou définition(s) de rubrique mis à jour dans les DSN.")
+                           .arg(organismes));
             const QStringList fichiers = TPartieModelesBulletinsDemo::EcrireFichiersEtats(o.DossierEtats, true);
             if (!fichiers.isEmpty())
                 Ecrire(QStringLiteral("Modèles ajoutés dans %1 : %2").arg(o.DossierEtats, fichiers.join(u", ")));

@@ -4,6 +4,7 @@
 // payments are the payslips' net; social security keys hold; every block
 // table has rows with their value lists in the common base; and the same
 // seed gives the same bases.
+#include "demo/generateur/DeclarationsDsnDemo.h"
 #include "demo/generateur/PartieDsnDemo.h"
 #include "demo/generateur/PartieSuiviDsnDemo.h"
 #include "demo/tests/DemoMariaDb.h"
@@ -311,12 +312,16 @@ TEST_F(MariaDbDeclarationsDsnDemo, ChaqueDeclarationSeControleCommeSonFichier)
         const QStringList c = l.split(u'|');
         const qint64 id = c[0].toLongLong();
         QList<TMessageControle> lesStockes = TControleurDsn(acces).Controler(id);
+        // The bodies are known by identifiers of the norm's forms, and every
+        // block the demo stores starts with its first rubric.
+        for (const TMessageControle& m : lesStockes) {
+            EXPECT_NE(m.Segment, u"S21.G00.81.002") << m.Msg.toStdString();
+            EXPECT_FALSE(m.Msg.contains(u"son bloc ne peut être écrit dans le fichier")) << m.Msg.toStdString();
+        }
         // What only the stored rows tell is none of the file's: the notes on
-        // OPS payments (an entered amount, an excluded payment), and a block
-        // the file could not hold for want of its first rubric.
+        // OPS payments (an entered amount, an excluded payment).
         lesStockes.removeIf([](const TMessageControle& M) {
-            return (M.Segment == u"S21.G00.20.005" && M.TypeMsg != TReglesControleDsn::Erreur)
-                || M.Msg.contains(u"son bloc ne peut être écrit dans le fichier");
+            return M.Segment == u"S21.G00.20.005" && M.TypeMsg != TReglesControleDsn::Erreur;
         });
         const QStringList stockes = Constats(lesStockes);
         const TAccesDonneesDsn::TEntite dsn = acces.Recup(*TablesBaseDsn::Table(u"Dsn"), id);
@@ -334,4 +339,52 @@ TEST_F(MariaDbDeclarationsDsnDemo, ChaqueDeclarationSeControleCommeSonFichier)
         EXPECT_EQ(stockes, Constats(messages));
     }
     acces.Deconnecter();
+}
+
+// The bodies are known by identifiers of the norm's forms, the tax office
+// has no contract link, and a rubric bound to a reference is a text; a demo
+// an older generator made gets them back from the update, once.
+TEST_F(MariaDbDeclarationsDsnDemo, UneAncienneDemoRetrouveSesOrganismes)
+{
+    const QString p = Generer(1);
+    const QString dsn = p + "dsn_dos001", commune = p + "c_paieqel";
+    const auto sql = [&](const QString& Requete) {
+        return QString(Requete).replace("{D}", dsn).replace("{C}", commune);
+    };
+    const auto etat = [&] {
+        QStringList e = Lignes(sql("SELECT CONCAT('caisse ', CAI_LIBELLE, '=', CAI_OPS_ID) FROM `{D}`.CAISSE"));
+        e += Lignes(
+            sql("SELECT DISTINCT CONCAT('déclarée ', DC_LIBELLE, '=', DC_OPS_ID) FROM `{D}`.DECLARATION_CAISSE"));
+        e += Lignes(sql("SELECT CONCAT('liens ', COUNT(*)) FROM `{D}`.DECLARATION_CONTRAT_CAISSE"));
+        e += Lignes(sql("SELECT CONCAT(DC_SEGMENT, ' ', DC_I_PHASE, '=', DC_NATURE) FROM `{C}`.DSN_CONTROLE WHERE "
+                        "DC_SEGMENT IN ('S21.G00.81.002', 'S21.G00.81.001')"));
+        e.sort();
+        return e;
+    };
+    const QStringList neuf = etat();
+    QStringList attendus;
+    for (const TOrganismePaieDsn& o : TDeclarationsDsnDemo::Organismes())
+        attendus << "caisse " + o.Libelle + u'=' + o.OpsId;
+    for (const QString& a : attendus)
+        EXPECT_TRUE(neuf.contains(a)) << a.toStdString();
+    EXPECT_TRUE(neuf.contains("S21.G00.81.002 3=A")) << neuf.join(u'\n').toStdString();
+    EXPECT_EQ(Valeur(sql("SELECT COUNT(*) FROM `{D}`.DECLARATION_CONTRAT_CAISSE WHERE TRIM(DCC_REFERENCE) = ''")), "0");
+
+    // As an older generator left them.
+    const std::vector<TOrganismePaieDsn>& organismes = TDeclarationsDsnDemo::Organismes();
+    for (std::size_t k = 0; k < organismes.size(); ++k) {
+        const QString l = Banc.Cnx.Litteral(organismes[k].Libelle);
+        Banc.Cnx.Executer(sql("UPDATE `{D}`.CAISSE SET CAI_OPS_ID = 'OPS%1' WHERE CAI_LIBELLE = %2").arg(k + 1).arg(l));
+        Banc.Cnx.Executer(
+            sql("UPDATE `{D}`.DECLARATION_CAISSE SET DC_OPS_ID = 'OPS%1' WHERE DC_LIBELLE = %2").arg(k + 1).arg(l));
+    }
+    Banc.Cnx.Executer(sql("INSERT INTO `{D}`.DECLARATION_CONTRAT_CAISSE (DC_ID, DCC_REFERENCE) SELECT DC_ID, '' FROM "
+                          "`{D}`.DECLARATION_CAISSE WHERE DC_TYPE_CAISSE = '10'"));
+    Banc.Cnx.Executer(sql("UPDATE `{C}`.DSN_CONTROLE SET DC_NATURE = 'N' WHERE DC_SEGMENT = 'S21.G00.81.002'"));
+    ASSERT_NE(etat(), neuf);
+    TOptionsDemo o;
+    o.Prefixe = p;
+    EXPECT_GT(TDeclarationsDsnDemo::MettreAJour(Banc.Cnx, o), 0);
+    EXPECT_EQ(etat(), neuf);
+    EXPECT_EQ(TDeclarationsDsnDemo::MettreAJour(Banc.Cnx, o), 0);
 }

@@ -67,6 +67,11 @@ bool Present(const TContratPaieDsn& C, const QString& Periode)
         && (C.DateFin.isEmpty() || C.DateFin >= Jour(Periode, 1));
 }
 
+QString OpsId(const TOrganismePaieDsn& O, std::size_t Rang)
+{
+    return O.OpsId.isEmpty() ? QStringLiteral("OPS%1").arg(Rang + 1) : O.OpsId;
+}
+
 // The aggregated contributions of a slip, by code.
 struct TAgregat
 {
@@ -232,9 +237,8 @@ private:
                 FContratsCaisse.push_back(Trouver(u"ContratCaisse", {{u"CaisseId", caisse}}));
                 continue;
             }
-            FCaisses.push_back(Sauver(u"Caisse", {{u"Libelle", o.Libelle},
-                                                  {u"TypeCaisse", type},
-                                                  {u"OpsId", QStringLiteral("OPS%1").arg(k + 1)}}));
+            FCaisses.push_back(
+                Sauver(u"Caisse", {{u"Libelle", o.Libelle}, {u"TypeCaisse", type}, {u"OpsId", OpsId(o, k)}}));
             FContratsCaisse.push_back(Sauver(u"ContratCaisse", {{u"CaisseId", FCaisses.back()},
                                                                 {u"EtablissementId", siege},
                                                                 {u"Libelle", o.Libelle},
@@ -447,7 +451,11 @@ private:
                                         {u"DsnId", Dsn},
                                         {u"Libelle", o.Libelle},
                                         {u"TypeCaisse", QStringLiteral("%1").arg(o.Type, 2, 10, QChar(u'0'))},
-                                        {u"OpsId", QStringLiteral("OPS%1").arg(k + 1)}}));
+                                        {u"OpsId", OpsId(o, k)}}));
+            // A body the file has no contract with (the tax office) has no
+            // contract link: a link's block starts with its reference.
+            if (o.Reference.isEmpty())
+                continue;
             liens.push_back(Sauver(u"DeclarationContratCaisse",
                                    {{u"ContratCaisseId", FContratsCaisse[k]},
                                     {u"DeclarationCaisseId", declarees.back()},

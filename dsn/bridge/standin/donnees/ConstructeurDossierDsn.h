@@ -89,7 +89,8 @@ struct TOrganismePaieDsn
 {
     QString Libelle;
     int Type = 0; // organism type code, 1 to 21
-    QString Reference;
+    QString Reference; // empty: no contract with the body (the tax office)
+    QString OpsId;     // its social protection organism identifier, else "OPS<rank>"
 };
 
 // One OPS payment of a declaration.
