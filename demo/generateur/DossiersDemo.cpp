@@ -3,6 +3,7 @@
 #include "demo/generateur/AleaDemo.h"
 #include "demo/generateur/TextesDemo.h"
 #include "foundation/checks/CleBancaire.h"
+#include "foundation/checks/CleLuhn.h"
 
 #include <QRegularExpression>
 
@@ -63,14 +64,18 @@ std::vector<TDossierDemo> DossiersDemo(const TOptionsDemo& Options)
         d.AdrId = 1000 + i;
         d.AvecPaie = Options.NbDossiersPaie < 0 || i < Options.NbDossiersPaie;
         d.RaisonSociale = TextesDemo::RaisonSociale(a, i);
-        d.Siren = a.Chiffres(9);
+        // Nine digits drawn and the last made the Luhn key, so that the
+        // draws after it stay those of the same seed.
+        d.Siren = TCleLuhn::AvecCle(a.Chiffres(9).left(8));
         const int nbEtab = i == 0 ? 2 : i == 1 ? 1 : a.Entier(1, 2);
         for (int e = 0; e < nbEtab; ++e) {
             TEtablissementDemo etab;
             etab.Id = e + 1;
             etab.Siege = e == 0;
             etab.Nom = e == 0 ? d.RaisonSociale : d.RaisonSociale + QStringLiteral(" - agence");
-            etab.Nic = QStringLiteral("%1").arg(10 * (e + 1) + a.Entier(1, 9), 5, 10, QChar(u'0'));
+            // Its last digit the key of the SIRET it makes with the SIREN.
+            const QString nic = QStringLiteral("%1").arg(10 * (e + 1) + a.Entier(1, 9), 5, 10, QChar(u'0'));
+            etab.Nic = TCleLuhn::AvecCle(d.Siren + nic.left(4)).right(5);
             TextesDemo::Adresse(a, i == 0 && e == 1, etab.Adresse, etab.CodePostal, etab.Ville);
             d.Etablissements.push_back(etab);
         }

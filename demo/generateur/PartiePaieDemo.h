@@ -37,5 +37,5 @@ public:
 
     // Raised whenever the demo's payslip lines, payslip templates or contract data change, so that an existing
     // installation brings its demo up to date.
-    static constexpr int VersionDonnees = 20;
+    static constexpr int VersionDonnees = 21;
 };

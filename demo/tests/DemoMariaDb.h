@@ -9,7 +9,31 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 namespace qeltest {
+
+// The keys that python-stdnum refuses, one "kind value" per line (IBAN,
+// BIC, NIR, SIREN or SIRET).
+inline QStringList ClesRefusees(const QStringList& Cles)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys\n"
+                            "from stdnum import bic, iban\n"
+                            "from stdnum.fr import nir, siren, siret\n"
+                            "for l in sys.stdin.read().split('\\n'):\n"
+                            "    if not l: continue\n"
+                            "    t, v = l.split(' ', 1)\n"
+                            "    m = {'IBAN': iban, 'BIC': bic, 'NIR': nir, 'SIREN': siren, 'SIRET': siret}[t]\n"
+                            "    if not m.is_valid(v): print(l)\n")});
+    p.write(Cles.join(u'\n').toUtf8() + '\n');
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
 
 class DemoMariaDb : public ::testing::Test
 {

@@ -60,28 +60,6 @@ QString Somme(const QString& Condition, int Colonne = 3)
         .arg(Colonne);
 }
 
-// The keys that python-stdnum refuses, one "kind value" per line (IBAN,
-// BIC or NIR).
-QStringList ClesRefusees(const QStringList& Cles)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import sys\n"
-                            "from stdnum import bic, iban\n"
-                            "from stdnum.fr import nir\n"
-                            "for l in sys.stdin.read().split('\\n'):\n"
-                            "    if not l: continue\n"
-                            "    t, v = l.split(' ', 1)\n"
-                            "    ok = {'IBAN': iban, 'BIC': bic, 'NIR': nir}[t].is_valid(v)\n"
-                            "    if not ok: print(l)\n")});
-    p.write(Cles.join(u'\n').toUtf8() + '\n');
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
 // The contracts among the first two hundred that follow a paid-leave case of
 // the demo, for an IN (...) list.
 QString ContratsDuCas(bool (*Cas)(int))
@@ -332,10 +310,10 @@ TEST_F(MariaDbBulletinsDemo, ReglementsBanquesEtClesValides)
     }
     EXPECT_EQ(dossiers[0].Banques.size(), 2u);
     EXPECT_GT(cles.size(), 30);
-    EXPECT_EQ(ClesRefusees(cles), QStringList());
+    EXPECT_EQ(qeltest::ClesRefusees(cles), QStringList());
     // The oracle refuses a wrong key.
-    EXPECT_EQ(ClesRefusees({QStringLiteral("IBAN FR7630002005500000157845Z03"), QStringLiteral("NIR 180017512345612"),
-                            QStringLiteral("BIC CRLY1RPPXXX")}),
+    EXPECT_EQ(qeltest::ClesRefusees({QStringLiteral("IBAN FR7630002005500000157845Z03"),
+                                     QStringLiteral("NIR 180017512345612"), QStringLiteral("BIC CRLY1RPPXXX")}),
               (QStringList{"IBAN FR7630002005500000157845Z03", "NIR 180017512345612", "BIC CRLY1RPPXXX"}));
 }
 
@@ -580,7 +558,7 @@ TEST_F(MariaDbBulletinsDemo, MemeGraineMemesLignesEtDemoAnterieureMiseAJour)
     QStringList payesMisAJour = Lignes(payes.arg(b));
     ASSERT_EQ(payesMisAJour.size(), payesNeufs.size());
     EXPECT_EQ(payesMisAJour.mid(1), payesNeufs.mid(1));
-    EXPECT_EQ(ClesRefusees({QStringLiteral("IBAN ") + payesMisAJour[0].section(u'|', 1, 1)}), QStringList());
+    EXPECT_EQ(qeltest::ClesRefusees({QStringLiteral("IBAN ") + payesMisAJour[0].section(u'|', 1, 1)}), QStringList());
     EXPECT_TRUE(
         payesMisAJour[0].section(u'|', 2, 2).contains(QRegularExpression(QStringLiteral("^[A-Z]{6}[A-Z0-9]{5}$"))));
     const QString banques = QStringLiteral("SELECT BQ_ID, IBAN, RUM, relationId FROM `%1`.BANQUE ORDER BY BQ_ID");

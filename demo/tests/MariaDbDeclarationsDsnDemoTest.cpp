@@ -388,3 +388,42 @@ TEST_F(MariaDbDeclarationsDsnDemo, UneAncienneDemoRetrouveSesOrganismes)
     EXPECT_EQ(etat(), neuf);
     EXPECT_EQ(TDeclarationsDsnDemo::MettreAJour(Banc.Cnx, o), 0);
 }
+
+// The company's SIREN, the SIRETs of the payroll part's establishments and
+// of the payer, the employees' NIRs, as the demo writes them in its payroll
+// and DSN bases, pass python-stdnum's checks; the oracle refuses a wrong
+// key.
+TEST_F(MariaDbDeclarationsDsnDemo, LesSirenSiretEtNirOntLeursCles)
+{
+    const QString p = Generer(1);
+    const QString paie = p + "paie_dos001", dsn = p + "dsn_dos001";
+    QStringList cles;
+    const auto ajouter = [&](const char* Genre, const QString& Requete) {
+        const QStringList valeurs = Lignes(QString(Requete).replace("{P}", paie).replace("{D}", dsn));
+        for (const QString& v : valeurs)
+            cles << QLatin1StringView(Genre) + u' ' + v;
+        return valeurs.size();
+    };
+    // The DSN part's two establishments keep the numbers the console's
+    // tests know them by.
+    QStringList autres;
+    for (const TEtablissementDemo& e : TPartieDsnDemo::Etablissements(0))
+        autres << u'\'' + e.Nic + u'\'';
+    EXPECT_GT(ajouter("SIREN", "SELECT ENT_SIREN FROM `{D}`.ENTREPRISE"), 0);
+    EXPECT_GT(ajouter("SIREN", "SELECT DISTINCT ETAB_SIREN FROM `{P}`.ETABLISSEMENT"), 0);
+    EXPECT_GT(ajouter("SIRET",
+                      "SELECT ETAB_SIRET FROM `{P}`.ETABLISSEMENT WHERE ETAB_NIC NOT IN (" + autres.join(u", ") + ")"),
+              1);
+    EXPECT_GT(ajouter("SIRET",
+                      "SELECT CONCAT(n.ENT_SIREN, e.ETA_NIC) FROM `{D}`.ETABLISSEMENT e JOIN `{D}`.ENTREPRISE n "
+                      "WHERE e.ETA_NIC NOT IN ("
+                          + autres.join(u", ") + ")"),
+              1);
+    EXPECT_GT(ajouter("SIRET", "SELECT DISTINCT VO_SIRET_PAYEUR FROM `{D}`.VERSEMENT_OPS WHERE VO_SIRET_PAYEUR <> ''"),
+              0);
+    EXPECT_GT(ajouter("NIR", "SELECT DISTINCT DS_NIR FROM `{D}`.DECLARATION_SALARIE"), 0);
+    EXPECT_GT(ajouter("NIR", "SELECT SAL_NIR FROM `{P}`.SALARIE"), 0);
+    EXPECT_EQ(qeltest::ClesRefusees(cles), QStringList());
+    EXPECT_EQ(qeltest::ClesRefusees({"SIREN 732829321", "SIRET 73282932000075"}),
+              (QStringList{"SIREN 732829321", "SIRET 73282932000075"}));
+}
