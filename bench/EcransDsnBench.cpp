@@ -713,11 +713,14 @@ void FiltreResultatsTablesHachage(benchmark::State& Etat)
         return;
     Banc& b = LeBanc::Obtenir();
     Mesurer(Etat, [&] {
-        const TResultatsPlats& r = ResultatsPlats();
         const qint64 salaries[2] = {static_cast<TDeclarationSalarie*>(b.NoeudsSalaries[0]->Donnee())->SalarieId(),
                                     static_cast<TDeclarationSalarie*>(b.NoeudsSalaries[1]->Donnee())->SalarieId()};
         std::size_t retenus = 0;
         for (auto _ : Etat) {
+            // The maps are built at the first change and kept, as the
+            // window resolves its messages at the first change and keeps
+            // them: both first rounds pay for that one-time work.
+            const TResultatsPlats& r = ResultatsPlats();
             int compteurs[3] = {};
             retenus = FiltrerPourSalarie(r, salaries[++b.Tour % 2], compteurs);
         }

@@ -83,7 +83,9 @@ public:
             } else if (genre == QLatin1String("Init DB")) {
                 if (bases.contains(fil))
                     bases[fil] = l[2];
-            } else if (genre == QLatin1String("Query")) {
+            } else if (genre == QLatin1String("Query") || genre == QLatin1String("Execute")) {
+                // A bound statement is logged at its execution with its
+                // values in place: replayed as text, the same work.
                 if (fil == moi) {
                     debut = debut || l[2].contains(QLatin1String("DEBUT_DE_LA_CAPTURE"));
                     continue;
