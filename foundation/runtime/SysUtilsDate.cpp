@@ -296,7 +296,9 @@ bool LireDate(Lecteur& L, const TFormatSettings& R, TDateTime& Date)
         lus = 3;
     }
     const QString ordre = OrdreDate(R.ShortDateFormat);
-    int jour = 0, mois = 0, annee = QDate::currentDate().year();
+    // Today's year only where the text leaves it out: reading the clock
+    // reads the time zone again, for every date an edit gives back.
+    int jour = 0, mois = 0, annee = 0;
     int chiffresAnnee = 4;
     if (lus == 3) {
         for (int k = 0; k < 3; ++k) {
@@ -314,6 +316,7 @@ bool LireDate(Lecteur& L, const TFormatSettings& R, TDateTime& Date)
         const bool jourAvant = ordre.indexOf(u'D') < ordre.indexOf(u'M');
         jour = jourAvant ? n[0] : n[1];
         mois = jourAvant ? n[1] : n[0];
+        annee = QDate::currentDate().year();
     }
     if (annee <= 99 && chiffresAnnee <= 2) {
         // The century that puts the year within 50 years of today.

@@ -22,10 +22,12 @@ QString TEditDate::Text() const
 
 void TEditDate::SetText(const QString& Valeur)
 {
-    if (Valeur == Masque || Valeur.trimmed().isEmpty() || Valeur == u"30/12/1899")
-        setText(DateVide);
-    else
-        setText(Valeur);
+    const QString& texte =
+        Valeur == Masque || Valeur.trimmed().isEmpty() || Valeur == u"30/12/1899" ? DateVide : Valeur;
+    // The same text again would only be laid out again; an edit the user
+    // touched still gets it, its modified state cleared.
+    if (texte != text() || isModified())
+        setText(texte);
 }
 
 TDateTime TEditDate::Date() const

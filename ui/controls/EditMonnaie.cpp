@@ -61,15 +61,17 @@ void TEditMonnaie::AppliquerCouleur()
 
 void TEditMonnaie::Afficher()
 {
-    if (FGestionVide && FMontant == MontantVide)
-        setText(QString());
-    else if (FVideAZero && FMontant.Valeur == 0)
-        setText(QString());
-    else
-        setText(QELFormater::Nombre(FMontant.ToDouble(),
+    QString texte;
+    if (!(FGestionVide && FMontant == MontantVide) && !(FVideAZero && FMontant.Valeur == 0))
+        texte = QELFormater::Nombre(FMontant.ToDouble(),
                                     !FAffCentimes          ? atcMonnetaireSansCts
                                         : FQuatreDecimales ? atc4Decimales
-                                                           : atcMonnetaire));
+                                                           : atcMonnetaire);
+    // The same text again would only be laid out again (a frame shows every
+    // amount of its record at each change of record); an edit the user
+    // touched still gets it, its modified state cleared.
+    if (texte != text() || isModified())
+        setText(texte);
 }
 
 void TEditMonnaie::SetMontant(Currency Valeur)

@@ -179,19 +179,25 @@ TQELEditChoixListe::TQELEditChoixListe(QWidget* Parent) : QWidget(Parent)
 
 void TQELEditChoixListe::Afficher()
 {
+    // The same text again would only be laid out again (a frame sets its
+    // pickers' lists and codes at each change of record).
+    const auto montrer = [this](const QString& Texte) {
+        if (FEdit->text() != Texte || FEdit->isModified())
+            FEdit->setText(Texte);
+    };
     if (FCode.isEmpty()) {
-        FEdit->clear();
+        montrer(QString());
         return;
     }
     const QString prefixe = FAfficherCode ? FCode + QStringLiteral(" - ") : QString();
     for (const QString& l : FListe) {
         const int egal = l.indexOf(u'=');
         if (egal >= 0 && l.left(egal) == FCode) {
-            FEdit->setText(prefixe + l.mid(egal + 1));
+            montrer(prefixe + l.mid(egal + 1));
             return;
         }
     }
-    FEdit->setText(prefixe + QStringLiteral("Valeur absente de la liste"));
+    montrer(prefixe + QStringLiteral("Valeur absente de la liste"));
 }
 
 void TQELEditChoixListe::SetCode(const QString& Code)

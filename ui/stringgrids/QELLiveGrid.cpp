@@ -35,25 +35,46 @@ void TQELLiveGrid::Recharger()
     if (!FSource)
         return;
     SetColCount(qMax(1, FSource->columnCount()));
-    FCellules->RemplacerLignes({});
+    if (FixedRows() == 0) {
+        // The titles are the first row's cells until the rows come.
+        FCellules->RemplacerLignes({});
+        for (int c = 0; c < FSource->columnCount(); ++c)
+            SetCells(c, 0, FSource->headerData(c, Qt::Horizontal).toString());
+        FCellules->SetRowCount(qMax(1, FSource->rowCount()));
+        for (int r = 0; r < FSource->rowCount(); ++r)
+            RelireLigne(r);
+        return;
+    }
     for (int c = 0; c < FSource->columnCount(); ++c)
         SetCells(c, 0, FSource->headerData(c, Qt::Horizontal).toString());
-    FCellules->SetRowCount(FixedRows() + qMax(1, FSource->rowCount()));
-    for (int r = 0; r < FSource->rowCount(); ++r)
-        RelireLigne(r);
+    // Every row read, then put in at once: the view is reset once, rather
+    // than reset, given rows and told of each cell (a frame reloads all its
+    // grids at each change of record).
+    const int nombre = FSource->rowCount();
+    QStringList vide;
+    for (int c = 0; c < FCellules->ColCount(); ++c)
+        vide << QString();
+    std::vector<QStringList> lignes(static_cast<size_t>(qMax(1, nombre)), vide);
+    for (int r = 0; r < nombre; ++r)
+        for (int c = 0; c < FSource->columnCount(); ++c)
+            lignes[static_cast<size_t>(r)][c] = TexteSource(r, c);
+    FCellules->RemplacerLignes(std::move(lignes));
+}
+
+QString TQELLiveGrid::TexteSource(int LigneSource, int ACol) const
+{
+    const QVariant v = FSource->data(FSource->index(LigneSource, ACol), Qt::EditRole);
+    const TQELCustomStringGridColonne* col = Colonne(ACol);
+    if (col && col->Nature == ncCoche)
+        return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    return v.toString();
 }
 
 void TQELLiveGrid::RelireLigne(int LigneSource)
 {
     const int ligne = FCellules->LigneGrille(LigneSource);
-    for (int c = 0; c < FSource->columnCount(); ++c) {
-        const QVariant v = FSource->data(FSource->index(LigneSource, c), Qt::EditRole);
-        const TQELCustomStringGridColonne* col = Colonne(c);
-        if (col && col->Nature == ncCoche)
-            SetCells(c, ligne, v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"));
-        else
-            SetCells(c, ligne, v.toString());
-    }
+    for (int c = 0; c < FSource->columnCount(); ++c)
+        SetCells(c, ligne, TexteSource(LigneSource, c));
 }
 
 bool TQELLiveGrid::Pousser(int ACol, int ARow)

@@ -38,6 +38,8 @@ protected:
 private:
     void Recharger();
     void RelireLigne(int LigneSource);
+    // A source cell as the grid holds it (a check box as -1 or 0).
+    QString TexteSource(int LigneSource, int ACol) const;
     // Writes a cell's text to the model; false when the model refused it.
     bool Pousser(int ACol, int ARow);
 

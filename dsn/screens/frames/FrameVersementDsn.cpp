@@ -442,13 +442,17 @@ void TFrameVersementDsn::ChargerFrame(TCacheQelPaie& Cache, TVersement& Versemen
     Charger(Cache, Dsn);
     FVersement = &Versement;
     FAutoriserCalculCaisse = AutoriserCalculCaisse;
+    if (!FIndex || FCacheListes != &Cache)
+        FIndex = std::make_unique<TIndexEntitesDsn>();
     FCacheListes = &Cache;
     FDsnId = Dsn.Id();
-    FDeclContrat = Cache.GetDeclarationsContrats(FDsnId).Trouver(
-        [&Versement](const TDeclarationContrat& D) { return D.ContratId() == Versement.ContratId(); });
+    FDeclContrat = FIndex->Trouver(
+        Cache.GetDeclarationsContrats(FDsnId), +[](const TDeclarationContrat& D) -> qint64 { return D.ContratId(); },
+        Versement.ContratId());
     const qint64 declContrat = FDeclContrat ? FDeclContrat->Id() : -1;
-    FLigneService = Cache.GetLigneServices(FDsnId).SousEnsemble(
-        [declContrat](const TLigneService& L) { return L.DeclarationContratId() == declContrat; });
+    FLigneService = Enfants(
+        Cache.GetLigneServices(FDsnId), +[](const TLigneService& L) -> qint64 { return L.DeclarationContratId(); },
+        declContrat);
     ChargerEntete();
     ChargerListes();
     ChargerCodes();
@@ -531,14 +535,13 @@ void TFrameVersementDsn::ChargerListes()
     const qint64 dsn = Dsn()->Id();
     const qint64 id = FVersement->Id();
     const QString nature = Dsn()->Nature();
-    const auto duVersement = [id](const auto& E) { return E.VersementId() == id; };
     const auto insensible = [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive); };
 
     ChargerRemuneration();
-    FCopiePrimes = cache.GetPrimes(dsn).SousEnsemble(duVersement);
+    FCopiePrimes = Enfants(cache.GetPrimes(dsn), &CleVersement<TPrime>, id);
     FPrimes->Adaptateur().SetListe(FCopiePrimes.get());
 
-    FCopieRevenusBruts = cache.GetRevenusBruts(dsn).SousEnsemble(duVersement);
+    FCopieRevenusBruts = Enfants(cache.GetRevenusBruts(dsn), &CleVersement<TRevenuBrut>, id);
     FCopieRevenusBruts->Sort([insensible](const TRevenuBrut& A, const TRevenuBrut& B) {
         const int jours = int(A.DateDebRatt()) - int(B.DateDebRatt());
         return jours != 0 ? jours : insensible(A.TypeRevenu(), B.TypeRevenu());
@@ -547,9 +550,8 @@ void TFrameVersementDsn::ChargerListes()
 
     const bool net = nature != QLatin1String("07");
     AfficherOnglet(QStringLiteral("TabSheetRevenuNet"), net);
-    FCopieRevenusNets = net
-        ? std::shared_ptr<TQelListe<TRevenuNet>>(cache.GetRevenusNets(dsn).SousEnsemble(duVersement))
-        : std::make_shared<TQelListe<TRevenuNet>>(false);
+    FCopieRevenusNets = net ? Enfants(cache.GetRevenusNets(dsn), &CleVersement<TRevenuNet>, id)
+                            : std::make_shared<TQelListe<TRevenuNet>>(false);
     FCopieRevenusNets->Sort([insensible](const TRevenuNet& A, const TRevenuNet& B) {
         const int jours = int(A.DateDeb()) - int(B.DateDeb());
         return jours != 0 ? jours : insensible(A.TypeRevenu(), B.TypeRevenu());
@@ -558,9 +560,8 @@ void TFrameVersementDsn::ChargerListes()
 
     const bool mensuelle = nature == QLatin1String("01");
     AfficherOnglet(QStringLiteral("TabSheetRegularisationPas"), mensuelle);
-    FCopieRegularisations = mensuelle
-        ? std::shared_ptr<TQelListe<TRegularisationPas>>(cache.GetRegularisationPass(dsn).SousEnsemble(duVersement))
-        : std::make_shared<TQelListe<TRegularisationPas>>(false);
+    FCopieRegularisations = mensuelle ? Enfants(cache.GetRegularisationPass(dsn), &CleVersement<TRegularisationPas>, id)
+                                      : std::make_shared<TQelListe<TRegularisationPas>>(false);
     FRegularisations->Adaptateur().SetListe(FCopieRegularisations.get());
     ChargerATort(mensuelle);
     ChargerBasesAssujetties(mensuelle || nature == QLatin1String("07"));

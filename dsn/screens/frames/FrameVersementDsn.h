@@ -12,6 +12,7 @@
 
 #include "dsn/screens/frames/FrameBlocDsn.h"
 #include "dsn/screens/frames/ListeVersementDsn.h"
+#include "dsn/screens/resultats/IndexEntitesDsn.h"
 
 #include <memory>
 #include <vector>
@@ -134,11 +135,32 @@ private:
     QString LibelleLigneService(qint64 Id) const;
     // The lists in the order Valider posts them.
     std::vector<TListeVersementDsn*> Listes() const;
+    // The rows of Liste under one parent, found through the frame's index
+    // of the cache's lists rather than by a scan of every employee's rows.
+    template <class T>
+    std::shared_ptr<TQelListe<T>> Enfants(TQelListe<T>& Liste, qint64 (*Clef)(const T&), qint64 Parent)
+    {
+        if (!FIndex)
+            FIndex = std::make_unique<TIndexEntitesDsn>();
+        return FIndex->SousEnsemble(Liste, Clef, Parent);
+    }
+    template <class T>
+    static qint64 CleVersement(const T& E)
+    {
+        return E.VersementId();
+    }
+    template <class T>
+    static qint64 CleBaseAssujettie(const T& E)
+    {
+        return E.BaseAssujettieId();
+    }
 
     TVersement* FVersement = nullptr;
     bool FAutoriserCalculCaisse = false;
     qint64 FDsnId = 0;
     TCacheQelPaie* FCacheListes = nullptr;
+    // Over the lists of FCacheListes, made again with another cache.
+    std::unique_ptr<TIndexEntitesDsn> FIndex;
 
     QGroupBox* FEntete;
     TEditDate* FEditDate;

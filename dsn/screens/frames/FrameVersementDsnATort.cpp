@@ -125,14 +125,12 @@ void TFrameVersementDsn::ChargerATort(bool Visible)
     const qint64 id = FVersement->Id();
     TCacheQelPaie& cache = *Cache();
     std::shared_ptr<TQelListe<TPerAffilRetraiteATort>> periodes = Visible
-        ? std::shared_ptr<TQelListe<TPerAffilRetraiteATort>>(cache.GetPerAffilRetraitesATort(FDsnId).SousEnsemble(
-            [id](const TPerAffilRetraiteATort& P) { return P.VersementId() == id; }))
+        ? Enfants(cache.GetPerAffilRetraitesATort(FDsnId), &CleVersement<TPerAffilRetraiteATort>, id)
         : std::make_shared<TQelListe<TPerAffilRetraiteATort>>(false);
     FPeriodesATort->Adaptateur().SetListe(periodes.get());
     FCopiePeriodesATort = std::move(periodes);
     std::shared_ptr<TQelListe<TBaseAssujRegVieillATort>> bases = Visible
-        ? std::shared_ptr<TQelListe<TBaseAssujRegVieillATort>>(cache.GetBaseAssujRegVieillsATort(FDsnId).SousEnsemble(
-            [id](const TBaseAssujRegVieillATort& B) { return B.VersementId() == id; }))
+        ? Enfants(cache.GetBaseAssujRegVieillsATort(FDsnId), &CleVersement<TBaseAssujRegVieillATort>, id)
         : std::make_shared<TQelListe<TBaseAssujRegVieillATort>>(false);
     FBasesRegVieillATort->Adaptateur().SetListe(bases.get());
     FCopieBasesRegVieillATort = std::move(bases);
@@ -146,8 +144,9 @@ void TFrameVersementDsn::ChargerBaseAssujRetraiteCompATort()
     const auto* per = FPeriodesATort->Adaptateur().CourantDe<TPerAffilRetraiteATort>();
     const qint64 id = per ? per->Id() : 0;
     std::shared_ptr<TQelListe<TBaseAssujRetraiteATort>> bases = id != 0
-        ? std::shared_ptr<TQelListe<TBaseAssujRetraiteATort>>(Cache()->GetBaseAssujRetraitesATort(FDsnId).SousEnsemble(
-            [id](const TBaseAssujRetraiteATort& B) { return B.PerAffilRetraiteATortId() == id; }))
+        ? Enfants(
+            Cache()->GetBaseAssujRetraitesATort(FDsnId),
+            +[](const TBaseAssujRetraiteATort& B) -> qint64 { return B.PerAffilRetraiteATortId(); }, id)
         : std::make_shared<TQelListe<TBaseAssujRetraiteATort>>(false);
     FBasesRetraiteATort->Adaptateur().SetListe(bases.get());
     FCopieBasesRetraiteATort = std::move(bases);

@@ -329,8 +329,7 @@ void TFrameVersementDsn::ChargerBasesAssujetties(bool Visible)
     FBases->Grille().Colonnes()[1].ListeValeurs = orgs;
     const qint64 id = FVersement->Id();
     std::shared_ptr<TQelListe<TBaseAssujettie>> bases = Visible
-        ? std::shared_ptr<TQelListe<TBaseAssujettie>>(Cache()->GetBasesAssujetties(FDsnId).SousEnsemble(
-            [id](const TBaseAssujettie& B) { return B.VersementId() == id; }))
+        ? Enfants(Cache()->GetBasesAssujetties(FDsnId), &CleVersement<TBaseAssujettie>, id)
         : std::make_shared<TQelListe<TBaseAssujettie>>(false);
     bases->Sort([](const TBaseAssujettie& A, const TBaseAssujettie& B) {
         return A.Code().compare(B.Code(), Qt::CaseInsensitive);
@@ -351,8 +350,7 @@ void TFrameVersementDsn::ChargerCpltBaseAssujettie()
     const bool visible = base && !base->Exclure();
     const qint64 id = base ? base->Id() : 0;
     std::shared_ptr<TQelListe<TCpltBaseAssujettie>> copie = visible && id != 0
-        ? std::shared_ptr<TQelListe<TCpltBaseAssujettie>>(Cache()->GetCpltsBasesAssujetties(FDsnId).SousEnsemble(
-            [id](const TCpltBaseAssujettie& C) { return C.BaseAssujettieId() == id; }))
+        ? Enfants(Cache()->GetCpltsBasesAssujetties(FDsnId), &CleBaseAssujettie<TCpltBaseAssujettie>, id)
         : std::make_shared<TQelListe<TCpltBaseAssujettie>>(false);
     if (visible)
         FCplts->Adaptateur().SetListe(copie.get());
@@ -371,9 +369,7 @@ void TFrameVersementDsn::ChargerCotisationProportionnelle()
     const bool visible = base && !base->Exclure();
     const qint64 id = base ? base->Id() : 0;
     std::shared_ptr<TQelListe<TCotisationProportionnelle>> copie = visible && id != 0
-        ? std::shared_ptr<TQelListe<TCotisationProportionnelle>>(
-            Cache()->GetCotisationsProportionnelles(FDsnId).SousEnsemble(
-                [id](const TCotisationProportionnelle& C) { return C.BaseAssujettieId() == id; }))
+        ? Enfants(Cache()->GetCotisationsProportionnelles(FDsnId), &CleBaseAssujettie<TCotisationProportionnelle>, id)
         : std::make_shared<TQelListe<TCotisationProportionnelle>>(false);
     if (visible)
         FCotisations->Adaptateur().SetListe(copie.get());

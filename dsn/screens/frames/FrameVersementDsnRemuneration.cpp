@@ -189,8 +189,10 @@ QString TFrameVersementDsn::LibelleLigneService(qint64 Id) const
 {
     if (Id == 0 || !Cache())
         return QString();
+    // Asked for every painted cell of the column.
+    auto& lignes = Cache()->GetLigneServices(FDsnId);
     const TLigneService* l =
-        Cache()->GetLigneServices(FDsnId).Trouver([Id](const TLigneService& L) { return L.Id() == Id; });
+        FIndex ? FIndex->Trouver(lignes, Id) : lignes.Trouver([Id](const TLigneService& L) { return L.Id() == Id; });
     return l ? l->LibAffichage() : QString();
 }
 
@@ -199,7 +201,7 @@ void TFrameVersementDsn::ChargerRemuneration()
     TCacheQelPaie& cache = *Cache();
     const qint64 id = FVersement->Id();
     std::shared_ptr<TQelListe<TRemuneration>> copie =
-        cache.GetRemunerations(FDsnId).SousEnsemble([id](const TRemuneration& R) { return R.VersementId() == id; });
+        Enfants(cache.GetRemunerations(FDsnId), &CleVersement<TRemuneration>, id);
     copie->Sort([](const TRemuneration& A, const TRemuneration& B) {
         return A.TypeRem().compare(B.TypeRem(), Qt::CaseInsensitive);
     });
@@ -220,8 +222,8 @@ void TFrameVersementDsn::ChargerActivites()
     const bool visible = r && !r->Exclure() && r->TypeRem() == TypeActivite;
     const qint64 id = r ? r->Id() : 0;
     std::shared_ptr<TQelListe<TActivite>> copie = visible && id != 0
-        ? std::shared_ptr<TQelListe<TActivite>>(
-            Cache()->GetActivites(FDsnId).SousEnsemble([id](const TActivite& A) { return A.RemunerationId() == id; }))
+        ? Enfants(
+            Cache()->GetActivites(FDsnId), +[](const TActivite& A) -> qint64 { return A.RemunerationId(); }, id)
         : std::make_shared<TQelListe<TActivite>>(false);
     FActivites->Adaptateur().SetListe(copie.get());
     FCopieActivites = std::move(copie);

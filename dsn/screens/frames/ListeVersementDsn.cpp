@@ -339,6 +339,11 @@ void TListeVersementDsn::MajBoutons()
     const QString texte = TFrameBlocDsn::TexteSuppression(e, &image);
     FSuppression.setToolTip(texte);
     FSuppression.setText(texte);
-    FSuppression.setProperty("ImageIndex", image);
-    FSuppression.setIcon(ImageListGlob().Icone(image));
+    // A row change mostly keeps the image: setting the same icon again
+    // would still repaint every button and menu item of the action.
+    const QVariant avant = FSuppression.property("ImageIndex");
+    if (!avant.isValid() || avant.toInt() != image) {
+        FSuppression.setProperty("ImageIndex", image);
+        FSuppression.setIcon(ImageListGlob().Icone(image));
+    }
 }

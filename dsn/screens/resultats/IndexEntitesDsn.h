@@ -1,7 +1,9 @@
 #pragma once
 // Keyed look-ups in the cache's lists of one declaration, for the control
-// results: thousands of results each look a record up by its id, and the
-// parents of that record by theirs. Each (list, key) pair gets a hash kept
+// results (thousands of results each look a record up by its id, and the
+// parents of that record by theirs) and for the frames that show the rows
+// of one parent (a payment's lists among those of 2,000 employees). Each
+// (list, key) pair gets a hash kept
 // in step with the list: the list tells the index of every addition and
 // removal (its notification, chained after any handler it had), and the
 // index is built again before its next use. A hit is checked against the
@@ -17,6 +19,7 @@
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 class TIndexEntitesDsn
 {
@@ -51,6 +54,17 @@ public:
     // whoever keeps what it found through the index compares it to know
     // when to look again.
     quint64 Changements() const { return *FChangements; }
+
+    // A view of every entity of Liste whose key is Cle, in list order: what
+    // Liste.SousEnsemble with that key test gives. A key is not expected to
+    // change while its entity is in the list (a row is added with its
+    // parent's id); one that did is seen leaving its group, and a list
+    // holding keys 0 is scanned.
+    template <class T>
+    std::unique_ptr<TQelListe<T>> SousEnsemble(TQelListe<T>& Liste, qint64 (*Clef)(const T&), qint64 Cle)
+    {
+        return Index(Liste, Clef).SousEnsemble(Cle);
+    }
 
     // How many times an index was built, for the tests of its upkeep.
     int Constructions() const { return FConstructions; }
@@ -132,9 +146,53 @@ private:
             return nullptr;
         }
 
+        std::unique_ptr<TQelListe<T>> SousEnsemble(qint64 Cle)
+        {
+            for (int essai = 0; essai < 2; ++essai) {
+                if (Etat->Sale)
+                    Construire();
+                if (ClesChangeantes > 0)
+                    break;
+                if (!GroupesAJour)
+                    ConstruireGroupes();
+                auto vue = std::make_unique<TQelListe<T>>(false);
+                const auto it = Groupes.find(Cle);
+                if (it == Groupes.end())
+                    return vue;
+                bool juste = true;
+                for (const int i : it->second) {
+                    const auto& p = Liste.Partage(i);
+                    if (Clef(*p) != Cle) {
+                        juste = false;
+                        break;
+                    }
+                    vue->Add(p);
+                }
+                if (juste)
+                    return vue;
+                // The list changed under the index without telling it.
+                Etat->Sale = true;
+            }
+            const auto clef = Clef;
+            return Liste.SousEnsemble([clef, Cle](const T& E) { return clef(E) == Cle; });
+        }
+
+        // Positions rather than entities: the index keeps nothing alive, and
+        // every addition or removal marks it stale before a position moves.
+        void ConstruireGroupes()
+        {
+            Groupes.clear();
+            int i = 0;
+            for (const auto& p : Liste)
+                Groupes[Clef(*p)].push_back(i++);
+            GroupesAJour = true;
+        }
+
         void Construire()
         {
             Table.clear();
+            Groupes.clear();
+            GroupesAJour = false;
             ClesChangeantes = 0;
             for (const auto& p : Liste) {
                 const qint64 cle = Clef(*p);
@@ -151,6 +209,9 @@ private:
         qint64 (*Clef)(const T&);
         std::shared_ptr<TEtat> Etat;
         std::unordered_map<qint64, T*> Table;
+        // Built on the first SousEnsemble after each build.
+        std::unordered_map<qint64, std::vector<int>> Groupes;
+        bool GroupesAJour = false;
         int ClesChangeantes = 0;
     };
 

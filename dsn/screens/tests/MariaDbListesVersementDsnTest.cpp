@@ -681,3 +681,71 @@ TEST_F(MariaDbListesVersementDsn, Captures)
 }
 
 } // namespace
+
+// A payment shown again shows its rows as the cache holds them then: a row
+// the cache's list gained or lost since, the lists the cache read again
+// after a drop, and those of another cache.
+TEST_F(MariaDbListesVersementDsn, APaymentShownAgainFollowsTheCacheLists)
+{
+    TFrameVersementDsn& f = Charger();
+    const auto versement = [this](TCacheQelPaie& C, qint64 Id) {
+        return C.GetVersements(DsnId).Trouver([Id](const TVersement& V) { return V.Id() == Id; });
+    };
+    const auto primes = [&f] {
+        QStringList types;
+        const TAdaptateurListeEntites& a = f.Primes().Adaptateur();
+        for (int i = 0; i < a.Count(); ++i)
+            types << static_cast<const TPrime*>(a.Element(i))->TypePrime();
+        return types.join(u' ');
+    };
+    const qint64 autreId = Valeur(QStringLiteral("SELECT MIN(VER_ID) FROM VERSEMENT WHERE DSN_ID = %1 AND VER_ID <> %2")
+                                      .arg(DsnId)
+                                      .arg(VerId))
+                               .toLongLong();
+    ASSERT_NE(autreId, 0) << "une seule paie dans la déclaration";
+    const auto montrer = [&](TCacheQelPaie& C, qint64 Id) {
+        TVersement* v = versement(C, Id);
+        ASSERT_NE(v, nullptr);
+        f.ChargerFrame(C, *v, *Dsn, false);
+    };
+    EXPECT_EQ(primes(), QStringLiteral("026 027"));
+
+    auto ajoutee = std::make_shared<TPrime>();
+    ajoutee->SetVersementId(VerId);
+    ajoutee->SetTypePrime(QStringLiteral("028"));
+    ajoutee->SetEstModifie(false);
+    Cache->GetPrimes(DsnId).Add(ajoutee);
+    f.Valider();
+    montrer(*Cache, autreId);
+    EXPECT_FALSE(primes().contains(QStringLiteral("028"))) << primes().toStdString();
+    f.Valider();
+    montrer(*Cache, VerId);
+    EXPECT_EQ(primes(), QStringLiteral("026 027 028"));
+
+    Cache->GetPrimes(DsnId).Extract(ajoutee.get());
+    f.Valider();
+    montrer(*Cache, VerId);
+    EXPECT_EQ(primes(), QStringLiteral("026 027"));
+
+    // Written meanwhile by another session: seen once the cache reads its
+    // lists again.
+    f.Valider();
+    Sql(QStringLiteral("INSERT INTO PRIME (VER_ID, PRI_TYPE_PRIME, PRI_DATE_DEB_RATT, PRI_DATE_FIN_RATT, "
+                       "PRI_DATE_VERS_ORIGINE, PRI_R_MONTANT_CALC, PRI_B_EXCLURE) VALUES (%1, '029', '20240301', "
+                       "'20240331', '20240328', 0, 0)")
+            .arg(VerId));
+    Cache->InvaliderCache(TNiveauCache::tncDossier);
+    montrer(*Cache, VerId);
+    EXPECT_EQ(primes(), QStringLiteral("026 027 029"));
+
+    // Another cache of the same bases, after the row went again.
+    f.Valider();
+    Sql(QStringLiteral("DELETE FROM PRIME WHERE VER_ID = %1 AND PRI_TYPE_PRIME = '029'").arg(VerId));
+    {
+        TCacheQelPaie autre(Service.get(), false);
+        montrer(autre, VerId);
+        EXPECT_EQ(primes(), QStringLiteral("026 027"));
+        // The frame goes before the cache its rows come from.
+        Frame.reset();
+    }
+}

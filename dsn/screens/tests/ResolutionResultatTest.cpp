@@ -329,6 +329,64 @@ TEST_F(ResolutionResultat, TheIndexFollowsTheCacheList)
     EXPECT_NE(index.Trouver(cache.GetResultatsCtrl(Dsn.Id()), r.Id()), nullptr);
 }
 
+// The rows of one parent through the index: after each change of the list,
+// the same rows in the same order as a scan gives.
+TEST(IndexEntitesDsnGroupes, EachParentsRowsAsAScanAfterEveryChange)
+{
+    TQelListe<TPrime> primes;
+    std::vector<std::shared_ptr<TPrime>> lignes;
+    const auto prime = [&](qint64 Versement) {
+        auto p = std::make_shared<TPrime>();
+        p->SetId(qint64(lignes.size()) + 1);
+        p->SetVersementId(Versement);
+        lignes.push_back(p);
+        return p;
+    };
+    for (const qint64 v : {1, 2, 1, 3, 1})
+        primes.Add(prime(v));
+    const auto cle = +[](const TPrime& P) -> qint64 { return P.VersementId(); };
+    const auto ids = [](const TQelListe<TPrime>& L) {
+        QStringList r;
+        for (const auto& p : L)
+            r << QString::number(p->Id());
+        return r.join(u' ');
+    };
+
+    TIndexEntitesDsn index;
+    struct Etape
+    {
+        const char* Nom;
+        std::function<void()> Changer;
+    };
+    const Etape etapes[] = {
+        {"as read", [] {}},
+        {"a row added", [&] { primes.Add(prime(2)); }},
+        {"a row put first", [&] { primes.Insert(0, prime(3)); }},
+        {"a row extracted", [&] { primes.Extract(lignes[2].get()); }},
+        {"a row deleted", [&] { primes.Delete(0); }},
+        // Behind the index's back: the row is seen leaving its payment.
+        {"a payment changed in place", [&] { lignes[4]->SetVersementId(4); }},
+        {"a row without payment", [&] { primes.Add(prime(0)); }},
+        {"cleared", [&] { primes.Clear(); }},
+    };
+    for (const Etape& e : etapes) {
+        SCOPED_TRACE(e.Nom);
+        e.Changer();
+        for (const qint64 v : {0, 1, 2, 3, 9}) {
+            SCOPED_TRACE(v);
+            EXPECT_EQ(ids(*index.SousEnsemble(primes, cle, v)),
+                      ids(*primes.SousEnsemble([v](const TPrime& P) { return P.VersementId() == v; })));
+        }
+    }
+    // The view shares the list's rows: they stay alive after the list lets
+    // them go.
+    primes.Add(prime(5));
+    auto vue = index.SousEnsemble(primes, cle, 5);
+    primes.Clear();
+    ASSERT_EQ(vue->Count(), 1);
+    EXPECT_EQ(vue->Items(0), lignes.back().get());
+}
+
 // ---- The results listed under each node ------------------------------------------
 
 class FiltreResultats : public ResolutionResultat
