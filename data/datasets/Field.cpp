@@ -170,6 +170,12 @@ int TField::TypeStockage(TFieldType Type)
     return QMetaType::UnknownType;
 }
 
+bool TField::StockeTelQuel(int Type) const
+{
+    return Type == TypeStockage(FDataType) && Type != QMetaType::UnknownType && FDataType != ftSmallint
+        && FDataType != ftWord && !EstTypeDate(FDataType);
+}
+
 QVariant TField::ConvertirPourStockage(const QVariant& Valeur) const
 {
     if (Valeur.isNull())

@@ -147,6 +147,10 @@ public:
 
     // The storage form for a field type (QMetaType id).
     static int TypeStockage(TFieldType Type);
+    // Whether ConvertirPourStockage gives back unchanged any non-null value
+    // of that QMetaType id (no bounds, no date rounding): such a value can
+    // be stored as it is.
+    bool StockeTelQuel(int Type) const;
 
 protected:
     virtual QString GetAsString() const;

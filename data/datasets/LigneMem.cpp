@@ -261,6 +261,32 @@ void TLigneMem::Ecrire(size_t I, const TValeurPartagee& V)
     Genres()[I] = Partage;
 }
 
+void TLigneMem::Copier(size_t I, const TLigneMem& Source, size_t J)
+{
+    const quint8 genre = Source.Genres()[J];
+    const Valeur v = Source.Valeurs()[J];
+    if (genre == Partage)
+        v.Cellule->References.fetch_add(1, std::memory_order_relaxed);
+    Vider(I);
+    Valeurs()[I] = v;
+    Genres()[I] = genre;
+}
+
+int TLigneMem::TypeValeur(size_t I) const
+{
+    switch (Genres()[I]) {
+    case Entier: return QMetaType::Int;
+    case GrandEntier: return QMetaType::LongLong;
+    case Booleen: return QMetaType::Bool;
+    case Reel: return QMetaType::Double;
+    case Partage: {
+        const QVariant& v = Valeurs()[I].Cellule->Valeur;
+        return v.isNull() ? QMetaType::UnknownType : v.typeId();
+    }
+    default: return QMetaType::UnknownType;
+    }
+}
+
 void TLigneMem::Redimensionner(size_t Nombre)
 {
     if (Nombre == size())

@@ -87,6 +87,10 @@ public:
     bool EstNull(size_t I) const;
     void Ecrire(size_t I, const QVariant& Valeur);
     void Ecrire(size_t I, const TValeurPartagee& Valeur);
+    // Value J of Source, shared when it sits in a cell.
+    void Copier(size_t I, const TLigneMem& Source, size_t J);
+    // The QMetaType id of value I; UnknownType when null.
+    int TypeValeur(size_t I) const;
     // Keeps the first values; added ones are null.
     void Redimensionner(size_t Nombre);
     // Every value null.

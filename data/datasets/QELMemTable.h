@@ -187,6 +187,19 @@ public:
     // texts the loader repeats.
     void SetInsertionsEnZone(bool EnZone);
     bool InsertionsEnZone() const { return FInsertionsEnZone; }
+    // The stored default of each field that has one, by field index, as a
+    // new record takes them (none while IgnorerAjoutValeurParDefaut).
+    std::vector<std::pair<int, QVariant>> ValeursParDefaut();
+    // The stored values of the current record, for copies that read them
+    // directly; null when not browsing, when the record has calculated
+    // values, or when none is current.
+    const TLigneMem* LigneCourante();
+    // Writes into Ligne, at each pair's first field (of another table),
+    // what setting it to the Value of the second (one of ours) on the
+    // current record would store: values stored alike are shared, not
+    // copied; the others are converted as Value and SetValue do, which may
+    // raise their error. False, Ligne untouched, without LigneCourante.
+    bool CopierValeursCourantes(TLigneMem& Ligne, const std::vector<std::pair<TField*, const TField*>>& Champs);
 
     // CSV: ';' between fields, '"' around texts (doubled inside), a first
     // line of field names, a second of types ("String(30)", "Integer" ...),

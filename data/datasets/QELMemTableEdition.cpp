@@ -23,21 +23,59 @@ void TQELMemTable::InternalInsert(bool EnFin)
     FInsertionAvant = EnFin ? nullptr : FCourant;
 }
 
+std::vector<std::pair<int, QVariant>> TQELMemTable::ValeursParDefaut()
+{
+    std::vector<std::pair<int, QVariant>> valeurs;
+    if (FIgnorerAjoutValeurParDefaut)
+        return valeurs;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField* champ = Fields(i);
+        if (champ->FieldKind() != fkData || champ->DataType() == ftLargeint || champ->DefaultExpression().isEmpty())
+            continue;
+        const QString expression = champ->DefaultExpression();
+        QVariant valeur;
+        if (UpperCase(expression) != u"NULL")
+            valeur = champ->ConvertirPourStockage(expression);
+        valeurs.emplace_back(i, std::move(valeur));
+    }
+    return valeurs;
+}
+
 void TQELMemTable::DoOnNewRecord()
 {
-    if (!FIgnorerAjoutValeurParDefaut) {
-        for (int i = 0; i < FieldCount(); ++i) {
-            TField* champ = Fields(i);
-            if (champ->FieldKind() != fkData || champ->DataType() == ftLargeint || champ->DefaultExpression().isEmpty())
-                continue;
-            const QString expression = champ->DefaultExpression();
-            QVariant valeur;
-            if (UpperCase(expression) != u"NULL")
-                valeur = champ->ConvertirPourStockage(expression);
-            FTampon[static_cast<size_t>(i)] = valeur;
-        }
-    }
+    for (auto& [i, valeur] : ValeursParDefaut())
+        FTampon[static_cast<size_t>(i)] = std::move(valeur);
     TDataSet::DoOnNewRecord();
+}
+
+const TLigneMem* TQELMemTable::LigneCourante()
+{
+    if (State() != dsBrowse || FEnregEvalue || ADesChampsCalcules())
+        return nullptr;
+    // A table may have rows to fetch before its values are read.
+    if (FieldCount() > 0)
+        GetFieldData(Fields(0));
+    AssurerVue();
+    return FCourant ? &FCourant->Valeurs : nullptr;
+}
+
+bool TQELMemTable::CopierValeursCourantes(TLigneMem& Ligne,
+                                          const std::vector<std::pair<TField*, const TField*>>& Champs)
+{
+    const TLigneMem* source = LigneCourante();
+    if (!source)
+        return false;
+    for (const auto& [cible, champ] : Champs) {
+        const size_t i = static_cast<size_t>(cible->Index()), j = static_cast<size_t>(champ->Index());
+        const int type = source->TypeValeur(j);
+        if (type == QMetaType::UnknownType)
+            Ligne.Ecrire(i, QVariant());
+        else if (!EstTypeDate(champ->DataType()) && cible->StockeTelQuel(type))
+            Ligne.Copier(i, *source, j);
+        else
+            Ligne.Ecrire(i, cible->ConvertirPourStockage(champ->StockageVersVariant((*source)[j])));
+    }
+    return true;
 }
 
 template <typename Ligne>

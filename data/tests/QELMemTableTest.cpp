@@ -1334,4 +1334,107 @@ TEST(MemTableSeule, PrefixWithoutCaseOnAnIndexWithCaseFindsWhatAWalkFinds)
     }
 }
 
+// A load that copies the current record of a query into a row of its own
+// table must store what Value and SetValue would: values stored alike
+// shared with the source (a text keeps its characters), the others
+// converted with their bounds, date rounding and errors, nulls null.
+TEST(MemTableSeule, CopyingTheCurrentRecordStoresWhatSetValueStores)
+{
+    const QVariant instant =
+        VariantDepuisDateHeure(EncodeDate(2025, 3, 31) + EncodeTime(23, 59, 59, 999) + 0.4 / 86400000.0);
+    const struct
+    {
+        TFieldType Source;
+        QVariant Valeur;
+        TFieldType Cible;
+    } cas[] = {
+        {ftInteger, 42, ftInteger},
+        {ftInteger, -300, ftSmallint},
+        {ftInteger, 65535, ftWord},
+        {ftString, QStringLiteral("12"), ftInteger},
+        {ftString, QStringLiteral("  "), ftInteger},
+        {ftFloat, 2.5, ftString},
+        {ftFloat, 2.5, ftInteger},
+        {ftSmallint, 1, ftBoolean},
+        {ftBoolean, true, ftBoolean},
+        {ftLargeint, qlonglong(1) << 40, ftLargeint},
+        {ftLargeint, qlonglong(7), ftFloat},
+        {ftDateTime, instant, ftDateTime},
+        {ftDateTime, instant, ftFloat},
+        {ftFloat, 45747.5, ftDate},
+        {ftString, QStringLiteral("libellé"), ftString},
+        {ftString, QStringLiteral("mémo"), ftWideMemo},
+        {ftInteger, QVariant(), ftInteger},
+        {ftString, QVariant(), ftString},
+    };
+    TQELMemTable source, parPost, directe;
+    for (size_t k = 0; k < std::size(cas); ++k) {
+        const QString nom = QStringLiteral("C%1").arg(k);
+        source.FieldDefs().Add(nom, cas[k].Source, cas[k].Source == ftString ? 30 : 0);
+        parPost.FieldDefs().Add(nom, cas[k].Cible, cas[k].Cible == ftString ? 30 : 0);
+        directe.FieldDefs().Add(nom, cas[k].Cible, cas[k].Cible == ftString ? 30 : 0);
+    }
+    source.Open();
+    parPost.Open();
+    directe.Open();
+    QVariantList valeurs;
+    for (const auto& c : cas)
+        valeurs << c.Valeur;
+    source.AppendRecord(valeurs);
+    source.First();
+
+    std::vector<std::pair<TField*, const TField*>> champs;
+    parPost.Append();
+    for (int i = 0; i < source.FieldCount(); ++i) {
+        champs.emplace_back(directe.Fields(i), source.Fields(i));
+        parPost.Fields(i)->SetValue(source.Fields(i)->Value());
+    }
+    parPost.Post();
+    TLigneMem& ligne = directe.LigneChargee();
+    ASSERT_TRUE(source.CopierValeursCourantes(ligne, champs));
+    ASSERT_TRUE(directe.AjouterLigneChargee(ligne));
+
+    directe.First();
+    for (int i = 0; i < source.FieldCount(); ++i) {
+        const QVariant attendu = parPost.Fields(i)->Value(), lu = directe.Fields(i)->Value();
+        EXPECT_EQ(lu.typeId(), attendu.typeId()) << i;
+        EXPECT_EQ(lu.isNull(), attendu.isNull()) << i;
+        EXPECT_EQ(lu, attendu) << i << " : " << lu.toString().toStdString();
+    }
+    EXPECT_EQ(directe.FieldByName("C1")->AsInteger(), -300);
+    EXPECT_EQ(directe.FieldByName("C2")->AsInteger(), 65535);
+    EXPECT_EQ(directe.FieldByName("C5")->AsString(), "2,5");
+    EXPECT_TRUE(directe.FieldByName("C4")->IsNull());
+    // The text is the source's, not a copy of it.
+    EXPECT_EQ(directe.FieldByName("C14")->Value().toString().constData(),
+              source.FieldByName("C14")->Value().toString().constData());
+
+    // A value that does not convert, or out of the field's bounds, raises
+    // what SetValue raises.
+    TQELMemTable entiers;
+    entiers.FieldDefs().Add("N", ftInteger);
+    entiers.FieldDefs().Add("P", ftSmallint);
+    entiers.Open();
+    source.Edit();
+    source.FieldByName("C14")->SetAsString("douze");
+    source.FieldByName("C0")->SetAsInteger(70000);
+    source.Post();
+    std::vector<std::pair<TField*, const TField*>> texteVersEntier{{entiers.Fields(0), source.FieldByName("C14")}};
+    EXPECT_THROW(source.CopierValeursCourantes(entiers.LigneChargee(), texteVersEntier), EConvertError);
+    std::vector<std::pair<TField*, const TField*>> horsBornes{{entiers.Fields(1), source.FieldByName("C0")}};
+    EXPECT_THROW(source.CopierValeursCourantes(entiers.LigneChargee(), horsBornes), ERangeError);
+    entiers.Append();
+    EXPECT_THROW(entiers.Fields(0)->SetValue(source.FieldByName("C14")->Value()), EConvertError);
+    EXPECT_THROW(entiers.Fields(1)->SetValue(source.FieldByName("C0")->Value()), ERangeError);
+    entiers.Cancel();
+
+    // No stored row to read while editing or without a current record.
+    TLigneMem& autre = directe.LigneChargee();
+    source.Edit();
+    EXPECT_FALSE(source.CopierValeursCourantes(autre, champs));
+    source.Cancel();
+    source.EmptyTable();
+    EXPECT_FALSE(source.CopierValeursCourantes(autre, champs));
+}
+
 } // namespace

@@ -7,6 +7,8 @@
 #include "data/tables/QELQuery.h"
 #include "foundation/runtime/Exception.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -148,36 +150,40 @@ std::unique_ptr<TQELMemTable> TFichierBulletin::Creer(const QString& Condition, 
     const TField* rubrique = q->FindField(QStringLiteral("RUB_ID"));
     // Rows are stored as they are read, without Append and Post (the table
     // is ours and nothing watches it): the columns the statement leaves out
-    // take their default, the others the query's values converted as
-    // SetValue converts them, a text the query repeats shared by the rows
-    // holding it. The indexes are sorted once at the end, which refuses a
-    // key taken twice as Post would; a row refused on the way goes through
-    // Post, which says why.
-    std::vector<QVariant> defauts(static_cast<size_t>(resultat->FieldCount()));
+    // take their default, the others the query's stored values, shared
+    // when stored alike, else converted as SetValue converts them. The
+    // indexes are sorted once at the end, which refuses a key taken twice
+    // as Post would; a row refused on the way goes through Post, which says
+    // why.
+    std::vector<std::pair<size_t, QVariant>> defauts;
     for (const TColonne& c : Colonnes) {
         TField* f = resultat->FieldByName(QString::fromLatin1(c.Nom));
         if (c.DefautZero && std::none_of(correspondances.begin(), correspondances.end(), [f](const auto& m) {
                 return m.first == f;
             }))
-            defauts[static_cast<size_t>(f->Index())] = f->ConvertirPourStockage(f->DefaultExpression());
+            defauts.emplace_back(static_cast<size_t>(f->Index()), f->ConvertirPourStockage(f->DefaultExpression()));
     }
-    std::vector<QVariant> valeurs;
-    TPartageTextes textes;
+    // Whether a rubric prints, looked up once per rubric.
+    QHash<int, bool> imprimables;
     resultat->SetEnableIndexes(false);
     for (q->First(); !q->Eof(); q->Next()) {
         if (RubImprimer) {
             // Only the rubrics of the rubric table marked printable.
             const int rub = rubrique->AsInteger();
-            if (!ChampsPaie::Booleen(InfosVar().TrouverRubrique(rub)
-                                         ? InfosVar().TableRubrique().FindField(QStringLiteral("RUB_B_IMPRIMER"))
-                                         : nullptr))
+            auto imprimable = imprimables.constFind(rub);
+            if (imprimable == imprimables.cend())
+                imprimable = imprimables.insert(
+                    rub,
+                    ChampsPaie::Booleen(InfosVar().TrouverRubrique(rub)
+                                            ? InfosVar().TableRubrique().FindField(QStringLiteral("RUB_B_IMPRIMER"))
+                                            : nullptr));
+            if (!*imprimable)
                 continue;
         }
-        valeurs = defauts;
-        for (const auto& [d, s] : correspondances)
-            valeurs[static_cast<size_t>(d->Index())] = d->ConvertirPourStockage(s->Value());
-        TLigneMem ligne = textes.Ligne(valeurs, nullptr);
-        if (resultat->AjouterLigneChargee(ligne))
+        TLigneMem& ligne = resultat->LigneChargee();
+        for (const auto& [i, v] : defauts)
+            ligne.Ecrire(i, v);
+        if (q->CopierValeursCourantes(ligne, correspondances) && resultat->AjouterLigneChargee(ligne))
             continue;
         resultat->Append();
         for (const auto& [d, s] : correspondances)
