@@ -58,8 +58,12 @@ void TEntiteBase::Assigner(const TEntiteBase* Entite)
     // The exact class: an ancestor or a descendant lacks or adds fields.
     if (typeid(*Entite) != typeid(*this))
         throw EArgumentException(QStringLiteral("Impossible d'afecter %1 à %2").arg(NomClasse(), Entite->NomClasse()));
+    // An entity being initialised is no entity of a list yet (a copy kept
+    // to cancel an edit): nothing that was read from the lists changes.
+    const bool initialisation = FInitalisationEnCours;
     CopierChamps(*Entite);
-    NoterEcriture();
+    if (!initialisation)
+        NoterEcriture();
 }
 
 const TDescripteurClasse& TEntiteId::Descripteur()

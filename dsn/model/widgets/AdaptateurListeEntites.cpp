@@ -233,8 +233,10 @@ void TAdaptateurListeEntites::Edit()
     if (FEtat != TEtat::Consultation || !PositionValide())
         return;
     FAvantEdition = FClasse.Creer && Courant() ? Courant()->DescripteurClasse().Creer() : nullptr;
-    if (FAvantEdition)
+    if (FAvantEdition) {
+        FAvantEdition->Initialiser(true);
         FAvantEdition->Assigner(Courant());
+    }
     FEtat = TEtat::Edition;
 }
 

@@ -157,8 +157,14 @@ void TFrameModifContratDSN::ChargerFrame(TCacheQelPaie& Cache, TDeclarationContr
     FEditProfondeur->setEnabled(!LectureSeule());
     FPanelBoutons->setEnabled(!LectureSeule());
     FSauvegardeInitiale.clear();
-    for (const auto& h : FHistoriques)
-        FSauvegardeInitiale.push_back(h->Cloner());
+    for (const auto& h : FHistoriques) {
+        // A copy kept to cancel with: made while initialising, it is no
+        // write to the declaration's histories.
+        auto copie = std::make_unique<TListeDeclarationModifContrat>();
+        copie->Initialiser(true);
+        copie->Assigner(h.get());
+        FSauvegardeInitiale.push_back(std::move(copie));
+    }
 }
 
 void TFrameModifContratDSN::ChargerListBox()
@@ -182,10 +188,13 @@ void TFrameModifContratDSN::ChargerListBox()
             if (FCheckBoxAffichage->isChecked() && (!historique || historique->DateValeurs().isEmpty()))
                 continue;
             if (!historique) {
+                // An empty history, shown to be filled: not a write until
+                // the user enters a value.
                 historique = std::make_shared<TListeDeclarationModifContrat>();
+                historique->Initialiser(true);
                 historique->SetDeclarationContratId(FDeclarationContrat->Id());
                 historique->SetRubrique(d->Segment());
-                historique->SetEstModifie(false);
+                historique->Initialiser(false);
                 liste.Add(historique);
                 FHistoriques.push_back(historique);
             }
