@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -170,12 +171,20 @@ TFormDetailDsn::TFormDetailDsn(QWidget* Parent) : TFicheQel(Parent)
     miseDroite->setContentsMargins(0, 0, 0, 0);
     FSplitter = new QSplitter(Qt::Vertical, panelDroite);
     FSplitter->setObjectName(QStringLiteral("SplitterExpandeur"));
-    FPanelFrame = new QWidget(FSplitter);
+    // A frame taller than its share of the window (the payment frame's
+    // three grids in a window 800 px high) scrolls instead of being
+    // squeezed, which left its grids no more than their headers.
+    FDefilementFrame = new QScrollArea(FSplitter);
+    FDefilementFrame->setObjectName(QStringLiteral("ScrollBoxFrame"));
+    FDefilementFrame->setFrameShape(QFrame::NoFrame);
+    FDefilementFrame->setWidgetResizable(true);
+    FPanelFrame = new QWidget;
     FPanelFrame->setObjectName(QStringLiteral("PanelFrame"));
     auto* miseFrames = new QVBoxLayout(FPanelFrame);
     miseFrames->setContentsMargins(0, 0, 0, 0);
+    FDefilementFrame->setWidget(FPanelFrame);
     FPanelResultat = new TPanelResultatsCtrl(FSplitter);
-    FSplitter->addWidget(FPanelFrame);
+    FSplitter->addWidget(FDefilementFrame);
     FSplitter->addWidget(FPanelResultat);
     FSplitter->setStretchFactor(0, 3);
     FSplitter->setStretchFactor(1, 2);

@@ -28,6 +28,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QSplitter;
 class QToolButton;
 class TFrameBlocDsn;
@@ -215,6 +216,7 @@ private:
     // Null until the constructor makes them: the application's events reach
     // eventFilter from the first line of the constructor on.
     QTreeWidget* FTree = nullptr;
+    QScrollArea* FDefilementFrame = nullptr;
     QWidget* FPanelFrame = nullptr;
     QSplitter* FSplitter = nullptr;
     TPanelResultatsCtrl* FPanelResultat = nullptr;

@@ -12,21 +12,34 @@
 #include "ui/theme/QELUtilsTheme.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 
 namespace {
 
+// The first of the object's descendants of that name, the case of letters
+// aside, in the order findChildren lists them (each child, then its own
+// descendants): the walk stops there instead of listing every object of a
+// frame of hundreds.
+template <class T>
+T* PremierParNom(const QObject& Parent, const QString& Nom)
+{
+    for (QObject* o : Parent.children()) {
+        if (T* t = qobject_cast<T*>(o); t && o->objectName().compare(Nom, Qt::CaseInsensitive) == 0)
+            return t;
+        if (T* t = PremierParNom<T>(*o, Nom))
+            return t;
+    }
+    return nullptr;
+}
+
 // A frame's own object of that name, the case of letters aside.
 template <class T>
 T* TrouverParNom(QObject& Frame, const QString& Nom)
 {
-    if (Nom.isEmpty())
-        return nullptr;
-    for (T* o : Frame.findChildren<T*>())
-        if (o->objectName().compare(Nom, Qt::CaseInsensitive) == 0)
-            return o;
-    return nullptr;
+    return Nom.isEmpty() ? nullptr : PremierParNom<T>(Frame, Nom);
 }
 
 // The theme's red on a caption (the frames' validation takes it off).
@@ -294,12 +307,22 @@ void TFormDetailDsn::ActiverComposantRubrique(const TInfosResultatCtrl& Infos)
     if (!controle)
         return;
     MontrerOnglets(*controle, FPanelFrame);
+    // Laid out in its tab sheet just shown, the field is scrolled into the
+    // frame's view, and a grid's current row into the grid's.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    FDefilementFrame->ensureWidgetVisible(controle, 0, 0);
     if (controle->isVisible() && controle->isEnabled() && controle->focusPolicy() != Qt::NoFocus)
         controle->setFocus(Qt::OtherFocusReason);
     if (auto* grille = qobject_cast<TQELCustomStringGrid*>(controle)) {
         bool ok = false;
         const int colonne = composant.LabelComp.toInt(&ok);
         grille->SetCelluleCourante(ok ? colonne : 0, grille->Row());
+        // The row, in the grid's view and in the frame's.
+        const QModelIndex courant = grille->currentIndex();
+        grille->scrollTo(courant);
+        const QRect ligne =
+            grille->visualRect(courant).translated(grille->viewport()->mapTo(FPanelFrame, QPoint(0, 0)));
+        FDefilementFrame->ensureVisible(ligne.left(), ligne.center().y(), 0, ligne.height());
     }
     if (QWidget* label = TrouverParNom<QWidget>(*frame, composant.LabelComp))
         PeindreEnRouge(*label);

@@ -513,6 +513,75 @@ TEST_F(MariaDbNavigationResultat, ExcludedAndEndedContractsSelectTheirOwnNode)
     EXPECT_TRUE(Messages.Messages.isEmpty()) << Messages.Messages.join(u'\n').toStdString();
 }
 
+// In a window of 1280 × 800 with its results panel shown, a navigation to a
+// row of the bases tab's grids leaves that row on screen: the grid is not
+// squeezed to its header under the payment's header, the window does not
+// outgrow the screen, and the row is scrolled into view, the last of twenty
+// contributions included. The contract's node comes first, as when the
+// user goes from result to result.
+TEST_F(MariaDbNavigationResultat, TheRowReachedIsOnScreenInTheGrid)
+{
+    const QString ba = Valeur(
+        QStringLiteral("SELECT MIN(b.BA_ID) FROM BASE_ASSUJETTIE b JOIN VERSEMENT v ON v.VER_ID = b.VER_ID WHERE "
+                       "v.DSN_ID = %1 AND EXISTS (SELECT 1 FROM COTISATION_PROPORTIONNELLE c WHERE c.BA_ID = "
+                       "b.BA_ID)")
+            .arg(DsnId));
+    ASSERT_FALSE(ba.isEmpty() || ba == u"NULL");
+    const QString premiere =
+        Valeur(QStringLiteral("SELECT MIN(CP_ID) FROM COTISATION_PROPORTIONNELLE WHERE BA_ID = %1").arg(ba));
+    for (int i = 0; i < 20; ++i)
+        Sql(QStringLiteral("INSERT INTO COTISATION_PROPORTIONNELLE (BA_ID, CP_CODE, DCC_ID) SELECT BA_ID, CP_CODE, "
+                           "DCC_ID FROM COTISATION_PROPORTIONNELLE WHERE CP_ID = %1")
+                .arg(premiere));
+    const QString derniere =
+        Valeur(QStringLiteral("SELECT MAX(CP_ID) FROM COTISATION_PROPORTIONNELLE WHERE BA_ID = %1").arg(ba));
+    struct TCas
+    {
+        const char* Nom;
+        const char* Segment;
+        QString Cible;
+        const char* Grille;
+        const char* Liste;
+    };
+    const TCas cas[] = {
+        {"nature du contrat", "S21.G00.40.007", Contrat, nullptr, nullptr},
+        {"dernière cotisation", "S21.G00.81.004", derniere, "QELLiveGridCotPro", "AdapterBindSourceCotPro"},
+        {"première cotisation", "S21.G00.81.001", premiere, "QELLiveGridCotPro", "AdapterBindSourceCotPro"},
+        {"base", "S21.G00.78.004", ba, "QELLiveGridBaseAssujettie", "AdapterBindSourceBaseAssujettie"},
+    };
+    // Each its result, so that the results panel under the frame shows and
+    // takes its share of the height.
+    Sql(QStringLiteral("DELETE FROM RESULTAT_CTRL WHERE DSN_ID = %1").arg(DsnId));
+    for (const TCas& c : cas)
+        Sql(QStringLiteral("INSERT INTO RESULTAT_CTRL (DSN_ID, RC_SEGMENT, RC_SEGMENT_CDC, RC_CIBLE_ID, RC_MSG, "
+                           "RC_I_TYPE_MSG) VALUES (%1, '%2', '%2', %3, 'Valeur à vérifier.', 1)")
+                .arg(DsnId)
+                .arg(QLatin1String(c.Segment), c.Cible));
+    OuvrirMontree();
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Fenetre->AllerAuResultat(QString::fromLatin1(c.Segment), c.Cible.toLongLong());
+        QTest::qWait(20);
+        ASSERT_TRUE(Fenetre->PanelResultat()->isVisible());
+        EXPECT_EQ(Fenetre->height(), 800);
+        if (!c.Grille)
+            continue;
+        auto* grille = qobject_cast<TQELCustomStringGrid*>(Widget(QLatin1String(c.Grille)));
+        ASSERT_NE(grille, nullptr);
+        const QModelIndex index = grille->currentIndex();
+        ASSERT_TRUE(index.isValid());
+        TAdaptateurListeEntites* liste = Liste(QLatin1String(c.Liste));
+        ASSERT_NE(liste, nullptr);
+        EXPECT_EQ(QString::number(static_cast<TEntiteId*>(liste->Courant())->Id()), c.Cible);
+        const QRect ligne = grille->visualRect(index);
+        // The whole row inside the grid's viewport, not only the header
+        // over it, and that part of the viewport on screen.
+        EXPECT_TRUE(grille->viewport()->rect().contains(ligne)) << "ligne en " << ligne.top() << ".." << ligne.bottom()
+                                                                << ", vue de " << grille->viewport()->height() << " px";
+        EXPECT_EQ(grille->viewport()->visibleRegion().intersected(ligne), QRegion(ligne));
+    }
+}
+
 TEST_F(MariaDbNavigationResultat, TheRedCaptionGoesOnceTheNodeIsLeft)
 {
     OuvrirMontree();
