@@ -152,6 +152,9 @@ TFormDetailDsn::TFormDetailDsn(QWidget* Parent) : TFicheQel(Parent)
     FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FTree->setSelectionMode(QAbstractItemView::SingleSelection);
     FTree->setIconSize(QSize(16, 16));
+    // Every node is one line under a 16-pixel icon: the view need not ask
+    // each node above for its height to place the current one.
+    FTree->setUniformRowHeights(true);
     // A selected node stays visible when the tree loses the focus: silver
     // behind black text, a slate grey behind light text in the dark theme.
     const TCouleurKit selection = TCouleursKit::Couleur(ekSelectionInactive);

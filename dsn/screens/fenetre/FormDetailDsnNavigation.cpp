@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -69,6 +70,50 @@ void MontrerOnglets(QWidget& Controle, const QWidget* Panel)
     }
 }
 
+// The tree's nodes by entity, in tree order, kept by the tree itself: made
+// at the first search once the tree changed, so that a navigation in a tree
+// of thousands of nodes does not walk them all.
+class TIndexNoeuds : public QObject
+{
+public:
+    static TIndexNoeuds& De(QTreeWidget& Arbre)
+    {
+        for (QObject* o : Arbre.children())
+            if (auto* index = dynamic_cast<TIndexNoeuds*>(o))
+                return *index;
+        return *new TIndexNoeuds(Arbre);
+    }
+
+    QList<TNoeudDsn*> Noeuds(const TEntiteBase* Donnee)
+    {
+        if (!FAJour) {
+            FNoeuds.clear();
+            for (QTreeWidgetItemIterator i(&FArbre); *i; ++i) {
+                auto* noeud = static_cast<TNoeudDsn*>(*i);
+                FNoeuds[noeud->Donnee()].append(noeud);
+            }
+            FAJour = true;
+        }
+        return FNoeuds.value(Donnee);
+    }
+
+private:
+    explicit TIndexNoeuds(QTreeWidget& Arbre) : QObject(&Arbre), FArbre(Arbre)
+    {
+        const auto perime = [this] { FAJour = false; };
+        QAbstractItemModel* modele = Arbre.model();
+        connect(modele, &QAbstractItemModel::rowsInserted, this, perime);
+        connect(modele, &QAbstractItemModel::rowsRemoved, this, perime);
+        connect(modele, &QAbstractItemModel::rowsMoved, this, perime);
+        connect(modele, &QAbstractItemModel::modelReset, this, perime);
+        connect(modele, &QAbstractItemModel::layoutChanged, this, perime);
+    }
+
+    QTreeWidget& FArbre;
+    QHash<const TEntiteBase*, QList<TNoeudDsn*>> FNoeuds;
+    bool FAJour = false;
+};
+
 } // namespace
 
 void TFormDetailDsn::EnregistrerAllerAuResultat()
@@ -96,19 +141,28 @@ bool TFormDetailDsn::SelectionnerNoeudSi(const std::function<bool(const TNoeudDs
 
 bool TFormDetailDsn::SelectionnerNoeud(int Genre, const TEntiteBase* Donnee)
 {
-    return SelectionnerNoeudSi(
-        [Genre, Donnee](const TNoeudDsn& N) { return N.Genre() == Genre && N.Donnee() == Donnee; });
+    // A copy: the node change may rebuild the tree.
+    const QList<TNoeudDsn*> noeuds = TIndexNoeuds::De(*FTree).Noeuds(Donnee);
+    for (TNoeudDsn* noeud : noeuds)
+        if (noeud->Genre() == Genre) {
+            SelectionnerNoeud(noeud);
+            return FTree->currentItem() == noeud;
+        }
+    return false;
 }
 
 bool TFormDetailDsn::SelectionnerNoeudContrat(const TDeclarationContrat* Contrat)
 {
     if (!Contrat)
         return false;
-    return SelectionnerNoeudSi([Contrat](const TNoeudDsn& N) {
-        return (N.Genre() == GenreNoeudDsn::Contrat || N.Genre() == GenreNoeudDsn::ContratFinDeclaree
-                || N.Genre() == GenreNoeudDsn::ContratExclu)
-            && N.Donnee() == Contrat;
-    });
+    const QList<TNoeudDsn*> noeuds = TIndexNoeuds::De(*FTree).Noeuds(Contrat);
+    for (TNoeudDsn* noeud : noeuds)
+        if (noeud->Genre() == GenreNoeudDsn::Contrat || noeud->Genre() == GenreNoeudDsn::ContratFinDeclaree
+            || noeud->Genre() == GenreNoeudDsn::ContratExclu) {
+            SelectionnerNoeud(noeud);
+            return FTree->currentItem() == noeud;
+        }
+    return false;
 }
 
 TFrameBlocDsn* TFormDetailDsn::FrameVisible() const
