@@ -15,6 +15,7 @@
 #include "ui/theme/QELUtilsTheme.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QScopeGuard>
@@ -579,6 +580,39 @@ TEST_F(MariaDbNavigationResultat, TheRowReachedIsOnScreenInTheGrid)
         EXPECT_TRUE(grille->viewport()->rect().contains(ligne)) << "ligne en " << ligne.top() << ".." << ligne.bottom()
                                                                 << ", vue de " << grille->viewport()->height() << " px";
         EXPECT_EQ(grille->viewport()->visibleRegion().intersected(ligne), QRegion(ligne));
+    }
+}
+
+// The tree built again (another sort) between two navigations: the second
+// reaches the new tree's node of the same record, for an employee and for a
+// contract, never one of the nodes the first tree had.
+TEST_F(MariaDbNavigationResultat, ANavigationAfterTheTreeIsBuiltAgainReachesTheNewNode)
+{
+    const QString salarie =
+        Valeur(QStringLiteral("SELECT MIN(DS_ID) FROM DECLARATION_SALARIE WHERE DSN_ID = %1").arg(DsnId));
+    struct TCas
+    {
+        const char* Segment;
+        QString Cible;
+    };
+    const TCas cas[] = {{"S21.G00.30.002", salarie}, {"S21.G00.40.007", Contrat}};
+    OuvrirMontree();
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Segment);
+        Fenetre->AllerAuResultat(QLatin1String(c.Segment), c.Cible.toLongLong());
+        TNoeudDsn* avant = Fenetre->NoeudCourant();
+        ASSERT_NE(avant, nullptr);
+        ASSERT_EQ(QString::number(avant->IdDonnee()), c.Cible);
+        Fenetre->ComboBoxTriSalarie()->setCurrentIndex(1 - Fenetre->ComboBoxTriSalarie()->currentIndex());
+        Fenetre->TreeViewDecl()->setCurrentItem(Noeud(GenreNoeudDsn::Entreprise));
+        std::vector<QTreeWidgetItem*> noeuds;
+        for (QTreeWidgetItemIterator it(Fenetre->TreeViewDecl()); *it; ++it)
+            noeuds.push_back(*it);
+        Fenetre->AllerAuResultat(QLatin1String(c.Segment), c.Cible.toLongLong());
+        TNoeudDsn* apres = Fenetre->NoeudCourant();
+        ASSERT_NE(apres, nullptr);
+        EXPECT_NE(std::find(noeuds.begin(), noeuds.end(), apres), noeuds.end());
+        EXPECT_EQ(QString::number(apres->IdDonnee()), c.Cible);
     }
 }
 
