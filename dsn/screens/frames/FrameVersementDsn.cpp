@@ -78,20 +78,14 @@ double LireMontant(const TEditMonnaie& Edit)
 
 void ChargerCodesGrille(TQELLiveGrid& Grille, int Colonne, TCacheQelPaie& Cache, const QString& Rubrique, qint32 Phase)
 {
-    try {
-        TListeValeurDSN::ChargerListeLiveGrid(Grille, Colonne, Cache, Rubrique, Phase);
-    } catch (const Exception&) {
-        // A reference without the rubric's values: the codes show as they are.
-    }
+    // A reference without the rubric's values: the codes show as they are.
+    TListeValeurDSN::EssayerChargerListeLiveGrid(Grille, Colonne, Cache, Rubrique, Phase);
 }
 
 void ChargerCodesPicker(TQELEditChoixListe& Picker, TCacheQelPaie& Cache, const QString& Rubrique, qint32 Phase)
 {
-    try {
-        TListeValeurDSN::ChargerListeEditChoixListe(Picker, Cache, Rubrique, Phase);
-    } catch (const Exception&) {
+    if (!TListeValeurDSN::EssayerChargerListeEditChoixListe(Picker, Cache, Rubrique, Phase))
         Picker.SetListe({});
-    }
 }
 
 } // namespace
