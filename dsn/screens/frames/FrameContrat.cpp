@@ -1,6 +1,7 @@
 #include "dsn/screens/frames/FrameContrat.h"
 
 #include "dsn/model/cache/Dsn.h"
+#include "dsn/model/cache/IndexReferences.h"
 #include "dsn/model/widgets/ListeValeurDsn.h"
 #include "dsn/screens/frames/FrameModifContratDSN.h"
 #include "dsn/screens/frames/GrilleBrouillons.h"
@@ -8,6 +9,7 @@
 #include "foundation/runtime/Exception.h"
 #include "ui/controls/EditDate.h"
 #include "ui/controls/EditMonnaie.h"
+#include "ui/controls/TexteLigne.h"
 #include "ui/stringgrids/FormChoixListe.h"
 
 #include <QCheckBox>
@@ -397,8 +399,25 @@ void TFrameContrat::ChargerCombosFixes()
 {
     for (const TLiaison& l : Liaisons())
         if (l.Sorte == TSorte::Combo && !l.Vide && !l.PhaseAuMoins3)
-            ChargerComboBox(*Cache(), QLatin1String(l.Rubrique),
-                            *static_cast<QComboBox*>(Controle(QLatin1String(l.Controle))), Dsn()->Phase(), false);
+            RemplirCombo(l, *static_cast<QComboBox*>(Controle(QLatin1String(l.Controle))), Dsn()->Phase());
+}
+
+void TFrameContrat::RemplirCombo(const TLiaison& L, QComboBox& Combo, qint32 Phase)
+{
+    // Compared by owner: while a weak pointer lives, no other index takes
+    // its control block.
+    const auto meme = [](const auto& Faible, const auto& Fort) {
+        return !Faible.owner_before(Fort) && !Fort.owner_before(Faible);
+    };
+    const std::shared_ptr<const TIndexDsnControles> controles = Cache()->IndexDsnControles();
+    const std::shared_ptr<const TIndexListeDsns> lignes = Cache()->IndexListeDsns();
+    const auto it = FRemplissages.constFind(&Combo);
+    if (it != FRemplissages.cend() && meme(it->Controles, controles) && meme(it->Lignes, lignes) && it->Phase == Phase
+        && it->Vide == L.Vide)
+        return;
+    FRemplissages.remove(&Combo);
+    ChargerComboBox(*Cache(), QLatin1String(L.Rubrique), Combo, Phase, L.Vide);
+    FRemplissages.insert(&Combo, {controles, lignes, Phase, L.Vide});
 }
 
 void TFrameContrat::AppliquerEdition()
@@ -479,7 +498,7 @@ void TFrameContrat::Afficher(const TLiaison& L)
         // A longer stored text is shown whole, never cut.
         if (L.Longueur > 0)
             e->setMaxLength(std::max<int>(L.Longueur, texte.size()));
-        e->setText(texte);
+        DefinirTexteLigne(*e, texte);
         break;
     }
     case TSorte::Date: static_cast<TEditDate*>(c)->SetDate(Lire<double>(L, dc)); break;
@@ -503,8 +522,7 @@ void TFrameContrat::Afficher(const TLiaison& L)
         // Only the combos of the DSN's phase without an empty item keep
         // the values of the load.
         if (L.Vide || L.PhaseAuMoins3)
-            ChargerComboBox(*Cache(), QLatin1String(L.Rubrique), *combo,
-                            L.PhaseAuMoins3 ? std::max(3, Dsn()->Phase()) : Dsn()->Phase(), L.Vide);
+            RemplirCombo(L, *combo, L.PhaseAuMoins3 ? std::max(3, Dsn()->Phase()) : Dsn()->Phase());
         combo->setCurrentIndex(IndexValeurComboBox(Lire<QString>(L, dc), *combo));
         break;
     }
@@ -525,16 +543,14 @@ void TFrameContrat::ChargerComboLieuTravail(QComboBox& Combo, qint64 Id)
 
 void TFrameContrat::ChargerDonneesPreceDecl()
 {
-    FEditNumContratPrece->clear();
-    FEditSiretPrece->clear();
     FDonneesPreceDecl = nullptr;
     for (const auto& d : Cache()->GetDonneesPreceDecl(Dsn()->Id()))
         if (d->DeclarationContratId() == FDeclarationContrat->Id()) {
             FDonneesPreceDecl = d.get();
-            FEditNumContratPrece->setText(d->NumContratDeclPrece());
-            FEditSiretPrece->setText(d->SiretDeclContratPrece());
-            return;
+            break;
         }
+    DefinirTexteLigne(*FEditNumContratPrece, FDonneesPreceDecl ? FDonneesPreceDecl->NumContratDeclPrece() : QString());
+    DefinirTexteLigne(*FEditSiretPrece, FDonneesPreceDecl ? FDonneesPreceDecl->SiretDeclContratPrece() : QString());
 }
 
 void TFrameContrat::EditDateFinChange()

@@ -34,6 +34,8 @@ class TEditDate;
 class TFrameModifContratDSN;
 class TGrilleBrouillons;
 class QMenu;
+class TIndexDsnControles;
+class TIndexListeDsns;
 
 class TFrameContrat : public TFrameBlocDsn
 {
@@ -174,6 +176,11 @@ private:
     // The combo boxes of the DSN's phase without an empty item: filled once
     // per load.
     void ChargerCombosFixes();
+    // Fills a combo box of the table with its rubric's values, unless it
+    // already holds them: filled from the same reference lists of the
+    // cache, in the same phase, with the same empty item. Refilling every
+    // combo box at each display was most of a contract change.
+    void RemplirCombo(const TLiaison& L, QComboBox& Combo, qint32 Phase);
     void ChargerListesValeurs();
     void AppliquerEdition();
     void AppliquerOnglets();
@@ -263,6 +270,16 @@ private:
     bool FChargementEnCours = false;
 
     QHash<QString, QWidget*> FControles;
+    // What each combo box of the table was last filled from; weak, so an
+    // index given up is never taken for a new one.
+    struct TRemplissageCombo
+    {
+        std::weak_ptr<const TIndexDsnControles> Controles;
+        std::weak_ptr<const TIndexListeDsns> Lignes;
+        qint32 Phase = 0;
+        bool Vide = false;
+    };
+    QHash<QComboBox*, TRemplissageCombo> FRemplissages;
     QHash<QString, QWidget*> FOnglets;
     QHash<QString, QGroupBox*> FGroupes;
     QHash<QString, QGridLayout*> FGrillesGroupes;

@@ -441,6 +441,37 @@ TEST_F(MariaDbContrat, TheLoadChecksComeFirst)
     }
 }
 
+TEST_F(MariaDbContrat, CombosKeepShowingTheContractOverTheLoadsOfOneFrame)
+{
+    // A fixed combo, filled at each load, and one with an empty item,
+    // filled at each display, of the same frame over its loads.
+    TFrameContrat& f = Charger();
+    auto* fixe = static_cast<QComboBox*>(f.Controle(QStringLiteral("ComboBoxStatutEmploi")));
+    auto* vide = static_cast<QComboBox*>(f.Controle(QStringLiteral("ComboBoxFpNature")));
+    ContratCache()->SetStatutEmploi(QStringLiteral("02"));
+    ContratCache()->SetFpNature(QStringLiteral("03"));
+    f.AfficherContrat();
+    EXPECT_EQ(ValeurComboBox(*fixe), QStringLiteral("02"));
+    EXPECT_EQ(ValeurComboBox(*vide), QStringLiteral("03"));
+    ContratCache()->SetFpNature(QString());
+    f.ChargerFrame(*Cache, Dsn.get(), ContratCache(), {});
+    EXPECT_EQ(fixe->count(), 3);
+    EXPECT_EQ(vide->count(), 4);
+    EXPECT_EQ(fixe->itemText(0), QStringLiteral("01 - Libellé 01"));
+    EXPECT_EQ(ValeurComboBox(*fixe), QStringLiteral("02"));
+    EXPECT_EQ(vide->currentIndex(), 0);
+
+    // A list gone stops the next load of the same frame.
+    D.Bases.Sql(D.Bases.Commune, QStringLiteral("DELETE FROM DSN_CONTROLE WHERE DC_SEGMENT = 'S21.G00.40.026'"));
+    Cache->InvaliderCache(TNiveauCache::tncCommunStd);
+    try {
+        f.ChargerFrame(*Cache, Dsn.get(), ContratCache(), {});
+        ADD_FAILURE() << "pas d'exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Les valeurs de la rubrique \"S21.G00.40.026\" sont introuvables"));
+    }
+}
+
 TEST_F(MariaDbContrat, TheWorkPlaceDialogOffersNewPlacesAndKeepsTheStoredOnes)
 {
     Sql(QStringLiteral("UPDATE DECLARATION_CONTRAT SET LT_ID = %1, DECO_ETABLISSEMENT_UTIL_ID = %2 WHERE DECO_ID = %3")
