@@ -12,6 +12,9 @@
 #include "dsn/bridge/standin/donnees/ConstructeurDeclarationDsn.h"
 #include "testsupport/dsn/ServiceCTEssai.h"
 
+#include <string>
+#include <string_view>
+
 class TDeclarationDsnEssai
 {
 public:
@@ -25,6 +28,17 @@ public:
     static std::string NomAppel(const ::testing::TestParamInfo<bool>& Info)
     {
         return Info.param ? "ParLeService" : "Composant";
+    }
+    // The name of a test run on one case of a table: the letters of the
+    // case's Nom, the only characters a test name takes from it.
+    template <class C>
+    static std::string NomCas(const ::testing::TestParamInfo<C>& Info)
+    {
+        std::string nom;
+        for (const char c : std::string_view(Info.param.Nom))
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+                nom += c;
+        return nom;
     }
 
     // False without a server.

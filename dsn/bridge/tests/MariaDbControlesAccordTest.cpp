@@ -11,8 +11,6 @@
 
 #include <QTemporaryDir>
 
-#include <string_view>
-
 namespace {
 
 // A fault: the statement that picks its record in DSN %1, the one that
@@ -110,15 +108,6 @@ protected:
 class MariaDbControlesAccord : public MariaDbControlesEssai, public ::testing::WithParamInterface<TFauteAccord>
 { };
 
-std::string NomFaute(const ::testing::TestParamInfo<TFauteAccord>& Info)
-{
-    std::string nom;
-    for (const char c : std::string_view(Info.param.Nom))
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
-            nom += c;
-    return nom;
-}
-
 } // namespace
 
 TEST_P(MariaDbControlesAccord, LaDeclarationEtSonFichierDonnentLesMemesConstats)
@@ -156,7 +145,8 @@ TEST_P(MariaDbControlesAccord, LaDeclarationEtSonFichierDonnentLesMemesConstats)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fautes, MariaDbControlesAccord, ::testing::ValuesIn(Fautes), NomFaute);
+INSTANTIATE_TEST_SUITE_P(Fautes, MariaDbControlesAccord, ::testing::ValuesIn(Fautes),
+                         TDeclarationDsnEssai::NomCas<TFauteAccord>);
 
 namespace {
 
@@ -213,15 +203,6 @@ void PrintTo(const TFauteCiblee& f, std::ostream* os)
 class MariaDbConstatsCibles : public MariaDbControlesEssai, public ::testing::WithParamInterface<TFauteCiblee>
 { };
 
-std::string NomFauteCiblee(const ::testing::TestParamInfo<TFauteCiblee>& Info)
-{
-    std::string nom;
-    for (const char c : std::string_view(Info.param.Nom))
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
-            nom += c;
-    return nom;
-}
-
 } // namespace
 
 // Each finding of the stored declaration's control names the record it is
@@ -271,4 +252,5 @@ TEST_P(MariaDbConstatsCibles, ChaqueConstatNommeSonEnregistrement)
     EXPECT_EQ(Constats(stockes), fichier);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fautes, MariaDbConstatsCibles, ::testing::ValuesIn(FautesCiblees), NomFauteCiblee);
+INSTANTIATE_TEST_SUITE_P(Fautes, MariaDbConstatsCibles, ::testing::ValuesIn(FautesCiblees),
+                         TDeclarationDsnEssai::NomCas<TFauteCiblee>);

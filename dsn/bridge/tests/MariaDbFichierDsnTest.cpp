@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <string_view>
 
 namespace {
 
@@ -480,15 +479,6 @@ QString Remplir(const char* Modele, qint64 Dsn, const QString& Cible)
 class MariaDbFichierDeclare : public MariaDbFichierDsn, public ::testing::WithParamInterface<TCasDeclaration>
 { };
 
-std::string NomCas(const ::testing::TestParamInfo<TCasDeclaration>& Info)
-{
-    std::string nom;
-    for (const char c : std::string_view(Info.param.Nom))
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
-            nom += c;
-    return nom;
-}
-
 } // namespace
 
 // The file declares exactly the rows the declaration declares: what the user
@@ -523,4 +513,5 @@ TEST_P(MariaDbFichierDeclare, LeFichierDeclareCeQueLaDeclarationDeclare)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, MariaDbFichierDeclare, ::testing::ValuesIn(CasDeclarations), NomCas);
+INSTANTIATE_TEST_SUITE_P(Cas, MariaDbFichierDeclare, ::testing::ValuesIn(CasDeclarations),
+                         TDeclarationDsnEssai::NomCas<TCasDeclaration>);
