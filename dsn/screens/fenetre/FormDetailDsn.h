@@ -193,7 +193,6 @@ private:
     void TreeViewDeclChange(TNoeudDsn* Noeud);
     void NoeudChange(QTreeWidgetItem* Courant, QTreeWidgetItem* Precedent);
     void SelectionnerNoeud(QTreeWidgetItem* Noeud);
-    bool SelectionnerNoeudSi(const std::function<bool(const TNoeudDsn&)>& Critere);
     // Makes the entity's row current in the visible frame's list of that
     // name (the first row when it has none); false without the entity or
     // the list.

@@ -127,18 +127,6 @@ void TFormDetailDsn::EnregistrerAllerAuResultat()
     });
 }
 
-bool TFormDetailDsn::SelectionnerNoeudSi(const std::function<bool(const TNoeudDsn&)>& Critere)
-{
-    for (QTreeWidgetItemIterator i(FTree); *i; ++i) {
-        auto* noeud = static_cast<TNoeudDsn*>(*i);
-        if (!Critere(*noeud))
-            continue;
-        SelectionnerNoeud(noeud);
-        return FTree->currentItem() == noeud;
-    }
-    return false;
-}
-
 bool TFormDetailDsn::SelectionnerNoeud(int Genre, const TEntiteBase* Donnee)
 {
     // A copy: the node change may rebuild the tree.
